@@ -11,12 +11,15 @@
 // the frame's clock, the session's update and the screens' Update and
 // Render, against the same frames with ScreenManager::Render skipped,
 // iterations alternating through the same stretch of the day: 1 - ratio is
-// the drawing's share of a frame.
+// the drawing's share of a frame. Each side's smallest, median and largest
+// iteration rate are printed beside the row.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/boot/program_install.h"
 #include "bench/data_folder.h"
@@ -169,6 +172,9 @@ public:
 
     const PairClock& Clock() const { return clock_; }
     double Takings() const { return takings_; }
+    // Frames a second of each iteration, drawn and with the drawing skipped.
+    const std::vector<double>& DrawnRates() const { return drawnRates_; }
+    const std::vector<double>& UndrawnRates() const { return undrawnRates_; }
 
 private:
     static constexpr int64_t kFramesPerSecond = 30;
@@ -231,13 +237,16 @@ private:
         d3d9::RecordingLog& log = d3d9::Recording().log;
         for (auto _ : state_) {
             log.Clear();
-            state_.SetIterationTime(clock_.Engine([&] {
+            const double drawn = clock_.Engine([&] {
                 for (int i = 0; i < kFramesPerIteration; ++i) Frame(app, true);
-            }));
+            });
+            state_.SetIterationTime(drawn);
             log.Clear();
-            clock_.Baseline([&] {
+            const double undrawn = clock_.Baseline([&] {
                 for (int i = 0; i < kFramesPerIteration; ++i) Frame(app, false);
             });
+            drawnRates_.push_back(kFramesPerIteration / drawn);
+            undrawnRates_.push_back(kFramesPerIteration / undrawn);
         }
         if (Mode() != GameMode::Shop || GetGame().session->GetDay() != day)
             measured_ = "the frames left the shop's day";
@@ -260,13 +269,28 @@ private:
     PairClock clock_;
     std::string measured_;
     double takings_ = 0.0;
+    std::vector<double> drawnRates_;
+    std::vector<double> undrawnRates_;
 };
+
+// The smallest, middle and largest of the rates under the side's name: how
+// far single iterations wander, on either side.
+void ReportSpread(benchmark::State& state, const char* side, std::vector<double> rates) {
+    if (rates.empty()) return;
+    std::sort(rates.begin(), rates.end());
+    const std::string name = side;
+    state.counters[name + "Min"] = rates.front();
+    state.counters[name + "Median"] = rates[rates.size() / 2];
+    state.counters[name + "Max"] = rates.back();
+}
 
 void GameFrame(benchmark::State& state, int64_t) {
     GameFrameRun run(state);
     if (const std::string failure = run.Play(); !failure.empty())
         return state.SkipWithError(failure.c_str());
     ReportRates(state, run.Clock(), kFramesPerIteration, "frames/s");
+    ReportSpread(state, "figure", run.DrawnRates());
+    ReportSpread(state, "baseline", run.UndrawnRates());
     state.counters["takings$"] = run.Takings();
 }
 

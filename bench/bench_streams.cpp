@@ -5,6 +5,7 @@
 // stream, against fread of the whole file into memory.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -159,7 +160,6 @@ void StreamWrite(benchmark::State& state, int64_t) {
         scene.Destroy();
         return state.SkipWithError("the scene read back writes other bytes");
     }
-    Bytes copy(bytes.size());
     PairClock clock;
     for (auto _ : state) {
         RwStreamMemory memory{};
@@ -174,9 +174,15 @@ void StreamWrite(benchmark::State& state, int64_t) {
             state.SkipWithError("a write failed");
             break;
         }
-        clock.Baseline([&] { std::memcpy(copy.data(), bytes.data(), bytes.size()); });
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
+        // The stream writes into a buffer it allocates: so does the copy,
+        // fresh pages where the heap hands out fresh pages to both.
+        clock.Baseline([&] {
+            void* copy = std::malloc(bytes.size());
+            std::memcpy(copy, bytes.data(), bytes.size());
+            benchmark::DoNotOptimize(copy);
+            benchmark::ClobberMemory();
+            std::free(copy);
+        });
     }
     scene.Destroy();
     ReportRates(state, clock, double(bytes.size()) / 1e6, "MB/s");

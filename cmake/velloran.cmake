@@ -12,10 +12,12 @@ function(velloran_library name)
   velloran_unity(${name})
 endfunction()
 
-# velloran_test(NAME [DEPS lib...]): every .cpp file of the calling tests folder,
-# linked with GoogleTest and registered with ctest as one test.
+# velloran_test(NAME [SHARDS n] [DEPS lib...]): every .cpp file of the calling
+# tests folder, linked with GoogleTest and registered with ctest as one test,
+# or as n tests each running its share of the program's tests (GoogleTest's
+# sharding), so that no entry of a large program runs near the time limit.
 function(velloran_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
@@ -26,7 +28,6 @@ function(velloran_test name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   velloran_unity(${name})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Mesa's driver keeps dynamic TLS whose tracking by the sanitizer goes stale
   # and crashes the leak checker's tracer at exit; our code has no dynamic TLS.
   # Freed memory waits in a 32 MB quarantine (the default is 256) before it
@@ -34,9 +35,24 @@ function(velloran_test name)
   # after the free, and the allocator reuses memory it has already touched
   # instead of faulting in fresh pages (a fifth of an organiser program's
   # processor time). Returns keep their checked stack frames.
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:quarantine_size_mb=32;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;SDL_AUDIODRIVER=dummy"
-    TIMEOUT 300)
+  set(environment
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:quarantine_size_mb=32"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+      "UBSAN_OPTIONS=print_stacktrace=1" "SDL_AUDIODRIVER=dummy")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    velloran_register_test(${name} ${name} "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    velloran_register_test(${name}_shard${shard} ${name}
+      "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+endfunction()
+
+function(velloran_register_test test program environment)
+  add_test(NAME ${test} COMMAND ${program} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
 # velloran_unity(TARGET): with VELLORAN_UNITY, the target's sources compile as

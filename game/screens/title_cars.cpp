@@ -19,6 +19,8 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
+#include "framework/scene/atomic_layers.h"
+#include "framework/scene/fw_records.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
@@ -149,8 +151,9 @@ void TitleScene::FitPlates(RpClump* car, int32_t model) {
             RwXform_Translate(frame, &kPlateOffset, RW_COMBINE_POST);
 }
 
-// Cars of one model share their geometry, so the newest car's paint shows
-// on every car of its model.
+// Cars of one model share their geometry and its materials, so the paint
+// rides on each car's own body drawables: the render layers put it on the
+// material only while that drawable draws.
 void TitleScene::Paint(RpClump* car) {
     RwColour32 paint;
     paint.red = static_cast<uint8_t>(Draw() % 255);
@@ -158,16 +161,13 @@ void TitleScene::Paint(RpClump* car) {
     paint.blue = static_cast<uint8_t>(Draw() % 255);
     paint.alpha = 255;
     for (RpDrawable* drawable : CollectClumpAtomics(car)) {
-        RpGeomData* geometry = drawable->geometry;
-        if (!geometry) continue;
-        bool painted = false;
-        for (int32_t i = 0; i < geometry->matList.count; ++i) {
-            RpSurfaceMat* material = geometry->matList.materials[i];
-            if (!std::strstr(GetMaterialName(material), kPaintMaterial)) continue;
-            material->colour = paint;
-            painted = true;
-        }
-        if (painted) geometry->flags |= RP_GEOM_MODULATE;
+        RpSurfaceMat* material = FirstMaterialOf(drawable);
+        if (!material || !std::strstr(GetMaterialName(material), kPaintMaterial)) continue;
+        // The model's switch, the same for every car of it.
+        drawable->geometry->format |= RP_GEOM_MODULATE;
+        FwAtomicData* data = FwAtomicData_Of(drawable);
+        data->colourOverride = paint;
+        data->flags |= FW_ATOMIC_COLOUR_OVERRIDE;
     }
 }
 

@@ -2,7 +2,10 @@
 // the end of the road and the engine's volume.
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
@@ -11,6 +14,8 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "framework/scene/atomic_layers.h"
+#include "framework/scene/fw_records.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
@@ -71,16 +76,22 @@ TEST_F(TitleSceneTest, ACarComesWithWheelsPlatesPaintAndAnEngine) {
         EXPECT_NEAR(plate->modelling.pos.z, -1.0f, 1e-5f);
     }
 
+    int painted = 0;
     for (RpDrawable* drawable : CollectClumpAtomics(car.clump)) {
         RpGeomData* geometry = drawable->geometry;
         RpSurfaceMat* material = geometry->matList.materials[0];
         if (std::string(GetMaterialName(material)) != "car_colour_sedan") continue;
-        EXPECT_EQ(material->colour.red, 10);
-        EXPECT_EQ(material->colour.green, 20);
-        EXPECT_EQ(material->colour.blue, 30);
-        EXPECT_EQ(material->colour.alpha, 255);
-        EXPECT_TRUE(geometry->flags & RP_GEOM_MODULATE);
+        ++painted;
+        // The body's own colour, which the layers draw it with.
+        const FwAtomicData* data = FwAtomicData_Of(drawable);
+        EXPECT_TRUE(data->flags & FW_ATOMIC_COLOUR_OVERRIDE);
+        EXPECT_EQ(data->colourOverride.red, 10);
+        EXPECT_EQ(data->colourOverride.green, 20);
+        EXPECT_EQ(data->colourOverride.blue, 30);
+        EXPECT_EQ(data->colourOverride.alpha, 255);
+        EXPECT_TRUE(geometry->format & RP_GEOM_MODULATE);
     }
+    EXPECT_EQ(painted, 1);
 
     ASSERT_EQ(sounds.loaded.size(), 1u);
     const KeptSound& engine = *sounds.loaded[0];
@@ -95,6 +106,81 @@ TEST_F(TitleSceneTest, ACarComesWithWheelsPlatesPaintAndAnEngine) {
     EXPECT_EQ(s.Cars().size(), 1u);
     Run(0.2f);
     EXPECT_EQ(s.Cars().size(), 2u);
+}
+
+// The colour on each car body's material at the moment it draws, seen
+// through a render callback put in front of its own.
+std::map<const RpDrawable*, RwColour32>& PaintsDrawn() {
+    static std::map<const RpDrawable*, RwColour32> drawn;
+    return drawn;
+}
+RpDrawableRenderFn gBodyRender = nullptr;
+
+RpDrawable* NoteBodyPaint(RpDrawable* body) {
+    PaintsDrawn()[body] = FirstMaterialOf(body)->colour;
+    return gBodyRender(body);
+}
+
+RpDrawable* BodyOf(RpClump* car) {
+    for (RpDrawable* drawable : CollectClumpAtomics(car)) {
+        RpSurfaceMat* material = FirstMaterialOf(drawable);
+        if (material && std::strstr(GetMaterialName(material), "car_colour")) return drawable;
+    }
+    return nullptr;
+}
+
+bool SameColour(const RwColour32& a, const RwColour32& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The model's body material as the cars file holds it.
+RwColour32 SharedPaint(const char* model) {
+    RWSfile* file = RWSfile::Load(kMkdataTitleCarsFile, 0);
+    RpClump* source = file ? file->FindClump(model) : nullptr;
+    RpDrawable* body = source ? BodyOf(source) : nullptr;
+    const RwColour32 colour = body ? FirstMaterialOf(body)->colour : RwColour32{};
+    if (file) file->Release();
+    return colour;
+}
+
+// A second sedan painted otherwise leaves the first its paint, and the
+// model's shared material as the file gave it.
+TEST_F(TitleSceneTest, TwoCarsOfOneModelKeepTheirOwnPaints) {
+    // The girl keeps her pose for 15 s, out of the cars' draws.
+    Script() = {1, DrawOf(1.0f)};
+    for (int i = 1; i < kSetUpDraws; ++i) Script().push_back(0);
+    // Each: the next car in 8 s, its speed, the sedan, wheels, plates, paint.
+    for (uint32_t draw : {DrawOf(0.5f), DrawOf(0.0f), 1u, 2u, 7u, 10u, 20u, 30u, DrawOf(0.5f),
+                          DrawOf(1.0f), 1u, 2u, 7u, 200u, 100u, 50u})
+        Script().push_back(draw);
+    TitleScene& s = Ready();
+    const RwColour32 shared = SharedPaint("sedan");
+    Run(12.0f);
+    ASSERT_EQ(s.Cars().size(), 2u);
+    for (const TitleCar& car : s.Cars()) EXPECT_STREQ(GetClumpName(car.clump), "sedan");
+    // Far back along the camera's axis the whole road is in sight.
+    const RwVec3 eye{0.0f, 45.0f, 1400.0f}, look{0.0f, 45.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    RwXformMatrix m;
+    BuildLookAtMatrix(&m, &eye, &look, &up);
+    SetXformWorldMatrix(s.Camera()->object.xform, &m, RW_COMBINE_REPLACE);
+
+    PaintsDrawn().clear();
+    for (const TitleCar& car : s.Cars()) {
+        RpDrawable* body = BodyOf(car.clump);
+        ASSERT_NE(body, nullptr);
+        gBodyRender = FwAtomicData_Of(body)->savedRender;
+        FwAtomicData_Of(body)->savedRender = NoteBodyPaint;
+    }
+    s.Render(0.05f, total, false);
+    const RwColour32 paints[2] = {{10, 20, 30, 255}, {200, 100, 50, 255}};
+    int car = 0;
+    for (const TitleCar& each : s.Cars()) {
+        SCOPED_TRACE(car);
+        const auto drawn = PaintsDrawn().find(BodyOf(each.clump));
+        ASSERT_NE(drawn, PaintsDrawn().end());
+        EXPECT_TRUE(SameColour(drawn->second, paints[car++]));
+    }
+    EXPECT_TRUE(SameColour(SharedPaint("sedan"), shared));
 }
 
 // Every 33rd car is the special one, from the end of October 2005 on.
