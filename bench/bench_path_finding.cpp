@@ -1,9 +1,13 @@
-// A* routes on a 128 x 128 walk area (about a quarter of the cells blocked,
+// A* routes on square walk areas of four sides (a fifth of the cells blocked,
 // walls with gaps), 1000 reachable start and goal pairs, unit costs, beside a
 // plain breadth-first search over the same grid, pairs and neighbour order
-// (its visited array and queue allocated once). The aside is the mean route
-// length of each; the label also counts searches that ran out of nodes.
+// (its visited array and queue allocated once). The aside is the mean count
+// of cells each closes a query; beside it, the searches that ran out of
+// nodes and the A* time per query over n log2 n of its closed cells, which
+// stays level across the sides when the search grows as n log n.
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <utility>
@@ -16,20 +20,20 @@
 namespace bench {
 namespace {
 
-constexpr int32_t kSide = 128;
 constexpr int kPairs = 1000;
 
 struct WalkArea {
     PathGrid grid;
+    int32_t side;
 
-    WalkArea() {
-        grid.Create(kSide, kSide);
+    explicit WalkArea(int32_t areaSide) : side(areaSide) {
+        grid.Create(side, side);
         std::mt19937 random(20261214);
-        for (int32_t y = 0; y < kSide; ++y)
-            for (int32_t x = 0; x < kSide; ++x) grid.rows[y][x].blocked = random() % 5 == 0;
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x) grid.rows[y][x].blocked = random() % 5 == 0;
         // Walls every 32 cells across both axes, each with gaps every 16.
-        for (int32_t wall = 32; wall < kSide; wall += 32) {
-            for (int32_t along = 0; along < kSide; ++along) {
+        for (int32_t wall = 32; wall < side; wall += 32) {
+            for (int32_t along = 0; along < side; ++along) {
                 const uint8_t gap = along % 16 == 8;
                 grid.rows[along][wall].blocked = !gap;
                 grid.rows[wall][along].blocked = !gap;
@@ -37,42 +41,48 @@ struct WalkArea {
         }
     }
     bool Open(int32_t x, int32_t y) const {
-        return x >= 0 && y >= 0 && x < kSide && y < kSide && grid.rows[y][x].blocked == 0;
+        return x >= 0 && y >= 0 && x < side && y < side && grid.rows[y][x].blocked == 0;
     }
     static int32_t Valid(const PathNode*, const PathNode* to, void* area) {
         return static_cast<const WalkArea*>(area)->Open(to->x, to->y);
     }
 };
 
-// Cells on the shortest route, start and goal included; 0 when unreachable.
+// Cells on the shortest route, start and goal included, and the cells taken
+// from the queue on the way; 0 when unreachable.
 class BreadthFirst {
 public:
     explicit BreadthFirst(const WalkArea& area)
-        : area_(area), steps_(kSide * kSide), queue_(kSide * kSide) {}
+        : area_(area), steps_(area.side * area.side), queue_(area.side * area.side) {}
 
     int32_t Search(int32_t startX, int32_t startY, int32_t goalX, int32_t goalY) {
         std::fill(steps_.begin(), steps_.end(), -1);
         size_t head = 0, tail = 0;
-        steps_[startY * kSide + startX] = 0;
-        queue_[tail++] = startY * kSide + startX;
+        const int32_t side = area_.side;
+        steps_[startY * side + startX] = 0;
+        queue_[tail++] = startY * side + startX;
         while (head < tail) {
             const int32_t cell = queue_[head++];
-            const int32_t x = cell % kSide, y = cell / kSide;
+            ++taken_;
+            const int32_t x = cell % side, y = cell / side;
             if (x == goalX && y == goalY) return steps_[cell] + 1;
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 for (int32_t dy = -1; dy <= 1; ++dy) {
                     const int32_t nx = x + dx, ny = y + dy;
-                    if (!area_.Open(nx, ny) || steps_[ny * kSide + nx] >= 0) continue;
-                    steps_[ny * kSide + nx] = steps_[cell] + 1;
-                    queue_[tail++] = ny * kSide + nx;
+                    if (!area_.Open(nx, ny) || steps_[ny * side + nx] >= 0) continue;
+                    steps_[ny * side + nx] = steps_[cell] + 1;
+                    queue_[tail++] = ny * side + nx;
                 }
             }
         }
         return 0;
     }
+    // Cells taken from the queue since the last call.
+    int64_t TakeCount() { return std::exchange(taken_, 0); }
 
 private:
     const WalkArea& area_;
+    int64_t taken_ = 0;
     std::vector<int32_t> steps_;
     std::vector<int32_t> queue_;
 };
@@ -84,9 +94,10 @@ struct Pair {
 std::vector<Pair> ReachablePairs(const WalkArea& area, BreadthFirst& search) {
     std::mt19937 random(7);
     std::vector<Pair> pairs;
+    const uint32_t side = uint32_t(area.side);
     while (pairs.size() < kPairs) {
-        const Pair pair{int32_t(random() % kSide), int32_t(random() % kSide),
-                        int32_t(random() % kSide), int32_t(random() % kSide)};
+        const Pair pair{int32_t(random() % side), int32_t(random() % side),
+                        int32_t(random() % side), int32_t(random() % side)};
         if (area.Open(pair.startX, pair.startY) &&
             search.Search(pair.startX, pair.startY, pair.goalX, pair.goalY) > 0)
             pairs.push_back(pair);
@@ -94,52 +105,62 @@ std::vector<Pair> ReachablePairs(const WalkArea& area, BreadthFirst& search) {
     return pairs;
 }
 
-int32_t RouteCells(const PathNode* node) {
-    int32_t cells = 0;
-    for (; node != nullptr; node = node->parent) ++cells;
+int64_t ClosedCells(const PathFinder& finder) {
+    int64_t cells = 0;
+    for (const PathNode* node = finder.closed; node != nullptr; node = node->listLink) ++cells;
     return cells;
 }
 
-void PathFinding(benchmark::State& state, int64_t) {
-    static const WalkArea area;
+void PathFinding(benchmark::State& state, int64_t side) {
+    const WalkArea area{int32_t(side)};
     BreadthFirst breadthFirst(area);
-    static const std::vector<Pair> pairs = ReachablePairs(area, breadthFirst);
+    const std::vector<Pair> pairs = ReachablePairs(area, breadthFirst);
+    breadthFirst.TakeCount();
     const size_t count = Smoke() ? 10 : pairs.size();
     PathFinder finder;
     finder.validFn = WalkArea::Valid;
     finder.userData = const_cast<WalkArea*>(&area);
-    finder.keyStride = kSide;
-    double aStarCells = 0, breadthCells = 0;
+    finder.keyStride = area.side;
+    // Closed cells are counted between the timed searches.
+    std::vector<int64_t> closedPerQuery(count);
     int exhausted = 0;
     PairClock clock;
     for (auto _ : state) {
-        aStarCells = breadthCells = 0;
         exhausted = 0;
-        state.SetIterationTime(clock.Engine([&] {
-            for (size_t i = 0; i < count; ++i) {
-                const Pair& p = pairs[i];
-                if (finder.FindPath(p.startX, p.startY, p.goalX, p.goalY))
-                    aStarCells += RouteCells(finder.result);
-                else
-                    ++exhausted;  // every pair is reachable
-            }
-        }));
+        double seconds = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const Pair& p = pairs[i];
+            seconds += clock.Engine(
+                [&] { exhausted += !finder.FindPath(p.startX, p.startY, p.goalX, p.goalY); });
+            closedPerQuery[i] = ClosedCells(finder);
+        }
+        state.SetIterationTime(seconds);
         clock.Baseline([&] {
             for (size_t i = 0; i < count; ++i) {
                 const Pair& p = pairs[i];
-                breadthCells += breadthFirst.Search(p.startX, p.startY, p.goalX, p.goalY);
+                breadthFirst.Search(p.startX, p.startY, p.goalX, p.goalY);
             }
         });
     }
-    static std::string unit;
-    unit = "queries/s|cells a route, " + std::to_string(exhausted) + " out of nodes";
-    ReportRates(state, clock, double(count), unit.c_str());
-    state.counters["aside"] = aStarCells / double(count - exhausted);
-    state.counters["asideBaseline"] = breadthCells / double(count);
+    double closed = 0.0, nLogN = 0.0;
+    for (const int64_t cells : closedPerQuery) {
+        closed += double(cells);
+        nLogN += double(cells) * std::log2(double(std::max<int64_t>(cells, 2)));
+    }
+    const double iterations = double(state.iterations());
+    ReportRates(state, clock, double(count), "queries/s|cells closed a query");
+    state.counters["aside"] = closed / double(count);
+    state.counters["asideBaseline"] =
+        double(breadthFirst.TakeCount()) / (double(count) * iterations);
+    state.counters["outOfNodes"] = exhausted;
+    state.counters["nsPerNLog2N"] = clock.EngineSeconds() * 1e9 / (nLogN * iterations);
 }
 
 }  // namespace
 
-void RegisterPathFindingBenchmarks() { Register("path_finding", PathFinding, kSide); }
+void RegisterPathFindingBenchmarks() {
+    for (const int64_t side : {32, 64, 128, 256})
+        Register("path_finding/" + std::to_string(side), PathFinding, side);
+}
 
 }  // namespace bench

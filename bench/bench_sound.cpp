@@ -1,6 +1,8 @@
 // audio_mix: 32 voices of 16-bit sound at three rates, resampled, with
 // volume and pan, mixed by the sound device, against summing the same
 // samples already converted and scaled.
+// audio_mix_3d: the same voices as moving 3D sounds around a moving
+// listener (distance, direction and Doppler shift), against the same sum.
 // music_refill: a music track decoding its 16-second ring (a rewind),
 // against ov_read alone over the same 16 seconds of the same file.
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench/pair.h"
+#include "engine/core/vector.h"
 #include "framework/app/music_manager.h"
 #include "framework/app/sound_manager.h"
 #include "platform/dsound/dsound.h"
@@ -50,18 +53,36 @@ private:
     bool opened_;
 };
 
-// One second of a tone, looping, at the voice's own rate, volume and pan.
-dsound::IDirectSoundBuffer* MakeVoice(dsound::IDirectSound8* device, int index) {
+constexpr int64_t kPlainVoices = 0;
+constexpr int64_t kMovingVoices = 1;
+
+// A 3D voice on a ring round the listener, moving across and toward it.
+void PlaceVoice(dsound::IDirectSoundBuffer* buffer, int index) {
+    dsound::IDirectSound3DBuffer* place = nullptr;
+    if (dsound::FAILED(buffer->QueryInterface(dsound::IID_IDirectSound3DBuffer,
+                                              reinterpret_cast<void**>(&place))))
+        return;
+    const float angle = 0.2f * static_cast<float>(index);
+    const float x = std::cos(angle), z = std::sin(angle);
+    place->SetPosition(20.0f * x, 0.0f, 20.0f * z, dsound::DS3D_IMMEDIATE);
+    place->SetVelocity(-5.0f * z - 3.0f * x, 0.0f, 5.0f * x - 3.0f * z, dsound::DS3D_IMMEDIATE);
+    place->SetMinDistance(5.0f, dsound::DS3D_IMMEDIATE);
+    place->Release();
+}
+
+// One second of a tone, looping, at the voice's own rate, volume and pan
+// (or place, for a moving voice).
+dsound::IDirectSoundBuffer* MakeVoice(dsound::IDirectSound8* device, int index, int64_t kind) {
     const uint32_t rates[] = {11025, 22050, 44100};
     const uint32_t rate = rates[index % 3];
     const std::vector<int16_t> pcm = Mkdata_TonePcm({rate, 1, 16, 1.0f, 200.0f + 20.0f * index});
     dsound::WAVEFORMATEX format{dsound::WAVE_FORMAT_PCM, 1, rate, rate * 2, 2, 16, 0};
-    dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE,
-                                     dsound::DSBCAPS_CTRLVOLUME | dsound::DSBCAPS_CTRLPAN,
-                                     static_cast<dsound::DWORD>(pcm.size() * 2),
-                                     0,
-                                     &format,
-                                     dsound::DS3DALG_DEFAULT};
+    const dsound::DWORD flags = kind == kMovingVoices
+                                    ? dsound::DSBCAPS_CTRLVOLUME | dsound::DSBCAPS_CTRL3D
+                                    : dsound::DSBCAPS_CTRLVOLUME | dsound::DSBCAPS_CTRLPAN;
+    dsound::DSBUFFERDESC description{
+        dsound::DSBUFFERDESC_SIZE, flags, static_cast<dsound::DWORD>(pcm.size() * 2), 0, &format,
+        dsound::DS3DALG_DEFAULT};
     dsound::IDirectSoundBuffer* buffer = nullptr;
     if (dsound::FAILED(device->CreateSoundBuffer(&description, &buffer, nullptr))) return nullptr;
     void* region = nullptr;
@@ -74,16 +95,25 @@ dsound::IDirectSoundBuffer* MakeVoice(dsound::IDirectSound8* device, int index) 
     }
     buffer->Unlock(region, bytes, nullptr, 0);
     buffer->SetVolume(-300 * (index % 5));
-    buffer->SetPan(-5000 + 300 * index);
+    if (kind == kMovingVoices)
+        PlaceVoice(buffer, index);
+    else
+        buffer->SetPan(-5000 + 300 * index);
     buffer->Play(0, 0, dsound::DSBPLAY_LOOPING);
     return buffer;
 }
 
-void AudioMix(benchmark::State& state, int64_t) {
+void AudioMix(benchmark::State& state, int64_t kind) {
     ManualSound sound;
     if (!sound.Opened()) return state.SkipWithError("the sound device did not open");
+    if (kind == kMovingVoices) {
+        const RwVec3 velocity{1.0f, 0.0f, 2.0f};
+        gSoundInterface->SetListenerVelocity(&velocity);
+        gSoundInterface->SetDopplerFactor(1.0f);
+        gSoundInterface->Update(0.0f);  // commits the listener
+    }
     std::vector<dsound::IDirectSoundBuffer*> voices;
-    for (int i = 0; i < kVoices; ++i) voices.push_back(MakeVoice(sound.Device(), i));
+    for (int i = 0; i < kVoices; ++i) voices.push_back(MakeVoice(sound.Device(), i, kind));
     if (std::count(voices.begin(), voices.end(), nullptr) > 0)
         return state.SkipWithError("a voice was not made");
     // The baseline's voices: already at the mix rate, in float, stereo, scaled.
@@ -170,7 +200,8 @@ void MusicRefill(benchmark::State& state, int64_t) {
 }  // namespace
 
 void RegisterSoundBenchmarks() {
-    Register("audio_mix", AudioMix, 0);
+    Register("audio_mix", AudioMix, kPlainVoices);
+    Register("audio_mix_3d", AudioMix, kMovingVoices);
     Register("music_refill", MusicRefill, 0);
 }
 

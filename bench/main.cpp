@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
         bench::RegisterSoundBenchmarks();
         bench::RegisterSkinBlendBenchmarks();
         bench::RegisterPathFindingBenchmarks();
+        bench::RegisterRoadGraphBenchmarks();
         bench::RegisterLayerBenchmarks();
         bench::RegisterTextBenchmarks();
         bench::RegisterMovieBenchmarks();

@@ -82,6 +82,7 @@ void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
 void RegisterPathFindingBenchmarks();
+void RegisterRoadGraphBenchmarks();
 void RegisterLayerBenchmarks();
 void RegisterSoundBenchmarks();
 void RegisterTextBenchmarks();

@@ -4,6 +4,7 @@
 
 #include "engine/d3d9/vertex_codecs.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -188,8 +189,12 @@ void putWeightBytes(uint32_t type, uint8_t* p, int32_t a, int32_t b, int32_t c, 
     std::memcpy(p, bytes, 4);
 }
 
-// The quantised weights of one vertex sum to the type's maximum.
-void writeNormalisedWeights(uint32_t type, uint8_t* p, const float* w) {
+// The quantised weights of one vertex sum to the type's maximum. Each is
+// taken within 0..1 first, so no sum below can overflow.
+void writeNormalisedWeights(uint32_t type, uint8_t* p, const float* weights) {
+    const float w[4] = {
+        RwDxVertexCodec_UnitWeight(weights[0]), RwDxVertexCodec_UnitWeight(weights[1]),
+        RwDxVertexCodec_UnitWeight(weights[2]), RwDxVertexCodec_UnitWeight(weights[3])};
     switch (type) {
         case D3DDECLTYPE_D3DCOLOR:
         case D3DDECLTYPE_UBYTE4N: {
@@ -298,6 +303,10 @@ int compareTriangles(const void* a, const void* b) {
 }
 
 }  // namespace
+
+float RwDxVertexCodec_UnitWeight(float weight) {
+    return weight > 0.0f ? std::min(weight, 1.0f) : 0.0f;  // NaN fails the test
+}
 
 uint32_t RwDxVertexCodec_ElementSize(uint32_t type) { return type < kTypeCount ? kSizes[type] : 0; }
 

@@ -29,8 +29,11 @@ uint32_t RwDxVertexCodec_WriteTexCoords(uint32_t type, void* destination, const 
 uint32_t RwDxVertexCodec_WriteColours(void* destination, const RwColour32* colours, uint32_t count,
                                       uint32_t stride);
 // Four weights per vertex; the quantised weights sum to the type's maximum.
+// The normalised types take each weight as RwDxVertexCodec_UnitWeight gives it.
 uint32_t RwDxVertexCodec_WriteWeights(uint32_t type, void* destination, const float* weights,
                                       uint32_t count, uint32_t stride);
+// A blend weight within 0..1: above 1 gives 1, negative and NaN give 0.
+float RwDxVertexCodec_UnitWeight(float weight);
 // Four bone indices per vertex through the remap table; types 4 to 7 only.
 uint32_t RwDxVertexCodec_WriteBoneIndices(uint32_t type, void* destination, const uint8_t* indices,
                                           const uint8_t* remap, uint32_t count, uint32_t stride);

@@ -160,13 +160,17 @@ void boneMap(uint8_t* map, RpBoneSkin* skin, const RpBoneTree* tree) {
     for (uint32_t b = 0; b < std::min(nodes, skin->boneCount); ++b) put(b, b);
 }
 
-void clampFirstWeights(RpBoneSkin* skin, uint32_t vertexCount) {
+// The device takes weights within 0..1. A first weight above 1 stands for
+// its bone alone, and stays so in the skin; any other weight out of range
+// (negative, NaN, huge: whatever the file held) is clamped there too.
+void clampWeights(RpBoneSkin* skin, uint32_t vertexCount) {
     for (uint32_t v = 0; v < vertexCount; ++v) {
         float* w = &skin->vertexWeights[4 * v];
         if (w[0] > 1.0f) {
             w[0] = 1.0f;
             w[1] = w[2] = w[3] = 0.0f;
         }
+        for (int i = 0; i < 4; ++i) w[i] = RwDxVertexCodec_UnitWeight(w[i]);
     }
 }
 
@@ -235,7 +239,7 @@ void writeElement(const WriteJob& job, const D3DVERTEXELEMENT9& e, uint8_t* p, u
             break;
         case D3DDECLUSAGE_BLENDWEIGHT:
             if (job.device && all && job.skin->vertexWeights) {
-                clampFirstWeights(job.skin, count);
+                clampWeights(job.skin, count);
                 RwDxVertexCodec_WriteWeights(e.Type, p, job.skin->vertexWeights, count, stride);
             }
             break;

@@ -5,6 +5,7 @@
 #include "framework/app/movie_player.h"
 #include "framework/app/pictures.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/app/window_fit.h"
 #include "platform/win32/system_metrics.h"
 
 #include <cstring>
@@ -45,15 +46,15 @@ void KeepFourToThree(win32::WPARAM edge, win32::RECT& rect) {
         case win32::WMSZ_RIGHT:
         case win32::WMSZ_BOTTOMLEFT:
         case win32::WMSZ_BOTTOMRIGHT:
-            rect.bottom = rect.top + cw * 600 / 800 + fy;
+            rect.bottom = rect.top + FourToThreeHeight(cw) + fy;
             break;
         case win32::WMSZ_TOP:
         case win32::WMSZ_BOTTOM:
-            rect.right = rect.left + ch * 800 / 600 + fx;
+            rect.right = rect.left + FourToThreeWidth(ch) + fx;
             break;
         case win32::WMSZ_TOPLEFT:
         case win32::WMSZ_TOPRIGHT:
-            rect.top = rect.bottom - cw * 600 / 800 - fy;
+            rect.top = rect.bottom - FourToThreeHeight(cw) - fy;
             break;
         default:
             break;

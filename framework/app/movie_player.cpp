@@ -58,9 +58,14 @@ void ValidateWindow() {
     if (gPlayer.window) win32::ValidateRgn(gPlayer.window, nullptr);
 }
 
-// Decodes each frame when it falls due, sleeping (awake to its messages) in
-// between, until the last frame or a WM_QUIT. The events stay open until the
-// thread has been waited for.
+// Sleeps, awake to the thread's messages.
+void SleepAwake(uint32_t milliseconds) {
+    win32::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, win32::QS_ALLEVENTS);
+}
+
+// Decodes each frame when it falls due, sleeping in between, then waits for
+// the sound still to be heard, until that ends or a WM_QUIT comes. The events
+// stay open until the thread has been waited for.
 win32::DWORD MovieThread(void*) {
     bink::BinkSetSoundSystem(gPlayer.sound);
     bink::HBINK movie = bink::BinkOpen(gPlayer.path.c_str(), 0);
@@ -70,15 +75,21 @@ win32::DWORD MovieThread(void*) {
         gPlayer.state = kPlaying;
     }
     win32::SetEvent(gPlayer.startEvent);
+    bool lastShown = false;
     while (movie && ThreadMessages_Drain()) {
-        const uint32_t wait = bink::BinkWaitMilliseconds(movie);
-        if (wait > 0) {
-            win32::MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, win32::QS_ALLEVENTS);
+        if (lastShown) {
+            const uint32_t wait = bink::BinkSoundWaitMilliseconds(movie);
+            if (wait == 0) break;
+            SleepAwake(wait);
+            continue;
+        }
+        if (const uint32_t wait = bink::BinkWaitMilliseconds(movie); wait > 0) {
+            SleepAwake(wait);
             continue;
         }
         if (bink::BinkDoFrame(movie) == 0) win32::SetEvent(gPlayer.frameEvent);
-        if (movie->FrameNum >= movie->Frames) break;
-        bink::BinkNextFrame(movie);
+        lastShown = movie->FrameNum >= movie->Frames;
+        if (!lastShown) bink::BinkNextFrame(movie);
     }
     return 0;
 }

@@ -3,7 +3,8 @@
 // The movie player: one full-screen movie at a time. A movie thread opens the
 // movie and decodes each frame when its time comes; the main thread, waiting
 // for the movie in WaitForMovie, copies each new picture into textures,
-// draws it over the viewport and presents it.
+// draws it over the viewport and presents it. The movie ends once its last
+// picture has come and its sound has been heard to the end.
 
 #include <cstdint>
 

@@ -2,8 +2,11 @@
 
 // The movies' sound through the sound manager's device: each movie's samples
 // go into a streaming ring buffer made at the movie's rate and channels,
-// written a fixed lead ahead of the play cursor; the part already played is
-// silenced, so a late or ended sound plays silence, never old samples.
+// which starts playing with the first samples. Each write lands as far past
+// the play cursor as the movie's clock says it is due, so that the sound
+// keeps step with the pictures; samples already late are dropped. The part
+// already played is silenced, so a late or ended sound plays silence, never
+// old samples.
 
 #include "platform/dsound/dsound.h"
 #include "platform/movie/bink.h"

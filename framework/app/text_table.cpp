@@ -2,9 +2,13 @@
 
 #include "framework/app/app_context_internal.h"
 #include "framework/services/data_file_system.h"
+#include "framework/services/load_failures.h"
 #include "platform/win32/path.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -94,7 +98,7 @@ bool StoreLine(std::u16string_view line) {
 
 namespace Unicode {
 
-void ReadTable(const uint8_t* bytes, size_t size) {
+size_t ReadTable(const uint8_t* bytes, size_t size) {
     std::u16string units(size / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
@@ -102,10 +106,11 @@ void ReadTable(const uint8_t* bytes, size_t size) {
     const std::u16string_view all(units);
     for (;;) {
         while (pos < all.size() && (IsBlank(all[pos]) || IsLineEnd(all[pos]))) ++pos;
-        if (pos >= all.size()) return;
+        if (pos >= all.size()) return 0;
         size_t end = pos;
         while (end < all.size() && !IsLineEnd(all[end])) ++end;
-        if (!StoreLine(all.substr(pos, end - pos))) return;
+        if (!StoreLine(all.substr(pos, end - pos)))
+            return 1 + static_cast<size_t>(std::count(all.begin(), all.begin() + pos, u'\n'));
         pos = end;
     }
 }
@@ -113,14 +118,21 @@ void ReadTable(const uint8_t* bytes, size_t size) {
 bool Init(const char* path) {
     const std::string name = GetDataDirectory() + (path ? path : "");
     FILE* file = std::fopen(win32::ResolvePath(name.c_str()).c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        ReportLoadFailure("text table", name, std::strerror(errno));
+        return false;
+    }
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0)
         bytes.insert(bytes.end(), block, block + got);
     std::fclose(file);
-    ReadTable(bytes.data(), bytes.size());
+    if (const size_t line = ReadTable(bytes.data(), bytes.size()))
+        ReportLoadFailure("text table", name,
+                          "line " + std::to_string(line) +
+                              " does not begin with a number; it and the lines after it are "
+                              "not read");
     return true;
 }
 

@@ -17,8 +17,9 @@ namespace Unicode {
 // Loads the table from the data directory + path; false only when the file
 // cannot be opened. Lines add to the table and replace entries of their key.
 bool Init(const char* path);
-// The same from the bytes of such a file.
-void ReadTable(const uint8_t* bytes, size_t size);
+// The same from the bytes of such a file. Reading stops at the first line
+// that does not begin with a number: its number (from 1), else 0.
+size_t ReadTable(const uint8_t* bytes, size_t size);
 
 // The text of key id, its "\n", "\r" and "\t" escapes replaced, formatted
 // with the arguments; empty when the key is missing.

@@ -6,6 +6,7 @@
 #include "engine/plugins/tex_anisotropy.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/scene/xml_node.h"
+#include "framework/services/load_failures.h"
 
 #include <cstdlib>
 
@@ -13,6 +14,8 @@ namespace {
 
 RwTexFindFn gPreviousFind = nullptr;
 RwTexReadFn gPreviousRead = nullptr;
+// Set while ReadTextureIfThere reads.
+bool gAbsenceAnswers = false;
 
 size_t LastSeparator(const std::string& name) { return name.find_last_of("/\\"); }
 
@@ -41,6 +44,12 @@ private:
     std::string kept_;
     bool changed_ = false;
 };
+
+// A picture that is there but does not decode is named by its reader.
+void ReportMissingPicture(const std::string& folder, const std::string& name) {
+    if (!RwBitmap_FindExtension(name.c_str()))
+        ReportLoadFailure("picture", folder + name, "there is no picture file of that name");
+}
 
 }  // namespace
 
@@ -85,11 +94,24 @@ RwTex* ReadTextureWithStyle(const char* name, const char* maskName) {
     RwTex_SetAutoMipEnabled(1);
     RwTex_SetMipLevelsEnabled(style && std::atoi(style->GetAttribute("filter").c_str()) > 2);
     RwTex* texture = gPreviousRead(base.c_str(), maskName);
-    if (!texture) return nullptr;
+    if (!texture) {
+        if (gAbsenceAnswers) return nullptr;
+        ReportMissingPicture(folder, base);
+        if (maskName && *maskName) ReportMissingPicture(folder, maskName);
+        return nullptr;
+    }
     if (style)
         ApplyTextureElement(texture, style);
     else
         RpTexAnisotropy_Set(texture, TextureAnisotropyLevel(texture->filterAddressing & 0xFF, 0,
                                                             RpTexAnisotropy_GetDeviceMax()));
+    return texture;
+}
+
+RwTex* ReadTextureIfThere(const char* name) {
+    const bool kept = gAbsenceAnswers;
+    gAbsenceAnswers = true;
+    RwTex* texture = RwTex_Read(name, nullptr);
+    gAbsenceAnswers = kept;
     return texture;
 }

@@ -20,5 +20,10 @@ std::string TextureBaseName(const std::string& name);
 // name in every set (no set current for the call).
 RwTex* FindTextureFallback(const char* name);
 // Reads from the name's folder with the current texture style scene's element
-// of the name (any case) deciding mip levels, filter and anisotropy.
+// of the name (any case) deciding mip levels, filter and anisotropy. A name
+// with no picture file is named on stderr (ReportLoadFailure).
 RwTex* ReadTextureWithStyle(const char* name, const char* maskName);
+// RwTex_Read for a name whose absence is itself an answer (the end of a
+// numbered run): a missing picture is not named; one that is there but does
+// not decode still is.
+RwTex* ReadTextureIfThere(const char* name);

@@ -4,6 +4,7 @@
 #include "engine/2d/player.h"
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
+#include "engine/core/image/bitmap.h"
 #include "engine/core/image/bmp_reader.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
@@ -30,9 +31,11 @@
 #include "engine/world/shape_morph.h"
 #include "engine/world/world_module.h"
 #include "framework/app/jpeg_reader.h"
+#include "framework/app/window_fit.h"
 #include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_records.h"
 #include "framework/services/data_file_system.h"
+#include "framework/services/load_failures.h"
 #include "framework/services/settings.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/system_metrics.h"
@@ -40,6 +43,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -48,10 +52,60 @@ constexpr char kVideo[] = "Video";
 constexpr char kRegistryKey[] = "Software\\Orrowin\\Pellimore";
 constexpr char kRegistryValue[] = "Video SubSystem";
 
-// A hand-edited size below 1 ("abc" reads 0) would make no raster.
-int ReadSize(const char* key, int fallback) {
-    const int value = ReadSettingInt(kVideo, key, fallback);
-    return value < 1 ? fallback : value;
+// The settings' defaults.
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 768;
+constexpr int kDefaultDepth = 32;
+constexpr int kDefaultWindowX = 20;
+constexpr int kDefaultWindowY = 50;
+
+// The colour depths of the engine's video modes.
+int ReadDepth() {
+    const int depth = ReadSettingInt(kVideo, "Depth", kDefaultDepth);
+    if (depth == 16 || depth == 32) return depth;
+    ReportUnusableSetting(kVideo, "Depth", std::to_string(depth), "is not 16 or 32",
+                          std::to_string(kDefaultDepth));
+    return kDefaultDepth;
+}
+
+struct DisplaySize {
+    int32_t width;
+    int32_t height;
+};
+
+// The largest picture the display shows: the screen or the largest of the
+// engine's video modes (mode 0 is the desktop). No window size goes beyond
+// it, and no window placed further out than it could ever be seen.
+DisplaySize LargestDisplay() {
+    DisplaySize size{win32::GetSystemMetrics(win32::SM_CXSCREEN),
+                     win32::GetSystemMetrics(win32::SM_CYSCREEN)};
+    const int32_t count = RwKernel_GetVideoModeCount();
+    for (int32_t index = 0; index < count; ++index) {
+        RwVideoMode mode{};
+        if (!RwKernel_GetVideoModeInfo(&mode, index)) continue;
+        size.width = std::max(size.width, mode.width);
+        size.height = std::max(size.height, mode.height);
+    }
+    // Nothing known: what the engine's pictures can hold at most.
+    if (size.width < 1 || size.height < 1)
+        size = {int32_t(RW_IMAGE_MAX_SIDE), int32_t(RW_IMAGE_MAX_SIDE)};
+    return size;
+}
+
+// The frame a window of that style adds around its client area.
+win32::RECT WindowFrame(bool framed) {
+    win32::RECT frame{};
+    if (framed) win32::AdjustWindowRect(&frame, win32::WS_OVERLAPPEDWINDOW, FALSE);
+    return frame;
+}
+
+// The display's usable area; the whole screen when it is not known.
+win32::RECT WorkArea() {
+    win32::RECT area{};
+    if (!win32::SystemParametersInfoA(win32::SPI_GETWORKAREA, 0, &area, 0))
+        area = {0, 0, win32::GetSystemMetrics(win32::SM_CXSCREEN),
+                win32::GetSystemMetrics(win32::SM_CYSCREEN)};
+    return area;
 }
 
 bool StoredTextIs(win32::HKEY key, const char* text) {
@@ -85,6 +139,23 @@ void RememberVideoSubsystem() {
                           reinterpret_cast<const win32::BYTE*>(name),
                           static_cast<win32::DWORD>(std::strlen(name)));
     win32::RegCloseKey(key);
+}
+
+constexpr char kPng[] = "PNG";
+constexpr char kBmp[] = "BMP";
+constexpr char kTiff[] = "TIFF";
+constexpr char kJpeg[] = "JPEG";
+
+// Every picture file read goes through its format's reader, and the engine
+// only asks it for a file that is there: a refusal means the bytes.
+template <RwImageReadFn read, const char* format>
+RwBitmap* ReadReported(const char* name) {
+    RwBitmap* bitmap = read(name);
+    if (!bitmap && name)
+        ReportLoadFailure("picture", name,
+                          std::string("it cannot be decoded as a ") + format +
+                              " image (damaged, or in another format)");
+    return bitmap;
 }
 
 // The first engine mode from index 1 of this size and depth, or 0.
@@ -151,11 +222,11 @@ bool VideoSubsystem::Open(win32::HWND window, bool installed) {
 }
 
 void VideoSubsystem::RegisterImageReaders() {
-    RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
-    RwBitmap_RegisterFormat("bmp", RwBitmap_ReadBmp, nullptr);
-    RwBitmap_RegisterFormat("tif", RwBitmap_ReadTiff, nullptr);
-    RwBitmap_RegisterFormat("tiff", RwBitmap_ReadTiff, nullptr);
-    RwBitmap_RegisterFormat("jpg", ReadJpegBitmap, nullptr);
+    RwBitmap_RegisterFormat("png", ReadReported<RwBitmap_ReadPng, kPng>, nullptr);
+    RwBitmap_RegisterFormat("bmp", ReadReported<RwBitmap_ReadBmp, kBmp>, nullptr);
+    RwBitmap_RegisterFormat("tif", ReadReported<RwBitmap_ReadTiff, kTiff>, nullptr);
+    RwBitmap_RegisterFormat("tiff", ReadReported<RwBitmap_ReadTiff, kTiff>, nullptr);
+    RwBitmap_RegisterFormat("jpg", ReadReported<ReadJpegBitmap, kJpeg>, nullptr);
 }
 
 // The toolkit is opened on a camera of the subsystem's rasters, which do not
@@ -192,7 +263,10 @@ bool VideoSubsystem::ApplyWindowMode() {
         return true;
     }
     if (first) {
-        if (const int32_t index = FindMode(width_, height_, depth_)) RwKernel_SetVideoMode(index);
+        if (const int32_t index = FindMode(width_, height_, depth_))
+            RwKernel_SetVideoMode(index);
+        else
+            KeepOnScreen();
     }
     win32::SetWindowFramed(window_, FALSE);
     win32::SetWindowClientSize(window_, width_, height_);
@@ -217,21 +291,35 @@ bool VideoSubsystem::SwitchVideoMode(int modeIndex, bool fullScreen) {
 
 void VideoSubsystem::ChooseMode() {
     fullScreen_ = ReadSettingInt(kVideo, "FullScreen", 1) != 0;
-    depth_ = ReadSettingInt(kVideo, "Depth", 32);
+    depth_ = ReadDepth();
     if (fullScreen_) {
-        width_ = ReadSize("Width", 1024);
-        height_ = ReadSize("Height", 768);
+        const DisplaySize largest = LargestDisplay();
+        width_ = ReadSettingInt(kVideo, "Width", kDefaultWidth, 1, largest.width);
+        height_ = ReadSettingInt(kVideo, "Height", kDefaultHeight, 1, largest.height);
         return;
     }
     ReadWindowedPlacement();
 }
 
 void VideoSubsystem::ReadWindowedPlacement() {
-    width_ = ReadSize("WinW", 1024);
-    height_ = ReadSize("WinH", 768);
-    const int x = ReadSettingInt(kVideo, "WinX", 20);
-    const int y = ReadSettingInt(kVideo, "WinY", 50);
-    windowRect_ = {x, y, x + width_, y + height_};
+    const DisplaySize largest = LargestDisplay();
+    const int width = ReadSettingInt(kVideo, "WinW", kDefaultWidth, 1, largest.width);
+    const int height = ReadSettingInt(kVideo, "WinH", kDefaultHeight, 1, largest.height);
+    const int x = ReadSettingInt(kVideo, "WinX", kDefaultWindowX, -largest.width, largest.width);
+    const int y = ReadSettingInt(kVideo, "WinY", kDefaultWindowY, -largest.height, largest.height);
+    windowRect_ = FitWindowInWorkArea({x, y, x + width, y + height},
+                                      WindowFrame(win32::IsWindowFramed(window_)), WorkArea());
+    width_ = windowRect_.right - windowRect_.left;
+    height_ = windowRect_.bottom - windowRect_.top;
+}
+
+// A full-screen size no video mode has stays on the desktop: it is cut to
+// the screen.
+void VideoSubsystem::KeepOnScreen() {
+    const int screenWidth = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+    const int screenHeight = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+    if (screenWidth > 0) width_ = std::min(width_, screenWidth);
+    if (screenHeight > 0) height_ = std::min(height_, screenHeight);
 }
 
 int VideoSubsystem::FindVideoMode() { return fullScreen_ ? FindMode(width_, height_, depth_) : 0; }

@@ -46,8 +46,9 @@ public:
     const win32::RECT& WindowRect() const { return windowRect_; }
 
 private:
-    // The windowed placement the settings file asks for.
+    // The windowed placement the settings file asks for, kept on the desktop.
     void ReadWindowedPlacement();
+    void KeepOnScreen();
     // The picture's width over its height, on a 4:3 screen's scale.
     void UpdateAspect();
     void RegisterImageReaders();

@@ -32,6 +32,7 @@
 #include "framework/scene/scene_particles.h"
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
+#include "framework/scene/xml_number.h"
 
 namespace {
 
@@ -115,9 +116,11 @@ void ApplyBillboard(XmlNode* style, RpSurfaceMat* material, RpDrawable*& atomic)
     const bool face = Attribute(style, "faceme", value) && std::atoi(value.c_str()) != 0;
     const bool pivot = Attribute(style, "faceme_pivot", value) && std::atoi(value.c_str()) != 0;
     const bool lockY = Attribute(style, "faceme_lockY", value) && std::atoi(value.c_str()) != 0;
-    const float spin = Attribute(style, "faceme_rotate", value)
-                           ? -static_cast<float>(std::atof(value.c_str()))
-                           : 0.0f;
+    // A rotation that is no finite number counts as 0.
+    float rotate = 0.0f;
+    const bool rotated = Attribute(style, "faceme_rotate", value);
+    if (rotated) ReadXmlNumber(value, &rotate);
+    const float spin = rotated ? -rotate : 0.0f;
     FwAtomicData* a = FwAtomicData_Of(atomic);
     if (!face && !pivot && !lockY && spin == 0.0f) {
         a->flags &= static_cast<uint16_t>(~FW_ATOMIC_BILLBOARD);

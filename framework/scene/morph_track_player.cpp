@@ -6,11 +6,15 @@
 
 #include "framework/scene/scene_model.h"
 #include "framework/scene/xml_node.h"
+#include "framework/scene/xml_number.h"
 
 namespace {
 
+// Text that is no finite number counts as 0.
 float DecimalAttribute(const XmlNode* element, const char* name) {
-    return float(std::atof(element->GetAttribute(name).c_str()));
+    float value = 0.0f;
+    ReadXmlNumber(element->GetAttribute(name), &value);
+    return value;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "framework/scene/path_finder.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
+
+#include "framework/scene/path_open_list.h"
 
 namespace {
 
@@ -18,27 +21,25 @@ struct IndexSlot {
 constexpr uint32_t kIndexSlots = 32768;  // a power of two above twice the pool
 
 struct NodePool {
-    PathNode* nodes = nullptr;
+    std::unique_ptr<PathNode[]> nodes;
+    std::unique_ptr<IndexSlot[]> index;
+    std::unique_ptr<uint8_t[]> closed;  // per node: taken from the open list
+    std::unique_ptr<PathOpenList> open;
     PathNode* next = nullptr;
-    IndexSlot* index = nullptr;
-    uint8_t* closed = nullptr;  // per node: taken from the open list
     uint32_t search = 1;
 };
 
 // Made before the application exists.
 NodePool MakePool() {
     NodePool pool;
-    pool.nodes = new (std::nothrow) PathNode[kPathPoolNodes]();
-    pool.index = new (std::nothrow) IndexSlot[kIndexSlots]();
-    pool.closed = new (std::nothrow) uint8_t[kPathPoolNodes]();
-    if (pool.nodes == nullptr || pool.index == nullptr || pool.closed == nullptr) {
-        delete[] pool.nodes;
-        delete[] pool.index;
-        delete[] pool.closed;
-        return NodePool{};
-    }
+    pool.nodes.reset(new (std::nothrow) PathNode[kPathPoolNodes]());
+    pool.index.reset(new (std::nothrow) IndexSlot[kIndexSlots]());
+    pool.closed.reset(new (std::nothrow) uint8_t[kPathPoolNodes]());
+    if (pool.nodes)
+        pool.open.reset(new (std::nothrow) PathOpenList(pool.nodes.get(), kPathPoolNodes));
+    if (!pool.index || !pool.closed || !pool.open || !pool.open->Ready()) return NodePool{};
     for (int32_t i = 0; i < kPathPoolNodes; ++i) pool.nodes[i].x = pool.nodes[i].y = -1;
-    pool.next = pool.nodes;
+    pool.next = pool.nodes.get();
     return pool;
 }
 
@@ -56,7 +57,7 @@ PathNode* NodeOfKey(int32_t key) {
     return slot->search == gPool.search ? slot->node : nullptr;
 }
 
-bool IsClosed(const PathNode* node) { return gPool.closed[node - gPool.nodes] != 0; }
+bool IsClosed(const PathNode* node) { return gPool.closed[node - gPool.nodes.get()] != 0; }
 
 }  // namespace
 
@@ -65,7 +66,8 @@ PathFinder::PathFinder() = default;
 PathFinder::~PathFinder() { ResetPool(); }
 
 void PathFinder::ResetPool() {
-    gPool.next = gPool.nodes;
+    gPool.next = gPool.nodes.get();
+    if (gPool.open) gPool.open->Clear();
     // A new search number empties the index; on its wrap the slots are cleared.
     if (++gPool.search == 0 && gPool.index != nullptr) {
         for (uint32_t i = 0; i < kIndexSlots; ++i) gPool.index[i].search = 0;
@@ -73,21 +75,16 @@ void PathFinder::ResetPool() {
     }
 }
 
-void PathFinder::FreePool() {
-    delete[] gPool.nodes;
-    delete[] gPool.index;
-    delete[] gPool.closed;
-    gPool = NodePool{};
-}
+void PathFinder::FreePool() { gPool = NodePool{}; }
 
 PathNode* PathFinder::AllocNode(int32_t x, int32_t y, int32_t key) {
-    if (gPool.nodes == nullptr || gPool.next == gPool.nodes + kPathPoolNodes) return nullptr;
+    if (!gPool.nodes || gPool.next == gPool.nodes.get() + kPathPoolNodes) return nullptr;
     PathNode* node = gPool.next++;
     *node = PathNode{};
     node->x = x;
     node->y = y;
     node->key = key;
-    gPool.closed[node - gPool.nodes] = 0;
+    gPool.closed[node - gPool.nodes.get()] = 0;
     *SlotOf(key) = IndexSlot{gPool.search, key, node};
     return node;
 }
@@ -112,7 +109,7 @@ void PathFinder::Begin(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
     PathNode* start = AllocNode(startX, startY, Key(startX, startY));
     if (start == nullptr) return;  // no pool: the first step ends the search
     start->h = start->f = Estimate(startX, startY);
-    open = start;
+    InsertOpen(start);
 }
 
 bool PathFinder::FindPath(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
@@ -137,20 +134,26 @@ int32_t PathFinder::Step() {
 }
 
 PathNode* PathFinder::CloseBest() {
-    PathNode* best = open;
+    // A finder whose search another Begin has reset finds the list empty.
+    PathNode* best = open != nullptr ? gPool.open->PopFront() : nullptr;
+    open = best != nullptr ? gPool.open->Front() : nullptr;
     if (best == nullptr) return nullptr;
-    open = best->listLink;
     best->listLink = closed;
     closed = best;
-    gPool.closed[best - gPool.nodes] = 1;
+    gPool.closed[best - gPool.nodes.get()] = 1;
     return best;
 }
 
 void PathFinder::InsertOpen(PathNode* node) {
-    PathNode** link = &open;
-    while (*link != nullptr && (*link)->f < node->f) link = &(*link)->listLink;
-    node->listLink = *link;
-    *link = node;
+    gPool.open->Insert(node);
+    open = gPool.open->Front();
+}
+
+void PathFinder::LowerCost(PathNode* node, PathNode* parent, int32_t g) {
+    node->parent = parent;
+    node->g = g;
+    node->f = g + node->h;
+    if (!IsClosed(node)) gPool.open->Lowered(node);
 }
 
 void PathFinder::Expand(PathNode* node) {
@@ -175,9 +178,7 @@ void PathFinder::ConsiderNeighbour(PathNode* node, const PathNode& candidate) {
         node->successors[node->successorCount++] = known;
         if (g >= known->g) return;
         // Open nodes keep their place: the list is not re-sorted.
-        known->parent = node;
-        known->g = g;
-        known->f = g + known->h;
+        LowerCost(known, node, g);
         if (IsClosed(known)) PropagateCost(known);
         return;
     }
@@ -199,9 +200,7 @@ void PathFinder::RecostSuccessors(PathNode* node) {
         PathNode* successor = node->successors[i];
         const int32_t g = node->g + StepCost(node, successor);
         if (g >= successor->g) continue;
-        successor->g = g;
-        successor->f = g + successor->h;
-        successor->parent = node;
+        LowerCost(successor, node, g);
         PushStack(successor);
     }
 }

@@ -57,7 +57,9 @@ public:
     int32_t goalX = 0;
     int32_t goalY = 0;
     int32_t goalKey = 0;
-    PathNode* open = nullptr;    // ascending f; equal f most recent first
+    // First of the open list: ascending f as inserted, equal f most recent
+    // first; a node whose f drops keeps its place.
+    PathNode* open = nullptr;
     PathNode* closed = nullptr;  // most recent first
     PathNode* result = nullptr;
     PathNode* stack = nullptr;  // nodes whose successors still need re-costing
@@ -68,6 +70,7 @@ private:
     PathNode* CloseBest();
     void Expand(PathNode* node);
     void ConsiderNeighbour(PathNode* node, const PathNode& candidate);
+    void LowerCost(PathNode* node, PathNode* parent, int32_t g);
     void PropagateCost(PathNode* node);
     void RecostSuccessors(PathNode* node);
     void PushStack(PathNode* node);

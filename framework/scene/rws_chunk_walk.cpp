@@ -1,7 +1,9 @@
 // The two walks over a scene file: counting its chunks (for progress), then
 // reading each object and filing it in the lists, maps and groups.
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/2d/player.h"
 #include "engine/core/chunk.h"
@@ -26,6 +28,7 @@
 #include "framework/scene/rws_texture_list.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/texture_style_guide.h"
+#include "framework/services/load_failures.h"
 
 enum : uint32_t {
     kChunkWorld = 11,
@@ -48,19 +51,33 @@ public:
         for (int i = 1; RwChunkHead_Read(stream_, &header); ++i) {
             Report(i);
             const uint64_t end = uint64_t(RwByteStream_Consumed(stream_)) + header.length;
-            Read(header);
+            if (!Read(header)) NoteDamage(i, header.type);
             // A chunk 433 goes on where the player reader stopped; any other
             // chunk ends at its declared length.
             if (header.type == kChunkPlayer) continue;
             const uint64_t at = RwByteStream_Consumed(stream_);
-            if (at > end || (at < end && !RwByteStream_Skip(stream_, uint32_t(end - at)))) break;
+            if (at > end || (at < end && !RwByteStream_Skip(stream_, uint32_t(end - at)))) {
+                NoteDamage(i, header.type);
+                break;
+            }
         }
     }
+
+    // Why the file did not load whole: its first chunk that could not be
+    // read; empty when every one was.
+    const std::string& Damage() const { return damage_; }
 
 private:
     void Style(RpClump* clump, bool world) const {
         MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::GetCurrentScene(), clump,
                                          file_->GetBaseName().c_str(), world);
+    }
+
+    void NoteDamage(int i, uint32_t type) {
+        if (!damage_.empty()) return;
+        char what[64];
+        std::snprintf(what, sizeof what, "chunk %d (type 0x%X) cannot be read", i, type);
+        damage_ = std::string(what) + "; the file is damaged";
     }
 
     void Report(int i) const {
@@ -69,66 +86,74 @@ private:
         progress(float(i) / float(total_));
     }
 
-    void Read(const RwChunkHeader& header) {
+    // False when the chunk holds an object the engine refuses.
+    bool Read(const RwChunkHeader& header) {
         switch (header.type) {
             case kChunkWorld:
                 if (RpWorld* world = WithNewestSet(RpWorld_StreamRead)) {
                     world->renderOrder = RP_RENDER_FRONT_TO_BACK;
                     File(RWSfile::kWorld, world, file_->worlds, file_->worldMap);
                     if (RpClump* held = FwWorldData_Of(world)->clump) Style(held, true);
+                    return true;
                 }
-                return;
+                return false;
             case kChunkClump:
                 if (RpClump* clump = WithNewestSet(RpClump_StreamRead)) {
                     if (haveGroup_ && clump->xform && !*GetXformName(clump->xform))
                         SetXformName(clump->xform, groupName_.c_str());
                     File(RWSfile::kClump, clump, file_->clumps, file_->clumpMap);
                     Style(clump, false);
+                    return true;
                 }
-                return;
+                return false;
             case kChunkCurve:
-                if (RpCurve* curve = RpCurve_StreamRead(stream_, header.length))
+                if (RpCurve* curve = RpCurve_StreamRead(stream_, header.length)) {
                     File(RWSfile::kCurve, curve, file_->curves, file_->curveMap);
-                return;
+                    return true;
+                }
+                return false;
             case kChunkAnimation:
                 if (RtKeyAnim* animation = RtKeyAnim_StreamRead(stream_)) {
                     // The first animation of a name keeps the map entry.
                     file_->animations.push_back(animation);
                     if (haveGroup_) file_->animationMap.emplace(groupName_, animation);
                     AddItem(RWSfile::kAnimation, animation);
+                    return true;
                 }
-                return;
+                return false;
             case kChunkDeltaAnimation:
-                if (RpDeltaShapeAnim* animation = RpDeltaShapeAnim_StreamRead(stream_))
+                if (RpDeltaShapeAnim* animation = RpDeltaShapeAnim_StreamRead(stream_)) {
                     File(RWSfile::kDeltaAnimation, animation, file_->deltaAnimations,
                          file_->deltaAnimationMap);
-                return;
+                    return true;
+                }
+                return false;
             case RT_CHUNK_NAMED_SET:
                 if (RtNamedSet* set = RtNamedSet_ReadChunk(&RpUVAnimDictKind, stream_)) {
                     RtNamedSetKind_SetCurrent(&RpUVAnimDictKind, set);
                     File(RWSfile::kUvDictionary, set, file_->uvDictionaries,
                          file_->uvDictionaryMap);
+                    return true;
                 }
-                return;
+                return false;
             case kChunkPlayer:
-                if (Rt2dPlayer* player = Rt2dPlayer_StreamRead(nullptr, stream_))
+                if (Rt2dPlayer* player = Rt2dPlayer_StreamRead(nullptr, stream_)) {
                     File(RWSfile::kPlayer, player, file_->players, file_->playerMap);
-                return;
+                    return true;
+                }
+                return false;
             case kChunkTextureSet:
             case kChunkPortableTextureSet:
-                ReadDictionary(header.type);
-                return;
+                return ReadDictionary(header.type);
             case FW_CHUNK_TEXTURE_LIST:
-                ReadTextureListChunk(header.length);
-                return;
+                return ReadTextureListChunk(header.length);
             case RW_CHUNK_GROUP_START:
-                StartGroup(header.length);
-                return;
+                return StartGroup(header.length);
             case RW_CHUNK_GROUP_END:
                 EndGroup();
-                return;
+                return true;
             default:
-                return;
+                return true;
         }
     }
 
@@ -154,20 +179,23 @@ private:
         if (group_) group_->items.push_back({kind, object});
     }
 
-    void ReadDictionary(uint32_t type) {
+    bool ReadDictionary(uint32_t type) {
         const bool read = RWSfile::GetTexturesEnabled() && !ownList_;
         ownList_ = false;
-        if (!read) return;
+        if (!read) return true;
         RwTexSet* set = type == kChunkTextureSet ? RwTexSet_ReadChunk(stream_)
                                                  : RwTexSet_ReadPlatformIndependent(stream_);
         if (set) FileTextureSet(set);
+        return set != nullptr;
     }
 
-    void ReadTextureListChunk(uint32_t length) {
+    bool ReadTextureListChunk(uint32_t length) {
         ownList_ = false;
-        if (!RWSfile::GetTexturesEnabled() || !RwDxDevice_SupportsCompressed()) return;
+        if (!RWSfile::GetTexturesEnabled() || !RwDxDevice_SupportsCompressed()) return true;
         ownList_ = true;
-        if (RwTexSet* set = ReadTextureList(stream_, length)) FileTextureSet(set);
+        RwTexSet* set = ReadTextureList(stream_, length);
+        if (set) FileTextureSet(set);
+        return set != nullptr;
     }
 
     void FileTextureSet(RwTexSet* set) {
@@ -175,9 +203,9 @@ private:
         File(RWSfile::kTextureSet, set, file_->textureSets, file_->textureSetMap);
     }
 
-    void StartGroup(uint32_t length) {
+    bool StartGroup(uint32_t length) {
         RwGroupName read;
-        if (!RwGroupName_StreamRead(&read, stream_, length)) return;
+        if (!RwGroupName_StreamRead(&read, stream_, length)) return false;
         std::list<RWSfile::Group>& siblings = group_ ? group_->children : file_->groups;
         siblings.push_back({read.name, {}, {}});
         open_.push_back(group_);
@@ -185,6 +213,7 @@ private:
         names_.push_back(read.name);
         groupName_ = read.name;
         haveGroup_ = true;
+        return true;
     }
 
     void EndGroup() {
@@ -205,6 +234,7 @@ private:
     std::vector<std::string> names_;
     std::string groupName_;
     bool haveGroup_ = false;
+    std::string damage_;
 };
 
 int RWSfile::CountChunks(RwByteStream** stream, const std::string& path) {
@@ -227,7 +257,11 @@ int RWSfile::CountChunks(RwByteStream** stream, const std::string& path) {
 bool RWSfile::ReadChunks(RwByteStream** stream, const std::string& path) {
     const int total = CountChunks(stream, path);
     RtNamedSet* keptUv = RtNamedSetKind_GetCurrent(&RpUVAnimDictKind);
-    if (*stream) SceneChunkWalk(this, *stream, total).Run();
+    if (*stream) {
+        SceneChunkWalk walk(this, *stream, total);
+        walk.Run();
+        if (!walk.Damage().empty()) ReportLoadFailure("scene file", path, walk.Damage());
+    }
     RtNamedSetKind_SetCurrent(&RpUVAnimDictKind, keptUv);
     return true;
 }

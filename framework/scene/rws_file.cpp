@@ -25,6 +25,7 @@
 #include "framework/scene/texture_style_guide.h"
 #include "framework/services/critical_section.h"
 #include "framework/services/data_file_system.h"
+#include "framework/services/load_failures.h"
 
 namespace {
 
@@ -124,7 +125,10 @@ RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
         return nullptr;
     std::string path = MakeSceneFileName(name);
     RwByteStream* stream = OpenScene(&path);
-    if (!stream) return nullptr;
+    if (!stream) {
+        ReportLoadFailure("scene file", path, "it is missing or cannot be opened");
+        return nullptr;
+    }
 
     std::unique_ptr<RWSfile> file(new (std::nothrow) RWSfile);
     if (!file) {

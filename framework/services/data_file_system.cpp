@@ -3,6 +3,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/kernel.h"
 #include "engine/core/win32_file_system.h"
+#include "framework/services/load_failures.h"
 #include "framework/services/settings.h"
 #include "platform/win32/directory.h"
 #include "platform/win32/module.h"
@@ -94,6 +95,7 @@ bool DataFileSystem::Close() {
     RwFileSys_CloseManager();
     if (!root_.empty()) win32::SetCurrentDirectoryA(root_.c_str());
     ForgetSettingsPath();
+    ForgetLoadFailures();
     return true;
 }
 

@@ -44,6 +44,15 @@ std::string CarSplineFileName(int cityIndex) {
     return std::string(kTrafficPrefix) + (known ? kCityWords[cityIndex] : "") + ".rws";
 }
 
+bool CarSplinePoints(const RpCurve* roadPath, std::vector<RwVec3>* points) {
+    const int32_t count = std::max(RpCurve_CountPoints(roadPath), 0);
+    points->assign(size_t(count), RwVec3{});
+    for (int32_t i = 0; i < count; ++i) RpCurve_GetPoint(roadPath, i, &(*points)[size_t(i)]);
+    if (RoadPointsSound(points->data(), count)) return true;
+    points->clear();
+    return false;
+}
+
 void CityTraffic::Init(SKCity* city, RpWorld* world) {
     Release();
     city_ = city;
@@ -58,10 +67,10 @@ void CityTraffic::Init(SKCity* city, RpWorld* world) {
 }
 
 void CityTraffic::BuildGraph(const RpCurve* roadPath) {
-    const int32_t count = RpCurve_CountPoints(roadPath);
-    std::vector<RwVec3> points(size_t(std::max(count, 0)));
-    for (int32_t i = 0; i < count; ++i) RpCurve_GetPoint(roadPath, i, &points[size_t(i)]);
-    nodes_ = BuildRoadGraph(points.data(), count);
+    std::vector<RwVec3> points;
+    nodes_.clear();
+    if (CarSplinePoints(roadPath, &points))
+        nodes_ = BuildRoadGraph(points.data(), int32_t(points.size()));
 }
 
 void CityTraffic::CreateCars(RpWorld* world) {

@@ -17,6 +17,10 @@ struct RpWorld;
 // "Cities/Models/obj_city_carspline" + "Seattle", "LosAngeles" or "NewYork"
 // for cities 0 to 2 + ".rws"; any other index adds no city word.
 std::string CarSplineFileName(int cityIndex);
+// The control points of the file's road spline, which the cars and the
+// chopper game's UFOs follow; false, with none, when a point is not sound
+// (RoadPointsSound).
+bool CarSplinePoints(const RpCurve* roadPath, std::vector<RwVec3>* points);
 
 class CityTraffic {
 public:

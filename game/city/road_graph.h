@@ -33,6 +33,16 @@ inline constexpr float kRoadHeight = -1.5f;
 // Cars and walkers arrive at a node within 4 units of it.
 inline constexpr float kArrivalDistanceSq = 16.0f;
 
+// Road splines lie within this many units of the origin on every axis.
+inline constexpr float kRoadExtent = 100000.0f;
+// One lane holds at most this many points (a road of 3276.8 units), all the
+// lanes of a graph together at most kMaxGraphLanePoints.
+inline constexpr int32_t kMaxLanePoints = 65536;
+inline constexpr int64_t kMaxGraphLanePoints = int64_t{1} << 23;
+
+// True when every point is finite and within kRoadExtent; a spline with
+// another point gives no roads.
+bool RoadPointsSound(const RwVec3* points, int32_t count);
 // A node for every control point whose neighbours turn it by no more than
 // maxAngle degrees, none at the tip of an out-and-back spur.
 void AddRoadNodes(const RwVec3* points, int32_t count, float maxAngle,
@@ -40,12 +50,15 @@ void AddRoadNodes(const RwVec3* points, int32_t count, float maxAngle,
 // Nodes less than 1.0 apart become one, its points those of both.
 void MergeRoadNodes(std::vector<RoadNode>* nodes);
 // Links nodes holding consecutive control points (across the ends too), a
-// lane each way; never a node to itself, at most four exits per node.
-void LinkRoadNodes(std::vector<RoadNode>* nodes, int32_t pointCount);
-// The three steps; signal timers random whole seconds 0..15.
+// lane each way; never a node to itself, at most four exits per node. False,
+// with no lane built and the slots it took free again, when the lanes would
+// hold more than kMaxGraphLanePoints points.
+bool LinkRoadNodes(std::vector<RoadNode>* nodes, int32_t pointCount);
+// The three steps; signal timers random whole seconds 0..15. No nodes for
+// a spline that is not sound or whose lanes would be too many points.
 std::vector<RoadNode> BuildRoadGraph(const RwVec3* points, int32_t count);
 // The lane's control points from a towards b: 20 per unit after a's
-// junction gap, the last one on b.
+// junction gap, the last one on b; past kMaxLanePoints, that many evenly.
 std::vector<RwVec3> BuildLanePoints(const RwVec3& a, const RwVec3& b);
 
 // A junction has a third exit; plain bends have two.

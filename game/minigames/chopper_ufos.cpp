@@ -6,7 +6,6 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/xform.h"
-#include "engine/plugins/curve.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
@@ -74,13 +73,10 @@ bool ChopperUfos_LoadPath(int cityId, CubicSpline* path) {
     RWSfile* file = RWSfile::Load(CarSplineFileName(cityId).c_str(), 0);
     if (!file) return false;
     const auto curve = file->curveMap.find(kPathCurve);
-    const bool found = curve != file->curveMap.end() && path;
-    if (found) {
-        const int32_t count = std::max(RpCurve_CountPoints(curve->second), 0);
-        std::vector<RwVec3> points(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) RpCurve_GetPoint(curve->second, i, &points[size_t(i)]);
-        path->BuildSmooth(points.data(), count, true);
-    }
+    std::vector<RwVec3> points;
+    const bool found =
+        curve != file->curveMap.end() && path && CarSplinePoints(curve->second, &points);
+    if (found) path->BuildSmooth(points.data(), int32_t(points.size()), true);
     file->Release();
     return found;
 }

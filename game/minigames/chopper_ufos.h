@@ -20,7 +20,8 @@ struct RpWorld;
 
 // The city's car spline ("carspline" in "Cities/Models/obj_city_carspline"
 // + the city's word + ".rws", no word outside cities 0..2) as a looping
-// path; false without the file or the curve.
+// path; false without the file or the curve, or with a point of it not
+// sound (CarSplinePoints).
 bool ChopperUfos_LoadPath(int cityId, CubicSpline* path);
 
 class TargetUfo : public SceneModel {

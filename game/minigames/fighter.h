@@ -110,6 +110,10 @@ public:
 
     // The robins out of his world, if they are in one.
     void HideRobins();
+    // Beaten and fading: out of his world, the game draws him faded.
+    bool Fading() const { return move == kPatronFadingOut; }
+    // 255 at the fade's start down to 0 at its end.
+    uint8_t FadeAlpha() const;
 
     float fadeStart = 0.0f;
     float pauseStart = 0.0f;
@@ -125,7 +129,7 @@ private:
     void Fight(float dt);
     void ShowRobins();
     void CircleRobins(float dt);
-    void Fade();
+    void StartFade();
 };
 
 class StaffFighter : public Fighter {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/image/surface.h"
 #include "engine/core/xform.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/camera_frame.h"
@@ -48,6 +49,19 @@ void MiniGames_DestroyCamera(RwCamera*& camera) {
     camera->depthBuffer = nullptr;
     DestroyCameraAndFrame(camera);
     camera = nullptr;
+}
+
+RwSurface* MiniGames_CreateScreenCopy() {
+    MainFramework* app = GetApplication();
+    RwSurface* frame = app && app->video ? app->video->GetFrameRaster() : nullptr;
+    return frame ? RwSurface_Create(frame->width, frame->height, frame->depth,
+                                    RW_SURFACE_CAMERA_TEXTURE)
+                 : nullptr;
+}
+
+void MiniGames_DestroyScreenCopy(RwSurface*& copy) {
+    if (copy) RwSurface_Destroy(copy);
+    copy = nullptr;
 }
 
 void MiniGames_ReadFrameTimerOnce() {

@@ -6,6 +6,7 @@
 
 struct RpWorld;
 struct RwCamera;
+struct RwSurface;
 
 // A new camera of the window's rasters on a frame of its own at the
 // matrix, near clip 1, far clip 1000, a 45 degree view by the window's
@@ -14,4 +15,9 @@ RwCamera* MiniGames_CreateCamera(const RwXformMatrix& matrix, RpWorld* world);
 // Out of its world, its rasters given back, destroyed with its frame; the
 // pointer becomes null.
 void MiniGames_DestroyCamera(RwCamera*& camera);
+// A raster of the window's size and depth that a clump is drawn into before
+// it is shown faded (DrawClumpFaded); null without a video subsystem.
+RwSurface* MiniGames_CreateScreenCopy();
+// The pointer becomes null.
+void MiniGames_DestroyScreenCopy(RwSurface*& copy);
 void MiniGames_ReadFrameTimerOnce();

@@ -103,6 +103,7 @@ MiniGameScreen::MiniGameScreen() = default;
 MiniGameScreen::~MiniGameScreen() = default;
 
 bool MiniGameScreen::Cleanup() {
+    ReleasePause();
     game_.reset();
     scene = nullptr;
     return true;
@@ -112,6 +113,8 @@ bool MiniGameScreen::Update(float dt) {
     if (!game_) return true;
     const MainFramework* app = GetApplication();
     game_->Update(app && app->menuOpen ? 0.0f : dt);
+    // The intro's answer (or the in-game menu) has lifted it.
+    if (!app || !app->menuOpen) holdsPause_ = false;
     if (game_ && (game_->IsFinished() || finished == 1)) End();
     return true;
 }
@@ -175,7 +178,10 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     game_ = std::move(made);
     // The frenzy's intro waits paused; its answer clears the flag.
     if (type == kFoodFrenzy)
-        if (MainFramework* app = GetApplication()) app->menuOpen = true;
+        if (MainFramework* app = GetApplication()) {
+            app->menuOpen = true;
+            holdsPause_ = true;
+        }
     ShowIntro(girl, strong);
     game_->shop = shopScene;
     game_->SetParticipant(girl);
@@ -226,7 +232,14 @@ void MiniGameScreen::ShowIntro(Zinnet* girl, bool strong) {
     game_->box.Show(shown.c_str(), buttons, true, nullptr, nullptr);
 }
 
+void MiniGameScreen::ReleasePause() {
+    MainFramework* app = GetApplication();
+    if (holdsPause_ && app) app->menuOpen = false;
+    holdsPause_ = false;
+}
+
 void MiniGameScreen::GiveBack() {
+    ReleasePause();
     if (Zinnet* girl = game_ ? game_->participant : nullptr) {
         girl->speed = savedAnimationSpeed_;
         girl->inMiniGame = 0;

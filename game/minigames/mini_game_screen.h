@@ -47,11 +47,16 @@ private:
     void ShowIntro(Zinnet* girl, bool strong);
     // What Launch froze, without the mode.
     void GiveBack();
+    // The application's pause, while it is still the one Launch set, is
+    // lifted: a game unloaded before its intro answered leaves no pause.
+    void ReleasePause();
 
     std::unique_ptr<MiniGameFrame> game_;
     int type_ = 0;
     int savedSpeed_ = 0;
     float savedAnimationSpeed_ = 1.0f;
+    // Launch set the application's pause and nobody has cleared it since.
+    bool holdsPause_ = false;
 };
 
 // The girl of the shop's staff who plays a game of that type, or null when

@@ -2,6 +2,7 @@
 // pause between them, stunned under circling robins once head-butted, and
 // fading away when beaten.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/xform.h"
@@ -154,11 +155,10 @@ void PatronFighter::Fight(float dt) {
             move = kPatronBeaten;
             break;
         case kPatronFading:
-            fadeStart = now;
-            move = kPatronFadingOut;
+            StartFade();
             break;
         case kPatronFadingOut:
-            Fade();
+            if (now - fadeStart >= kPatronFadeSeconds) move = kFinished;
             break;
         default:
             break;
@@ -216,10 +216,16 @@ void PatronFighter::CircleRobins(float dt) {
     }
 }
 
-// Out of his world once the fade is over.
-void PatronFighter::Fade() {
-    if (MiniGames_Now() - fadeStart < kPatronFadeSeconds) return;
+// The world would draw him whole: from now on the game draws him alone,
+// faded, until the fade is over.
+void PatronFighter::StartFade() {
+    fadeStart = MiniGames_Now();
     if (actor)
         if (RpWorld* world = actor->GetWorld()) RpWorld_RemoveClump(world, actor->clump);
-    move = kFinished;
+    move = kPatronFadingOut;
+}
+
+uint8_t PatronFighter::FadeAlpha() const {
+    const float left = 1.0f - (MiniGames_Now() - fadeStart) / kPatronFadeSeconds;
+    return uint8_t(std::clamp(left, 0.0f, 1.0f) * 255.0f);
 }

@@ -9,6 +9,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/scene_blits.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
@@ -75,6 +76,7 @@ bool PatronPounding::SetUp(bool build) {
     if (!build) return true;
     ResetParticipantAndShop();
     CreateCamera();
+    if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
     std::unique_ptr<Actor> noted;
     for (size_t i = 0; i < actors.size();) {
         auto* customer = dynamic_cast<Customer*>(actors[i].get());
@@ -357,6 +359,8 @@ bool PatronPounding::Render() {
         staff->Render(x, barHeight, Unicode::GetText(kTextStaff), camera);
     }
     RwCamera_EndUpdate(camera);
+    if (patron && patron->Fading() && patron->actor)
+        DrawClumpFaded(patron->actor->clump, camera, screenCopy, patron->FadeAlpha());
     return true;
 }
 
@@ -367,6 +371,7 @@ bool PatronPounding::CleanUp() {
         music = nullptr;
     }
     DestroyCamera();
+    MiniGames_DestroyScreenCopy(screenCopy);
     staff.reset();
     if (patron && shop) {
         shop->ForgetActor(patron->actor);

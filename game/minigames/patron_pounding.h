@@ -16,6 +16,7 @@
 
 class OggInterface;
 struct RwCamera;
+struct RwSurface;
 
 class PatronPounding : public MiniGameFrame {
 public:
@@ -65,6 +66,8 @@ public:
     float arrival = 0.0f;
     OggInterface* music = nullptr;
     bool shakeRight = false;
+    // What the beaten patron is drawn into to be shown faded; owned.
+    RwSurface* screenCopy = nullptr;
 
 private:
     void Start();

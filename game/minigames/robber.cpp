@@ -70,6 +70,13 @@ float RobberDistance(const RwVec3& a, const RwVec3& b) {
     return RwVec3_Length(&d);
 }
 
+// Nearer hits score more. A distance that is no number or none at all (a
+// broken bone matrix) scores the least, as a hit from far away does.
+int32_t BodyHitPoints(float distance) {
+    if (!std::isfinite(distance) || distance <= 0.0f) return 1;
+    return int32_t(std::clamp(kBodyPoints / distance, 1.0f, float(kMostBodyPoints)));
+}
+
 }  // namespace
 
 Robber::Robber() = default;
@@ -297,7 +304,7 @@ void Robber::ScoreHit(Robbery& game, const RwVec3& point, bool headshot, float d
     PlaySoundAt(headshot ? "Druvo/Robbery/PlateHitHead%d" : "Druvo/Robbery/PlateHitBody%d",
                 position);
     int32_t points = kHeadshotPoints;
-    if (!headshot) points = std::clamp(int32_t(kBodyPoints / distance), 1, kMostBodyPoints);
+    if (!headshot) points = BodyHitPoints(distance);
     RwVec3 screen{};
     if (RwCamera* camera = game.Camera()) ProjectToRaster(&screen, &point, 1, camera, nullptr);
     Robbery::ScoreText& text = game.AddScoreText();

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/core/camera.h"
-#include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -14,7 +13,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
@@ -25,6 +23,7 @@
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
+#include "game/minigames/mini_game_camera.h"
 #include "game/minigames/mini_game_random.h"
 #include "game/minigames/mini_game_screen.h"
 #include "game/model/company.h"
@@ -378,11 +377,7 @@ bool Robbery::SetUp(bool build) {
     if (!headshotTexture) headshotTexture = RwTex_Read(kHeadshotTexture, nullptr);
     if (!bloodTexture) bloodTexture = RwTex_Read(kRobberyBloodTexture, nullptr);
     if (!plateTexture) plateTexture = RwTex_Read(kPlateTexture, nullptr);
-    MainFramework* app = GetApplication();
-    if (!screenCopy && app && app->video)
-        if (RwSurface* frame = app->video->GetFrameRaster())
-            screenCopy = RwSurface_Create(frame->width, frame->height, frame->depth,
-                                          RW_SURFACE_CAMERA_TEXTURE);
+    if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
     if (shop) shop->doorSpeedFactor = kDoorSpeed;
     // The camera goes back where it was, also when no cut-scene saved it.
     RwCamera* camera = Camera();
@@ -645,8 +640,7 @@ bool Robbery::CleanUp() {
     SetRobberyCursor(true);
     shop->doorSpeedFactor = 1.0f;
     StopMusic();
-    if (screenCopy) RwSurface_Destroy(screenCopy);
-    screenCopy = nullptr;
+    MiniGames_DestroyScreenCopy(screenCopy);
     ReleaseTexture(targetTexture);
     ReleaseTexture(headshotTexture);
     ReleaseTexture(bloodTexture);

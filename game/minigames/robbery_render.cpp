@@ -150,6 +150,12 @@ void Robbery::RenderRobbersOver(RwCamera* camera) {
             RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
         }
     }
+    // Again with the softer, longer shadows of the shop's own characters;
+    // a blinking robber is out of the world and casts neither.
+    ShopScene::UseCharacterShadowSettings();
+    for (const std::unique_ptr<Robber>& robber : robbers)
+        if (robber->clump && RpClump_GetWorld(robber->clump))
+            RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
     ShadowSettings& settings = GetShadowSettings();
     for (const FlyingPlate& plate : plates) {
         settings.strength = plate.breakDuration > 0.0f

@@ -91,6 +91,8 @@ void RatSiege::RenderPlay() {
         Text_SetScale(1.0f);
         Font_Select(previous);
     }
+    // The shop view draws none of its floor's mess while a game runs.
+    if (shop) shop->RenderMessDecals();
     DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, ratIcon, 255, gameCamera,
                      0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     const float now = MiniGames_Now();

@@ -1,12 +1,11 @@
 #include "game/model/table_attributes_internal.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <limits>
 
 #include "framework/app/text_format.h"
 #include "framework/scene/xml_node.h"
+#include "framework/scene/xml_number.h"
 
 namespace {
 
@@ -75,13 +74,9 @@ int32_t Attr_Hundredths(const XmlNode& node, const char* name) {
 }
 
 float Attr_Float(const XmlNode& node, const char* name) {
-    const std::string& text = node.GetAttribute(name);
-    Scan scan{text.data(), text.data() + text.size()};
-    const int sign = LeadingSign(scan);
-    if (scan.at == scan.end || !(IsDigit(*scan.at) || *scan.at == '.')) return 0.0f;
     float value = 0.0f;
-    const auto result = std::from_chars(scan.at, scan.end, value);
-    return result.ec == std::errc() && std::isfinite(value) ? sign * value : 0.0f;
+    ReadXmlNumber(node.GetAttribute(name), &value);
+    return value;
 }
 
 const std::string& Attr_Text(const XmlNode& node, const char* name) {

@@ -15,6 +15,7 @@ bool Attr_ReadInt(const XmlNode& node, const char* name, int32_t& value);
 int32_t Attr_Int(const XmlNode& node, const char* name, int32_t fallback = 0);
 // A decimal number in hundredths, truncated toward zero: "19.99" -> 1999.
 int32_t Attr_Hundredths(const XmlNode& node, const char* name);
+// A leading decimal number; 0 when there is none or it is not finite.
 float Attr_Float(const XmlNode& node, const char* name);
 const std::string& Attr_Text(const XmlNode& node, const char* name);
 std::u16string Attr_Wide(const XmlNode& node, const char* name);

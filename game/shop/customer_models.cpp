@@ -9,6 +9,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "framework/app/texture_hooks.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_clumps.h"
@@ -72,7 +73,8 @@ std::vector<RwTex*> ReadVariants(XmlNode* scene, const RwTex* base) {
     for (int n = 2;; ++n) {
         const std::string variant = kTexturePrefix + root + std::to_string(n);
         if (baseElement) StyleVariant(scene, baseElement, variant);
-        RwTex* texture = RwTex_Read((kTexturesFolder + variant).c_str(), nullptr);
+        // The first number without a picture ends the run.
+        RwTex* texture = ReadTextureIfThere((kTexturesFolder + variant).c_str());
         if (!texture) break;
         variants.push_back(texture);
     }

@@ -1,7 +1,6 @@
 #include <strings.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +19,7 @@
 #include "framework/scene/scene_names.h"
 #include "framework/scene/shadows.h"
 #include "framework/scene/xml_node.h"
+#include "framework/scene/xml_number.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
@@ -94,8 +94,9 @@ CameraFrame* TakeOutCamera(std::vector<CameraFrame*>* frames, const char* name) 
     return nullptr;
 }
 
+// Text that is no finite number leaves the value as it was.
 void ReadFloat(const XmlNode* element, const char* attribute, float* value) {
-    std::sscanf(element->GetAttribute(attribute).c_str(), "%f", value);
+    ReadXmlNumber(element->GetAttribute(attribute), value);
 }
 
 }  // namespace
@@ -246,11 +247,15 @@ void RenderShadowsIn(RwCamera* camera, const std::vector<Character*>& characters
 
 }  // namespace
 
+void ShopScene::UseCharacterShadowSettings() {
+    GetShadowSettings() =
+        ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1, kShadowGroundShift};
+}
+
 void ShopScene::RenderCharacterShadows(RwCamera* camera) {
     if (!camera) return;
+    UseCharacterShadowSettings();
     ShadowSettings& settings = GetShadowSettings();
-    settings =
-        ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1, kShadowGroundShift};
     RenderShadowsIn(camera, customers);
     RenderShadowsIn(camera, generalStaff);
     RenderShadowsIn(camera, franchiseStaff);

@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/xml_node.h"
+#include "framework/scene/xml_number.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -22,15 +22,13 @@ constexpr float kRadiusUnit = 25.4f;
 constexpr float kDefaultSpeed = 25.4f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
-// The leading number of the attribute; `empty` for a missing, empty or
-// non-finite one.
+// The leading number of the attribute, 0 when the text has none; `empty`
+// for a missing, empty or non-finite one.
 float ReadNumber(const XmlNode& element, const char* name, float empty) {
     const std::string& text = element.GetAttribute(name);
-    if (text.empty()) return empty;
-    const double value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value) && std::isfinite(static_cast<float>(value))
-               ? static_cast<float>(value)
-               : empty;
+    float value = 0.0f;
+    const bool notFinite = ReadXmlNumber(text, &value) == XmlNumber::kNotFinite;
+    return text.empty() || notFinite ? empty : value;
 }
 
 bool ReadFlag(const XmlNode& element, const char* name) {

@@ -222,6 +222,9 @@ public:
     // The characters whose clump is in the camera's world, with the
     // shadow settings of the shop and the defaults put back after.
     void RenderCharacterShadows(RwCamera* camera);
+    // The shadow renderer's settings for the shop's characters, also for
+    // the characters a mini-game brings in.
+    static void UseCharacterShadowSettings();
 
     std::vector<SceneSound> sceneSounds;
     float eventPeriodFactor = 0.0f;
@@ -344,6 +347,10 @@ public:
     // Thrown trash falls, then settles upright.
     void UpdateTrash(float step);
     void FadeMessDecals(float step);
+    // The decals into "Layer_3D", kind by kind under their dirt pictures
+    // (shop_view_mess.cpp): the view draws them, and so does a mini-game
+    // looking at the shop floor through its own camera.
+    void RenderMessDecals();
     // Only with scorch marks: the paid clean-up box.
     void OfferCleanUp();
     // The box's tick pays and fades the scorch marks, when the cash is there.

@@ -109,7 +109,6 @@ private:
     bool RenderBreakdownFlash();
     // The smoke, then the baked shadows, of the appliances in that world.
     void RenderAppliances(RpWorld* shown);
-    void RenderMessDecals();
     void RenderTrashShadows();
     void RenderBeamWash();
     void RenderUfoArrival();

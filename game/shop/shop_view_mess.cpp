@@ -28,7 +28,7 @@ void SetDecalStates(ImmediateLayer3D* layer) {
 
 }  // namespace
 
-void ShopView::RenderMessDecals() {
+void ShopScene::RenderMessDecals() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (messDecals.empty() || !layer) return;
     SetDecalStates(layer);

@@ -86,6 +86,9 @@ inline constexpr float DS3D_DEFAULTMAXDISTANCE = 1000000000.0f;
 inline constexpr float DS3D_DEFAULTDISTANCEFACTOR = 1.0f;
 inline constexpr float DS3D_DEFAULTROLLOFFFACTOR = 1.0f;
 inline constexpr float DS3D_DEFAULTDOPPLERFACTOR = 1.0f;
+// 0 none, 1 as in air, more exaggerates.
+inline constexpr float DS3D_MINDOPPLERFACTOR = 0.0f;
+inline constexpr float DS3D_MAXDOPPLERFACTOR = 10.0f;
 
 inline constexpr WORD WAVE_FORMAT_PCM = 1;
 

@@ -54,6 +54,16 @@ VoiceGains GainsOf(const BufferVoice& voice, const DS3DLISTENER& listener) {
     return gains;
 }
 
+// Source frames per mixed frame in 32.32 fixed point: the buffer's frequency,
+// shifted by its motion for a 3D buffer.
+uint64_t StepOf(const BufferVoice& voice, const DS3DLISTENER& listener) {
+    const uint64_t step = (uint64_t{voice.frequency} << kPositionShift) / kMixRate;
+    if (!(voice.flags & DSBCAPS_CTRL3D)) return step;
+    const float shift = Spatial_DopplerShift(voice.applied, listener);
+    if (shift == 1.0f) return step;
+    return static_cast<uint64_t>(std::llround(static_cast<double>(step) * shift));
+}
+
 }  // namespace
 
 Mixer::Mixer() : applied_(DefaultListener()), deferred_(DefaultListener()) {}
@@ -79,7 +89,7 @@ void Mixer::StopVoice(BufferVoice* voice) {
 void Mixer::MixVoice(BufferVoice* voice, uint32_t frames) {
     const VoiceSource source = SourceOf(*voice);
     const uint64_t end = uint64_t{source.frameCount} << kPositionShift;
-    const uint64_t step = (uint64_t{voice->frequency} << kPositionShift) / kMixRate;
+    const uint64_t step = StepOf(*voice, applied_);
     const uint64_t start = voice->position;
     const uint32_t from = CursorBytes(*voice);
     const VoiceGains gains = GainsOf(*voice, applied_);

@@ -147,7 +147,8 @@ HRESULT PrimaryBuffer::SetDistanceFactor(float factor, DWORD apply) {
 }
 
 HRESULT PrimaryBuffer::SetDopplerFactor(float factor, DWORD apply) {
-    if (!(factor >= 0.0f && factor <= 10.0f)) return DSERR_INVALIDPARAM;
+    if (!(factor >= DS3D_MINDOPPLERFACTOR && factor <= DS3D_MAXDOPPLERFACTOR))
+        return DSERR_INVALIDPARAM;
     return ChangeListener(apply,
                           [&](DS3DLISTENER& listener) { listener.flDopplerFactor = factor; });
 }

@@ -75,6 +75,7 @@ bool OpenFile(BinkMovie& movie, const char* path) {
 
 void Release(BinkMovie* movie) {
     Sound_Close(*movie);
+    Demux_Release(*movie);
     sws_freeContext(movie->scaler);
     av_frame_free(&movie->frame);
     av_packet_free(&movie->packet);
@@ -114,18 +115,15 @@ int DecodePicture(BinkMovie& movie) {
     for (int packets = 0; packets < kMaxPacketsWithoutPicture; ++packets) {
         const int picture = ReceivePicture(movie);
         if (picture != 0) return picture;
-        if (movie.drained) return -1;
-        const int read = av_read_frame(movie.format, movie.packet);
-        if (read < 0) {
-            movie.drained = true;
+        if (movie.flushed) return -1;
+        AVPacket* packet = Demux_NextPicturePacket(movie);
+        if (!packet) {
+            movie.flushed = true;
             avcodec_send_packet(movie.decoder, nullptr);
             continue;
         }
-        if (movie.packet->stream_index == movie.videoStream)
-            avcodec_send_packet(movie.decoder, movie.packet);
-        else
-            Sound_Packet(movie, movie.packet);
-        av_packet_unref(movie.packet);
+        avcodec_send_packet(movie.decoder, packet);
+        av_packet_unref(packet);
     }
     return -1;
 }
@@ -134,7 +132,22 @@ MovieClock::time_point DueTime(const BinkMovie& movie, uint32_t frameNum) {
     return movie.start + movie.frameTime * (frameNum - 1) + movie.pausedFor;
 }
 
+uint32_t CeilMilliseconds(MovieClock::duration time) {
+    return static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
+}
+
+bool Paused(BinkMovie& movie) {
+    std::lock_guard<std::mutex> hold(movie.clockLock);
+    return movie.paused;
+}
+
 }  // namespace
+
+MovieClock::duration Clock_MovieTime(BinkMovie& movie) {
+    std::lock_guard<std::mutex> hold(movie.clockLock);
+    const MovieClock::time_point now = movie.paused ? movie.pausedAt : MovieClock::now();
+    return now - movie.start - movie.pausedFor;
+}
 
 HBINK BinkOpen(const char* path, uint32_t) {
     if (!path) return nullptr;
@@ -181,6 +194,9 @@ HBINK BinkOpen(const char* path, uint32_t) {
 
 int32_t BinkDoFrame(HBINK bink) {
     BinkMovie& movie = *bink->movie;
+    // The sound is in the sink before its time, however late the pictures run.
+    Demux_ReadAhead(
+        movie, std::max(movie.frameTime * bink->FrameNum, Clock_MovieTime(movie)) + kSoundLead);
     const int picture = DecodePicture(movie);
     Sound_Frame(movie);
     if (picture < 0) {
@@ -233,11 +249,26 @@ uint32_t BinkWaitMilliseconds(HBINK bink) {
         movie.paused ? movie.frameTime : DueTime(movie, bink->FrameNum) - MovieClock::now();
     if (left <= MovieClock::duration::zero()) return 0;
     // Rounded up, so that a wait of that long finds the frame due.
-    return static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    return CeilMilliseconds(left);
 }
 
 void BinkNextFrame(HBINK bink) {
     if (bink->FrameNum < bink->Frames) ++bink->FrameNum;
+}
+
+uint32_t BinkSoundWaitMilliseconds(HBINK bink) {
+    BinkMovie& movie = *bink->movie;
+    if (!movie.soundOn) return 0;
+    Demux_DropPictures(movie);
+    if (Paused(movie)) return CeilMilliseconds(movie.frameTime);
+    const MovieClock::duration now = Clock_MovieTime(movie);
+    Demux_ReadAhead(movie, now + kSoundLead);
+    // Asked again well before what was read ahead has played.
+    if (!movie.soundEnded) return kSoundLeadMilliseconds / 2;
+    const MovieClock::duration left = Sound_Decoded(movie) + kSoundLead - now;
+    const uint32_t queued = Sound_QueuedMilliseconds(movie);
+    if (queued == 0 || left <= MovieClock::duration::zero()) return 0;
+    return std::min(queued, CeilMilliseconds(left));
 }
 
 int32_t BinkPause(HBINK bink, int32_t pause) {

@@ -39,18 +39,26 @@ inline constexpr uint32_t BINKNOSKIP = 0x80000;
 inline constexpr uint32_t BINKCOPYALL = 0x80000000;
 
 // Where movies' sound goes: 16-bit signed samples, channels interleaved, at
-// the sound stream's own rate, written as they are decoded on the movie's
-// thread. The owner keeps the sink alive while movies play.
+// the sound stream's own rate, written on the movie's thread as they are
+// decoded, which is ahead of the pictures (kSoundLeadMilliseconds past the
+// next frame's time). The owner keeps the sink alive while movies play.
 struct BinkSoundSink {
     void* user;
     // Once per movie with sound, before its samples; false leaves it silent.
     bool (*open)(void* user, uint32_t rate, uint32_t channels);
-    // Also called with no samples for each frame decoded, so that the sink
-    // sees the time pass when the sound has ended before the pictures.
-    void (*write)(void* user, const int16_t* samples, uint32_t frames);
+    // The first of the samples is to be heard `ahead` frames after the
+    // movie's clock reads now (negative: that late already). Also called with
+    // no samples for each frame decoded, so that the sink sees the time pass
+    // when the sound has ended before the pictures.
+    void (*write)(void* user, const int16_t* samples, uint32_t frames, int64_t ahead);
+    // Frames written and not heard yet.
+    uint32_t (*queued)(void* user);
     void (*pause)(void* user, bool paused);
     void (*close)(void* user);
 };
+// How far past the next frame's time (or the clock, if that is later) the
+// sound is decoded: the sink must have it before its mix takes it.
+inline constexpr uint32_t kSoundLeadMilliseconds = 200;
 // The sink the movies opened from now on play their sound through; null:
 // silent.
 void BinkSetSoundSystem(const BinkSoundSink* sink);
@@ -81,6 +89,11 @@ int32_t BinkWait(HBINK bink);
 // frame's time).
 uint32_t BinkWaitMilliseconds(HBINK bink);
 void BinkNextFrame(HBINK bink);
+// After the last frame: feeds the rest of the movie's sound to the sink and
+// answers the milliseconds to wait before asking again; 0 once the sink has
+// played it all, or the clock is kSoundLeadMilliseconds past its end (at once
+// for a movie without sound). While paused, one frame's time.
+uint32_t BinkSoundWaitMilliseconds(HBINK bink);
 // Paused time does not count toward the frames' times. Answers the new state.
 int32_t BinkPause(HBINK bink, int32_t pause);
 void BinkClose(HBINK bink);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include "platform/movie/movie_internal.h"
 
@@ -46,6 +47,12 @@ void ReleaseSound(BinkMovie& movie) {
     movie.soundOn = false;
 }
 
+// Sound frames in a span of movie time (negative before the start).
+int64_t FramesIn(const BinkMovie& movie, MovieClock::duration time) {
+    const int64_t nanoseconds = std::chrono::nanoseconds(time).count();
+    return nanoseconds / 1000 * movie.soundRate / 1000000;
+}
+
 void WriteFrame(BinkMovie& movie) {
     const AVFrame& frame = *movie.soundFrame;
     const int out = swr_get_out_samples(movie.resampler, frame.nb_samples);
@@ -55,8 +62,20 @@ void WriteFrame(BinkMovie& movie) {
     const int converted =
         swr_convert(movie.resampler, planes, out, const_cast<const uint8_t**>(frame.extended_data),
                     frame.nb_samples);
-    if (converted > 0)
-        movie.sink->write(movie.sink->user, movie.samples.data(), static_cast<uint32_t>(converted));
+    if (converted <= 0) return;
+    const int64_t ahead =
+        static_cast<int64_t>(movie.soundFrames) - FramesIn(movie, Clock_MovieTime(movie));
+    movie.sink->write(movie.sink->user, movie.samples.data(), static_cast<uint32_t>(converted),
+                      ahead);
+    movie.soundFrames += static_cast<uint64_t>(converted);
+}
+
+// Hands the sink every frame the decoder holds.
+void ReceiveFrames(BinkMovie& movie) {
+    while (avcodec_receive_frame(movie.soundDecoder, movie.soundFrame) == 0) {
+        WriteFrame(movie);
+        av_frame_unref(movie.soundFrame);
+    }
 }
 
 }  // namespace
@@ -72,8 +91,8 @@ void Sound_Open(BinkMovie& movie, const BinkSoundSink* sink) {
         return;
     }
     movie.channels = static_cast<uint32_t>(movie.soundDecoder->ch_layout.nb_channels);
-    if (!sink->open(sink->user, static_cast<uint32_t>(movie.soundDecoder->sample_rate),
-                    movie.channels)) {
+    movie.soundRate = static_cast<uint32_t>(movie.soundDecoder->sample_rate);
+    if (!sink->open(sink->user, movie.soundRate, movie.channels)) {
         ReleaseSound(movie);
         return;
     }
@@ -84,14 +103,37 @@ void Sound_Open(BinkMovie& movie, const BinkSoundSink* sink) {
 void Sound_Packet(BinkMovie& movie, const AVPacket* packet) {
     if (!movie.soundOn || packet->stream_index != movie.soundStream) return;
     if (avcodec_send_packet(movie.soundDecoder, packet) < 0) return;
-    while (avcodec_receive_frame(movie.soundDecoder, movie.soundFrame) == 0) {
-        WriteFrame(movie);
-        av_frame_unref(movie.soundFrame);
-    }
+    ReceiveFrames(movie);
+}
+
+void Sound_End(BinkMovie& movie) {
+    if (movie.soundOn && avcodec_send_packet(movie.soundDecoder, nullptr) == 0)
+        ReceiveFrames(movie);
+    movie.soundEnded = true;
+}
+
+bool Sound_Wanted(const BinkMovie& movie, MovieClock::duration until) {
+    return movie.soundOn && !movie.soundEnded &&
+           static_cast<int64_t>(movie.soundFrames) < FramesIn(movie, until);
+}
+
+MovieClock::duration Sound_Decoded(const BinkMovie& movie) {
+    if (movie.soundRate == 0) return {};
+    const uint64_t seconds = movie.soundFrames / movie.soundRate;
+    const uint64_t rest = movie.soundFrames % movie.soundRate * 1000000000 / movie.soundRate;
+    return std::chrono::duration_cast<MovieClock::duration>(std::chrono::seconds(seconds) +
+                                                            std::chrono::nanoseconds(rest));
+}
+
+uint32_t Sound_QueuedMilliseconds(const BinkMovie& movie) {
+    if (!movie.sink || movie.soundRate == 0) return 0;
+    const uint64_t frames = movie.sink->queued(movie.sink->user);
+    // Rounded up: a wait of that long finds the frames played.
+    return static_cast<uint32_t>((frames * 1000 + movie.soundRate - 1) / movie.soundRate);
 }
 
 void Sound_Frame(BinkMovie& movie) {
-    if (movie.sink) movie.sink->write(movie.sink->user, nullptr, 0);
+    if (movie.sink) movie.sink->write(movie.sink->user, nullptr, 0, 0);
 }
 
 void Sound_Pause(BinkMovie& movie, bool paused) {

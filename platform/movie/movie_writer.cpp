@@ -12,7 +12,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kToneRate = 22050;
+constexpr int kToneRate = static_cast<int>(kMovieSoundRate);
 constexpr int kToneFrameSamples = 1024;
 
 struct Track {
@@ -102,7 +102,15 @@ bool WritePicture(Writer& writer, const MovieSpec& spec, uint32_t index,
     return Encode(writer, writer.video, frame);
 }
 
-bool WriteTone(Writer& writer, const MovieSpec& spec) {
+void PaintTone(uint64_t first, uint32_t count, const MovieSpec& spec, int16_t* samples, void*) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(first + i) / kToneRate;
+        samples[i] =
+            static_cast<int16_t>(8000.0 * std::sin(2.0 * std::numbers::pi * spec.toneHz * t));
+    }
+}
+
+bool WriteSound(Writer& writer, const MovieSpec& spec, MovieSoundPainter paint, void* user) {
     const int64_t total = static_cast<int64_t>(spec.frames) * kToneRate / spec.framesPerSecond;
     const int frameSamples =
         writer.audio.codec->frame_size > 0 ? writer.audio.codec->frame_size : kToneFrameSamples;
@@ -114,12 +122,8 @@ bool WriteTone(Writer& writer, const MovieSpec& spec) {
         frame->nb_samples = static_cast<int>(std::min<int64_t>(frameSamples, total - first));
         av_channel_layout_default(&frame->ch_layout, 1);
         if (av_frame_get_buffer(frame, 0) < 0) return false;
-        int16_t* samples = reinterpret_cast<int16_t*>(frame->data[0]);
-        for (int i = 0; i < frame->nb_samples; ++i) {
-            const double t = static_cast<double>(first + i) / kToneRate;
-            samples[i] =
-                static_cast<int16_t>(8000.0 * std::sin(2.0 * std::numbers::pi * spec.toneHz * t));
-        }
+        paint(static_cast<uint64_t>(first), static_cast<uint32_t>(frame->nb_samples), spec,
+              reinterpret_cast<int16_t*>(frame->data[0]), user);
         frame->pts = first;
         if (!Encode(writer, writer.audio, frame)) return false;
     }
@@ -129,13 +133,18 @@ bool WriteTone(Writer& writer, const MovieSpec& spec) {
 }  // namespace
 
 bool MovieFile_Write(const char* path, const MovieSpec& spec, MoviePainter paint, void* user) {
+    return MovieFile_WriteWithSound(path, spec, paint, spec.toneHz ? PaintTone : nullptr, user);
+}
+
+bool MovieFile_WriteWithSound(const char* path, const MovieSpec& spec, MoviePainter paint,
+                              MovieSoundPainter sound, void* user) {
     if (!path || spec.width == 0 || spec.height == 0 || spec.width % 2 || spec.height % 2 ||
         spec.framesPerSecond == 0)
         return false;
     Writer writer;
     if (avformat_alloc_output_context2(&writer.format, nullptr, "matroska", path) < 0 ||
         !AddTrack(writer, writer.video, AV_CODEC_ID_MPEG4, SetUpVideo, spec) ||
-        (spec.toneHz && !AddTrack(writer, writer.audio, AV_CODEC_ID_PCM_S16LE, SetUpAudio, spec)))
+        (sound && !AddTrack(writer, writer.audio, AV_CODEC_ID_PCM_S16LE, SetUpAudio, spec)))
         return false;
     writer.format->flags |= AVFMT_FLAG_BITEXACT;
     writer.frame = av_frame_alloc();
@@ -153,7 +162,7 @@ bool MovieFile_Write(const char* path, const MovieSpec& spec, MoviePainter paint
         paint(index, spec, pixels.data(), user);
         if (!WritePicture(writer, spec, index, pixels)) return false;
     }
-    if (!Encode(writer, writer.video, nullptr) || (spec.toneHz && !WriteTone(writer, spec)))
+    if (!Encode(writer, writer.video, nullptr) || (sound && !WriteSound(writer, spec, sound, user)))
         return false;
     return av_write_trailer(writer.format) == 0;
 }

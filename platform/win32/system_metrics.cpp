@@ -10,6 +10,8 @@ namespace win32 {
 namespace {
 
 bool gFake = false;
+bool gFakeAreaSet = false;
+RECT gFakeArea{};
 Window* gMetricsWindow = nullptr;
 
 struct Borders {
@@ -44,6 +46,16 @@ int FakeMetric(int index) {
         default:
             return 0;
     }
+}
+
+bool DisplayWorkArea(RECT* area) {
+    // Asked before the first window too, when SDL's video is not up yet.
+    if (!StartSdlVideo()) return false;
+    SDL_Rect usable{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (known) *area = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    return known;
 }
 
 }  // namespace
@@ -83,7 +95,26 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
     return TRUE;
 }
 
+BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
+    if (action != SPI_GETWORKAREA || !data) return FALSE;
+    RECT* area = static_cast<RECT*>(data);
+    if (gFakeAreaSet) {
+        *area = gFakeArea;
+        return TRUE;
+    }
+    if (gFake) {
+        *area = {0, 0, FakeMetric(SM_CXSCREEN), FakeMetric(SM_CYSCREEN)};
+        return TRUE;
+    }
+    return DisplayWorkArea(area) ? TRUE : FALSE;
+}
+
 void SetFakeSystemMetrics(bool fake) { gFake = fake; }
+
+void SetFakeWorkArea(const RECT* area) {
+    gFakeAreaSet = area != nullptr;
+    gFakeArea = area ? *area : RECT{};
+}
 
 void SetMetricsWindow(Window* window) { gMetricsWindow = window; }
 

@@ -32,9 +32,20 @@ int GetSystemMetrics(int index);
 // Grows a client rectangle by the frame of a captioned window style.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+
+// Only SPI_GETWORKAREA is offered: the primary display's usable area (the
+// screen less the task bars and docks) into the RECT that data points to.
+// FALSE for any other action or when the area is unknown.
+BOOL SystemParametersInfoA(UINT action, UINT param, void* data, UINT winIni);
+
 // Test seam: a 1600 x 1200 screen and the frame of FakeWindow (frame 8,
-// caption 23, menu 20) instead of the display's.
+// caption 23, menu 20) instead of the display's; the work area is the whole
+// fake screen unless SetFakeWorkArea gives another.
 void SetFakeSystemMetrics(bool fake);
+// Test seam: the work area answered whatever the display or the fake
+// metrics say (copied); null takes it away.
+void SetFakeWorkArea(const RECT* area);
 
 // The window whose borders give the frame metrics (the program's main
 // window); null forgets it.

@@ -1,4 +1,6 @@
-// Fuzz target: movies, opened and played frame by frame with every picture copied.
+// Fuzz target: movies, opened and played frame by frame with every picture
+// copied and the sound decoded ahead into a sink that takes anything, then
+// the rest of the sound fed as after the last frame.
 
 #include <vector>
 
@@ -11,9 +13,18 @@ namespace {
 // tiled player copies its last tile.
 constexpr uint32_t kMaxFrames = 12;
 
+const bink::BinkSoundSink kAnySink = {nullptr,
+                                      [](void*, uint32_t, uint32_t) { return true; },
+                                      [](void*, const int16_t*, uint32_t, int64_t) {},
+                                      [](void*) { return 0u; },
+                                      [](void*, bool) {},
+                                      [](void*) {}};
+
 void readMovie(const uint8_t* data, size_t size) {
     const std::string path = fuzz::HostPath(fuzz::WriteInputFile(data, size, ".bik"));
+    bink::BinkSetSoundSystem(&kAnySink);
     bink::HBINK movie = bink::BinkOpen(path.c_str(), 0);
+    bink::BinkSetSoundSystem(nullptr);
     if (!movie) return;
     std::vector<uint8_t> tile(64 * 64 * 4);
     for (uint32_t frame = 0; frame < kMaxFrames; ++frame) {
@@ -23,6 +34,7 @@ void readMovie(const uint8_t* data, size_t size) {
         if (movie->FrameNum >= movie->Frames) break;
         bink::BinkNextFrame(movie);
     }
+    bink::BinkSoundWaitMilliseconds(movie);
     bink::BinkClose(movie);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -152,6 +153,38 @@ TEST(VertexCodec, WeightsSumToTheTypesMaximum) {
     RwDxVertexCodec_WriteWeights(D3DDECLTYPE_DEC3N, b, mixed, 1, 4);
     const uint32_t w = RwLE_GetU32(b);
     EXPECT_EQ((w & 0x3FF) + (w >> 10 & 0x3FF) + (w >> 20 & 0x3FF), 511u);
+}
+
+// Weights out of 0..1 (a file's negative, huge or NaN ones) encode as the
+// nearest end of that range, so no type's sum overflows; the huge ones here
+// reach the edge of 32 bits once scaled by some type's maximum.
+TEST(VertexCodec, WeightsOutOfRangeEncodeAsTheNearestEnd) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float given[4];
+        float clamped[4];
+    } cases[] = {
+        {{32768.5f, 0, 0, 0}, {1, 0, 0, 0}},
+        {{65538.5f, 0, 0, 0}, {1, 0, 0, 0}},
+        {{4202512.5f, 0, 0, 0}, {1, 0, 0, 0}},
+        {{0.5f, 4e6f, 4e6f, 4e6f}, {0.5f, 1, 1, 1}},
+        {{0.5f, 65538.5f, 65538.5f, 0}, {0.5f, 1, 1, 0}},
+        {{nan, -1e30f, 1e30f, -inf}, {0, 0, 1, 0}},
+        {{-32768.5f, 0.25f, nan, inf}, {0, 0.25f, 0, 1}},
+    };
+    for (const uint32_t type :
+         {D3DDECLTYPE_D3DCOLOR, D3DDECLTYPE_UBYTE4N, D3DDECLTYPE_SHORT2N, D3DDECLTYPE_USHORT2N,
+          D3DDECLTYPE_SHORT4N, D3DDECLTYPE_USHORT4N, D3DDECLTYPE_DEC3N}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << type << " " << c.given[0] << " " << c.given[1]);
+            std::array<uint8_t, 8> given{}, clamped{};
+            RwDxVertexCodec_WriteWeights(type, given.data(), c.given, 1, 8);
+            RwDxVertexCodec_WriteWeights(type, clamped.data(), c.clamped, 1, 8);
+            EXPECT_EQ(given, clamped);
+        }
+    }
+    EXPECT_EQ(RwDxVertexCodec_UnitWeight(0.375f), 0.375f);
 }
 
 TEST(VertexCodec, BoneIndicesGoThroughTheRemapTable) {

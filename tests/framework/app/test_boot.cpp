@@ -53,10 +53,12 @@ TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
     const struct {
         const char* removed;
         const char* named;
+        const char* why;  // the line before the boot's own, naming the file and why; or null
     } cases[] = {
-        {"Misc/language.dat", "Misc\\language.dat"},
-        {"Misc/texturestyleguide.xml", "Misc/texturestyleguide.xml"},
-        {"Misc/materialstyleguide.xml", "Misc/materialstyleguide.xml"},
+        {"Misc/language.dat", "Misc\\language.dat",
+         "Misc\\language.dat\": No such file or directory.\n"},
+        {"Misc/texturestyleguide.xml", "Misc/texturestyleguide.xml", nullptr},
+        {"Misc/materialstyleguide.xml", "Misc/materialstyleguide.xml", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.removed);
@@ -68,7 +70,11 @@ TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
         EXPECT_EQ(Entry(), 2);
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.why ? 2 : 1) << errors;
+        if (c.why) {
+            EXPECT_EQ(errors.rfind("Cannot load the text table \"", 0), 0u) << errors;
+            EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+        }
         ASSERT_EQ(Shell().boxes.size(), 1u);
         EXPECT_EQ(Shell().boxes[0].rfind("Velloran: ", 0), 0u);
         EXPECT_NE(Shell().boxes[0].find(c.named), std::string::npos);

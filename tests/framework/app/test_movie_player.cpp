@@ -32,8 +32,11 @@ const MoviePlayerHooks kTestHooks = {TestDevice, nullptr, nullptr};
 // Samples the movie thread hands the sound sink.
 std::atomic<uint32_t> gSoundFrames{0};
 const bink::BinkSoundSink kCountingSink = {
-    nullptr, [](void*, uint32_t, uint32_t) { return true; },
-    [](void*, const int16_t*, uint32_t frames) { gSoundFrames += frames; }, [](void*, bool) {},
+    nullptr,
+    [](void*, uint32_t, uint32_t) { return true; },
+    [](void*, const int16_t*, uint32_t frames, int64_t) { gSoundFrames += frames; },
+    [](void*) { return 0u; },
+    [](void*, bool) {},
     [](void*) {}};
 const bink::BinkSoundSink* CountingSink() { return &kCountingSink; }
 
@@ -313,6 +316,61 @@ TEST_F(MoviePlayerTest, TheTonePlaysThroughTheSoundManagerAndNotWithTheSilentOne
         EXPECT_EQ(GetMovieStatus(), 0);
         EXPECT_EQ(audible > 0, system == &manager) << audible;
     }
+    gSoundInterface = nullptr;
+    dsound::DirectSound_SetTestSetup(nullptr);
+}
+
+// Each frame's picture is its colour and its sound a level of its own: both
+// mark the same 40 ms.
+constexpr uint32_t kMarkedFrames = 12;
+constexpr uint32_t kMarkedRate = 25;
+constexpr uint32_t kFrameSamples = kMovieSoundRate / kMarkedRate;
+
+int16_t LevelOf(uint64_t frame) { return static_cast<int16_t>(1000 * (frame + 1)); }
+
+size_t Count(const std::vector<int16_t>& samples, int16_t value) {
+    return static_cast<size_t>(std::count(samples.begin(), samples.end(), value));
+}
+
+void PaintLevels(uint64_t first, uint32_t count, const MovieSpec&, int16_t* samples, void*) {
+    for (uint32_t i = 0; i < count; ++i) samples[i] = LevelOf((first + i) / kFrameSamples);
+}
+
+// The test's clock moves a frame at a time and the mix takes a frame's
+// samples while each picture shows; a pause in the middle changes nothing.
+TEST_F(MoviePlayerTest, EachPictureIsHeardWithItsOwnSoundToTheLastSample) {
+    const test::ManualMovieClock clock;
+    const dsound::DirectSoundTestSetup manual{false, true};
+    dsound::DirectSound_SetTestSetup(&manual);
+    SoundManager manager;
+    ASSERT_TRUE(manager.Open(nullptr));
+    manager.SetPaused(false);
+    gSoundInterface = &manager;
+    const MoviePlayerHooks withSound = {TestDevice, MovieSound_SinkOfSoundSystem, nullptr};
+    SetMoviePlayerHooks(&withSound);
+    const std::string path = tree_.path("marked.bik").string();
+    ASSERT_TRUE(MovieFile_WriteWithSound(path.c_str(), {32, 32, kMarkedFrames, kMarkedRate, 0},
+                                         test::PaintSolidFrame, PaintLevels, nullptr));
+    ASSERT_TRUE(PlayMovie(path.c_str()));
+    std::vector<int16_t> mix(2 * kFrameSamples);
+    for (uint32_t frame = 0; frame < kMarkedFrames; ++frame) {
+        ASSERT_TRUE(WaitForPresents(frame + 1)) << frame;
+        EXPECT_EQ(rig_->log.Count("Present"), frame + 1) << frame;
+        if (frame == kMarkedFrames / 2) {
+            SetMoviePaused(true);
+            clock.Advance(300);
+            dsound::DirectSound_Mix(manager.GetDirectSound(), mix.data(), kFrameSamples);
+            EXPECT_EQ(Count(mix, 0), mix.size()) << "paused";
+            SetMoviePaused(false);
+        }
+        // The last block still to come: the movie has not ended.
+        ASSERT_NE(GetMovieStatus(), 0) << frame;
+        dsound::DirectSound_Mix(manager.GetDirectSound(), mix.data(), kFrameSamples);
+        EXPECT_EQ(Count(mix, LevelOf(frame)), mix.size()) << frame;
+        clock.Advance(1000 / kMarkedRate);
+    }
+    EXPECT_TRUE(PlayToTheEnd(3000));
+    EXPECT_EQ(rig_->log.Count("Present"), kMarkedFrames);
     gSoundInterface = nullptr;
     dsound::DirectSound_SetTestSetup(nullptr);
 }

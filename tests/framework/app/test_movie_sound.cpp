@@ -1,6 +1,6 @@
-// The movies' sound on the sound manager's device, mixed by hand: the lead
-// ahead of the cursor, silence once the samples have played, pause, and the
-// restart after the mix ran dry.
+// The movies' sound on the sound manager's device, mixed by hand: samples
+// heard when the movie's clock says, following on while it agrees, late ones
+// dropped, silence once played, pause, and what is still queued.
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +13,8 @@ namespace app_test {
 namespace {
 
 constexpr uint32_t kRate = 22050;  // the mix's own rate: frames line up
-constexpr uint32_t kLead = kRate / 5;
+constexpr int64_t kTenth = kRate / 10;
+constexpr int64_t kCursorStep = kRate / 20;  // how far a sample may seem off
 
 class MovieSoundTest : public SoundTest {
 protected:
@@ -27,15 +28,18 @@ protected:
         sink->close(sink->user);
         SoundTest::TearDown();
     }
-    void Write(int16_t value, uint32_t frames) {
+    // Samples due `ahead` frames after now.
+    void Write(int16_t value, uint32_t frames, int64_t ahead) {
         const std::vector<int16_t> samples(frames, value);
-        sink->write(sink->user, samples.data(), frames);
+        sink->write(sink->user, samples.data(), frames, ahead);
     }
-    void Tick() { sink->write(sink->user, nullptr, 0); }
-    // Left samples of frames [from, to) of a mix of `frames`.
-    static std::vector<int16_t> Left(const std::vector<int16_t>& mix, uint32_t from, uint32_t to) {
+    void Tick() { sink->write(sink->user, nullptr, 0, 0); }
+    uint32_t Queued() { return sink->queued(sink->user); }
+    // Left samples of the next `frames` mixed.
+    std::vector<int16_t> Heard(uint32_t frames) {
+        const std::vector<int16_t> mix = Mix(frames);
         std::vector<int16_t> left;
-        for (uint32_t i = from; i < to; ++i) left.push_back(mix[2 * i]);
+        for (uint32_t i = 0; i < frames; ++i) left.push_back(mix[2 * i]);
         return left;
     }
     static bool All(const std::vector<int16_t>& samples, int16_t value) {
@@ -45,52 +49,75 @@ protected:
     const bink::BinkSoundSink* sink = nullptr;
 };
 
-TEST_F(MovieSoundTest, SamplesPlayALeadLaterAndNeverAgain) {
-    Write(12000, kRate / 10);
-    const std::vector<int16_t> first = Mix(kLead + kRate / 10 + 100);
-    EXPECT_TRUE(All(Left(first, 0, kLead), 0));
-    EXPECT_TRUE(All(Left(first, kLead, kLead + kRate / 10), 12000));
-    EXPECT_EQ(first[2 * kLead], first[2 * kLead + 1]);  // mono in both sides
-    EXPECT_TRUE(All(Left(first, kLead + kRate / 10, kLead + kRate / 10 + 100), 0));
+TEST_F(MovieSoundTest, SamplesAreHeardWhenDueAndNeverAgain) {
+    // Nothing plays before the first samples: the mix's time passes unheard.
+    EXPECT_TRUE(All(Heard(kRate / 2), 0));
+    Write(12000, kTenth, kTenth);
+    EXPECT_TRUE(All(Heard(kTenth), 0));
+    const std::vector<int16_t> due = Mix(kTenth);
+    EXPECT_TRUE(std::all_of(due.begin(), due.end(), [](int16_t s) { return s == 12000; }));
+    EXPECT_EQ(Queued(), 0u);
     // The ring comes round again: what was played is silence now.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
         Tick();
-        EXPECT_TRUE(All(Left(Mix(kRate / 4), 0, kRate / 4), 0)) << i;
+        EXPECT_TRUE(All(Heard(kRate / 4), 0)) << i;
     }
 }
 
-TEST_F(MovieSoundTest, PausedSoundHoldsItsPlace) {
-    Write(9000, kRate);  // more than the ring takes ahead: the rest is dropped
-    Mix(kLead);
-    sink->pause(sink->user, true);
-    EXPECT_TRUE(All(Left(Mix(kRate / 10), 0, kRate / 10), 0));
-    sink->pause(sink->user, false);
-    EXPECT_TRUE(All(Left(Mix(kRate / 10), 0, kRate / 10), 9000));
+TEST_F(MovieSoundTest, WritesFollowOnWhileTheClockAgreesAndMoveWhenItDoesNot) {
+    Write(1000, kTenth, 0);
+    // Due a little later than where the last ended, as the cursor's steps
+    // make it seem: they follow on without a gap.
+    Write(2000, kTenth, kTenth + kCursorStep / 2);
+    EXPECT_EQ(Queued(), 2 * kTenth);
+    EXPECT_TRUE(All(Heard(kTenth), 1000));
+    EXPECT_TRUE(All(Heard(kTenth), 2000));
+    // Due well after: a gap of silence first.
+    Write(3000, kTenth, 2 * kCursorStep);
+    EXPECT_TRUE(All(Heard(2 * kCursorStep), 0));
+    EXPECT_TRUE(All(Heard(kTenth), 3000));
+    // Due well before what is queued (the mix had stopped): what was queued
+    // beyond the new samples goes.
+    Write(4000, 4 * kTenth, kTenth);
+    Write(5000, kTenth, 2 * kTenth);
+    EXPECT_TRUE(All(Heard(kTenth), 0));
+    EXPECT_TRUE(All(Heard(kTenth), 4000));
+    EXPECT_TRUE(All(Heard(kTenth), 5000));
+    EXPECT_TRUE(All(Heard(2 * kTenth), 0));
 }
 
-TEST_F(MovieSoundTest, ALateOrFarAheadWriteStartsALeadAfterTheCursor) {
-    Write(7000, kRate / 10);
-    Mix(kRate / 2);  // played out, then silence: the sound ran dry
-    Write(-7000, kRate / 10);
-    std::vector<int16_t> mix = Mix(kLead + kRate / 10);
-    EXPECT_TRUE(All(Left(mix, 0, kLead), 0));
-    EXPECT_TRUE(All(Left(mix, kLead, kLead + kRate / 10), -7000));
+TEST_F(MovieSoundTest, SamplesAlreadyDueAreDropped) {
+    Write(1000, kTenth, 0);
+    Heard(2 * kTenth);
+    // Due a tenth ago: the rest is heard from now on.
+    Write(-6000, 3 * kTenth, -kTenth);
+    EXPECT_TRUE(All(Heard(2 * kTenth), -6000));
+    EXPECT_TRUE(All(Heard(kTenth), 0));
+    // All of it late: nothing.
+    Write(7000, kTenth, -2 * kTenth);
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_TRUE(All(Heard(kRate), 0));
+}
 
-    // Written while nothing was mixed: queued past two leads, the sound
-    // starts again a lead ahead instead of lagging.
-    for (int i = 0; i < 5; ++i) Write(5000, kRate / 10);
-    Write(-5000, kRate / 10);
-    mix = Mix(2 * kLead);
-    EXPECT_TRUE(All(Left(mix, 0, kLead), 5000));
-    EXPECT_TRUE(All(Left(mix, kLead, kLead + kRate / 10), -5000));
-    EXPECT_TRUE(All(Left(mix, kLead + kRate / 10, 2 * kLead), 0));
+TEST_F(MovieSoundTest, PausedSoundHoldsItsPlace) {
+    sink->pause(sink->user, true);  // before the first samples: they wait too
+    Write(9000, kRate, 0);
+    EXPECT_TRUE(All(Heard(kTenth), 0));
+    sink->pause(sink->user, false);
+    EXPECT_TRUE(All(Heard(kTenth), 9000));
+    sink->pause(sink->user, true);
+    EXPECT_TRUE(All(Heard(kTenth), 0));
+    EXPECT_EQ(Queued(), kRate - kTenth);
+    sink->pause(sink->user, false);
+    EXPECT_TRUE(All(Heard(kTenth), 9000));
 }
 
 TEST_F(MovieSoundTest, OneMovieAtATimeAndNoneAfterClosing) {
     EXPECT_FALSE(sink->open(sink->user, kRate, 1));
-    Write(3000, kRate / 10);
+    Write(3000, kTenth, 0);
     sink->close(sink->user);
-    EXPECT_TRUE(All(Left(Mix(kRate / 2), 0, kRate / 2), 0));
+    EXPECT_TRUE(All(Heard(kRate / 2), 0));
+    EXPECT_EQ(Queued(), 0u);
     ASSERT_TRUE(sink->open(sink->user, kRate, 2));
 }
 

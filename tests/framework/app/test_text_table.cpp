@@ -6,6 +6,7 @@
 #include "framework/app/app_context.h"
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
+#include "framework/services/load_failures.h"
 #include "tests/support/file_fixture.h"
 
 namespace {
@@ -127,6 +128,26 @@ TEST_F(TextTableTest, InitReadsFromTheDataDirectoryAndFailsWithoutTheFile) {
     EXPECT_FALSE(Unicode::Init("Misc\\missing.dat"));
     std::filesystem::current_path(previous);
     EXPECT_EQ(Unicode::GetText(Key(15, 1)), u"from the file");
+}
+
+TEST_F(TextTableTest, AFileThatDoesNotOpenOrStopsEarlyIsNamedWithWhy) {
+    test::TempTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    tree.write("Misc/language.dat", Utf16(u"15 1 A a\r\n\r\n15 2 B b\r\nStop\r\n15 3 C c\r\n"));
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(tree.root());
+    ForgetLoadFailures();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Unicode::Init("Misc/language.dat"));
+    EXPECT_FALSE(Unicode::Init("Misc/missing.dat"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(said,
+              "Cannot load the text table \"Misc/language.dat\": line 4 does not begin with a "
+              "number; it and the lines after it are not read.\n"
+              "Cannot load the text table \"Misc/missing.dat\": No such file or directory.\n");
+    EXPECT_EQ(Unicode::GetText(Key(15, 2)), u"b");
+    ForgetLoadFailures();
 }
 
 TEST_F(TextTableTest, TheTableGoesWithTheAppContext) {

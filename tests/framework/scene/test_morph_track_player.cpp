@@ -86,6 +86,23 @@ TEST_F(MorphTrackTest, ARiseAndFallWithinItsWindow) {
     EXPECT_FLOAT_EQ(SmileAt("plain", 1.2f), 0.0f);
 }
 
+// "nan", "inf" or a number too large for a float counts as 0, as text that
+// is no number does: the track holds still at strength 0.
+TEST_F(MorphTrackTest, NumbersThatAreNotFiniteCountAsZero) {
+    Primary(List("odd", Track("Name=\"smile\" Delay=\"nan\" Duration=\"inf\" StrengthA=\"1e39\" "
+                              "StrengthM=\"-inf\" StrengthZ=\"NaN\"")));
+    player.LoadTracks("odd", nullptr);
+    ASSERT_EQ(player.GetTracks().size(), 1u);
+    const auto& track = player.GetTracks().front();
+    EXPECT_EQ(track.delay, 0.0f);
+    EXPECT_EQ(track.duration, 0.0f);
+    for (const auto& point : track.curve.GetControlPoints()) {
+        EXPECT_EQ(point.position.y, 0.0f);
+        EXPECT_TRUE(std::isfinite(point.inHandle.y) && std::isfinite(point.outHandle.y));
+    }
+    EXPECT_EQ(SmileAt("odd", 0.5f), 0.0f);
+}
+
 TEST_F(MorphTrackTest, TargetsTakeTheMeanOfTheirPositiveClampedValues) {
     const auto flat = [](const char* value) {
         const std::string v(value);

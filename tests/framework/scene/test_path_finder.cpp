@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "framework/scene/path_grid.h"
+#include "tests/support/path_list_search.h"
 
 namespace {
 
-using Cell = std::pair<int32_t, int32_t>;
+using Cell = test::CellXY;
+using test::PathRoute;
 
 // A walk area: cells inside the grid and not blocked may be entered.
 struct Area {
@@ -22,9 +24,7 @@ struct Area {
     void Block(int32_t x, int32_t y) { grid.rows[y][x].blocked = 1; }
 
     static int32_t Valid(const PathNode*, const PathNode* to, void* data) {
-        const PathGrid& grid = static_cast<Area*>(data)->grid;
-        return to->x >= 0 && to->y >= 0 && to->x < grid.columnCount && to->y < grid.rowCount &&
-               grid.rows[to->y][to->x].blocked == 0;
+        return test::PathGridOpen(static_cast<Area*>(data)->grid, to->x, to->y);
     }
     void Attach(PathFinder& finder) {
         finder.validFn = Valid;
@@ -32,12 +32,6 @@ struct Area {
         finder.keyStride = grid.rowCount;
     }
 };
-
-std::vector<Cell> Route(const PathNode* node) {
-    std::vector<Cell> cells;
-    for (; node != nullptr; node = node->parent) cells.insert(cells.begin(), {node->x, node->y});
-    return cells;
-}
 
 std::vector<Cell> Cells(const PathNode* list) {
     std::vector<Cell> cells;
@@ -51,7 +45,7 @@ TEST(PathFinder, StartOnTheGoalIsARouteOfOneCell) {
     finder.Begin(3, 4, 3, 4);
     EXPECT_EQ(finder.Step(), 1);
     ASSERT_NE(finder.result, nullptr);
-    EXPECT_EQ(Route(finder.result), (std::vector<Cell>{{3, 4}}));
+    EXPECT_EQ(PathRoute(finder.result), (std::vector<Cell>{{3, 4}}));
     EXPECT_EQ(finder.result->successorCount, 0);
 }
 
@@ -61,7 +55,7 @@ TEST(PathFinder, RouteStepsToNeighboursFromStartToGoal) {
     PathFinder finder;
     area.Attach(finder);
     ASSERT_TRUE(finder.FindPath(0, 0, 5, 0));
-    const std::vector<Cell> route = Route(finder.result);
+    const std::vector<Cell> route = PathRoute(finder.result);
     ASSERT_GE(route.size(), 2u);
     EXPECT_EQ(route.front(), (Cell{0, 0}));
     EXPECT_EQ(route.back(), (Cell{5, 0}));
@@ -164,7 +158,7 @@ TEST(PathFinder, ExhaustedPoolEndsTheSearch) {
     EXPECT_EQ(finder.open, nullptr);
     EXPECT_EQ(finder.Step(), -1);
     ASSERT_TRUE(finder.FindPath(0, 0, 3, 0));
-    EXPECT_EQ(Route(finder.result).size(), 4u);
+    EXPECT_EQ(PathRoute(finder.result).size(), 4u);
 }
 
 TEST(PathFinder, DestroyingAnyFinderInvalidatesEveryResult) {
@@ -178,122 +172,33 @@ TEST(PathFinder, DestroyingAnyFinderInvalidatesEveryResult) {
     ASSERT_TRUE(second.FindPath(50, 50, 50, 50));
     // The pool was handed out afresh: the first finder's start node now holds
     // the second search's start.
-    EXPECT_EQ(Route(goal).front(), (Cell{50, 50}));
+    EXPECT_EQ(PathRoute(goal).front(), (Cell{50, 50}));
 }
 
-// The search as first written, its open and closed lists scanned by key:
-// the finder must close the same cells in the same order and return the
-// same route.
-struct ListSearch {
-    struct Node {
-        int32_t f, g, h, x, y, key;
-        Node* parent;
-        std::vector<Node*> successors;
-    };
-    const Area& area;
-    int32_t goalX, goalY;
-    std::vector<Node> nodes;
-    std::vector<Node*> open, closed;
-
-    static Node* Find(const std::vector<Node*>& list, int32_t key) {
-        for (Node* node : list)
-            if (node->key == key) return node;
-        return nullptr;
-    }
-    int32_t Key(int32_t x, int32_t y) const { return y + x * area.grid.rowCount; }
-    Node* Make(int32_t x, int32_t y, int32_t g, Node* parent) {
-        const int32_t h = std::abs(goalX - x) + std::abs(goalY - y);
-        nodes.push_back(Node{g + h, g, h, x, y, Key(x, y), parent, {}});
-        Node* node = &nodes.back();
-        auto at = open.begin();
-        while (at != open.end() && (*at)->f < node->f) ++at;
-        open.insert(at, node);
-        return node;
-    }
-    void Propagate(Node* from) {
-        std::vector<Node*> stack{from};
-        while (!stack.empty()) {
-            Node* node = stack.back();
-            stack.pop_back();
-            for (Node* successor : node->successors) {
-                if (node->g + 1 >= successor->g) continue;
-                successor->g = node->g + 1;
-                successor->f = successor->g + successor->h;
-                successor->parent = node;
-                stack.push_back(successor);
-            }
-        }
-    }
-    // The closed cells in closing order, and the route (empty: no route).
-    std::pair<std::vector<Cell>, std::vector<Cell>> Run(int32_t startX, int32_t startY) {
-        nodes.reserve(kPathPoolNodes);
-        Make(startX, startY, 0, nullptr);
-        std::vector<Cell> order;
-        while (!open.empty()) {
-            Node* node = open.front();
-            open.erase(open.begin());
-            closed.push_back(node);
-            order.emplace_back(node->x, node->y);
-            if (node->key == Key(goalX, goalY)) {
-                std::vector<Cell> route;
-                for (const Node* at = node; at != nullptr; at = at->parent)
-                    route.insert(route.begin(), {at->x, at->y});
-                return {order, route};
-            }
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                for (int32_t dy = -1; dy <= 1; ++dy) {
-                    PathNode candidate{};
-                    candidate.x = node->x + dx;
-                    candidate.y = node->y + dy;
-                    if ((dx == 0 && dy == 0) ||
-                        !Area::Valid(nullptr, &candidate, const_cast<Area*>(&area)))
-                        continue;
-                    const int32_t key = Key(candidate.x, candidate.y);
-                    Node* known = Find(open, key);
-                    const bool wasClosed =
-                        known == nullptr && (known = Find(closed, key)) != nullptr;
-                    if (known == nullptr) {
-                        node->successors.push_back(
-                            Make(candidate.x, candidate.y, node->g + 1, node));
-                        continue;
-                    }
-                    node->successors.push_back(known);
-                    if (node->g + 1 >= known->g) continue;
-                    known->g = node->g + 1;
-                    known->f = known->g + known->h;
-                    known->parent = node;
-                    if (wasClosed) Propagate(known);
-                }
-            }
-        }
-        return {order, {}};
-    }
-};
-
+// The finder must close the same cells in the same order and return the
+// same route as the search first written, whose open list was a vector
+// walked on every insertion: on grids of every size from a corridor to 40 x
+// 40 and densities from open floor to a maze.
 TEST(PathFinder, SearchesAsTheListScanDoes) {
     std::mt19937 random(11);
-    for (int round = 0; round < 60; ++round) {
-        Area area(24, 24);
-        for (int32_t y = 0; y < 24; ++y)
-            for (int32_t x = 0; x < 24; ++x)
-                if (random() % 4 == 0) area.Block(x, y);
-        const int32_t startX = random() % 24, startY = random() % 24;
-        const int32_t goalX = random() % 24, goalY = random() % 24;
+    int found = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const int32_t rows = 1 + int32_t(random() % 40), columns = 1 + int32_t(random() % 40);
+        const uint32_t blockedOneIn = 2 + random() % 8;
+        Area area(rows, columns);
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = 0; x < columns; ++x)
+                if (random() % blockedOneIn == 0) area.Block(x, y);
+        const int32_t startX = random() % columns, startY = random() % rows;
+        const int32_t goalX = random() % columns, goalY = random() % rows;
         area.grid.rows[startY][startX].blocked = 0;
-        ListSearch reference{area, goalX, goalY, {}, {}, {}};
-        const auto [order, route] = reference.Run(startX, startY);
-
-        PathFinder finder;
-        area.Attach(finder);
-        const bool found = finder.FindPath(startX, startY, goalX, goalY);
-        std::vector<Cell> closedOrder = Cells(finder.closed);
-        std::reverse(closedOrder.begin(), closedOrder.end());
-        EXPECT_EQ(found, !route.empty()) << "round " << round;
-        EXPECT_EQ(closedOrder, order) << "round " << round;
-        if (found) {
-            EXPECT_EQ(Route(finder.result), route) << "round " << round;
-        }
+        const test::PathSearchTrace expected =
+            test::ListPathSearch(area.grid, goalX, goalY).Run(startX, startY);
+        ASSERT_EQ(test::FinderPathSearch(area.grid, startX, startY, goalX, goalY), expected)
+            << "round " << round;
+        found += expected.found;
     }
+    EXPECT_GT(found, 500);  // the rounds reach their goal often enough to compare routes
 }
 
 }  // namespace

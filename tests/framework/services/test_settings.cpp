@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -94,14 +95,78 @@ protected:
     std::unique_ptr<DataFileSystem> data;
 };
 
-TEST_F(SettingsTest, MissingFileOrKeyAnswersTheDefaultAndBadNumbersZero) {
+TEST_F(SettingsTest, MissingFileOrKeyAnswersTheDefault) {
     EXPECT_EQ(ReadSettingInt("Video", "Width", 1024), 1024);
     EXPECT_FLOAT_EQ(ReadSettingFloat("Video", "Gamma", 1.5f), 1.5f);
     EXPECT_EQ(ReadSettingString("Video", "Name", "none"), "none");
-    std::ofstream(Ini()) << "[video]\r\nwidth=abc\r\n";
-    EXPECT_EQ(ReadSettingInt("Video", "Width", 1024), 0);
+    std::ofstream(Ini()) << "[video]\r\nwidth=640\r\nEmpty=\r\n";
+    EXPECT_EQ(ReadSettingInt("Video", "Width", 1024), 640);
     EXPECT_EQ(ReadSettingInt("Video", "Height", 768), 768);
+    EXPECT_EQ(ReadSettingInt("Video", "Empty", 5), 5);
     EXPECT_EQ(ReadSettingInt("Sound", "Width", 7), 7);
+}
+
+// A value that is not a number, or not one its reader can use, answers the
+// default and is named once with the file, the key and the value.
+TEST_F(SettingsTest, UnusableValuesAnswerTheDefaultAndAreNamedOnce) {
+    struct Case {
+        const char* value;
+        int lowest;
+        int highest;
+        int expected;
+        const char* named;  // what stderr says after the file's name; null: nothing
+    };
+    const Case cases[] = {
+        {" 42 ", 1, 100, 42, nullptr},
+        {"+7", 1, 100, 7, nullptr},
+        {"-3", -5, 5, -3, nullptr},
+        {"abc", 1, 100, 50, "[Video] Key=abc is not a whole number; 50 is used instead."},
+        {"12px", 1, 100, 50, "[Video] Key=12px is not a whole number; 50 is used instead."},
+        {"0x10", 1, 100, 50, "[Video] Key=0x10 is not a whole number; 50 is used instead."},
+        {"+-1", -5, 5, 50, "[Video] Key=+-1 is not a whole number; 50 is used instead."},
+        {"100000", 1, 1600, 50, "[Video] Key=100000 lies outside 1 to 1600; 50 is used instead."},
+        {"0", 1, 1600, 50, "[Video] Key=0 lies outside 1 to 1600; 50 is used instead."},
+        {"2147483648", INT_MIN, INT_MAX, 50,
+         "[Video] Key=2147483648 lies outside -2147483648 to 2147483647; 50 is used instead."},
+        {"99999999999999999999", INT_MIN, INT_MAX, 50,
+         "[Video] Key=99999999999999999999 lies outside -2147483648 to 2147483647; 50 is used "
+         "instead."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::ofstream(Ini(), std::ios::trunc) << "[Video]\r\nKey=" << c.value << "\r\n";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadSettingInt("Video", "Key", 50, c.lowest, c.highest), c.expected);
+        EXPECT_EQ(ReadSettingInt("Video", "Key", 50, c.lowest, c.highest), c.expected);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.named ? "Settings file \"" + std::string(GetSettingsPath()) +
+                                      "\": " + c.named + "\n"
+                                : "");
+    }
+}
+
+TEST_F(SettingsTest, DecimalNumbersAreCheckedToo) {
+    struct Case {
+        const char* value;
+        float expected;
+        const char* why;  // null: nothing said
+    };
+    const Case cases[] = {
+        {"1.25", 1.25f, nullptr},           {"-2e3", -2000.0f, nullptr},
+        {"1.5x", 0.5f, "is not a number"},  {"nan", 0.5f, "is not a number"},
+        {"1e999", 0.5f, "is out of range"}, {"1e39", 0.5f, "is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::ofstream(Ini(), std::ios::trunc) << "[Video]\r\nGamma=" << c.value << "\r\n";
+        testing::internal::CaptureStderr();
+        EXPECT_FLOAT_EQ(ReadSettingFloat("Video", "Gamma", 0.5f), c.expected);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.why ? "Settings file \"" + std::string(GetSettingsPath()) +
+                                    "\": [Video] Gamma=" + c.value + " " + c.why +
+                                    "; 0.500000 is used instead.\n"
+                              : "");
+    }
 }
 
 TEST_F(SettingsTest, WritesRoundTripAndKeepOtherLines) {

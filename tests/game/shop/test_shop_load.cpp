@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
@@ -21,6 +24,7 @@
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/zinnet.h"
+#include "tests/support/path_list_search.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -112,6 +116,33 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         EXPECT_NE(scene->followCamera, nullptr);
         EXPECT_NE(scene->trashFile, nullptr);
         EXPECT_EQ(scene->envMapsDirty, 1);
+    }
+}
+
+// The path finder against the search first written, on the real walk grids
+// of every generated shop: the same cells closed in the same order, the same
+// routes, between random open cells of each grid.
+TEST_F(ShopLoadTest, SearchesOnEveryShopGridCloseWhatTheListScanCloses) {
+    std::mt19937 random(5);
+    for (int level = 1; level <= 5; ++level) {
+        std::unique_ptr<TestShopScene> scene = LoadedScene(level);
+        ASSERT_NE(scene, nullptr);
+        for (const WalkGrid* grid : {&scene->floorGrid, &scene->upperGrid, &scene->kitchenGrid}) {
+            std::vector<test::CellXY> open;
+            for (int32_t y = 0; y < grid->rowCount; ++y)
+                for (int32_t x = 0; x < grid->columnCount; ++x)
+                    if (test::PathGridOpen(*grid, x, y)) open.emplace_back(x, y);
+            for (int pair = 0; pair < 20 && !open.empty(); ++pair) {
+                const test::CellXY from = open[random() % open.size()];
+                const test::CellXY to = open[random() % open.size()];
+                const test::PathSearchTrace expected =
+                    test::ListPathSearch(*grid, to.first, to.second).Run(from.first, from.second);
+                ASSERT_EQ(
+                    test::FinderPathSearch(*grid, from.first, from.second, to.first, to.second),
+                    expected)
+                    << "level " << level << " pair " << pair;
+            }
+        }
     }
 }
 
@@ -355,6 +386,33 @@ TEST_F(ShopLoadTest, TheCamerasSortByteWiseAndTheCurrentOneIsFirst) {
     const CameraFrame* cam10 = scene->shopCameras[2];
     EXPECT_EQ(cam10->left, 0.0f);
     EXPECT_EQ(cam10->minFov, cam10->fov);
+}
+
+// A limit that is no finite number leaves the value as it was (0, or the
+// camera's own field of view), as text that is no number does.
+TEST_F(ShopLoadTest, CameraLimitsThatAreNotFiniteLeaveTheirValues) {
+    ShopDescription shop = ShopDescriptionForLevel(1);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (mkdata::ShopCamera& c : shop.cameras) {
+        if (c.name != "cam02") continue;
+        c.left = std::numeric_limits<float>::quiet_NaN();
+        c.right = inf;
+        c.up = -inf;
+        c.down = 5.0f;
+        c.minFov = inf;
+        c.maxFov = std::numeric_limits<float>::quiet_NaN();
+    }
+    WriteShop(shop);
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(CameraNames(scene->shopCameras)[1], "cam02");
+    const CameraFrame* cam02 = scene->shopCameras[1];
+    EXPECT_EQ(cam02->left, 0.0f);
+    EXPECT_EQ(cam02->right, 0.0f);
+    EXPECT_EQ(cam02->up, 0.0f);
+    EXPECT_EQ(cam02->down, 5.0f);
+    EXPECT_EQ(cam02->minFov, cam02->fov);
+    EXPECT_EQ(cam02->maxFov, cam02->fov);
 }
 
 }  // namespace

@@ -59,7 +59,11 @@ TEST_F(ShopModelsTest, InitWithoutTheOptionalFilesLeavesEachModelOut) {
 TEST_F(ShopModelsTest, TheCacheHoldsEachTypesGroupAndItsVariantsInOrder) {
     const int lastType = kMkdataCustomerCount - 1;
     GetGameTables().customers.at(0)->modelPath = "Customers/Models/chr_cu99_nobody.rws";
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(ShopScene::PrepareCustomerModels());
+    // The first number without a picture ends a run: nothing failed to load.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Customers/Textures/"), std::string::npos) << said;
     ASSERT_NE(Cache().customersFile, nullptr);
     EXPECT_EQ(Cache().modelGroupByType.at(0), nullptr);
     ASSERT_NE(Cache().modelGroupByType.at(lastType), nullptr);

@@ -275,6 +275,168 @@ TEST_F(MixerTest, ThreeDSoundsFadeWithDistanceAndPanByDirection) {
     buffer->Release();
 }
 
+// A 3D buffer ahead of a listener at the origin, its cursor read after a mix
+// of 9000 frames: the shift is the cursor's distance over 9000.
+class DopplerTest : public MixerTest {
+protected:
+    static constexpr DWORD kMixed = 9000;
+    static constexpr float kSound = 343.3f;  // metres a second, distance factor 1
+
+    void SetUp() override {
+        MixerTest::SetUp();
+        buffer = Constant(1, 16, 22050, 30000, 1000,
+                          DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY);
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_EQ(
+            buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&place)),
+            DS_OK);
+        ASSERT_EQ(primary->QueryInterface(IID_IDirectSound3DListener,
+                                          reinterpret_cast<void**>(&listener)),
+                  DS_OK);
+        place->SetPosition(0.0f, 0.0f, 10.0f, DS3D_IMMEDIATE);
+    }
+    void TearDown() override {
+        listener->Release();
+        place->Release();
+        buffer->Release();
+        MixerTest::TearDown();
+    }
+    // Source frames played while kMixed frames were mixed.
+    DWORD Played() {
+        buffer->SetCurrentPosition(0);
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+        Mix(kMixed);
+        DWORD cursor = 0;
+        buffer->GetCurrentPosition(&cursor, nullptr);
+        buffer->Stop();
+        return cursor / 2;
+    }
+
+    IDirectSoundBuffer* buffer = nullptr;
+    IDirectSound3DBuffer* place = nullptr;
+    IDirectSound3DListener* listener = nullptr;
+};
+
+TEST_F(DopplerTest, MotionAlongTheLineShiftsTheFrequencyByTheDopplerFormula) {
+    struct Case {
+        const char* name;
+        D3DVECTOR source;  // velocity of the buffer, which sits at z = 10
+        D3DVECTOR hearer;  // velocity of the listener, at the origin
+        float doppler;
+        float distance;  // metres a unit
+        DWORD mode;
+        double shift;
+    };
+    const float tenth = kSound / 10.0f;
+    const Case cases[] = {
+        {"still", {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, DS3DMODE_NORMAL, 1.0},
+        {"source approaching", {0, 0, -tenth}, {0, 0, 0}, 1.0f, 1.0f, DS3DMODE_NORMAL, 1.0 / 0.9},
+        {"source receding", {0, 0, tenth}, {0, 0, 0}, 1.0f, 1.0f, DS3DMODE_NORMAL, 1.0 / 1.1},
+        {"listener approaching", {0, 0, 0}, {0, 0, tenth}, 1.0f, 1.0f, DS3DMODE_NORMAL, 1.1},
+        {"listener receding", {0, 0, 0}, {0, 0, -tenth}, 1.0f, 1.0f, DS3DMODE_NORMAL, 0.9},
+        {"both, one way", {0, 0, tenth}, {0, 0, tenth}, 1.0f, 1.0f, DS3DMODE_NORMAL, 1.1 / 1.1},
+        {"across the line", {tenth, 0, 0}, {0, tenth, 0}, 1.0f, 1.0f, DS3DMODE_NORMAL, 1.0},
+        {"factor 0", {0, 0, -tenth}, {0, 0, tenth}, 0.0f, 1.0f, DS3DMODE_NORMAL, 1.0},
+        {"factor 2", {0, 0, -tenth / 2}, {0, 0, 0}, 2.0f, 1.0f, DS3DMODE_NORMAL, 1.0 / 0.9},
+        {"ten metres a unit",
+         {0, 0, -tenth / 10},
+         {0, 0, 0},
+         1.0f,
+         10.0f,
+         DS3DMODE_NORMAL,
+         1.0 / 0.9},
+        {"head relative",
+         {0, 0, -tenth},
+         {0, 0, tenth},
+         1.0f,
+         1.0f,
+         DS3DMODE_HEADRELATIVE,
+         1.0 / 0.9},
+        {"disabled", {0, 0, -tenth}, {0, 0, tenth}, 1.0f, 1.0f, DS3DMODE_DISABLE, 1.0},
+        // At or past the speed of sound each speed counts as half of it.
+        {"source at sound speed", {0, 0, -kSound}, {0, 0, 0}, 1.0f, 1.0f, DS3DMODE_NORMAL, 2.0},
+        {"source past it, away",
+         {0, 0, 3 * kSound},
+         {0, 0, 0},
+         1.0f,
+         1.0f,
+         DS3DMODE_NORMAL,
+         1.0 / 1.5},
+        {"listener past it, away",
+         {0, 0, 0},
+         {0, 0, -3 * kSound},
+         1.0f,
+         1.0f,
+         DS3DMODE_NORMAL,
+         0.5},
+        {"both past it, closing",
+         {0, 0, -5 * kSound},
+         {0, 0, 5 * kSound},
+         10.0f,
+         1.0f,
+         DS3DMODE_NORMAL,
+         3.0},
+    };
+    for (const Case& c : cases) {
+        place->SetVelocity(c.source.x, c.source.y, c.source.z, DS3D_IMMEDIATE);
+        place->SetMode(c.mode, DS3D_IMMEDIATE);
+        listener->SetVelocity(c.hearer.x, c.hearer.y, c.hearer.z, DS3D_IMMEDIATE);
+        listener->SetDopplerFactor(c.doppler, DS3D_IMMEDIATE);
+        listener->SetDistanceFactor(c.distance, DS3D_IMMEDIATE);
+        EXPECT_NEAR(Played(), kMixed * c.shift, 2.0) << c.name;
+    }
+    // The buffer's own frequency reads back unshifted.
+    DWORD frequency = 0;
+    buffer->GetFrequency(&frequency);
+    EXPECT_EQ(frequency, 22050u);
+}
+
+TEST_F(DopplerTest, DeferredVelocitiesAndFactorsWaitForTheCommit) {
+    const float tenth = kSound / 10.0f;
+    place->SetVelocity(0, 0, -tenth, DS3D_DEFERRED);
+    listener->SetDopplerFactor(2.0f, DS3D_DEFERRED);
+    EXPECT_EQ(Played(), kMixed);
+    listener->CommitDeferredSettings();
+    EXPECT_NEAR(Played(), kMixed / 0.8, 2.0);
+    listener->SetDopplerFactor(0.0f, DS3D_DEFERRED);
+    EXPECT_NEAR(Played(), kMixed / 0.8, 2.0);
+    listener->CommitDeferredSettings();
+    EXPECT_EQ(Played(), kMixed);
+    // Out of range, refused: the factor stays.
+    EXPECT_EQ(listener->SetDopplerFactor(10.5f, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
+    EXPECT_EQ(Played(), kMixed);
+}
+
+TEST_F(DopplerTest, AnApproachingToneSoundsHigherAndARecedingOneLower) {
+    // A 441 Hz square wave, 50 source frames a period; its sign changes are
+    // counted in the mix.
+    void* region = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(buffer->Lock(0, 0, &region, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    auto* at = static_cast<uint8_t*>(region);
+    for (DWORD i = 0; i < bytes / 2; ++i) {
+        const int16_t value = (i / 25) % 2 ? -8000 : 8000;
+        at[2 * i] = static_cast<uint8_t>(value & 0xFF);
+        at[2 * i + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    }
+    buffer->Unlock(region, bytes, nullptr, 0);
+    place->SetMinDistance(100.0f, DS3D_IMMEDIATE);  // full loudness
+    const auto changes = [&](float velocity) {
+        place->SetVelocity(0, 0, velocity, DS3D_IMMEDIATE);
+        buffer->SetCurrentPosition(0);
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+        const std::vector<int16_t> out = Mix(22050);
+        buffer->Stop();
+        int count = 0;
+        for (size_t i = 2; i < out.size(); i += 2) count += (out[i] < 0) != (out[i - 2] < 0);
+        return count;
+    };
+    const int still = changes(0.0f);
+    EXPECT_NEAR(still, 882, 2);  // two a period, a second of 441 Hz
+    EXPECT_NEAR(changes(-kSound / 5), 882 / 0.8, 3);
+    EXPECT_NEAR(changes(kSound / 5), 882 / 1.2, 3);
+}
+
 TEST(DirectSoundTest, TheSeamRefusesTheDeviceAndVoicesAdvanceWhenSilent) {
     const DirectSoundTestSetup refuse{true, false};
     DirectSound_SetTestSetup(&refuse);

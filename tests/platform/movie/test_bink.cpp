@@ -150,6 +150,10 @@ struct SoundRecord {
     int opens = 0, closes = 0, pauses = 0;
     uint32_t rate = 0, channels = 0, frames = 0;
     int peak = 0;
+    // Each write's frames before it minus its `ahead`: the movie's clock in
+    // frames as the sink was told it.
+    std::vector<int64_t> clocks;
+    uint32_t queued = 0;  // the sink's answer
 };
 
 SoundRecord gSound;
@@ -163,12 +167,14 @@ const BinkSoundSink kRecordingSink = {
         record->channels = channels;
         return true;
     },
-    [](void* user, const int16_t* samples, uint32_t frames) {
+    [](void* user, const int16_t* samples, uint32_t frames, int64_t ahead) {
         auto* record = static_cast<SoundRecord*>(user);
+        if (frames > 0) record->clocks.push_back(int64_t{record->frames} - ahead);
         record->frames += frames;
         for (uint32_t i = 0; i < frames * record->channels; ++i)
             record->peak = std::max(record->peak, std::abs(static_cast<int>(samples[i])));
     },
+    [](void* user) { return static_cast<SoundRecord*>(user)->queued; },
     [](void* user, bool) { ++static_cast<SoundRecord*>(user)->pauses; },
     [](void* user) { ++static_cast<SoundRecord*>(user)->closes; },
 };
@@ -225,6 +231,83 @@ TEST_F(BinkSoundTest, SilentWhenSwitchedOffOrWithoutSinkOrSound) {
     BinkClose(movie);
     EXPECT_EQ(gSound.opens, 0);
     EXPECT_EQ(gSound.frames, 0u);
+}
+
+// 25 frames a second: a frame is 40 ms, 882 of the tone's frames, which
+// the writer packs 1024 to a packet.
+constexpr uint32_t kFramesPerPicture = 882;
+constexpr uint32_t kLeadFrames = 22050 * kSoundLeadMilliseconds / 1000;
+constexpr uint32_t kPacketFrames = 1024;
+
+TEST_F(BinkSoundTest, TheSoundIsDecodedALeadPastTheNextFrameAndTimedByTheClock) {
+    const test::ManualMovieClock clock;
+    HBINK movie = BinkOpen(Movie({16, 16, 40, 25, 440}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(BinkDoFrame(movie), 0);
+    // Up to a lead past frame 2's time, before frame 1 shows.
+    EXPECT_GE(gSound.frames, kFramesPerPicture + kLeadFrames);
+    EXPECT_LT(gSound.frames, kFramesPerPicture + kLeadFrames + kPacketFrames);
+    EXPECT_EQ(gSound.clocks.front(), 0);
+    int timed = 0;
+    for (uint32_t frame = 2; frame <= 6; ++frame) {
+        clock.Advance(40);
+        BinkNextFrame(movie);
+        const size_t writes = gSound.clocks.size();
+        ASSERT_EQ(BinkDoFrame(movie), 0);
+        EXPECT_GE(gSound.frames, frame * kFramesPerPicture + kLeadFrames) << frame;
+        // A packet reaches further than a frame: not every frame needs one.
+        if (gSound.clocks.size() == writes) continue;
+        EXPECT_EQ(gSound.clocks.back(), (frame - 1) * kFramesPerPicture) << frame;
+        ++timed;
+    }
+    EXPECT_GE(timed, 3);
+    // Pictures running late: the sound keeps its lead on the clock.
+    clock.Advance(400);
+    BinkNextFrame(movie);
+    ASSERT_EQ(BinkDoFrame(movie), 0);
+    EXPECT_EQ(gSound.clocks.back(), 15 * kFramesPerPicture);
+    EXPECT_GE(gSound.frames, 15 * kFramesPerPicture + kLeadFrames);
+    BinkClose(movie);
+}
+
+TEST_F(BinkSoundTest, AfterTheLastFrameTheSoundIsWaitedForUntilPlayedOrLong) {
+    const test::ManualMovieClock clock;
+    // 160 ms of pictures and tone, read whole with the first frame.
+    HBINK movie = BinkOpen(Movie({16, 16, 4, 25, 440}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    for (uint32_t frame = 1; frame <= 4; ++frame) {
+        ASSERT_EQ(BinkDoFrame(movie), 0) << frame;
+        if (frame < 4) {
+            clock.Advance(40);
+            BinkNextFrame(movie);
+        }
+    }
+    EXPECT_EQ(gSound.frames, 4 * kFramesPerPicture);
+    gSound.queued = 2205;  // 100 ms not heard yet
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 100u);
+    BinkPause(movie, 1);
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 40u);
+    clock.Advance(1000);
+    BinkPause(movie, 0);
+    // The sink's 10 s are more than the clock waits for: the end (at 160 ms)
+    // and a lead, 240 ms from the last frame's time.
+    gSound.queued = 220500;
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 240u);
+    clock.Advance(239);
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 1u);
+    clock.Advance(1);
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 0u);
+    gSound.queued = 0;
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 0u);
+    BinkClose(movie);
+
+    // Without sound there is nothing to wait for.
+    gSound = {};
+    gSound.queued = 2205;
+    movie = BinkOpen(Movie({16, 16, 2, 25, 0}, "mute.bik").c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(BinkSoundWaitMilliseconds(movie), 0u);
+    BinkClose(movie);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/chunk.h"
 #include "engine/d3d9/instance_set.h"
+#include "engine/d3d9/vertex_codecs.h"
 #include "engine/d3d9/vertex_layout.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/plugins/bone_skin_store.h"
@@ -231,6 +234,55 @@ TEST_F(SkinRenderTest, DevicePathUploadsTheBonesAndWritesRegisterIndices) {
         bones = bones || line.find(" 6 ") != std::string::npos;
     }
     EXPECT_TRUE(bones) << Log();
+}
+
+// A skin file's weights out of 0..1 reach the device as the nearest end of
+// that range, and stay so in the skin; a first weight above 1 still stands
+// for its bone alone. The huge ones overflowed the byte type's sum.
+TEST_F(SkinRenderTest, WeightsOutOfRangeAreClampedBeforeTheDeviceGetsThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float given[4];
+        float kept[4];
+    } vertices[] = {
+        {{nan, 0.3f, 0, 0}, {0, 0.3f, 0, 0}},        {{0.6f, -2, -inf, 0}, {0.6f, 0, 0, 0}},
+        {{0.5f, 4e6f, 4e6f, 4e6f}, {0.5f, 1, 1, 1}}, {{inf, 0.2f, nan, 0}, {1, 0, 0, 0}},
+        {{0.7f, 0.3f, 0, 0}, {0.7f, 0.3f, 0, 0}},
+    };
+    for (const uint32_t declTypes : {uint32_t{D3DDTCAPS_USHORT2N}, uint32_t{D3DDTCAPS_UBYTE4N}}) {
+        SCOPED_TRACE(declTypes);
+        Script(CapsProfileId::hw_vs2);
+        Recording().script.profile.caps.DeclTypes = declTypes;
+        ASSERT_TRUE(StartSkin());
+        float* weights = RpBoneSkin_GetVertexWeights(RpBoneSkin_GetOfGeom(drawable->geometry));
+        for (size_t v = 0; v < std::size(vertices); ++v)
+            std::copy_n(vertices[v].given, 4, weights + 4 * v);
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, 1u);
+        RwDxInstanceSet* instance = Instance();
+        RwDxVertexLayout layout;
+        ASSERT_TRUE(RwDxVertexLayout_Read(&layout, instance->declaration));
+        const D3DVERTEXELEMENT9* element = nullptr;
+        for (uint32_t i = 0; i < layout.count; ++i)
+            if (layout.elements[i].Usage == D3DDECLUSAGE_BLENDWEIGHT) element = &layout.elements[i];
+        ASSERT_NE(element, nullptr);
+        const RwDxStream& s = instance->streams[element->Stream];
+        void* data = nullptr;
+        ASSERT_EQ(s.buffer->Lock(s.offset, s.stride * box::kVertices, &data, D3DLOCK_READONLY),
+                  D3D_OK);
+        for (size_t v = 0; v < std::size(vertices); ++v) {
+            SCOPED_TRACE(v);
+            EXPECT_TRUE(std::equal(vertices[v].kept, vertices[v].kept + 4, weights + 4 * v));
+            uint8_t expected[4];
+            RwDxVertexCodec_WriteWeights(element->Type, expected, vertices[v].kept, 1, 4);
+            EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(data) + v * s.stride + element->Offset,
+                                  expected, 4),
+                      0);
+        }
+        s.buffer->Unlock();
+        TearDown();
+    }
 }
 
 // vs_1_1 with 96 constants: 15 lights of each kind leave no room for the

@@ -10,6 +10,7 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_names.h"
+#include "framework/services/load_failures.h"
 #include "scene_fixture.h"
 #include "tests/engine/plugins/uv_keys.h"
 #include "tests/support/skinned_box.h"
@@ -48,6 +49,33 @@ TEST_F(RwsFileTest, LoadsTheAmpersandFileAndSharesItUnderTheExactName) {
     EXPECT_EQ(file->Release(), 0);
     EXPECT_EQ(RWSfile::Load("", 0), nullptr);
     EXPECT_EQ(RWSfile::Load("Shops/Models/none.rws", 0), nullptr);
+}
+
+// What a screen then lacks is explained: the file that did not open, or the
+// first chunk that could not be read (the walk still goes on past it).
+TEST_F(RwsFileTest, AMissingOrDamagedFileIsNamedOnceWithWhy) {
+    const Writer damagedClump = [](RwByteStream* s) {
+        const std::vector<uint8_t> noise(16, 0xEE);
+        return RwChunkHead_Write(s, 16, uint32_t(noise.size())) &&
+               RwByteStream_Write(s, noise.data(), uint32_t(noise.size()));
+    };
+    Save("bad_&.rws",
+         Written({Clump({"a", {}, {}, {}}), damagedClump, damagedClump, Clump({"b", {}, {}, {}})}));
+    ForgetLoadFailures();
+    testing::internal::CaptureStderr();
+    RWSfile* file = RWSfile::Load("bad.rws", 0);
+    EXPECT_EQ(RWSfile::Load("none.rws", 0), nullptr);
+    EXPECT_EQ(RWSfile::Load("none.rws", 0), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ForgetLoadFailures();
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->clumps.empty());
+    EXPECT_STREQ(ClumpFrameName(file->clumps.front()), "a");
+    file->Release();
+    EXPECT_EQ(said,
+              "Cannot load the scene file \"bad_&.rws\": chunk 2 (type 0x10) cannot be read; the "
+              "file is damaged.\n"
+              "Cannot load the scene file \"none_&.rws\": it is missing or cannot be opened.\n");
 }
 
 TEST_F(RwsFileTest, ReportsProgressEveryThirdChunkAndAtTheEnd) {

@@ -278,6 +278,31 @@ TEST_F(StyleGuideTest, OneQuadRotatedOrPivotedGivesOneBillboard) {
     }
 }
 
+// A rotation that is no finite number counts as 0: alone it makes no
+// billboard, beside "faceme" a billboard that does not spin.
+TEST_F(StyleGuideTest, ARotationThatIsNoFiniteNumberIsNone) {
+    const struct {
+        const char* probe;
+        bool billboard;
+    } cases[] = {{"faceme_rotate=\"nan\"", false},
+                 {"faceme_rotate=\"-inf\"", false},
+                 {"faceme_rotate=\"1e39\"", false},
+                 {"faceme=\"1\" faceme_rotate=\"nan\"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.probe);
+        LoadGuide(c.probe);
+        RpDrawable* atomic = Named("mat");
+        SetQuads(atomic, {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}});
+        RpClump* clump = atomic->clump;  // a billboard replaces the atomic
+        MaterialStyleGuide::ApplyToClump(scene, clump, "shop", false);
+        const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
+        ASSERT_EQ(atomics.size(), 1u);
+        const FwAtomicData* a = FwAtomicData_Of(atomics[0]);
+        EXPECT_EQ(a->flags & FW_ATOMIC_BILLBOARD, c.billboard ? FW_ATOMIC_BILLBOARD : 0);
+        EXPECT_EQ(a->spin, 0.0f);
+    }
+}
+
 // The billboard's new frame hangs where the old one hung: under its parent,
 // or under the clump's frame when it had none; the old frame goes.
 TEST_F(StyleGuideTest, BillboardFramesHangFromTheOldFramesParentOrTheClumpFrame) {

@@ -3,6 +3,7 @@
 // start points, its sounds, flocking, arrival and hover).
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,23 @@ TEST_F(TargetUfoTest, ThePathIsTheCurrentCitysCarSplineAndNeedsTheFileAndTheCurv
     ASSERT_TRUE(mkdata::WriteSceneFile(DataPath(OnDisk(CarSplineFileName(0))),
                                        mkdata::city::CurveGroup("roads", points, RP_CURVE_CLOSED)));
     EXPECT_FALSE(ChopperUfos_LoadPath(0, &path));
+}
+
+// The car spline's points pass the roads' check: one not finite, or further
+// out than any city, leaves the game without its path.
+TEST_F(TargetUfoTest, APathWithAPointNotFiniteOrFarOutIsNone) {
+    for (const RwVec3 point : {RwVec3{std::numeric_limits<float>::quiet_NaN(), 0, 0},
+                               RwVec3{0, std::numeric_limits<float>::infinity(), 0},
+                               RwVec3{0, 0, -1e7f}, RwVec3{2e5f, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z);
+        const std::vector<RwVec3> points = {{0, 0, 0}, {100, 0, 0}, point, {0, 0, 100}};
+        ASSERT_TRUE(
+            mkdata::WriteSceneFile(DataPath(OnDisk(CarSplineFileName(0))),
+                                   mkdata::city::CurveGroup("carspline", points, RP_CURVE_CLOSED)));
+        CubicSpline path;
+        EXPECT_FALSE(ChopperUfos_LoadPath(0, &path));
+        EXPECT_TRUE(path.GetControlPoints().empty());
+    }
 }
 
 TEST_F(TargetUfoTest, StartsAtADrawnParameterAndHeightWithItsOwnLoopingSoundInTheWorld) {

@@ -1,15 +1,22 @@
 // The fist fight through the real host in the generated shop: a noted
 // customer who is gone, the hits that knock out, the guard's draws and the
-// blocks, the head-butt's stun under the robins, and what winning and
-// losing do to the girl, the company and the shop.
+// blocks, the head-butt's stun under the robins, what winning and losing
+// do to the girl, the company and the shop, and the beaten patron's fade.
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/image/surface.h"
+#include "engine/core/render_state.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_model.h"
 #include "game/minigames/patron_pounding.h"
 #include "game/shop/patron.h"
+#include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/engine_call_log.h"
 
 namespace games_test {
 namespace {
@@ -288,6 +295,63 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         EXPECT_EQ(company().cash, cash + c.cash);
         EXPECT_FLOAT_EQ(scene->shop->reputation, 90.0f);
     }
+}
+
+// A quad the game's picture shows in the 2D layer: the raster it shows and
+// the alpha of its corners.
+struct ShownQuad {
+    RwSurface* raster;
+    uint32_t alpha;
+};
+
+std::vector<ShownQuad> ShownQuads(const test::EngineCallLog& log) {
+    std::vector<ShownQuad> quads;
+    intptr_t raster = 0;
+    for (const test::EngineCall& call : log.Calls()) {
+        if (call.kind == test::EngineCall::State && call.state == RW_STATE_TEXTURE_RASTER)
+            raster = call.value;
+        else if (call.kind != test::EngineCall::State && !call.vertices.empty())
+            quads.push_back({reinterpret_cast<RwSurface*>(raster), call.vertices[0].colour >> 24});
+    }
+    return quads;
+}
+
+// Beaten, he fades out over 2 s: out of the world, drawn alone into a copy
+// of the window and shown through it ever fainter, then gone.
+TEST_F(PatronPoundingTest, TheBeatenPatronFadesOutOverTwoSeconds) {
+    ASSERT_TRUE(LayerManager::Init());  // the application's shutdown ends them
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    while (patron.TakeHit()) {
+    }
+    for (int frame = 0; frame < 400 && patron.move != Fighter::kPatronFadingOut; ++frame)
+        Advance(0.05f);
+    ASSERT_EQ(patron.move, Fighter::kPatronFadingOut);
+    EXPECT_EQ(patron.actor->GetWorld(), nullptr);
+    d3d9::Recording().log.Clear();
+    const float fadeStart = patron.fadeStart;
+    RwSurface* copy = nullptr;
+    for (const float elapsed : {0.5f, 1.0f, 1.5f}) {
+        SCOPED_TRACE(elapsed);
+        Advance(fadeStart + elapsed - app->totalTime);
+        test::EngineCallLog log;
+        host->Render();
+        const std::vector<ShownQuad> quads = ShownQuads(log);
+        ASSERT_EQ(quads.size(), 1u);
+        copy = quads[0].raster;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->width, 1024);
+        EXPECT_EQ(copy->height, 768);
+        EXPECT_NEAR(float(quads[0].alpha), (1.0f - elapsed / 2.0f) * 255.0f, 1.0f);
+    }
+    EXPECT_GE(minigames_test::DrawsUnder(copy), 1) << minigames_test::BindingOf(copy);
+    Advance(fadeStart + 2.05f - app->totalTime);
+    EXPECT_EQ(patron.move, Fighter::kFinished);
+    test::EngineCallLog log;
+    host->Render();
+    EXPECT_TRUE(ShownQuads(log).empty());
+    EXPECT_EQ(patron.actor->GetWorld(), nullptr);
 }
 
 }  // namespace

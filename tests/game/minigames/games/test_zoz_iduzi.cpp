@@ -1,9 +1,12 @@
 // The rat siege through the real host in the generated shop: its boxes and
-// the exterminator's price, the timer, the outcomes, and the rats, piles and
-// weapons with the draws scripted.
+// the exterminator's price, the timer, the outcomes, the dirt it shows on
+// the floor, and the rats, piles and weapons with the draws scripted.
 
 #include <gtest/gtest.h>
 
+#include "engine/core/image/texture.h"
+#include "framework/scene/layer_manager.h"
+#include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 
 namespace games_test {
@@ -131,6 +134,28 @@ TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {
     }
     // 9 down to 0.
     EXPECT_EQ(beeps, 10);
+}
+
+// The shop view draws none of its floor's mess while a game runs: the
+// siege's own picture shows the dirt under the rats, through the view's
+// decals under their dirt pictures.
+TEST_F(RatSiegeTest, ThePlayShowsTheDirtOnTheShopFloor) {
+    ASSERT_TRUE(LayerManager::Init());  // the application's shutdown ends them
+    RatSiege* siege = Play();
+    ASSERT_NE(siege, nullptr);
+    // A walker's dirt, on the first block with floor under it.
+    const RwVec3 east{1.0f, 0.0f, 0.0f};
+    const WalkGrid& grid = scene->floorGrid;
+    for (int row = 0; row < grid.rowCount && scene->messDecals.empty(); row += 2)
+        for (int column = 0; column < grid.columnCount && scene->messDecals.empty(); column += 2)
+            scene->AddMessAtCell(column, row, &east);
+    ASSERT_FALSE(scene->messDecals.empty());
+    const RwTex* dirt = scene->dirtTextures[scene->messDecals.begin()->second.kind];
+    ASSERT_NE(dirt, nullptr);
+    d3d9::Recording().log.Clear();
+    Step(0.1f);
+    EXPECT_EQ(minigames_test::DrawsUnder(dirt->surface), 1)
+        << minigames_test::BindingOf(dirt->surface);
 }
 
 }  // namespace

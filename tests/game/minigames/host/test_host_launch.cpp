@@ -300,6 +300,53 @@ TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     EXPECT_EQ(Mode(), GameMode::Shop);
 }
 
+// The frenzy's intro waits under the pause Launch sets. Ended, cleaned up
+// by its scene or at shutdown before it is answered, the game takes that
+// pause with it; a pause someone else set stays.
+TEST_F(HostLaunchTest, AGameGoneBeforeItsIntroIsAnsweredTakesItsPauseAlong) {
+    ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
+    enum Unload { kEnded, kShutDown, kSceneFreed };
+    struct Case {
+        const char* what;
+        int type;
+        bool pausedBefore;
+        Unload unload;
+        bool pausedAfter;
+    };
+    // The scene's clean-up last: the per-visit objects are gone after it.
+    const Case cases[] = {
+        {"ended", MiniGameHost::kFoodFrenzy, false, kEnded, false},
+        {"shut down", MiniGameHost::kFoodFrenzy, false, kShutDown, false},
+        {"another game ended on a paused day", MiniGameHost::kPdaVirus, true, kEnded, true},
+        {"its scene freed", MiniGameHost::kFoodFrenzy, false, kSceneFreed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host->finished = 0;
+        app->menuOpen = c.pausedBefore;
+        ASSERT_TRUE(host->Launch(c.type, view));
+        EXPECT_TRUE(app->menuOpen);
+        switch (c.unload) {
+            case kEnded:
+                host->finished = 1;
+                Frame();
+                break;
+            case kShutDown:
+                host->Cleanup();
+                break;
+            case kSceneFreed:
+                GetShopProcess().runningHost = host;
+                EXPECT_TRUE(view->Unload(false));
+                break;
+        }
+        EXPECT_EQ(host->Game(), nullptr);
+        EXPECT_EQ(app->menuOpen, c.pausedAfter);
+        app->menuOpen = false;
+        view->shop->miniGame = 0;  // a shutdown gives the shop nothing back
+        app->screens->SetMode(GameMode::Shop);
+    }
+}
+
 }  // namespace
 }  // namespace host_test
 

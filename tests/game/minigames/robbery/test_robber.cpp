@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,12 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         {"a slip", 10.16f, 0, 30, "slipup", kMkdataRobberSlipSeconds * 0.6f},
         {"far", 304.8f, 1, 1, "death01", kMkdataRobberDeath01Seconds},
         {"beyond", 400.0f, 1, 1, "death01", kMkdataRobberDeath01Seconds},
+        // A broken bone matrix gives no distance at all: the least a body
+        // hit scores, as from far away.
+        {"no number", std::numeric_limits<float>::quiet_NaN(), 1, 1, "death01",
+         kMkdataRobberDeath01Seconds},
+        {"endless", std::numeric_limits<float>::infinity(), 1, 1, "death01",
+         kMkdataRobberDeath01Seconds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,22 +1,29 @@
 // The robbery through the real host: the hand-over, the cut-scene to play,
-// the plates, the spawns and escapes, the results, what is put back, and
-// the ways a missing model or locator ends in the hand-over.
+// the plates, the spawns and escapes, the robbers' shadows, the results,
+// what is put back, and the ways a missing model or locator ends in the
+// hand-over.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
+#include "engine/world/light.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/shadows.h"
 #include "game/shop/shop_scene.h"
+#include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
 #include "tools/mkdata/robbery_data.h"
 
@@ -250,6 +257,63 @@ TEST_F(RobberyTest, APlateKnocksDownTheRobberItHitsAndPassesThroughHimWhenDown) 
     ASSERT_NE(second, nullptr);
     for (int frame = 0; frame < 10; ++frame) Step(0.02f);
     EXPECT_EQ(game->score, score);
+}
+
+// Each shadow is drawn into its picture, cleared first to a transparent
+// white: the pictures the device made since its log was cleared.
+int ShadowPictures() {
+    const std::vector<std::string>& lines = d3d9::Recording().log.Lines();
+    return int(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Clear ", 0) == 0 && line.find(" 0xFFFFFF ") != std::string::npos;
+    }));
+}
+
+// Sunlight from straight above that casts shadows ("_s"), in the world
+// while it lives.
+class CastingSun {
+public:
+    explicit CastingSun(RpWorld* in) : world(in) {
+        RwXformMatrix down = RwXformMatrix_Identity();
+        down.at = {0.0f, -1.0f, 0.0f};
+        down.up = {0.0f, 0.0f, 1.0f};
+        RwXform_Transform(frame, &down, RW_COMBINE_REPLACE);
+        SetXformName(frame, "sun_s");
+        RwAttachable_SetXform(&light->object, frame);
+        light->object.flags = RP_LIGHT_LIGHTS_DRAWABLES | RP_LIGHT_LIGHTS_SECTORS;
+        RpWorld_AddLight(world, light);
+    }
+    ~CastingSun() {
+        RpWorld_RemoveLight(world, light);
+        RwAttachable_DetachXform(&light->object);
+        RwXform_Destroy(frame);
+        RpLight_Destroy(light);
+    }
+    CastingSun(const CastingSun&) = delete;
+    CastingSun& operator=(const CastingSun&) = delete;
+
+private:
+    RpWorld* world;
+    RpLight* light = RpLight_Create(RP_LIGHT_DIRECTIONAL);
+    RwXform* frame = RwXform_Create();
+};
+
+// Every robber standing in the shop casts his shadow twice a frame: with the
+// renderer's settings as they stand, then with those of the shop's own
+// characters.
+TEST_F(RobberyTest, EveryStandingRobberCastsTwoShadows) {
+    ASSERT_TRUE(LayerManager::Init());  // the application's shutdown ends them
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(InitShadows());
+    CastingSun sun(scene->world);
+    Step();
+    int standing = 0;
+    for (const std::unique_ptr<Robber>& robber : game->robbers)
+        standing += RpClump_GetWorld(robber->clump) ? 1 : 0;
+    ASSERT_GT(standing, 0);
+    d3d9::Recording().log.Clear();
+    host->Render();
+    EXPECT_EQ(ShadowPictures(), 2 * standing);
 }
 
 TEST_F(RobberyTest, RobbersComeEveryPointEightToTwoPointEightSeconds) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -188,13 +191,50 @@ TEST_F(TitleScreenTest, WithoutTheSceneOrTheGirlActivationFailsWithTheMenuAndNoL
         ASSERT_TRUE(RestoreData());
         RemoveData(RWSfile::MakeSceneFileName(file));
         app->ShowLoadingScreen(0.0f, 1);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(title->OnActivate(true));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Cannot load the scene file \"" + RWSfile::MakeSceneFileName(file) +
+                            "\": it is missing or cannot be opened.\n"),
+                  std::string::npos)
+            << said;
         EXPECT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
         EXPECT_EQ(title->scene.Camera(), nullptr);
         EXPECT_LT(app->loadingProgress, 0.0f);
         EXPECT_TRUE(title->Render());
         title->OnActivate(false);
     }
+}
+
+// Random bytes over the main page's picture: the player is told which file
+// did not load and why, once, and the page is built without its image (the
+// screen's answer to a missing texture).
+TEST_F(TitleScreenTest, ADamagedPagePictureIsNamedOnceAndItsPageBuiltWithoutIt) {
+    const std::string picture = "Menus/TitleScreen/titlemenu_028.png";
+    const uintmax_t size = std::filesystem::file_size(DataPath(picture));
+    {
+        std::ofstream out(DataPath(picture), std::ios::binary | std::ios::trunc);
+        uint32_t state = 12345;  // the same bytes each run
+        for (uintmax_t i = 0; i < size; ++i) {
+            state = state * 1664525u + 1013904223u;
+            out.put(char(state >> 24));
+        }
+    }
+    testing::internal::CaptureStderr();
+    Enter();
+    app->screens->SetMode(GameMode::CountryMap);
+    Enter();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "Cannot load the picture \"" + picture +
+                             "\": it cannot be decoded as a PNG image (damaged, or in another "
+                             "format).\n";
+    const size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.rfind(line), first);
+    ASSERT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
+    const Widget& page = *title->pages[TitleScreen::kMainPage];
+    EXPECT_EQ(page.background, nullptr);
+    EXPECT_EQ(page.children.size(), size_t(TitleScreen::kItemCounts[TitleScreen::kMainPage] + 1));
 }
 
 struct NewGameCase {

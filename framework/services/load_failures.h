@@ -1,0 +1,12 @@
+#pragma once
+
+// Files on the way to a screen that do not load (pictures, scene files, text
+// files): each is named on stderr with why, so a screen that comes up without
+// them is explained. Any thread.
+
+#include <string>
+
+// "Cannot load the <kind> "<file>": <why>." once per file until the data
+// file system closes.
+void ReportLoadFailure(const char* kind, const std::string& file, const std::string& why);
+void ForgetLoadFailures();

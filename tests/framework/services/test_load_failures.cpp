@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/services/data_file_system.h"
+#include "framework/services/load_failures.h"
+#include "tests/framework/services/data_folder.h"
+
+namespace services_test {
+namespace {
+
+TEST(LoadFailuresTest, EachFileIsNamedOnceUntilTheDataDirectoryCloses) {
+    DataFolder folder;
+    folder.PlaceProgram("Skorrel/Bin");
+    std::unique_ptr<DataFileSystem> data(CreateDataFileSystem());
+    ASSERT_TRUE(data->Open(true));
+    testing::internal::CaptureStderr();
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged again");
+    ReportLoadFailure("scene file", "Menus/b_&.rws", "it is missing");
+    data->Close();
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load the picture \"Menus/a.png\": it is damaged.\n"
+              "Cannot load the scene file \"Menus/b_&.rws\": it is missing.\n"
+              "Cannot load the picture \"Menus/a.png\": it is damaged.\n");
+    ForgetLoadFailures();
+}
+
+}  // namespace
+}  // namespace services_test
