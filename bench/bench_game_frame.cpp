@@ -1,7 +1,6 @@
 // Frames of the whole program in the road's shop during its day, on the
-// recording backend. The program boots in-process by its own boot function
-// over the sample data at 800 x 600 windowed, a frame stepping 1/30 s, with
-// no audio thread; a full campaign starts from the title and enters Seattle
+// recording backend. The program boots in-process (program_run.h), a frame
+// stepping 1/30 s; a full campaign starts from the title and enters Seattle
 // as the title's and the country map's buttons do, the first free site is
 // bought as the tutorial buys its site, the first girl on offer is hired and
 // placed at the first counter as the allocation page and the organiser's
@@ -21,31 +20,20 @@
 #include <string>
 #include <vector>
 
-#include "app/boot/program_install.h"
-#include "bench/data_folder.h"
 #include "bench/pair.h"
+#include "bench/program_run.h"
 #include "engine/core/kernel.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
-#include "framework/app/win_main.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop_view.h"
-#include "game/screens/title_screen.h"
 #include "platform/d3d9/recording/recording.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/timer.h"
-#include "tests/support/script_player.h"
-#include "tests/support/shell/program_seams.h"
-#include "tests/support/shell/scripted_run.h"
-#include "tests/support/shell/title_start.h"
-#include "tools/mkdata/data_directory.h"
 
 namespace bench {
 namespace {
@@ -61,50 +49,9 @@ constexpr int32_t kFirstCounter = 0;
 constexpr int32_t kStockEach = 99;
 constexpr int32_t kFastest = 2;
 
-int Mode() {
-    const MainFramework* app = GetApplication();
-    return app && app->screens ? app->screens->GetMode() : 0;
-}
-
 bool Shown(int id) {
     const Screen* screen = GetScreenById(id);
     return screen && screen->active && screen->visible;
-}
-
-bool OnTheTitle() {
-    const auto* title = dynamic_cast<const TitleScreen*>(GetScreenById(ScreenId::Title));
-    return Mode() == GameMode::Title && title && title->active &&
-           title->currentPage == TitleScreen::kMainPage;
-}
-
-// Seattle from the country map, as its OK button enters it.
-void EnterSeattle() {
-    CountryMapScreen* map = FindCountryMap();
-    if (!map) return;
-    map->chosenCity = CountryMapScreen::kSeattle;
-    if (map->ConfirmCityChoice()) map->EnterChosenCity();
-}
-
-// The first site standing for sale (its store shown as the player's, with
-// no shop yet); -1 when none.
-int FirstFreeSite() {
-    const SKCity* city = FindCityView();
-    if (!city) return -1;
-    for (const auto& [site, entry] : city->districts.ownStores) {
-        const ShopSite* s = SiteAt(site);
-        if (s && !s->shop && entry.model) return site;
-    }
-    return -1;
-}
-
-// The purchase confirmed and the city's prompt open, as the tutorial buys.
-void BuySite(int site) {
-    SKCity* city = FindCityView();
-    if (!city || site < 0) return;
-    GetGameServices().helpConfirmPurchase();
-    city->purchasePending = true;
-    GetGameServices().cityPurchaseStore(site, false);
-    city->purchasePending = false;
 }
 
 // The first girl not hired yet among those offered (never the Don's); null
@@ -142,32 +89,14 @@ class GameFrameRun {
 public:
     explicit GameFrameRun(benchmark::State& state)
         : state_(state),
-          folder_("velloran-bench-game-"),
-          seams_(folder_.Path(), Backend()),
-          runSeams_(FrameTicks, kFramesPerSecond) {
-        prepared_ = seams_.Installed() &&
-                    Mkdata_WriteDataDirectory(folder_.Path() + "/bin/GameData") &&
-                    Mkdata_WriteFile(folder_.Path() + "/bin/skorrel.ini", test::kScriptedRunIni);
-        gFrames = 0;
-    }
-    ~GameFrameRun() { gRun = nullptr; }
-    GameFrameRun(const GameFrameRun&) = delete;
-    GameFrameRun& operator=(const GameFrameRun&) = delete;
+          run_("velloran-bench-game-", test::ShellBackend::Recording, ProgramClock::frames) {}
 
     // Boots the program and plays the set-up and the measured frames from
     // the frame pump; empty, or what went wrong.
     std::string Play() {
-        if (!prepared_) return "the program's folder could not be made";
         Script();
-        Program_Install(test::ShellDeviceFactory(Backend()));
-        gRun = this;
-        win32::SetFramePumpCallback(Pump);
-        const int code = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
-        if (!player_.Failure().empty()) return "stuck at: " + player_.Failure();
-        if (!measured_.empty()) return measured_;
-        if (!test::Shell().boxes.empty()) return "a message box: " + test::Shell().boxes.front();
-        if (code != 0) return "the program ended with " + std::to_string(code);
-        return {};
+        const std::string failure = run_.Play();
+        return failure.empty() ? measured_ : failure;
     }
 
     const PairClock& Clock() const { return clock_; }
@@ -177,25 +106,10 @@ public:
     const std::vector<double>& UndrawnRates() const { return undrawnRates_; }
 
 private:
-    static constexpr int64_t kFramesPerSecond = 30;
-    static test::ShellBackend Backend() { return test::ShellBackend::Recording; }
-
-    static int64_t FrameTicks() { return gFrames; }
-    static void Pump() {
-        ++gFrames;
-        gRun->player_.Frame();
-        if (gRun->player_.Done()) win32::PostQuitMessage(0);
-    }
-
     void Script() {
-        player_.Step("the title", OnTheTitle, kLoad)
-            .Then([] { test::StartCampaignFromTitle(0); })
-            .Step(
-                "the country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
-            .Then(EnterSeattle)
-            .Step(
-                "Seattle", [] { return Mode() == GameMode::City; }, kLoad)
-            .Then([] { BuySite(FirstFreeSite()); })
+        IntoSeattle(run_.Player(), kLoad);
+        run_.Player()
+            .Then([] { BuyFirstFreeSite(); })
             .Step(
                 "the bought shop", [] { return Mode() == GameMode::Shop; }, kLoad)
             .Then([this] {
@@ -222,7 +136,7 @@ private:
 
     // One frame as the loop runs the game, drawn or not.
     static void Frame(MainFramework& app, bool drawn) {
-        ++gFrames;
+        ProgramRun::CountFrame();
         app.UpdateTime();
         GetGameHooks().updateGameSession(app.frameTime);
         app.screens->Update(app.frameTime);
@@ -255,16 +169,8 @@ private:
         takings_ = (TheCompany()->GetTodayTakings() - before) / 100.0;
     }
 
-    // The frame pump has no argument: the run playing and its frame count.
-    static inline GameFrameRun* gRun = nullptr;
-    static inline int64_t gFrames = 0;
-
     benchmark::State& state_;
-    DataFolder folder_;
-    test::ProgramSeams seams_;
-    test::ScriptedRunSeams runSeams_;
-    test::ScriptPlayer player_{[] { return test::ScriptPoint{}; }};
-    bool prepared_ = false;
+    ProgramRun run_;
     bool placed_ = false;
     PairClock clock_;
     std::string measured_;

@@ -1,64 +1,109 @@
-// idle_frame_cpu: the program's idle loop (clear, an empty camera update,
-// present) on the OpenGL device for 5 s, paced to 60 frames a second as the
-// program paces it, beside the same loop unpaced; in CPU seconds (every
-// thread of the process) per second of wall time.
-
-#include <time.h>
+// idle_frame_cpu/BACKEND: the whole program (program_run.h) idling on its
+// title screen on the real clock, on the recording device and on OpenGL:
+// the program's own frame loop for 5 s, paced as the program paces it,
+// beside the same loop for 5 s with the pacer's sleep replaced by none; in
+// CPU seconds (every thread of the process) per second of wall time. Each
+// side's frames a second are printed beside the row.
 
 #include <chrono>
+#include <cstdint>
 
-#include "bench/engine_session.h"
-#include "bench/frame_scene.h"
 #include "bench/pair.h"
-#include "engine/core/camera.h"
-#include "engine/d3d9/camera_frames.h"
+#include "bench/program_run.h"
 #include "framework/app/frame_pacer.h"
 
 namespace bench {
 namespace {
 
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+// Frames to the title, on the loading screen's real time.
+constexpr int32_t kLoad = 300;
+// The title's first frames make what it draws.
+constexpr int32_t kSettleFrames = 30;
+// Never reached: the measured steps end by the wall clock.
+constexpr int32_t kMostFrames = INT32_MAX;
 
-// CPU seconds per wall second of the loop run for `seconds`.
-double IdleLoopCpu(FrameScene& scene, bool paced, double seconds) {
-    FramePacer pacer;
-    pacer.SetEnabled(paced);
-    // As the program: presents wait for the retrace where they can, else the pacer sleeps.
-    pacer.SetPresentsWait(RwDxDevice_SetRetraceWait(paced) != 0);
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
-    double wall = 0.0;
-    while (wall < seconds) {
-        scene.Draw();
-        RwCamera_ShowSurface(scene.Camera(), nullptr, 0);
-        pacer.EndFrame();
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+void NoSleep(uint32_t) {}
+
+struct IdleSide {
+    double cpu = 0.0;  // CPU seconds per wall second
+    double framesPerSecond = 0.0;
+    double seconds = 0.0;
+};
+
+// The loop's time from one frame pump to a later one, whole frames between.
+class IdleMeter {
+public:
+    explicit IdleMeter(const test::ScriptPlayer& player) : player_(player) {}
+
+    void Start() {
+        wallStart_ = std::chrono::steady_clock::now();
+        cpuStart_ = ProcessCpuSeconds();
+        frameStart_ = player_.Frames();
     }
-    return (ProcessCpuSeconds() - cpuStart) / wall;
-}
+    bool Lapsed(double seconds) const { return Wall() >= seconds; }
+    IdleSide Stop() const {
+        const double wall = Wall();
+        return {(ProcessCpuSeconds() - cpuStart_) / wall, (player_.Frames() - frameStart_) / wall,
+                wall};
+    }
 
-void IdleFrameCpu(benchmark::State& state, int64_t) {
-    EngineSession session(Device::gl, 640, 480);
-    if (!session.Started()) return state.SkipWithError("the OpenGL device did not start");
-    FrameScene scene(640, 480, 0);
-    if (!scene.Made()) return state.SkipWithError("the scene was not made");
+private:
+    double Wall() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    }
+
+    const test::ScriptPlayer& player_;
+    std::chrono::steady_clock::time_point wallStart_;
+    double cpuStart_ = 0.0;
+    int32_t frameStart_ = 0;
+};
+
+void IdleFrameCpu(benchmark::State& state, int64_t backend) {
+    ProgramRun run("velloran-bench-idle-", test::ShellBackend(backend), ProgramClock::real);
     const double seconds = Smoke() ? 0.05 : 5.0;
-    double paced = 0.0, unpaced = 0.0;
+    const int32_t settle = Smoke() ? 1 : kSettleFrames;
+    int32_t settled = 0;
+    IdleMeter meter(run.Player());
+    IdleSide paced, unpaced;
+    bool stayed = false;
+    // The seams put the pacer's sleep back when the run ends.
+    run.Player()
+        .Step("the title", OnTheTitle, kLoad)
+        .Step(
+            "the title settled", [&] { return ++settled >= settle; }, settle)
+        .Then([&] { meter.Start(); })
+        .Step(
+            "the title paced", [&] { return meter.Lapsed(seconds); }, kMostFrames)
+        .Then([&] {
+            paced = meter.Stop();
+            stayed = OnTheTitle();
+            FramePacer::SetSleep(NoSleep);
+            meter.Start();
+        })
+        .Step(
+            "the title unpaced", [&] { return meter.Lapsed(seconds); }, kMostFrames)
+        .Then([&] {
+            unpaced = meter.Stop();
+            stayed = stayed && OnTheTitle();
+        });
+    std::string failure;
     for (auto _ : state) {
-        paced += IdleLoopCpu(scene, true, seconds);
-        unpaced += IdleLoopCpu(scene, false, seconds);
-        state.SetIterationTime(seconds);
+        failure = run.Play();
+        state.SetIterationTime(paced.seconds);
     }
-    const auto iterations = double(state.iterations());
-    Report(state, paced / iterations, unpaced / iterations, "cpu s/s", Better::lower);
+    if (!failure.empty()) return state.SkipWithError(failure.c_str());
+    if (!stayed) return state.SkipWithError("the title was left");
+    Report(state, paced.cpu, unpaced.cpu, "cpu s/s", Better::lower);
+    state.counters["pacedFps"] = paced.framesPerSecond;
+    state.counters["unpacedFps"] = unpaced.framesPerSecond;
 }
 
 }  // namespace
 
-void RegisterIdleFrameBenchmarks() { Register("idle_frame_cpu", IdleFrameCpu, 0)->Iterations(1); }
+void RegisterIdleFrameBenchmarks() {
+    Register("idle_frame_cpu/recording", IdleFrameCpu, int64_t(test::ShellBackend::Recording))
+        ->Iterations(1);
+    Register("idle_frame_cpu/gl", IdleFrameCpu, int64_t(test::ShellBackend::OpenGl))->Iterations(1);
+}
 
 }  // namespace bench

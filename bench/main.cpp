@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
         bench::RegisterCityAmbientBenchmarks();
         bench::RegisterChopperBenchmarks();
         bench::RegisterGameFrameBenchmarks();
+        bench::RegisterLoadScreenBenchmarks();
     }
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);

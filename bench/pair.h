@@ -93,5 +93,6 @@ void RegisterMenuBenchmarks();
 void RegisterCityAmbientBenchmarks();
 void RegisterChopperBenchmarks();
 void RegisterGameFrameBenchmarks();
+void RegisterLoadScreenBenchmarks();
 
 }  // namespace bench

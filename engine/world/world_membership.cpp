@@ -158,6 +158,9 @@ bool attachNativeDataExtensions() {
 }  // namespace
 
 RpWorld* RpWorld_AddClump(RpWorld* world, RpClump* clump) {
+    RpWorld* current = clumpExt(clump)->world;
+    if (current == world) return world;
+    if (current) RpWorld_RemoveClump(current, clump);
     RwLink_InsertHead(&world->clumps, &clump->worldLink);
     ++world->numClumps;
     clumpExt(clump)->world = world;

@@ -29,7 +29,9 @@ struct RpLightWorldExt {
     RwSyncFn savedSync;
 };
 
-// Each answers the world.
+// Each answers the world. A clump is in one world at most: added to its own
+// it stays as it is (a clone already joined its source's), added to another
+// it leaves the first.
 RpWorld* RpWorld_AddClump(RpWorld* world, RpClump* clump);
 // Null with {2, 4} when the clump is in no world.
 RpWorld* RpWorld_RemoveClump(RpWorld* world, RpClump* clump);

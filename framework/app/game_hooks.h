@@ -73,6 +73,9 @@ const GameHooks& GetGameHooks();
 
 // The name of the first required entry left empty, or null when none is.
 const char* GameHooks_FirstMissing(const GameHooks& hooks);
+// The name of the first entry left empty, the optional ones too (after the
+// required), or null when all are filled.
+const char* GameHooks_FirstEmpty(const GameHooks& hooks);
 
 inline constexpr int kTutorialGameType = 2;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/colour.h"
 #include "framework/app/frame_pacer.h"
+#include "framework/app/loading_pace.h"
 #include "framework/app/main_abstract.h"
 #include "framework/scene/xml_document.h"
 
@@ -136,6 +137,7 @@ private:
     void DrawLoadingFrames(float progress);
     int32_t UpdateScreensUnderLoadingScreen();
     void DrawLoadingPicture(float backdropAlpha, float pictureAlpha);
+    void StepLoadingFigure();
     void DrawLoadBar(float screenHeight, float alpha);
     void DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle);
 
@@ -143,6 +145,7 @@ private:
     // The loading screen shown turned the retrace wait off (it is back on at its end).
     bool loadingSkipsRetrace_ = false;
     FrameTimer* loadingTimer_ = nullptr;
+    LoadingPace loadingPace_;
     RwTex* loadingPicture_ = nullptr;
     RwSurface* backdrop_ = nullptr;
     RwSurface* loadBar_ = nullptr;

@@ -71,6 +71,12 @@ RwCamera* CreateLoadBarCamera(const RwSurface* bar) {
     return camera;
 }
 
+// The display mode's refresh rate; 0 when the engine does not know it.
+int32_t DisplayRefreshRate() {
+    RwVideoMode mode{};
+    return RwKernel_GetVideoModeInfo(&mode, RwKernel_GetVideoMode()) ? mode.refreshRate : 0;
+}
+
 void DestroyLoadBarCamera(RwCamera* camera) {
     if (!camera) return;
     if (camera->frameBuffer) RwSurface_Destroy(camera->frameBuffer);
@@ -94,11 +100,13 @@ void MainFramework::LoadingProgressCallback(float fraction) {
 void MainFramework::StartLoadingScreen(int picture) {
     FreeLoadingScreen();
     loadingTimer_ = CreateFrameTimer();
+    loadingPace_.Start(DisplayRefreshRate());
     const uint32_t random = picture == 1 || picture == 2 ? PictureDraw() : 0;
     const std::string name = LoadingPictureName(picture, random, loadingPictureCount);
     if (!name.empty()) loadingPicture_ = RwTex_Read(name.c_str(), nullptr);
-    // Without a picture nothing is drawn, so nothing else is read.
-    if (!loadingPicture_ || !video) return;
+    // Without a picture, or the main camera the frames go through, nothing
+    // is drawn, so nothing else is read.
+    if (!loadingPicture_ || !video || !mainCamera) return;
     backdrop_ =
         CreateLoadingBackdrop(video->GetFrameRaster(), video->GetWidth(), video->GetHeight());
     if (figures_.empty()) BuildLoadingFigures(&figures_, &figureMask_);
@@ -113,17 +121,25 @@ void MainFramework::ShowLoadingScreen(float progress, int picture) {
     const bool start = progress == 0.0f;
     if (start ? loadingTimer_ != nullptr : !shown) return;
     loadingProgress = progress;
-    // Loading code presents these frames itself, one for each progress
-    // report: waiting for the retrace there would add a refresh period to
-    // each, seconds for a city's models.
+    const bool end = progress == 1.0f;
+    // Loading code presents these frames itself, at most one a display
+    // refresh: waiting for the retrace there would hold the load a refresh
+    // period each time.
     if (start && pacer_.PresentsWait()) {
         WaitForRetrace(false);
         loadingSkipsRetrace_ = true;
     }
     if (start) StartLoadingScreen(picture);
-    if (backdrop_) DrawLoadingFrames(progress);
+    if (backdrop_) {
+        if (start || end || loadingPace_.Due()) {
+            DrawLoadingFrames(progress);
+            loadingPace_.Presented();
+        } else {
+            StepLoadingFigure();
+        }
+    }
     ringAngle = NextRingAngle(ringAngle);
-    if (progress != 1.0f) return;
+    if (!end) return;
     if (loadingSkipsRetrace_) {
         WaitForRetrace(true);
         loadingSkipsRetrace_ = false;
@@ -193,12 +209,17 @@ void MainFramework::DrawLoadingPicture(float backdropAlpha, float pictureAlpha) 
                           {RW_STATE_TEXTURE_RASTER, RasterState(loadingPicture_->surface)}});
         AddPictureStrip(layer, 0.0f, 0.0f, w, h, rhw, WhiteWithAlpha(pictureAlpha), 0.0f, 0.0f);
     }
-    if (loadingTimer_->Peek() > kFigureSeconds) {
-        loadingTimer_->Mark();
-        if (!figures_.empty())
-            currentFigure = (currentFigure + 1) % static_cast<int32_t>(figures_.size());
-    }
+    StepLoadingFigure();
     DrawLoadBar(h, pictureAlpha);
+}
+
+// The figures take turns every two seconds of the loading screen, whether
+// its frames are presented or not.
+void MainFramework::StepLoadingFigure() {
+    if (!loadingTimer_ || loadingTimer_->Peek() <= kFigureSeconds) return;
+    loadingTimer_->Mark();
+    if (!figures_.empty())
+        currentFigure = (currentFigure + 1) % static_cast<int32_t>(figures_.size());
 }
 
 // The load bar's picture through a texture made for the one draw.

@@ -21,8 +21,8 @@ public:
     bool Draw();
     // The outline (1 larger) or the fill, into "Layer_2D".
     void DrawBox(bool outline);
-    // Releases the font (at shutdown, before the fonts go).
-    void ReleaseFont();
+    // The font the first shown tip loaded; 0 before.
+    int Font() const { return font; }
 
     bool visible = false;
     std::u16string text;
@@ -31,6 +31,12 @@ public:
     bool fading = false;
     float alpha = 0.0f;
     float textWidth = 0.0f;
+
+private:
+    // The tip owns its font; the UI context releases it when it goes.
+    friend void UiContext_Destroy();
+    void ReleaseFont();
+
     int font = 0;
 };
 

@@ -222,6 +222,10 @@ void CityBillboards::PlaceTakenOverBillboard(int site) {
 }
 
 void CityBillboards::Release() {
+    // A dialog open when the city goes would leave the tutorial's host
+    // animating for nobody.
+    if (dialogOpen) GetGameServices().tutorialSetAdvertDialog(false);
+    dialogOpen = false;
     advert.Release();
     dialog.reset();
     portrait.reset();

@@ -35,7 +35,6 @@ constexpr float kPanGain = 0.005f;
 constexpr float kTurnGain = 0.3f;
 constexpr float kPitchLimit = 1.2217305f;
 constexpr float kCameraHalfPi = 1.5707964f;
-constexpr float kFullTurn = 6.2831855f;
 constexpr float kPanRadius = 2.0f;
 constexpr float kPanPushOut = 2.0f;
 constexpr float kPanMargin = 0.01f;
@@ -44,6 +43,9 @@ constexpr float kHomeEyeHeight = 150.0f;
 constexpr float kHomeTargetHeight = 80.0f;
 constexpr float kFlyDistance = 200.0f;
 constexpr float kFlyStep = 0.17453294f;
+// Whole steps of a turn: a float angle summed 36 times stays just below the
+// turn and would try the first direction again.
+constexpr int kFlySteps = 36;
 constexpr float kFlyHalfStep = 0.08726647f;
 constexpr float kFlyRadius = 7.0f;
 constexpr float kFlyLift = 10.0f;
@@ -207,8 +209,8 @@ void SKCity::FlyToSelection() {
     const RwVec3 lifted{s.x, s.y + kFlyLift, s.z};
     RwVec3 eye{};
     int free = 0;
-    int step = 0;
-    for (float phi = 0.0f; phi < kFullTurn; phi += kFlyStep, ++step) {
+    for (int step = 0; step < kFlySteps; ++step) {
+        const float phi = static_cast<float>(step) * kFlyStep;
         eye = RwVec3_Add(s, TurnedAboutY(d, phi));
         const RwLine sweep{lifted, eye};
         if (!WorldSweptSphereHitsAny(world, &sweep, kFlyRadius, 0)) {

@@ -157,6 +157,8 @@ void CityLandmark::BuildDialog() {
 }
 
 bool CityLandmark::Unload() {
+    // As CloseDialog: the host is kept for the dialog no longer.
+    if (dialogOpen) SetHostInDialog(false);
     advert.Release();
     dialogPanel.reset();
     optionButtons = {};

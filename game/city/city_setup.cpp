@@ -331,7 +331,8 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     ShopSite* place = city ? FindSite(*city, site) : nullptr;
     // A second shop on a site would lose the first with its view.
     if (!place || place->shop) return false;
-    const int views = city->CountPlayerShops();
+    const int viewIndex = FreeShopViewIndex();
+    if (viewIndex < 0) return false;
     place->shop = std::make_unique<Shop>(place->index, kShopName, kShopValue);
     Shop& shop = *place->shop;
     shop.Init();
@@ -339,7 +340,7 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     company->SetCurrentShop(&shop);
     shop.SetReputation(reputation);
     shop.costFactor = kCostFactorBase / float(place->cost);
-    OpenShopView(shop, views);
+    OpenShopView(shop, viewIndex);
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
     purchasePending = false;
     selectionGroup = 0;

@@ -88,13 +88,6 @@ void ReinitIcons() {
     if (CityIconsScreen* icons = FindCityIcons()) icons->Init();
 }
 
-// The lowest shop view id no screen holds, 0 when all four are taken.
-int FreeShopViewId() {
-    for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id)
-        if (!GetScreenById(id)) return id;
-    return 0;
-}
-
 ShopScene* SceneOf(Shop* shop) {
     return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
 }
@@ -265,14 +258,20 @@ bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
     TheCompany()->SetCurrentShop(&shop);
     if (!rival) shop.SetReputation(kNewShopReputation);
     shop.costFactor = site.cost > 0 ? 1000000.0f / float(site.cost) : 0.0f;
-    const int viewId = FreeShopViewId();
-    if (!viewId) return false;
-    shop.view = GetGameServices().makeShopView(&shop, viewId - kFirstShopView);
+    const int viewIndex = FreeShopViewIndex();
+    if (viewIndex < 0) return false;
+    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
     if (!shop.view) return false;
     shop.view->Init();
     if (ScreenManager* screens = Screens()) screens->AddChild(shop.view);
     ShowLoading(0.0f, kLoadingShopPicture);
     return shop.view->GetScene()->Load(shop.level, false);
+}
+
+int SKCity::FreeShopViewIndex() {
+    for (int index = 0; index < kMostShops; ++index)
+        if (!GetScreenById(kFirstShopView + index)) return index;
+    return -1;
 }
 
 // The rival closes on the next update; the Don and the contacts leave the

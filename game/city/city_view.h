@@ -78,8 +78,9 @@ public:
     void SetObjectives(GameSettings& settings);
     // A ready-made shop on the site of that index with its view loaded, its
     // stock, appliances, girls (duties 0..staffGirls-1) and a general staff
-    // member (duty 3). False, nothing made, for a missing site or one that
-    // already has a shop; a place nobody unhired can take stays empty.
+    // member (duty 3). False, nothing made, for a missing site, one that
+    // already has a shop or no free view; a place nobody unhired can take
+    // stays empty.
     bool CreateStartingShop(int site, int level, float reputation, int staffGirls,
                             bool generalStaff, int stockPreset, int facilityPreset);
 
@@ -196,6 +197,9 @@ private:
     bool OpenSpecialMenu(int special);
     void EndPurchasePrompt();
     bool OpenNewShop(ShopSite& site, bool takeover);
+    // The lowest shop view index (screen 0x2000 + index) no screen holds, -1
+    // when all four are taken; sold shops leave gaps.
+    static int FreeShopViewIndex();
     void TakeOverRival(int site);
     void UpdateSale();
     void UpdatePendingPurchase();

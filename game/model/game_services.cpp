@@ -1,5 +1,6 @@
 #include "game/model/game_services.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -109,75 +110,89 @@ GameServices MakeAbsent() {
     return s;
 }
 
+// Every entry of the record with its name, once; a new entry gets its line
+// here (the count below checks it).
+template <class Visit>
+constexpr void ForEachEntry(Visit&& visit) {
+    visit("shopMiniGameMarker", &GameServices::shopMiniGameMarker);
+    visit("henchman", &GameServices::henchman);
+    visit("makeShopView", &GameServices::makeShopView);
+    visit("releaseShopSceneResources", &GameServices::releaseShopSceneResources);
+    visit("tutorialShow", &GameServices::tutorialShow);
+    visit("tutorialShowEventMessage", &GameServices::tutorialShowEventMessage);
+    visit("tutorialInputLocked", &GameServices::tutorialInputLocked);
+    visit("tutorialInputReleased", &GameServices::tutorialInputReleased);
+    visit("tutorialNotify", &GameServices::tutorialNotify);
+    visit("tutorialIsAwaitedAction", &GameServices::tutorialIsAwaitedAction);
+    visit("tutorialSkipTwoSteps", &GameServices::tutorialSkipTwoSteps);
+    visit("tutorialSetAdvertDialog", &GameServices::tutorialSetAdvertDialog);
+    visit("newspaperShowPaper", &GameServices::newspaperShowPaper);
+    visit("newspaperShown", &GameServices::newspaperShown);
+    visit("endOfDayOpen", &GameServices::endOfDayOpen);
+    visit("storyAdvance", &GameServices::storyAdvance);
+    visit("organiserTopPageId", &GameServices::organiserTopPageId);
+    visit("organiserPageHistory", &GameServices::organiserPageHistory);
+    visit("organiserResetStaffAllocation", &GameServices::organiserResetStaffAllocation);
+    visit("organiserClearReputationComments", &GameServices::organiserClearReputationComments);
+    visit("organiserResetToMain", &GameServices::organiserResetToMain);
+    visit("organiserAssignDuty", &GameServices::organiserAssignDuty);
+    visit("organiserGoToPage", &GameServices::organiserGoToPage);
+    visit("organiserFindPage", &GameServices::organiserFindPage);
+    visit("organiserGoBack", &GameServices::organiserGoBack);
+    visit("organiserLoansTyping", &GameServices::organiserLoansTyping);
+    visit("organiserSelectDevelopmentTab", &GameServices::organiserSelectDevelopmentTab);
+    visit("contactsBookOpen", &GameServices::contactsBookOpen);
+    visit("cityLoad", &GameServices::cityLoad);
+    visit("cityCleanup", &GameServices::cityCleanup);
+    visit("cityRefreshDistrictStores", &GameServices::cityRefreshDistrictStores);
+    visit("cityReconcileCompetitorStores", &GameServices::cityReconcileCompetitorStores);
+    visit("cityRemoveCompetitorStore", &GameServices::cityRemoveCompetitorStore);
+    visit("cityPurchaseStore", &GameServices::cityPurchaseStore);
+    visit("districtPlaceCompetitorStore", &GameServices::districtPlaceCompetitorStore);
+    visit("landmarkResetState", &GameServices::landmarkResetState);
+    visit("landmarkShowBanner", &GameServices::landmarkShowBanner);
+    visit("landmarkLaunchBlimp", &GameServices::landmarkLaunchBlimp);
+    visit("cityIconsInit", &GameServices::cityIconsInit);
+    visit("cityIconsUpdate", &GameServices::cityIconsUpdate);
+    visit("cityIconsAddIcon", &GameServices::cityIconsAddIcon);
+    visit("helpShowMessage", &GameServices::helpShowMessage);
+    visit("helpConfirmPurchase", &GameServices::helpConfirmPurchase);
+    visit("helpTakePurchaseConfirmed", &GameServices::helpTakePurchaseConfirmed);
+    visit("helpShowPageHelp", &GameServices::helpShowPageHelp);
+    visit("helpShowTopic", &GameServices::helpShowTopic);
+    visit("helpHide", &GameServices::helpHide);
+    visit("helpTopicForPage", &GameServices::helpTopicForPage);
+    visit("makeMessageBox", &GameServices::makeMessageBox);
+    visit("contextMenuOpen", &GameServices::contextMenuOpen);
+    visit("contextMenuOpenKind", &GameServices::contextMenuOpenKind);
+    visit("contextMenuBusy", &GameServices::contextMenuBusy);
+    visit("contextMenuDropTarget", &GameServices::contextMenuDropTarget);
+    visit("contextMenuClose", &GameServices::contextMenuClose);
+    visit("contextMenuFadeOut", &GameServices::contextMenuFadeOut);
+    visit("contextMenuOpenCity", &GameServices::contextMenuOpenCity);
+    visit("contextMenuOnMouse", &GameServices::contextMenuOnMouse);
+    visit("contextMenuRender", &GameServices::contextMenuRender);
+    visit("contextMenuTarget", &GameServices::contextMenuTarget);
+    visit("menuPagesClearSharedWorld", &GameServices::menuPagesClearSharedWorld);
+    visit("inGameMenuRefresh", &GameServices::inGameMenuRefresh);
+    visit("inGameMenuSetTutorialMode", &GameServices::inGameMenuSetTutorialMode);
+    visit("timeMenuAddMoneyPopup", &GameServices::timeMenuAddMoneyPopup);
+    visit("timeMenuClearMoneyPopups", &GameServices::timeMenuClearMoneyPopups);
+}
+
+constexpr size_t CountEntries() {
+    size_t count = 0;
+    ForEachEntry([&count](const char*, auto) { ++count; });
+    return count;
+}
+static_assert(CountEntries() * sizeof(void (*)()) == sizeof(GameServices),
+              "every entry of GameServices is listed in ForEachEntry");
+
 // Each empty entry of services takes the fallback's.
 void FillEmpty(GameServices& s, const GameServices& f) {
-    const auto keep = [](auto& entry, auto fallback) {
-        if (!entry) entry = fallback;
-    };
-    keep(s.shopMiniGameMarker, f.shopMiniGameMarker);
-    keep(s.henchman, f.henchman);
-    keep(s.makeShopView, f.makeShopView);
-    keep(s.releaseShopSceneResources, f.releaseShopSceneResources);
-    keep(s.tutorialShow, f.tutorialShow);
-    keep(s.tutorialShowEventMessage, f.tutorialShowEventMessage);
-    keep(s.tutorialInputLocked, f.tutorialInputLocked);
-    keep(s.tutorialInputReleased, f.tutorialInputReleased);
-    keep(s.tutorialNotify, f.tutorialNotify);
-    keep(s.tutorialIsAwaitedAction, f.tutorialIsAwaitedAction);
-    keep(s.tutorialSkipTwoSteps, f.tutorialSkipTwoSteps);
-    keep(s.tutorialSetAdvertDialog, f.tutorialSetAdvertDialog);
-    keep(s.newspaperShowPaper, f.newspaperShowPaper);
-    keep(s.newspaperShown, f.newspaperShown);
-    keep(s.endOfDayOpen, f.endOfDayOpen);
-    keep(s.storyAdvance, f.storyAdvance);
-    keep(s.organiserTopPageId, f.organiserTopPageId);
-    keep(s.organiserPageHistory, f.organiserPageHistory);
-    keep(s.organiserResetStaffAllocation, f.organiserResetStaffAllocation);
-    keep(s.organiserClearReputationComments, f.organiserClearReputationComments);
-    keep(s.organiserResetToMain, f.organiserResetToMain);
-    keep(s.organiserAssignDuty, f.organiserAssignDuty);
-    keep(s.organiserGoToPage, f.organiserGoToPage);
-    keep(s.organiserFindPage, f.organiserFindPage);
-    keep(s.organiserGoBack, f.organiserGoBack);
-    keep(s.organiserLoansTyping, f.organiserLoansTyping);
-    keep(s.organiserSelectDevelopmentTab, f.organiserSelectDevelopmentTab);
-    keep(s.contactsBookOpen, f.contactsBookOpen);
-    keep(s.cityLoad, f.cityLoad);
-    keep(s.cityCleanup, f.cityCleanup);
-    keep(s.cityRefreshDistrictStores, f.cityRefreshDistrictStores);
-    keep(s.cityReconcileCompetitorStores, f.cityReconcileCompetitorStores);
-    keep(s.cityRemoveCompetitorStore, f.cityRemoveCompetitorStore);
-    keep(s.cityPurchaseStore, f.cityPurchaseStore);
-    keep(s.districtPlaceCompetitorStore, f.districtPlaceCompetitorStore);
-    keep(s.landmarkResetState, f.landmarkResetState);
-    keep(s.landmarkShowBanner, f.landmarkShowBanner);
-    keep(s.landmarkLaunchBlimp, f.landmarkLaunchBlimp);
-    keep(s.cityIconsInit, f.cityIconsInit);
-    keep(s.cityIconsUpdate, f.cityIconsUpdate);
-    keep(s.cityIconsAddIcon, f.cityIconsAddIcon);
-    keep(s.helpShowMessage, f.helpShowMessage);
-    keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
-    keep(s.helpTakePurchaseConfirmed, f.helpTakePurchaseConfirmed);
-    keep(s.helpShowPageHelp, f.helpShowPageHelp);
-    keep(s.helpShowTopic, f.helpShowTopic);
-    keep(s.helpHide, f.helpHide);
-    keep(s.helpTopicForPage, f.helpTopicForPage);
-    keep(s.makeMessageBox, f.makeMessageBox);
-    keep(s.contextMenuOpen, f.contextMenuOpen);
-    keep(s.contextMenuOpenKind, f.contextMenuOpenKind);
-    keep(s.contextMenuBusy, f.contextMenuBusy);
-    keep(s.contextMenuDropTarget, f.contextMenuDropTarget);
-    keep(s.contextMenuClose, f.contextMenuClose);
-    keep(s.contextMenuFadeOut, f.contextMenuFadeOut);
-    keep(s.contextMenuOpenCity, f.contextMenuOpenCity);
-    keep(s.contextMenuOnMouse, f.contextMenuOnMouse);
-    keep(s.contextMenuRender, f.contextMenuRender);
-    keep(s.contextMenuTarget, f.contextMenuTarget);
-    keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
-    keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
-    keep(s.inGameMenuSetTutorialMode, f.inGameMenuSetTutorialMode);
-    keep(s.timeMenuAddMoneyPopup, f.timeMenuAddMoneyPopup);
-    keep(s.timeMenuClearMoneyPopups, f.timeMenuClearMoneyPopups);
+    ForEachEntry([&](const char*, auto entry) {
+        if (!(s.*entry)) s.*entry = f.*entry;
+    });
 }
 
 GameServices& InstalledServices() {
@@ -196,6 +211,15 @@ void SetGameServices(const GameServices* services) {
 const GameServices& GetGameServices() { return InstalledServices(); }
 
 GameServices GameServices_Absent() { return MakeAbsent(); }
+
+std::vector<std::string> GameServices_AbsentEntries(const GameServices& services) {
+    const GameServices absent = MakeAbsent();
+    std::vector<std::string> names;
+    ForEachEntry([&](const char* name, auto entry) {
+        if (services.*entry == absent.*entry) names.emplace_back(name);
+    });
+    return names;
+}
 
 void GameServices_InstallAbsent() {
     Said() = SaidMissing{};

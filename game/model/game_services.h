@@ -164,6 +164,8 @@ const GameServices& GetGameServices();
 // The set for what is not built yet: each entry says once on stderr that it
 // is missing and answers failure (0, false, null, no page).
 GameServices GameServices_Absent();
+// The names of the record's entries that are still the absent set's.
+std::vector<std::string> GameServices_AbsentEntries(const GameServices& services);
 // What the program installs at boot before the built libraries fill theirs;
 // each entry is said missing once from then on.
 void GameServices_InstallAbsent();

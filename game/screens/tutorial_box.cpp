@@ -438,7 +438,7 @@ bool TutorialScreen::Update(float dt) {
     if (!box_) return true;
     helpList_->OfferIcon(!IsTutorialGame() || !running);
     UpdateQuitQuestion();
-    if (boxShown || hostKept) host_->Update(dt);
+    if (HostAnimated()) host_->Update(dt);
     helpList_->Fade(dt);
     box_->AdvancePageTurn(dt);
     box_->FollowThumb();

@@ -157,6 +157,6 @@ TutorialHost* TutorialScreen::LoadedHost() const {
 }
 
 void TutorialScreen::AdvanceHostForPanel(float dt) {
-    if (active && box_ && (boxShown || hostKept)) return;
+    if (active && box_ && HostAnimated()) return;
     if (TutorialHost* host = LoadedHost()) host->Update(dt);
 }

@@ -226,6 +226,9 @@ void Tutorial_FillGameServices(GameServices& services) {
     services.tutorialSkipTwoSteps = [] {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->SkipTwoSteps();
     };
+    services.tutorialSetAdvertDialog = [](bool open) {
+        if (TutorialScreen* screen = FindTutorialScreen()) screen->SetAdvertDialog(open);
+    };
     services.tutorialIsAwaitedAction = [](const std::string& action) {
         const TutorialScreen* screen = FindTutorialScreen();
         if (!screen) return true;

@@ -152,6 +152,10 @@ public:
     // A panel's frame for the host, taken only when this screen's own
     // update does not animate it already.
     void AdvanceHostForPanel(float dt);
+    // The city's billboard dialog opened or closed: while it is open the
+    // host it shows keeps animating.
+    void SetAdvertDialog(bool open) { advertDialog_ = open; }
+    bool AdvertDialogOpen() const { return advertDialog_; }
 
     // The walk (tutorial_walk.cpp). Next pages on, runs what a step arms
     // and finishes past the last step; Back pages back, never onto a break.
@@ -213,6 +217,8 @@ private:
     static constexpr int32_t kPortraitUp = 50;
 
     bool TopModeIsCountryMap() const;
+    // The box, a panel that keeps the host or the billboard dialog shows it.
+    bool HostAnimated() const { return boxShown || hostKept || advertDialog_; }
     // The step's text from the text table by its name.
     void ShowStepText(const XmlNode& step);
     // The awaited action's allowzoom, while a shop is current.
@@ -227,6 +233,8 @@ private:
     // Back one mode and the loading screen, the game reset unless told not.
     void LeaveForTitle(bool resetGame);
 
+    // Apart from hostKept: the dialog's popups set and clear that one.
+    bool advertDialog_ = false;
     XmlDocument script_;
     XmlDocument events_;
     std::u16string text_;
@@ -251,5 +259,6 @@ TutorialScreen* FindTutorialScreen();
 // panel, and the host kept by a panel.
 void Tutorial_FillGameHooks(GameHooks& hooks);
 // The model's and the shop's and city's tutorial entries: shown with an
-// event, its input lock and release, the actions they report and ask for.
+// event, its input lock and release, the actions they report and ask for,
+// the billboard dialog open.
 void Tutorial_FillGameServices(GameServices& services);

@@ -16,6 +16,7 @@
 #include "framework/scene/rws_file.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/screens/radial_menu.h"
 #include "game/screens/title_screen.h"
 #include "platform/win32/messages.h"
@@ -177,6 +178,35 @@ TEST_F(ProgramDataTest, WithoutTheRadialMenuAnimationTheBootStops) {
     const std::string box = BootBoxWithout(RWSfile::MakeSceneFileName(RadialMenu::kAnimation));
     EXPECT_NE(box.find("screen 3."), std::string::npos) << box;
     ASSERT_TRUE(RestoreData());
+}
+
+class ProgramRecordsTest : public test::ShellFixture {
+protected:
+    void TearDown() override {
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
+        SetGameServices(nullptr);
+        ShellFixture::TearDown();
+    }
+};
+
+// The program leaves no entry to the absent set: every game service is
+// answered by a built class, and every hook, the optional ones too, is
+// filled.
+TEST_F(ProgramRecordsTest, TheProgramLeavesNoEntryAbsent) {
+    Program_Install(DeviceFactory());
+    EXPECT_EQ(GameServices_AbsentEntries(GetGameServices()), std::vector<std::string>{});
+    EXPECT_STREQ(GameHooks_FirstEmpty(GetGameHooks()), nullptr);
+
+    // An entry left absent is named, an optional hook too.
+    GameServices services = GetGameServices();
+    services.tutorialSetAdvertDialog = nullptr;
+    SetGameServices(&services);
+    EXPECT_EQ(GameServices_AbsentEntries(GetGameServices()),
+              std::vector<std::string>{"tutorialSetAdvertDialog"});
+    GameHooks hooks = GetGameHooks();
+    hooks.closePageHelp = nullptr;
+    EXPECT_STREQ(GameHooks_FirstEmpty(hooks), "closePageHelp");
 }
 
 class RequiredHookTest : public test::ShellFixture {

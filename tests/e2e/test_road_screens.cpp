@@ -237,16 +237,16 @@ protected:
     // The menus over the city and the shop: the time menu's faster button
     // bottom left (the speed icon covers the normal or fastest one), the
     // radial menu's camera and options buttons bottom right (the others
-    // may be greyed out), the cash in white glyphs.
+    // may be greyed out), the cash in white glyphs. The radial buttons are
+    // captioned pictures, which the light leaves in their own colours.
     static void ExpectTheMenus(const Shot& shot) {
         EXPECT_TRUE(
             Shows(shot, CornersIn(TimeButtonBox("x10")), LitFigure(palette::kTimeFasterButton)))
             << "faster";
-        EXPECT_TRUE(Shows(shot, CornersIn(RadialButtonBox("camera")),
-                          LitFigure(palette::kRadialCameraButton)))
+        EXPECT_TRUE(Shows(shot, CornersIn(RadialButtonBox("camera")), palette::kRadialCameraButton))
             << "camera";
-        EXPECT_TRUE(Shows(shot, CornersIn(RadialButtonBox("options")),
-                          LitFigure(palette::kRadialOptionsButton)))
+        EXPECT_TRUE(
+            Shows(shot, CornersIn(RadialButtonBox("options")), palette::kRadialOptionsButton))
             << "options";
         EXPECT_GT(WhitePixels(shot, CashBox()), 20) << "the cash";
     }

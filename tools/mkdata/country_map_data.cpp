@@ -99,10 +99,5 @@ bool Mkdata_WriteCountryMap(const std::string& dir) {
 
 std::vector<std::string> Mkdata_CountryMapTexts() {
     // "group entry name text", the key being group x 256 + entry.
-    std::vector<std::string> lines;
-    for (int key = 520; key <= 540; ++key)
-        lines.push_back(std::to_string(key / 256) + " " + std::to_string(key % 256) + " Objective" +
-                        std::to_string(key) + " Objective " + std::to_string(key));
-    lines.push_back("4 0 CityPlayed You have played this city already");
-    return lines;
+    return {"4 0 CityPlayed You have played this city already"};
 }

@@ -20,21 +20,28 @@ const PdaPageSpec& Mkdata_HottestProductPage();
 bool Mkdata_WriteEndOfDayPages(const std::string& dir);
 
 // The objectives list's pictures: one colour each, all as wide as the
-// heading.
+// heading, which carries the list's title.
 struct ObjectivesPicture {
     const char* name;
     int32_t height;
     uint32_t rgb;
+    const char* caption;
 };
 inline constexpr int32_t kMkdataObjectivesWidth = 400;
 inline constexpr ObjectivesPicture kMkdataObjectivesPictures[] = {
-    {"Menus/ObjectivesMenu/obj_heading", 48, 0x284878},
-    {"Menus/ObjectivesMenu/obj_base", 16, 0x203860},
-    {"Menus/ObjectivesMenu/obj_taskheading", 28, 0x3A5A8A},
-    {"Menus/ObjectivesMenu/obj_pending", 36, 0x8A6A2A},
-    {"Menus/ObjectivesMenu/obj_complete", 36, 0x2A8A4A},
+    {"Menus/ObjectivesMenu/obj_heading", 48, 0x284878, "Objectives"},
+    {"Menus/ObjectivesMenu/obj_base", 16, 0x203860, ""},
+    {"Menus/ObjectivesMenu/obj_taskheading", 28, 0x3A5A8A, ""},
+    {"Menus/ObjectivesMenu/obj_pending", 36, 0x8A6A2A, ""},
+    {"Menus/ObjectivesMenu/obj_complete", 36, 0x2A8A4A, ""},
 };
 bool Mkdata_WriteObjectivesPictures(const std::string& dir);
 
-// Lines of the text table ("group entry name text"): 12544 and 12800.
+// The objectives' texts, 520 to 540: what the campaigns' and scenarios'
+// goals ask of the player, as the game checks them.
+inline constexpr int kMkdataFirstObjectiveText = 520;
+inline constexpr int kMkdataLastObjectiveText = 540;
+
+// Lines of the text table ("group entry name text"): the objectives, 12544
+// and 12800.
 std::vector<std::string> Mkdata_EndOfDayTexts();

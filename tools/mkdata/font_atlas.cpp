@@ -167,16 +167,51 @@ uint32_t Bits(float value) {
 
 }  // namespace
 
-FontFiles DrawFont(const FontStyle& style) {
-    const float unitY =
+FontGrid FontGridOf(const FontStyle& style) {
+    FontGrid grid;
+    grid.unitY =
         (static_cast<float>(style.pixelSize) - style.stroke) / static_cast<float>(kGridRows);
-    const float unitX = unitY * style.widthFactor;
+    grid.unitX = grid.unitY * style.widthFactor;
     // Half a pixel more keeps the anti-aliased edge off the border.
-    const float inset = static_cast<float>(kBorder) + style.stroke * 0.5f + 0.5f;
-    const int32_t inkWidth = static_cast<int32_t>(
-        std::ceil(static_cast<float>(kGridColumns) * unitX + style.stroke + 1.0f));
-    const int32_t cellWidth = inkWidth + 2 * kBorder;
-    const int32_t cellHeight = style.pixelSize + 2 * kBorder + 1;
+    grid.inset = static_cast<float>(kBorder) + style.stroke * 0.5f + 0.5f;
+    grid.inkWidth = static_cast<int32_t>(
+        std::ceil(static_cast<float>(kGridColumns) * grid.unitX + style.stroke + 1.0f));
+    grid.cellWidth = grid.inkWidth + 2 * kBorder;
+    grid.cellHeight = style.pixelSize + 2 * kBorder + 1;
+    return grid;
+}
+
+std::vector<uint8_t> DrawGlyph(const FontStyle& style, const FontGrid& grid, char c) {
+    std::vector<uint8_t> coverage(size_t(grid.cellWidth) * size_t(grid.cellHeight), 0);
+    if (c < kFirst || c > kLast) return coverage;
+    const std::vector<Segment> segments =
+        SegmentsOf(kStrokes[c - kFirst], grid.unitX, grid.unitY, grid.inset);
+    for (int32_t y = 0; y < grid.cellHeight; ++y) {
+        for (int32_t x = 0; x < grid.cellWidth; ++x) {
+            int32_t covered = 0;
+            for (int32_t sy = 0; sy < kSamples; ++sy) {
+                for (int32_t sx = 0; sx < kSamples; ++sx) {
+                    const float px = static_cast<float>(x) + (sx + 0.5f) / kSamples;
+                    const float py = static_cast<float>(y) + (sy + 0.5f) / kSamples;
+                    for (const Segment& s : segments) {
+                        if (DistanceToSegment(px, py, s) <= style.stroke * 0.5f) {
+                            ++covered;
+                            break;
+                        }
+                    }
+                }
+            }
+            coverage[size_t(y) * size_t(grid.cellWidth) + size_t(x)] =
+                static_cast<uint8_t>(covered * 255 / (kSamples * kSamples));
+        }
+    }
+    return coverage;
+}
+
+FontFiles DrawFont(const FontStyle& style) {
+    const FontGrid grid = FontGridOf(style);
+    const int32_t cellWidth = grid.cellWidth;
+    const int32_t cellHeight = grid.cellHeight;
     const int32_t count = kLast - kFirst + 1;
     const int32_t width = 256;
     const int32_t perRow = width / cellWidth;
@@ -191,26 +226,13 @@ FontFiles DrawFont(const FontStyle& style) {
     for (int32_t i = 0; i < count; ++i) {
         const int32_t cellX = (i % perRow) * cellWidth;
         const int32_t cellY = (i / perRow) * cellHeight;
-        const std::vector<Segment> segments = SegmentsOf(kStrokes[i], unitX, unitY, inset);
+        const std::vector<uint8_t> coverage = DrawGlyph(style, grid, static_cast<char>(kFirst + i));
         for (int32_t y = 0; y < cellHeight; ++y) {
             for (int32_t x = 0; x < cellWidth; ++x) {
-                int32_t covered = 0;
-                for (int32_t sy = 0; sy < kSamples; ++sy) {
-                    for (int32_t sx = 0; sx < kSamples; ++sx) {
-                        const float px = static_cast<float>(x) + (sx + 0.5f) / kSamples;
-                        const float py = static_cast<float>(y) + (sy + 0.5f) / kSamples;
-                        for (const Segment& s : segments) {
-                            if (DistanceToSegment(px, py, s) <= style.stroke * 0.5f) {
-                                ++covered;
-                                break;
-                            }
-                        }
-                    }
-                }
                 uint8_t* pixel =
                     &files.atlas.pixels[(size_t(cellY + y) * width + size_t(cellX + x)) * 4];
                 pixel[0] = pixel[1] = pixel[2] = 255;
-                pixel[3] = static_cast<uint8_t>(covered * 255 / (kSamples * kSamples));
+                pixel[3] = coverage[size_t(y) * size_t(cellWidth) + size_t(x)];
             }
         }
         // Cells overlap by their border: the pen moves one pixel less.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct FontStyle {
     const char* name;  // the texture's name, without folder or extension
@@ -42,3 +43,17 @@ struct FontFiles {
 };
 
 FontFiles DrawFont(const FontStyle& style);
+
+// Where a style's strokes fall in its cells: grid units in pixels, the
+// ink's inset from the cell's top-left corner (rows 0 to 6 reach from the
+// capitals' top to the baseline), and the cell's size.
+struct FontGrid {
+    float unitX = 0.0f, unitY = 0.0f;
+    float inset = 0.0f;
+    int32_t inkWidth = 0;
+    int32_t cellWidth = 0, cellHeight = 0;
+};
+FontGrid FontGridOf(const FontStyle& style);
+// One character's cell as the atlas holds it: coverage 0 to 255 a pixel,
+// rows top first; clear for a character the table does not draw.
+std::vector<uint8_t> DrawGlyph(const FontStyle& style, const FontGrid& grid, char c);

@@ -1,5 +1,8 @@
 #include "tools/mkdata/in_game_menu_data.h"
 
+#include <string_view>
+
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -11,6 +14,25 @@ constexpr int32_t kInGameMenuPictureSize = 16;
 struct MenuPicture {
     const char* name;
     uint32_t rgb;
+};
+
+// The panels' size; a button's caption is on its panel and on its
+// roll-over look, which is as large as the button.
+constexpr int32_t kPanelWidth = 512, kPanelHeight = 384;
+struct CaptionedButton {
+    const char* panel;
+    CaptionBox box;
+    const char* rollOver;
+    const char* caption;
+};
+constexpr CaptionedButton kButtons[] = {
+    {"tx1_igm_index", {30, 32, 320, 46}, "tex_igm_onReturn", "Return to the game"},
+    {"tx1_igm_index", {30, 83, 320, 46}, "tex_igm_onLoad", "Load game"},
+    {"tx1_igm_index", {30, 134, 320, 46}, "tex_igm_onSave", "Save game"},
+    {"tx1_igm_index", {30, 184, 320, 46}, "tex_igm_onOptions", "Options"},
+    {"tx1_igm_index", {30, 234, 320, 46}, "tex_igm_onExit", "Leave the game"},
+    {"tx1_igm_index", {139, 331, 103, 46}, "tex_igm_onCancel", "Cancel"},
+    {"tx1_igm_loadSave", {385, 318, 103, 46}, "tex_igm_onCancel", "Cancel"},
 };
 // Apart in every channel, so a sampled pixel names its picture.
 constexpr MenuPicture kPictures[] = {
@@ -53,6 +75,35 @@ Picture SolidMenuPicture(int32_t width, int32_t height, uint32_t rgb) {
 
 bool IsPauseSign(const std::string& name) { return name.rfind("tx8_pausegame", 0) == 0; }
 
+// The button whose roll-over look the picture is; null for none.
+const CaptionedButton* LookOf(const MenuPicture& picture) {
+    for (const CaptionedButton& b : kButtons)
+        if (std::string_view(b.rollOver) == picture.name) return &b;
+    return nullptr;
+}
+
+// The picture in its colour, with the captions it wears.
+bool DrawMenuPicture(const MenuPicture& picture, Picture* out) {
+    const bool sign = IsPauseSign(picture.name);
+    const CaptionedButton* look = LookOf(picture);
+    bool panel = false;
+    for (const CaptionedButton& b : kButtons) panel |= std::string_view(b.panel) == picture.name;
+    const int32_t width = panel  ? kPanelWidth
+                          : look ? look->box.width
+                          : sign ? kMkdataPauseSignWidth
+                                 : kInGameMenuPictureSize;
+    const int32_t height = panel  ? kPanelHeight
+                           : look ? look->box.height
+                           : sign ? kMkdataPauseSignHeight
+                                  : kInGameMenuPictureSize;
+    *out = SolidMenuPicture(width, height, picture.rgb);
+    for (const CaptionedButton& b : kButtons)
+        if (std::string_view(b.panel) == picture.name &&
+            !Mkdata_DrawCaption(*out, b.box, b.caption))
+            return false;
+    return !look || Mkdata_DrawCaption(*out, {0, 0, width, height}, look->caption);
+}
+
 }  // namespace
 
 uint32_t Mkdata_InGameMenuColour(const std::string& name) {
@@ -62,13 +113,11 @@ uint32_t Mkdata_InGameMenuColour(const std::string& name) {
 }
 
 bool Mkdata_WriteInGameMenu(const std::string& dir) {
-    for (const MenuPicture& picture : kPictures) {
-        const bool sign = IsPauseSign(picture.name);
-        const Picture solid =
-            SolidMenuPicture(sign ? kMkdataPauseSignWidth : kInGameMenuPictureSize,
-                             sign ? kMkdataPauseSignHeight : kInGameMenuPictureSize, picture.rgb);
-        if (!Mkdata_WritePng(dir + kInGameMenuFolder + picture.name + ".png", solid)) return false;
-    }
+    Picture picture;
+    for (const MenuPicture& menu : kPictures)
+        if (!DrawMenuPicture(menu, &picture) ||
+            !Mkdata_WritePng(dir + kInGameMenuFolder + menu.name + ".png", picture))
+            return false;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
@@ -66,6 +67,72 @@ Picture CompetitorIcon(uint32_t colour) {
     });
 }
 
+// The hover tips of group 41 by entry, in the order the menus number their
+// buttons: the heads-up buttons, the speeds, the contacts, the organiser's
+// rows and pages, then the wholesalers'.
+constexpr const char* kButtonTips[] = {
+    "Heads-up display",
+    "Game menu and options",
+    "City or shop view",
+    "Move the camera",
+    "Kitchen camera",
+    "Organiser",
+    "Ten times faster",
+    "A hundred times faster",
+    "Normal speed",
+    "Call the Don",
+    "Call Tony",
+    "Call Jimmy",
+    "Call Lillie",
+    "Close",
+    "Previous page",
+    "Main page",
+    "Leave the organiser",
+    "Your shops' reputation",
+    "Accounts and loans",
+    "Products and prices",
+    "Shop facilities",
+    "Hire new staff",
+    "Your staff",
+    "Lower the salary",
+    "Raise the salary",
+    "Hire",
+    "Profile",
+    "Wardrobe",
+    "Training",
+    "Recruitment",
+    "Shop allocation",
+    "Accounts",
+    "Advertising",
+    "Loans",
+    "Marketing",
+    "Accounts",
+    "Lock",
+    "Lower the budget",
+    "Raise the budget",
+    "Pre-packaged food",
+    "Processed food",
+    "Raise the mark-up",
+    "Lower the mark-up",
+    "Made in-house",
+    "Specialities",
+    "",
+    "Shop",
+    "Upgrade the shop",
+    "Processed food",
+    "Made in-house",
+    "Specialities",
+    "Condiments",
+    "Pre-packaged food",
+    "Checkout",
+    "Add to cart",
+    "Clothing",
+    "Swimsuits",
+    "Shoes",
+    "Accessories",
+};
+static_assert(std::size(kButtonTips) == 0x3B);
+
 constexpr char kPanelTexture[] = "tx8_sample_panel";
 
 // A brushed panel with a lighter rim.
@@ -124,11 +191,11 @@ std::vector<std::string> Mkdata_MenuTexts() {
         "32 3 RivalReputation Reputation",
         "32 4 RivalNoCash You do not have enough cash to buy this competitor out.",
         "32 5 RivalOffer Buy %s out for $%d?"};
-    // Group 41: one tip per button text; 0x292D has no button.
-    for (int entry = 0; entry <= 0x3A; ++entry)
-        if (entry != 0x2D)
+    // Group 41: one tip per button; 0x292D has no button.
+    for (int entry = 0; entry < int(std::size(kButtonTips)); ++entry)
+        if (*kButtonTips[entry])
             lines.push_back("41 " + std::to_string(entry) + " ButtonTip" + std::to_string(entry) +
-                            " Tip " + std::to_string(entry));
+                            " " + kButtonTips[entry]);
     return lines;
 }
 

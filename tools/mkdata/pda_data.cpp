@@ -80,9 +80,9 @@ bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, 
 namespace mkdata {
 
 std::vector<PdaButton> PdaPageButtons() {
-    return {{"back_btn", "back", 40, 540, 90, 40, {40, 80, 200, 255}},
-            {"home_btn", "main", 355, 540, 90, 40, {40, 160, 60, 255}},
-            {"exit_btn", "exit", 670, 540, 90, 40, {200, 50, 40, 255}}};
+    return {{"back_btn", "back", 40, 540, 90, 40, {40, 80, 200, 255}, "Back"},
+            {"home_btn", "main", 355, 540, 90, 40, {40, 160, 60, 255}, "Main"},
+            {"exit_btn", "exit", 670, 540, 90, 40, {200, 50, 40, 255}, "Exit"}};
 }
 
 PdaPageLayout PdaStandInLayout(int pageId) {
@@ -101,7 +101,7 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
     page.colour = layout.panel;
     for (const PdaButton& b : layout.buttons)
         page.buttons.push_back(
-            {b.name, b.x, b.y, b.width, b.height, b.colour, {b.label}, {}, false});
+            {b.name, b.x, b.y, b.width, b.height, b.colour, {b.label}, {}, false, {}, b.caption});
     return Mkdata_WritePdaPage(dir, page);
 }
 

@@ -14,13 +14,14 @@
 
 namespace mkdata {
 
-// A page button: its control name, the label its release sends and its
-// rectangle in the page's pixels (y downward).
+// A page button: its control name, the label its release sends, its
+// rectangle in the page's pixels (y downward) and the words it wears.
 struct PdaButton {
     std::string name;
     std::string label;
     float x, y, width, height;
     std::array<float, 4> colour;  // 0..255
+    std::string caption;
 };
 
 struct PdaPageLayout {

@@ -1,6 +1,8 @@
 #include "tools/mkdata/pda_page_writer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/anm_writer.h"
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -37,28 +40,52 @@ Picture FocusFrame() {
     return picture;
 }
 
-std::vector<uint8_t> FocusTextureChunk() {
-    RwTex* texture = RwTex_Create(RwSurface_Create(kFocusSize, kFocusSize, 32, RW_SURFACE_TEXTURE));
+// A texture chunk naming the picture the page finds beside it.
+std::vector<uint8_t> NamedTextureChunk(const std::string& name, int32_t width, int32_t height) {
+    RwTex* texture = RwTex_Create(RwSurface_Create(width, height, 32, RW_SURFACE_TEXTURE));
     if (!texture) return {};
-    RwTex_SetName(texture, kPdaFocusTexture);
+    RwTex_SetName(texture, name.c_str());
     std::vector<uint8_t> chunk = mkdata::TextureChunk(texture);
     RwTex_Release(texture);
     return chunk;
+}
+
+constexpr std::array<float, 4> kUntinted = {255, 255, 255, 255};
+
+int32_t PixelSize(float size) { return int32_t(std::lround(size)); }
+
+uint32_t PackedRgb(std::array<float, 4> c) {
+    return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+}
+
+// The button's colour with its caption centred on it; false when the
+// caption does not fit.
+bool CaptionPicture(const PdaButtonSpec& b, Picture* picture) {
+    const int32_t width = PixelSize(b.width), height = PixelSize(b.height);
+    *picture = PdaPage_Solid(width, height, PackedRgb(b.colour));
+    return Mkdata_DrawCaption(*picture, {0, 0, width, height}, b.caption);
 }
 
 mkdata::ElementData Box(const PdaButtonSpec& b, std::array<float, 4> colour) {
     return mkdata::FilledBox(b.x, -(b.y + b.height), b.x + b.width, -b.y, colour)[0];
 }
 
-mkdata::ElementData FocusBox(const PdaButtonSpec& b, const std::vector<uint8_t>& texture) {
-    mkdata::ElementData e = Box(b, {255, 255, 255, 255});
+// The picture stretched over the button, tinted by the colour.
+mkdata::ElementData TexturedBox(const PdaButtonSpec& b, const std::vector<uint8_t>& texture,
+                                std::array<float, 4> tint) {
+    mkdata::ElementData e = Box(b, tint);
     e.paint.flags = 0x2;  // textured
-    e.paint.edgeB.uv = {0, 0};
+    // The picture's first row at the top edge (A), as it is read.
+    e.paint.edgeB.uv = {0, 1};
     e.paint.edgeB.uvChange = {1, 0};
-    e.paint.edgeA.uv = {0, 1};
+    e.paint.edgeA.uv = {0, 0};
     e.paint.edgeA.uvChange = {1, 0};
     e.texture = texture;
     return e;
+}
+
+mkdata::ElementData FocusBox(const PdaButtonSpec& b, const std::vector<uint8_t>& texture) {
+    return TexturedBox(b, texture, kUntinted);
 }
 
 std::array<float, 4> Darker(std::array<float, 4> c) {
@@ -68,6 +95,15 @@ std::array<float, 4> Darker(std::array<float, 4> c) {
 std::array<float, 4> Lighter(std::array<float, 4> c) {
     return {std::min(c[0] * 1.3f, 255.0f), std::min(c[1] * 1.3f, 255.0f),
             std::min(c[2] * 1.3f, 255.0f), c[3]};
+}
+
+std::array<float, 4> Unshaded(std::array<float, 4> c) { return c; }
+
+// The button's face in a shade: its colour, or its captioned picture
+// tinted by the shade of white.
+mkdata::ElementData ButtonFace(const PdaButtonSpec& b, const std::vector<uint8_t>& caption,
+                               std::array<float, 4> (*shade)(std::array<float, 4>)) {
+    return caption.empty() ? Box(b, shade(b.colour)) : TexturedBox(b, caption, shade(kUntinted));
 }
 
 int32_t TagIndex(const mkdata::PlayerData& data, const std::string& name, int32_t type) {
@@ -115,14 +151,22 @@ mkdata::PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>&
     track.entries = {{{}, -1}};
     track.frames = {{0.0f, {}}};
     for (const PdaButtonSpec& b : page.buttons) {
+        const std::vector<uint8_t> caption =
+            b.caption.empty() ? std::vector<uint8_t>()
+                              : NamedTextureChunk(PdaPage_CaptionTexture(b), PixelSize(b.width),
+                                                  PixelSize(b.height));
         const uint32_t up = uint32_t(scene.shapes.size());
-        scene.shapes.push_back({Box(b, b.colour)});
+        scene.shapes.push_back({ButtonFace(b, caption, Unshaded)});
         if (b.focusAsSecondBox) {
-            scene.shapes.push_back({Box(b, Darker(b.colour)), FocusBox(b, focus)});
-            scene.shapes.push_back({Box(b, Lighter(b.colour)), FocusBox(b, focus)});
+            scene.shapes.push_back({ButtonFace(b, caption, Darker), FocusBox(b, focus)});
+            scene.shapes.push_back({ButtonFace(b, caption, Lighter), FocusBox(b, focus)});
         } else {
-            scene.shapes.push_back({Box(b, Darker(b.colour))});
-            scene.shapes.push_back({FocusBox(b, focus)});
+            scene.shapes.push_back({ButtonFace(b, caption, Darker)});
+            // The focus frame's middle is clear: the caption shows through.
+            if (caption.empty())
+                scene.shapes.push_back({FocusBox(b, focus)});
+            else
+                scene.shapes.push_back({ButtonFace(b, caption, Unshaded), FocusBox(b, focus)});
         }
         const int32_t object = int32_t(scene.root.children.size());
         scene.root.children.push_back(mkdata::Group(
@@ -141,13 +185,22 @@ mkdata::PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>&
 
 void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecondBox) {
     const auto add = [&](const char* name, float x, std::array<float, 4> colour, const char* label,
-                         std::vector<std::string> rollOvers) {
-        page.buttons.push_back(
-            {name, x, 540, 90, 40, colour, {label}, std::move(rollOvers), focusAsSecondBox});
+                         std::vector<std::string> rollOvers, const char* caption) {
+        page.buttons.push_back({name,
+                                x,
+                                540,
+                                90,
+                                40,
+                                colour,
+                                {label},
+                                std::move(rollOvers),
+                                focusAsSecondBox,
+                                {},
+                                caption});
     };
-    add("back_btn", 40, {40, 80, 200, 255}, "back", std::move(tips.back));
-    add("home_btn", 355, {40, 160, 60, 255}, "main", std::move(tips.home));
-    add("exit_btn", 670, {200, 50, 40, 255}, "exit", std::move(tips.exit));
+    add("back_btn", 40, {40, 80, 200, 255}, "back", std::move(tips.back), "Back");
+    add("home_btn", 355, {40, 160, 60, 255}, "main", std::move(tips.home), "Main");
+    add("exit_btn", 670, {200, 50, 40, 255}, "exit", std::move(tips.exit), "Exit");
 }
 
 Picture PdaPage_Solid(int32_t width, int32_t height, uint32_t rgb) {
@@ -183,6 +236,20 @@ PdaRowTips PdaPage_StandardRowTips() {
             {"rollover", "TExit the PDA"}};
 }
 
+std::string PdaPage_CaptionTexture(const PdaButtonSpec& b) {
+    if (b.caption.empty()) return {};
+    // FNV-1a over what the picture shows.
+    uint32_t hash = 2166136261u;
+    const auto add = [&hash](uint32_t byte) { hash = (hash ^ (byte & 0xFF)) * 16777619u; };
+    for (char c : b.caption) add(uint32_t(uint8_t(c)));
+    for (uint32_t value :
+         {PackedRgb(b.colour), uint32_t(PixelSize(b.width)), uint32_t(PixelSize(b.height))})
+        for (int shift = 0; shift < 32; shift += 8) add(value >> shift);
+    char name[RW_TEX_NAME_BYTES];
+    std::snprintf(name, sizeof name, "tx8_caption_%08x", unsigned(hash));
+    return name;
+}
+
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
     std::vector<std::string> labels;
     for (const PdaButtonSpec& b : page.buttons)
@@ -194,14 +261,22 @@ std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
 }
 
 bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page) {
-    const std::vector<uint8_t> focus = FocusTextureChunk();
+    const std::vector<uint8_t> focus = NamedTextureChunk(kPdaFocusTexture, kFocusSize, kFocusSize);
     if (focus.empty()) return false;
     Mkdata_RecordAnmPage(page);
     const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(page.path);
+    const fs::path folder = file.parent_path();
+    for (const PdaButtonSpec& b : page.buttons) {
+        Picture picture;
+        if (!b.caption.empty() &&
+            (!CaptionPicture(b, &picture) ||
+             !Mkdata_WritePng((folder / (PdaPage_CaptionTexture(b) + ".png")).string(), picture)))
+            return false;
+    }
     const mkdata::ByteBuilder chunk = PlayerChunk(PageData(page, focus));
     return Mkdata_WriteFile(
                file.string(),
                std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size())) &&
-           Mkdata_WritePng((file.parent_path() / (std::string(kPdaFocusTexture) + ".png")).string(),
+           Mkdata_WritePng((folder / (std::string(kPdaFocusTexture) + ".png")).string(),
                            FocusFrame());
 }

@@ -3,8 +3,10 @@
 // Organiser pages as ".anm" files: a page of one colour with named buttons,
 // each a hotspot and three looks (up in the button's colour, down darker,
 // over showing the focus image), that send their labels as the pointer
-// comes over them and as the left button is released over them. A page's
-// description is also what tests read back as what was written.
+// comes over them and as the left button is released over them. A button
+// with a caption wears it in every look: a picture of its colour with the
+// words on it, written beside the page. A page's description is also what
+// tests read back as what was written.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,8 @@ struct PdaButtonSpec {
     bool focusAsSecondBox = false;
     // Sent as the left button goes down over the button (a drag's start).
     std::vector<std::string> pressLabels = {};
+    // The words the player reads on the button; none when empty.
+    std::string caption = {};
 };
 
 // How the screens place their pages, as the menu pages' anchor modes: the
@@ -85,9 +89,14 @@ bool PdaPage_WritePicture(const std::string& dir, const std::string& name, const
 inline constexpr char kPdaFocusTexture[] = "tx8_pda_focus";
 inline constexpr std::array<float, 4> kPdaFocusColour = {255, 224, 0, 255};
 
+// The name of the button's captioned picture, the same for the same
+// caption, colour and size; empty for a button without a caption.
+std::string PdaPage_CaptionTexture(const PdaButtonSpec& button);
+
 // Every label the page's buttons send, once each, in tag order.
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page);
-// The page and its focus image, its buttons recorded in the manifest; false
-// when a file cannot be written. Its
+// The page, its focus image and its buttons' captioned pictures, its
+// buttons recorded in the manifest; false when a file cannot be written or
+// a caption does not fit its button. Its
 // matrices come from the engine's writers: an engine must be running.
 bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page);

@@ -14,9 +14,10 @@ namespace {
 
 constexpr char kRadialMenuFolder[] = "Menus/RadialMenu/";
 
+// Its caption is a short word: the buttons are small.
 PdaButtonSpec RadialButton(const char* name, float x, float y, float size, uint32_t rgb,
-                           const char* label, const char* tip) {
-    return {name, x, y, size, size, PdaPage_Colour(rgb), {label}, {tip}};
+                           const char* label, const char* tip, const char* caption) {
+    return {name, x, y, size, size, PdaPage_Colour(rgb), {label}, {tip}, false, {}, caption};
 }
 
 PdaPageSpec RadialMenuPage() {
@@ -29,16 +30,16 @@ PdaPageSpec RadialMenuPage() {
     page.colour = {0, 0, 0, 0};
     page.buttons = {
         RadialButton("cityshop-btn", 2, 65, 42, palette::kRadialCityButton, "city",
-                     "TCity / Shop view"),
-        RadialButton("pda-btn", 78, 73, 42, palette::kRadialOrganiserButton, "pda", "TPDA"),
+                     "TCity / Shop view", "View"),
+        RadialButton("pda-btn", 78, 73, 42, palette::kRadialOrganiserButton, "pda", "TPDA", "PDA"),
         RadialButton("hud-btn", 123, 1, 42, palette::kRadialDisplayButton, "hud",
-                     "THead Up Display"),
+                     "THead Up Display", "HUD"),
         RadialButton("kitchen-btn", 76, 147, 35, palette::kRadialKitchenButton, "kitchen",
-                     "TKitchen Camera"),
+                     "TKitchen Camera", "Cook"),
         RadialButton("camera-btn", 128, 108, 38, palette::kRadialCameraButton, "camera",
-                     "TMove Camera"),
+                     "TMove Camera", "Cam"),
         RadialButton("options-btn", 40, 10, 40, palette::kRadialOptionsButton, "options",
-                     "TOptions / Settings"),
+                     "TOptions / Settings", "Menu"),
     };
     return page;
 }

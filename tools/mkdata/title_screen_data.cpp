@@ -1,5 +1,6 @@
 #include "tools/mkdata/title_screen_data.h"
 
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/palette.h"
@@ -13,7 +14,8 @@ constexpr char kTitleScreenFolder[] = "/Menus/TitleScreen/";
 
 using ItemBox = MkdataTitleItemBox;
 
-// The pictures that are not 16 x 16: the hint box's pieces.
+// The hint box's pieces; the other looks are 16 x 16 unless they are a
+// button's, which are as large as the button and wear its caption.
 struct Size {
     const char* name;
     int32_t width, height;
@@ -25,11 +27,25 @@ constexpr Size kSizes[] = {
 };
 constexpr Size kLookSize{"", 16, 16};
 
-const Size& SizeOf(const char* name) {
-    for (const Size& size : kSizes)
-        if (std::string_view(name) == size.name) return size;
-    return kLookSize;
-}
+// The exit button on every page, the back button on all but the first, in
+// the page's pixels, with their looks.
+constexpr ItemBox kExitBox{126, 563, 134, 25};
+constexpr ItemBox kBackBox{286, 454, 62, 62};
+constexpr char kExitCaption[] = "Exit";
+constexpr char kBackCaption[] = "Back";
+struct ButtonLook {
+    const char* name;
+    ItemBox box;
+    const char* caption;
+};
+constexpr ButtonLook kButtonLooks[] = {
+    {"tx1_title_exitbtn_rollover", kExitBox, kExitCaption},
+    {"tx1_title_backbtn", kBackBox, kBackCaption},
+    {"tx1_title_backbtn_rollover", kBackBox, kBackCaption},
+};
+// A look the difficulties share is a frame of this width, clear inside, so
+// the item's own caption shows through.
+constexpr int32_t kSharedLookFrame = 4;
 
 struct TitleTextLine {
     int key;
@@ -67,17 +83,71 @@ void Fill(Picture& picture, const ItemBox& box, uint32_t rgb) {
         }
 }
 
-// Transparent but for the items, at half size.
-Picture PageBackground(int page) {
-    const int32_t s = kMkdataTitlePageScale;
-    Picture picture = Filled(800 / s, 600 / s, 0, 0);
+// Transparent but for the items, each in its colour with its caption, and
+// the exit button's word.
+bool PageBackground(int page, Picture* picture) {
+    *picture = Filled(800, 600, 0, 0);
     for (int item = 0;; ++item) {
         const ItemBox b = Mkdata_TitleItemBox(page, item);
         if (b.width == 0) break;
-        Fill(picture, {b.x / s, b.y / s, b.width / s, b.height / s},
-             Mkdata_TitleItemColour(page, item));
+        Fill(*picture, b, Mkdata_TitleItemColour(page, item));
+        if (!Mkdata_DrawCaption(*picture, {b.x, b.y, b.width, b.height},
+                                Mkdata_TitleItemCaption(page, item)))
+            return false;
     }
+    return Mkdata_DrawCaption(*picture, {kExitBox.x, kExitBox.y, kExitBox.width, kExitBox.height},
+                              kExitCaption);
+}
+
+// How many buttons (the exit or back button, or items) wear the look, and
+// the box and caption of the last.
+int ButtonsWithLook(const std::string& name, ItemBox* box, const char** caption) {
+    for (const ButtonLook& button : kButtonLooks)
+        if (name == button.name) {
+            *box = button.box;
+            *caption = button.caption;
+            return 1;
+        }
+    int uses = 0;
+    for (int page = 0; page < kMkdataTitlePages; ++page)
+        for (int item = 0; Mkdata_TitleItemBox(page, item).width > 0; ++item)
+            if (name == Mkdata_TitleItemRollOver(page, item)) {
+                ++uses;
+                *box = Mkdata_TitleItemBox(page, item);
+                *caption = Mkdata_TitleItemCaption(page, item);
+            }
+    return uses;
+}
+
+// A frame in the colour, clear inside.
+Picture Frame(int32_t width, int32_t height, uint32_t rgb) {
+    Picture picture = Filled(width, height, rgb, 255);
+    for (int32_t y = kSharedLookFrame; y < height - kSharedLookFrame; ++y)
+        for (int32_t x = kSharedLookFrame; x < width - kSharedLookFrame; ++x)
+            picture.pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] = 0;
     return picture;
+}
+
+// A look as the screen shows it: an item's or button's wears its caption,
+// a shared one is a frame, the rest are one colour.
+bool Look(const mkdata::palette::PictureColour& look, Picture* picture) {
+    const std::string name = look.picture;
+    ItemBox box{};
+    const char* caption = "";
+    const int uses = ButtonsWithLook(name, &box, &caption);
+    if (uses > 1) {
+        *picture = Frame(box.width, box.height, look.rgb);
+        return true;
+    }
+    if (uses == 1) {
+        *picture = Filled(box.width, box.height, look.rgb, 255);
+        return Mkdata_DrawCaption(*picture, {0, 0, box.width, box.height}, caption);
+    }
+    Size size = kLookSize;
+    for (const Size& piece : kSizes)
+        if (name == piece.name) size = piece;
+    *picture = Filled(size.width, size.height, look.rgb, 255);
+    return true;
 }
 
 // The mask covers the logo's left half.
@@ -132,15 +202,14 @@ std::string Mkdata_CreditsText() {
 
 bool Mkdata_WriteTitleScreen(const std::string& dir) {
     const std::string folder = dir + kTitleScreenFolder;
+    Picture picture;
     for (int page = 0; page < kMkdataTitlePages; ++page)
-        if (!Mkdata_WritePng(folder + Mkdata_TitlePageName(page) + ".png", PageBackground(page)))
+        if (!PageBackground(page, &picture) ||
+            !Mkdata_WritePng(folder + Mkdata_TitlePageName(page) + ".png", picture))
             return false;
-    for (const mkdata::palette::PictureColour& look : mkdata::palette::kTitleLooks) {
-        const Size& size = SizeOf(look.picture);
-        if (!Mkdata_WritePng(folder + look.picture + ".png",
-                             Filled(size.width, size.height, look.rgb, 255)))
+    for (const mkdata::palette::PictureColour& look : mkdata::palette::kTitleLooks)
+        if (!Look(look, &picture) || !Mkdata_WritePng(folder + look.picture + ".png", picture))
             return false;
-    }
     return Mkdata_WritePng(
                folder + "tx8_plmr_logo.png",
                Filled(kMkdataTitleLogoWidth, kMkdataTitleLogoHeight, kMkdataTitleLogoRgb, 255)) &&

@@ -1,9 +1,11 @@
 #pragma once
 // What the title screen and its credits read: the pictures of
-// "Menus/TitleScreen/" (the seven page backgrounds at half the page's size,
-// opaque under each item in the item's own colour and transparent
-// elsewhere; the roll-over looks, each one colour; the exit and back
-// buttons, the hint box, the logo with its mask, the credits' backdrop),
+// "Menus/TitleScreen/" (the seven page backgrounds at the page's size,
+// opaque under each item in the item's own colour with its caption and
+// transparent elsewhere but for the exit button's word; the roll-over
+// looks, each one colour, the items' and buttons' as large as they are
+// with their captions, the difficulties' shared one a frame; the back
+// button, the hint box, the logo with its mask, the credits' backdrop),
 // "Misc/credits.txt", the menu's sounds and title music, and texts 1792 and
 // 1795-1803.
 
@@ -14,8 +16,6 @@
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/title_items.h"
 
-// The page background's size: half the 800 x 600 page.
-inline constexpr int32_t kMkdataTitlePageScale = 2;
 // The logo (its left half under the mask, its right half bare) and the
 // mask, each drawn at half this size.
 inline constexpr int32_t kMkdataTitleLogoWidth = 256;

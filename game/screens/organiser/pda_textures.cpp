@@ -97,9 +97,7 @@ void PdaTextures::Free() {
     ReleaseTexture(overlay);
     Font_Release(font);
     SetMenuResources(nullptr, nullptr, 0);
-    HoverTip& tip = GetHoverTip();
-    tip.ReleaseFont();
-    tip.text.clear();
+    GetHoverTip().text.clear();
 }
 
 RwTex* PdaTextures::StockIcon(int stockId) const { return Lookup(stockById_, stockId); }

@@ -1,9 +1,9 @@
 // title_probe WINDOW: whether an X window shows the title's main page, read
 // off the screen as a player would see it. Each item's colour, as mkdata
 // draws it, is looked for inside that item, the 800 x 600 page centred in
-// the window as the title places it, left of the item's middle and clear of
-// the cursor. Exit 0 when every item shows, 1 when one does not (yet), 2
-// when the display or the window cannot be read.
+// the window as the title places it, just inside its left edge, clear of
+// its caption and of the cursor. Exit 0 when every item shows, 1 when one
+// does not (yet), 2 when the display or the window cannot be read.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,9 +26,13 @@ struct Point {
 
 constexpr int kMainPage = 0;
 
+// How far inside its left edge an item is probed: clear of its centred
+// caption.
+constexpr int kProbeInset = 8;
+
 // The probed point of the item in a window of that size.
 Point ProbePoint(const MkdataTitleItemBox& item, int width, int height) {
-    return {(width - 800) / 2 + item.x + item.width / 4,
+    return {(width - 800) / 2 + item.x + kProbeInset,
             (height - 600) / 2 + item.y + item.height / 2};
 }
 

@@ -216,6 +216,41 @@ TEST_F(MembershipTest, CloneJoinsTheWorldAndRemovalTakesEveryMemberOut) {
     RpClump_Destroy(clump);
 }
 
+// A clone already joined its source's world, so adding it there again (as a
+// caller placing a copy does) must not link it twice; another world takes
+// the clump and all its members from the first.
+TEST_F(MembershipTest, AClumpIsInOneWorldAtMost) {
+    RpClump* clump = MakeClump();
+    RpWorld_AddClump(world, clump);
+    RpClump* copy = RpClump_Clone(clump);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(RpWorld_AddClump(world, copy), world);
+    EXPECT_EQ(RpWorld_AddClump(world, clump), world);
+    ASSERT_EQ(world->numClumps, 2);
+    EXPECT_EQ((Members<RpClump>(world, RpWorld_ForAllClumps)),
+              (std::vector<RpClump*>{copy, clump}));
+    RpLight* light = Members<RpLight>(clump, RpClump_ForAllLights)[0];
+    EXPECT_EQ((Members<RpLight>(world, RpWorld_ForAllLights)), (std::vector<RpLight*>{light}));
+
+    const RwBounds3 box = test::Cube(-10, 10);
+    RpWorld* other = RpWorld_Create(&box);
+    EXPECT_EQ(RpWorld_AddClump(other, clump), other);
+    ASSERT_EQ(world->numClumps, 1);
+    EXPECT_EQ((Members<RpClump>(world, RpWorld_ForAllClumps)), (std::vector<RpClump*>{copy}));
+    EXPECT_TRUE(Members<RpLight>(world, RpWorld_ForAllLights).empty());
+    ASSERT_EQ(other->numClumps, 1);
+    EXPECT_EQ(RpClump_GetWorld(clump), other);
+    EXPECT_EQ(RpLight_GetWorld(light), other);
+    EXPECT_EQ(RpDrawable_GetWorld(Members<RpDrawable>(clump, RpClump_ForAllDrawables)[0]), other);
+    EXPECT_EQ(RwCamera_GetWorld(Members<RwCamera>(clump, RpClump_ForAllCameras)[0]), other);
+
+    RpClump_Destroy(copy);
+    RpClump_Destroy(clump);
+    EXPECT_EQ(world->numClumps, 0);
+    EXPECT_EQ(other->numClumps, 0);
+    RpWorld_Destroy(other);
+}
+
 TEST_F(MembershipTest, ClumpsAndLightsDestroyedInAWorldLeaveIt) {
     RpClump* clump = MakeClump();
     RpWorld_AddClump(world, clump);

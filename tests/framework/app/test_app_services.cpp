@@ -10,6 +10,7 @@
 #include "framework/app/cursor_quad.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/keyboard_device.h"
+#include "framework/app/loading_pace.h"
 #include "framework/app/loading_screen.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -169,6 +170,26 @@ TEST_F(AppServicesTest, LoadingScreenStartsOnceAndStepsShareTheBar) {
     app->ShowLoadingScreen(1.0f, 0);
     EXPECT_LT(app->loadingProgress, 0.0f);
     EXPECT_EQ(app->loadingSteps, 0);
+}
+
+// The manual counter runs in milliseconds: at 60 Hz a frame is due from
+// 17 ms after the last one on.
+TEST_F(ShellTest, LoadingFramesAreDueOncePerRefreshOfTheDisplayMode) {
+    struct Case {
+        int32_t rate;
+        int64_t notYet;  // the last millisecond before the period has passed
+    };
+    for (const Case c : {Case{60, 16}, Case{50, 19}, Case{144, 6}, Case{0, 16}, Case{-1, 16}}) {
+        SCOPED_TRACE(c.rate);
+        LoadingPace pace;
+        pace.Start(c.rate);
+        Shell().ticks += c.notYet;
+        EXPECT_FALSE(pace.Due());
+        Shell().ticks += 1;
+        EXPECT_TRUE(pace.Due());
+        pace.Presented();
+        EXPECT_FALSE(pace.Due());
+    }
 }
 
 TEST(LoadingScreenTest, PicturesFramesFadeAndRing) {

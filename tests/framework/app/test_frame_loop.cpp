@@ -136,14 +136,15 @@ TEST_F(ShellTest, PresentsThatWaitForTheRetracePaceTheLoopWithoutSleeps) {
 }
 
 // A loading screen shown inside a frame presents its own frames, one for
-// each progress report: they do not wait for the retrace, and the loop's
-// presents wait again once it ends.
+// each progress report a display refresh after the last: they do not wait
+// for the retrace, and the loop's presents wait again once it ends.
 void LoadInSecondFrame(float) {
     if (++gSessionFrame != 2) return;
     MainFramework* app = GetApplication();
     app->ShowLoadingScreen(1.0f, 0);  // the start's screen
     d3d9::Recording().log.Clear();
     app->ShowLoadingScreen(0.0f, 1);
+    Shell().ticks += 17;  // past a 60 Hz refresh, in milliseconds
     app->ShowLoadingScreen(0.5f, 0);
     app->ShowLoadingScreen(1.0f, 0);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
+#include "framework/app/loading_screen.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/ui/draw_2d.h"
@@ -18,6 +19,12 @@
 
 namespace ui_test {
 namespace {
+
+using test::Shell;
+
+// A 60 Hz refresh period on the shell's millisecond counter, rounded up.
+constexpr int64_t kRefreshMs = 17;
+constexpr int32_t kFigures = 13;
 
 // The application object without a boot: input, the video subsystem's
 // rasters, a main camera on them and the 2D helpers in the hook table.
@@ -108,6 +115,7 @@ TEST_F(AppDrawTest, TheLoadingScreenFadesThePictureInAndOutWithItsBar) {
     EXPECT_EQ(DrawsOf(6).size(), 91u);  // the ring's head
 
     log->Clear();
+    Shell().ticks += kRefreshMs;
     app->ShowLoadingScreen(0.5f, 0);
     // One frame at 90: only the picture shows.
     const auto full = DrawsOf(4);
@@ -122,6 +130,49 @@ TEST_F(AppDrawTest, TheLoadingScreenFadesThePictureInAndOutWithItsBar) {
     EXPECT_EQ(app->loadingProgress, -1.0f);
     // Everything the screen made is gone but the figure mask, kept to Shutdown.
     EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore + 1);
+}
+
+// Progress reports present a frame only once a refresh period (60 Hz on the
+// recording device's desktop) has passed since the last one; the others
+// still move the bar and the ring, and the figures keep turning every two
+// seconds. The fades keep their frames.
+TEST_F(AppDrawTest, ProgressFramesAreHeldToOnePerDisplayRefresh) {
+    struct Case {
+        const char* what;
+        int reports;
+        int64_t msApart;
+        size_t presents;
+        int32_t figuresTurned;
+    };
+    const Case cases[] = {
+        {"a thousand within a second: one every 17 ms", 1000, 1, 1000 / kRefreshMs, 0},
+        {"three seconds of them", 3000, 1, 3000 / kRefreshMs, 1},
+        {"over a second apart: each", 5, 1100, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d3d9::RecordingLog& device = d3d9::Recording().log;
+        device.Clear();
+        app->ShowLoadingScreen(0.0f, 3);
+        EXPECT_EQ(device.Count("Present"), 91u) << "the fade-in";
+        const int32_t figure = app->currentFigure;
+        float ring = app->ringAngle;
+        float progress = 0.0f;
+        device.Clear();
+        for (int report = 1; report <= c.reports; ++report) {
+            Shell().ticks += c.msApart;
+            progress = float(report) / float(c.reports + 1);
+            app->ShowLoadingScreen(progress, 0);
+            ring = NextRingAngle(ring);
+        }
+        EXPECT_EQ(device.Count("Present"), c.presents);
+        EXPECT_EQ(app->loadingProgress, progress);
+        EXPECT_EQ(app->ringAngle, ring);
+        EXPECT_EQ(app->currentFigure, (figure + c.figuresTurned) % kFigures);
+        device.Clear();
+        app->ShowLoadingScreen(1.0f, 0);
+        EXPECT_EQ(device.Count("Present"), 88u) << "the fade-out";
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(HoverTipTest, PlacementFadeAndTheTipsFlag) {
     ASSERT_TRUE(tip.Show(true, u"Hi", 50, 300));
     EXPECT_FLOAT_EQ(tip.x, 82.0f);
     EXPECT_FLOAT_EQ(tip.y, 268.0f);
-    ASSERT_GT(tip.font, 0);
+    ASSERT_GT(tip.Font(), 0);
     // A wide text near the right edge ends 10 pixels inside the 1024 window.
     const std::u16string wide(40, u'W');
     ASSERT_TRUE(tip.Show(true, wide, 1014, 300));

@@ -162,6 +162,27 @@ TEST_F(CityCameraTest, FlyToABlockedItemTakesTheMiddleOfTheFreeRun) {
     DestroyClumpInWorld(wall);
 }
 
+TEST_F(CityCameraTest, FlyToARunNoHitClosesEndsOnTheLastCandidate) {
+    // A post 100 before district 4's item, towards the centre: it blocks the
+    // first direction only, so every later one is free and the search ends
+    // on the last, 350 degrees, never trying the first direction again.
+    city->districts.hoverCode = 5;
+    RwVec3 item{};
+    ASSERT_TRUE(city->districts.GetHoveredPosition(&item));
+    RpClump* post = mkdata::BuildClump({"post", {}, {}, {}});
+    ASSERT_NE(post, nullptr);
+    mkdata::AtomicSpec spec{"post", 0, 0, 0, {}, "mat_wall", nullptr, nullptr, nullptr};
+    spec.faces = mkdata::BoxFaces(
+        {{item.x + 3.0f, 200.0f, item.z + 105.0f}, {item.x - 3.0f, 0.0f, item.z + 95.0f}});
+    ASSERT_NE(mkdata::AddQuadAtomic(post, spec), nullptr);
+    RpWorld_AddClump(city->world, post);
+    city->FlyToSelection();
+    const float angle = std::atan2(city->blendToPos.x - item.x, city->blendToPos.z - item.z);
+    EXPECT_NEAR(std::fabs(angle), 0.17453294f, 1e-3f);
+    EXPECT_NEAR(std::hypot(city->blendToPos.x - item.x, city->blendToPos.z - item.z), 200.0f, 0.5f);
+    DestroyClumpInWorld(post);
+}
+
 TEST_F(CityCameraTest, FlyToRightAboveTheCentreTakesTheHomeDirection) {
     city->districts.hoverCode = 5;
     RwXform* centre = city->cityFile->FindLocator("locator_citycenter");

@@ -19,6 +19,7 @@
 #include "game/city/city_landmark.h"
 #include "game/city/district_ambience.h"
 #include "game/fakes/fake_screen.h"
+#include "game/model/company.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
 #include "tools/mkdata/city_layout.h"
@@ -128,6 +129,19 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     EXPECT_EQ(city->blackBook, nullptr);
     EXPECT_EQ(city->groundImage, nullptr);
     EXPECT_EQ(d3d9::Recording().liveObjects, live);
+}
+
+// The application here has no main camera: a city loaded after it exists
+// opens and closes its loading screen but draws and presents nothing.
+TEST_F(CityLoadTest, ACityLoadedWithoutTheMainCameraShowsNoLoadingFrames) {
+    d3d9::Recording().log.Clear();
+    ASSERT_TRUE(GetGame().company->LoadCity(1));
+    EXPECT_NE(app->LoadingPicture(), nullptr);
+    ASSERT_TRUE(city->Load(1));
+    app->ShowLoadingScreen(1.0f, 0);
+    EXPECT_LT(app->loadingProgress, 0.0f);
+    EXPECT_EQ(app->LoadingPicture(), nullptr);
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 0u);
 }
 
 TEST_F(CityLoadTest, AMissingSceneFileOrDistrictFileFailsWithNoCameraAndNothingKept) {

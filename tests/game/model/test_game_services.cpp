@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/model/game_services.h"
 #include "game/model/shop_view.h"
@@ -42,7 +44,9 @@ TEST_F(GameServicesTest, TheAbsentSetAnswersFailureAndSaysEachMissingEntryOnce) 
 }
 
 TEST_F(GameServicesTest, AnEmptyEntryOfAnInstalledRecordIsTheAbsentOne) {
-    static int shown = 0;
+    // Static for the captureless entry; counted afresh on each pass.
+    static int shown;
+    shown = 0;
     GameServices partial{};
     partial.tutorialShow = [](bool show) { shown += show ? 1 : 0; };
     SetGameServices(&partial);
@@ -54,6 +58,21 @@ TEST_F(GameServicesTest, AnEmptyEntryOfAnInstalledRecordIsTheAbsentOne) {
     EXPECT_EQ(services.makeShopView(nullptr, 3), nullptr);
     services.cityLoad(0);
     testing::internal::GetCapturedStderr();
+}
+
+// The absent entries are told by name; a filled one is not among them.
+TEST_F(GameServicesTest, TheAbsentEntriesOfARecordAreNamed) {
+    const std::vector<std::string> all = GameServices_AbsentEntries(GameServices_Absent());
+    EXPECT_EQ(all.size(), sizeof(GameServices) / sizeof(void (*)()));
+    for (const char* name :
+         {"shopMiniGameMarker", "tutorialSetAdvertDialog", "timeMenuClearMoneyPopups"})
+        EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+    GameServices partial{};
+    partial.tutorialSetAdvertDialog = [](bool) {};
+    SetGameServices(&partial);
+    const std::vector<std::string> rest = GameServices_AbsentEntries(GetGameServices());
+    EXPECT_EQ(rest.size(), all.size() - 1);
+    EXPECT_EQ(std::find(rest.begin(), rest.end(), "tutorialSetAdvertDialog"), rest.end());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/xform.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
@@ -177,6 +179,21 @@ TEST_F(ShelfSetTest, AProductDeeperThanTheBinIsNotPlaced) {
     const PackRect& rect = *First().products.front().rect;
     EXPECT_EQ(rect.width, 13);
     EXPECT_EQ(rect.height, 10);
+}
+
+// A model standing in the shop's world is cloned into it once, and the
+// shelves' clear takes the copy out again.
+TEST_F(ShelfSetTest, ACopyOfAModelInTheWorldJoinsItOnce) {
+    BuildBoard(true);
+    RpClump* model = Model("prod", {{0.01f, 0.1f, 0.01f}, {-0.01f, 0, -0.01f}});
+    RpWorld_AddClump(scene->world, model);
+    ASSERT_NE(shelves().PlaceProduct(model, First(), true), nullptr);
+    ASSERT_EQ(scene->world->numClumps, 3) << "the board, the model and its copy";
+    shelves().Clear();
+    ASSERT_EQ(scene->world->numClumps, 2);
+    EXPECT_EQ(CountWorldClumps(scene->world), 2);
+    // The scene's unload destroys what its world holds; the model is the test's.
+    RpWorld_RemoveClump(scene->world, model);
 }
 
 // Bad boards: nothing within reach of the locator, or no rectangle in what

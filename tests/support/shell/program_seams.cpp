@@ -60,7 +60,7 @@ void DrainMessages() {
 
 ShellRecord& Shell() { return gShell; }
 
-ProgramSeams::ProgramSeams(const std::string& folder, ShellBackend backend)
+ProgramSeams::ProgramSeams(const std::string& folder, ShellBackend backend, ShellClock clock)
     : previous_(std::filesystem::current_path()) {
     win32::SetModuleFileNameForTest((folder + "/bin/velloran").c_str());
     win32::SetRegistryFile(folder + "/registry.txt");
@@ -69,8 +69,10 @@ ProgramSeams::ProgramSeams(const std::string& folder, ShellBackend backend)
     win32::SetWindowFactory(MakeTrackedWindow);
     win32::SetFakeSystemMetrics(true);
     win32::SetMessageBoxSink(RecordBox);
-    win32::SetPerformanceCounterSource(ManualTicks, 1000);
-    FramePacer::SetSleep(RecordSleep);
+    // Null puts back the monotonic clock and the thread's sleep.
+    const bool manual = clock == ShellClock::Manual;
+    win32::SetPerformanceCounterSource(manual ? ManualTicks : nullptr, 1000);
+    FramePacer::SetSleep(manual ? RecordSleep : nullptr);
 
     if (backend == ShellBackend::Recording)
         RecordingBackend_Use().script.clientSizeQuery = FakeClientSize;

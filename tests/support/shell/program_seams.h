@@ -3,10 +3,11 @@
 // The seams that run the program in-process, installed for their owner's
 // lifetime: the executable's path in a program folder (the data directory
 // beside it), the registry file there, fake windows and fixed metrics,
-// message boxes recorded, a manual performance counter, a frame pacer that
-// never sleeps, and the device backend: the recording device, or OpenGL on
-// SDL's offscreen video driver whose frames can be read back. Used by the
-// shell tests' fixture and by benchmarks of the whole program.
+// message boxes recorded, a manual performance counter and a frame pacer that
+// never sleeps (or the real clock and sleeps), and the device backend: the
+// recording device, or OpenGL on SDL's offscreen video driver whose frames
+// can be read back. Used by the shell tests' fixture and by benchmarks of the
+// whole program.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,6 +45,13 @@ ShellRecord& Shell();
 
 enum class ShellBackend { Recording, OpenGl };
 
+// Manual: the counter moves only with Shell().ticks and the pacer's sleeps
+// are recorded, not slept. Real: the monotonic clock and the thread's
+// sleeps, for benchmarks of what the loop costs as it runs. The pacer reads
+// the counter's frequency when it is made, so the clock is chosen before
+// the program starts.
+enum class ShellClock { Manual, Real };
+
 // What makes the backend's device.
 d3d9::Direct3DFactory ShellDeviceFactory(ShellBackend backend);
 
@@ -51,7 +59,8 @@ class ProgramSeams {
 public:
     // The program as if started from `folder`/bin/velloran; the record is
     // emptied.
-    ProgramSeams(const std::string& folder, ShellBackend backend);
+    ProgramSeams(const std::string& folder, ShellBackend backend,
+                 ShellClock clock = ShellClock::Manual);
     // Drains the message queue and puts every seam back, the current folder
     // too.
     ~ProgramSeams();

@@ -8,8 +8,12 @@
 
 namespace test {
 
-ScriptedRunSeams::ScriptedRunSeams(win32::CounterSource frames, int64_t framesPerSecond) {
+ScriptedRunSeams::ScriptedRunSeams(win32::CounterSource frames, int64_t framesPerSecond)
+    : ScriptedRunSeams() {
     win32::SetPerformanceCounterSource(frames, framesPerSecond);
+}
+
+ScriptedRunSeams::ScriptedRunSeams() {
     const dsound::DirectSoundTestSetup quiet{.refuseCreate = false, .manualMix = true};
     dsound::DirectSound_SetTestSetup(&quiet);
     const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};

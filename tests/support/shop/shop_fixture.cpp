@@ -6,6 +6,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_context.h"
 #include "framework/scene/texture_style_guide.h"
+#include "framework/ui/ui_context.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/shop_process.h"
@@ -37,6 +38,9 @@ void ShopTest::TearDown() {
         app->Shutdown();
         delete app;
     }
+    // The fake hooks' shutdown keeps the UI context: its fonts (the tip's
+    // too) go while their textures' engine still runs.
+    UiContext_Reset();
     video->DestroyRasters();
     VideoShellTest::TearDown();
 }

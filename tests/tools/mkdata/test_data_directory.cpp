@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,9 +14,11 @@
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
+#include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_main_page.h"
 #include "tools/mkdata/radial_menu_data.h"
 #include "tools/mkdata/time_menu_data.h"
+#include "tools/mkdata/title_items.h"
 
 namespace mkdata_test {
 namespace {
@@ -217,6 +220,96 @@ TEST_F(MkdataTest, TheLoadingScreensPictures) {
         EXPECT_GT(opaque, 0u) << name;
     }
     EXPECT_EQ(figures, 13u);
+}
+
+// The table's texts by key (group x 256 + entry), read back as the game
+// reads its lines.
+std::map<int, std::string> TextsByKey(const fs::path& table) {
+    const std::string bytes = Contents(table);
+    std::string narrow;
+    for (size_t i = 0; i < bytes.size(); i += 2) narrow += bytes[i];
+    std::map<int, std::string> texts;
+    std::istringstream lines(narrow);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        int group = 0, entry = 0;
+        std::string name, text;
+        fields >> group >> entry >> name;
+        std::getline(fields >> std::ws, text);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        texts[group * 256 + entry] = text;
+    }
+    return texts;
+}
+
+// Words a player reads: letters, and not one word numbered ("Tip 5").
+bool IsWords(const std::string& text) {
+    size_t letters = 0;
+    for (char c : text) letters += std::isalpha(static_cast<unsigned char>(c)) ? 1 : 0;
+    const size_t space = text.find(' ');
+    const bool numbered = space != std::string::npos &&
+                          text.find(' ', space + 1) == std::string::npos &&
+                          text.find_first_not_of("0123456789", space + 1) == std::string::npos;
+    return letters >= 3 && !numbered;
+}
+
+// Pixels near white inside the box: a caption's glyphs on the stand-in
+// colours.
+size_t CaptionPixels(const ReadPicture& picture, const MkdataTitleItemBox& box) {
+    size_t white = 0;
+    for (int32_t y = box.y; y < box.y + box.height && uint32_t(y) < picture.height; ++y)
+        for (int32_t x = box.x; x < box.x + box.width && uint32_t(x) < picture.width; ++x) {
+            const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + size_t(x)) * 4];
+            white += p[0] > 230 && p[1] > 230 && p[2] > 230;
+        }
+    return white;
+}
+
+size_t CaptionPixels(const ReadPicture& picture) {
+    return CaptionPixels(picture, {0, 0, int32_t(picture.width), int32_t(picture.height)});
+}
+
+// The objectives, the organiser's menu buttons and their hover tips say
+// what they are in words, and each button's picture wears its caption.
+TEST_F(MkdataTest, TheFirstScreensTextsAreWordsAndTheButtonsWearTheirCaptions) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const std::map<int, std::string> texts = TextsByKey(data / "Misc" / "language.dat");
+    for (int key = kMkdataFirstObjectiveText; key <= kMkdataLastObjectiveText; ++key) {
+        ASSERT_EQ(texts.count(key), 1u) << key;
+        EXPECT_TRUE(IsWords(texts.at(key))) << key << ": " << texts.at(key);
+    }
+    size_t tips = 0;
+    for (const auto& [key, text] : texts) {
+        if (key / 256 != 41) continue;
+        ++tips;
+        EXPECT_TRUE(IsWords(text)) << key << ": " << text;
+    }
+    EXPECT_GT(tips, 50u);
+
+    const fs::path mainFolder = data / fs::path(kMkdataMainPage).parent_path();
+    for (const PdaButtonSpec& b : Mkdata_MainPage().buttons) {
+        SCOPED_TRACE(b.name);
+        EXPECT_TRUE(IsWords(b.caption)) << b.caption;
+        const ReadPicture picture = ReadPng(mainFolder / (PdaPage_CaptionTexture(b) + ".png"));
+        ASSERT_EQ(picture.width, uint32_t(b.width));
+        ASSERT_EQ(picture.height, uint32_t(b.height));
+        // The button's colour in the corner, the caption's white inside.
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(b.colour[size_t(c)]));
+        EXPECT_GT(CaptionPixels(picture), 40u);
+    }
+    // The stand-in pages' buttons, the title's items, the in-game menu's
+    // index and the objectives list's heading too.
+    for (const mkdata::PdaButton& b : mkdata::PdaPageButtons()) EXPECT_FALSE(b.caption.empty());
+    const ReadPicture title =
+        ReadPng(data / "Menus" / "TitleScreen" / (std::string(Mkdata_TitlePageName(0)) + ".png"));
+    for (int item = 0; Mkdata_TitleItemBox(0, item).width > 0; ++item)
+        EXPECT_GT(CaptionPixels(title, Mkdata_TitleItemBox(0, item)), 40u) << "item " << item;
+    EXPECT_GT(CaptionPixels(ReadPng(data / "Menus" / "InGameMenu" / "tx1_igm_index.png")), 200u);
+    const ReadPicture heading =
+        ReadPng(data / (std::string(kMkdataObjectivesPictures[0].name) + ".png"));
+    EXPECT_GT(CaptionPixels(heading), 40u);
 }
 
 }  // namespace

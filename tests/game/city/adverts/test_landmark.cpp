@@ -205,6 +205,32 @@ TEST_F(LandmarkTest, EachDialogDrawsBesideTheHostsPortrait) {
     }
 }
 
+// A dialog still open when the city goes lets the tutorial's host go, as
+// its close would.
+TEST_F(LandmarkTest, ADialogOpenWhenTheCityGoesLetsTheHostGo) {
+    const struct {
+        const char* dialog;
+        const char* letGo;
+    } cases[] = {{"billboards", "Tutorial AdvertDialog 0"}, {"landmark", "HostInPanel 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        if (std::string(c.dialog) == "landmark") {
+            Landmark().OpenDialog();
+        } else {
+            Billboards().OpenDialog();
+        }
+        FakeLog_Clear();
+        city->Unload();
+        EXPECT_EQ(CountLogged(c.letGo), 1);
+        ASSERT_TRUE(city->Load(0));
+        // A city going without an open dialog says nothing.
+        FakeLog_Clear();
+        city->Unload();
+        EXPECT_EQ(CountLogged(c.letGo), 0);
+        ASSERT_TRUE(city->Load(0));
+    }
+}
+
 // The banner and the blimp leave with the last day; the city's blimp flag
 // with them.
 TEST_F(LandmarkTest, TheCampaignEndsWhenTheDaysRunOut) {

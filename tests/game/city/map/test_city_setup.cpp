@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/app/text_table.h"
+#include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/shop/shop_view.h"
 #include "tests/game/city/map/map_fixture.h"
@@ -288,6 +289,24 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     EXPECT_EQ(GetGame().session->halted, 0);
     EXPECT_FALSE(city->purchasePending);
     EXPECT_EQ(city->selectionGroup, 0);
+}
+
+// A sold shop leaves a gap in the views: the next starting shop takes it,
+// not the id of the count of shops, which a later view still holds.
+TEST_F(CitySetupTest, AStartingShopTakesTheFirstFreeViewId) {
+    NewGame(GameType::Campaign, 0, 1, 0);
+    ASSERT_TRUE(city->CreateStartingShop(3, 1, 100.0f, 0, false, 0, 0));
+    ASSERT_TRUE(city->CreateStartingShop(0, 1, 100.0f, 0, false, 0, 0));
+    ShopScreen* kept = Site(0).shop->view;
+    DeleteSiteShop(Site(3));
+    ASSERT_EQ(GetScreenById(0x2000), nullptr);
+
+    ASSERT_TRUE(city->CreateStartingShop(2, 1, 100.0f, 0, false, 0, 0));
+    ASSERT_NE(Site(2).shop->view, nullptr);
+    EXPECT_EQ(Site(2).shop->view->GetID(), 0x2000);
+    EXPECT_EQ(GetScreenById(0x2000), Site(2).shop->view);
+    EXPECT_EQ(GetScreenById(0x2001), kept);
+    EXPECT_EQ(TheCompany().city->FindShopByView(1), Site(0).shop.get());
 }
 
 TEST_F(CitySetupTest, NoShopOnAMissingOrOwnedSiteAndNobodyUnhiredLeavesThePlaceEmpty) {

@@ -3,6 +3,8 @@
 #include "tools/mkdata/game_table_files.h"
 
 #include "engine/core/image/texture.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
@@ -164,6 +166,19 @@ TEST_F(OrganiserTest, TheSharedPicturesLoadAndAllGoBack) {
     EXPECT_EQ(GetMenuFont(), 0);
     EXPECT_TRUE(textures.girlPortraits.empty());
     ASSERT_TRUE(RestoreData());
+}
+
+// The hover tip owns its font: the organiser's clean-up leaves it loaded,
+// so nothing releases it twice when the UI context goes.
+TEST_F(OrganiserTest, TheCleanUpLeavesTheHoverTipsFontToTheTip) {
+    HoverTip& tip = GetHoverTip();
+    ASSERT_TRUE(tip.Show(true, u"tip", 400.0f, 300.0f));
+    const int font = tip.Font();
+    ASSERT_GT(font, 0);
+    organiser->Cleanup();
+    EXPECT_EQ(tip.Font(), font);
+    EXPECT_NE(Font_Get(font), nullptr);
+    EXPECT_TRUE(tip.text.empty());
 }
 
 TEST_F(OrganiserTest, ThePortraitGridShowsFourRowsFromTheFirstIndex) {

@@ -10,8 +10,11 @@
 
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
+#include "framework/scene/scene_model.h"
+#include "game/city/city_billboards.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/screens/tutorial_host.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
 
 namespace tutorial_test {
@@ -254,6 +257,41 @@ TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWit
     services.tutorialNotify("CameraRotate");
     services.tutorialShow(true);
     services.tutorialShowEventMessage("halt");
+}
+
+// The city's billboard dialog reaches the screen through the tutorial's own
+// service entry: while it is open the host it shows keeps animating with
+// the box hidden, and a panel's advance takes no second step.
+TEST_F(TutorialHooksTest, TheBillboardDialogKeepsTheHostAnimatingWhileOpen) {
+    Start(kScript, GameType::Campaign);
+    ASSERT_FALSE(screen->boxShown);
+    GameHooks hooks{};
+    Tutorial_FillGameHooks(hooks);
+    TutorialHost& host = screen->Host();
+    const auto moved = [&host](auto step) {
+        const float before = host.Model().time;
+        step();
+        return host.Model().time != before;
+    };
+    const auto update = [this] { screen->Update(0.1f); };
+    const auto panelAdvance = [&hooks, &host] { hooks.advanceHost(&host, 0.1f); };
+    CityBillboards billboards(nullptr, nullptr);
+    EXPECT_FALSE(screen->AdvertDialogOpen());
+    EXPECT_FALSE(moved(update));
+
+    billboards.OpenDialog();
+    EXPECT_TRUE(screen->AdvertDialogOpen());
+    EXPECT_TRUE(moved(update));
+    EXPECT_FALSE(moved(panelAdvance));
+    // A popup's panel letting the host go leaves the dialog's hold.
+    hooks.setHostInPanel(true);
+    hooks.setHostInPanel(false);
+    EXPECT_TRUE(moved(update));
+
+    billboards.CloseDialog();
+    EXPECT_FALSE(screen->AdvertDialogOpen());
+    EXPECT_FALSE(moved(update));
+    EXPECT_TRUE(moved(panelAdvance));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The main page drawn by OpenGL in a 1024 x 768 window after two Tabs: every
-// button in its colour at its design rectangle moved to the menu origin
-// (112, 84), and the focus image's frame on the accounts button. The frame
+// button in its colour with its caption at its design rectangle moved to the
+// menu origin (112, 84), and the focus image's frame on the accounts button. The frame
 // is written as "main_page_gl.png" beside the test program.
 
 #include <gtest/gtest.h>
@@ -80,9 +80,14 @@ TEST_F(GlMainPageTest, TwoTabsFrameTheAccountsButtonOverTheButtonsInTheirColours
         SCOPED_TRACE(b.name);
         const float x = kOriginX + b.x, y = kOriginY + b.y;
         const bool focused = b.name == "mm_accounts-btn";
-        // The middle shows the button's colour, the focus frame's too.
-        EXPECT_TRUE(Near(at(x + b.width / 2, y + b.height / 2), Rgb(b.colour)))
-            << std::hex << at(x + b.width / 2, y + b.height / 2);
+        // Above the caption the button's colour shows, the focus frame's too;
+        // across the middle, the caption's white.
+        EXPECT_TRUE(Near(at(x + b.width / 2, y + b.height / 4), Rgb(b.colour)))
+            << std::hex << at(x + b.width / 2, y + b.height / 4);
+        int captionPixels = 0;
+        for (float px = x; px < x + b.width; ++px)
+            captionPixels += Near(at(px, y + b.height / 2), 0xFFFFFF) ? 1 : 0;
+        EXPECT_GT(captionPixels, 0);
         // Just inside each edge: the frame on the focused button only.
         const float in = float(kFocusSlack) + 1.0f;
         for (const auto& [px, py] : {std::pair{x + in, y + b.height / 2},
