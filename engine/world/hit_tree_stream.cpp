@@ -312,6 +312,20 @@ uint32_t treeStreamBytes(const RpHitTree* tree) {
            (tree->remap ? 2u * tree->numTriangles : 0);
 }
 
+bool writeSplits(RwByteStream* stream, const RpHitTree* tree) {
+    // On a little-endian host the splits are written as they lie in memory.
+    if constexpr (std::endian::native == std::endian::little)
+        return RwByteStream_WriteDirect(stream, tree->splits, tree->numSplits * kHitSplitBytes) !=
+               nullptr;
+    uint8_t bytes[kHitSplitBytes];
+    for (uint32_t s = 0; s < tree->numSplits; ++s) {
+        encodeHalf(tree->splits[s].left, bytes);
+        encodeHalf(tree->splits[s].right, bytes + 8);
+        if (!RwByteStream_WriteDirect(stream, bytes, kHitSplitBytes)) return false;
+    }
+    return true;
+}
+
 bool writeBody(RwByteStream* stream, const RpHitTree* tree) {
     const float corners[6] = {tree->box.minimum.x, tree->box.minimum.y, tree->box.minimum.z,
                               tree->box.maximum.x, tree->box.maximum.y, tree->box.maximum.z};
@@ -319,17 +333,7 @@ bool writeBody(RwByteStream* stream, const RpHitTree* tree) {
     if (!RwByteStream_WriteI32(stream, &tree->flags, 1) ||
         !RwByteStream_WriteF32(stream, corners, 6) || !RwByteStream_WriteI32(stream, counts, 2))
         return false;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!RwByteStream_WriteDirect(stream, tree->splits, tree->numSplits * kHitSplitBytes))
-            return false;
-    } else {
-        uint8_t bytes[kHitSplitBytes];
-        for (uint32_t s = 0; s < tree->numSplits; ++s) {
-            encodeHalf(tree->splits[s].left, bytes);
-            encodeHalf(tree->splits[s].right, bytes + 8);
-            if (!RwByteStream_WriteDirect(stream, bytes, kHitSplitBytes)) return false;
-        }
-    }
+    if (!writeSplits(stream, tree)) return false;
     return !tree->remap || RwByteStream_WriteU16(stream, tree->remap, tree->numTriangles);
 }
 

@@ -54,7 +54,7 @@ public:
 
     // Blends to the next view (Tab), or back to the current view's own
     // camera from the follow camera.
-    void SwitchCamera();
+    void SwitchCamera() override;
     // Field of view += step x 0.05 degrees, ignored beyond the view's range.
     void Zoom(float step);
     // The capture mask for that time of the 2 s capture: each texel 0 (the

@@ -105,5 +105,6 @@ int main(int argc, char** argv) {
     seeds::WriteImposters();
     seeds::WriteSaves();
     seeds::WriteModels();
+    seeds::WritePlay();
     return 0;
 }

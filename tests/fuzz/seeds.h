@@ -62,5 +62,7 @@ void WriteBook();
 void WriteImposters();
 void WriteModels();
 void WriteSaves();
+// The game-level targets' (seeds_play.cpp).
+void WritePlay();
 
 }  // namespace seeds

@@ -9,6 +9,7 @@
 #include "tests/support/file_fixture.h"
 #include "tests/support/recording_backend.h"
 #include "tests/support/shell/data_copy.h"
+#include "tests/support/shell/loading_pictures.h"
 #include "tests/support/surface_pixels.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
@@ -58,11 +59,7 @@ void ShellFixture::RemoveData(const std::string& relative) {
     std::filesystem::remove(DataPath(relative));
 }
 
-void ShellFixture::LeaveOutLoadingPictures() {
-    namespace fs = std::filesystem;
-    for (const fs::directory_entry& entry : fs::directory_iterator(DataPath("Misc/Textures")))
-        if (entry.path().filename().string().rfind("tex_load_", 0) == 0) fs::remove(entry.path());
-}
+void ShellFixture::LeaveOutLoadingPictures() { RemoveLoadingPictures(DataPath("")); }
 
 std::string ShellFixture::DataPath(const std::string& relative) const {
     return root + "/bin/GameData/" + relative;

@@ -29,9 +29,7 @@ protected:
     d3d9::Direct3DFactory DeviceFactory() const;
     // Removes a file of the data directory.
     void RemoveData(const std::string& relative);
-    // Removes the loading screen's pictures, so loads draw no loading frames:
-    // a city's are about a thousand, which on the software renderer cost
-    // tests of what follows most of their time.
+    // Removes the loading screen's pictures (loading_pictures.h).
     void LeaveOutLoadingPictures();
     // Makes the data directory equal to the written one again; false when
     // it cannot.
