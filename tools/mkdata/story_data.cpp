@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kTitlePictures = 4;
 constexpr int kFirstHeadlinePicture = 10;
-constexpr int kHeadlinePictures = 3;
+// Every picture a headline may name, as a full data folder has them.
+constexpr int kHeadlinePictures = 15;
 constexpr MovieSpec kMovie = {160, 120, 15, 15, 0};
 
 std::string StoryOnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(path.string()); }
@@ -185,8 +186,9 @@ void PaintMovie(uint32_t index, const MovieSpec& spec, uint32_t* pixels, void* u
 }  // namespace
 
 uint32_t Mkdata_NewspaperPictureRgba(int number) {
-    return 0x000000FFu | uint32_t(40 + 17 * number) << 24 | uint32_t(200 - 13 * number) << 16 |
-           uint32_t(90 + 11 * number) << 8;
+    // Each channel wraps within its byte, so pictures past the twelfth stay distinct too.
+    return 0x000000FFu | uint32_t(uint8_t(40 + 17 * number)) << 24 |
+           uint32_t(uint8_t(200 - 13 * number)) << 16 | uint32_t(uint8_t(90 + 11 * number)) << 8;
 }
 
 bool Mkdata_WriteStoryData(const std::string& dir) {

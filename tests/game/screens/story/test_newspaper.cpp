@@ -66,9 +66,9 @@ TEST_F(StoryTest, InitReadsTheHeadlinesAndThePicturesOfTheTable) {
     ASSERT_EQ(paper->headlines.size(), 3u);
     EXPECT_EQ(paper->headlines[2], u"Headline2");
     EXPECT_NE(paper->paperTexture, nullptr);
-    for (int entry : {0, 1, 2, 3, 10, 11, 12})
+    for (int entry : {0, 1, 2, 3, 10, 11, 12, 24})
         EXPECT_NE(paper->pictures[size_t(entry)], nullptr) << entry;
-    for (int entry : {4, 9, 13, 24}) EXPECT_EQ(paper->pictures[size_t(entry)], nullptr) << entry;
+    for (int entry : {4, 9}) EXPECT_EQ(paper->pictures[size_t(entry)], nullptr) << entry;
 }
 
 TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
