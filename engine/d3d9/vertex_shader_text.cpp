@@ -74,9 +74,9 @@ bool isTangentEffect(uint32_t effect) {
 }
 
 struct Generator {
-    Generator(RwDxShaderKey key, const RwDxShaderTarget& target, const RwDxShaderInfo& info,
-              TextBuffer& out)
-        : target(target), info(info), out(out) {
+    Generator(RwDxShaderKey key, const RwDxShaderTarget& initTarget, const RwDxShaderInfo& param,
+              TextBuffer& initOut)
+        : target(initTarget), info(param), out(initOut) {
         directionals = RwDxShaderKey_Directionals(key);
         points = RwDxShaderKey_Points(key);
         spots = RwDxShaderKey_Spots(key);

@@ -193,8 +193,8 @@ void drawMesh(ShaderDraw& s, RwDxMeshInstance* mesh, uint32_t meshIndex) {
         s.cb->select(mesh, &key, &info);
     }
     uploadLights(s, key, material);
-    static const RwColour32 kWhite = {255, 255, 255, 255};
-    const RwColour32& colour = material ? material->colour : kWhite;
+    static const RwColour32 kOpaqueWhite = {255, 255, 255, 255};
+    const RwColour32& colour = material ? material->colour : kOpaqueWhite;
     if (info.materialColour != s.materialRegister ||
         std::memcmp(&colour, &s.materialColour, sizeof colour) != 0) {
         RwDxShaderConst_SetMaterialColour(&colour, &info);

@@ -10,7 +10,8 @@
 
 class AtomicBucketLayer : public Layer {
 public:
-    AtomicBucketLayer(int32_t type, int32_t flags, const char* name) : Layer(type, flags, name) {}
+    AtomicBucketLayer(int32_t initType, int32_t initFlags, const char* initName)
+        : Layer(initType, initFlags, initName) {}
     ~AtomicBucketLayer() override;
 
     void Reset() override;
@@ -38,8 +39,8 @@ protected:
 
 class SkyBoxLayer final : public AtomicBucketLayer {
 public:
-    SkyBoxLayer(int32_t flags, const char* name)
-        : AtomicBucketLayer(LAYER_TYPE_SKY_BOX, flags, name) {}
+    SkyBoxLayer(int32_t initFlags, const char* initName)
+        : AtomicBucketLayer(LAYER_TYPE_SKY_BOX, initFlags, initName) {}
     void Render() override;
 };
 
@@ -47,7 +48,8 @@ class AtomicSortLayer final : public Layer {
 public:
     static constexpr int32_t kBuckets = 1024;
 
-    AtomicSortLayer(int32_t flags, const char* name) : Layer(LAYER_TYPE_ATOMIC_SORT, flags, name) {}
+    AtomicSortLayer(int32_t initFlags, const char* initName)
+        : Layer(LAYER_TYPE_ATOMIC_SORT, initFlags, initName) {}
 
     void BeginFrame() override;
     void Render() override;
@@ -63,7 +65,8 @@ private:
 
 class GlowLayer final : public Layer {
 public:
-    GlowLayer(int32_t flags, const char* name) : Layer(LAYER_TYPE_GLOW, flags, name) {}
+    GlowLayer(int32_t initFlags, const char* initName)
+        : Layer(LAYER_TYPE_GLOW, initFlags, initName) {}
     void BeginFrame() override {}
     void Render() override;
 };

@@ -31,7 +31,8 @@ void LayerStateCommand_Send(const LayerStateCommand& command);
 // and the blend set-up before drawing.
 class ImmediateLayer : public Layer {
 public:
-    ImmediateLayer(int32_t type, int32_t flags, const char* name) : Layer(type, flags, name) {}
+    ImmediateLayer(int32_t initType, int32_t initFlags, const char* initName)
+        : Layer(initType, initFlags, initName) {}
 
     void SetState(int32_t state, intptr_t value);
     // A Direct3D render state (the depth comparison) changed at this point
@@ -64,8 +65,8 @@ struct ImmediateBatch2D {
 
 class ImmediateLayer2D final : public ImmediateLayer {
 public:
-    explicit ImmediateLayer2D(const char* name, int32_t flags = 1)
-        : ImmediateLayer(LAYER_TYPE_IMMEDIATE_2D, flags, name) {}
+    explicit ImmediateLayer2D(const char* initName, int32_t initFlags = 1)
+        : ImmediateLayer(LAYER_TYPE_IMMEDIATE_2D, initFlags, initName) {}
 
     RwDxIm2DVertex* AllocVertices(int32_t primType, int32_t count);
     RwDxIm2DVertex* AllocIndexedVertices(int32_t primType, int32_t vertexCount, int32_t indexCount,
@@ -116,8 +117,8 @@ struct SortedRecord3D {
 
 class ImmediateLayer3D final : public ImmediateLayer {
 public:
-    ImmediateLayer3D(const char* name, int32_t flags)
-        : ImmediateLayer(LAYER_TYPE_IMMEDIATE_3D, flags, name) {}
+    ImmediateLayer3D(const char* initName, int32_t initFlags)
+        : ImmediateLayer(LAYER_TYPE_IMMEDIATE_3D, initFlags, initName) {}
     ~ImmediateLayer3D() override;
 
     RwInstantVertex* AllocVertices(int32_t primType, int32_t count, int32_t im3dFlags,

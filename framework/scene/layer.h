@@ -32,7 +32,8 @@ enum : uint32_t {
 
 class Layer {
 public:
-    Layer(int32_t type, int32_t flags, const char* name) : type(type), flags(flags), name(name) {}
+    Layer(int32_t initType, int32_t initFlags, const char* initName)
+        : type(initType), flags(initFlags), name(initName) {}
     virtual ~Layer() = default;
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;

@@ -96,9 +96,9 @@ void RestoreBlendPairs(RpClump* clone, const std::vector<BlendPair>& pairs) {
     RpClump_ForAllDrawables(
         clone,
         [](RpDrawable* atomic, void* data) -> RpDrawable* {
-            auto* walk = static_cast<Walk*>(data);
-            if (walk->left == 0) return nullptr;
-            const BlendPair& pair = (*walk->pairs)[--walk->left];
+            auto* pending = static_cast<Walk*>(data);
+            if (pending->left == 0) return nullptr;
+            const BlendPair& pair = (*pending->pairs)[--pending->left];
             if (!pair.kept) return atomic;
             if (RpParticleBatch* batch = MakeParticleBatch(atomic))
                 SetParticleBatchBlend(batch, pair.srcBlend, pair.destBlend);
@@ -148,10 +148,10 @@ RpClump* CloneClumpDeep(RpClump* clump) {
     RpClump_ForAllCameras(
         clump,
         [](RwCamera* camera, void* data) -> RwCamera* {
-            const auto* job = static_cast<const CloneJob*>(data);
+            const auto* cloneJob = static_cast<const CloneJob*>(data);
             if (RwCamera* copy = RwCamera_Clone(camera)) {
-                RwAttachable_SetXform(&copy->object, job->frames->Match(camera->object.xform));
-                RpClump_AddCamera(job->clone, copy);
+                RwAttachable_SetXform(&copy->object, cloneJob->frames->Match(camera->object.xform));
+                RpClump_AddCamera(cloneJob->clone, copy);
             }
             return camera;
         },
@@ -159,10 +159,10 @@ RpClump* CloneClumpDeep(RpClump* clump) {
     RpClump_ForAllLights(
         clump,
         [](RpLight* light, void* data) -> RpLight* {
-            const auto* job = static_cast<const CloneJob*>(data);
+            const auto* cloneJob = static_cast<const CloneJob*>(data);
             if (RpLight* copy = CopyLight(light)) {
-                RpClump_AddLight(job->clone, copy);
-                RwAttachable_SetXform(&copy->object, job->frames->Match(light->object.xform));
+                RpClump_AddLight(cloneJob->clone, copy);
+                RwAttachable_SetXform(&copy->object, cloneJob->frames->Match(light->object.xform));
             }
             return light;
         },

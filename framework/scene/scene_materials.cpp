@@ -185,9 +185,10 @@ void ForAllClumpMaterials(RpClump* clump, RpSurfaceMatCallback callback, void* d
     RpClump_ForAllDrawables(
         clump,
         [](RpDrawable* atomic, void* v) -> RpDrawable* {
-            const auto* visit = static_cast<const Visit*>(v);
+            const auto* materialVisit = static_cast<const Visit*>(v);
             if (atomic->geometry)
-                RpGeomData_ForAllSurfaceMats(atomic->geometry, visit->callback, visit->data);
+                RpGeomData_ForAllSurfaceMats(atomic->geometry, materialVisit->callback,
+                                             materialVisit->data);
             return atomic;
         },
         &visit);

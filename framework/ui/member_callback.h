@@ -8,7 +8,7 @@
 
 class MemberCallback {
 public:
-    explicit MemberCallback(int32_t argument) : argument(argument) {}
+    explicit MemberCallback(int32_t initArgument) : argument(initArgument) {}
     virtual ~MemberCallback() = default;
     MemberCallback(const MemberCallback&) = delete;
     MemberCallback& operator=(const MemberCallback&) = delete;
@@ -24,8 +24,8 @@ template <class T>
 class MemberCallbackOf final : public MemberCallback {
 public:
     using Member = void (T::*)(int32_t);
-    MemberCallbackOf(T* object, Member member, int32_t argument)
-        : MemberCallback(argument), object_(object), member_(member) {}
+    MemberCallbackOf(T* object, Member member, int32_t initArgument)
+        : MemberCallback(initArgument), object_(object), member_(member) {}
     void Invoke(int32_t value) override {
         if (object_ && member_) (object_->*member_)(value);
     }

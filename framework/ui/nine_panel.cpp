@@ -19,8 +19,8 @@ void ToBytes(const RwColour32& colour, uint8_t (&out)[4]) {
 
 }  // namespace
 
-NinePanel::NinePanel(int32_t x, int32_t y, int32_t width, int32_t height)
-    : Widget(x, y, width, height | 1) {}
+NinePanel::NinePanel(int32_t initX, int32_t initY, int32_t initWidth, int32_t initHeight)
+    : Widget(initX, initY, initWidth, initHeight | 1) {}
 
 NinePanel::~NinePanel() {
     for (RwTex*& piece : pieces) {

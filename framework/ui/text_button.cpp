@@ -22,8 +22,9 @@ void ReplaceTexture(RwTex*& slot, RwTex* texture) {
 
 }  // namespace
 
-TextButton::TextButton(int32_t x, int32_t y, int32_t width, int32_t height, const char16_t* tip)
-    : Widget(x, y, width, height), tooltip(tip ? tip : u"") {}
+TextButton::TextButton(int32_t initX, int32_t initY, int32_t initWidth, int32_t initHeight,
+                       const char16_t* tip)
+    : Widget(initX, initY, initWidth, initHeight), tooltip(tip ? tip : u"") {}
 
 TextButton::~TextButton() {
     ReplaceTexture(hoverTexture, nullptr);

@@ -22,8 +22,8 @@ void Run(const std::unique_ptr<MemberCallback>& callback) {
 
 }  // namespace
 
-Widget::Widget(int32_t x, int32_t y, int32_t width, int32_t height)
-    : x(x), y(y), width(width), height(height) {
+Widget::Widget(int32_t initX, int32_t initY, int32_t initWidth, int32_t initHeight)
+    : x(initX), y(initY), width(initWidth), height(initHeight) {
     LiveWidgets().push_back(this);
 }
 

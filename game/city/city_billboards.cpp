@@ -65,10 +65,11 @@ void CityBillboards::PlaceBillboards(RWSfile* cityFile, RpClump* source) {
         const ShopSite& site = *city->sites[i];
         RpClump* clone = RpClump_Clone(source);
         billboardModels[i] = clone;
-        RwXform* advert = cityFile->FindLocator(site.advertLocator.c_str());
+        RwXform* advertLocator = cityFile->FindLocator(site.advertLocator.c_str());
         RwXform* takeover = cityFile->FindLocator(site.bsadvertLocator.c_str());
-        if (clone && advert) SetXformWorldMatrix(clone->xform, RwXform_GetWorldMatrix(advert), 0);
-        if (!takeover) takeover = advert;
+        if (clone && advertLocator)
+            SetXformWorldMatrix(clone->xform, RwXform_GetWorldMatrix(advertLocator), 0);
+        if (!takeover) takeover = advertLocator;
         if (takeover) takeoverPlacements[i] = *RwXform_GetWorldMatrix(takeover);
     }
 }

@@ -83,8 +83,8 @@ bool DistrictIconGroup::Init(CityIconsScreen* screen) {
     return true;
 }
 
-bool DistrictIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) {
-    CityIcon* icon = HitTest(x, y);
+bool DistrictIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, int, int) {
+    CityIcon* icon = HitTest(mouseX, mouseY);
     if (!icon || icon->type > kSiteItems) return false;
     SetSelectionGroup(kSelectDistrict);
     if (icon->type == 0) {
@@ -127,8 +127,8 @@ bool ShopIconGroup::Update(float dt) {
     return CityIconGroup::Update(dt);
 }
 
-bool ShopIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) {
-    CityIcon* icon = HitTest(x, y);
+bool ShopIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, int, int) {
+    CityIcon* icon = HitTest(mouseX, mouseY);
     if (!icon || icon->type > kShopIcons) return false;
     SetSelectionGroup(kSelectShop);
     if (icon->type == 0) {
@@ -159,8 +159,8 @@ bool CompetitorIconGroup::Init(CityIconsScreen* screen) {
     return true;
 }
 
-bool CompetitorIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) {
-    CityIcon* icon = HitTest(x, y);
+bool CompetitorIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, int, int) {
+    CityIcon* icon = HitTest(mouseX, mouseY);
     if (!icon || icon->type > kSiteItems) return false;
     SetSelectionGroup(kSelectRival);
     if (icon->type == 0) {
@@ -197,8 +197,8 @@ bool WholesaleIconGroup::Init(CityIconsScreen* screen) {
     return true;
 }
 
-bool WholesaleIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) {
-    CityIcon* icon = HitTest(x, y);
+bool WholesaleIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, int, int) {
+    CityIcon* icon = HitTest(mouseX, mouseY);
     if (!icon || icon->type > kDonIcon) return false;
     SetSelectionGroup(kSelectSpecial);
     if (icon->type == 0) {
@@ -234,8 +234,8 @@ bool InfluenceIconGroup::Init(CityIconsScreen* screen) {
     return true;
 }
 
-bool InfluenceIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) {
-    CityIcon* icon = HitTest(x, y);
+bool InfluenceIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, int, int) {
+    CityIcon* icon = HitTest(mouseX, mouseY);
     if (!icon || icon->type != kInfluenceType) return false;
     SetSelectionGroup(0);
     icon->highlighted = !icon->highlighted;

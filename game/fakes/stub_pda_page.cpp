@@ -35,9 +35,9 @@ bool StubPdaPage::OnResize(int width, int height) {
     return PageStandIn::OnResize(width, height);
 }
 
-bool StubPdaPage::OnActivate(bool active) {
-    Record(std::string("OnActivate ") + (active ? "1" : "0"));
-    return PageStandIn::OnActivate(active);
+bool StubPdaPage::OnActivate(bool activating) {
+    Record(std::string("OnActivate ") + (activating ? "1" : "0"));
+    return PageStandIn::OnActivate(activating);
 }
 
 bool StubPdaPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {

@@ -74,10 +74,10 @@ std::unique_ptr<CashBubble> CashBubble::Spawn(const RwXformMatrix& m, RpWorld* w
     std::unique_ptr<CashBubble> bubble(new (std::nothrow) CashBubble(*this));
     if (!bubble || !bubble->clump || !bubble->cash || !bubble->cash->clump) return nullptr;
     RwXform_Transform(bubble->cash->clump->xform, &m, RW_COMBINE_REPLACE);
-    RwXformMatrix sphere = m;
+    RwXformMatrix bubbleSphere = m;
     const RwVec3 scale{kSphereScale, kSphereScale, kSphereScale};
-    RwXformMatrix_Scale(&sphere, &scale, RW_COMBINE_PRE);
-    RwXform_Transform(bubble->clump->xform, &sphere, RW_COMBINE_REPLACE);
+    RwXformMatrix_Scale(&bubbleSphere, &scale, RW_COMBINE_PRE);
+    RwXform_Transform(bubble->clump->xform, &bubbleSphere, RW_COMBINE_REPLACE);
     bubble->colour = kSpawnColour;
     bubble->pulsePhase = 0.0f;
     uint8_t alpha = kSpawnAlpha;

@@ -500,10 +500,10 @@ Customer* FoodFrenzy::CustomerUnder(int x, int y) {
     for (const std::unique_ptr<Actor>& actor : actors) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || customer->state == kCustomerWalking) continue;
-        RwBounds3 box{};
-        customer->GetBoundingBox(&box);
-        box.maximum.y += kTopRaise;
-        if (RayBoxIntersect(&ray.start, &d, &box, nullptr) != 0) return customer;
+        RwBounds3 bounds{};
+        customer->GetBoundingBox(&bounds);
+        bounds.maximum.y += kTopRaise;
+        if (RayBoxIntersect(&ray.start, &d, &bounds, nullptr) != 0) return customer;
     }
     return nullptr;
 }

@@ -226,10 +226,10 @@ void MiniGameScreen::ShowIntro(Zinnet* girl, bool strong) {
         return;
     }
     const int buttons = type_ == kChopper || type_ == kStaffWalkOut ? kTickOnly : kTickAndCross;
-    const std::u16string shown = type_ == kStaffWalkOut && girl
-                                     ? Unicode::GetText(text, girl->GetName())
-                                     : Unicode::GetText(text);
-    game_->box.Show(shown.c_str(), buttons, true, nullptr, nullptr);
+    const std::u16string prompt = type_ == kStaffWalkOut && girl
+                                      ? Unicode::GetText(text, girl->GetName())
+                                      : Unicode::GetText(text);
+    game_->box.Show(prompt.c_str(), buttons, true, nullptr, nullptr);
 }
 
 void MiniGameScreen::ReleasePause() {

@@ -122,15 +122,15 @@ void Robbery::RenderPlay(RwCamera* camera) {
         layer && !bloodDecals.empty()) {
         layer->SetState(RW_STATE_TEXTURE_RASTER,
                         intptr_t(bloodTexture ? bloodTexture->surface : nullptr));
-        for (const auto& [state, value] : {std::pair<int32_t, intptr_t>{10, 5},
-                                           {11, 6},
-                                           {12, 1},
-                                           {29, 8},
-                                           {9, 2},
-                                           {2, 3},
-                                           {8, 0},
-                                           {6, 1}})
-            layer->SetState(state, value);
+        for (const auto& [renderState, value] : {std::pair<int32_t, intptr_t>{10, 5},
+                                                 {11, 6},
+                                                 {12, 1},
+                                                 {29, 8},
+                                                 {9, 2},
+                                                 {2, 3},
+                                                 {8, 0},
+                                                 {6, 1}})
+            layer->SetState(renderState, value);
         for (const std::unique_ptr<DecalProjector>& decal : bloodDecals) decal->Submit(layer);
     }
     RenderRobbersOver(camera);

@@ -225,8 +225,9 @@ bool GeezerGamble::SetUp(bool build) {
 void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
     const RwVec3 above{0.0f, kPlayAbove, 0.0f};
     const RwVec3 eye = RwVec3_Add(RwVec3_Add(l, RwVec3_Scale(side, kPlaySide)), above);
-    const RwVec3 target = RwVec3_Add(l, above);
-    if (camera && camera->object.xform) XformLookAt(camera->object.xform, &eye, &target, nullptr);
+    const RwVec3 lookTarget = RwVec3_Add(l, above);
+    if (camera && camera->object.xform)
+        XformLookAt(camera->object.xform, &eye, &lookTarget, nullptr);
 }
 
 // Across from her, on the floor, facing the spot between them.

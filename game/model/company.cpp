@@ -101,10 +101,6 @@ bool Company::GetSecondMercenaryJob(int32_t* kind, int32_t* target) const {
     return CopyJob(mercenaryJobs[1], kind, target);
 }
 
-bool Company::GetThirdMercenaryJob(int32_t* kind, int32_t* target) const {
-    return CopyJob(mercenaryJobs[2], kind, target);
-}
-
 void Company::ClearMercenaryJobs() {
     for (MercenaryJob& job : mercenaryJobs) job = {};
     deliveriesHalted = 0;

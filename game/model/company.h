@@ -112,7 +112,6 @@ public:
     void ResetDon();
     bool GetFirstMercenaryJob(int32_t* kind, int32_t* target) const;
     bool GetSecondMercenaryJob(int32_t* kind, int32_t* target) const;
-    bool GetThirdMercenaryJob(int32_t* kind, int32_t* target) const;
     void ClearMercenaryJobs();
 
     // Shops, city and value.

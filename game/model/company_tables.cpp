@@ -5,8 +5,8 @@
 
 #include <new>
 
-Company::Company(const std::u16string& name, bool flag) {
-    this->name = name;
+Company::Company(const std::u16string& companyName, bool flag) {
+    this->name = companyName;
     creationFlag = flag;
     InstallGameTables(std::make_unique<GameTables>());
     ResetCustomerSerial();

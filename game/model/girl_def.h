@@ -76,7 +76,6 @@ struct GirlDef {
     void SetSalary(int32_t value);
     void SetMorale(float value) { morale = value; }
     void SetSecondGauge(float value) { secondGauge = value; }
-    void SetExperience(float value) { experience = value; }
     // Indices outside 0..5 change nothing.
     void SetStat(int index, uint32_t value);
     // The six statistics, bonuses excluded.

@@ -13,15 +13,16 @@ constexpr int32_t kSmearEffect = 4;
 
 }  // namespace
 
-RivalShop::RivalShop(int32_t id, const std::u16string& name, const std::string& icon, int32_t level,
-                     float reputation, int32_t style, int32_t district)
-    : id(id),
-      name(name),
-      icon(icon),
-      level(level),
-      reputation(reputation),
-      district(district),
-      style(style) {
+RivalShop::RivalShop(int32_t initId, const std::u16string& initName, const std::string& initIcon,
+                     int32_t initLevel, float initReputation, int32_t initStyle,
+                     int32_t initDistrict)
+    : id(initId),
+      name(initName),
+      icon(initIcon),
+      level(initLevel),
+      reputation(initReputation),
+      district(initDistrict),
+      style(initStyle) {
     const GameSettings& settings = CurrentSettings();
     if (settings.difficulty == 0) {
         aggression -= 0.1f;

@@ -33,8 +33,8 @@ int32_t DefaultProductPrice(int32_t basePrice) {
 
 Shop::Shop() = default;
 
-Shop::Shop(int32_t siteIndex, const std::u16string& name, int32_t value)
-    : siteIndex(siteIndex), name(name), value(value), closed(1) {
+Shop::Shop(int32_t initSiteIndex, const std::u16string& initName, int32_t initValue)
+    : siteIndex(initSiteIndex), name(initName), value(initValue), closed(1) {
     for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
         // The table loader refuses a table without every id; this is only a guard.
         if (const ProductDef* product = GetProductDef(id))

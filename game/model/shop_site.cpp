@@ -19,26 +19,27 @@ int32_t CustomersInShop(const Shop& shop) {
 
 }  // namespace
 
-ShopSite::ShopSite(int32_t index, const std::string& name, const std::u16string& fullName,
-                   const std::string& locatorName, int32_t cost, int32_t color, int32_t type,
-                   int32_t labelIndex, int16_t repGoal, uint8_t size, uint8_t billboards,
-                   uint8_t hawkers, int32_t blimp, const std::string& advertLocator,
-                   const std::string& bsadvertLocator)
-    : index(index),
-      name(name),
-      fullName(fullName),
-      locatorName(locatorName),
-      advertLocator(advertLocator),
-      bsadvertLocator(bsadvertLocator),
-      cost(cost),
-      color(color),
-      type(type),
-      labelIndex(labelIndex),
-      repGoal(repGoal),
-      size(size),
-      billboards(billboards),
-      hawkers(hawkers),
-      blimp(blimp) {}
+ShopSite::ShopSite(int32_t initIndex, const std::string& initName,
+                   const std::u16string& initFullName, const std::string& initLocatorName,
+                   int32_t initCost, int32_t initColor, int32_t initType, int32_t initLabelIndex,
+                   int16_t initRepGoal, uint8_t initSize, uint8_t initBillboards,
+                   uint8_t initHawkers, int32_t initBlimp, const std::string& initAdvertLocator,
+                   const std::string& initBsadvertLocator)
+    : index(initIndex),
+      name(initName),
+      fullName(initFullName),
+      locatorName(initLocatorName),
+      advertLocator(initAdvertLocator),
+      bsadvertLocator(initBsadvertLocator),
+      cost(initCost),
+      color(initColor),
+      type(initType),
+      labelIndex(initLabelIndex),
+      repGoal(initRepGoal),
+      size(initSize),
+      billboards(initBillboards),
+      hawkers(initHawkers),
+      blimp(initBlimp) {}
 
 float ShopSite::GetRivalPull() const {
     if (!rival || rival->reputation == 0.0f) return 0.0f;
@@ -56,9 +57,9 @@ float ShopSite::GetShopPull() const {
     if (!shop) return 0.0f;
     const float divisor = rival && rival->reputation > 1.0f ? rival->reputation : 1.0f;
     const bool landmark = city && city->landmarkDays != 0;
-    const bool blimp = city && city->blimpBought;
+    const bool blimpFlying = city && city->blimpBought;
     const float bonus = (billboardDays != 0 ? 0.5f : 0.0f) + (landmark ? 1.0f : 0.0f) +
-                        (blimp ? 2.0f : 0.0f) +
+                        (blimpFlying ? 2.0f : 0.0f) +
                         static_cast<float>(activeAdvertValue) * kPerAdvertUnit + shop->recovery +
                         static_cast<float>(size) * static_cast<float>(shop->level) * 0.25f -
                         static_cast<float>(CustomersInShop(*shop));

@@ -189,9 +189,9 @@ bool ContextMenu::Update(float dt) {
     return true;
 }
 
-void ContextMenu::FadeToward(int icon, bool shown, float dt) {
+void ContextMenu::FadeToward(int icon, bool showing, float dt) {
     float& fade = fades_[size_t(icon)];
-    fade = shown ? std::min(1.0f, fade + dt) : std::max(0.0f, fade - dt);
+    fade = showing ? std::min(1.0f, fade + dt) : std::max(0.0f, fade - dt);
 }
 
 bool ContextMenu::Render() {

@@ -95,7 +95,6 @@ public:
     void SetFullScreenToggle(bool on);
     void RefreshModes();
 
-    const std::u16string& SlotCaption(int slot) const { return slotText[slot][0]; }
     int State() const { return state; }
     const std::vector<int>& Stack() const { return stateStack; }
     // The options panel's top left corner.

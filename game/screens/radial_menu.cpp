@@ -225,12 +225,12 @@ void RadialMenu::OnKitchen(Rt2dMessage*) {
     Ui_PlaySound(kClickSound);
     if (CityViewVisible()) return;
     Shop* shop = CurrentShop();
-    ShopScene* scene = SceneOf(shop);
+    ShopScene* shopScene = SceneOf(shop);
     // No toggle while a game holds the shop's camera.
-    if (!scene || !shop->view->visible || !scene->currentCamera ||
+    if (!shopScene || !shop->view->visible || !shopScene->currentCamera ||
         GetGameServices().shopMiniGameMarker() != 0)
         return;
-    scene->ToggleKitchenCamera();
+    shopScene->ToggleKitchenCamera();
 }
 
 void RadialMenu::OnCamera(Rt2dMessage*) {
@@ -241,9 +241,9 @@ void RadialMenu::OnCamera(Rt2dMessage*) {
         return;
     }
     Shop* shop = CurrentShop();
-    ShopScene* scene = SceneOf(shop);
-    if (!scene || !shop->view->visible) return;
-    scene->SwitchCamera();
+    ShopScene* shopScene = SceneOf(shop);
+    if (!shopScene || !shop->view->visible) return;
+    shopScene->SwitchCamera();
     GetGameServices().tutorialNotify("ShopCameraTab");
 }
 

@@ -126,7 +126,6 @@ public:
     bool CarsFromStart() const { return carsFromStart_; }
     const std::list<TitlePictureSprite>& Sprites() const { return logo_.sprites; }
     const TitleRect& LogoRect() const { return logo_.drawn; }
-    float CreditsZoom() const { return logo_.zoom; }
 
 private:
     // What SetUp builds and Release takes down.

@@ -37,7 +37,6 @@ public:
     RenderTarget& Portrait() { return portrait_; }
     RenderTarget& Panel() { return panel_; }
     SceneModel& Model() { return model_; }
-    bool HasExpressions() const { return model_.trackPlayer != nullptr; }
 
 private:
     RWSfile* file_ = nullptr;

@@ -58,12 +58,10 @@ public:
 
     virtual void ResetStates();
     virtual void MoveToWorld(RpWorld* destination);
-    virtual bool IsNotBoundForSeat() { return true; }
     virtual bool IsCarryingFood() { return false; }
     virtual RwXformMatrix* GetFootMatrixA() = 0;
     virtual RwXformMatrix* GetFootMatrixB() = 0;
     virtual bool MayWaitAnywhere() { return false; }
-    virtual const char* GetIdleAnimation() { return idleAnimation.c_str(); }
     virtual bool LeavesNoDirt() = 0;
     virtual float GetBlockedWaitTime() { return 2.0f; }
     virtual std::u16string GetName() = 0;

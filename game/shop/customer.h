@@ -79,7 +79,6 @@ public:
     bool Update(float dt) override;
     bool OnMessage(const ActorMessage* message) override;
     void ResetStates() override;
-    bool IsNotBoundForSeat() override { return stateAfterWalk != kCustomerEating; }
     bool IsCarryingFood() override { return tray != nullptr; }
     RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(46); }
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(26); }

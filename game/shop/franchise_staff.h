@@ -28,7 +28,6 @@ public:
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(49); }
     int GetRosterNumber() override { return id - kRosterBase; }
     RwXform* GetHandBone() override { return GetBoneXform(11); }
-    RwXform* GetSecondBone() override { return GetBoneXform(32); }
     ServingRules GetServingRules() const override;
 
     // Reset with her id; her delivery speeds the animations. False without

@@ -22,7 +22,6 @@ public:
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(46); }
     int GetRosterNumber() override;
     RwXform* GetHandBone() override { return GetBoneXform(10); }
-    RwXform* GetSecondBone() override { return GetBoneXform(30); }
     // Reset with the staff id; the delivery skill speeds the animations.
     virtual bool InitFromRecord();
     ServingRules GetServingRules() const override;

@@ -184,8 +184,9 @@ void ShopScene::LoadEffectsAndIcons() {
     ReleaseFile(file);
     if (RpClump* cook = FirstClumpOf(kCookingFile, &file)) cookingFood = RpClump_Clone(cook);
     ReleaseFile(file);
-    const GameTables& tables = GetGameTables();
-    for (int i = 0; i < kThoughtIcons; ++i) thoughtIcons[i] = ReadTexture(tables.thoughtBubbles[i]);
+    const GameTables& tableLocators = GetGameTables();
+    for (int i = 0; i < kThoughtIcons; ++i)
+        thoughtIcons[i] = ReadTexture(tableLocators.thoughtBubbles[i]);
     for (int i = 0; i < kProductIcons; ++i) {
         const ProductDef* product = GetProductDef(i);
         productIcons[i] = product ? ReadTexture(product->texture) : nullptr;

@@ -83,8 +83,8 @@ void SetUpSparkles(ParticleEmitter& sparkles) {
 
 }  // namespace
 
-ShopView::ShopView(Shop* owner) {
-    shop = owner;
+ShopView::ShopView(Shop* ownerName) {
+    shop = ownerName;
     shown = false;
 }
 

@@ -134,10 +134,10 @@ bool ShopView::RenderBreakdownFlash() {
     return true;
 }
 
-void ShopView::RenderAppliances(RpWorld* shown) {
+void ShopView::RenderAppliances(RpWorld* shownWorld) {
     bool first = true;
     for (auto& [facility, appliance] : appliances) {
-        if (RpClump_GetWorld(appliance->model) != shown) continue;
+        if (RpClump_GetWorld(appliance->model) != shownWorld) continue;
         if (appliance->smoke) appliance->smoke->Render();
         if (!appliance->shadowRaster || appliance->shadowVertices.empty()) continue;
         DrawBakedShadow(appliance->shadowVertices, appliance->shadowRaster, first);
@@ -176,11 +176,11 @@ void ShopView::RenderThoughts() {
 }
 
 void ShopView::RenderStaffStatus() {
-    RpWorld* shown = RwCamera_GetWorld(currentCamera);
+    RpWorld* shownWorld = RwCamera_GetWorld(currentCamera);
     for (GeneralStaff* member : generalStaff)
-        if (member->GetWorld() == shown) member->DrawStatusIcons();
+        if (member->GetWorld() == shownWorld) member->DrawStatusIcons();
     for (Zinnet* girl : franchiseStaff)
-        if (girl->GetWorld() == shown) girl->DrawStatusIcons();
+        if (girl->GetWorld() == shownWorld) girl->DrawStatusIcons();
 }
 
 void ShopView::RenderUfoArrival() {

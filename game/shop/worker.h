@@ -87,9 +87,8 @@ public:
     bool LeavesNoDirt() override { return true; }
     bool IsChef() override { return chef != 0; }
 
-    // The hand and the second bone of the member's skeleton; null without.
+    // The hand bone of the member's skeleton; null without.
     virtual RwXform* GetHandBone() = 0;
-    virtual RwXform* GetSecondBone() = 0;
     // Everything back to a fresh member at the post, state 31.
     virtual bool Reset(int32_t recordId);
     // False when the name is already playing.

@@ -47,10 +47,10 @@ void Worker::CleanNextJob() {
         look = target.pos;
         cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
-    WalkGrid* grid = where == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
+    WalkGrid* cleanGrid = where == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
     RwVec3 spot = target.pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, grid, 0, nullptr, false))
+    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
         spot = free;
     if (!QueueWalk(kStateClean, where, spot, look, key + 1)) return;
     cleanKind = kind;

@@ -63,15 +63,15 @@ void Worker::TakeOrder(int32_t productId) {
 void Worker::QueueFetch(const FacilityDef* facility) {
     const int32_t type = TypeOf(facility);
     RwXformMatrix standAt{};
-    RwXformMatrix lookAt{};
-    const int32_t found = FindOrderPoints(type, &standAt, &lookAt);
+    RwXformMatrix lookAtOut{};
+    const int32_t found = FindOrderPoints(type, &standAt, &lookAtOut);
     if (found == 0) return;
     RwVec3 stand = standAt.pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
     RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->kitchenWorld : scene->world;
-    if (!QueueWalk(kStateServe, world, stand, lookAt.pos, found == 1 ? type : -1)) return;
+    if (!QueueWalk(kStateServe, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
     if (scene->shop && type >= 0 && type < kShopSlots)
         scene->shop->slotState[size_t(type)] = SlotState::InUse;
     PushState(kStateWalkTask);
@@ -93,14 +93,14 @@ void Worker::QueueReturnToCounter() {
 }
 
 int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
-                                RwXformMatrix* lookAt) {
+                                RwXformMatrix* lookAtOut) {
     const FacilityDef* facility = FindFacilityByType(facilityType);
     if (!facility || !scene) return 0;
     const std::string stand = StandLocatorName(*facility);
     if (facilityType != 0 && scene->IsApplianceInKitchen(facilityType)) {
         if (IsShopManned(scene->shop)) {
             if (!scene->CopyKitchenLocator(kPassage, standAt)) return 0;
-            *lookAt = *standAt;
+            *lookAtOut = *standAt;
             return 2;
         }
         // The kitchen maps hold the spots of installed appliances.
@@ -110,13 +110,13 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
             appliance == scene->kitchenApplianceSpots.end())
             return 0;
         *standAt = spot->second;
-        *lookAt = appliance->second;
+        *lookAtOut = appliance->second;
         return 1;
     }
     const RwXformMatrix* standLocator = scene->FindLocator(stand.c_str());
     const RwXformMatrix* facilityLocator = scene->FindLocator(facility->locator.c_str());
     if (!standLocator || !facilityLocator) return 0;
     *standAt = *standLocator;
-    *lookAt = *facilityLocator;
+    *lookAtOut = *facilityLocator;
     return 1;
 }

@@ -75,7 +75,7 @@ bool Worker::ReturnToPost() {
     return StartNextTask();
 }
 
-bool Worker::QueueWalk(int32_t state, RpWorld* world, const RwVec3& target, const RwVec3& look,
+bool Worker::QueueWalk(int32_t nextState, RpWorld* world, const RwVec3& target, const RwVec3& look,
                        int32_t value) {
     std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
     if (!task) return false;
@@ -83,7 +83,7 @@ bool Worker::QueueWalk(int32_t state, RpWorld* world, const RwVec3& target, cons
     task->frame = RwXformMatrix_Identity();
     task->frame.pos = target;
     task->frame.at = look;
-    task->state = state;
+    task->state = nextState;
     task->value = value;
     tasks.push_back(std::move(task));
     return true;

@@ -18,8 +18,8 @@ namespace {
 
 class FileObject : public HandleObject {
 public:
-    FileObject(int fd, bool canRead, bool canWrite)
-        : fd(fd), canRead(canRead), canWrite(canWrite) {}
+    FileObject(int initFd, bool initCanRead, bool initCanWrite)
+        : fd(initFd), canRead(initCanRead), canWrite(initCanWrite) {}
     ~FileObject() override { close(fd); }
 
     const int fd;

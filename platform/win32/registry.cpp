@@ -28,7 +28,7 @@ struct Entry {
 
 class OpenKey : public HandleObject {
 public:
-    explicit OpenKey(std::string path) : path(std::move(path)) {}
+    explicit OpenKey(std::string initPath) : path(std::move(initPath)) {}
     const std::string path;
 };
 

@@ -135,9 +135,9 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
 INSTANTIATE_TEST_SUITE_P(Backends, ProgramBootTest,
                          ::testing::Values(test::ShellBackend::Recording,
                                            test::ShellBackend::OpenGl),
-                         [](const auto& info) {
-                             return info.param == test::ShellBackend::Recording ? "Recording"
-                                                                                : "OpenGl";
+                         [](const auto& param) {
+                             return param.param == test::ShellBackend::Recording ? "Recording"
+                                                                                 : "OpenGl";
                          });
 
 class ProgramDataTest : public test::ShellFixture {

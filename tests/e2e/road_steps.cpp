@@ -251,9 +251,9 @@ void RoadTest::StockAtTheWholesaler() {
         .Step(
             "back in the city", [] { return Mode() == GameMode::City; }, kSoon)
         .Then([this] {
-            const StockDef* bought = FindStockDef(stock);
-            ASSERT_NE(bought, nullptr);
-            const int32_t paid = kOrder * bought->value;
+            const StockDef* boughtCount = FindStockDef(stock);
+            ASSERT_NE(boughtCount, nullptr);
+            const int32_t paid = kOrder * boughtCount->value;
             EXPECT_GT(paid, 0);
             const Shop* shop = TheCompany()->currentShop;
             EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);

@@ -45,10 +45,10 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(test::Shell().boxes.empty());
     for (int slot : {0, 1}) {
-        const std::filesystem::path saved = SavedSlotFile(slot);
-        ASSERT_FALSE(saved.empty());
+        const std::filesystem::path savedGame = SavedSlotFile(slot);
+        ASSERT_FALSE(savedGame.empty());
         const std::string copy = kRoadSaveCopies[slot];
-        std::filesystem::copy_file(saved, gRunFolder / copy);
+        std::filesystem::copy_file(savedGame, gRunFolder / copy);
         std::ofstream records(gRunFolder / (copy + kRoadRecordsSuffix));
         for (const SaveRecordStart& record : slotRecords[slot])
             records << record.offset << ' ' << record.name << '\n';

@@ -78,9 +78,9 @@ void WriteTutorial() {
          "allowedbutton1=\"x\"/>"},
     };
     for (const auto& edge : edges) {
-        const std::string script = "<tutorial><navigation>" + std::string(edge.steps) +
-                                   "</navigation><district id=\"0\"/></tutorial>";
-        SaveText("tutorial", edge.name, Input(script, "<events/>", "<help/>", Walk()));
+        const std::string tutorialScript = "<tutorial><navigation>" + std::string(edge.steps) +
+                                           "</navigation><district id=\"0\"/></tutorial>";
+        SaveText("tutorial", edge.name, Input(tutorialScript, "<events/>", "<help/>", Walk()));
     }
 }
 

@@ -181,8 +181,8 @@ void writeGeometry(RpGeomData* geometry) {
     // A morph step count of 2^26 in a sub-chunk and extension claiming 2^31 bytes.
     const size_t steps = BodyOf(bytes, RP_OWNER_SHAPE_MORPH);
     size_t extension = 0;
-    for (size_t body : BodiesOf(bytes, RW_CHUNK_EXTENSION))
-        if (body < steps) extension = body;
+    for (size_t chunkBody : BodiesOf(bytes, RW_CHUNK_EXTENSION))
+        if (chunkBody < steps) extension = chunkBody;
     Save("geometry", "regress-morph-step-count",
          patched(bytes,
                  {{extension - 8, 0x7FFFFFF0u}, {steps - 8, 0x7FFFFF00u}, {steps, 0x04000000u}}));
@@ -199,11 +199,11 @@ void writeGeometry(RpGeomData* geometry) {
 
     Save("mesh_set", "quad", [&] {
         Bytes set = {0};
-        const Bytes body = Written([&](RwByteStream* s) {
+        const Bytes chunkBody = Written([&](RwByteStream* s) {
             return RpMeshSet_StreamWrite(geometry->meshSet, s, &geometry->matList, false) !=
                    nullptr;
         });
-        set.insert(set.end(), body.begin(), body.end());
+        set.insert(set.end(), chunkBody.begin(), chunkBody.end());
         return set;
     }());
 }

@@ -137,12 +137,12 @@ PdaPageSpec StaffProfilePage() {
 
 // A green frame, clear inside, so the portrait under it still shows.
 Picture HiredMark() {
-    constexpr int32_t kSize = 32, kBorder = 3;
+    constexpr int32_t kSize = 32, kFrameBorder = 3;
     Picture picture{kSize, kSize, 4, {}};
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x) {
-            const bool edge =
-                x < kBorder || y < kBorder || x >= kSize - kBorder || y >= kSize - kBorder;
+            const bool edge = x < kFrameBorder || y < kFrameBorder || x >= kSize - kFrameBorder ||
+                              y >= kSize - kFrameBorder;
             picture.pixels.insert(picture.pixels.end(),
                                   {0x20, 0xC0, 0x40, uint8_t(edge ? 0xFF : 0x00)});
         }

@@ -95,8 +95,8 @@ std::vector<SceneWriter> FacedModel(const std::string& name, const std::vector<m
 }
 
 // A quad (flat on the floor, else upright) of that half width.
-std::vector<SceneWriter> Model(const std::string& name, bool flat, RwTex* texture = nullptr,
-                               float h = 1.0f) {
+std::vector<SceneWriter> QuadModel(const std::string& name, bool flat, RwTex* texture = nullptr,
+                                   float h = 1.0f) {
     const mkdata::Face face =
         flat ? mkdata::Face{RwVec3{-h, 0, -h}, RwVec3{h, 0, -h}, RwVec3{h, 0, h}, RwVec3{-h, 0, h}}
              : mkdata::Face{RwVec3{-h, 0, 0}, RwVec3{h, 0, 0}, RwVec3{h, 2 * h, 0},
@@ -123,8 +123,8 @@ bool WriteEggSphere(const fs::path& dir) {
 
 bool WriteTrash(const fs::path& dir) {
     return WriteShopModels(dir / kMkdataTrashFile,
-                           {Model("trash_vomit", true), Model("trash_drinkspill", true),
-                            Model("trash_chippile", true), Model("trash_cup", false)});
+                           {QuadModel("trash_vomit", true), QuadModel("trash_drinkspill", true),
+                            QuadModel("trash_chippile", true), QuadModel("trash_cup", false)});
 }
 
 // Single-model files the scene clones its first clump from.
@@ -143,7 +143,7 @@ bool WriteSmallModels(const fs::path& dir) {
                  {"Misc/Models/obj_part_steam.rws", "steam", false, 1.0f},
                  {"Food/Models/obj_food_cook.rws", "cook", false, 1.0f}};
     for (const auto& f : files)
-        if (!WriteShopModels(dir / f.file, {Model(f.model, f.flat, nullptr, f.halfWidth)}))
+        if (!WriteShopModels(dir / f.file, {QuadModel(f.model, f.flat, nullptr, f.halfWidth)}))
             return false;
     return true;
 }
@@ -154,7 +154,7 @@ bool WriteColouredModel(const fs::path& dir, const std::string& file, const std:
                         const mkdata::TextureSpec& colour, float halfWidth) {
     const std::vector<mkdata::TextureSpec> textures = {colour};
     RwTex* skin = mkdata::BuildTexture(colour.name.c_str(), 1, 1, colour.rgba, false);
-    const bool written = WriteShopModels(dir / file, {Model(model, false, skin, halfWidth)},
+    const bool written = WriteShopModels(dir / file, {QuadModel(model, false, skin, halfWidth)},
                                          {mkdata::Textures(textures, kShopTextureSide)});
     if (skin) RwTex_Release(skin);
     const fs::path pictures = (dir / file).parent_path().parent_path() / "Textures";
@@ -262,7 +262,7 @@ bool WriteShopProducts(const fs::path& dir) {
         models.push_back(FacedModel(name, mkdata::BoxFaces(Mkdata_ProductBox(id)), skins.back()));
         for (int which = 1; which < 3; ++which)
             if (const std::string more = Mkdata_ProductModel(id, which); !more.empty())
-                models.push_back(Model(more, false));
+                models.push_back(QuadModel(more, false));
     }
     const bool written = WriteShopModels(dir / "Food/Models/obj_food_products.rws", models,
                                          {mkdata::Textures(textures, kShopTextureSide)});
@@ -276,7 +276,7 @@ bool WriteShopProducts(const fs::path& dir) {
 bool WriteStockModels(const fs::path& dir) {
     std::vector<std::vector<SceneWriter>> models;
     for (int id = 0; id < kMkdataStockModels; ++id)
-        models.push_back(Model(Mkdata_StockModel(id), false));
+        models.push_back(QuadModel(Mkdata_StockModel(id), false));
     return WriteShopModels(dir / "Food/Models/obj_food_stock.rws", models);
 }
 

@@ -91,8 +91,8 @@ AccountsPage::~AccountsPage() { ReleaseTexture(highlight); }
 
 int AccountsPage::GetID() { return PdaPageId::Accounts; }
 
-bool AccountsPage::OnActivate(bool active) {
-    if (active) {
+bool AccountsPage::OnActivate(bool activating) {
+    if (activating) {
         if (!player) {
             if (!LoadAnimation(kAnimation, false)) return false;
             ReleaseTexture(highlight);
@@ -102,7 +102,7 @@ bool AccountsPage::OnActivate(bool active) {
     } else {
         PdaPlaySelectedBeep();
     }
-    return PdaPage::OnActivate(active);
+    return PdaPage::OnActivate(activating);
 }
 
 bool AccountsPage::Cleanup() {

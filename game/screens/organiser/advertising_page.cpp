@@ -116,8 +116,8 @@ bool AdvertisingPage::Cleanup() {
     return MenuPage::Cleanup();
 }
 
-bool AdvertisingPage::OnActivate(bool active) {
-    if (active) {
+bool AdvertisingPage::OnActivate(bool activating) {
+    if (activating) {
         if (!player) {
             if (!LoadAnimation(kAdvertAnimation, false)) return false;
             ReleaseTextures();
@@ -127,7 +127,7 @@ bool AdvertisingPage::OnActivate(bool active) {
         PlaceKnobs();
         dragged = -1;
     }
-    return PdaPage::OnActivate(active);
+    return PdaPage::OnActivate(activating);
 }
 
 void AdvertisingPage::PlaceKnobs() {

@@ -124,8 +124,8 @@ bool ClothingBrowsePage::OnResize(int width, int height) {
     return true;
 }
 
-bool ClothingBrowsePage::OnActivate(bool active) {
-    if (active) {
+bool ClothingBrowsePage::OnActivate(bool activating) {
+    if (activating) {
         if (!player) {
             if (!LoadOnce(PdaPage_Animation(PdaPageId::ClothingWholesale))) return false;
             if (ClothingCart* cart = ClothingItems_Cart()) cart->clear();
@@ -137,9 +137,9 @@ bool ClothingBrowsePage::OnActivate(bool active) {
     } else {
         ReleaseFonts();
     }
-    this->active = active;
+    this->active = activating;
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
-    return MenuPage::OnActivate(active);
+    return MenuPage::OnActivate(activating);
 }
 
 void ClothingBrowsePage::RegisterHandlers(Rt2dPlayer*) {

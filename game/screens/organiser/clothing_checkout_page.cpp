@@ -63,8 +63,8 @@ void ClothingCheckoutPage::ReleaseAtlases() {
     for (RwTex*& atlas : atlases) ReleaseTexture(atlas);
 }
 
-bool ClothingCheckoutPage::OnActivate(bool active) {
-    if (active) {
+bool ClothingCheckoutPage::OnActivate(bool activating) {
+    if (activating) {
         if (!player) {
             if (!LoadOnce(PdaPage_Animation(PdaPageId::ClothingCheckout))) return false;
             for (size_t i = 0; i < atlases.size(); ++i)
@@ -77,7 +77,7 @@ bool ClothingCheckoutPage::OnActivate(bool active) {
     } else {
         ReleaseFonts();
     }
-    return MenuPage::OnActivate(active);
+    return MenuPage::OnActivate(activating);
 }
 
 void ClothingCheckoutPage::RegisterHandlers(Rt2dPlayer*) {

@@ -8,11 +8,11 @@
 
 int ClothingEntryPage::GetID() { return PdaPageId::ClothingEnter; }
 
-bool ClothingEntryPage::OnActivate(bool active) {
-    if (active && !LoadOnce(PdaPage_Animation(PdaPageId::ClothingEnter))) return false;
-    this->active = active;
+bool ClothingEntryPage::OnActivate(bool activating) {
+    if (activating && !LoadOnce(PdaPage_Animation(PdaPageId::ClothingEnter))) return false;
+    this->active = activating;
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
-    return MenuPage::OnActivate(active);
+    return MenuPage::OnActivate(activating);
 }
 
 void ClothingEntryPage::RegisterHandlers(Rt2dPlayer*) {

@@ -119,8 +119,8 @@ void DailyAccounts::ClearFigures() {
     figuresTaken = false;
 }
 
-bool DailyAccounts::OnActivate(bool active) {
-    if (!active) return true;
+bool DailyAccounts::OnActivate(bool activating) {
+    if (!activating) return true;
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(0);
     ClearFigures();
     // The day end's site pass sets every shop's day costs to 0 before the
@@ -198,8 +198,8 @@ void HottestProduct::ClearFigures() {
     openTime = 0.0f;
 }
 
-bool HottestProduct::OnActivate(bool active) {
-    if (!active) return true;
+bool HottestProduct::OnActivate(bool activating) {
+    if (!activating) return true;
     ClearFigures();
     if (!Open(kHottestProductAnimation)) return false;
     figures = TakeFigures();

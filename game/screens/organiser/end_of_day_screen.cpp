@@ -95,9 +95,9 @@ bool EndOfDayScreen::OnResize(int width, int height) {
     return true;
 }
 
-bool EndOfDayScreen::OnActivate(bool active) {
-    if (active) pageList_.assign(1, EndOfDayPageId::DailyAccounts);
-    return SetShown(active);
+bool EndOfDayScreen::OnActivate(bool activating) {
+    if (activating) pageList_.assign(1, EndOfDayPageId::DailyAccounts);
+    return SetShown(activating);
 }
 
 bool EndOfDayScreen::SetShown(bool on) {

@@ -155,8 +155,8 @@ bool FacilitiesPage::OnResize(int width, int height) {
     return true;
 }
 
-bool FacilitiesPage::OnActivate(bool active) {
-    if (active && !player) {
+bool FacilitiesPage::OnActivate(bool activating) {
+    if (activating && !player) {
         if (!LoadAnimation(kFacilitiesAnimation, false)) return false;
         ReleaseTextures();
         ownedMark = RwTex_Read(kOwnedMarkName, nullptr);
@@ -164,8 +164,8 @@ bool FacilitiesPage::OnActivate(bool active) {
         kitchenTab = RwTex_Read(kKitchenTabName, nullptr);
         shopFloorTab = RwTex_Read(kShopFloorTabName, nullptr);
     }
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) return true;
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) return true;
     if (!light && ownWorld) MakeLight();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     preview.Create(PreviewRect());
@@ -287,8 +287,8 @@ void FacilitiesPage::BuyItem() {
         return;
     }
     PdaPlaySelectedBeep();
-    ShopScene* scene = SceneOf(shop);
-    if (!scene || !scene->InstallAppliance(&record)) {
+    ShopScene* shopScene = SceneOf(shop);
+    if (!shopScene || !shopScene->InstallAppliance(&record)) {
         ShowMessage(kInstallRefusedText);
         return;
     }
@@ -330,8 +330,8 @@ void FacilitiesPage::PerformUpgrade() {
     }
     const uint8_t closed = shop->closed;
     shop->ClearCounters();
-    ShopScene* scene = SceneOf(shop);
-    const bool kitchenView = scene && scene->kitchenView;
+    ShopScene* shopScene = SceneOf(shop);
+    const bool kitchenView = shopScene && shopScene->kitchenView;
     MainFramework* app = GetApplication();
     SetSharedWorld(nullptr);
     if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
@@ -342,7 +342,7 @@ void FacilitiesPage::PerformUpgrade() {
     if (app) app->ShowLoadingScreen(1.0f, 0);
     SetSharedWorld(nullptr);
     shop->closed = closed;
-    if (kitchenView && scene) scene->ToggleKitchenCamera();
+    if (kitchenView && shopScene) shopScene->ToggleKitchenCamera();
 }
 
 bool FacilitiesPage::Update(float dt) {
@@ -405,8 +405,8 @@ void FacilitiesPage::DrawItem(const FacilityDef& record) const {
     if (shop->GetSlotState(record.type) > 0) mark(ownedMark, kOwnedPlace);
     if (shop->level < record.levelreq) mark(upgradeMark, kUpgradePlace);
     if (Facility_IsPlant(record)) {
-        ShopScene* scene = SceneOf(shop);
-        if (!scene || !scene->FindLocator((record.locator + "01").c_str()))
+        ShopScene* shopScene = SceneOf(shop);
+        if (!shopScene || !shopScene->FindLocator((record.locator + "01").c_str()))
             mark(upgradeMark, kUpgradePlace);
     }
     std::u16string wrapped;

@@ -121,8 +121,8 @@ bool FoodBrowsePage::OnResize(int width, int height) {
     return true;
 }
 
-bool FoodBrowsePage::OnActivate(bool active) {
-    if (active) {
+bool FoodBrowsePage::OnActivate(bool activating) {
+    if (activating) {
         LoadFonts();
         preview.CreateLights(ownWorld);
         ResetItem();
@@ -141,9 +141,9 @@ bool FoodBrowsePage::OnActivate(bool active) {
     } else {
         ReleaseFonts();
     }
-    this->active = active;
+    this->active = activating;
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
-    return MenuPage::OnActivate(active);
+    return MenuPage::OnActivate(activating);
 }
 
 void FoodBrowsePage::RegisterHandlers(Rt2dPlayer*) {
@@ -336,9 +336,9 @@ RpClump* FoodBrowsePage::PreviewModel(int stockId) const {
 }
 
 RpClump* FoodBrowsePage::ShownModel(int stockId, ShopScene* currentScene) const {
-    for (const auto& shown : kSceneModels)
-        if (shown.stockId == stockId)
-            return currentScene ? currentScene->FindProductModel(shown.productId) : nullptr;
+    for (const auto& entry : kSceneModels)
+        if (entry.stockId == stockId)
+            return currentScene ? currentScene->FindProductModel(entry.productId) : nullptr;
     return PreviewModel(stockId);
 }
 
@@ -402,10 +402,11 @@ bool FoodBrowsePage::Render() {
         Font_Select(previousFont);
     });
     const Company* company = GetGame().company.get();
-    ShopScene* scene =
+    ShopScene* shopScene =
         company && company->currentShop ? TurningPreview_SceneOf(*company->currentShop) : nullptr;
     const MainFramework* app = GetApplication();
-    if (RpClump* model = currentItem >= 0 ? ShownModel(currentItem, scene) : nullptr; model && app)
+    if (RpClump* model = currentItem >= 0 ? ShownModel(currentItem, shopScene) : nullptr;
+        model && app)
         preview.DrawModel(camera, ownWorld, model, app->totalTime);
     return true;
 }

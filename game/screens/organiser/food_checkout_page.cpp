@@ -44,9 +44,9 @@ FoodCheckoutPage::FoodCheckoutPage() = default;
 
 int FoodCheckoutPage::GetID() { return PdaPageId::FoodCheckout; }
 
-bool FoodCheckoutPage::OnActivate(bool active) {
-    MenuPage::OnActivate(active);
-    if (!active) {
+bool FoodCheckoutPage::OnActivate(bool activating) {
+    MenuPage::OnActivate(activating);
+    if (!activating) {
         ReleaseFonts();
         return true;
     }

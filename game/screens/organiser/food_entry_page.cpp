@@ -21,8 +21,8 @@ constexpr int kFirstView = 0x2000;
 
 int FoodEntryPage::GetID() { return PdaPageId::FoodEnter; }
 
-bool FoodEntryPage::OnActivate(bool active) {
-    if (active) {
+bool FoodEntryPage::OnActivate(bool activating) {
+    if (activating) {
         if (!player) {
             if (!LoadOnce(PdaPage_Animation(PdaPageId::FoodEnter))) return false;
             for (size_t i = 0; i < rows.size(); ++i) {
@@ -36,7 +36,7 @@ bool FoodEntryPage::OnActivate(bool active) {
         // puts a paragraph after this action.
         Wholesale_Notify("EnterFoodWholesaler");
     }
-    return MenuPage::OnActivate(active);
+    return MenuPage::OnActivate(activating);
 }
 
 void FoodEntryPage::RegisterHandlers(Rt2dPlayer*) {

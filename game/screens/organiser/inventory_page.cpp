@@ -46,12 +46,12 @@ InventoryPage::InventoryPage() {
 
 int InventoryPage::GetID() { return PdaPageId::Inventory; }
 
-bool InventoryPage::OnActivate(bool active) {
+bool InventoryPage::OnActivate(bool activating) {
     if (!PdaPage::OnActivate(true)) return false;
-    if (active && !player && !LoadAnimation(PdaPage_Animation(PdaPageId::Inventory), false))
+    if (activating && !player && !LoadAnimation(PdaPage_Animation(PdaPageId::Inventory), false))
         return false;
     ShowStockGroup(0);
-    return MenuPage::OnActivate(active);
+    return MenuPage::OnActivate(activating);
 }
 
 void InventoryPage::RegisterHandlers(Rt2dPlayer*) {
@@ -89,8 +89,8 @@ bool InventoryPage::Render() {
         const int previousFont = Font_Select(GetMenuFont());
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
-        const int shown = std::min(int(stockIds.size()), kMostShown);
-        for (int i = 0; i < shown; ++i) {
+        const int rowCount = std::min(int(stockIds.size()), kMostShown);
+        for (int i = 0; i < rowCount; ++i) {
             const int32_t id = stockIds[size_t(i)];
             const StockDef* stock = FindStockDef(id);
             const float y = anchorY + kInventoryFirstRowY + kInventoryRowStep * float(i / 2);

@@ -106,10 +106,10 @@ LoansPage::~LoansPage() {
 
 int LoansPage::GetID() { return PdaPageId::Loans; }
 
-bool LoansPage::OnActivate(bool active) {
-    if (!PdaPage::OnActivate(active)) return false;
+bool LoansPage::OnActivate(bool activating) {
+    if (!PdaPage::OnActivate(activating)) return false;
     panelOpen = false;
-    if (!active) {
+    if (!activating) {
         PdaPlaySelectedBeep();
         return true;
     }

@@ -39,9 +39,9 @@ MainPage::MainPage() {
 
 int MainPage::GetID() { return PdaPageId::Main; }
 
-bool MainPage::OnActivate(bool active) {
-    if (active && !GetPlayer() && !LoadAnimation(kMainAnimation, false)) return false;
-    return PdaPage::OnActivate(active);
+bool MainPage::OnActivate(bool activating) {
+    if (activating && !GetPlayer() && !LoadAnimation(kMainAnimation, false)) return false;
+    return PdaPage::OnActivate(activating);
 }
 
 void MainPage::RegisterHandlers(Rt2dPlayer*) {

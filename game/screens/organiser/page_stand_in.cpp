@@ -27,9 +27,9 @@
 #include "game/screens/organiser/staff_profile_page.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
 
-bool PageStandIn::OnActivate(bool active) {
-    if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
-    return PdaPage::OnActivate(active);
+bool PageStandIn::OnActivate(bool activating) {
+    if (activating && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
+    return PdaPage::OnActivate(activating);
 }
 
 void PageStandIn::RegisterHandlers(Rt2dPlayer*) {

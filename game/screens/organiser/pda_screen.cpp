@@ -59,11 +59,11 @@ PdaPage* PdaScreen::FindPage(int id) const {
 
 int PdaScreen::GetTopPageId() const { return history_.empty() ? 0 : history_.back(); }
 
-void PdaScreen::Activate(int id, bool active) {
+void PdaScreen::Activate(int id, bool activating) {
     PdaPage* page = FindPage(id);
     if (!page) return;
-    page->active = active;
-    page->OnActivate(active);
+    page->active = activating;
+    page->OnActivate(activating);
 }
 
 bool PdaScreen::Update(float dt) {
@@ -99,8 +99,8 @@ bool PdaScreen::OnResize(int width, int height) {
     return true;
 }
 
-bool PdaScreen::OnActivate(bool active) {
-    if (active) {
+bool PdaScreen::OnActivate(bool activating) {
+    if (activating) {
         if (MouseDevice* mouse = Ui_GetMouse()) mouse->Flush();
         history_.assign(1, PdaPageId::Main);
         SetShown(true);

@@ -114,11 +114,11 @@ bool ProductsPage::Cleanup() {
     return MenuPage::Cleanup();
 }
 
-bool ProductsPage::OnActivate(bool active) {
-    if (active && !player && !LoadAnimation(PdaPage_Animation(PdaPageId::Products), false))
+bool ProductsPage::OnActivate(bool activating) {
+    if (activating && !player && !LoadAnimation(PdaPage_Animation(PdaPageId::Products), false))
         return false;
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) {
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) {
         // The lights are in the world the pages share now, which may go
         // before the page does.
         preview.DestroyLights();
@@ -347,10 +347,10 @@ bool ProductsPage::Render() {
         RenderRows(*shop);
         Font_Select(previousFont);
     });
-    ShopScene* scene = TurningPreview_SceneOf(*shop);
+    ShopScene* shopScene = TurningPreview_SceneOf(*shop);
     const MainFramework* app = GetApplication();
-    if (scene && app && HighlightedProduct() >= 0)
-        preview.Draw(camera, PageWorld(), *scene, HighlightedProduct(), app->totalTime);
+    if (shopScene && app && HighlightedProduct() >= 0)
+        preview.Draw(camera, PageWorld(), *shopScene, HighlightedProduct(), app->totalTime);
     return true;
 }
 

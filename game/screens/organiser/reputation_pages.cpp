@@ -118,9 +118,9 @@ bool PlayerReputationPage::Cleanup() {
     return MenuPage::Cleanup();
 }
 
-bool PlayerReputationPage::OnActivate(bool active) {
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) {
+bool PlayerReputationPage::OnActivate(bool activating) {
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) {
         PdaPlaySelectedBeep();
         return true;
     }
@@ -293,15 +293,15 @@ bool CompetitorReputationPage::Cleanup() {
     return cleaned;
 }
 
-bool CompetitorReputationPage::OnActivate(bool active) {
-    if (active) {
+bool CompetitorReputationPage::OnActivate(bool activating) {
+    if (activating) {
         if (!player && !LoadAnimation(kCompetitorAnimation, false)) return false;
         for (int i = 0; i < kRivalIcons; ++i)
             if (!icons[size_t(i)]) icons[size_t(i)] = RwTex_Read(kRivalIconNames[i], nullptr);
     } else {
         PdaPlaySelectedBeep();
     }
-    return PdaPage::OnActivate(active);
+    return PdaPage::OnActivate(activating);
 }
 
 void CompetitorReputationPage::RegisterHandlers(Rt2dPlayer*) {

@@ -93,13 +93,13 @@ ShopSelectionPage::ShopSelectionPage(const ShopSelectionKind& kind) : kind_(kind
 
 int ShopSelectionPage::GetID() { return kind_.pageId; }
 
-bool ShopSelectionPage::OnActivate(bool active) {
-    if (active && !player && !LoadAnimation(kind_.animation, false)) return false;
+bool ShopSelectionPage::OnActivate(bool activating) {
+    if (activating && !player && !LoadAnimation(kind_.animation, false)) return false;
     const int32_t focus = focusIndex;
     RwTex* const image = focusImage;
     const ButtonRect rect = focusRect;
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) {
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) {
         if (kind_.beepOnLeave) PdaPlaySelectedBeep();
         return true;
     }

@@ -188,22 +188,22 @@ void StaffAllocationPage::AssignDuty(int duty, int staffId, int viewId) {
 bool StaffAllocationPage::RemoveFromShop(int staffId) {
     const Allocation record = AllocationOf(staffId);
     if (!record.viewId) return false;
-    ShopSimulation* scene = SceneOfView(*record.viewId);
-    if (!scene) return false;
-    const bool removed = scene->RemoveWorker(staffId);
+    ShopSimulation* shopScene = SceneOfView(*record.viewId);
+    if (!shopScene) return false;
+    const bool removed = shopScene->RemoveWorker(staffId);
     // Counted after the removal: the last worker gone closes the shop.
     Company* company = GetGame().company.get();
     const bool anyStaff =
         company &&
         std::any_of(company->GetHiredStaffIds().begin(), company->GetHiredStaffIds().end(),
-                    [scene](int32_t id) { return scene->HasWorker(id); });
-    if (scene->CountFranchiseStaff() == 0 && !anyStaff)
+                    [shopScene](int32_t id) { return shopScene->HasWorker(id); });
+    if (shopScene->CountFranchiseStaff() == 0 && !anyStaff)
         if (Shop* shop = ShopOfView(*record.viewId)) shop->closed = 1;
     return removed;
 }
 
-bool StaffAllocationPage::OnActivate(bool active) {
-    if (!active) {
+bool StaffAllocationPage::OnActivate(bool activating) {
+    if (!activating) {
         if (!PdaPage::OnActivate(false)) return false;
         PdaPlaySelectedBeep();
         drag_ = {};

@@ -147,8 +147,8 @@ void StaffClothingPage::ReleaseOwn() {
     info_.reset();
 }
 
-bool StaffClothingPage::OnActivate(bool active) {
-    if (!active) {
+bool StaffClothingPage::OnActivate(bool activating) {
+    if (!activating) {
         if (!PdaPage::OnActivate(false)) return false;
         StopTurning();
         Leave();

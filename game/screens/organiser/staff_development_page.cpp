@@ -145,8 +145,8 @@ void StaffDevelopmentPage::ReleaseIcons() {
     ReleaseTexture(purchase_);
 }
 
-bool StaffDevelopmentPage::OnActivate(bool active) {
-    if (!active) {
+bool StaffDevelopmentPage::OnActivate(bool activating) {
+    if (!activating) {
         if (!PdaPage::OnActivate(false)) return false;
         PdaPlaySelectedBeep();
         return true;

@@ -97,9 +97,9 @@ StaffMainPage::StaffMainPage() : StaffListPage(kFocusCount) {
 
 int StaffMainPage::GetID() { return PdaPageId::StaffMain; }
 
-bool StaffMainPage::OnActivate(bool active) {
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) return true;
+bool StaffMainPage::OnActivate(bool activating) {
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) return true;
     if (!player && !LoadAnimation(kStaffMainAnimation, false)) return false;
     Refill();
     return true;

@@ -68,9 +68,9 @@ StaffProfilePage::~StaffProfilePage() = default;
 
 int StaffProfilePage::GetID() { return PdaPageId::StaffProfile; }
 
-bool StaffProfilePage::OnActivate(bool active) {
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) {
+bool StaffProfilePage::OnActivate(bool activating) {
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) {
         PdaPlaySelectedBeep();
         return true;
     }

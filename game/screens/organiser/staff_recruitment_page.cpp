@@ -102,9 +102,9 @@ StaffRecruitmentPage::~StaffRecruitmentPage() { ReleaseTexture(hiredMark_); }
 
 int StaffRecruitmentPage::GetID() { return PdaPageId::StaffRecruitment; }
 
-bool StaffRecruitmentPage::OnActivate(bool active) {
-    if (!PdaPage::OnActivate(active)) return false;
-    if (!active) return true;
+bool StaffRecruitmentPage::OnActivate(bool activating) {
+    if (!PdaPage::OnActivate(activating)) return false;
+    if (!activating) return true;
     if (!player) {
         if (!LoadAnimation(kRecruitmentAnimation, false)) return false;
         const float rect[4] = {anchorX + kRecruitmentAboutX, anchorY + kRecruitmentAboutY,
@@ -164,14 +164,14 @@ void StaffRecruitmentPage::SelectRow(int row) {
     rows_.SetSelected(row);
     if (int(rows_.Ids().size()) < rows_.Selected() + 1) return;
     current_ = rows_.Selected();
-    const PortraitRow& shown = rows_.Row(current_);
-    if (shown.staffId < 0) return;
-    SetSelectedStaffIndex(shown.staffId);
+    const PortraitRow& picked = rows_.Row(current_);
+    if (picked.staffId < 0) return;
+    SetSelectedStaffIndex(picked.staffId);
     if (about_) {
-        const std::u16string text = Staff_About(shown.staffId);
+        const std::u16string text = Staff_About(picked.staffId);
         about_->SetLines(&text, nullptr, true);
     }
-    SetSelectedStaffPortrait(shown.portrait);
+    SetSelectedStaffPortrait(picked.portrait);
 }
 
 void StaffRecruitmentPage::Refill() {

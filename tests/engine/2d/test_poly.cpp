@@ -289,7 +289,8 @@ std::vector<std::vector<Point>> StarShapedOutlines() {
 
 TEST_F(PolyTest, TrianglesAreTheReferenceScansOnTestAndGeneratedOutlines) {
     std::vector<std::vector<Point>> outlines = GeneratedOutlines();
-    for (std::vector<Point>& outline : StarShapedOutlines()) outlines.push_back(std::move(outline));
+    for (std::vector<Point>& shapeOutline : StarShapedOutlines())
+        outlines.push_back(std::move(shapeOutline));
     outlines.push_back({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     outlines.push_back({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     for (const std::vector<Point>& star : Stars()) outlines.push_back(star);

@@ -135,10 +135,10 @@ TEST_F(DeviceLightTest, IndicesAreReusedAndThePoolEmptiesWithTheLastLight) {
     EXPECT_EQ(IndexOf(second), 1);
     auto destroy = [this](RpLight* light) {
         std::erase(lights, light);
-        RwXform* frame = light->object.xform;
+        RwXform* xform = light->object.xform;
         RwAttachable_DetachXform(&light->object);
         RpLight_Destroy(light);
-        RwXform_Destroy(frame);
+        RwXform_Destroy(xform);
     };
     destroy(first);
     RpLight* third = Light(RP_LIGHT_DIRECTIONAL, kWhite);

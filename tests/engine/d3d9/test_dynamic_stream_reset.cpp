@@ -137,7 +137,7 @@ TEST_P(OwnStreamResetTest, AModelDestroyedWhileTheDeviceWaitsForItsResetLeavesNo
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnStreams, OwnStreamResetTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace d3d9_driver_test

@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kNoFault},
         FormatCase{"camera texture, 16-bit depth", CapsProfileId::depth16, 0x5, 0x200, kNoFault},
         FormatCase{"type 3", CapsProfileId::hw_vs2, 0x503, 0x500, 0x8000000Du}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) {
-        return "case" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<FormatCase>& param) {
+        return "case" + std::to_string(param.index);
     });
 
 TEST_F(RasterTest, RefusedChecksDecideTheFallbacks) {

@@ -222,8 +222,9 @@ TEST_F(ShaderConstantTest, ScaledColoursFollowTheKeysLayout) {
 TEST_F(ShaderConstantTest, WithoutAWorldObjectSpaceIsWorldSpace) {
     ASSERT_TRUE(StartShaders());
     const RwXformMatrix identity = RwXformMatrix_Identity();
-    for (const RwXformMatrix* world : {static_cast<const RwXformMatrix*>(nullptr), &identity}) {
-        RwDxShaderConst_SetWorld(world);
+    for (const RwXformMatrix* worldFrame :
+         {static_cast<const RwXformMatrix*>(nullptr), &identity}) {
+        RwDxShaderConst_SetWorld(worldFrame);
         const RwVec3 point = {1, 2, 3};
         RwVec3 out;
         RwDxShaderConst_ToObjectPosition(&point, &out);
@@ -353,15 +354,15 @@ TEST_F(ShaderConstantTest, ProjectionRowsAreTheFramesAxesScaled) {
 
 TEST_F(ShaderConstantTest, EnvironmentRegistersByEffectMode) {
     ASSERT_TRUE(StartShaders());
-    RwXform* frame = RwXform_Create();
+    RwXform* xform = RwXform_Create();
     RwDxShaderInfo info = RwDxShaderInfo_None();
     info.effect = 30;
     const RwDxShaderKey sphere = 2u << RW_DX_KEY_EFFECT_SHIFT;
-    RwDxShaderConst_SetEnvironment(frame, &info, sphere);
+    RwDxShaderConst_SetEnvironment(xform, &info, sphere);
     ExpectUploaded(30, {0.5f, 0, 0, 0.5f, 0, -0.5f, 0, 0.5f});
-    RwDxShaderConst_SetEnvironment(frame, &info, 3u << RW_DX_KEY_EFFECT_SHIFT);
+    RwDxShaderConst_SetEnvironment(xform, &info, 3u << RW_DX_KEY_EFFECT_SHIFT);
     EXPECT_EQ(LastUpload().first, 32u);
-    RwXform_Destroy(frame);
+    RwXform_Destroy(xform);
 
     // Reflections: the camera in object space, then the world's axes.
     const RwVec3 back = {0, 0, -5};

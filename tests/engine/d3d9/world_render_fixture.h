@@ -36,15 +36,15 @@ protected:
 
     void TearDown() override {
         for (RpDrawable* drawable : drawables) {
-            RwXform* frame = drawable->object.xform;
+            RwXform* xform = drawable->object.xform;
             RpDrawable_Destroy(drawable);
-            if (frame) RwXform_Destroy(frame);
+            if (xform) RwXform_Destroy(xform);
         }
         for (RpLight* light : lights) {
-            RwXform* frame = light->object.xform;
+            RwXform* xform = light->object.xform;
             RwAttachable_DetachXform(&light->object);
             RpLight_Destroy(light);
-            if (frame) RwXform_Destroy(frame);
+            if (xform) RwXform_Destroy(xform);
         }
         for (RpGeomData* geometry : geometries) RpGeomData_Destroy(geometry);
         for (RwTex* texture : textures) RwTex_Release(texture);
@@ -90,11 +90,11 @@ protected:
     RpDrawable* Place(RpGeomData* geometry, RwVec3 position, float scale = 1.0f) {
         RpDrawable* drawable = RpDrawable_Create();
         RpDrawable_SetGeometry(drawable, geometry, 0);
-        RwXform* frame = RwXform_Create();
+        RwXform* xform = RwXform_Create();
         const RwVec3 scales = {scale, scale, scale};
-        if (scale != 1.0f) RwXform_Scale(frame, &scales, RW_COMBINE_REPLACE);
-        RwXform_Translate(frame, &position, RW_COMBINE_POST);
-        RpDrawable_SetXform(drawable, frame);
+        if (scale != 1.0f) RwXform_Scale(xform, &scales, RW_COMBINE_REPLACE);
+        RwXform_Translate(xform, &position, RW_COMBINE_POST);
+        RpDrawable_SetXform(drawable, xform);
         drawables.push_back(drawable);
         return drawable;
     }
@@ -104,9 +104,9 @@ protected:
         RpLight* light = RpLight_Create(kind);
         RpLight_SetColour(light, &colour);
         if (radius > 0.0f) RpLight_SetRadius(light, radius);
-        RwXform* frame = RwXform_Create();
-        RwXform_Translate(frame, &position, RW_COMBINE_REPLACE);
-        RwAttachable_SetXform(&light->object, frame);
+        RwXform* xform = RwXform_Create();
+        RwXform_Translate(xform, &position, RW_COMBINE_REPLACE);
+        RwAttachable_SetXform(&light->object, xform);
         lights.push_back(light);
         return light;
     }

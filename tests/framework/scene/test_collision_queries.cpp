@@ -55,10 +55,10 @@ TEST_F(CollisionQueryTest, LinesReachAtomicsThroughTheirClumpsSpheres) {
         int reached = 0;
         WorldForAllHits(
             world, &primitive,
-            [](RpHitPrimitive*, RpWorldSector* sector, RpDrawable* atomic, float, void* count) {
+            [](RpHitPrimitive*, RpWorldSector* sector, RpDrawable* each, float, void* count) {
                 EXPECT_EQ(sector, nullptr);
                 ++*static_cast<int*>(count);
-                return atomic;
+                return each;
             },
             &reached);
         EXPECT_EQ(reached, c.reached);

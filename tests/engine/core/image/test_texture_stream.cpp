@@ -77,8 +77,8 @@ protected:
     // A read stream over bytes that stay alive for the test.
     RwByteStream* Reader(const ByteBuilder& bytes) {
         buffers_.push_back(bytes.bytes());
-        RwStreamMemory memory{buffers_.back().data(), uint32_t(buffers_.back().size())};
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        RwStreamMemory memoryStream{buffers_.back().data(), uint32_t(buffers_.back().size())};
+        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memoryStream);
         open_.push_back(stream);
         return stream;
     }

@@ -223,6 +223,6 @@ TEST_P(GlEffectTest, TheBumpShadesBothSidesOfItsStep) {
 INSTANTIATE_TEST_SUITE_P(Routes, GlEffectTest,
                          ::testing::Values(GlEffectCase{"PixelShader", true},
                                            GlEffectCase{"FixedFunction", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

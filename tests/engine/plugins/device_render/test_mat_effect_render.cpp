@@ -175,8 +175,8 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     Caps().PixelShaderVersion = kPs10;
     ASSERT_TRUE(StartEffects());
     RpMatEffectSlot* slot = BumpModel();
-    RwXform* frame = RwXform_Create();
-    slot->bump.frame = frame;
+    RwXform* xform = RwXform_Create();
+    slot->bump.frame = xform;
     const float scale = -0.0625f;
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(Logged("SetFVF 0x252")) << Log();
@@ -204,26 +204,26 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
 
     // A frame without a light: a point at (0, 0, -10), the quad's frame at z 5.
     const RwVec3 at = {0, 0, -10};
-    RwXform_Translate(frame, &at, RW_COMBINE_REPLACE);
+    RwXform_Translate(xform, &at, RW_COMBINE_REPLACE);
     expectShift("point", [&](RwVec3 p) { return unit(RwVec3_Sub({0, 0, -15}, p)); });
 
     // A directional light on the frame turned to face +x: towards -x.
     RpLight* light = RpLight_Create(RP_LIGHT_DIRECTIONAL);
-    RwAttachable_SetXform(&light->object, frame);
+    RwAttachable_SetXform(&light->object, xform);
     const RwVec3 yAxis = {0, 1, 0};
-    RwXform_Rotate(frame, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+    RwXform_Rotate(xform, &yAxis, 90.0f, RW_COMBINE_REPLACE);
     expectShift("directional", [](RwVec3) { return RwVec3{-1, 0, 0}; });
     RwAttachable_DetachXform(&light->object);
     RpLight_Destroy(light);
 
     // At the light itself there is no direction: no shift rather than NaN.
     const RwVec3 corner = {-1, -1, 5};
-    RwXform_Translate(frame, &corner, RW_COMBINE_REPLACE);
+    RwXform_Translate(xform, &corner, RW_COMBINE_REPLACE);
     RpMatEffect_WriteBumpVertices(m, slot, out);
     EXPECT_EQ(out[0].shifted[0], out[0].base[0]);
     EXPECT_EQ(out[0].shifted[1], out[0].base[1]);
     slot->bump.frame = nullptr;
-    RwXform_Destroy(frame);
+    RwXform_Destroy(xform);
 }
 
 // With pixel shaders the instance carries tangents, and the shift follows

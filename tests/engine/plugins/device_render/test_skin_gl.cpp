@@ -170,6 +170,6 @@ INSTANTIATE_TEST_SUITE_P(Routes, GlSkinTest,
                                            GlSkinCase{"Processor", false, false},
                                            GlSkinCase{"VertexShadersAfterAnEnvironmentPass", true,
                                                       true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

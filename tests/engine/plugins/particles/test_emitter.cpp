@@ -34,14 +34,14 @@ TEST_F(EmitterTest, EmitsOnTheFirstUpdateThenWhenTimePassesNextEmit) {
     Setup(emitter, 1000, 2, 0.05f, 100.0f);
     float time = 0.0f, nextEmit = 0.0f;
     int32_t expected = 0;
-    for (int frame = 0; frame < 30; ++frame) {
+    for (int step = 0; step < 30; ++step) {
         ASSERT_EQ(Step(drawable, kFrame), drawable);
         time += kFrame;
         if (time >= nextEmit) {
             expected += 2;
             nextEmit = time + 0.05f;
         }
-        EXPECT_EQ(emitter->particleCount, expected) << "frame " << frame;
+        EXPECT_EQ(emitter->particleCount, expected) << "frame " << step;
     }
     EXPECT_EQ(BatchOf(emitter)->activeCount, expected);
 }

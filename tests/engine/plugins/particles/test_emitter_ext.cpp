@@ -435,7 +435,7 @@ TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
     RpEmitter_GetStandard(parent)->nextEmit = 0.0f;
     RpParticleSys_AddEmitter(holder, child);
     // Owned by the drawable now.
-    for (int frame = 0; frame < 60; ++frame)
+    for (int step = 0; step < 60; ++step)
         ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
     EXPECT_EQ(parent->particleCount, 1);
     EXPECT_EQ(parent->subChild, child);

@@ -138,7 +138,7 @@ TEST_F(EmitterStreamTest, RoundTripSharesClassesAndTheEmitterDraws) {
     EXPECT_EQ(drawable->render, RpParticleSys_RenderDrawable);
 
     // Two seconds at 60 frames per second, then one frame drawn.
-    for (int frame = 0; frame < 120; ++frame) ASSERT_EQ(Step(drawable, 1.0f / 60.0f), drawable);
+    for (int step = 0; step < 120; ++step) ASSERT_EQ(Step(drawable, 1.0f / 60.0f), drawable);
     EXPECT_GT(emitter->particleCount, 0);
     EXPECT_EQ(BatchOf(emitter)->activeCount, emitter->particleCount);
     Frame(drawable);
@@ -238,9 +238,9 @@ TEST_F(EmitterStreamTest, TexturedEmitterRoundTripsAndOwnsItsTexture) {
     RwTex_SetReadCallback(NamedTexture);
     RpClump* clump = Clump();
     RpEmitter* original = RpParticleSys_GetOfDrawable(DrawableOf(clump));
-    RwTex* texture = NamedTexture("spark", nullptr);
-    RpEmitter_SetTexture(original, texture);
-    RwTex_Release(texture);
+    RwTex* emitterTexture = NamedTexture("spark", nullptr);
+    RpEmitter_SetTexture(original, emitterTexture);
+    RwTex_Release(emitterTexture);
     RpEmitter_GetStandard(original)->spin = 0.5f;  // written behind the texture chunk
     Bytes bytes;
     RpDrawable* drawable = RoundTrip(clump, &bytes);
@@ -362,7 +362,7 @@ TEST_F(EmitterStreamTest, Version2BodyReadsWithTheFixUpsAndNoSpin) {
     // The tables of the loaded emitters were left as they were.
     EXPECT_EQ(RpEmitter_GetPropSize(ext, rpEMITTERSTANDARD), 172);
     EXPECT_EQ(RpEmitter_GetPropSize(standard, rpEMITTERSTANDARD), 172);
-    for (int frame = 0; frame < 30; ++frame)
+    for (int step = 0; step < 30; ++step)
         ASSERT_EQ(Step(DrawableOf(read), 1.0f / 60.0f), DrawableOf(read));
     EXPECT_GT(last->next->particleCount, 0);
 }

@@ -46,9 +46,9 @@ TEST_F(LayerTest, OverrideRunsSetTheOverrideOnceAndPutItBack) {
     static std::vector<uint8_t> reds;
     reds.clear();
     for (RpDrawable* atomic : {a, b, c}) {
-        FwAtomicData_Of(atomic)->savedRender = [](RpDrawable* atomic) {
-            reds.push_back(atomic->geometry->matList.materials[0]->colour.red);
-            return atomic;
+        FwAtomicData_Of(atomic)->savedRender = [](RpDrawable* each) {
+            reds.push_back(each->geometry->matList.materials[0]->colour.red);
+            return each;
         };
     }
     Frame([&] {

@@ -237,9 +237,9 @@ TEST_F(StyleGuideTest, SkinnedMaterialLessAndSkyBoxAtomics) {
     EXPECT_EQ(FwAtomicData_Of(bare)->secondWord, 0x20);
 
     RpDrawable* sky = Named("mat");
-    auto** tree = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(sky->geometry) +
-                                                RpHitTree_GetGeomOffset());
-    *tree = RpHitTree_Allocate(0, 0, 1);
+    auto** hitTree = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(sky->geometry) +
+                                                   RpHitTree_GetGeomOffset());
+    *hitTree = RpHitTree_Allocate(0, 0, 1);
     ASSERT_NE(RpHitTree_OfGeom(sky->geometry), nullptr);
     MaterialStyleGuide::ApplyToClump(scene, sky->clump, "shop", false);
     EXPECT_EQ(FwAtomicData_Of(sky)->layerIndex, LAYER_SKY_BOX);

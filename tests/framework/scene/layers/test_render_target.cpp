@@ -101,7 +101,7 @@ TEST_F(RenderTargetTest, EndGivesTheCameraBackAsItWas) {
     RwSurface* frameBuffer = camera->frameBuffer;
     RwSurface* depthBuffer = camera->depthBuffer;
     const float nearClip = camera->nearClip, farClip = camera->farClip;
-    const RwVec2 window = camera->viewWindow;
+    const RwVec2 savedWindow = camera->viewWindow;
     ASSERT_EQ(target.Begin(camera), camera);
     EXPECT_EQ(camera->frameBuffer, target.ColourRaster());
     EXPECT_EQ(camera->depthBuffer, target.DepthRaster());
@@ -113,8 +113,8 @@ TEST_F(RenderTargetTest, EndGivesTheCameraBackAsItWas) {
     EXPECT_EQ(camera->depthBuffer, depthBuffer);
     EXPECT_EQ(camera->nearClip, nearClip);
     EXPECT_EQ(camera->farClip, farClip);
-    EXPECT_EQ(camera->viewWindow.x, window.x);
-    EXPECT_EQ(camera->viewWindow.y, window.y);
+    EXPECT_EQ(camera->viewWindow.x, savedWindow.x);
+    EXPECT_EQ(camera->viewWindow.y, savedWindow.y);
     EXPECT_EQ(camera->projection, 1u);
     EXPECT_EQ(LayerManager::GetCamera(), nullptr);
 }

@@ -669,8 +669,8 @@ TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) 
 INSTANTIATE_TEST_SUITE_P(Roads, CityRoadTest,
                          ::testing::Values(RoadCase{test::ShellBackend::Recording, true},
                                            RoadCase{test::ShellBackend::OpenGl, false}),
-                         [](const auto& info) {
-                             return info.param.backend == test::ShellBackend::Recording
+                         [](const auto& param) {
+                             return param.param.backend == test::ShellBackend::Recording
                                         ? "RecordingFullCampaign"
                                         : "OpenGlShortCampaign";
                          });

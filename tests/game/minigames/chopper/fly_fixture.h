@@ -74,7 +74,7 @@ public:
     // The game's side of a hit, as the game answers it: the saucer breaks
     // and the effects move to it; calls and bubbles are noted.
     struct GameHooks : ChopperMissiles::Hooks {
-        explicit GameHooks(FlyTest& test) : test(test) {}
+        explicit GameHooks(FlyTest& owner) : test(owner) {}
         TargetUfo* UfoOfClump(const RpClump* clump) override {
             for (const auto& ufo : test.ufos)
                 if (ufo->clump == clump) return ufo.get();

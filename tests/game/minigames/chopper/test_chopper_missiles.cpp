@@ -98,7 +98,7 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
     ASSERT_NE(missile, nullptr);
     // Its target lost: it flies straight on.
     missile->target = nullptr;
-    GameHooks hooks(*this);
+    GameHooks ownHooks(*this);
     const float startY = RwXform_GetWorldMatrix(missile->clump->xform)->pos.y;
     // The drop timer after each 1/8 s frame: 7/8 .. 1/8, then 0.
     float sunk = 0.0f;
@@ -106,7 +106,7 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
     float acceleration = 100.0f;
     float speed = 0.0f;
     for (int frame = 1; frame <= 12; ++frame) {
-        missiles.Update(kStep, city->world, hooks);
+        missiles.Update(kStep, city->world, ownHooks);
         if (acceleration < 500.0f) {
             acceleration *= 1.25f;
             speed += acceleration * kStep;
@@ -128,16 +128,16 @@ TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
         missiles.Fire(Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{}, ufos, city->world);
     ASSERT_NE(missile, nullptr);
     missile->target = nullptr;  // upwards into the empty sky
-    GameHooks hooks(*this);
-    for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->world, hooks);
+    GameHooks ownHooks(*this);
+    for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->world, ownHooks);
     EXPECT_EQ(missiles.missiles.size(), 1u);
-    missiles.Update(kStep, city->world, hooks);  // ten seconds: done
+    missiles.Update(kStep, city->world, ownHooks);  // ten seconds: done
     EXPECT_TRUE(missile->done);
     EXPECT_FALSE(missile->exploding);
-    missiles.Update(kStep, city->world, hooks);
+    missiles.Update(kStep, city->world, ownHooks);
     EXPECT_TRUE(missiles.missiles.empty());
     EXPECT_EQ(missiles.inFlight, nullptr);
-    EXPECT_TRUE(hooks.bubbles.empty());
+    EXPECT_TRUE(ownHooks.bubbles.empty());
 }
 
 TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAimedAt) {
@@ -155,18 +155,18 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
         ASSERT_NE(missile, nullptr);
         ASSERT_EQ(missile->target, aimed);
-        GameHooks hooks(*this);
+        GameHooks ownHooks(*this);
         TargetUfo* hit = aimed;
         if (c.other) {
             missile->target = nullptr;
             // Past its second of sinking, a hundred units ahead of it.
-            for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
+            for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
             const RwVec3 at = RwXform_GetWorldMatrix(missile->clump->xform)->pos;
             hit = AddUfo(RwVec3_Add(at, RwVec3{0.0f, 0.0f, 100.0f}));
         }
-        ASSERT_GT(FramesToHit(missiles, missile, hooks, city->world, 40), 0);
-        ASSERT_EQ(hooks.destroyed.size(), 1u);
-        EXPECT_EQ(hooks.destroyed.front(), hit);
+        ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->world, 40), 0);
+        ASSERT_EQ(ownHooks.destroyed.size(), 1u);
+        EXPECT_EQ(ownHooks.destroyed.front(), hit);
         EXPECT_TRUE(hit->dying);
         EXPECT_EQ(hit->killer, missile);
         EXPECT_EQ(missile->target, hit);
@@ -180,20 +180,20 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
 
         // The bubble a second after the hit, the record a second after that.
-        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, hooks);
-        EXPECT_TRUE(hooks.bubbles.empty());
-        missiles.Update(kStep, city->world, hooks);
-        ASSERT_EQ(hooks.bubbles.size(), 1u);
-        test::ExpectNear(hooks.bubbles.front().pos,
+        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+        EXPECT_TRUE(ownHooks.bubbles.empty());
+        missiles.Update(kStep, city->world, ownHooks);
+        ASSERT_EQ(ownHooks.bubbles.size(), 1u);
+        test::ExpectNear(ownHooks.bubbles.front().pos,
                          RwXform_GetWorldMatrix(missile->clump->xform)->pos, 1e-3f);
-        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, hooks);
+        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
         EXPECT_FALSE(missile->done);
-        missiles.Update(kStep, city->world, hooks);
+        missiles.Update(kStep, city->world, ownHooks);
         EXPECT_TRUE(missile->done);
-        missiles.Update(kStep, city->world, hooks);
+        missiles.Update(kStep, city->world, ownHooks);
         EXPECT_TRUE(missiles.missiles.empty());
         EXPECT_EQ(missiles.inFlight, nullptr);
-        EXPECT_EQ(hooks.bubbles.size(), 1u);
+        EXPECT_EQ(ownHooks.bubbles.size(), 1u);
         missiles.Release();
         ufos.clear();
     }
@@ -208,9 +208,9 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
     ASSERT_NE(missile, nullptr);
     missile->target = nullptr;  // straight on, into the wall
-    GameHooks hooks(*this);
-    ASSERT_GT(FramesToHit(missiles, missile, hooks, city->world, 40), 0);
-    EXPECT_TRUE(hooks.destroyed.empty());
+    GameHooks ownHooks(*this);
+    ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->world, 40), 0);
+    EXPECT_TRUE(ownHooks.destroyed.empty());
     EXPECT_EQ(missile->target, nullptr);
     // Stopped short of the wall's face at z -252.
     EXPECT_GT(RwXform_GetWorldMatrix(missile->clump->xform)->pos.z, -252.0f);
@@ -222,16 +222,16 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     EXPECT_TRUE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
     const RpSurfaceMat* ring = CollectClumpAtomics(wave).front()->geometry->matList.materials[0];
     ASSERT_NE(RpMatUVAnim_GetSlotPlayer(ring, 0), nullptr);
-    for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->world, hooks);
+    for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->world, ownHooks);
     EXPECT_FLOAT_EQ(RpMatUVAnim_GetSlotPlayer(ring, 0)->time, 0.5f);
-    for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
+    for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
     EXPECT_FLOAT_EQ(missile->shockwaveTime, 1.0f);
     EXPECT_EQ(RpClump_GetWorld(wave), city->world);
-    missiles.Update(kStep, city->world, hooks);
+    missiles.Update(kStep, city->world, ownHooks);
     EXPECT_EQ(RpClump_GetWorld(wave), nullptr);
     EXPECT_FALSE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
-    for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
-    EXPECT_TRUE(hooks.bubbles.empty());
+    for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+    EXPECT_TRUE(ownHooks.bubbles.empty());
     EXPECT_TRUE(missiles.missiles.empty());
 }
 
@@ -260,10 +260,10 @@ TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {
     const RwXformMatrix heli = Facing(RwVec3{-285.0f, 21.0f, -200.0f}, RwVec3{0.0f, 0.0f, -1.0f});
     Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, world);
     ASSERT_NE(missile, nullptr);
-    GameHooks hooks(*this);
-    ASSERT_GT(FramesToHit(missiles, missile, hooks, world, 640, kFineStep), 0);
-    ASSERT_EQ(hooks.destroyed.size(), 1u);
-    EXPECT_EQ(hooks.destroyed.front(), behind);
+    GameHooks ownHooks(*this);
+    ASSERT_GT(FramesToHit(missiles, missile, ownHooks, world, 640, kFineStep), 0);
+    ASSERT_EQ(ownHooks.destroyed.size(), 1u);
+    EXPECT_EQ(ownHooks.destroyed.front(), behind);
 }
 
 }  // namespace

@@ -160,11 +160,11 @@ TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIn
     FoodFrenzy* frenzy = Accepted(kSpots);
     ASSERT_NE(frenzy, nullptr);
     RwVec3 girlSpot{};
-    RwVec3 queue{};
+    RwVec3 customers{};
     ASSERT_TRUE(scene->GetLocator("robZn", &girlSpot, nullptr));
-    ASSERT_TRUE(scene->GetLocator("queue00", &queue, nullptr));
-    EXPECT_FLOAT_EQ(frenzy->orbitCentre.x, (girlSpot.x + queue.x) / 2.0f);
-    EXPECT_FLOAT_EQ(frenzy->orbitCentre.z, (girlSpot.z + queue.z) / 2.0f);
+    ASSERT_TRUE(scene->GetLocator("queue00", &customers, nullptr));
+    EXPECT_FLOAT_EQ(frenzy->orbitCentre.x, (girlSpot.x + customers.x) / 2.0f);
+    EXPECT_FLOAT_EQ(frenzy->orbitCentre.z, (girlSpot.z + customers.z) / 2.0f);
     // Steps the clock adds up exactly.
     for (int frame = 0; frame < 31; ++frame) Advance(0.125f);
     EXPECT_EQ(frenzy->state, FoodFrenzy::kOrbit);

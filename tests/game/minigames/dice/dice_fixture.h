@@ -38,8 +38,8 @@ protected:
         // Started, as the program starts it: open boxes take the input first.
         ASSERT_TRUE(queue->Init());
         ReadDiceTexts();
-        static const MiniGameRandomHooks hooks{&DiceTest::FaceDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
+        static const MiniGameRandomHooks ownHooks{&DiceTest::FaceDraw, nullptr};
+        MiniGames_SetRandom(&ownHooks);
         face() = 0;
         app->input = new InputManager(&window);
         ASSERT_TRUE(app->input->SetEnabled(true));

@@ -210,8 +210,8 @@ TEST_F(GameBaseTest, RandomDirectionsComeFromTheGamesDraws) {
     // Low 16 bits over 65535, less a half: (0.5, 0, 0) and (0, -0.5, 0).
     ScriptedDraws script{
         {0x7FFF0000u | 65535u, 0x1234u << 16 | 32767u, 0u << 16 | 32767u, 32767u, 0u, 32767u}};
-    const MiniGameRandomHooks hooks{&ScriptedDraws::Next, &script};
-    MiniGames_SetRandom(&hooks);
+    const MiniGameRandomHooks ownHooks{&ScriptedDraws::Next, &script};
+    MiniGames_SetRandom(&ownHooks);
     const RwVec3 a = RandomUnitVector();
     const RwVec3 b = RandomUnitVector();
     MiniGames_SetRandom(nullptr);

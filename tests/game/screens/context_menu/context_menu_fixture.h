@@ -112,9 +112,10 @@ protected:
     }
     // The laid-out icons in order.
     std::vector<int> Icons() const {
-        std::vector<int> icons;
-        for (size_t i = 0; i < menu->EntryCount(); ++i) icons.push_back(menu->Entries()[i].icon);
-        return icons;
+        std::vector<int> shownIcons;
+        for (size_t i = 0; i < menu->EntryCount(); ++i)
+            shownIcons.push_back(menu->Entries()[i].icon);
+        return shownIcons;
     }
     const ContextMenu::Entry* EntryOf(int icon) const {
         for (size_t i = 0; i < menu->EntryCount(); ++i)

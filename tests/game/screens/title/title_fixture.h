@@ -36,7 +36,7 @@ namespace title_test {
 // A loaded sound that plays nothing and keeps what it was told.
 class KeptSound : public SoundInstance {
 public:
-    KeptSound(const char* name, bool is3D) : SoundInstance(nullptr, name), is3D(is3D) {}
+    KeptSound(const char* name, bool threeD) : SoundInstance(nullptr, name), is3D(threeD) {}
     SoundInstance* Duplicate() override { return nullptr; }
     void Play() override { playing = true, plays += 1; }
     void PlayLooped() override { playing = looped = true; }

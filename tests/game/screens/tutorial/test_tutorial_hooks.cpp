@@ -230,27 +230,27 @@ TEST_F(TutorialHooksTest, OnlyTheNavigationTutorialIsTheNavigationTutorial) {
 }
 
 TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWithoutIt) {
-    GameHooks hooks{};
-    Tutorial_FillGameHooks(hooks);
+    GameHooks ownHooks{};
+    Tutorial_FillGameHooks(ownHooks);
     const GameServices& services = GetGameServices();
     Start(kScript);
     screen->mouseAllowed = true;
-    EXPECT_TRUE(hooks.tutorialRunning());
-    EXPECT_TRUE(hooks.organiserLocked());
+    EXPECT_TRUE(ownHooks.tutorialRunning());
+    EXPECT_TRUE(ownHooks.organiserLocked());
     EXPECT_TRUE(services.tutorialInputLocked());
     EXPECT_TRUE(services.tutorialInputReleased());
-    hooks.setHostInPanel(true);
+    ownHooks.setHostInPanel(true);
     EXPECT_TRUE(screen->hostKept);
-    hooks.setHostInPanel(false);
+    ownHooks.setHostInPanel(false);
     EXPECT_FALSE(screen->hostKept);
     services.tutorialShowEventMessage("halt");
     EXPECT_TRUE(screen->eventMessage);
 
     delete screen;
     screen = nullptr;
-    EXPECT_FALSE(hooks.tutorialRunning());
-    EXPECT_FALSE(hooks.organiserLocked());
-    hooks.setHostInPanel(true);
+    EXPECT_FALSE(ownHooks.tutorialRunning());
+    EXPECT_FALSE(ownHooks.organiserLocked());
+    ownHooks.setHostInPanel(true);
     EXPECT_FALSE(services.tutorialInputLocked());
     EXPECT_FALSE(services.tutorialInputReleased());
     EXPECT_TRUE(services.tutorialIsAwaitedAction("CameraRotate"));
@@ -265,8 +265,8 @@ TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWit
 TEST_F(TutorialHooksTest, TheBillboardDialogKeepsTheHostAnimatingWhileOpen) {
     Start(kScript, GameType::Campaign);
     ASSERT_FALSE(screen->boxShown);
-    GameHooks hooks{};
-    Tutorial_FillGameHooks(hooks);
+    GameHooks ownHooks{};
+    Tutorial_FillGameHooks(ownHooks);
     TutorialHost& host = screen->Host();
     const auto moved = [&host](auto step) {
         const float before = host.Model().time;
@@ -274,7 +274,7 @@ TEST_F(TutorialHooksTest, TheBillboardDialogKeepsTheHostAnimatingWhileOpen) {
         return host.Model().time != before;
     };
     const auto update = [this] { screen->Update(0.1f); };
-    const auto panelAdvance = [&hooks, &host] { hooks.advanceHost(&host, 0.1f); };
+    const auto panelAdvance = [&ownHooks, &host] { ownHooks.advanceHost(&host, 0.1f); };
     CityBillboards billboards(nullptr, nullptr);
     EXPECT_FALSE(screen->AdvertDialogOpen());
     EXPECT_FALSE(moved(update));
@@ -285,7 +285,7 @@ TEST_F(TutorialHooksTest, TheBillboardDialogKeepsTheHostAnimatingWhileOpen) {
     EXPECT_FALSE(moved(panelAdvance));
     // A popup's panel letting the host go leaves the dialog's hold.
     hooks.setHostInPanel(true);
-    hooks.setHostInPanel(false);
+    ownHooks.setHostInPanel(false);
     EXPECT_TRUE(moved(update));
 
     billboards.CloseDialog();

@@ -31,13 +31,13 @@ using PatronTest = ArrivalTest;
 TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
-    RwXform* root = customer->clump->xform;
+    RwXform* rootFrame = customer->clump->xform;
     const int type = customer->visitProfile->GetType();
-    EXPECT_EQ(std::string(GetXformName(root)), Mkdata_CustomerModel(type) + "_c");
+    EXPECT_EQ(std::string(GetXformName(rootFrame)), Mkdata_CustomerModel(type) + "_c");
     const std::string serial = std::to_string(customer->visitProfile->GetSerial());
-    RwXform* serialFrame = FindXformByName(root, serial.c_str());
+    RwXform* serialFrame = FindXformByName(rootFrame, serial.c_str());
     ASSERT_NE(serialFrame, nullptr);
-    EXPECT_EQ(RwXform_GetRoot(serialFrame), root);
+    EXPECT_EQ(RwXform_GetRoot(serialFrame), rootFrame);
     ASSERT_NE(customer->vomitEmitter.GetAtomic(), nullptr);
     EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
     // A second set-up of the same patron binds afresh.
@@ -46,10 +46,10 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
     CustomerModels& models = process().customerModels;
     ASSERT_TRUE(customer->Setup(models.customersFile, std::move(profile), nullptr,
                                 models.modelGroupByType.at(int16_t(type))));
-    root = customer->clump->xform;
-    EXPECT_EQ(std::string(GetXformName(root)), Mkdata_CustomerModel(type) + "_c");
+    rootFrame = customer->clump->xform;
+    EXPECT_EQ(std::string(GetXformName(rootFrame)), Mkdata_CustomerModel(type) + "_c");
     serialFrame =
-        FindXformByName(root, std::to_string(customer->visitProfile->GetSerial()).c_str());
+        FindXformByName(rootFrame, std::to_string(customer->visitProfile->GetSerial()).c_str());
     ASSERT_NE(serialFrame, nullptr);
     EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
 }

@@ -96,12 +96,12 @@ struct Visit {
     }
 };
 
-struct Case {
+struct VisitCase {
     int speed;
     int level;
 };
 
-class VisitTest : public ShopViewTest, public ::testing::WithParamInterface<Case> {
+class VisitTest : public ShopViewTest, public ::testing::WithParamInterface<VisitCase> {
 protected:
     void SetUp() override {
         ShopViewTest::SetUp();
@@ -467,10 +467,11 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedSettingsAndLevels, VisitTest,
-                         ::testing::Values(Case{2, 1}, Case{0, 1}, Case{2, 3}, Case{0, 3}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return "Speed" + std::to_string(info.param.speed) + "Level" +
-                                    std::to_string(info.param.level);
+                         ::testing::Values(VisitCase{2, 1}, VisitCase{0, 1}, VisitCase{2, 3},
+                                           VisitCase{0, 3}),
+                         [](const ::testing::TestParamInfo<VisitCase>& param) {
+                             return "Speed" + std::to_string(param.param.speed) + "Level" +
+                                    std::to_string(param.param.level);
                          });
 
 // Without anyone on the grill the same order is refused with "na" at once.
@@ -493,8 +494,8 @@ TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
 }
 
 // At normal speed, where the refusal lasts a frame.
-INSTANTIATE_TEST_SUITE_P(Level3, GrillOrderTest, ::testing::Values(Case{0, 3}),
-                         [](const ::testing::TestParamInfo<Case>&) { return "Speed0"; });
+INSTANTIATE_TEST_SUITE_P(Level3, GrillOrderTest, ::testing::Values(VisitCase{0, 3}),
+                         [](const ::testing::TestParamInfo<VisitCase>&) { return "Speed0"; });
 
 }  // namespace
 }  // namespace shop_test

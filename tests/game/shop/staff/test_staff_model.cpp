@@ -20,14 +20,14 @@ namespace {
 using StaffModelTest = StaffTest;
 
 TEST_F(StaffModelTest, TheRootIsRenamedAndAChildFrameCarriesTheRosterNumber) {
-    RwXform* root = member->clump->xform;
-    const std::string rootName = GetXformName(root);
+    RwXform* rootFrame = member->clump->xform;
+    const std::string rootName = GetXformName(rootFrame);
     ASSERT_GE(rootName.size(), 2u);
     EXPECT_EQ(rootName.substr(rootName.size() - 2), "_c");
     EXPECT_EQ(member->GetRosterNumber(), kStaffId - 512);
-    RwXform* roster = FindXformByName(root, std::to_string(kStaffId - 512).c_str());
+    RwXform* roster = FindXformByName(rootFrame, std::to_string(kStaffId - 512).c_str());
     ASSERT_NE(roster, nullptr);
-    EXPECT_EQ(roster->parent, root);
+    EXPECT_EQ(roster->parent, rootFrame);
 }
 
 TEST_F(StaffModelTest, TheOverrideTextureDressesTheBodyOnly) {

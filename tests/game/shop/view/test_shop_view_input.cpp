@@ -67,7 +67,7 @@ TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPos
     RwCamera* second = view->shopCameras[1]->camera;
     const RwXformMatrix start = PoseOf(first);
     const RwXformMatrix end = PoseOf(second);
-    const RwVec2 window = first->viewWindow;
+    const RwVec2 savedWindow = first->viewWindow;
     EXPECT_TRUE(view->OnKey(keyboard, 15, true));
     EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"Tutorial Notify ShopCameraTab"});
     EXPECT_EQ(view->blendRunning, 1);
@@ -87,7 +87,7 @@ TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPos
     EXPECT_EQ(view->blendRunning, 0);
     EXPECT_EQ(view->cameraBlend, 0.0f);
     EXPECT_NEAR(Distance(PoseOf(first).pos, start.pos), 0.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(first->viewWindow.x, window.x);
+    EXPECT_FLOAT_EQ(first->viewWindow.x, savedWindow.x);
 }
 
 TEST_F(ShopViewInputTest, TabDuringABlendFinishesItAndBlendsOnFromTheNewView) {

@@ -77,9 +77,10 @@ struct Bench {
         return device->SetViewport(&viewport);
     }
     HRESULT CreateDevice(D3DPRESENT_PARAMETERS params, uint32_t behavior) {
-        IDirect3DDevice9* made = nullptr;
-        const HRESULT hr = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, behavior, &params, &made);
-        Keep(made);
+        IDirect3DDevice9* created = nullptr;
+        const HRESULT hr =
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, behavior, &params, &created);
+        Keep(created);
         return hr;
     }
     // A listed full-screen mode, its refresh rate off by `off`.
@@ -496,8 +497,8 @@ TEST_P(BackendsAgree, EveryRuleAnswersAlike) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendsAgree,
                          ::testing::Values(Backend::Recording, Backend::OpenGl),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::OpenGl ? "OpenGl" : "Recording";
+                         [](const ::testing::TestParamInfo<Backend>& param) {
+                             return param.param == Backend::OpenGl ? "OpenGl" : "Recording";
                          });
 
 }  // namespace

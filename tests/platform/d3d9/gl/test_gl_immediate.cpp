@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrelitTest,
                          ::testing::Values(PrelitCase{"Gouraud", D3DSHADE_GOURAUD, false},
                                            PrelitCase{"FlatFirstVertex", D3DSHADE_FLAT, false},
                                            PrelitCase{"IndexedTwoStreams", D3DSHADE_GOURAUD, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace gl_test

@@ -132,7 +132,7 @@ TEST_P(LitQuadTest, LightsWithADirectionalAndAPointLight) {
 
 INSTANTIATE_TEST_SUITE_P(Normals, LitQuadTest,
                          ::testing::Values(LitCase{"Float3", false}, LitCase{"Dec3n", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Two halves of the screen at eye depths 2 (left) and 8 (right) under a perspective
 // projection, fogged towards green.
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FogTest,
                                            FogCase{"VertexLinear", D3DFOG_NONE, D3DFOG_LINEAR,
                                                    0.0f},
                                            FogCase{"TableExp", D3DFOG_EXP, D3DFOG_NONE, 0.2f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace gl_test

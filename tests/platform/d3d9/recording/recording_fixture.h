@@ -48,10 +48,10 @@ protected:
 
     // Direct3D object and a device made with params; the log starts empty afterwards.
     void Open(CapsProfileId profile = CapsProfileId::hw_vs2,
-              D3DPRESENT_PARAMETERS params = WindowedParams(),
+              D3DPRESENT_PARAMETERS presentParams = WindowedParams(),
               uint32_t behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING) {
         OpenDirect3D(profile);
-        this->params = params;
+        this->params = presentParams;
         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, behavior, &this->params, &device),
                   D3D_OK);
         Recording().log.Clear();

@@ -124,7 +124,7 @@ TEST_F(CityScenesTest, TheModelFilesHoldEveryNamedClump) {
     const struct {
         const char* file;
         std::vector<std::string> clumps;
-    } files[] = {
+    } modelFiles[] = {
         {"Cities/Models/obj_city_ruralgoodicons.rws",
          {"icon_country_l1", "icon_country_l2", "icon_country_l3", "icon_country_l4",
           "icon_country_l5", "obj_logo1", "obj_logo2", "obj_logo3"}},
@@ -138,7 +138,7 @@ TEST_F(CityScenesTest, TheModelFilesHoldEveryNamedClump) {
         {"Misc/Models/obj_part_stars.rws", {"obj_part_stars"}},
         {"cities/models/obj_part_rain.rws", {"obj_part_rain"}},
     };
-    for (const auto& f : files) {
+    for (const auto& f : modelFiles) {
         SCOPED_TRACE(f.file);
         RWSfile* file = Load(f.file);
         ASSERT_NE(file, nullptr);

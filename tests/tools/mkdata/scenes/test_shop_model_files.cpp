@@ -74,10 +74,10 @@ TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
     }
     RpClump* figure = customers->FindClump(Mkdata_CustomerModel(0).c_str());
     ASSERT_NE(figure, nullptr);
-    const RpBoneTree* tree = FindClumpBoneTree(figure);
-    ASSERT_NE(tree, nullptr);
+    const RpBoneTree* boneTree = FindClumpBoneTree(figure);
+    ASSERT_NE(boneTree, nullptr);
     std::vector<int32_t> ids;
-    for (int32_t n = 0; n < tree->nodeCount; ++n) ids.push_back(tree->nodes[n].id);
+    for (int32_t n = 0; n < boneTree->nodeCount; ++n) ids.push_back(boneTree->nodes[n].id);
     for (const int32_t id : {0, 2, 5, 10, 26, 30, 46, 7, 58, 27, 28, 48, 49, 11, 32})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     const RpGeomData* body = CollectClumpAtomics(figure).front()->geometry;
@@ -95,7 +95,7 @@ TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
     // Keys at 0, 0.5 and 1 s; the feet are found by their ids.
     const RtKeyAnim* walk = customers->animationMap.at("anm_cu01_walk");
     const auto* keys = static_cast<const RtRotTransKey*>(walk->keys);
-    const int32_t nodes = tree->nodeCount;
+    const int32_t nodes = boneTree->nodeCount;
     for (const int32_t footId : mkdata::kMannequinFootBones) {
         const int32_t foot = int32_t(std::find(ids.begin(), ids.end(), footId) - ids.begin());
         const float slide = keys[foot].translation.z - keys[nodes + foot].translation.z;
@@ -117,9 +117,9 @@ TEST_F(ShopFilesTest, CustomersAndGirlsAreHitByALine) {
         ASSERT_FALSE(file->clumps.empty()) << name;
         for (RpDrawable* body : CollectClumpAtomics(file->clumps[0])) {
             EXPECT_TRUE(body->object.flags & RP_DRAWABLE_COLLIDE) << name;
-            const RpHitTree* tree = RpHitTree_OfGeom(body->geometry);
-            ASSERT_NE(tree, nullptr) << name;
-            EXPECT_EQ(tree->numTriangles, body->geometry->numTriangles) << name;
+            const RpHitTree* hitTree = RpHitTree_OfGeom(body->geometry);
+            ASSERT_NE(hitTree, nullptr) << name;
+            EXPECT_EQ(hitTree->numTriangles, body->geometry->numTriangles) << name;
         }
         file->Release();
     }

@@ -261,27 +261,27 @@ TEST_F(ShopFilesTest, TheKitchensHaveFloorWorkBlockCameraAndPosts) {
 // shops of levels 1 and 2; from level 3 the kitchen appliances' are in the
 // kitchens instead, where one appliance has no stand locator.
 TEST_F(ShopFilesTest, FacilitiesHaveTheirLocatorsAndStandLocators) {
-    std::vector<std::pair<std::string, std::pair<int, int>>> files = {
+    std::vector<std::pair<std::string, std::pair<int, int>>> shopFiles = {
         {"Shops/Models/wld_shop_city1.rws", {0, kMkdataFacilityCount}},
         {"Shops/Models/wld_shop_city2.rws", {0, kMkdataFacilityCount}},
         {"Shops/Models/wld_shop_city3.rws", {kMkdataKitchenFacilities, kMkdataFacilityCount}}};
     for (const char* kitchen : kMkdataKitchenScenes)
-        files.push_back({kitchen, {0, kMkdataKitchenFacilities}});
-    for (const auto& [name, types] : files) {
+        shopFiles.push_back({kitchen, {0, kMkdataKitchenFacilities}});
+    for (const auto& [name, types] : shopFiles) {
         SCOPED_TRACE(name);
         RWSfile* file = RWSfile::Load(name.c_str(), 0);
         ASSERT_NE(file, nullptr);
         const std::vector<Piece> pieces = Pieces(Scenery(file));
         const bool kitchen = name.find("ktch") != std::string::npos;
         for (int type = 0; type < kMkdataFacilityCount; ++type) {
-            const std::string name = Mkdata_FacilityLocator(type);
-            const bool plant = name.rfind("plant_", 0) == 0;
+            const std::string facility = Mkdata_FacilityLocator(type);
+            const bool plant = facility.rfind("plant_", 0) == 0;
             EXPECT_EQ(plant, std::count(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes),
                                         type) == 1)
                 << type;
-            const std::string locator = plant ? name + "01" : name;
+            const std::string locator = plant ? facility + "01" : facility;
             const std::string stand =
-                "zinnet" + std::string(1, char(std::toupper(name[0]))) + name.substr(1);
+                "zinnet" + std::string(1, char(std::toupper(facility[0]))) + facility.substr(1);
             const bool here = type >= types.first && type < types.second;
             EXPECT_EQ(file->FindLocator(("locator_" + locator).c_str()) != nullptr, here) << type;
             if (!here) continue;

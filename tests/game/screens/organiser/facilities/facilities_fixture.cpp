@@ -19,8 +19,8 @@ constexpr const char* kTexts[] = {
 
 }  // namespace
 
-LiveShopScreen::LiveShopScreen(int slot, std::unique_ptr<shop_test::TestShopScene> shown)
-    : RecordingScreen<ShopScreen>(kShopViewBit + slot), scene(std::move(shown)) {}
+LiveShopScreen::LiveShopScreen(int slot, std::unique_ptr<shop_test::TestShopScene> showing)
+    : RecordingScreen<ShopScreen>(kShopViewBit + slot), scene(std::move(showing)) {}
 
 void FacilitiesTest::ReadPageTexts() { ReadTexts(kTexts); }
 
@@ -79,10 +79,10 @@ void FacilitiesTest::ScrollTo(int type) {
 }
 
 std::vector<std::string> FacilitiesTest::TutorialReports() const {
-    std::vector<std::string> reports;
+    std::vector<std::string> notices;
     for (const std::string& line : FakeLog_Lines())
-        if (line.rfind("Tutorial Notify ", 0) == 0) reports.push_back(line.substr(16));
-    return reports;
+        if (line.rfind("Tutorial Notify ", 0) == 0) notices.push_back(line.substr(16));
+    return notices;
 }
 
 }  // namespace facilities_test

@@ -163,24 +163,24 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
          {kBeep},
          false},
     };
-    Shop& shop = SelectShop(1, 0);
+    Shop& selected = SelectShop(1, 0);
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Page().BuildCatalogue(FacilitiesCatalogue::kShopFloor);
         ScrollTo(c.type);
         TheCompany().cash = c.cash;
-        shop.slotDirt[size_t(c.type)] = 0.5f;
-        shop.slotDamage[size_t(c.type)] = 90;
+        selected.slotDirt[size_t(c.type)] = 0.5f;
+        selected.slotDamage[size_t(c.type)] = 90;
         FakeLog_Clear();
         EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
         EXPECT_EQ(BoxText(Page().messageBox), c.box);
         EXPECT_EQ(sound.played, c.sounds);
         const int32_t price = Page().catalogue.Current()->record->price;
         EXPECT_EQ(TheCompany().cash, c.bought ? c.cash - price : c.cash);
-        EXPECT_EQ(shop.GetSlotState(c.type) > 0, c.bought);
-        EXPECT_EQ(shop.slotDirt[size_t(c.type)], c.bought ? 0.0f : 0.5f);
-        EXPECT_EQ(shop.slotDamage[size_t(c.type)], c.bought ? 0 : 90);
+        EXPECT_EQ(selected.GetSlotState(c.type) > 0, c.bought);
+        EXPECT_EQ(selected.slotDirt[size_t(c.type)], c.bought ? 0.0f : 0.5f);
+        EXPECT_EQ(selected.slotDamage[size_t(c.type)], c.bought ? 0 : 90);
         EXPECT_EQ(TutorialReports(),
                   c.bought ? std::vector<std::string>{"BuyMicrowave"} : std::vector<std::string>{});
         Page().messageBox.Reset();
@@ -220,7 +220,7 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Shop& shop = SelectShop(c.level, c.cash);
+        Shop& selected = SelectShop(c.level, c.cash);
         Open();
         EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
         EXPECT_EQ(Beeps(), 1);
@@ -228,18 +228,18 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
         EXPECT_EQ(BoxText(Page().questionBox), c.question);
         Page().messageBox.Reset();
         Page().questionBox.Reset();
-        EXPECT_EQ(shop.level, c.level);
+        EXPECT_EQ(selected.level, c.level);
         EXPECT_EQ(TheCompany().cash, c.cash);
         app->screens->RemoveChild(view.get());
-        shop.view = nullptr;
+        selected.view = nullptr;
         view.reset();
     }
 }
 
 TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNextAskIsDearer) {
-    Shop& shop = SelectShop(1, 250000);
-    shop.closed = 1;
-    shop.eventCounts = {1, 2, 3};
+    Shop& selected = SelectShop(1, 250000);
+    selected.closed = 1;
+    selected.eventCounts = {1, 2, 3};
     Shop& viewed = ShopAt(2, 1);
     viewed.eventCounts = {4, 5, 6};
     TheCompany().SetCurrentShop(&viewed);
@@ -248,41 +248,41 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     ASSERT_EQ(BoxText(Page().questionBox), u"t2053 2000");
     const float angle = app->ringAngle;
     Tick();
-    EXPECT_EQ(shop.level, 2);
+    EXPECT_EQ(selected.level, 2);
     EXPECT_EQ(view->scene->level, 2) << "the scene was loaded at the new level";
     EXPECT_EQ(TheCompany().cash, 50000);
-    EXPECT_EQ(shop.closed, 1);
-    EXPECT_EQ(shop.eventCounts, (std::array<int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(selected.closed, 1);
+    EXPECT_EQ(selected.eventCounts, (std::array<int32_t, 3>{0, 0, 0}));
     EXPECT_EQ(viewed.eventCounts, (std::array<int32_t, 3>{4, 5, 6}));
     EXPECT_NE(app->ringAngle, angle) << "the loading screen was shown";
     EXPECT_LT(app->loadingProgress, 0.0f) << "and closed";
     Tick();
-    EXPECT_EQ(shop.level, 2) << "one tick, one level";
+    EXPECT_EQ(selected.level, 2) << "one tick, one level";
     TheCompany().cash = 500000;
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     EXPECT_EQ(BoxText(Page().questionBox), u"t2053 5000");
 }
 
 TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
-    Shop& shop = SelectShop(1, 200000);
+    Shop& selected = SelectShop(1, 200000);
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     TheCompany().cash = 199999;
     Tick();
     EXPECT_EQ(BoxText(Page().messageBox), u"t2048 2000");
-    EXPECT_EQ(shop.level, 1);
+    EXPECT_EQ(selected.level, 1);
     EXPECT_EQ(TheCompany().cash, 199999);
 }
 
 TEST_F(FacilitiesPageTest, TheKitchenViewOfTheUpgradedShopIsKept) {
-    Shop& shop = SelectShop(3, 10000000);
+    Shop& selected = SelectShop(3, 10000000);
     ShopScene& scene = *view->scene;
     scene.ToggleKitchenCamera();
     ASSERT_TRUE(scene.kitchenView) << "the level-3 shop has kitchen cameras";
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     Tick();
-    EXPECT_EQ(shop.level, 4);
+    EXPECT_EQ(selected.level, 4);
     EXPECT_TRUE(scene.kitchenView);
 }
 
@@ -364,7 +364,7 @@ TEST_F(FacilitiesPageTest, ThePreviewTurnsWithTheRunningTimeAndTheCameraIsPutBac
 }
 
 TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
-    Shop& shop = SelectShop(1, 10000000);
+    Shop& selected = SelectShop(1, 10000000);
     SetSelectedShop(nullptr);
     Open();
     EXPECT_TRUE(Page().catalogue.Empty());
@@ -373,17 +373,17 @@ TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
     EXPECT_EQ(BoxText(Page().messageBox), u"");
     EXPECT_EQ(BoxText(Page().questionBox), u"");
     EXPECT_EQ(TheCompany().cash, 10000000);
-    EXPECT_EQ(shop.level, 1);
+    EXPECT_EQ(selected.level, 1);
     EXPECT_FALSE(DrawnAt(kOwnedMark) || DrawnAt(kUpgradeMark));
 }
 
 TEST_F(FacilitiesPageTest, TheThirdTutorialSellsInTheFirstShop) {
-    Shop& shop = SelectShop(1, 0);
+    Shop& selected = SelectShop(1, 0);
     SetSelectedShop(nullptr);
     TheCompany().settings.gameType = GameType::Tutorial;
     TheCompany().settings.scenarioNumber = 3;
     Open();
-    EXPECT_EQ(GetSelectedShop(), &shop);
+    EXPECT_EQ(GetSelectedShop(), &selected);
     EXPECT_FALSE(Page().catalogue.Empty());
 }
 
