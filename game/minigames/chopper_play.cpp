@@ -72,7 +72,7 @@ void ChopperGame::PlayUpdate(float dt) {
     radarMatrix = m;
     flight.ApplyTilt(frame);
     SetHeliColliding(false);
-    missiles.Update(dt, city->world, *this);
+    UpdateMissiles(dt);
     UpdateBubbles(dt);
     SetHeliColliding(true);
     if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->camera, m);
@@ -210,5 +210,12 @@ void ChopperGame::UpdateBubbles(float dt) {
 Missile* ChopperGame::FireMissile() {
     if (!heli.clump) return nullptr;
     return missiles.Fire(*RwXform_GetWorldMatrix(heli.clump->xform), flight.WorldVelocity(),
-                         targets, city->world);
+                         FindMissileTarget(), city->world);
 }
+
+TargetUfo* ChopperGame::FindMissileTarget() const {
+    if (!heli.clump) return nullptr;
+    return ChopperMissiles::FindTarget(*RwXform_GetWorldMatrix(heli.clump->xform), targets);
+}
+
+void ChopperGame::UpdateMissiles(float dt) { missiles.Update(dt, city->world, *this); }

@@ -282,10 +282,14 @@ bool FoodFrenzy::SetUp(bool build) {
     for (int i = 0; i < kCounts; ++i) emotionIcons[i] = RwTex_Read(kEmotionIcons[i], nullptr);
     PlaceCamera();
     PlaceCustomers();
-    console.Deal(Wishes(), shop ? shop->shop : nullptr);
+    DealConsole();
     selectedProduct = console.Selected().product;
     return true;
 }
+
+void FoodFrenzy::DealConsole() { console.Deal(Wishes(), shop ? shop->shop : nullptr); }
+
+void FoodFrenzy::ShuffleConsole() { console.Shuffle(Wishes(), shop ? shop->shop : nullptr); }
 
 void FoodFrenzy::PlaceCamera() {
     CameraFrame* view = shop && !shop->shopCameras.empty() ? shop->shopCameras[0] : nullptr;
@@ -383,7 +387,7 @@ void FoodFrenzy::PlayFrame(float dt) {
     freeSpots.clear();
     if (shuffleTime > 0.0f) {
         shuffleTime -= dt;
-        console.Shuffle(Wishes(), shop ? shop->shop : nullptr);
+        ShuffleConsole();
         if (shuffleTime < 0.0f) selectedProduct = console.Selected().product;
     }
 }

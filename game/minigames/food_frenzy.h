@@ -101,6 +101,10 @@ private:
     void Accept();
     void Orbit(float dt);
     void StartHowTo();
+    // The console's three slots dealt from the waiting customers' wishes, or
+    // re-dealt from the first four but one while it shuffles.
+    void DealConsole();
+    void ShuffleConsole();
     void PlaceCamera();
     void HoldParticipant();
     void PlaceCustomers();

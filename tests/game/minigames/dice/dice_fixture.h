@@ -16,8 +16,8 @@
 
 #include "framework/app/input_manager.h"
 #include "framework/app/text_table.h"
+#include "game/minigames/dice_gamble.h"
 #include "game/minigames/mini_game_random.h"
-#include "game/minigames/zedeza_duzuva.h"
 #include "game/shop/customer.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"

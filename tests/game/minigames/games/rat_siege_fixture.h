@@ -3,7 +3,7 @@
 // The rat siege launched through the real host, and brought to its play
 // with the draws of its first rats scripted.
 
-#include "game/minigames/zoz_iduzi.h"
+#include "game/minigames/rat_siege.h"
 #include "tests/game/minigames/games/games_fixture.h"
 
 namespace games_test {

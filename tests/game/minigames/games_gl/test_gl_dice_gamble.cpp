@@ -15,8 +15,8 @@
 
 #include "engine/core/camera.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/minigames/dice_gamble.h"
 #include "game/minigames/mini_game_camera.h"
-#include "game/minigames/zedeza_duzuva.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"

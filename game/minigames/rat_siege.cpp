@@ -1,4 +1,4 @@
-#include "game/minigames/zoz_iduzi.h"
+#include "game/minigames/rat_siege.h"
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
@@ -166,8 +166,8 @@ bool RatSiege::UpdatePlay(float dt) {
     }
     if (weapon->shockwaveActive) ShakeCamera();
     weapon->Update(dt, rats, splats);
-    if (rats.UpdateRats(dt, weapon->shockwaveActive)) pwnedTimer = kPwnedSeconds;
-    rats.UpdatePiles(dt);
+    if (UpdateRats(dt, weapon->shockwaveActive)) pwnedTimer = kPwnedSeconds;
+    UpdatePiles(dt);
     pwnedTimer -= dt;
     if (rats.AllKilled()) {
         ShowBox(kTextSiegeWon, kSiegeTickOnly, kIntroOrNotice);
@@ -245,7 +245,7 @@ bool RatSiege::SetUp(bool build) {
     if (!hudFont) hudFont = Font_Load(kSiegeHudFont);
     for (int tries = 0; tries < kMostSpawnTries && int32_t(rats.rats.size()) < RatPack::kRatsInPlay;
          ++tries)
-        rats.SpawnRat();
+        SpawnRat();
     return true;
 }
 
@@ -258,6 +258,12 @@ void RatSiege::PlaceGameCamera() {
     eye = RwVec3_Add(eye, RwVec3_Scale(look, kCameraBack));
     XformLookAt(frame, &eye, &smacker, nullptr);
 }
+
+void RatSiege::SpawnRat() { rats.SpawnRat(); }
+
+bool RatSiege::UpdateRats(float dt, bool shockwave) { return rats.UpdateRats(dt, shockwave); }
+
+void RatSiege::UpdatePiles(float dt) { rats.UpdatePiles(dt); }
 
 void RatSiege::CreateGameCamera(const RwXformMatrix& matrix) {
     if (!gameCamera) gameCamera = MiniGames_CreateCamera(matrix, shop ? shop->world : nullptr);

@@ -1,4 +1,4 @@
-#include "game/minigames/zoz_rats.h"
+#include "game/minigames/rat_siege_rats.h"
 
 #include <cmath>
 

@@ -13,8 +13,8 @@
 
 #include "engine/core/matrix.h"
 #include "framework/scene/render_target.h"
+#include "game/minigames/dice_gamble_die.h"
 #include "game/minigames/mini_game.h"
-#include "game/minigames/zedeza_dice.h"
 
 class OggInterface;
 class Patron;
@@ -105,6 +105,8 @@ private:
     void ShowFinal(int text);
     void ShowNextBet(int text);
     void Settle();
+    // The game's camera at the matrix in the shop world, made once.
+    void CreateCamera(const RwXformMatrix& matrix);
     void PlaceGameCamera(const RwVec3& l, const RwVec3& side);
     void PlaceGeezer(const RwVec3& l, const RwVec3& side);
     bool MakeDisplayDie();

@@ -1,4 +1,4 @@
-#include "game/minigames/zoz_weapon.h"
+#include "game/minigames/rat_siege_weapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
-#include "game/minigames/zoz_rats.h"
+#include "game/minigames/rat_siege_rats.h"
 #include "game/shop/zinnet.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/minigames/zedeza_dice.h"
+#include "game/minigames/dice_gamble_die.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/minigames/mini_game.h"
-#include "game/minigames/zoz_rats.h"
-#include "game/minigames/zoz_swarm.h"
-#include "game/minigames/zoz_weapon.h"
+#include "game/minigames/rat_siege_rats.h"
+#include "game/minigames/rat_siege_swarm.h"
+#include "game/minigames/rat_siege_weapon.h"
 
 class OggInterface;
 class RWSfile;
@@ -59,6 +59,11 @@ public:
     // A new camera of the window's rasters at the matrix, in the shop world.
     void CreateGameCamera(const RwXformMatrix& matrix);
     void ShakeCamera();
+    // The pack's: a rat out of a pile when the random choice allows; every
+    // rat's frame (true when the shockwave hit one); the piles' rustle.
+    void SpawnRat();
+    bool UpdateRats(float dt, bool shockwave);
+    void UpdatePiles(float dt);
 
     int32_t state = kBoxOpen;
     int32_t boxKind = kIntroOrNotice;
@@ -93,7 +98,7 @@ private:
     void SetMusicVolume(float volume);
     void ShowBox(int text, int buttons, int32_t kind);
     void ReleaseResources();
-    // Rendering (zoz_render.cpp).
+    // Rendering (rat_siege_render.cpp).
     void RenderPlay();
     void RenderCounts();
     void RenderTimer();

@@ -1,4 +1,4 @@
-#include "game/minigames/zedeza_duzuva.h"
+#include "game/minigames/dice_gamble.h"
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
@@ -18,7 +18,7 @@
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
 #include "game/minigames/mini_game_camera.h"
-#include "game/minigames/zoz_swarm.h"
+#include "game/minigames/rat_siege_swarm.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/henchman_dialog.h"
@@ -170,7 +170,7 @@ void GeezerGamble::BeginIntro() {
     const RwVec3 eye = RwVec3_Add(middle, RwVec3_Scale(Side(h), kIntroSide));
     RwXformMatrix look{};
     BuildLookAtMatrix(&look, &eye, &middle, nullptr);
-    if (!camera) camera = MiniGames_CreateCamera(look, shop->world);
+    CreateCamera(look);
     ResetParticipantAndShop();
     MiniGames_ReadFrameTimerOnce();
     letterboxStart = Clock();
@@ -220,6 +220,10 @@ bool GeezerGamble::SetUp(bool build) {
     if (!MakeDisplayDie()) return false;
     MakeLight();
     return true;
+}
+
+void GeezerGamble::CreateCamera(const RwXformMatrix& matrix) {
+    if (!camera) camera = MiniGames_CreateCamera(matrix, shop->world);
 }
 
 void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {

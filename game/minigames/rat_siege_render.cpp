@@ -18,7 +18,7 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "game/minigames/zoz_iduzi.h"
+#include "game/minigames/rat_siege.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
