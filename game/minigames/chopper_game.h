@@ -35,7 +35,7 @@ struct RwTex;
 
 class ChopperGame : public MiniGameFrame, public ChopperMissiles::Hooks {
 public:
-    enum IntroState : int32_t {
+    enum class IntroState : int32_t {
         kNotStarted = 0,
         kStartIntro = 1,
         kTurnToOrigin = 2,
@@ -50,7 +50,7 @@ public:
         kHowTo = 13,
         kPlaying = 14
     };
-    enum PlayState : int32_t {
+    enum class PlayState : int32_t {
         kInIntro = 1,
         kAwaitIntroBox = 2,
         kFlying = 5,
@@ -132,8 +132,8 @@ public:
 
     // The intro's state, the play's state and what the Update and Render
     // machines share.
-    int32_t introState = kNotStarted;
-    int32_t playState = kAwaitIntroBox;
+    IntroState introState = IntroState::kNotStarted;
+    PlayState playState = PlayState::kAwaitIntroBox;
     IntroFleet fleet;
     float blend = 0.0f;
     float clock = 0.0f;

@@ -96,7 +96,7 @@ bool GeezerGamble::Update(float dt) {
     if (geezer && GetHenchman() != geezer) geezer = nullptr;
     RefreshCameraFrame(camera);
     UpdateActors(dt);
-    if (introState != kPlaying) {
+    if (introState != Intro::kPlaying) {
         UpdateIntro(dt);
         return true;
     }
@@ -107,40 +107,40 @@ bool GeezerGamble::Update(float dt) {
 
 void GeezerGamble::UpdateIntro(float) {
     switch (introState) {
-        case kIntroBegin:
+        case Intro::kIntroBegin:
             BeginIntro();
             break;
-        case kAwaitGeezer:
+        case Intro::kAwaitGeezer:
             if (geezer && !geezer->settled) break;
             PlayOn(geezer, kDemand, kSceneBlend, false);
             if (participant && geezer) participant->StopWalkingFacing(&geezer->position);
-            introState = kAwaitDemand;
+            introState = Intro::kAwaitDemand;
             break;
-        case kAwaitDemand:
+        case Intro::kAwaitDemand:
             if (!PlayedOut(geezer, kDemand) || (participant && !participant->settled)) break;
             PlayOn(participant, kCalm, kSceneBlend, false);
-            introState = kAwaitCalm;
+            introState = Intro::kAwaitCalm;
             break;
-        case kAwaitCalm:
+        case Intro::kAwaitCalm:
             if (!PlayedOut(participant, kCalm)) break;
             PlayOn(geezer, kGesture, kSceneBlend, false);
-            introState = kAwaitGesture;
+            introState = Intro::kAwaitGesture;
             break;
-        case kAwaitGesture:
+        case Intro::kAwaitGesture:
             if (!PlayedOut(geezer, kGesture)) break;
             introTimer = Clock();
-            introState = kPause;
+            introState = Intro::kPause;
             break;
-        case kPause:
-            if (Clock() - introTimer > kPauseSeconds) introState = kHowToSetUp;
+        case Intro::kPause:
+            if (Clock() - introTimer > kPauseSeconds) introState = Intro::kHowToSetUp;
             break;
-        case kHowToSetUp:
+        case Intro::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
+        case Intro::kHowTo:
             if (!howTo) FirstBet();
             break;
-        default:
+        case Intro::kPlaying:
             break;
     }
 }
@@ -151,7 +151,7 @@ void GeezerGamble::BeginIntro() {
     geezer = GetHenchman();
     if (!shop || !geezer || geezer->scene != shop) {
         geezer = nullptr;
-        playState = kFinished;
+        playState = PlayState::kFinished;
         return;
     }
     SetGambleCursorVisible(false);
@@ -174,7 +174,7 @@ void GeezerGamble::BeginIntro() {
     ResetParticipantAndShop();
     MiniGames_ReadFrameTimerOnce();
     letterboxStart = Clock();
-    introState = kAwaitGeezer;
+    introState = Intro::kAwaitGeezer;
 }
 
 // A die file without a clump leaves nothing to play with: the game ends
@@ -183,21 +183,21 @@ void GeezerGamble::StartHowTo() {
     InitInstructionsScreen(kGambleHowToTexture, camera);
     if (!SetUp(true)) {
         if (participant) participant->ReturnToPost();
-        playState = kFinished;
+        playState = PlayState::kFinished;
         return;
     }
     if (continueButton) continueButton->visible = 1;
     SetGambleCursorVisible(true);
     MiniGames_ReadFrameTimerOnce();
-    introState = kHowTo;
+    introState = Intro::kHowTo;
 }
 
 void GeezerGamble::FirstBet() {
     SetMusicVolume(kGambleHowToVolume);
     FlushMouse();
     ShowBox(kTextFirstBet, kGambleTickAndCross);
-    playState = kBet;
-    introState = kPlaying;
+    playState = PlayState::kBet;
+    introState = Intro::kPlaying;
 }
 
 bool GeezerGamble::SetUp(bool build) {
@@ -269,37 +269,39 @@ void GeezerGamble::MakeLight() {
 
 void GeezerGamble::UpdatePlay(float dt) {
     switch (playState) {
-        case kBet:
+        case PlayState::kBet:
             thrower->Update(dt);
             TakeBet();
-            if (thrower->state == DiceThrower::kThrown &&
-                thrower->throwResult == DiceThrower::kNoResult)
-                playState = kRolling;
+            if (thrower->state == DiceThrower::State::kThrown &&
+                thrower->throwResult == DiceThrower::Result::kNoResult)
+                playState = PlayState::kRolling;
             break;
-        case kRolling:
+        case PlayState::kRolling:
             thrower->Update(dt);
             if (displayDie && displayDie->xform) {
                 const RwVec3 x{1.0f, 0.0f, 0.0f};
                 RwXform_Rotate(displayDie->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
             }
-            if (thrower->throwResult != DiceThrower::kNoResult) playState = kVerdict;
+            if (thrower->throwResult != DiceThrower::Result::kNoResult)
+                playState = PlayState::kVerdict;
             break;
-        case kVerdict:
+        case PlayState::kVerdict:
             thrower->Update(dt);
             Verdict(dt);
             break;
-        case kPayment:
+        case PlayState::kPayment:
             if (Clock() - resultTime <= kVerdictSeconds) break;
             SetGambleCursorVisible(true);
             Settle();
-            playState = kSettlement;
+            playState = PlayState::kSettlement;
             break;
-        case kSettlement:
+        case PlayState::kSettlement:
             if (!box.TakeTicked()) break;
             if (participant) participant->ReturnToPost();
-            playState = kFinished;
+            playState = PlayState::kFinished;
             break;
-        default:
+        case PlayState::kInIntro:
+        case PlayState::kFinished:
             break;
     }
 }
@@ -316,7 +318,7 @@ void GeezerGamble::TakeBet() {
 void GeezerGamble::Verdict(float dt) {
     StartDisplayTurn(thrower->face, dt);
     const int32_t n = thrower->throwCount;
-    const bool lost = thrower->throwResult == DiceThrower::kLost;
+    const bool lost = thrower->throwResult == DiceThrower::Result::kLost;
     if (n >= kThrows) {
         if (!lost) ++wins;
         ShowFinal(lost ? kTextMatchLost : kTextMatchWon);
@@ -336,15 +338,15 @@ void GeezerGamble::Verdict(float dt) {
 void GeezerGamble::ShowFinal(int text) {
     ShowBox(text, kClosesItself);
     resultTime = Clock();
-    playState = kPayment;
+    playState = PlayState::kPayment;
 }
 
 void GeezerGamble::ShowNextBet(int text) {
     ShowBox(text, kGambleTickAndCross);
     SetGambleCursorVisible(true);
-    thrower->throwResult = DiceThrower::kNoResult;
-    thrower->state = DiceThrower::kReady;
-    playState = kBet;
+    thrower->throwResult = DiceThrower::Result::kNoResult;
+    thrower->state = DiceThrower::State::kReady;
+    playState = PlayState::kBet;
 }
 
 // What the company owes the Don; twice that after a lost match, or the
@@ -394,7 +396,7 @@ bool GeezerGamble::StartDisplayTurn(int face, float dt) {
 }
 
 bool GeezerGamble::Render() {
-    if (playState == kInIntro) {
+    if (playState == PlayState::kInIntro) {
         if (howTo) {
             ClearCameraToBlack(camera);
             if (camera && RwCamera_BeginUpdate(camera)) {
@@ -406,7 +408,8 @@ bool GeezerGamble::Render() {
         if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
         if (shop->world) RpWorld_Render(shop->world);
         DrawLetterbox(camera, letterboxStart);
-        if (introState == kPause && FadeOut(camera, kPauseSeconds)) introState = kHowToSetUp;
+        if (introState == Intro::kPause && FadeOut(camera, kPauseSeconds))
+            introState = Intro::kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return true;
     }
@@ -443,7 +446,7 @@ bool GeezerGamble::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
                            int released) {
     // The continue button's click is no shake of the die.
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (thrower && introState == kPlaying) thrower->OnMouse(mouse, released);
+    if (thrower && introState == Intro::kPlaying) thrower->OnMouse(mouse, released);
     return true;
 }
 

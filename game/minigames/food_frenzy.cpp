@@ -158,15 +158,15 @@ void FoodFrenzy::SetParticipant(Zinnet* girl) {
 bool FoodFrenzy::Update(float dt) {
     RefreshCameraFrame(gameCamera);
     switch (state) {
-        case kIntro:
+        case State::kIntro:
             if (box.TakeTicked()) {
                 Accept();
             } else if (box.TakeCrossed()) {
                 if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
-                state = kFinished;
+                state = State::kFinished;
             }
             break;
-        case kOrbit:
+        case State::kOrbit:
             UpdateActors(dt);
             for (const std::unique_ptr<Actor>& actor : actors) {
                 auto* customer = dynamic_cast<Customer*>(actor.get());
@@ -179,35 +179,35 @@ bool FoodFrenzy::Update(float dt) {
             Orbit(dt);
             if (MiniGames_Now() - letterboxStart >= kOrbitSeconds) {
                 orbitEnd = MiniGames_Now();
-                state = kFade;
+                state = State::kFade;
             }
             break;
-        case kFade:
+        case State::kFade:
             Orbit(dt);
             break;
-        case kHowToSetUp:
+        case State::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
+        case State::kHowTo:
             HoldParticipant();
             if (!howTo) {
                 SetMusicVolume(kFrenzyHowToVolume);
                 SetFrenzyCursor(false);
-                state = kPlay;
+                state = State::kPlay;
             }
             break;
-        case kPlay:
+        case State::kPlay:
             SetMusicVolume(1.0f);
             PlayFrame(dt);
             if (timeLeft <= 0.0f) {
                 ShowResult();
-                state = kResult;
+                state = State::kResult;
             }
             break;
-        case kResult:
-            if (box.TakeTicked()) state = kFinished;
+        case State::kResult:
+            if (box.TakeTicked()) state = State::kFinished;
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
@@ -228,7 +228,7 @@ void FoodFrenzy::Accept() {
     if (music) music->Play(true);
     introStart = letterboxStart = MiniGames_Now();
     MiniGames_ReadFrameTimerOnce();
-    state = kOrbit;
+    state = State::kOrbit;
 }
 
 // The camera circles the centre, looking at it level from its height.
@@ -264,7 +264,7 @@ void FoodFrenzy::StartHowTo() {
     if (continueButton) continueButton->visible = 1;
     SetFrenzyCursor(true);
     MiniGames_ReadFrameTimerOnce();
-    state = kHowTo;
+    state = State::kHowTo;
 }
 
 bool FoodFrenzy::SetUp(bool build) {

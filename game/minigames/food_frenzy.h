@@ -22,7 +22,7 @@ struct RwTex;
 
 class FoodFrenzy : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntro = 1,
         kOrbit = 2,
         kFade = 3,
@@ -57,7 +57,7 @@ public:
     void SetParticipant(Zinnet* girl) override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state == State::kFinished; }
 
     // A product the shop can make now that no customer of the game wishes
     // for, at random; -1 when there is none.
@@ -70,7 +70,7 @@ public:
     // The first wishes of the customers that have one, in list order.
     std::vector<int32_t> Wishes() const;
 
-    int32_t state = kIntro;
+    State state = State::kIntro;
     float introStart = 0.0f;
     float orbitEnd = 0.0f;
     float letterboxStart = 0.0f;

@@ -56,30 +56,34 @@ void PrintText(float x, float y, const std::u16string& text) {
 
 bool FoodFrenzy::Render() {
     RpWorld* world = shop ? shop->world : nullptr;
-    const bool own = state == kOrbit || state == kFade || state == kHowTo || state == kPlay;
+    const bool own = state == State::kOrbit || state == State::kFade || state == State::kHowTo ||
+                     state == State::kPlay;
     RwCamera* camera = own ? gameCamera : shop ? shop->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     switch (state) {
-        case kOrbit:
+        case State::kOrbit:
             DrawFrenzyWorld(camera, world);
             DrawLetterbox(camera, letterboxStart);
             break;
-        case kFade:
+        case State::kFade:
             DrawFrenzyWorld(camera, world);
             DrawLetterbox(camera, letterboxStart);
-            if (FadeOut(camera, kFrenzyHudFadeSeconds)) state = kHowToSetUp;
+            if (FadeOut(camera, kFrenzyHudFadeSeconds)) state = State::kHowToSetUp;
             break;
-        case kHowTo:
+        case State::kHowTo:
             if (howTo) {
                 ClearCameraToBlack(camera);
                 DrawPanelText(Unicode::GetText(kTextFrenzyHowTo));
             }
             break;
-        case kPlay:
+        case State::kPlay:
             DrawFrenzyWorld(camera, world);
             RenderPlay();
             break;
-        default:
+        case State::kIntro:
+        case State::kHowToSetUp:
+        case State::kResult:
+        case State::kFinished:
             DrawFrenzyWorld(camera, world);
             break;
     }

@@ -37,7 +37,7 @@ enum PoundingText : int {
 };
 constexpr int32_t kPoundingEyeBone = 1;
 constexpr int32_t kBodyBone = 0;
-constexpr float kCloseUp = 7.62f;
+constexpr float kCloseUpDistance = 7.62f;
 constexpr float kMidShot = 25.4f;
 constexpr float kSideOff = 25.4f;
 constexpr float kTurnRate = 0.25f;
@@ -48,7 +48,7 @@ constexpr float kStepBack = 7.62f;
 constexpr float kEyesAhead = 2.54f;
 constexpr float kWatchBack = 25.4f;
 constexpr float kWatchAbove = 63.5f;
-constexpr float kStart = 0.000001f;
+constexpr float kTurnStart = 0.000001f;
 
 void SetPoundingCursor(bool shown) {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(shown);
@@ -135,21 +135,22 @@ bool PatronPounding::Update(float dt) {
     RefreshCameraFrame(camera);
     UpdateActors(dt);
     switch (state) {
-        case kIntro:
+        case State::kIntro:
             Intro(dt);
             break;
-        case kFight:
+        case State::kFight:
             Fight(dt);
             break;
-        case kAftermath:
+        case State::kAftermath:
             patron->Update(dt);
             staff->Update(dt);
-            if (patron->move == Fighter::kFinished && staff->move == Fighter::kFinished) {
+            if (patron->move == Fighter::Move::kFinished &&
+                staff->move == Fighter::Move::kFinished) {
                 Settle();
-                state = kFinished;
+                state = State::kFinished;
             }
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
@@ -158,63 +159,65 @@ bool PatronPounding::Update(float dt) {
 void PatronPounding::Start() {
     SetPoundingCursor(false);
     if (!SetUp(true)) {
-        state = kFinished;
+        state = State::kFinished;
         return;
     }
     staff->handedness = participant->id == kRightHandedGirl ? 0 : 1;
     participant->ResetToIdle();
     if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
-        LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUp)), eyes->pos);
+        LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kPoundingMusic);
     if (music) music->Play(true);
     MiniGames_ReadFrameTimerOnce();
     introStart = MiniGames_Now();
-    phase = kCloseUp;
+    phase = Phase::kCloseUp;
 }
 
 void PatronPounding::Intro(float dt) {
-    if (phase == kStart) {
+    if (phase == Phase::kStart) {
         Start();
         return;
     }
-    if (phase <= kFade) {
+    if (phase <= Phase::kFade) {
         patron->Update(dt);
         staff->Update(dt);
     }
     switch (phase) {
-        case kCloseUp:
+        case Phase::kCloseUp:
             if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
-            if (staff->introPhase == 3) {
+            if (staff->introPhase == Fighter::IntroPhase::kFaceOff) {
                 patron->actor->StopWalkingFacing(&participant->position);
-                patron->introPhase = 2;
+                patron->introPhase = Fighter::IntroPhase::kSettle;
                 StartTurn();
-                phase = kTurning;
+                phase = Phase::kTurning;
             }
             break;
-        case kTurning:
+        case Phase::kTurning:
             Turn(dt);
             break;
-        case kFirstBlow:
+        case Phase::kFirstBlow:
             if (MiniGames_Now() - arrival > kFirstBlowAfter) {
                 staff->PlayMove("attack", false, staff->move, 0.25f, 0.25f);
                 staff->strikeStart = MiniGames_Now();
-                staff->introPhase = 4;
-                phase = kFade;
+                staff->introPhase = Fighter::IntroPhase::kFirstBlow;
+                phase = Phase::kFade;
             }
             break;
-        case kHowToSetUp:
+        case Phase::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
+        case Phase::kHowTo:
             if (!howTo) {
                 if (music) music->SetVolume(kPoundingHowToVolume);
                 SetPoundingCursor(false);
-                phase = kDone;
-                state = kFight;
+                phase = Phase::kDone;
+                state = State::kFight;
             }
             break;
-        default:
+        case Phase::kStart:
+        case Phase::kFade:
+        case Phase::kDone:
             break;
     }
 }
@@ -227,7 +230,7 @@ void PatronPounding::StartTurn() {
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
-        phase = kFirstBlow;
+        phase = Phase::kFirstBlow;
         arrival = MiniGames_Now();
         return;
     }
@@ -241,7 +244,7 @@ void PatronPounding::StartTurn() {
     turnTo.up = RwVec3{0.0f, 1.0f, 0.0f};
     turnTo.at = side;
     turnTo.pos = target;
-    turn = kStart;
+    turn = kTurnStart;
 }
 
 // Eased along the straight way there, the view turning with it.
@@ -264,14 +267,14 @@ void PatronPounding::Turn(float dt) {
     if (turn < 1.0f) return;
     turn = 0.0f;
     arrival = MiniGames_Now();
-    phase = kFirstBlow;
+    phase = Phase::kFirstBlow;
 }
 
 void PatronPounding::StartHowTo() {
     InitInstructionsScreen(kPoundingHowToTexture, shop ? shop->currentCamera : nullptr);
     SetPoundingCursor(true);
-    patron->introPhase = Fighter::kFighting;
-    staff->introPhase = Fighter::kFighting;
+    patron->introPhase = Fighter::IntroPhase::kFighting;
+    staff->introPhase = Fighter::IntroPhase::kFighting;
     Actor* him = patron->actor;
     const RwXformMatrix self = participant->GetWorldMatrix();
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
@@ -288,14 +291,14 @@ void PatronPounding::StartHowTo() {
     him->TurnToward(&participant->position);
     if (continueButton) continueButton->visible = 1;
     MiniGames_ReadFrameTimerOnce();
-    phase = kHowTo;
+    phase = Phase::kHowTo;
 }
 
 void PatronPounding::Fight(float dt) {
     if (music) music->SetVolume(1.0f);
     patron->Update(dt);
     staff->Update(dt);
-    if (staff->move == Fighter::kReeling) ShakeCamera();
+    if (staff->move == Fighter::Move::kReeling) ShakeCamera();
     if (!patron->IsDone() && !staff->IsDone()) return;
     if (shop) shop->ForgetActor(patron->actor);
     if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
@@ -303,7 +306,7 @@ void PatronPounding::Fight(float dt) {
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
     LookFrom(eye, patron->actor->position);
-    state = kAftermath;
+    state = State::kAftermath;
 }
 
 void PatronPounding::ShakeCamera() {
@@ -339,17 +342,18 @@ bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
 bool PatronPounding::Render() {
     RpWorld* world = shop ? shop->world : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (state == kIntro && howTo) {
+    if (state == State::kIntro && howTo) {
         ClearCameraToBlack(camera);
         DrawPanelText(Unicode::GetText(kTextPoundingHowTo));
-    } else if (state == kIntro) {
+    } else if (state == State::kIntro) {
         DrawPoundingWorld(camera, world);
         DrawLetterbox(camera, introStart);
-        if (phase == kFade && FadeOut(camera, kPoundingFadeSeconds)) phase = kHowToSetUp;
+        if (phase == Phase::kFade && FadeOut(camera, kPoundingFadeSeconds))
+            phase = Phase::kHowToSetUp;
     } else {
         DrawPoundingWorld(camera, world);
     }
-    if (state == kFight && patron && staff) {
+    if (state == State::kFight && patron && staff) {
         const std::u16string widest = Unicode::GetText(kTextNameWidth);
         const float x = Text_GetWidth(widest.c_str());
         const float nameHeight = Text_GetHeight(widest.c_str(), nullptr);

@@ -77,45 +77,45 @@ bool PdaVirus::SetUp(bool build) {
 
 bool PdaVirus::Update(float dt) {
     switch (state) {
-        case kIntro:
+        case State::kIntro:
             if (box.TakeTicked()) {
                 OpenMusic();
-                state = kHowToSetUp;
+                state = State::kHowToSetUp;
             } else if (box.TakeCrossed()) {
                 ShowText(box, kTextDeclined);
                 if (Company* company = VirusCompany()) company->AddCash(-kDeclineCost);
-                state = kDeclined;
+                state = State::kDeclined;
             }
             break;
-        case kHowToSetUp:
+        case State::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
+        case State::kHowTo:
             if (!howTo) {
                 SetMusicVolume(kVirusHowToVolume);
-                state = kPainting;
+                state = State::kPainting;
             }
             break;
-        case kPainting:
-            if (!battle.Paint(dt, MiniGames_Random)) state = kPlay;
+        case State::kPainting:
+            if (!battle.Paint(dt, MiniGames_Random)) state = State::kPlay;
             break;
-        case kPlay:
+        case State::kPlay:
             SetMusicVolume(1.0f);
             battle.Play(dt, MiniGames_Random);
             if (const int outcome = battle.Outcome()) {
                 lost = outcome == 2;
-                state = kResult;
+                state = State::kResult;
             }
             break;
-        case kResult:
+        case State::kResult:
             resultTimer += dt;
             if (resultTimer > kResultSeconds) ShowResult();
             break;
-        case kDeclined:
-        case kResultShown:
-            if (box.TakeTicked()) state = kFinished;
+        case State::kDeclined:
+        case State::kResultShown:
+            if (box.TakeTicked()) state = State::kFinished;
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
@@ -128,14 +128,14 @@ void PdaVirus::StartHowTo() {
     if (continueButton) continueButton->visible = 1;
     // The set-up's time is no frame time.
     MiniGames_ReadFrameTimerOnce();
-    state = kHowTo;
+    state = State::kHowTo;
 }
 
 void PdaVirus::ShowResult() {
     ShowText(box, lost ? kTextVirusLost : kTextVirusWon);
     if (lost)
         if (Company* company = VirusCompany()) company->AddCash(-kLossCost);
-    state = kResultShown;
+    state = State::kResultShown;
 }
 
 void PdaVirus::OpenMusic() {
@@ -150,7 +150,7 @@ void PdaVirus::SetMusicVolume(float volume) {
 }
 
 bool PdaVirus::OnKey(KeyboardDevice*, int key, bool down) {
-    if (state == kPlay) battle.OnKey(key, down);
+    if (state == State::kPlay) battle.OnKey(key, down);
     return true;
 }
 
@@ -163,13 +163,13 @@ bool PdaVirus::Render() {
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     if (shop->world) RpWorld_Render(shop->world);
     switch (state) {
-        case kHowTo:
+        case State::kHowTo:
             if (howTo) {
                 ClearCameraToBlack(camera);
                 DrawPanelText(Unicode::GetText(kTextVirusHowTo));
             }
             break;
-        case kPainting: {
+        case State::kPainting: {
             DrawPicture(camera);
             const uint8_t red[4] = {kScreenRed, 0, 0, 255};
             for (const VirusBattle::Entity& column : battle.entities)
@@ -177,20 +177,23 @@ bool PdaVirus::Render() {
                                kColumnWidth, column.y - (kScreenTop - 1.0f), red);
             break;
         }
-        case kPlay:
+        case State::kPlay:
             DrawPicture(camera);
             DrawScreenArea(camera, nullptr);
             DrawPlay(camera);
             break;
-        case kResult:
-        case kResultShown: {
+        case State::kResult:
+        case State::kResultShown: {
             DrawPicture(camera);
             const auto bright = uint8_t(std::min(float(kScreenRed) + 100.0f * resultTimer, 255.0f));
             const uint8_t rgb[3] = {lost ? bright : uint8_t(0), 0, lost ? uint8_t(0) : bright};
             DrawScreenArea(camera, rgb);
             break;
         }
-        default:
+        case State::kIntro:
+        case State::kHowToSetUp:
+        case State::kDeclined:
+        case State::kFinished:
             break;
     }
     RwCamera_EndUpdate(camera);

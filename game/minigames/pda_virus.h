@@ -15,7 +15,7 @@ struct RwTex;
 
 class PdaVirus : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntro = 1,
         kHowToSetUp = 3,
         kHowTo = 4,
@@ -39,9 +39,9 @@ public:
     bool CleanUp() override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state == State::kFinished; }
 
-    int32_t state = kIntro;
+    State state = State::kIntro;
     VirusBattle battle;
     float resultTimer = 0.0f;
     bool lost = false;

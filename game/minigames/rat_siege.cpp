@@ -76,75 +76,77 @@ bool RatSiege::Update(float dt) {
     if (dt == 0.0f) return false;
     RefreshCameraFrame(gameCamera);
     switch (phase) {
-        case kIntroSetUp:
+        case Phase::kIntroSetUp:
             SetUpIntro();
             return true;
-        case kCameraIntro:
+        case Phase::kCameraIntro:
             swarm.Update(dt);
             return true;
-        case kHowToSetUp:
+        case Phase::kHowToSetUp:
             StartHowTo();
             return true;
-        case kHowTo:
+        case Phase::kHowTo:
             if (!howTo) {
                 SetMusicVolume(kSiegeHowToVolume);
-                phase = kPlaying;
-                state = kPlay;
+                phase = Phase::kPlaying;
+                state = State::kPlay;
             }
             return true;
-        default:
+        case Phase::kNoPhase:
+        case Phase::kPlaying:
             break;
     }
     switch (state) {
-        case kBoxOpen:
+        case State::kBoxOpen:
             UpdateBoxes();
             break;
-        case kOffer:
-            ShowBox(kTextOffer, kSiegeTickAndCross, kOfferBox);
+        case State::kOffer:
+            ShowBox(kTextOffer, kSiegeTickAndCross, BoxKind::kOfferBox);
             break;
-        case kPlay:
+        case State::kPlay:
             return UpdatePlay(dt);
-        case kResult:
+        case State::kResult:
             if (returnToPost && participant) {
                 participant->ReturnToPost();
                 returnToPost = false;
             }
-            if (box.TakeTicked()) state = kFinished;
+            if (box.TakeTicked()) state = State::kFinished;
             break;
-        default:
+        case State::kIntro:
+        case State::kFinished:
             break;
     }
     return true;
 }
 
-void RatSiege::ShowBox(int text, int buttons, int32_t kind) {
+void RatSiege::ShowBox(int text, int buttons, BoxKind kind) {
     box.Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
     boxKind = kind;
-    state = kBoxOpen;
+    state = State::kBoxOpen;
 }
 
 void RatSiege::UpdateBoxes() {
-    const bool offer = boxKind == kOfferBox;
+    const bool offer = boxKind == BoxKind::kOfferBox;
     if (box.TakeTicked()) {
         if (!offer) {
-            state = kIntro;
-            phase = kIntroSetUp;
+            state = State::kIntro;
+            phase = Phase::kIntroSetUp;
             return;
         }
         Company* company = SiegeCompany();
         if (company && company->cash >= kExterminatorPrice) {
             company->AddCash(-kExterminatorPrice);
-            ShowBox(kTextPaid, kSiegeTickOnly, kIntroOrNotice);
-            state = kResult;
+            ShowBox(kTextPaid, kSiegeTickOnly, BoxKind::kIntroOrNotice);
+            state = State::kResult;
         } else {
-            ShowBox(kTextNoCash, kSiegeTickOnly, kNotice);
+            ShowBox(kTextNoCash, kSiegeTickOnly, BoxKind::kNotice);
         }
     } else if (box.TakeCrossed()) {
         if (offer) {
-            state = kIntro;
-            phase = kIntroSetUp;
+            state = State::kIntro;
+            phase = Phase::kIntroSetUp;
         } else {
-            state = kOffer;
+            state = State::kOffer;
         }
     }
 }
@@ -153,15 +155,15 @@ bool RatSiege::UpdatePlay(float dt) {
     SetMusicVolume(1.0f);
     // Without a weapon there is no play: the game ends with nothing changed.
     if (!weapon) {
-        state = kFinished;
+        state = State::kFinished;
         return false;
     }
     timeLeft -= dt;
     Shop* owner = shop ? shop->shop : nullptr;
     if (timeLeft <= 0.0f) {
         if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
-        ShowBox(kTextTimeOut, kSiegeTickOnly, kIntroOrNotice);
-        state = kResult;
+        ShowBox(kTextTimeOut, kSiegeTickOnly, BoxKind::kIntroOrNotice);
+        state = State::kResult;
         return true;
     }
     if (weapon->shockwaveActive) ShakeCamera();
@@ -170,9 +172,9 @@ bool RatSiege::UpdatePlay(float dt) {
     UpdatePiles(dt);
     pwnedTimer -= dt;
     if (rats.AllKilled()) {
-        ShowBox(kTextSiegeWon, kSiegeTickOnly, kIntroOrNotice);
+        ShowBox(kTextSiegeWon, kSiegeTickOnly, BoxKind::kIntroOrNotice);
         if (owner) owner->AddStock(kRewardStock, kRewardCount);
-        state = kResult;
+        state = State::kResult;
     }
     return true;
 }
@@ -201,7 +203,7 @@ void RatSiege::SetUpIntro() {
                 goal);
     introStart = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
-    phase = kCameraIntro;
+    phase = Phase::kCameraIntro;
 }
 
 void RatSiege::StartHowTo() {
@@ -212,7 +214,7 @@ void RatSiege::StartHowTo() {
     SetUp(true);
     if (continueButton) continueButton->visible = 1;
     MiniGames_ReadFrameTimerOnce();
-    phase = kHowTo;
+    phase = Phase::kHowTo;
 }
 
 bool RatSiege::SetUp(bool build) {
@@ -285,7 +287,7 @@ void RatSiege::SetMusicVolume(float volume) {
 
 bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (state == kPlay && weapon) {
+    if (state == State::kPlay && weapon) {
         if (pressed == kSiegeRightButton) weapon->SwapTool();
         if (pressed == kSiegeLeftButton) weapon->Swing();
     }

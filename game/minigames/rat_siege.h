@@ -23,7 +23,7 @@ struct RwTex;
 
 class RatSiege : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kBoxOpen = 1,
         kOffer = 2,
         kIntro = 4,
@@ -31,7 +31,7 @@ public:
         kResult = 7,
         kFinished = 8
     };
-    enum Phase : int32_t {
+    enum class Phase : int32_t {
         kNoPhase = 0,
         kIntroSetUp = 1,
         kCameraIntro = 4,
@@ -39,7 +39,7 @@ public:
         kHowTo = 6,
         kPlaying = 7
     };
-    enum BoxKind : int32_t { kIntroOrNotice = 0, kNotice = 1, kOfferBox = 2 };
+    enum class BoxKind : int32_t { kIntroOrNotice = 0, kNotice = 1, kOfferBox = 2 };
     static constexpr int32_t kExterminatorPrice = 100;
     static constexpr int32_t kRewardStock = 8;
     static constexpr int32_t kRewardCount = 20;
@@ -54,7 +54,7 @@ public:
     bool CleanUp() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state == State::kFinished; }
 
     // A new camera of the window's rasters at the matrix, in the shop world.
     void CreateGameCamera(const RwXformMatrix& matrix);
@@ -65,8 +65,8 @@ public:
     bool UpdateRats(float dt, bool shockwave);
     void UpdatePiles(float dt);
 
-    int32_t state = kBoxOpen;
-    int32_t boxKind = kIntroOrNotice;
+    State state = State::kBoxOpen;
+    BoxKind boxKind = BoxKind::kIntroOrNotice;
     int hudFont = 0;
     float timeLeft = 120.0f;
     RatPack rats;
@@ -78,7 +78,7 @@ public:
     // The time of each kill, for the fading splats.
     std::vector<float> splats;
     RwCamera* gameCamera = nullptr;
-    int32_t phase = kNoPhase;
+    Phase phase = Phase::kNoPhase;
     RatSwarm swarm;
     float introStart = 0.0f;
     OggInterface* music = nullptr;
@@ -96,7 +96,7 @@ private:
     void StartHowTo();
     void PlaceGameCamera();
     void SetMusicVolume(float volume);
-    void ShowBox(int text, int buttons, int32_t kind);
+    void ShowBox(int text, int buttons, BoxKind kind);
     void ReleaseResources();
     // Rendering (rat_siege_render.cpp).
     void RenderPlay();

@@ -52,17 +52,17 @@ void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {
 }  // namespace
 
 bool RatSiege::Render() {
-    if (state == kPlay || state == kIntro) {
+    if (state == State::kPlay || state == State::kIntro) {
         if (!gameCamera || !RwCamera_BeginUpdate(gameCamera)) return true;
         RpWorld* world = shop ? shop->world : nullptr;
-        if (phase == kCameraIntro) {
+        if (phase == Phase::kCameraIntro) {
             DrawSiegeWorld(gameCamera, world);
             DrawLetterbox(gameCamera, introStart);
-            if (FadeOut(gameCamera, kSiegeFadeSeconds)) phase = kHowToSetUp;
-        } else if (phase == kHowTo && howTo) {
+            if (FadeOut(gameCamera, kSiegeFadeSeconds)) phase = Phase::kHowToSetUp;
+        } else if (phase == Phase::kHowTo && howTo) {
             ClearCameraToBlack(gameCamera);
             DrawPanelText(Unicode::GetText(kTextSiegeHowTo));
-        } else if (state == kPlay) {
+        } else if (state == State::kPlay) {
             DrawSiegeWorld(gameCamera, world);
             RenderPlay();
         }
@@ -151,8 +151,8 @@ void RatSiege::RenderTimer() {
 
 void RatSiege::RenderShadows() {
     for (const auto& rat : rats.rats)
-        if (rat->model && rat->state != SiegeRat::kFading && rat->state != SiegeRat::kGone &&
-            RpClump_GetWorld(rat->model->clump))
+        if (rat->model && rat->state != SiegeRat::State::kFading &&
+            rat->state != SiegeRat::State::kGone && RpClump_GetWorld(rat->model->clump))
             RenderClumpShadow(gameCamera, rat->model->clump, nullptr, kSiegeShadowFlags);
     for (const TrashPile& pile : rats.piles)
         if (pile.model && pile.model->clump)

@@ -138,12 +138,12 @@ void Robber::WalkIn(Robbery&, const RwVec3& at) {
     RwVec3 spot = at;
     FreeSpotNear(at, &spot);
     GiveWalkOrder(spot);
-    sequence = kWalkingIn;
+    sequence = Sequence::kWalkingIn;
 }
 
 bool Robber::UpdateBehaviour(float dt, Robbery& game) {
     if (!Actor::Update(dt)) return false;
-    if (sequence >= kWalkingIn && sequence <= kHoldUpDone) {
+    if (sequence >= Sequence::kWalkingIn && sequence <= Sequence::kHoldUpDone) {
         RunHoldUp(dt);
         return true;
     }
@@ -163,28 +163,28 @@ bool Robber::UpdateBehaviour(float dt, Robbery& game) {
 
 void Robber::RunHoldUp(float dt) {
     switch (sequence) {
-        case kWalkingIn:
+        case Sequence::kWalkingIn:
             if (!settled) break;
             Play("pullgun", 0.1f, 0.1f);
             drawTimer = kDrawShare * GetAnimDuration("pullgun");
-            sequence = kDrawing;
+            sequence = Sequence::kDrawing;
             break;
-        case kDrawing:
+        case Sequence::kDrawing:
             drawTimer -= dt;
             if (drawTimer > 0.0f) break;
             Play("idlegun", 0.1f, 0.1f);
             holdStart = MiniGames_Now();
-            sequence = kHoldingUp;
+            sequence = Sequence::kHoldingUp;
             break;
-        case kHoldingUp: {
+        case Sequence::kHoldingUp: {
             if (MiniGames_Now() - holdStart <= kHoldSeconds) break;
             ServePoint* point = participant ? participant->servePoint : nullptr;
             RwVec3 spot{};
             if (point && FreeSpotNear(point->queueHead, &spot)) GiveWalkOrder(spot);
-            sequence = kClosingIn;
+            sequence = Sequence::kClosingIn;
             break;
         }
-        case kClosingIn: {
+        case Sequence::kClosingIn: {
             ServePoint* point = participant ? participant->servePoint : nullptr;
             const RwVec3 head = BonePosition(*this, kRobberHeadBone, position);
             RwVec3 serving =
@@ -200,14 +200,16 @@ void Robber::RunHoldUp(float dt) {
             const RwVec3 her = participant ? participant->GetWorldMatrix().pos : position;
             StopWalkingFacing(&her);
             aimStart = MiniGames_Now();
-            sequence = kAiming;
+            sequence = Sequence::kAiming;
             break;
         }
-        case kAiming:
+        case Sequence::kAiming:
             if (settled && !FindActiveAnim("idlegun")) Play("idlegun", 0.25f, 0.25f);
-            if (MiniGames_Now() - aimStart > kAimSeconds) sequence = kHoldUpDone;
+            if (MiniGames_Now() - aimStart > kAimSeconds) sequence = Sequence::kHoldUpDone;
             break;
-        default:
+        case Sequence::kRunning:
+        case Sequence::kHoldUpDone:
+        case Sequence::kJoined:
             break;
     }
 }

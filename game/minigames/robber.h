@@ -20,7 +20,7 @@ struct RpClump;
 
 class Robber : public Actor {
 public:
-    enum Sequence : int32_t {
+    enum class Sequence : int32_t {
         kRunning = 0,
         kWalkingIn = 1,
         kDrawing = 2,
@@ -66,7 +66,7 @@ public:
     bool OnMessage(const ActorMessage*) override { return false; }
 
     std::vector<BloodSpray> sprays;
-    int32_t sequence = kRunning;
+    Sequence sequence = Sequence::kRunning;
     float aimStart = 0.0f;
     float drawTimer = 0.0f;
     float holdStart = 0.0f;

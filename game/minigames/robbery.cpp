@@ -150,22 +150,22 @@ int32_t Robbery::FirstExit() const {
 bool Robbery::Update(float dt) {
     previousState = state;
     switch (state) {
-        case kIntroBox:
+        case State::kIntroBox:
             UpdateIntroBox();
             break;
-        case kCutScene:
+        case State::kCutScene:
             RunCutScene(dt);
             break;
-        case kHandOver:
+        case State::kHandOver:
             HandOver();
             break;
-        case kPlay:
+        case State::kPlay:
             if (!EndOfPlay()) PlayFrame(dt);
             break;
-        case kResult:
+        case State::kResult:
             UpdateResult(dt);
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
@@ -174,13 +174,13 @@ bool Robbery::Update(float dt) {
 void Robbery::UpdateIntroBox() {
     if (box.TakeTicked()) {
         if (participant && MiniGames_IsStrong(participant)) {
-            phase = kCutSceneSetUp;
-            state = kCutScene;
+            phase = Phase::kCutSceneSetUp;
+            state = State::kCutScene;
         } else {
-            state = kHandOver;
+            state = State::kHandOver;
         }
     }
-    if (box.TakeCrossed()) state = kHandOver;
+    if (box.TakeCrossed()) state = State::kHandOver;
 }
 
 void Robbery::HandOver() {
@@ -194,35 +194,36 @@ void Robbery::HandOver() {
 void Robbery::ShowResult(const std::u16string& shown) {
     box.Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
     SetRobberyCursor(true);
-    state = kResult;
+    state = State::kResult;
 }
 
 void Robbery::RunCutScene(float dt) {
     switch (phase) {
-        case kCutSceneSetUp:
+        case Phase::kCutSceneSetUp:
             BeginCutScene();
             break;
-        case kGunmanIn:
+        case Phase::kGunmanIn:
             if (gunman) gunman->UpdateBehaviour(dt, *this);
             UpdateActors(dt);
-            if (gunman && gunman->sequence >= Robber::kAiming) StartDolly();
+            if (gunman && gunman->sequence >= Robber::Sequence::kAiming) StartDolly();
             break;
-        case kDolly:
+        case Phase::kDolly:
             if (gunman) gunman->UpdateBehaviour(dt, *this);
             UpdateActors(dt);
             DollyStep(dt);
             break;
-        case kHowToSetUp:
+        case Phase::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
+        case Phase::kHowTo:
             if (howTo) break;
             SetMusicVolume(kRobberyHowToVolume);
             SetRobberyCursor(false);
-            phase = kPlaying;
-            state = kPlay;
+            phase = Phase::kPlaying;
+            state = State::kPlay;
             break;
-        default:
+        case Phase::kBeforeCutScene:
+        case Phase::kPlaying:
             break;
     }
 }
@@ -233,7 +234,7 @@ void Robbery::BeginCutScene() {
     // Without a route, a camera or the girl there is no robbery to play:
     // the takings are handed over.
     if (route.empty() || !camera || !camera->object.xform || !participant) {
-        state = kHandOver;
+        state = State::kHandOver;
         return;
     }
     shop->doorsHeldOpen = 1;
@@ -255,7 +256,7 @@ void Robbery::BeginCutScene() {
     gunman = SpawnRobber();
     if (!gunman) {
         shop->doorsHeldOpen = 0;
-        state = kHandOver;
+        state = State::kHandOver;
         return;
     }
     RwVec3 target = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
@@ -266,7 +267,7 @@ void Robbery::BeginCutScene() {
         if (bystander) bystander->StopWalkingFacing(&her);
     RestartFrameTimer();
     introStart = MiniGames_Now();
-    phase = kGunmanIn;
+    phase = Phase::kGunmanIn;
 }
 
 void Robbery::StartDolly() {
@@ -284,7 +285,7 @@ void Robbery::StartDolly() {
     for (const std::unique_ptr<Actor>& bystander : actors)
         if (bystander) bystander->StopWalkingFacing(&at);
     dollyStart = MiniGames_Now();
-    phase = kDolly;
+    phase = Phase::kDolly;
 }
 
 void Robbery::DollyStep(float dt) {
@@ -324,7 +325,7 @@ void Robbery::StartHowTo() {
         SetXformWorldMatrix(camera->object.xform, &m, RW_COMBINE_REPLACE);
         aimPoint = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kRobberyAimAhead));
     }
-    if (gunman) gunman->sequence = Robber::kJoined;
+    if (gunman) gunman->sequence = Robber::Sequence::kJoined;
     const bool hadGunman = gunman != nullptr;
     gunman = nullptr;
     SetRobberyCursor(true);
@@ -332,12 +333,12 @@ void Robbery::StartHowTo() {
     if (continueButton) continueButton->visible = 1;
     shop->doorsHeldOpen = 0;
     RestartFrameTimer();
-    phase = kHowTo;
+    phase = Phase::kHowTo;
     // Nothing to throw, nobody to throw at: the takings are handed over.
     if (!setUpDone || !hadGunman) {
         CloseInstructions(0);
-        phase = kPlaying;
-        state = kHandOver;
+        phase = Phase::kPlaying;
+        state = State::kHandOver;
     }
 }
 
@@ -468,7 +469,7 @@ void Robbery::UpdateResult(float dt) {
         const RwVec3 at = participant->position;
         participant->TeleportTo(&at, nullptr);
     }
-    state = kFinished;
+    state = State::kFinished;
 }
 
 void Robbery::SetMusicVolume(float volume) {
@@ -484,7 +485,7 @@ void Robbery::StopMusic() {
 
 bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (state != kPlay) return false;
+    if (state != State::kPlay) return false;
     AimAt(Ui_PointerX(), Ui_PointerY());
     if (pressed == kRobberyLeftButton) charge = kChargeStart;
     if (released == kRobberyLeftButton) ThrowPlate();

@@ -26,7 +26,7 @@ struct RwTex;
 
 class Robbery : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntroBox = 1,
         kCutScene = 2,
         kHandOver = 3,
@@ -34,7 +34,7 @@ public:
         kResult = 5,
         kFinished = 7,
     };
-    enum Phase : int32_t {
+    enum class Phase : int32_t {
         kBeforeCutScene = 1,
         kCutSceneSetUp = 2,
         kGunmanIn = 3,
@@ -94,7 +94,7 @@ public:
     void SetParticipant(Zinnet* girl) override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state == State::kFinished; }
 
     // The takings' dollars the robbers reach for: the smaller of the
     // company's cash and the shop's day takings, at least 1000.
@@ -114,9 +114,9 @@ public:
     int32_t FirstExit() const;
     RwCamera* Camera() const;
 
-    int32_t state = kIntroBox;
-    int32_t previousState = kIntroBox;
-    int32_t phase = kBeforeCutScene;
+    State state = State::kIntroBox;
+    State previousState = State::kIntroBox;
+    Phase phase = Phase::kBeforeCutScene;
     int hudFont = 0;
     bool playOver = false;
     std::vector<RwVec3> route;

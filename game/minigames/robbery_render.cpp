@@ -81,9 +81,9 @@ void DrawBar(RwCamera* camera, float x, float y, float full, float h, float shar
 bool Robbery::Render() {
     RwCamera* camera = Camera();
     if (!camera) return false;
-    if (state == kCutScene && introStart != 0.0f) {
+    if (state == State::kCutScene && introStart != 0.0f) {
         RenderCutScene(camera);
-    } else if (state == kPlay) {
+    } else if (state == State::kPlay) {
         RenderPlay(camera);
     } else if (RwCamera_BeginUpdate(camera)) {
         if (shop->world) RpWorld_Render(shop->world);
@@ -102,8 +102,8 @@ void Robbery::RenderCutScene(RwCamera* camera) {
     }
     if (!RwCamera_BeginUpdate(camera)) return;
     DrawLetterbox(camera, introStart);
-    if (phase == kDolly && FadeOut(camera, kRobberyFadeSeconds)) {
-        phase = kHowToSetUp;
+    if (phase == Phase::kDolly && FadeOut(camera, kRobberyFadeSeconds)) {
+        phase = Phase::kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return;
     }

@@ -27,20 +27,21 @@ float TotalTime() {
 bool StaffWalkOut::Update(float) {
     RefreshCameraFrame(camera);
     switch (state) {
-        case kIntro:
+        case State::kIntro:
             if (box.TakeTicked()) Begin();
             break;
-        case kToFloor:
-            if (!participant || participant->settled) state = kSetOff;
+        case State::kToFloor:
+            if (!participant || participant->settled) state = State::kSetOff;
             break;
-        case kSetOff:
+        case State::kSetOff:
             SetOff();
             break;
-        case kFollow:
+        case State::kFollow:
             LookAtHer();
-            if (!participant || participant->moveMode == Actor::kStanding) state = kFade;
+            if (!participant || participant->moveMode == Actor::kStanding) state = State::kFade;
             break;
-        default:
+        case State::kFade:
+        case State::kFinished:
             break;
     }
     return true;
@@ -49,7 +50,7 @@ bool StaffWalkOut::Update(float) {
 void StaffWalkOut::Begin() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
     if (!shop || !participant || participant->GetWorld() == shop->world) {
-        state = kSetOff;
+        state = State::kSetOff;
         return;
     }
     camera = shop->currentCamera;
@@ -62,19 +63,19 @@ void StaffWalkOut::Begin() {
         participant->previousState = participant->state;
         participant->state = Worker::kStateWalkTask;
         participant->PushState(Worker::kStateStormOut);
-        state = kToFloor;
+        state = State::kToFloor;
         return;
     }
     // A walk that cannot be planned would never arrive: she is put there.
     participant->MoveToWorld(shop->world);
     participant->TeleportTo(found ? &spot : &target, nullptr);
-    state = kSetOff;
+    state = State::kSetOff;
 }
 
 void StaffWalkOut::SetOff() {
     if (!shop || !participant) {
         camera = nullptr;
-        state = kFade;
+        state = State::kFade;
         return;
     }
     participant->ResetToIdle();
@@ -98,7 +99,7 @@ void StaffWalkOut::SetOff() {
     participant->state = Worker::kStateWalkTask;
     participant->PushState(Worker::kStateWalkedOut);
     sceneStart = TotalTime();
-    state = kFollow;
+    state = State::kFollow;
 }
 
 void StaffWalkOut::LookAtHer() {
@@ -112,18 +113,18 @@ void StaffWalkOut::LookAtHer() {
 
 bool StaffWalkOut::Render() {
     switch (state) {
-        case kIntro:
+        case State::kIntro:
             RenderShop(camera ? camera : shop ? shop->currentCamera : nullptr, false);
             break;
-        case kToFloor:
-        case kSetOff:
-        case kFollow:
+        case State::kToFloor:
+        case State::kSetOff:
+        case State::kFollow:
             RenderShop(camera, true);
             break;
-        case kFade: {
+        case State::kFade: {
             ClearCameraToBlack(camera);
             if (!camera || !RwCamera_BeginUpdate(camera)) {
-                state = kFinished;
+                state = State::kFinished;
                 break;
             }
             if (shop && shop->world) RpWorld_Render(shop->world);
@@ -132,11 +133,11 @@ bool StaffWalkOut::Render() {
             RwCamera_EndUpdate(camera);
             if (black) {
                 SetXformWorldMatrix(camera->object.xform, &savedCameraMatrix, 0);
-                state = kFinished;
+                state = State::kFinished;
             }
             break;
         }
-        default:
+        case State::kFinished:
             ClearCameraToBlack(camera);
             break;
     }

@@ -12,7 +12,7 @@ struct RwCamera;
 
 class StaffWalkOut : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntro = 1,
         kToFloor = 2,
         kSetOff = 3,
@@ -27,9 +27,9 @@ public:
     bool Render() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return true; }
     bool OnMouse(MouseDevice*, int, int, int, int, int) override { return true; }
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state == State::kFinished; }
 
-    int32_t state = kIntro;
+    State state = State::kIntro;
     float sceneStart = 0.0f;
     RwCamera* camera = nullptr;  // the shop's, borrowed
     RwXformMatrix savedCameraMatrix{};

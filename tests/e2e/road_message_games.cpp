@@ -179,8 +179,9 @@ PatronPounding* Pounding() {
 // Her fist free for the next jab.
 bool JabReady() {
     const PatronPounding* game = Pounding();
-    return game && game->state == PatronPounding::kFight &&
-           game->staff->move != Fighter::kLeftJab && game->staff->move != Fighter::kRightJab;
+    return game && game->state == PatronPounding::State::kFight &&
+           game->staff->move != Fighter::Move::kLeftJab &&
+           game->staff->move != Fighter::Move::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -227,9 +228,9 @@ bool InPlay(int32_t state) {
 
 // A bet asked with the die in her hand again, ready to be shaken.
 bool DieInHand() {
-    if (!InPlay(::GeezerGamble::kBet) || !Gamble()->box.active) return false;
+    if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->box.active) return false;
     const DiceThrower& thrower = *Gamble()->thrower;
-    return thrower.state == DiceThrower::kReady && thrower.throwTime == 0.0f;
+    return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
 }
 
 constexpr int kPlaying = 3;
@@ -367,11 +368,12 @@ void RoadTest::ChopperOverTheCity() {
             "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
         .Click(ContinueButton)
         .Step(
-            "the flight", [] { return Chopper()->playState == ChopperGame::kFlying; }, kSoon)
+            "the flight", [] { return Chopper()->playState == ChopperGame::PlayState::kFlying; },
+            kSoon)
         .Step(
             "the minute is up: the result",
             [] {
-                return Chopper()->playState == ChopperGame::kAwaitResultBox &&
+                return Chopper()->playState == ChopperGame::PlayState::kAwaitResultBox &&
                        Chopper()->box.active;
             },
             kChopperMinute)
@@ -422,14 +424,16 @@ void RoadTest::GeezerGamble() {
             .Key(SDL_SCANCODE_RETURN)
             .Step(
                 which + ": the bet on odd",
-                [] { return InPlay(::GeezerGamble::kBet) && !Gamble()->box.active; }, kSoon)
+                [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->box.active; },
+                kSoon)
             .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
             .Button(SDL_BUTTON_LEFT, true)
             .Button(SDL_BUTTON_LEFT, false)
             .Step(
                 which + ": its verdict",
                 [throwNumber] {
-                    return (InPlay(::GeezerGamble::kBet) || InPlay(::GeezerGamble::kPayment)) &&
+                    return (InPlay(::GeezerGamble::PlayState::kBet) ||
+                            InPlay(::GeezerGamble::PlayState::kPayment)) &&
                            Gamble()->box.active && Gamble()->thrower->throwCount == throwNumber;
                 },
                 kThrow)
@@ -440,7 +444,8 @@ void RoadTest::GeezerGamble() {
     }
     player
         .Step(
-            "the settlement", [] { return InPlay(::GeezerGamble::kSettlement); }, kVerdictShown)
+            "the settlement", [] { return InPlay(::GeezerGamble::PlayState::kSettlement); },
+            kVerdictShown)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back in the shop after the gamble",

@@ -125,15 +125,15 @@ protected:
         ChopperGame* game = Launch();
         if (!game) return nullptr;
         Frame();
-        game->introState = ChopperGame::kHowToSetUp;
+        game->introState = ChopperGame::IntroState::kHowToSetUp;
         Frame();
-        if (Game() != game || game->introState != ChopperGame::kHowTo || !game->howTo) {
+        if (Game() != game || game->introState != ChopperGame::IntroState::kHowTo || !game->howTo) {
             ADD_FAILURE() << "no how-to after the set-up";
             return nullptr;
         }
         game->CloseInstructions(0);
         Frame();
-        return game->playState == ChopperGame::kFlying ? game : nullptr;
+        return game->playState == ChopperGame::PlayState::kFlying ? game : nullptr;
     }
     // The game's box is open, first in the queue, on that text.
     bool BoxShows(const std::u16string& text) const {

@@ -69,18 +69,18 @@ protected:
         Answer(true);
         Frame(0.1f);
         FoodFrenzy* frenzy = Frenzy();
-        return frenzy && frenzy->state == FoodFrenzy::kOrbit ? frenzy : nullptr;
+        return frenzy && frenzy->state == FoodFrenzy::State::kOrbit ? frenzy : nullptr;
     }
     // Accepted, past the intro (its fade needs the picture) and the how-to.
     FoodFrenzy* Playing(int customers = kSpots) {
         FoodFrenzy* frenzy = Accepted(customers);
         if (!frenzy) return nullptr;
-        frenzy->state = FoodFrenzy::kHowToSetUp;
+        frenzy->state = FoodFrenzy::State::kHowToSetUp;
         Frame(0.1f);
-        if (frenzy->state != FoodFrenzy::kHowTo || !frenzy->howTo) return nullptr;
+        if (frenzy->state != FoodFrenzy::State::kHowTo || !frenzy->howTo) return nullptr;
         frenzy->CloseInstructions(0);
         Frame(0.1f);
-        return frenzy->state == FoodFrenzy::kPlay ? frenzy : nullptr;
+        return frenzy->state == FoodFrenzy::State::kPlay ? frenzy : nullptr;
     }
     static Customer* CustomerAt(FoodFrenzy* frenzy, size_t i) {
         return dynamic_cast<Customer*>(frenzy->actors.at(i).get());
@@ -167,24 +167,24 @@ TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIn
     EXPECT_FLOAT_EQ(frenzy->orbitCentre.z, (girlSpot.z + customers.z) / 2.0f);
     // Steps the clock adds up exactly.
     for (int frame = 0; frame < 31; ++frame) Advance(0.125f);
-    EXPECT_EQ(frenzy->state, FoodFrenzy::kOrbit);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::State::kOrbit);
     // Circling level with the centre, 76.2 away.
     const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
     EXPECT_NEAR(eye.y, frenzy->orbitCentre.y, 0.01f);
     EXPECT_NEAR(std::hypot(eye.x - frenzy->orbitCentre.x, eye.z - frenzy->orbitCentre.z), 76.2f,
                 0.05f);
     Advance(0.125f);
-    EXPECT_EQ(frenzy->state, FoodFrenzy::kFade);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::State::kFade);
     // The fade is drawn; once it is opaque the how-to opens.
-    frenzy->state = FoodFrenzy::kHowToSetUp;
+    frenzy->state = FoodFrenzy::State::kHowToSetUp;
     Frame(0.1f);
-    ASSERT_EQ(frenzy->state, FoodFrenzy::kHowTo);
+    ASSERT_EQ(frenzy->state, FoodFrenzy::State::kHowTo);
     ASSERT_NE(frenzy->continueButton, nullptr);
     EXPECT_TRUE(frenzy->continueButton->visible);
     for (size_t i = 0; i < kSpots; ++i) EXPECT_EQ(CustomerAt(frenzy, i)->state, kCustomerIdle);
     frenzy->CloseInstructions(0);
     Frame(0.1f);
-    EXPECT_EQ(frenzy->state, FoodFrenzy::kPlay);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::State::kPlay);
     Frame(0.1f);
     RecordingTrack* track = music.Track(kFrenzyTrack);
     ASSERT_NE(track, nullptr);
@@ -447,7 +447,7 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
         frenzy->counts[FoodFrenzy::kHappy] = c.happy;
         frenzy->timeLeft = 0.05f;
         Advance(0.1f);
-        EXPECT_EQ(frenzy->state, FoodFrenzy::kResult);
+        EXPECT_EQ(frenzy->state, FoodFrenzy::State::kResult);
         EXPECT_TRUE(BoxShows(c.text));
         EXPECT_FLOAT_EQ(scene->shop->reputation, c.reputation);
         Answer(true);

@@ -107,14 +107,14 @@ protected:
     GeezerGamble* AtFirstBet() {
         GeezerGamble* game = Launched();
         if (!game) return nullptr;
-        if (!StepUntil([&] { return !Game() || Game()->introState == GeezerGamble::kHowTo; },
+        if (!StepUntil([&] { return !Game() || Game()->introState == GeezerGamble::Intro::kHowTo; },
                        30.0f))
             return nullptr;
         game = Game();
         if (!game || !game->howTo) return nullptr;
         game->CloseInstructions(0);
         Step();
-        return game->playState == GeezerGamble::kBet ? game : nullptr;
+        return game->playState == GeezerGamble::PlayState::kBet ? game : nullptr;
     }
 
     void Button(bool down) {
@@ -140,8 +140,8 @@ protected:
         return StepUntil(
             [&] {
                 return Game() != game || (game->thrower->throwCount > thrown &&
-                                          (game->playState == GeezerGamble::kBet ||
-                                           game->playState == GeezerGamble::kPayment));
+                                          (game->playState == GeezerGamble::PlayState::kBet ||
+                                           game->playState == GeezerGamble::PlayState::kPayment));
             },
             20.0f);
     }

@@ -27,8 +27,9 @@ protected:
         PdaVirus* virus = Virus();
         if (!virus || !virus->howTo) return nullptr;
         virus->CloseInstructions(0);
-        for (int frame = 0; frame < 300 && virus->state != PdaVirus::kPlay; ++frame) Frame(0.1f);
-        return virus->state == PdaVirus::kPlay ? virus : nullptr;
+        for (int frame = 0; frame < 300 && virus->state != PdaVirus::State::kPlay; ++frame)
+            Frame(0.1f);
+        return virus->state == PdaVirus::State::kPlay ? virus : nullptr;
     }
 };
 
@@ -70,12 +71,12 @@ TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
         ASSERT_NE(virus->continueButton, nullptr);
         EXPECT_TRUE(virus->continueButton->visible);
         EXPECT_EQ(music.opened.back(), "Music/Druvo/Stings/Mini Game Notification");
-        EXPECT_EQ(virus->state, PdaVirus::kHowTo);
+        EXPECT_EQ(virus->state, PdaVirus::State::kHowTo);
         Frame(0.1f);
-        EXPECT_EQ(virus->state, PdaVirus::kHowTo);
+        EXPECT_EQ(virus->state, PdaVirus::State::kHowTo);
         virus->CloseInstructions(0);
         Frame(0.1f);
-        EXPECT_EQ(virus->state, PdaVirus::kPainting);
+        EXPECT_EQ(virus->state, PdaVirus::State::kPainting);
         EXPECT_EQ(track->volumes, std::vector<float>{0.6f});
         // Cleaned up with the game: stopped and given back.
         host->CleanupGame();
@@ -115,11 +116,11 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
                 {VirusBattle::kCannonShot, battle.ship.x, battle.ship.y, -280.0f, 10});
         }
         Frame(0.0001f);
-        EXPECT_EQ(virus->state, PdaVirus::kResult);
+        EXPECT_EQ(virus->state, PdaVirus::State::kResult);
         // The result shows after two seconds.
         Frame(1.0f);
         Frame(0.9f);
-        EXPECT_EQ(virus->state, PdaVirus::kResult);
+        EXPECT_EQ(virus->state, PdaVirus::State::kResult);
         Frame(0.2f);
         EXPECT_TRUE(BoxShows(lose ? 6914 : 6913));
         EXPECT_EQ(company().cash, lose ? 50000 : 150000);

@@ -42,8 +42,8 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
             EXPECT_EQ(company().cash, 99);
             Answer(true);
             Frame(0.1f);
-            EXPECT_EQ(siege->state, RatSiege::kIntro);
-            EXPECT_NE(siege->phase, RatSiege::kNoPhase);
+            EXPECT_EQ(siege->state, RatSiege::State::kIntro);
+            EXPECT_NE(siege->phase, RatSiege::Phase::kNoPhase);
             host->CleanupGame();
         }
         host->finished = 0;
@@ -58,9 +58,9 @@ TEST_F(RatSiegeTest, CrossingTheOfferStartsThePlayAndTheTimerFollowsTheDifficult
     Frame(0.1f);
     Answer(false);
     Frame(0.1f);
-    EXPECT_EQ(siege->state, RatSiege::kIntro);
+    EXPECT_EQ(siege->state, RatSiege::State::kIntro);
     Frame(0.1f);
-    EXPECT_EQ(siege->phase, RatSiege::kCameraIntro);
+    EXPECT_EQ(siege->phase, RatSiege::Phase::kCameraIntro);
     const float times[] = {105.0f, 90.0f, 60.0f};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         company().settings.difficulty = difficulty;
@@ -97,7 +97,7 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
             siege->timeLeft = 0.05f;
         }
         Step(0.1f);
-        EXPECT_EQ(siege->state, RatSiege::kResult);
+        EXPECT_EQ(siege->state, RatSiege::State::kResult);
         EXPECT_TRUE(BoxShows(won ? 7172 : 7171));
         EXPECT_EQ(scene->shop->GetStock(8), stock + (won ? 20 : 0));
         EXPECT_FLOAT_EQ(scene->shop->reputation, won ? 200.0f : 180.0f);
@@ -130,7 +130,7 @@ TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {
         Step(0.5f);
         for (const std::string& s : sound.played) beeps += s == "Bleeps/anotherbeep3" ? 1 : 0;
         sound.played.clear();
-        if (siege->state != RatSiege::kPlay) break;
+        if (siege->state != RatSiege::State::kPlay) break;
     }
     // 9 down to 0.
     EXPECT_EQ(beeps, 10);

@@ -65,8 +65,8 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     game->displayDie = GeezerDie_LoadClump();
     ASSERT_NE(game->displayDie, nullptr);
     ASSERT_TRUE(game->target.CreateWithClip({kCornerX, kCornerY, kSide, kSide}, 1.0f, 100.0f));
-    game->introState = GeezerGamble::kPlaying;
-    game->playState = GeezerGamble::kBet;
+    game->introState = GeezerGamble::Intro::kPlaying;
+    game->playState = GeezerGamble::PlayState::kBet;
 
     // The same picture without the die: what must show around it.
     RpClump* die = game->displayDie;

@@ -59,7 +59,7 @@ TEST_F(GlFoodFrenzyTest, TheConsoleLiesBottomLeftWithTheSelectorBlendedOverItsSl
     frenzy->selectorTexture = RwTex_Read("MiniGames/Textures/tx1_fff_selector", nullptr);
     ASSERT_NE(frenzy->consoleTexture, nullptr);
     ASSERT_NE(frenzy->selectorTexture, nullptr);
-    frenzy->state = FoodFrenzy::kPlay;
+    frenzy->state = FoodFrenzy::State::kPlay;
     frenzy->console.selected = 1;
 
     const std::vector<uint32_t> frame = Draw(camera, [&] { frenzy->Render(); });

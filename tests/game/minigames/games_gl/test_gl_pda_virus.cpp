@@ -50,7 +50,7 @@ TEST_F(GlPdaVirusTest, ThePlayShowsTheScreenAreaAndEverySpriteAtItsPlace) {
     virus = std::make_unique<PdaVirus>();
     virus->shop = scene.get();
     ASSERT_TRUE(virus->SetUp(true));
-    virus->state = PdaVirus::kPlay;
+    virus->state = PdaVirus::State::kPlay;
     VirusBattle& battle = virus->battle;
     battle.targets[1].alive = false;
     battle.entities.push_back({VirusBattle::kCannonShot, 300.0f, 320.0f, -280.0f, 10});

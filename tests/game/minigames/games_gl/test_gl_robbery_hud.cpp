@@ -49,7 +49,7 @@ TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {
     robbery = std::make_unique<Robbery>();
     robbery->shop = scene.get();
     ASSERT_TRUE(robbery->SetUp(true));
-    robbery->state = Robbery::kPlay;
+    robbery->state = Robbery::State::kPlay;
     robbery->robberTotal = 20;
     robbery->robbersToCome = 10;
     robbery->charge = 1.0f;

@@ -259,7 +259,7 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
         ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
         queue->First()->Reset();
         auto* game = static_cast<StaffWalkOut*>(host->Game());
-        if (c.finishGame) game->state = StaffWalkOut::kFinished;
+        if (c.finishGame) game->state = StaffWalkOut::State::kFinished;
         host->finished = c.ended;
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.what;

@@ -56,18 +56,18 @@ protected:
         Robbery* game = Launch();
         if (!game) return nullptr;
         Answer(true);
-        for (int frame = 0;
-             frame < 2000 && game->phase != Robbery::kHowTo && game->state <= Robbery::kCutScene;
+        for (int frame = 0; frame < 2000 && game->phase != Robbery::Phase::kHowTo &&
+                            game->state <= Robbery::State::kCutScene;
              ++frame)
             Step();
-        if (game->phase != Robbery::kHowTo || !game->howTo) {
-            ADD_FAILURE() << "state " << game->state << " phase " << game->phase << " gunman "
-                          << (game->gunman ? game->gunman->sequence : -1);
+        if (game->phase != Robbery::Phase::kHowTo || !game->howTo) {
+            ADD_FAILURE() << "state " << int(game->state) << " phase " << int(game->phase)
+                          << " gunman " << (game->gunman ? int(game->gunman->sequence) : -1);
             return nullptr;
         }
         game->CloseInstructions(0);
         Step();
-        return game->state == Robbery::kPlay ? game : nullptr;
+        return game->state == Robbery::State::kPlay ? game : nullptr;
     }
 
     // A game the test holds, set up on the shop with its route and cash bag,

@@ -225,27 +225,33 @@ TEST_F(RobberyTest, TheGunmanDrawsHoldsClosesInAndAims) {
     ASSERT_NE(gunman, nullptr);
     const RwVec3 near{gunman->position.x, 0.0f, gunman->position.z + 3.0f * shop_test::C};
     gunman->WalkIn(game, near);
-    EXPECT_EQ(gunman->sequence, Robber::kWalkingIn);
+    EXPECT_EQ(gunman->sequence, Robber::Sequence::kWalkingIn);
     float reached[7] = {};
-    int32_t last = gunman->sequence;
-    for (int frame = 0; frame < 400 && gunman->sequence != Robber::kHoldUpDone; ++frame) {
+    Robber::Sequence last = gunman->sequence;
+    for (int frame = 0; frame < 400 && gunman->sequence != Robber::Sequence::kHoldUpDone; ++frame) {
         app->totalTime += kDt;
         gunman->UpdateBehaviour(kDt, game);
         if (gunman->sequence != last) {
             last = gunman->sequence;
-            reached[last] = app->totalTime;
+            reached[int(last)] = app->totalTime;
         }
-        if (last == Robber::kDrawing) {
+        if (last == Robber::Sequence::kDrawing) {
             EXPECT_EQ(gunman->playingAnimation, "pullgun");
-        } else if (last == Robber::kHoldingUp) {
+        } else if (last == Robber::Sequence::kHoldingUp) {
             EXPECT_EQ(gunman->playingAnimation, "idlegun");
         }
     }
-    ASSERT_EQ(gunman->sequence, Robber::kHoldUpDone);
+    ASSERT_EQ(gunman->sequence, Robber::Sequence::kHoldUpDone);
     // 0.8 of the one-second draw, then more than 3 s held and aimed.
-    EXPECT_FLOAT_EQ(reached[Robber::kHoldingUp] - reached[Robber::kDrawing], 1.0f);
-    EXPECT_FLOAT_EQ(reached[Robber::kClosingIn] - reached[Robber::kHoldingUp], 3.25f);
-    EXPECT_FLOAT_EQ(reached[Robber::kHoldUpDone] - reached[Robber::kAiming], 3.25f);
+    EXPECT_FLOAT_EQ(
+        reached[int(Robber::Sequence::kHoldingUp)] - reached[int(Robber::Sequence::kDrawing)],
+        1.0f);
+    EXPECT_FLOAT_EQ(
+        reached[int(Robber::Sequence::kClosingIn)] - reached[int(Robber::Sequence::kHoldingUp)],
+        3.25f);
+    EXPECT_FLOAT_EQ(
+        reached[int(Robber::Sequence::kHoldUpDone)] - reached[int(Robber::Sequence::kAiming)],
+        3.25f);
 }
 
 }  // namespace

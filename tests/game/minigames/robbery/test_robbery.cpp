@@ -65,7 +65,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         Answer(c.tick);
         Frame(kDt);
         Frame(kDt);
-        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_EQ(game->state, Robbery::State::kResult);
         EXPECT_TRUE(game->handedOver);
         EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
         EXPECT_TRUE(BoxShows(7425));
@@ -96,7 +96,7 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     EXPECT_EQ(game->robberTotal, 20);
     EXPECT_EQ(game->gunman, nullptr);
     ASSERT_GE(game->robbers.size(), 1u);
-    EXPECT_EQ(game->robbers.front()->sequence, Robber::kJoined);
+    EXPECT_EQ(game->robbers.front()->sequence, Robber::Sequence::kJoined);
     // The first spawn of play comes on the first frame.
     EXPECT_EQ(game->robbersToCome, 18);
     EXPECT_EQ(game->robbers.size(), 2u);
@@ -108,7 +108,7 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     // The bystanders went with the how-to panel.
     EXPECT_TRUE(game->actors.empty());
     // Ended: everything is put back.
-    game->state = Robbery::kFinished;
+    game->state = Robbery::State::kFinished;
     Step();
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 1.0f);
@@ -240,7 +240,7 @@ TEST_F(RobberyTest, APlateKnocksDownTheRobberItHitsAndPassesThroughHimWhenDown) 
     const RwVec3 spot{her.x, 0.0f, her.z - 15.0f * C};
     robber->TeleportTo(&spot, &her);
     robber->targetPending = false;
-    robber->sequence = Robber::kHoldUpDone;  // no route walking meanwhile
+    robber->sequence = Robber::Sequence::kHoldUpDone;  // no route walking meanwhile
     robber->Update(0.0f);
     game->aimPoint = robber->GetBoneMatrix(0)->pos;
     game->aimPoint.y -= 20.0f;
@@ -396,7 +396,7 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         const int32_t cash = company().cash;
         music.opened.clear();
         Step();
-        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_EQ(game->state, Robbery::State::kResult);
         EXPECT_EQ(company().cash, cash + c.cashChange);
         EXPECT_NEAR(scene->shop->reputation, c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
@@ -443,9 +443,10 @@ TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
         Answer(true);
-        for (int frame = 0; frame < 2000 && game->state <= Robbery::kCutScene; ++frame) Step();
+        for (int frame = 0; frame < 2000 && game->state <= Robbery::State::kCutScene; ++frame)
+            Step();
         Step();
-        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_EQ(game->state, Robbery::State::kResult);
         EXPECT_TRUE(game->handedOver);
         EXPECT_TRUE(BoxShows(7425));
         EXPECT_EQ(game->howTo, nullptr);
@@ -474,7 +475,7 @@ TEST_F(RobberyTest, AShopWithoutARouteHandsOver) {
     ASSERT_NE(game, nullptr);
     Answer(true);
     for (int frame = 0; frame < 4; ++frame) Step();
-    EXPECT_EQ(game->state, Robbery::kResult);
+    EXPECT_EQ(game->state, Robbery::State::kResult);
     EXPECT_TRUE(game->handedOver);
     EXPECT_TRUE(game->robbers.empty());
 }
