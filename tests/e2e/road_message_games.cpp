@@ -221,7 +221,7 @@ ScriptPoint GambleChoice() {
 }
 
 // The gamble past its how-to, in that play state.
-bool InPlay(int32_t state) {
+bool InPlay(::GeezerGamble::PlayState state) {
     const ::GeezerGamble* game = Gamble();
     return game && game->thrower && game->playState == state;
 }

@@ -111,7 +111,7 @@ protected:
 
     // Launched over the city and its intro box ticked.
     ChopperGame* Launch() {
-        host->finished = 0;  // the shop tick's reading of the last game's end
+        host->AcknowledgeEnd();  // the shop tick's reading of the last game's end
         EXPECT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
         ChopperGame* game = Game();
         if (!game) return nullptr;

@@ -64,7 +64,7 @@ protected:
     FoodFrenzy* Accepted(int customers) {
         AddCustomers(customers);
         // As the shop's tick does with the last game's word.
-        host->finished = 0;
+        host->AcknowledgeEnd();
         EXPECT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
         Answer(true);
         Frame(0.1f);
@@ -115,7 +115,7 @@ TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     Frame(0.1f);
     EXPECT_FALSE(app->menuOpen);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(company().cash, cash);
     EXPECT_EQ(scene->shop->reputation, 100.0f);
     EXPECT_EQ(scene->customers.size(), size_t(kSpots));

@@ -76,7 +76,7 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
     EXPECT_EQ(company().cash, cash);
     EXPECT_EQ(scene->shop->reputation, 100.0f);
@@ -305,7 +305,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
     } cases[] = {{true, 30.0f, 30000}, {false, -30.0f, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.won);
-        host->finished = 0;
+        host->AcknowledgeEnd();
         scene->shop->reputation = 100.0f;
         GetGirlDef(kGirl)->morale = 150.0f;
         const int32_t cash = company().cash;

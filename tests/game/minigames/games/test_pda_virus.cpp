@@ -46,7 +46,7 @@ TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
     Answer(true);
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(scene->shop->miniGame, 0);
     EXPECT_EQ(company().cash, 10000);
 }
@@ -127,7 +127,7 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
         Answer(true);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
-        host->finished = 0;
+        host->AcknowledgeEnd();
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
             EXPECT_NE(siege->phase, RatSiege::Phase::kNoPhase);
             host->CleanupGame();
         }
-        host->finished = 0;
+        host->AcknowledgeEnd();
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         Frame(0.1f);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
-        host->finished = 0;
+        host->AcknowledgeEnd();
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {
     const float reputation = scene->shop->reputation;
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(scene->shop->reputation, reputation);
 }
 

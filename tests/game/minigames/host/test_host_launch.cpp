@@ -189,7 +189,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     view->shop->miniGame = 1;
     host->End();
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_FLOAT_EQ(girl->speed, 0.75f);
     EXPECT_EQ(girl->inMiniGame, 0);
     EXPECT_EQ(view->shop->miniGame, 1);
@@ -221,9 +221,9 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
 
     ASSERT_TRUE(view->Unload(false));
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_EQ(view->shop->miniGame, 0);
     EXPECT_EQ(view->participantId, -1);
     EXPECT_TRUE(view->shown);
@@ -250,17 +250,24 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
     struct Case {
         const char* what;
         bool finishGame;
-        int32_t ended;
+        bool ended;
     };
-    const Case cases[] = {{"finished", true, 0}, {"ended flag", false, 1}};
+    const Case cases[] = {{"finished", true, false}, {"ended flag", false, true}};
     for (const Case& c : cases) {
         view->participantId = kFirst;
-        host->finished = 0;
+        host->AcknowledgeEnd();
+        if (c.ended) {
+            // A game ended whose end no shop tick has read yet.
+            ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
+            queue->First()->Reset();
+            host->End();
+            view->participantId = kFirst;
+        }
         ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
         queue->First()->Reset();
         auto* game = static_cast<StaffWalkOut*>(host->Game());
         if (c.finishGame) game->state = StaffWalkOut::State::kFinished;
-        host->finished = c.ended;
+        ASSERT_EQ(host->HasEnded(), c.ended) << c.what;
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.what;
         EXPECT_EQ(Mode(), GameMode::Shop) << c.what;
@@ -276,7 +283,7 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->shop, nullptr);
     EXPECT_EQ(game->participant, nullptr);
-    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(view->shop->miniGame, 0);
     EXPECT_EQ(girl->inMiniGame, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
@@ -322,14 +329,13 @@ TEST_F(HostLaunchTest, AGameGoneBeforeItsIntroIsAnsweredTakesItsPauseAlong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host->finished = 0;
+        host->AcknowledgeEnd();
         app->menuOpen = c.pausedBefore;
         ASSERT_TRUE(host->Launch(c.type, view));
         EXPECT_TRUE(app->menuOpen);
         switch (c.unload) {
             case kEnded:
-                host->finished = 1;
-                Frame();
+                host->End();
                 break;
             case kShutDown:
                 host->Cleanup();

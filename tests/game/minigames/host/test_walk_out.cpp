@@ -92,7 +92,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     view->Tick(kStep);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_GT(GetShopProcess().eventTimer, 0.0f);
     EXPECT_EQ(view->FindWorker(kGirl), nullptr);
