@@ -131,8 +131,8 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
 TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
     LoadWeapons();
     AddUfo(RwVec3{0.0f, 80.0f, 300.0f});
-    Missile* missile =
-        FireAtNearest(missiles, Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{}, ufos, city->world);
+    Missile* missile = FireAtNearest(missiles, Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{},
+                                     ufos, city->world);
     ASSERT_NE(missile, nullptr);
     missile->target = nullptr;  // upwards into the empty sky
     GameHooks ownHooks(*this);
@@ -253,8 +253,7 @@ TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {
     // Five units before the wall: a turn of a whole number of 22.5 degree
     // steps about the up axis, whose probe is free.
     const RwVec3 before{-285.0f, 20.0f, -245.0f};
-    const RwVec3 way =
-        ChopperGame::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
+    const RwVec3 way = ChopperGame::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
     const float turn = std::acos(std::clamp(-way.z, -1.0f, 1.0f)) / 0.39269908f;
     EXPECT_NEAR(turn, std::round(turn), 1e-3f);
     EXPECT_GE(std::round(turn), 1.0f);
