@@ -142,7 +142,7 @@ void ChopperGame::UpdatePlayState(float dt) {
             playState = PlayState::kAwaitResultBox;
             break;
         case PlayState::kAwaitResultBox:
-            if (!box.TakeTicked()) break;
+            if (!Box().TakeTicked()) break;
             PayReward();
             playState = PlayState::kFinished;
             finished = 1;
@@ -154,7 +154,7 @@ void ChopperGame::UpdatePlayState(float dt) {
 }
 
 void ChopperGame::AwaitIntroBox() {
-    if (!box.TakeTicked()) return;
+    if (!Box().TakeTicked()) return;
     RwVec3 eye{};
     RwVec3 target{};
     RwCamera* camera = CameraOf(city);
@@ -202,7 +202,7 @@ void ChopperGame::UpdateIntro(float dt) {
             StartHowTo(dt);
             break;
         case IntroState::kHowTo:
-            if (!howTo) StartPlay();
+            if (!InstructionsOpen()) StartPlay();
             break;
         case IntroState::kNotStarted:
         case IntroState::kFadeOut:
@@ -328,7 +328,7 @@ void ChopperGame::StartHowTo(float dt) {
         return;
     }
     PlayUpdate(dt);
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     SetCursorVisible(true);
     if (gSoundInterface) gSoundInterface->SetDopplerFactor(1.0f);
     MiniGames_ReadFrameTimerOnce();
@@ -420,7 +420,7 @@ void ChopperGame::ShowResult() {
         destroyed < kBonusFrom
             ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
-    box.Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
+    Box().Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
     SetCursorVisible(true);
 }
 
@@ -434,7 +434,7 @@ bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {
 
 bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                           int released) {
-    if (howTo) MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (InstructionsOpen()) MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (introState != IntroState::kPlaying || pressed != kChopperLeftButton || !loaded)
         return false;
     FireMissile();

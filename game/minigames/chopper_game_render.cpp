@@ -67,7 +67,7 @@ bool ChopperGame::Render() {
 }
 
 void ChopperGame::RenderIntro(RwCamera* camera) {
-    if (howTo) {
+    if (InstructionsOpen()) {
         ClearCameraToBlack(camera);
         if (RwCamera_BeginUpdate(camera)) {
             DrawPanelText(Unicode::GetText(kTextChopperHowTo));

@@ -113,16 +113,16 @@ void GeezerGamble::UpdateIntro(float) {
         case Intro::kAwaitGeezer:
             if (geezer && !geezer->settled) break;
             PlayOn(geezer, kDemand, kSceneBlend, false);
-            if (participant && geezer) participant->StopWalkingFacing(&geezer->position);
+            if (Participant() && geezer) Participant()->StopWalkingFacing(&geezer->position);
             introState = Intro::kAwaitDemand;
             break;
         case Intro::kAwaitDemand:
-            if (!PlayedOut(geezer, kDemand) || (participant && !participant->settled)) break;
-            PlayOn(participant, kCalm, kSceneBlend, false);
+            if (!PlayedOut(geezer, kDemand) || (Participant() && !Participant()->settled)) break;
+            PlayOn(Participant(), kCalm, kSceneBlend, false);
             introState = Intro::kAwaitCalm;
             break;
         case Intro::kAwaitCalm:
-            if (!PlayedOut(participant, kCalm)) break;
+            if (!PlayedOut(Participant(), kCalm)) break;
             PlayOn(geezer, kGesture, kSceneBlend, false);
             introState = Intro::kAwaitGesture;
             break;
@@ -138,7 +138,7 @@ void GeezerGamble::UpdateIntro(float) {
             StartHowTo();
             break;
         case Intro::kHowTo:
-            if (!howTo) FirstBet();
+            if (!InstructionsOpen()) FirstBet();
             break;
         case Intro::kPlaying:
             break;
@@ -149,7 +149,7 @@ void GeezerGamble::UpdateIntro(float) {
 // game ends before it changes anything.
 void GeezerGamble::BeginIntro() {
     geezer = GetHenchman();
-    if (!shop || !geezer || geezer->scene != shop) {
+    if (!Scene() || !geezer || geezer->scene != Scene()) {
         geezer = nullptr;
         playState = PlayState::kFinished;
         return;
@@ -157,15 +157,15 @@ void GeezerGamble::BeginIntro() {
     SetGambleCursorVisible(false);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
     if (music) music->Play(true);
-    if (participant && participant->servePoint)
-        participant->TeleportTo(&participant->servePoint->servePos, &geezer->position);
+    if (Participant() && Participant()->servePoint)
+        Participant()->TeleportTo(&Participant()->servePoint->servePos, &geezer->position);
     const RwVec3 from = geezer->position;
-    const RwVec3 to = participant ? participant->position : from;
+    const RwVec3 to = Participant() ? Participant()->position : from;
     const RwVec3 apart = RwVec3_Sub(to, from);
     const RwVec3 h = Normalised(apart);
     RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
     if (const RwXformMatrix* bone =
-            participant ? participant->GetBoneMatrix(kGeezerHeightBone) : nullptr)
+            Participant() ? Participant()->GetBoneMatrix(kGeezerHeightBone) : nullptr)
         middle.y = bone->pos.y;
     const RwVec3 eye = RwVec3_Add(middle, RwVec3_Scale(Side(h), kIntroSide));
     RwXformMatrix look{};
@@ -182,11 +182,11 @@ void GeezerGamble::BeginIntro() {
 void GeezerGamble::StartHowTo() {
     InitInstructionsScreen(kGambleHowToTexture, camera);
     if (!SetUp(true)) {
-        if (participant) participant->ReturnToPost();
+        if (Participant()) Participant()->ReturnToPost();
         playState = PlayState::kFinished;
         return;
     }
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     SetGambleCursorVisible(true);
     MiniGames_ReadFrameTimerOnce();
     introState = Intro::kHowTo;
@@ -202,17 +202,17 @@ void GeezerGamble::FirstBet() {
 
 bool GeezerGamble::SetUp(bool build) {
     if (!build) return true;
-    if (!shop || !participant) return false;
-    shop->ResetCharacters();
+    if (!Scene() || !Participant()) return false;
+    Scene()->ResetCharacters();
     thrower = std::make_unique<DiceThrower>();
-    if (!thrower->SetUp(participant, shop->world)) {
+    if (!thrower->SetUp(Participant(), Scene()->world)) {
         thrower.reset();
         return false;
     }
     thrower->choice = 0;
-    const RwVec3 p = participant->position;
+    const RwVec3 p = Participant()->position;
     const RwVec3 toPost =
-        RwVec3_Sub(participant->servePoint ? participant->servePoint->servePos : p, p);
+        RwVec3_Sub(Participant()->servePoint ? Participant()->servePoint->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);
@@ -223,7 +223,7 @@ bool GeezerGamble::SetUp(bool build) {
 }
 
 void GeezerGamble::CreateCamera(const RwXformMatrix& matrix) {
-    if (!camera) camera = MiniGames_CreateCamera(matrix, shop->world);
+    if (!camera) camera = MiniGames_CreateCamera(matrix, Scene()->world);
 }
 
 void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
@@ -238,7 +238,7 @@ void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
 void GeezerGamble::PlaceGeezer(const RwVec3& l, const RwVec3& side) {
     if (!geezer) return;
     RwVec3 spot = RwVec3_Sub(l, RwVec3_Scale(side, kGeezerAcross));
-    spot.y = SwarmFloorHeight(participant->grid, spot);
+    spot.y = SwarmFloorHeight(Participant()->grid, spot);
     geezer->TeleportTo(&spot, &l);
     PlayOn(geezer, kGeezerIdle, 0.0f, true);
 }
@@ -257,7 +257,7 @@ bool GeezerGamble::MakeDisplayDie() {
 }
 
 void GeezerGamble::MakeLight() {
-    light = MakeFramedLight(shop->world, RP_LIGHT_DIRECTIONAL);
+    light = MakeFramedLight(Scene()->world, RP_LIGHT_DIRECTIONAL);
     if (!light) return;
     RpLight_SetColour(light, &kLightColour);
     RwXform* frame = light->object.xform;
@@ -296,8 +296,8 @@ void GeezerGamble::UpdatePlay(float dt) {
             playState = PlayState::kSettlement;
             break;
         case PlayState::kSettlement:
-            if (!box.TakeTicked()) break;
-            if (participant) participant->ReturnToPost();
+            if (!Box().TakeTicked()) break;
+            if (Participant()) Participant()->ReturnToPost();
             playState = PlayState::kFinished;
             break;
         case PlayState::kInIntro:
@@ -307,8 +307,8 @@ void GeezerGamble::UpdatePlay(float dt) {
 }
 
 void GeezerGamble::TakeBet() {
-    const bool ticked = box.TakeTicked();
-    if (!ticked && !box.TakeCrossed()) return;
+    const bool ticked = Box().TakeTicked();
+    if (!ticked && !Box().TakeCrossed()) return;
     thrower->choice = ticked ? 1 : 0;
     SetGambleCursorVisible(false);
     FlushMouse();
@@ -397,7 +397,7 @@ bool GeezerGamble::StartDisplayTurn(int face, float dt) {
 
 bool GeezerGamble::Render() {
     if (playState == PlayState::kInIntro) {
-        if (howTo) {
+        if (InstructionsOpen()) {
             ClearCameraToBlack(camera);
             if (camera && RwCamera_BeginUpdate(camera)) {
                 DrawPanelText(Unicode::GetText(kTextHowTo));
@@ -405,16 +405,16 @@ bool GeezerGamble::Render() {
             }
             return true;
         }
-        if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
-        if (shop->world) RpWorld_Render(shop->world);
+        if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+        if (Scene()->world) RpWorld_Render(Scene()->world);
         DrawLetterbox(camera, letterboxStart);
         if (introState == Intro::kPause && FadeOut(camera, kPauseSeconds))
             introState = Intro::kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return true;
     }
-    if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+    if (Scene()->world) RpWorld_Render(Scene()->world);
     RwCamera_EndUpdate(camera);
     RenderDisplayDie();
     return true;
@@ -445,13 +445,13 @@ void GeezerGamble::RenderDisplayDie() {
 bool GeezerGamble::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                            int released) {
     // The continue button's click is no shake of the die.
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (thrower && introState == Intro::kPlaying) thrower->OnMouse(mouse, released);
     return true;
 }
 
 void GeezerGamble::ShowBox(int text, int buttons) {
-    box.Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
+    Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
 }
 
 void GeezerGamble::SetMusicVolume(float volume) {
@@ -460,7 +460,7 @@ void GeezerGamble::SetMusicVolume(float volume) {
 
 // His visit ends with the game, whatever became of it.
 bool GeezerGamble::CleanUp() {
-    if (shop) shop->RemoveHenchman();
+    if (Scene()) Scene()->RemoveHenchman();
     geezer = nullptr;
     if (music) {
         music->Stop();

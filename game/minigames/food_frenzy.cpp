@@ -159,16 +159,16 @@ bool FoodFrenzy::Update(float dt) {
     RefreshCameraFrame(gameCamera);
     switch (state) {
         case State::kIntro:
-            if (box.TakeTicked()) {
+            if (Box().TakeTicked()) {
                 Accept();
-            } else if (box.TakeCrossed()) {
+            } else if (Box().TakeCrossed()) {
                 if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
                 state = State::kFinished;
             }
             break;
         case State::kOrbit:
             UpdateActors(dt);
-            for (const std::unique_ptr<Actor>& actor : actors) {
+            for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
                 auto* customer = dynamic_cast<Customer*>(actor.get());
                 if (!customer || customer->forcedThought != kReactionAngry ||
                     customer->playingAnimation == "angry")
@@ -190,7 +190,7 @@ bool FoodFrenzy::Update(float dt) {
             break;
         case State::kHowTo:
             HoldParticipant();
-            if (!howTo) {
+            if (!InstructionsOpen()) {
                 SetMusicVolume(kFrenzyHowToVolume);
                 SetFrenzyCursor(false);
                 state = State::kPlay;
@@ -205,7 +205,7 @@ bool FoodFrenzy::Update(float dt) {
             }
             break;
         case State::kResult:
-            if (box.TakeTicked()) state = State::kFinished;
+            if (Box().TakeTicked()) state = State::kFinished;
             break;
         case State::kFinished:
             break;
@@ -216,9 +216,9 @@ bool FoodFrenzy::Update(float dt) {
 void FoodFrenzy::Accept() {
     if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
     SetUp(true);
-    RwVec3 centre = participant ? participant->position : RwVec3{};
-    if (shop) shop->GetMiniGameCentre(&centre);
-    centre.y = GirlBoneHeight(participant, kGirlHeightBone) + kOrbitAbove;
+    RwVec3 centre = Participant() ? Participant()->position : RwVec3{};
+    if (Scene()) Scene()->GetMiniGameCentre(&centre);
+    centre.y = GirlBoneHeight(Participant(), kGirlHeightBone) + kOrbitAbove;
     orbitCentre = centre;
     if (RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr) {
         frame->modelling.pos = orbitCentre;
@@ -246,22 +246,23 @@ void FoodFrenzy::Orbit(float dt) {
 
 void FoodFrenzy::StartHowTo() {
     InitInstructionsScreen(kFrenzyHowToTexture, gameCamera);
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         if (!actor || actor->state == kCustomerLeave || actor->state == kCustomerWalking) continue;
         actor->previousState = actor->state;
         actor->state = kCustomerIdle;
         actor->PlayBlended("idle", 0.25f, true);
     }
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
-    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kGirlEyeBone) : nullptr;
+    const RwXformMatrix* eyeBone =
+        Participant() ? Participant()->GetBoneMatrix(kGirlEyeBone) : nullptr;
     RwVec3 queue{};
-    if (frame && eyeBone && shop && shop->GetLocator(kFrenzyQueue, &queue, nullptr)) {
+    if (frame && eyeBone && Scene() && Scene()->GetLocator(kFrenzyQueue, &queue, nullptr)) {
         const RwVec3 eye = RwVec3_Add(eyeBone->pos, RwVec3{0.0f, 0.0f, kEyeAbove});
         const RwVec3 target{queue.x, eye.y, queue.z};
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         XformLookAt(frame, &eye, &target, &up);
     }
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     SetFrenzyCursor(true);
     MiniGames_ReadFrameTimerOnce();
     state = State::kHowTo;
@@ -270,9 +271,10 @@ void FoodFrenzy::StartHowTo() {
 bool FoodFrenzy::SetUp(bool build) {
     if (!build) return true;
     restoreParticipant = true;
-    ServePoint* first = shop && !shop->servePoints.empty() ? shop->servePoints[0].get() : nullptr;
-    if (first && first->girl && first->girl != participant)
-        first->girl->SetInWorld(shop->world, false);
+    ServePoint* first =
+        Scene() && !Scene()->servePoints.empty() ? Scene()->servePoints[0].get() : nullptr;
+    if (first && first->girl && first->girl != Participant())
+        first->girl->SetInWorld(Scene()->world, false);
     ResetParticipantAndShop();
     if (!hudFont) hudFont = Font_Load(kFrenzyHudFont);
     consoleTexture = RwTex_Read(kConsoleTexture, nullptr);
@@ -287,12 +289,13 @@ bool FoodFrenzy::SetUp(bool build) {
     return true;
 }
 
-void FoodFrenzy::DealConsole() { console.Deal(Wishes(), shop ? shop->shop : nullptr); }
+void FoodFrenzy::DealConsole() { console.Deal(Wishes(), Scene() ? Scene()->shop : nullptr); }
 
-void FoodFrenzy::ShuffleConsole() { console.Shuffle(Wishes(), shop ? shop->shop : nullptr); }
+void FoodFrenzy::ShuffleConsole() { console.Shuffle(Wishes(), Scene() ? Scene()->shop : nullptr); }
 
 void FoodFrenzy::PlaceCamera() {
-    CameraFrame* view = shop && !shop->shopCameras.empty() ? shop->shopCameras[0] : nullptr;
+    CameraFrame* view =
+        Scene() && !Scene()->shopCameras.empty() ? Scene()->shopCameras[0] : nullptr;
     gameCamera = view ? view->camera : nullptr;
     if (gameCamera && gameCamera->object.xform) {
         savedCameraMatrix = gameCamera->object.xform->modelling;
@@ -305,19 +308,19 @@ void FoodFrenzy::PlaceCamera() {
                           : RwVec2{std::tan(kFrenzyHalfView * aspect), std::tan(kFrenzyHalfView)};
         RwCamera_SetViewWindow(gameCamera, &window);
     }
-    const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
-    if (!participant || !spot) return;
+    const RwXformMatrix* spot = Scene() ? Scene()->FindLocator(kGirlSpot) : nullptr;
+    if (!Participant() || !spot) return;
     const RwVec3 facing = RwVec3_Add(spot->pos, spot->at);
-    participant->TeleportTo(&spot->pos, &facing);
+    Participant()->TeleportTo(&spot->pos, &facing);
     const std::string idle = "idle01";
-    participant->UpdateIdle(0.0f, &idle);
+    Participant()->UpdateIdle(0.0f, &idle);
 }
 
 void FoodFrenzy::PlaceCustomers() {
     RwVec3 girlSpot{};
-    const bool facing = shop && shop->GetLocator(kGirlSpot, &girlSpot, nullptr);
+    const bool facing = Scene() && Scene()->GetLocator(kGirlSpot, &girlSpot, nullptr);
     int32_t placed = 0;
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer) continue;
         ClearWish(customer);
@@ -326,7 +329,7 @@ void FoodFrenzy::PlaceCustomers() {
         char name[16];  // "fff" and any int
         std::snprintf(name, sizeof name, "fff%d", placed);
         RwVec3 spot{};
-        if (placed < kSpots && shop && shop->GetLocator(name, &spot, nullptr)) {
+        if (placed < kSpots && Scene() && Scene()->GetLocator(name, &spot, nullptr)) {
             SetWish(customer, PickNewWish());
             customer->TeleportTo(&spot, facing ? &girlSpot : nullptr);
             customer->previousState = customer->state;
@@ -340,13 +343,13 @@ void FoodFrenzy::PlaceCustomers() {
 }
 
 int32_t FoodFrenzy::PickNewWish() {
-    const Shop* owner = shop ? shop->shop : nullptr;
+    const Shop* owner = Scene() ? Scene()->shop : nullptr;
     if (!owner) return -1;
     std::vector<int32_t> open;
     for (const auto& [id, product] : GetGameTables().products) {
         if (!product || owner->CountMakeable(id, false) <= 0) continue;
         bool wished = false;
-        for (const std::unique_ptr<Actor>& actor : actors) {
+        for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
             const auto* customer = dynamic_cast<const Customer*>(actor.get());
             wished = wished || (customer && FirstWish(customer) == id);
         }
@@ -358,7 +361,7 @@ int32_t FoodFrenzy::PickNewWish() {
 
 std::vector<int32_t> FoodFrenzy::Wishes() const {
     std::vector<int32_t> wishes;
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : Actors()) {
         const auto* customer = dynamic_cast<const Customer*>(actor.get());
         if (customer && HasWish(customer)) wishes.push_back(FirstWish(customer));
     }
@@ -366,8 +369,8 @@ std::vector<int32_t> FoodFrenzy::Wishes() const {
 }
 
 void FoodFrenzy::HoldParticipant() {
-    const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
-    RwXform* frame = participant && participant->clump ? participant->clump->xform : nullptr;
+    const RwXformMatrix* spot = Scene() ? Scene()->FindLocator(kGirlSpot) : nullptr;
+    RwXform* frame = Participant() && Participant()->clump ? Participant()->clump->xform : nullptr;
     if (!spot || !frame) return;
     RwXformMatrix held = RwXformMatrix_Identity();
     const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
@@ -395,10 +398,11 @@ void FoodFrenzy::PlayFrame(float dt) {
 // From her eyes, a little right of and below them, looking where she faces.
 void FoodFrenzy::FollowParticipant() {
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
-    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kGirlEyeBone) : nullptr;
+    const RwXformMatrix* eyeBone =
+        Participant() ? Participant()->GetBoneMatrix(kGirlEyeBone) : nullptr;
     if (!frame || !eyeBone) return;
     const RwVec3 eye = eyeBone->pos;
-    const RwVec3 look = Horizontal(participant->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
+    const RwVec3 look = Horizontal(Participant()->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
     const RwVec3 target = RwVec3_Add(eye, look);
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix m{};
@@ -415,8 +419,8 @@ void FoodFrenzy::UpdateCustomers(float dt) {
     const float speed = timeLeft < kFastestFrom  ? kFastestCustomer
                         : timeLeft < kFasterFrom ? kFaster
                                                  : 1.0f;
-    for (size_t i = 0; i < actors.size();) {
-        auto* customer = dynamic_cast<Customer*>(actors[i].get());
+    for (size_t i = 0; i < OwnedActors().size();) {
+        auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
         if (!customer) {
             ++i;
             continue;
@@ -432,10 +436,10 @@ void FoodFrenzy::UpdateCustomers(float dt) {
         if (customer->state == kCustomerGone) {
             for (Projectile& p : projectiles)
                 if (p.target == customer) p.target = nullptr;
-            shop->ForgetActor(customer);
-            shop->ReleaseFromStaff(customer);
+            Scene()->ForgetActor(customer);
+            Scene()->ReleaseFromStaff(customer);
             ShopScene::TakeOutOfWorld(customer);
-            actors.erase(actors.begin() + long(i));
+            OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;
         }
         ++i;
@@ -451,17 +455,17 @@ void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
 }
 
 void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
-    if (!shop) return;
+    if (!Scene()) return;
     Patron* made = nullptr;
-    shop->RequestCustomer(0, nullptr, &made, nullptr);
+    Scene()->RequestCustomer(0, nullptr, &made, nullptr);
     if (!made) return;
     // The game, not the scene, runs it from now on.
-    std::erase(shop->customers, made);
-    actors.emplace_back(made);
+    std::erase(Scene()->customers, made);
+    OwnedActors().emplace_back(made);
     SetWish(made, PickNewWish());
     RwVec3 queue{};
     RwVec3 queueLook{0.0f, 0.0f, 1.0f};
-    shop->GetLocator(kFrenzyQueue, &queue, &queueLook);
+    Scene()->GetLocator(kFrenzyQueue, &queue, &queueLook);
     const RwVec3 look = RwVec3_Add(spot, queueLook);
     made->WalkTo(&spot, &look, nullptr);
     made->previousState = made->state;
@@ -474,7 +478,7 @@ Customer* FoodFrenzy::AimedCustomer(const RwLine& ray, bool* upper, RwVec3* poin
     RwVec3_Normalise(&d, &span);
     Customer* best = nullptr;
     float bestDistance = 0.0f;
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || !Waiting(customer)) continue;
         RwBounds3 lower{};
@@ -501,7 +505,7 @@ Customer* FoodFrenzy::CustomerUnder(int x, int y) {
     RwVec3 d{};
     const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
     RwVec3_Normalise(&d, &span);
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || customer->state == kCustomerWalking) continue;
         RwBounds3 bounds{};
@@ -513,7 +517,7 @@ Customer* FoodFrenzy::CustomerUnder(int x, int y) {
 }
 
 void FoodFrenzy::ThrowProduct(int x, int y) {
-    RpClump* model = shop ? shop->FindProductModel(selectedProduct) : nullptr;
+    RpClump* model = Scene() ? Scene()->FindProductModel(selectedProduct) : nullptr;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
     if (!model || !gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return;
@@ -538,10 +542,10 @@ void FoodFrenzy::ThrowProduct(int x, int y) {
     }
     p.velocity = RwVec3{d.x * h, u, d.z * h};
     RwXform_Transform(clump->xform, eye, RW_COMBINE_REPLACE);
-    if (shop->world) RpWorld_AddClump(shop->world, clump);
+    if (Scene()->world) RpWorld_AddClump(Scene()->world, clump);
     projectiles.push_back(p);
     --console.Selected().stock;
-    if (shop->shop) shop->shop->MakeProduct(selectedProduct);
+    if (Scene()->shop) Scene()->shop->MakeProduct(selectedProduct);
     if (gSoundInterface) gSoundInterface->PlayOnce(kThrowSound);
 }
 
@@ -600,8 +604,8 @@ void FoodFrenzy::ShowResult() {
                           : total > 0 ? Unicode::GetText(kTextSome, total)
                                       : Unicode::GetText(kTextNone);
     text += Unicode::GetText(score > 0 ? kTextFrenzyScore : kTextLoss, std::abs(score));
-    box.Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
-    if (shop && shop->shop) shop->shop->AddReputation(float(score));
+    Box().Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
+    if (Scene() && Scene()->shop) Scene()->shop->AddReputation(float(score));
 }
 
 bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
@@ -624,7 +628,7 @@ bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
 }
 
 bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     const int x = Ui_PointerX();
     const int y = Ui_PointerY();
     const int height = Ui_ScreenHeight();
@@ -678,17 +682,17 @@ void FoodFrenzy::ReleaseResources() {
 }
 
 bool FoodFrenzy::CleanUp() {
-    if (!shop) return MiniGameFrame::CleanUp();
+    if (!Scene()) return MiniGameFrame::CleanUp();
     ReleaseResources();
-    ServePoint* first = !shop->servePoints.empty() ? shop->servePoints[0].get() : nullptr;
-    if (first && first->girl && first->girl != participant && !first->girl->GetWorld())
-        first->girl->SetInWorld(shop->world, true);
-    if (restoreParticipant && participant) {
-        if (participant->clump && participant->clump->xform)
-            RwXform_Transform(participant->clump->xform, &savedParticipantMatrix,
+    ServePoint* first = !Scene()->servePoints.empty() ? Scene()->servePoints[0].get() : nullptr;
+    if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld())
+        first->girl->SetInWorld(Scene()->world, true);
+    if (restoreParticipant && Participant()) {
+        if (Participant()->clump && Participant()->clump->xform)
+            RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix,
                               RW_COMBINE_REPLACE);
-        participant->ResetToIdle();
-        participant->ReturnToPost();
+        Participant()->ResetToIdle();
+        Participant()->ReturnToPost();
         restoreParticipant = false;
     }
     return MiniGameFrame::CleanUp();

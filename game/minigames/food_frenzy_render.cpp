@@ -55,10 +55,10 @@ void PrintText(float x, float y, const std::u16string& text) {
 }  // namespace
 
 bool FoodFrenzy::Render() {
-    RpWorld* world = shop ? shop->world : nullptr;
+    RpWorld* world = Scene() ? Scene()->world : nullptr;
     const bool own = state == State::kOrbit || state == State::kFade || state == State::kHowTo ||
                      state == State::kPlay;
-    RwCamera* camera = own ? gameCamera : shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = own ? gameCamera : Scene() ? Scene()->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     switch (state) {
         case State::kOrbit:
@@ -71,7 +71,7 @@ bool FoodFrenzy::Render() {
             if (FadeOut(camera, kFrenzyHudFadeSeconds)) state = State::kHowToSetUp;
             break;
         case State::kHowTo:
-            if (howTo) {
+            if (InstructionsOpen()) {
                 ClearCameraToBlack(camera);
                 DrawPanelText(Unicode::GetText(kTextFrenzyHowTo));
             }
@@ -92,13 +92,14 @@ bool FoodFrenzy::Render() {
 }
 
 void FoodFrenzy::RenderPlay() {
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || customer->state == kCustomerWalking || !customer->visitProfile ||
             customer->visitProfile->favourites.empty())
             continue;
-        shop->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
-        shop->ShowThoughtIcon(customer->visitProfile->favourites.front(), kProductIcon, customer);
+        Scene()->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
+        Scene()->ShowThoughtIcon(customer->visitProfile->favourites.front(), kProductIcon,
+                                 customer);
     }
     RenderConsole(float(Ui_ScreenHeight()));
     RenderCounts();
@@ -119,12 +120,12 @@ void FoodFrenzy::RenderConsole(float height) {
     for (int32_t i = 0; i < FrenzyConsole::kSlots; ++i) {
         const FrenzySlot& slot = console.slots[i];
         if (slot.product < 0 || slot.product >= ShopScene::kProductIcons ||
-            !shop->productIcons[slot.product])
+            !Scene()->productIcons[slot.product])
             continue;
         const float x = kFrenzySlotStep * float(i);
         DrawTexturedRect(x + kFrenzySlotLeft, height - kIconTop, kFrenzyIconSide, kFrenzyIconSide,
-                         shop->productIcons[slot.product], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f,
-                         nullptr);
+                         Scene()->productIcons[slot.product], 255, gameCamera, 0.0f, 0.0f, 1.0f,
+                         1.0f, nullptr);
         PrintText(x + kStockRight, height - kStockTop,
                   Unicode::GetText(kTextFrenzyCount, slot.stock));
     }

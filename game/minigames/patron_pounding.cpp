@@ -68,7 +68,7 @@ PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
 
 void PatronPounding::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
-    const Customer* noted = shop ? shop->poundingCustomer : nullptr;
+    const Customer* noted = Scene() ? Scene()->poundingCustomer : nullptr;
     notedSerial = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
 }
 
@@ -78,29 +78,29 @@ bool PatronPounding::SetUp(bool build) {
     CreateCamera();
     if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
     std::unique_ptr<Actor> noted;
-    for (size_t i = 0; i < actors.size();) {
-        auto* customer = dynamic_cast<Customer*>(actors[i].get());
-        if (shop) shop->ForgetActor(actors[i].get());
+    for (size_t i = 0; i < OwnedActors().size();) {
+        auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
+        if (Scene()) Scene()->ForgetActor(OwnedActors()[i].get());
         if (!noted && customer && customer->visitProfile &&
             customer->visitProfile->GetSerial() == notedSerial) {
-            noted = std::move(actors[i]);
-            actors.erase(actors.begin() + long(i));
+            noted = std::move(OwnedActors()[i]);
+            OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;
         }
-        if (actors[i]) {
-            actors[i]->previousState = actors[i]->state;
-            actors[i]->state = kCustomerLeave;
+        if (OwnedActors()[i]) {
+            OwnedActors()[i]->previousState = OwnedActors()[i]->state;
+            OwnedActors()[i]->state = kCustomerLeave;
         }
         ++i;
     }
     // Without the noted customer there is nobody to fight.
-    if (!noted || !participant) return false;
+    if (!noted || !Participant()) return false;
     patron = std::make_unique<PatronFighter>();
     patron->Reset();
     patron->TakePatron(std::move(noted));
     staff = std::make_unique<StaffFighter>();
     staff->Reset();
-    staff->SetActor(participant);
+    staff->SetActor(Participant());
     patron->opponent = staff.get();
     staff->opponent = patron.get();
     return true;
@@ -108,16 +108,16 @@ bool PatronPounding::SetUp(bool build) {
 
 void PatronPounding::CreateCamera() {
     if (camera) return;
-    const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone);
+    const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone);
     RwXformMatrix m = RwXformMatrix_Identity();
     RwVec3 queue{};
-    if (eyes && shop && shop->GetLocator(kPoundingQueue, &queue, nullptr)) {
+    if (eyes && Scene() && Scene()->GetLocator(kPoundingQueue, &queue, nullptr)) {
         const RwVec3 eye = RwVec3_Add(eyes->pos, RwVec3{0.0f, 0.0f, 5.0f});
         const RwVec3 target{queue.x, eyes->pos.y, queue.z};
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         BuildLookAtMatrix(&m, &eye, &target, &up);
     }
-    camera = MiniGames_CreateCamera(m, shop ? shop->world : nullptr);
+    camera = MiniGames_CreateCamera(m, Scene() ? Scene()->world : nullptr);
 }
 
 void PatronPounding::DestroyCamera() {
@@ -162,9 +162,9 @@ void PatronPounding::Start() {
         state = State::kFinished;
         return;
     }
-    staff->handedness = participant->id == kRightHandedGirl ? 0 : 1;
-    participant->ResetToIdle();
-    if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
+    staff->handedness = Participant()->id == kRightHandedGirl ? 0 : 1;
+    Participant()->ResetToIdle();
+    if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kPoundingMusic);
     if (music) music->Play(true);
@@ -184,10 +184,10 @@ void PatronPounding::Intro(float dt) {
     }
     switch (phase) {
         case Phase::kCloseUp:
-            if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
+            if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
             if (staff->introPhase == Fighter::IntroPhase::kFaceOff) {
-                patron->actor->StopWalkingFacing(&participant->position);
+                patron->actor->StopWalkingFacing(&Participant()->position);
                 patron->introPhase = Fighter::IntroPhase::kSettle;
                 StartTurn();
                 phase = Phase::kTurning;
@@ -208,7 +208,7 @@ void PatronPounding::Intro(float dt) {
             StartHowTo();
             break;
         case Phase::kHowTo:
-            if (!howTo) {
+            if (!InstructionsOpen()) {
                 if (music) music->SetVolume(kPoundingHowToVolume);
                 SetPoundingCursor(false);
                 phase = Phase::kDone;
@@ -225,7 +225,7 @@ void PatronPounding::Intro(float dt) {
 // To the side of the two, level with his body, looking across between them.
 void PatronPounding::StartTurn() {
     RwXform* frame = camera ? camera->object.xform : nullptr;
-    const RwVec3 girl = participant->position;
+    const RwVec3 girl = Participant()->position;
     const RwVec3 him = patron->actor->position;
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
@@ -271,25 +271,26 @@ void PatronPounding::Turn(float dt) {
 }
 
 void PatronPounding::StartHowTo() {
-    InitInstructionsScreen(kPoundingHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->currentCamera : nullptr);
     SetPoundingCursor(true);
     patron->introPhase = Fighter::IntroPhase::kFighting;
     staff->introPhase = Fighter::IntroPhase::kFighting;
     Actor* him = patron->actor;
-    const RwXformMatrix self = participant->GetWorldMatrix();
+    const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
-    if (shop) shop->FindFreeSpotNear(participant, &back, &back, false, nullptr, 0, nullptr, false);
+    if (Scene())
+        Scene()->FindFreeSpotNear(Participant(), &back, &back, false, nullptr, 0, nullptr, false);
     const RwXformMatrix* hisBone = Bone(him, kPoundingEyeBone);
     const RwVec3 facing = hisBone ? hisBone->pos : him->position;
-    participant->TeleportTo(&back, &facing);
-    if (RwXform* bone = participant->GetBoneXform(kPoundingEyeBone); bone && camera) {
+    Participant()->TeleportTo(&back, &facing);
+    if (RwXform* bone = Participant()->GetBoneXform(kPoundingEyeBone); bone && camera) {
         RwXformMatrix eyes = RwXformMatrix_Identity();
         eyes.pos = RwVec3{0.0f, 0.0f, kEyesAhead};
         RwXform_AddChild(bone, camera->object.xform);
         RwXform_Transform(camera->object.xform, &eyes, RW_COMBINE_REPLACE);
     }
-    him->TurnToward(&participant->position);
-    if (continueButton) continueButton->visible = 1;
+    him->TurnToward(&Participant()->position);
+    ShowContinueButton();
     MiniGames_ReadFrameTimerOnce();
     phase = Phase::kHowTo;
 }
@@ -300,9 +301,9 @@ void PatronPounding::Fight(float dt) {
     staff->Update(dt);
     if (staff->move == Fighter::Move::kReeling) ShakeCamera();
     if (!patron->IsDone() && !staff->IsDone()) return;
-    if (shop) shop->ForgetActor(patron->actor);
+    if (Scene()) Scene()->ForgetActor(patron->actor);
     if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
-    const RwXformMatrix self = participant->GetWorldMatrix();
+    const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
     LookFrom(eye, patron->actor->position);
@@ -322,16 +323,16 @@ void PatronPounding::ShakeCamera() {
 void PatronPounding::Settle() {
     Company* company = GetGame().company.get();
     const int personality = company ? company->settings.personality : 0;
-    GirlDef* record = participant ? participant->GetGirl() : nullptr;
+    GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
     const bool won = patron->knockedOut;
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
     if (won && company) company->AddCash(kWinCash);
-    if (shop && shop->shop) shop->shop->AddReputation(-kReputationLoss);
+    if (Scene() && Scene()->shop) Scene()->shop->AddReputation(-kReputationLoss);
 }
 
 bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                              int released) {
-    if (howTo) {
+    if (InstructionsOpen()) {
         MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
         return false;
     }
@@ -340,9 +341,9 @@ bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
 }
 
 bool PatronPounding::Render() {
-    RpWorld* world = shop ? shop->world : nullptr;
+    RpWorld* world = Scene() ? Scene()->world : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (state == State::kIntro && howTo) {
+    if (state == State::kIntro && InstructionsOpen()) {
         ClearCameraToBlack(camera);
         DrawPanelText(Unicode::GetText(kTextPoundingHowTo));
     } else if (state == State::kIntro) {
@@ -377,9 +378,9 @@ bool PatronPounding::CleanUp() {
     DestroyCamera();
     MiniGames_DestroyScreenCopy(screenCopy);
     staff.reset();
-    if (patron && shop) {
-        shop->ForgetActor(patron->actor);
-        shop->ReleaseFromStaff(patron->actor);
+    if (patron && Scene()) {
+        Scene()->ForgetActor(patron->actor);
+        Scene()->ReleaseFromStaff(patron->actor);
     }
     patron.reset();
     return MiniGameFrame::CleanUp();

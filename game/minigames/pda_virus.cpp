@@ -78,11 +78,11 @@ bool PdaVirus::SetUp(bool build) {
 bool PdaVirus::Update(float dt) {
     switch (state) {
         case State::kIntro:
-            if (box.TakeTicked()) {
+            if (Box().TakeTicked()) {
                 OpenMusic();
                 state = State::kHowToSetUp;
-            } else if (box.TakeCrossed()) {
-                ShowText(box, kTextDeclined);
+            } else if (Box().TakeCrossed()) {
+                ShowText(Box(), kTextDeclined);
                 if (Company* company = VirusCompany()) company->AddCash(-kDeclineCost);
                 state = State::kDeclined;
             }
@@ -91,7 +91,7 @@ bool PdaVirus::Update(float dt) {
             StartHowTo();
             break;
         case State::kHowTo:
-            if (!howTo) {
+            if (!InstructionsOpen()) {
                 SetMusicVolume(kVirusHowToVolume);
                 state = State::kPainting;
             }
@@ -113,7 +113,7 @@ bool PdaVirus::Update(float dt) {
             break;
         case State::kDeclined:
         case State::kResultShown:
-            if (box.TakeTicked()) state = State::kFinished;
+            if (Box().TakeTicked()) state = State::kFinished;
             break;
         case State::kFinished:
             break;
@@ -122,17 +122,17 @@ bool PdaVirus::Update(float dt) {
 }
 
 void PdaVirus::StartHowTo() {
-    InitInstructionsScreen(kVirusHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kVirusHowToTexture, Scene() ? Scene()->currentCamera : nullptr);
     SetUp(true);
     battle.StartPainting();
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     // The set-up's time is no frame time.
     MiniGames_ReadFrameTimerOnce();
     state = State::kHowTo;
 }
 
 void PdaVirus::ShowResult() {
-    ShowText(box, lost ? kTextVirusLost : kTextVirusWon);
+    ShowText(Box(), lost ? kTextVirusLost : kTextVirusWon);
     if (lost)
         if (Company* company = VirusCompany()) company->AddCash(-kLossCost);
     state = State::kResultShown;
@@ -155,16 +155,16 @@ bool PdaVirus::OnKey(KeyboardDevice*, int key, bool down) {
 }
 
 bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    return howTo && MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    return InstructionsOpen() && MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
 bool PdaVirus::Render() {
-    RwCamera* camera = shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = Scene() ? Scene()->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (Scene()->world) RpWorld_Render(Scene()->world);
     switch (state) {
         case State::kHowTo:
-            if (howTo) {
+            if (InstructionsOpen()) {
                 ClearCameraToBlack(camera);
                 DrawPanelText(Unicode::GetText(kTextVirusHowTo));
             }

@@ -86,7 +86,7 @@ bool RatSiege::Update(float dt) {
             StartHowTo();
             return true;
         case Phase::kHowTo:
-            if (!howTo) {
+            if (!InstructionsOpen()) {
                 SetMusicVolume(kSiegeHowToVolume);
                 phase = Phase::kPlaying;
                 state = State::kPlay;
@@ -106,11 +106,11 @@ bool RatSiege::Update(float dt) {
         case State::kPlay:
             return UpdatePlay(dt);
         case State::kResult:
-            if (returnToPost && participant) {
-                participant->ReturnToPost();
+            if (returnToPost && Participant()) {
+                Participant()->ReturnToPost();
                 returnToPost = false;
             }
-            if (box.TakeTicked()) state = State::kFinished;
+            if (Box().TakeTicked()) state = State::kFinished;
             break;
         case State::kIntro:
         case State::kFinished:
@@ -120,14 +120,14 @@ bool RatSiege::Update(float dt) {
 }
 
 void RatSiege::ShowBox(int text, int buttons, BoxKind kind) {
-    box.Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
+    Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
     boxKind = kind;
     state = State::kBoxOpen;
 }
 
 void RatSiege::UpdateBoxes() {
     const bool offer = boxKind == BoxKind::kOfferBox;
-    if (box.TakeTicked()) {
+    if (Box().TakeTicked()) {
         if (!offer) {
             state = State::kIntro;
             phase = Phase::kIntroSetUp;
@@ -141,7 +141,7 @@ void RatSiege::UpdateBoxes() {
         } else {
             ShowBox(kTextNoCash, kSiegeTickOnly, BoxKind::kNotice);
         }
-    } else if (box.TakeCrossed()) {
+    } else if (Box().TakeCrossed()) {
         if (offer) {
             state = State::kIntro;
             phase = Phase::kIntroSetUp;
@@ -159,7 +159,7 @@ bool RatSiege::UpdatePlay(float dt) {
         return false;
     }
     timeLeft -= dt;
-    Shop* owner = shop ? shop->shop : nullptr;
+    Shop* owner = Scene() ? Scene()->shop : nullptr;
     if (timeLeft <= 0.0f) {
         if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
         ShowBox(kTextTimeOut, kSiegeTickOnly, BoxKind::kIntroOrNotice);
@@ -180,27 +180,30 @@ bool RatSiege::UpdatePlay(float dt) {
 }
 
 void RatSiege::SetUpIntro() {
-    if (participant && participant->grid)
-        floor = SwarmFloorHeight(participant->grid, participant->GetWorldMatrix().pos);
+    if (Participant() && Participant()->grid)
+        floor = SwarmFloorHeight(Participant()->grid, Participant()->GetWorldMatrix().pos);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kSiegeMusic);
     if (music) music->Play(true);
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
-    if (shop) {
-        shop->doorsHeldOpen = 1;
-        shop->ResetCharacters();
-        if (shop->shop) shop->shop->miniGame = 1;
+    if (Scene()) {
+        Scene()->doorsHeldOpen = 1;
+        Scene()->ResetCharacters();
+        if (Scene()->shop) Scene()->shop->miniGame = 1;
     }
-    if (participant) participant->ResetToIdle();
+    if (Participant()) Participant()->ResetToIdle();
     MainFramework* app = GetApplication();
     if (app) app->SetCursorVisible(false);
     if (!ratFile) ratFile = RWSfile::Load(kRatFile, 0);
-    CreateGameCamera(introCameraMatrix);
-    const RwVec3 goal = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kGoalAhead));
-    const RwVec3 centre = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kSwarmBehind));
-    Zinnet* first = shop && !shop->franchiseStaff.empty() ? shop->franchiseStaff.front() : nullptr;
-    swarm.Build(ratFile, shop ? shop->world : nullptr, first ? first->grid : nullptr, floor, centre,
-                goal);
+    CreateGameCamera(IntroCameraMatrix());
+    const RwVec3 goal =
+        RwVec3_Add(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kGoalAhead));
+    const RwVec3 centre =
+        RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kSwarmBehind));
+    Zinnet* first =
+        Scene() && !Scene()->franchiseStaff.empty() ? Scene()->franchiseStaff.front() : nullptr;
+    swarm.Build(ratFile, Scene() ? Scene()->world : nullptr, first ? first->grid : nullptr, floor,
+                centre, goal);
     introStart = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
     phase = Phase::kCameraIntro;
@@ -208,11 +211,11 @@ void RatSiege::SetUpIntro() {
 
 void RatSiege::StartHowTo() {
     InitInstructionsScreen(kSiegeHowToTexture, gameCamera);
-    if (shop) shop->doorsHeldOpen = 0;
+    if (Scene()) Scene()->doorsHeldOpen = 0;
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     swarm.Clear();
     SetUp(true);
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     MiniGames_ReadFrameTimerOnce();
     phase = Phase::kHowTo;
 }
@@ -225,23 +228,23 @@ bool RatSiege::SetUp(bool build) {
     masherIcon = RwTex_Read(kMasherIcon, nullptr);
     const RwXformMatrix* locators[RatPack::kPiles] = {};
     for (int slot = 0; slot < RatPack::kPiles; ++slot)
-        locators[slot] = shop ? shop->FindLocator(kPileLocators[slot]) : nullptr;
+        locators[slot] = Scene() ? Scene()->FindLocator(kPileLocators[slot]) : nullptr;
     rats.ratFile = ratFile;
-    rats.participant = participant;
-    rats.BuildPiles(shop ? shop->world : nullptr, locators);
+    rats.participant = Participant();
+    rats.BuildPiles(Scene() ? Scene()->world : nullptr, locators);
     RwVec3 smacker{};
     RwVec3 look{0.0f, 0.0f, 1.0f};
-    const bool spot = shop && shop->GetLocator(kSmacker, &smacker, &look);
+    const bool spot = Scene() && Scene()->GetLocator(kSmacker, &smacker, &look);
     weapon = std::make_unique<RatWeapon>();
     weapon->floor = floor;
-    if (!participant || !spot || !weapon->Create(participant, shop->world)) {
+    if (!Participant() || !spot || !weapon->Create(Participant(), Scene()->world)) {
         weapon.reset();
     } else {
         const RwVec3 facing = RwVec3_Add(smacker, look);
-        participant->TeleportTo(&smacker, &facing);
-        participant->StopAll();
-        participant->SetIdleAnimation("ratidle");
-        participant->PlayBlended("ratidle", 0.25f, true);
+        Participant()->TeleportTo(&smacker, &facing);
+        Participant()->StopAll();
+        Participant()->SetIdleAnimation("ratidle");
+        Participant()->PlayBlended("ratidle", 0.25f, true);
     }
     if (spot) PlaceGameCamera();
     if (!hudFont) hudFont = Font_Load(kSiegeHudFont);
@@ -254,8 +257,9 @@ bool RatSiege::SetUp(bool build) {
 void RatSiege::PlaceGameCamera() {
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
     RwVec3 smacker{};
-    if (!frame || !shop->GetLocator(kSmacker, &smacker, nullptr)) return;
-    const RwVec3 look = participant ? participant->GetWorldMatrix().at : RwVec3{0.0f, 0.0f, 1.0f};
+    if (!frame || !Scene()->GetLocator(kSmacker, &smacker, nullptr)) return;
+    const RwVec3 look =
+        Participant() ? Participant()->GetWorldMatrix().at : RwVec3{0.0f, 0.0f, 1.0f};
     RwVec3 eye{smacker.x, floor + kCameraHeight, smacker.z};
     eye = RwVec3_Add(eye, RwVec3_Scale(look, kCameraBack));
     XformLookAt(frame, &eye, &smacker, nullptr);
@@ -268,7 +272,8 @@ bool RatSiege::UpdateRats(float dt, bool shockwave) { return rats.UpdateRats(dt,
 void RatSiege::UpdatePiles(float dt) { rats.UpdatePiles(dt); }
 
 void RatSiege::CreateGameCamera(const RwXformMatrix& matrix) {
-    if (!gameCamera) gameCamera = MiniGames_CreateCamera(matrix, shop ? shop->world : nullptr);
+    if (!gameCamera)
+        gameCamera = MiniGames_CreateCamera(matrix, Scene() ? Scene()->world : nullptr);
 }
 
 void RatSiege::ShakeCamera() {
@@ -286,17 +291,17 @@ void RatSiege::SetMusicVolume(float volume) {
 }
 
 bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (state == State::kPlay && weapon) {
         if (pressed == kSiegeRightButton) weapon->SwapTool();
         if (pressed == kSiegeLeftButton) weapon->Swing();
     }
-    if (dx == 0 || !weapon || !gameCamera || !shop || !shop->world) return false;
+    if (dx == 0 || !weapon || !gameCamera || !Scene() || !Scene()->world) return false;
     RwLine ray{};
     const RwVec2 pixel{float(Ui_PointerX()), float(Ui_PointerY())};
     if (!RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return false;
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (!WorldLineHitAtomics(shop->world, &ray, &hit, 0)) return false;
+    if (!WorldLineHitAtomics(Scene()->world, &ray, &hit, 0)) return false;
     weapon->AimAt({hit.point.x, floor, hit.point.z});
     return false;
 }
@@ -307,7 +312,7 @@ void RatSiege::ReleaseResources() {
         --music->referenceCount;
         music = nullptr;
     }
-    if (shop) shop->ClearMess();
+    if (Scene()) Scene()->ClearMess();
     Font_Release(hudFont);
     MiniGames_DestroyCamera(gameCamera);
     rats.ReleasePiles();

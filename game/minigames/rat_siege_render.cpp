@@ -54,12 +54,12 @@ void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {
 bool RatSiege::Render() {
     if (state == State::kPlay || state == State::kIntro) {
         if (!gameCamera || !RwCamera_BeginUpdate(gameCamera)) return true;
-        RpWorld* world = shop ? shop->world : nullptr;
+        RpWorld* world = Scene() ? Scene()->world : nullptr;
         if (phase == Phase::kCameraIntro) {
             DrawSiegeWorld(gameCamera, world);
             DrawLetterbox(gameCamera, introStart);
             if (FadeOut(gameCamera, kSiegeFadeSeconds)) phase = Phase::kHowToSetUp;
-        } else if (phase == Phase::kHowTo && howTo) {
+        } else if (phase == Phase::kHowTo && InstructionsOpen()) {
             ClearCameraToBlack(gameCamera);
             DrawPanelText(Unicode::GetText(kTextSiegeHowTo));
         } else if (state == State::kPlay) {
@@ -70,9 +70,9 @@ bool RatSiege::Render() {
         return true;
     }
     // The shop as usual through its own camera.
-    RwCamera* camera = shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = Scene() ? Scene()->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    DrawSiegeWorld(camera, shop->world);
+    DrawSiegeWorld(camera, Scene()->world);
     RwCamera_EndUpdate(camera);
     return true;
 }
@@ -92,7 +92,7 @@ void RatSiege::RenderPlay() {
         Font_Select(previous);
     }
     // The shop view draws none of its floor's mess while a game runs.
-    if (shop) shop->RenderMessDecals();
+    if (Scene()) Scene()->RenderMessDecals();
     DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, ratIcon, 255, gameCamera,
                      0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     const float now = MiniGames_Now();

@@ -123,16 +123,16 @@ Robbery::Robbery() = default;
 Robbery::~Robbery() { Robbery::CleanUp(); }
 
 void Robbery::SetParticipant(Zinnet* girl) {
-    participant = girl;
+    MiniGameFrame::SetParticipant(girl);
     if (girl) savedParticipantMatrix_ = girl->GetWorldMatrix();
 }
 
-RwCamera* Robbery::Camera() const { return shop ? shop->currentCamera : nullptr; }
+RwCamera* Robbery::Camera() const { return Scene() ? Scene()->currentCamera : nullptr; }
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
     const int32_t cash = company ? company->cash : 0;
-    const Shop* owner = shop ? shop->shop : nullptr;
+    const Shop* owner = Scene() ? Scene()->shop : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;
     const int32_t b = chosen / 100;
@@ -164,15 +164,15 @@ bool Robbery::Update(float dt) {
 }
 
 void Robbery::UpdateIntroBox() {
-    if (box.TakeTicked()) {
-        if (participant && MiniGames_IsStrong(participant)) {
+    if (Box().TakeTicked()) {
+        if (Participant() && MiniGames_IsStrong(Participant())) {
             phase_ = Phase::kCutSceneSetUp;
             state_ = State::kCutScene;
         } else {
             state_ = State::kHandOver;
         }
     }
-    if (box.TakeCrossed()) state_ = State::kHandOver;
+    if (Box().TakeCrossed()) state_ = State::kHandOver;
 }
 
 void Robbery::HandOver() {
@@ -184,7 +184,7 @@ void Robbery::HandOver() {
 }
 
 void Robbery::ShowResult(const std::u16string& shown) {
-    box.Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
+    Box().Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
     SetRobberyCursor(true);
     state_ = State::kResult;
 }
@@ -208,7 +208,7 @@ void Robbery::RunCutScene(float dt) {
             StartHowTo();
             break;
         case Phase::kHowTo:
-            if (howTo) break;
+            if (InstructionsOpen()) break;
             SetMusicVolume(kRobberyHowToVolume);
             SetRobberyCursor(false);
             phase_ = Phase::kPlaying;
@@ -225,11 +225,11 @@ void Robbery::BeginCutScene() {
     RwCamera* camera = Camera();
     // Without a route, a camera or the girl there is no robbery to play:
     // the takings are handed over.
-    if (route_.Empty() || !camera || !camera->object.xform || !participant) {
+    if (route_.Empty() || !camera || !camera->object.xform || !Participant()) {
         state_ = State::kHandOver;
         return;
     }
-    shop->doorsHeldOpen = 1;
+    Scene()->doorsHeldOpen = 1;
     SetRobberyCursor(false);
     if (gMusicManager) {
         music_ = gMusicManager->OpenStream(kMusic);
@@ -239,23 +239,24 @@ void Robbery::BeginCutScene() {
     ResetParticipantAndShop();
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
-    participant->ResetToIdle();
+    Participant()->ResetToIdle();
     RwXform* frame = camera->object.xform;
     savedCameraMatrix_ = *RwXform_GetWorldMatrix(frame);
     savedViewWindow_ = camera->viewWindow;
     cameraSaved_ = true;
-    SetXformWorldMatrix(frame, &introCameraMatrix, RW_COMBINE_REPLACE);
+    SetXformWorldMatrix(frame, &IntroCameraMatrix(), RW_COMBINE_REPLACE);
     gunman_ = SpawnRobber();
     if (!gunman_) {
-        shop->doorsHeldOpen = 0;
+        Scene()->doorsHeldOpen = 0;
         state_ = State::kHandOver;
         return;
     }
-    RwVec3 target = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
-    target.y = ModelBoneHeight(participant, kRobberyHeightBone);
+    RwVec3 target =
+        RwVec3_Add(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kDoorsAhead));
+    target.y = ModelBoneHeight(Participant(), kRobberyHeightBone);
     gunman_->WalkIn(*this, target);
-    const RwVec3 her = participant->GetWorldMatrix().pos;
-    for (const std::unique_ptr<Actor>& bystander : actors)
+    const RwVec3 her = Participant()->GetWorldMatrix().pos;
+    for (const std::unique_ptr<Actor>& bystander : OwnedActors())
         if (bystander) bystander->StopWalkingFacing(&her);
     RestartFrameTimer();
     introStart_ = MiniGames_Now();
@@ -266,22 +267,22 @@ void Robbery::StartDolly() {
     RwCamera* camera = Camera();
     const RwXformMatrix* head = gunman_->GetBoneMatrix(kRobberyHeadBone);
     const RwVec3 aim = head ? head->pos : gunman_->position;
-    RwVec3 eye = participant->GetWorldMatrix().pos;
-    eye.y = ModelBoneHeight(participant, kRobberyHeightBone) + kAboveHer;
+    RwVec3 eye = Participant()->GetWorldMatrix().pos;
+    eye.y = ModelBoneHeight(Participant(), kRobberyHeightBone) + kAboveHer;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(aim, eye));
     eye = RwVec3_Add(eye, RwVec3_Scale(along, kEyeForward));
     if (camera && camera->object.xform) XformLookAt(camera->object.xform, &eye, &aim, nullptr);
     const RwVec3 gap = RwVec3_Sub(aim, eye);
     dollySpeed_ = (RwVec3_Length(&gap) - kDollyStop) * kDollyRate;
     const RwVec3 at = gunman_->position;
-    for (const std::unique_ptr<Actor>& bystander : actors)
+    for (const std::unique_ptr<Actor>& bystander : OwnedActors())
         if (bystander) bystander->StopWalkingFacing(&at);
     dollyStart_ = MiniGames_Now();
     phase_ = Phase::kDolly;
 }
 
 void Robbery::DollyStep(float dt) {
-    for (const std::unique_ptr<Actor>& bystander : actors) {
+    for (const std::unique_ptr<Actor>& bystander : OwnedActors()) {
         if (!bystander || bystander->moveMode != Actor::kStanding || !bystander->settled ||
             bystander->playingAnimation == "handsup")
             continue;
@@ -304,14 +305,14 @@ void Robbery::DollyStep(float dt) {
 void Robbery::StartHowTo() {
     RwCamera* camera = Camera();
     InitInstructionsScreen(kRobberyHowToTexture, camera);
-    for (std::unique_ptr<Actor>& bystander : actors) {
+    for (std::unique_ptr<Actor>& bystander : OwnedActors()) {
         TakeOutOfWorld(bystander.get());
         bystander.reset();
     }
-    actors.clear();
+    OwnedActors().clear();
     if (camera && camera->object.xform) {
-        RwXformMatrix m = participant->GetWorldMatrix();
-        if (const RwXformMatrix* eye = participant->GetBoneMatrix(kRobberyEyeBone))
+        RwXformMatrix m = Participant()->GetWorldMatrix();
+        if (const RwXformMatrix* eye = Participant()->GetBoneMatrix(kRobberyEyeBone))
             m.pos = eye->pos;
         const RwVec3 ahead{0.0f, 0.0f, kEyeForward};
         RwXformMatrix_Translate(&m, &ahead, RW_COMBINE_PRE);
@@ -323,8 +324,8 @@ void Robbery::StartHowTo() {
     gunman_ = nullptr;
     SetRobberyCursor(true);
     setUpDone_ = SetUp(true);
-    if (continueButton) continueButton->visible = 1;
-    shop->doorsHeldOpen = 0;
+    ShowContinueButton();
+    Scene()->doorsHeldOpen = 0;
     RestartFrameTimer();
     phase_ = Phase::kHowTo;
     // Nothing to throw, nobody to throw at: the takings are handed over.
@@ -373,7 +374,7 @@ bool Robbery::SetUp(bool build) {
     if (!bloodTexture_) bloodTexture_ = RwTex_Read(kRobberyBloodTexture, nullptr);
     if (!plateTexture_) plateTexture_ = RwTex_Read(kPlateTexture, nullptr);
     if (!screenCopy_) screenCopy_ = MiniGames_CreateScreenCopy();
-    if (shop) shop->doorSpeedFactor = kDoorSpeed;
+    if (Scene()) Scene()->doorSpeedFactor = kDoorSpeed;
     // The camera goes back where it was, also when no cut-scene saved it.
     RwCamera* camera = Camera();
     if (!cameraSaved_ && camera && camera->object.xform) {
@@ -385,26 +386,26 @@ bool Robbery::SetUp(bool build) {
 }
 
 void Robbery::PlaceParticipant() {
-    const RwXformMatrix* stand = shop ? shop->FindLocator(kStand) : nullptr;
-    if (stand && participant && participant->clump && participant->clump->xform) {
+    const RwXformMatrix* stand = Scene() ? Scene()->FindLocator(kStand) : nullptr;
+    if (stand && Participant() && Participant()->clump && Participant()->clump->xform) {
         RwXformMatrix m = *stand;
         RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRobberyRadToDeg, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
-        participant->position = m.pos;
-        SetXformWorldMatrix(participant->clump->xform, &m, RW_COMBINE_REPLACE);
-        participant->UpdateBones();
+        Participant()->position = m.pos;
+        SetXformWorldMatrix(Participant()->clump->xform, &m, RW_COMBINE_REPLACE);
+        Participant()->UpdateBones();
     }
     ServePoint* first =
-        shop && !shop->servePoints.empty() ? shop->servePoints.front().get() : nullptr;
-    if (first && first->girl && first->girl != participant && shop->world)
-        first->girl->SetInWorld(shop->world, false);
-    participantPlaced_ = participant != nullptr;
-    if (participant) participant->UpdateIdle(0.0f, nullptr);
+        Scene() && !Scene()->servePoints.empty() ? Scene()->servePoints.front().get() : nullptr;
+    if (first && first->girl && first->girl != Participant() && Scene()->world)
+        first->girl->SetInWorld(Scene()->world, false);
+    participantPlaced_ = Participant() != nullptr;
+    if (Participant()) Participant()->UpdateIdle(0.0f, nullptr);
 }
 
 bool Robbery::EndOfPlay() {
-    Shop* owner = shop ? shop->shop : nullptr;
+    Shop* owner = Scene() ? Scene()->shop : nullptr;
     Company* company = RobberyCompany();
     if (till_ == 0) {
         StopMusic();
@@ -442,9 +443,9 @@ void Robbery::PlayFrame(float dt) {
 
 void Robbery::FollowParticipant() {
     RwCamera* camera = Camera();
-    if (!camera || !camera->object.xform || !participant) return;
-    const RwXformMatrix* bone = participant->GetBoneMatrix(kRobberyEyeBone);
-    const RwXformMatrix her = participant->GetWorldMatrix();
+    if (!camera || !camera->object.xform || !Participant()) return;
+    const RwXformMatrix* bone = Participant()->GetBoneMatrix(kRobberyEyeBone);
+    const RwXformMatrix her = Participant()->GetWorldMatrix();
     const RwVec3 eye = bone ? bone->pos : her.pos;
     const RwVec3 flat = RobberyUnit(RwVec3{her.at.x, 0.0f, her.at.z});
     const RwVec3 target = RwVec3_Add(eye, flat);
@@ -458,10 +459,10 @@ void Robbery::FollowParticipant() {
 
 void Robbery::UpdateResult(float dt) {
     for (size_t i = 0; i < robbers_.size(); ++i) robbers_[i]->UpdateBehaviour(dt, *this);
-    if (!box.TakeTicked()) return;
-    if (!handedOver_ && participant) {
-        const RwVec3 at = participant->position;
-        participant->TeleportTo(&at, nullptr);
+    if (!Box().TakeTicked()) return;
+    if (!handedOver_ && Participant()) {
+        const RwVec3 at = Participant()->position;
+        Participant()->TeleportTo(&at, nullptr);
     }
     state_ = State::kFinished;
 }
@@ -478,7 +479,7 @@ void Robbery::StopMusic() {
 }
 
 bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (state_ != State::kPlay) return false;
     AimAt(Ui_PointerX(), Ui_PointerY());
     if (pressed == kRobberyLeftButton) charge_ = kChargeStart;
@@ -488,14 +489,14 @@ bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed
 
 void Robbery::AimAt(int x, int y) {
     RwCamera* camera = Camera();
-    if (!camera || !camera->object.xform || !shop || !shop->world) return;
+    if (!camera || !camera->object.xform || !Scene() || !Scene()->world) return;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
     if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(ray.end, ray.start));
     const RwLine reach{ray.start, RwVec3_Add(ray.start, RwVec3_Scale(along, kPickReach))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (WorldLineHitAtomics(shop->world, &reach, &hit, 0)) {
+    if (WorldLineHitAtomics(Scene()->world, &reach, &hit, 0)) {
         aimPoint_ = hit.point;
         return;
     }
@@ -504,17 +505,18 @@ void Robbery::AimAt(int x, int y) {
         RwVec3_Add(eye, RwVec3_Scale(RobberyUnit(RwVec3_Sub(ray.start, eye)), kRobberyAimAhead));
 }
 
-void Robbery::LoadRoute() { route_.Load(shop); }
+void Robbery::LoadRoute() { route_.Load(Scene()); }
 
 Robber* Robbery::SpawnRobber() {
-    if (!shop || route_.Empty()) return nullptr;
+    if (!Scene() || route_.Empty()) return nullptr;
     auto robber = std::make_unique<Robber>();
-    if (!robber->Init(shop, participant)) return nullptr;
-    shop->extraActors.push_back(robber.get());
-    const RwVec3 outside = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
+    if (!robber->Init(Scene(), Participant())) return nullptr;
+    Scene()->extraActors.push_back(robber.get());
+    const RwVec3 outside =
+        RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kDoorsAhead));
     RwVec3 spot = outside;
-    shop->FindFreeSpotNear(robber.get(), &outside, &spot, false, &shop->floorGrid, 0, nullptr,
-                           false);
+    Scene()->FindFreeSpotNear(robber.get(), &outside, &spot, false, &Scene()->floorGrid, 0, nullptr,
+                              false);
     robber->TeleportTo(&spot, nullptr);
     const int32_t last = route_.Size() - 1;
     robber->StartAtStop(std::min(route_.EntranceCount() + int32_t(MiniGames_Random() & 1), last));
@@ -530,8 +532,8 @@ void Robbery::RemoveRobber(Robber* robber) {
                      [robber](const std::unique_ptr<Robber>& r) { return r.get() == robber; });
     if (found == robbers_.end()) return;
     TakeOutOfWorld(robber);
-    if (shop) {
-        std::vector<Actor*>& characters = shop->extraActors;
+    if (Scene()) {
+        std::vector<Actor*>& characters = Scene()->extraActors;
         auto at = std::find(characters.begin(), characters.end(), robber);
         if (at != characters.end()) characters.erase(at);
     }
@@ -615,9 +617,9 @@ Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
 }
 
 bool Robbery::CleanUp() {
-    if (!shop) return MiniGameFrame::CleanUp();
+    if (!Scene()) return MiniGameFrame::CleanUp();
     SetRobberyCursor(true);
-    shop->doorSpeedFactor = 1.0f;
+    Scene()->doorSpeedFactor = 1.0f;
     StopMusic();
     MiniGames_DestroyScreenCopy(screenCopy_);
     ReleaseTexture(targetTexture_);
@@ -640,16 +642,16 @@ bool Robbery::CleanUp() {
     hudFont_ = 0;
     if (plateFile_) plateFile_->Release();
     plateFile_ = nullptr;
-    ServePoint* first = shop->servePoints.empty() ? nullptr : shop->servePoints.front().get();
-    if (first && first->girl && first->girl != participant && !first->girl->GetWorld() &&
-        shop->world)
-        first->girl->SetInWorld(shop->world, true);
-    if (participantPlaced_ && participant) {
+    ServePoint* first = Scene()->servePoints.empty() ? nullptr : Scene()->servePoints.front().get();
+    if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld() &&
+        Scene()->world)
+        first->girl->SetInWorld(Scene()->world, true);
+    if (participantPlaced_ && Participant()) {
         const RwVec3 at = savedParticipantMatrix_.pos;
         const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix_.at);
-        participant->TeleportTo(&at, &look);
-        participant->ResetToIdle();
-        participant->ReturnToPost();
+        Participant()->TeleportTo(&at, &look);
+        Participant()->ResetToIdle();
+        Participant()->ReturnToPost();
     }
     participantPlaced_ = false;
     return MiniGameFrame::CleanUp();

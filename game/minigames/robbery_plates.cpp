@@ -65,7 +65,7 @@ uint8_t Alpha(float share) { return uint8_t(std::clamp(share, 0.0f, 1.0f) * 255.
 }  // namespace
 
 Robbery::FlyingPlate* Robbery::ThrowPlate() {
-    if (platesLeft_ <= 0 || !plateTemplate_ || !participant || !shop || !shop->world) {
+    if (platesLeft_ <= 0 || !plateTemplate_ || !Participant() || !Scene() || !Scene()->world) {
         if (gSoundInterface) gSoundInterface->PlayOnce("Bleeps/more_beeps6");
         return nullptr;
     }
@@ -75,12 +75,12 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     throwing.loop = 1;
     throwing.fadeInTime = 0.5f;
     throwing.fadeOutTime = 0.5f;
-    participant->PlayAnim(throwing);
+    Participant()->PlayAnim(throwing);
     --platesLeft_;
     FlyingPlate plate;
     plate.spinRate = (MiniGames_RandomUnit() - 0.5f) * kSpinRange;
-    const RwXformMatrix* bone = participant->GetBoneMatrix(kPlateHandBone);
-    const RwVec3 hand = bone ? bone->pos : participant->GetWorldMatrix().pos;
+    const RwXformMatrix* bone = Participant()->GetBoneMatrix(kPlateHandBone);
+    const RwVec3 hand = bone ? bone->pos : Participant()->GetWorldMatrix().pos;
     const RwVec3 d = PlateUnit(RwVec3_Sub(aimPoint_, hand));
     const RwVec3 start = RwVec3_Add(hand, RwVec3_Scale(d, kOutOfHand));
     const RwVec3 from{start.x, start.y + kAboveHand, start.z};
@@ -99,7 +99,7 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     charge_ = 0.0f;
     if (!plate.model || !plate.model->clump || !plate.model->clump->xform) return nullptr;
     SetXformWorldMatrix(plate.model->clump->xform, &m, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(shop->world, plate.model->clump);
+    RpWorld_AddClump(Scene()->world, plate.model->clump);
     plate.model->speed = 1.0f;
     plates_.push_back(std::move(plate));
     return &plates_.back();
@@ -115,8 +115,8 @@ void Robbery::UpdatePlates(float dt) {
         }
         plates_.erase(plates_.begin() + long(i));
     }
-    if (!shop || !shop->world) return;
-    for (FlyingPlate& plate : plates_) RpWorld_AddClump(shop->world, plate.model->clump);
+    if (!Scene() || !Scene()->world) return;
+    for (FlyingPlate& plate : plates_) RpWorld_AddClump(Scene()->world, plate.model->clump);
 }
 
 bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
@@ -140,7 +140,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
         CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
         const RwVec3 flying = plate.velocity;
         const float radius = model.sphere.radius > 0.0f ? model.sphere.radius : 1.0f;
-        if (SweptMoveWithBounce(shop ? shop->world : nullptr, frame, dt, &plate.age, radius,
+        if (SweptMoveWithBounce(Scene() ? Scene()->world : nullptr, frame, dt, &plate.age, radius,
                                 kPlateGravity, &plate.velocity, &hit)) {
             Robber* robber = FindRobberByDrawable(hit.object);
             if (!(robber && robber->IsDown()) && plate.breakDuration == 0.0f) {
@@ -171,7 +171,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
 
 void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
     RpClump* broken = plateFile_ ? plateFile_->FindClump("obj_mini_platebroken") : nullptr;
-    if (!broken || !shop || !shop->world) return;
+    if (!broken || !Scene() || !Scene()->world) return;
     for (RpDrawable* shard : CollectClumpAtomics(broken)) {
         const RwVec3 p = shard->object.xform ? shard->object.xform->modelling.pos : RwVec3{};
         RpDrawable* copy = RpDrawable_Clone(shard);
@@ -184,7 +184,7 @@ void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
         RwXform_Translate(frame, &p, RW_COMBINE_PRE);
         RpDrawable_SetXform(copy, frame);
         NoCollisions(copy);
-        RpWorld_AddDrawable(shop->world, copy);
+        RpWorld_AddDrawable(Scene()->world, copy);
         FlyingDebris piece;
         piece.drawable = copy;
         piece.lifetime = kShardLife + MiniGames_RandomUnit();
@@ -205,7 +205,7 @@ void Robbery::UpdateDebris(float dt) {
             continue;
         }
         const float r = RpDrawable_GetWorldSphere(piece.drawable)->radius;
-        SweptMoveWithBounce(shop ? shop->world : nullptr, piece.drawable->object.xform, dt,
+        SweptMoveWithBounce(Scene() ? Scene()->world : nullptr, piece.drawable->object.xform, dt,
                             &piece.age, r, r * r * r * kDebrisGravity, &piece.velocity, nullptr);
         SetDrawableBlendedLook(piece.drawable,
                                Alpha(std::cos(piece.age / piece.lifetime * kQuarterTurn)), false);
@@ -226,7 +226,7 @@ void Robbery::RemoveDebris(size_t index) {
 }
 
 void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
-    RpWorld* world = shop ? shop->world : nullptr;
+    RpWorld* world = Scene() ? Scene()->world : nullptr;
     if (!world) return;
     // Never on a plate or a robber: they leave the world for the query.
     std::vector<RpClump*> out;

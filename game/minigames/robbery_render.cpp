@@ -86,14 +86,14 @@ bool Robbery::Render() {
     } else if (state_ == State::kPlay) {
         RenderPlay(camera);
     } else if (RwCamera_BeginUpdate(camera)) {
-        if (shop->world) RpWorld_Render(shop->world);
+        if (Scene()->world) RpWorld_Render(Scene()->world);
         RwCamera_EndUpdate(camera);
     }
     return true;
 }
 
 void Robbery::RenderCutScene(RwCamera* camera) {
-    if (howTo) {
+    if (InstructionsOpen()) {
         ClearCameraToBlack(camera);
         if (!RwCamera_BeginUpdate(camera)) return;
         DrawPanelText(Unicode::GetText(kTextRobberyHowTo));
@@ -107,16 +107,16 @@ void Robbery::RenderCutScene(RwCamera* camera) {
         RwCamera_EndUpdate(camera);
         return;
     }
-    if (shop->world) RpWorld_Render(shop->world);
+    if (Scene()->world) RpWorld_Render(Scene()->world);
     if (gunman_ && gunman_->clump)
         RenderClumpShadow(camera, gunman_->clump, nullptr, kRobberyShadowFlags);
-    shop->RenderCharacterShadows(camera);
+    Scene()->RenderCharacterShadows(camera);
     RwCamera_EndUpdate(camera);
 }
 
 void Robbery::RenderPlay(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (Scene()->world) RpWorld_Render(Scene()->world);
     for (const std::unique_ptr<Robber>& robber : robbers_) robber->RenderBloodSprays();
     if (auto* layer = dynamic_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
         layer && !bloodDecals_.empty()) {

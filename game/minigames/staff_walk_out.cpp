@@ -28,17 +28,17 @@ bool StaffWalkOut::Update(float) {
     RefreshCameraFrame(camera);
     switch (state) {
         case State::kIntro:
-            if (box.TakeTicked()) Begin();
+            if (Box().TakeTicked()) Begin();
             break;
         case State::kToFloor:
-            if (!participant || participant->settled) state = State::kSetOff;
+            if (!Participant() || Participant()->settled) state = State::kSetOff;
             break;
         case State::kSetOff:
             SetOff();
             break;
         case State::kFollow:
             LookAtHer();
-            if (!participant || participant->moveMode == Actor::kStanding) state = State::kFade;
+            if (!Participant() || Participant()->moveMode == Actor::kStanding) state = State::kFade;
             break;
         case State::kFade:
         case State::kFinished:
@@ -49,62 +49,62 @@ bool StaffWalkOut::Update(float) {
 
 void StaffWalkOut::Begin() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
-    if (!shop || !participant || participant->GetWorld() == shop->world) {
+    if (!Scene() || !Participant() || Participant()->GetWorld() == Scene()->world) {
         state = State::kSetOff;
         return;
     }
-    camera = shop->currentCamera;
+    camera = Scene()->currentCamera;
     RwVec3 spot{};
     RwVec3 target{};
-    const bool found = shop->GetLocator(kFloorSpot, &target, nullptr) &&
-                       shop->FindFreeSpotNear(participant, &target, &spot, false, &shop->floorGrid,
-                                              0, nullptr, false);
-    if (found && participant->WalkTo(&spot, nullptr, shop->world)) {
-        participant->previousState = participant->state;
-        participant->state = Worker::kStateWalkTask;
-        participant->PushState(Worker::kStateStormOut);
+    const bool found = Scene()->GetLocator(kFloorSpot, &target, nullptr) &&
+                       Scene()->FindFreeSpotNear(Participant(), &target, &spot, false,
+                                                 &Scene()->floorGrid, 0, nullptr, false);
+    if (found && Participant()->WalkTo(&spot, nullptr, Scene()->world)) {
+        Participant()->previousState = Participant()->state;
+        Participant()->state = Worker::kStateWalkTask;
+        Participant()->PushState(Worker::kStateStormOut);
         state = State::kToFloor;
         return;
     }
     // A walk that cannot be planned would never arrive: she is put there.
-    participant->MoveToWorld(shop->world);
-    participant->TeleportTo(found ? &spot : &target, nullptr);
+    Participant()->MoveToWorld(Scene()->world);
+    Participant()->TeleportTo(found ? &spot : &target, nullptr);
     state = State::kSetOff;
 }
 
 void StaffWalkOut::SetOff() {
-    if (!shop || !participant) {
+    if (!Scene() || !Participant()) {
         camera = nullptr;
         state = State::kFade;
         return;
     }
-    participant->ResetToIdle();
-    camera = shop->currentCamera;
+    Participant()->ResetToIdle();
+    camera = Scene()->currentCamera;
     if (camera && camera->object.xform)
         savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
     LookAtHer();
     std::vector<RwVec3> route;
-    if (!shop->entrances.empty()) {
-        const Entrance& entry = shop->entrances.front();
+    if (!Scene()->entrances.empty()) {
+        const Entrance& entry = Scene()->entrances.front();
         route.assign(entry.path.rbegin(), entry.path.rend());
         route.push_back(entry.position);
     }
-    participant->WalkRoute(route, nullptr, shop->world);
-    if (ServePoint* point = participant->servePoint) {
+    Participant()->WalkRoute(route, nullptr, Scene()->world);
+    if (ServePoint* point = Participant()->servePoint) {
         point->taken = 0;
         point->girl = nullptr;
-        participant->servePoint = nullptr;
+        Participant()->servePoint = nullptr;
     }
-    participant->previousState = participant->state;
-    participant->state = Worker::kStateWalkTask;
-    participant->PushState(Worker::kStateWalkedOut);
+    Participant()->previousState = Participant()->state;
+    Participant()->state = Worker::kStateWalkTask;
+    Participant()->PushState(Worker::kStateWalkedOut);
     sceneStart = TotalTime();
     state = State::kFollow;
 }
 
 void StaffWalkOut::LookAtHer() {
     RwXform* frame = camera ? camera->object.xform : nullptr;
-    const RwXformMatrix* bone = participant ? participant->GetBoneMatrix(kFollowBone) : nullptr;
+    const RwXformMatrix* bone = Participant() ? Participant()->GetBoneMatrix(kFollowBone) : nullptr;
     if (!frame || !bone) return;
     const RwVec3 eye = RwXform_GetWorldMatrix(frame)->pos;
     const RwVec3 target{bone->pos.x, bone->pos.y + kLookAbove, bone->pos.z};
@@ -114,7 +114,7 @@ void StaffWalkOut::LookAtHer() {
 bool StaffWalkOut::Render() {
     switch (state) {
         case State::kIntro:
-            RenderShop(camera ? camera : shop ? shop->currentCamera : nullptr, false);
+            RenderShop(camera ? camera : Scene() ? Scene()->currentCamera : nullptr, false);
             break;
         case State::kToFloor:
         case State::kSetOff:
@@ -127,7 +127,7 @@ bool StaffWalkOut::Render() {
                 state = State::kFinished;
                 break;
             }
-            if (shop && shop->world) RpWorld_Render(shop->world);
+            if (Scene() && Scene()->world) RpWorld_Render(Scene()->world);
             DrawLetterbox(camera, sceneStart);
             const bool black = FadeOut(camera, kFadeSeconds);
             RwCamera_EndUpdate(camera);
@@ -146,9 +146,9 @@ bool StaffWalkOut::Render() {
 
 void StaffWalkOut::RenderShop(RwCamera* through, bool bars) {
     if (!through || !RwCamera_BeginUpdate(through)) return;
-    if (shop && shop->world) {
-        RpWorld_Render(shop->world);
-        shop->RenderCharacterShadows(through);
+    if (Scene() && Scene()->world) {
+        RpWorld_Render(Scene()->world);
+        Scene()->RenderCharacterShadows(through);
     }
     if (bars) DrawLetterbox(through, sceneStart);
     RwCamera_EndUpdate(through);

@@ -106,7 +106,7 @@ MiniGameScreen* Host() { return dynamic_cast<MiniGameScreen*>(FindMiniGameHost()
 bool IntroOf(int type) {
     const MiniGameScreen* host = Host();
     return Mode() == GameMode::MiniGame && host && host->Type() == type && host->Game() &&
-           host->Game()->box.active;
+           host->Game()->Box().active;
 }
 
 ShopView* CurrentView() {
@@ -198,9 +198,9 @@ ScriptPoint ChopperChoice() {
 ScriptPoint ContinueButton() {
     const MiniGameScreen* host = Host();
     const MiniGameFrame* game = host ? host->Game() : nullptr;
-    if (!game || !game->howTo || !game->continueButton || !game->continueButton->visible)
+    if (!game || !game->HowTo() || !game->ContinueButton() || !game->ContinueButton()->visible)
         return {-1, -1};
-    return MiddleOf(game->howTo, game->continueButton);
+    return MiddleOf(game->HowTo(), game->ContinueButton());
 }
 
 ::GeezerGamble* Gamble() {
@@ -228,7 +228,7 @@ bool InPlay(::GeezerGamble::PlayState state) {
 
 // A bet asked with the die in her hand again, ready to be shaken.
 bool DieInHand() {
-    if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->box.active) return false;
+    if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->Box().active) return false;
     const DiceThrower& thrower = *Gamble()->thrower;
     return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
 }
@@ -310,7 +310,7 @@ void RoadTest::PoundAPatron() {
             "the fight's cut-scene", [] { return Mode() == GameMode::MiniGame && Pounding(); },
             kSoon)
         .Then([] {
-            EXPECT_FALSE(Pounding()->box.active);
+            EXPECT_FALSE(Pounding()->Box().active);
             EXPECT_EQ(Session().speedSetting, 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
         })
@@ -374,7 +374,7 @@ void RoadTest::ChopperOverTheCity() {
             "the minute is up: the result",
             [] {
                 return Chopper()->playState == ChopperGame::PlayState::kAwaitResultBox &&
-                       Chopper()->box.active;
+                       Chopper()->Box().active;
             },
             kChopperMinute)
         .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
@@ -424,7 +424,7 @@ void RoadTest::GeezerGamble() {
             .Key(SDL_SCANCODE_RETURN)
             .Step(
                 which + ": the bet on odd",
-                [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->box.active; },
+                [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->Box().active; },
                 kSoon)
             .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
             .Button(SDL_BUTTON_LEFT, true)
@@ -434,7 +434,7 @@ void RoadTest::GeezerGamble() {
                 [throwNumber] {
                     return (InPlay(::GeezerGamble::PlayState::kBet) ||
                             InPlay(::GeezerGamble::PlayState::kPayment)) &&
-                           Gamble()->box.active && Gamble()->thrower->throwCount == throwNumber;
+                           Gamble()->Box().active && Gamble()->thrower->throwCount == throwNumber;
                 },
                 kThrow)
             .Then([] {
@@ -482,7 +482,7 @@ void RoadTest::WalkOut() {
             "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },
             kMoodRunsOut)
         .Then([this] {
-            EXPECT_EQ(Host()->Game()->box.buttonSet, 1);
+            EXPECT_EQ(Host()->Game()->Box().buttonSet, 1);
             EXPECT_EQ(Session().speedSetting, 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
             EXPECT_NE(MusicState(), kPlaying);

@@ -115,7 +115,7 @@ protected:
         EXPECT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
         ChopperGame* game = Game();
         if (!game) return nullptr;
-        game->box.OnTick(0);
+        game->Box().OnTick(0);
         return game;
     }
     // Launched, the fleet's cinematic skipped to the how-to's set-up, the
@@ -127,7 +127,8 @@ protected:
         Frame();
         game->introState = ChopperGame::IntroState::kHowToSetUp;
         Frame();
-        if (Game() != game || game->introState != ChopperGame::IntroState::kHowTo || !game->howTo) {
+        if (Game() != game || game->introState != ChopperGame::IntroState::kHowTo ||
+            !game->HowTo()) {
             ADD_FAILURE() << "no how-to after the set-up";
             return nullptr;
         }
@@ -139,7 +140,7 @@ protected:
     bool BoxShows(const std::u16string& text) const {
         MiniGameFrame* game = host->Game();
         const PopupBox* box = queue->First();
-        if (!game || box != &game->box || !box->textList || box->textList->rows.empty())
+        if (!game || box != &game->Box() || !box->textList || box->textList->rows.empty())
             return false;
         std::u16string shown;
         for (const std::u16string& row : box->textList->rows) shown += row;

@@ -60,7 +60,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
     ChopperGame* game = Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    EXPECT_EQ(game->Box().buttonSet, 1);
     const float farClip = city->camera->farClip;
     const RwXformMatrix before = CameraPose();
     Frame();
@@ -69,7 +69,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_EQ(game->introState, ChopperGame::IntroState::kNotStarted);
     ExpectNear(CameraPose().pos, before.pos, 0.001f);
 
-    game->box.OnTick(0);
+    game->Box().OnTick(0);
     Frame();
     EXPECT_EQ(game->playState, ChopperGame::PlayState::kInIntro);
     EXPECT_EQ(game->introState, ChopperGame::IntroState::kStartIntro);
@@ -182,7 +182,7 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
         EXPECT_TRUE(BoxShows(c.text)) << c.what;
         EXPECT_TRUE(app->cursorVisible) << c.what;
         const int64_t cash = company().GetCash();
-        game->box.OnTick(0);
+        game->Box().OnTick(0);
         Frame();
         EXPECT_EQ(company().GetCash() - cash, c.paid) << c.what;
         EXPECT_EQ(host->Game(), nullptr) << c.what;
@@ -415,7 +415,7 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(BoxShows(Unicode::GetText(260)));
 
-    game->box.OnTick(0);
+    game->Box().OnTick(0);
     Frame();
     game->introState = ChopperGame::IntroState::kHowToSetUp;
     Frame();
@@ -428,7 +428,7 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     Frame();
     Frame();
     ASSERT_TRUE(BoxShows(Unicode::GetText(6658, 0, ChopperGame::kBubbleDollars)));
-    game->box.OnTick(0);
+    game->Box().OnTick(0);
     Frame();
     EXPECT_EQ(company().GetCash(), 100 + ChopperGame::kBubbleDollars * 100);
     EXPECT_EQ(host->Game(), nullptr);

@@ -77,13 +77,13 @@ protected:
         if (!frenzy) return nullptr;
         frenzy->state = FoodFrenzy::State::kHowToSetUp;
         Frame(0.1f);
-        if (frenzy->state != FoodFrenzy::State::kHowTo || !frenzy->howTo) return nullptr;
+        if (frenzy->state != FoodFrenzy::State::kHowTo || !frenzy->HowTo()) return nullptr;
         frenzy->CloseInstructions(0);
         Frame(0.1f);
         return frenzy->state == FoodFrenzy::State::kPlay ? frenzy : nullptr;
     }
     static Customer* CustomerAt(FoodFrenzy* frenzy, size_t i) {
-        return dynamic_cast<Customer*>(frenzy->actors.at(i).get());
+        return dynamic_cast<Customer*>(frenzy->Actors().at(i).get());
     }
     static int32_t WishOf(const Customer* customer) {
         const auto& wishes = customer->visitProfile->favourites;
@@ -126,7 +126,7 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     FoodFrenzy* frenzy = Accepted(kSpots + 1);
     ASSERT_NE(frenzy, nullptr);
     EXPECT_FALSE(app->menuOpen);
-    ASSERT_EQ(frenzy->actors.size(), size_t(kSpots + 1));
+    ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
     EXPECT_TRUE(scene->customers.empty());
     std::vector<int32_t> wishes;
     for (int i = 0; i < kSpots; ++i) {
@@ -179,8 +179,8 @@ TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIn
     frenzy->state = FoodFrenzy::State::kHowToSetUp;
     Frame(0.1f);
     ASSERT_EQ(frenzy->state, FoodFrenzy::State::kHowTo);
-    ASSERT_NE(frenzy->continueButton, nullptr);
-    EXPECT_TRUE(frenzy->continueButton->visible);
+    ASSERT_NE(frenzy->ContinueButton(), nullptr);
+    EXPECT_TRUE(frenzy->ContinueButton()->visible);
     for (size_t i = 0; i < kSpots; ++i) EXPECT_EQ(CustomerAt(frenzy, i)->state, kCustomerIdle);
     frenzy->CloseInstructions(0);
     Frame(0.1f);
@@ -316,7 +316,7 @@ TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Only the first customer waits, standing across the ray.
-        for (size_t i = 1; i < frenzy->actors.size(); ++i)
+        for (size_t i = 1; i < frenzy->Actors().size(); ++i)
             CustomerAt(frenzy, i)->state = kCustomerLeave;
         Customer* target = CustomerAt(frenzy, 0);
         target->state = kCustomerIdle;
@@ -399,13 +399,13 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     Customer* first = CustomerAt(frenzy, 0);
     const RwVec3 spot = first->position;
     first->spotTimer = 0.05f;
-    for (size_t i = 1; i < frenzy->actors.size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
+    for (size_t i = 1; i < frenzy->Actors().size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
     Advance(0.1f);
     EXPECT_EQ(frenzy->counts[FoodFrenzy::kAngry], 1);
     EXPECT_EQ(first->forcedThought, 3);
     EXPECT_TRUE(first->visitProfile->favourites.empty());
     EXPECT_TRUE(frenzy->freeSpots.empty());
-    ASSERT_EQ(frenzy->actors.size(), size_t(kSpots + 1));
+    ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
     Customer* newcomer = CustomerAt(frenzy, kSpots);
     EXPECT_EQ(newcomer->state, kCustomerToSpot);
     EXPECT_NE(WishOf(newcomer), -2);

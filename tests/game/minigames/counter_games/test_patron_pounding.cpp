@@ -90,8 +90,8 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->patron->actor, noted);
     EXPECT_EQ(game->staff->actor, girl);
-    ASSERT_EQ(game->actors.size(), 1u);
-    EXPECT_EQ(game->actors.front()->state, kCustomerLeave);
+    ASSERT_EQ(game->Actors().size(), 1u);
+    EXPECT_EQ(game->Actors().front()->state, kCustomerLeave);
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(game->staff->handedness, 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);

@@ -111,7 +111,7 @@ protected:
                        30.0f))
             return nullptr;
         game = Game();
-        if (!game || !game->howTo) return nullptr;
+        if (!game || !game->HowTo()) return nullptr;
         game->CloseInstructions(0);
         Step();
         return game->playState == GeezerGamble::PlayState::kBet ? game : nullptr;
@@ -127,7 +127,7 @@ protected:
     // The bet answered, the die shaken for a few frames and thrown, landing
     // on that face; true once the verdict is shown.
     bool Throw(GeezerGamble* game, bool tick, uint32_t landing) {
-        if (!game->box.active) return false;
+        if (!game->Box().active) return false;
         Answer(tick);
         Step();
         // The die must be back in her hand before she can shake it.

@@ -34,7 +34,7 @@ protected:
             Step(1.0f);
         for (uint32_t draw : {0u, 1u, 1u, 2u, 2u, 3u}) draws().push_back(draw);
         Step(1.0f);
-        if (siege->phase != RatSiege::Phase::kHowTo || !siege->howTo) return nullptr;
+        if (siege->phase != RatSiege::Phase::kHowTo || !siege->HowTo()) return nullptr;
         siege->CloseInstructions(0);
         Step(0.1f);
         return siege->state == RatSiege::State::kPlay ? siege : nullptr;

@@ -25,7 +25,7 @@ protected:
         Frame(0.1f);
         Frame(0.1f);
         PdaVirus* virus = Virus();
-        if (!virus || !virus->howTo) return nullptr;
+        if (!virus || !virus->HowTo()) return nullptr;
         virus->CloseInstructions(0);
         for (int frame = 0; frame < 300 && virus->state != PdaVirus::State::kPlay; ++frame)
             Frame(0.1f);
@@ -67,9 +67,9 @@ TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
         Frame(0.1f);
         PdaVirus* virus = Virus();
         ASSERT_NE(virus, nullptr);
-        ASSERT_NE(virus->howTo, nullptr);
-        ASSERT_NE(virus->continueButton, nullptr);
-        EXPECT_TRUE(virus->continueButton->visible);
+        ASSERT_NE(virus->HowTo(), nullptr);
+        ASSERT_NE(virus->ContinueButton(), nullptr);
+        EXPECT_TRUE(virus->ContinueButton()->visible);
         EXPECT_EQ(music.opened.back(), "Music/Druvo/Stings/Mini Game Notification");
         EXPECT_EQ(virus->state, PdaVirus::State::kHowTo);
         Frame(0.1f);

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     game = std::make_unique<GeezerGamble>();
-    game->shop = scene.get();
+    game->SetScene(scene.get());
     RwXformMatrix look{};
     const RwVec3 eye{0.0f, 60.0f, 0.0f};
     const RwVec3 at{100.0f, 0.0f, 100.0f};

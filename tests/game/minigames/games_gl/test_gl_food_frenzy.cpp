@@ -53,7 +53,7 @@ protected:
 
 TEST_F(GlFoodFrenzyTest, TheConsoleLiesBottomLeftWithTheSelectorBlendedOverItsSlot) {
     frenzy = std::make_unique<FoodFrenzy>();
-    frenzy->shop = scene.get();
+    frenzy->SetScene(scene.get());
     frenzy->gameCamera = camera;
     frenzy->consoleTexture = RwTex_Read("MiniGames/Textures/tx1_fff_console", nullptr);
     frenzy->selectorTexture = RwTex_Read("MiniGames/Textures/tx1_fff_selector", nullptr);

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(GlPdaVirusTest, ThePlayShowsTheScreenAreaAndEverySpriteAtItsPlace) {
     virus = std::make_unique<PdaVirus>();
-    virus->shop = scene.get();
+    virus->SetScene(scene.get());
     ASSERT_TRUE(virus->SetUp(true));
     virus->state = PdaVirus::State::kPlay;
     VirusBattle& battle = virus->battle;

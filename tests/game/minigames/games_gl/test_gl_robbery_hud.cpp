@@ -48,7 +48,7 @@ protected:
 
 TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {
     robbery = std::make_unique<Robbery>();
-    robbery->shop = scene.get();
+    robbery->SetScene(scene.get());
     ASSERT_TRUE(robbery->SetUp(true));
     RobberyTestSeam::PlayShowing(*robbery, 20, 10, 1.0f, 3);
     // The reticle behind the camera is not drawn.

@@ -167,8 +167,8 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     MiniGameFrame* game = host->Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->participant, girl);
-    EXPECT_EQ(game->shop, view);
+    EXPECT_EQ(game->Participant(), girl);
+    EXPECT_EQ(game->Scene(), view);
     EXPECT_EQ(company().currentShop, view->shop);
     EXPECT_EQ(girl->inMiniGame, 1);
     EXPECT_EQ(session().speedSetting, 0);
@@ -178,12 +178,12 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_TRUE(view->visible);
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause"}));
-    EXPECT_EQ(game->savedShopFlag, 1);
+    EXPECT_EQ(game->SavedShopFlag(), 1);
     EXPECT_EQ(view->shop->miniGame, 1);
     EXPECT_TRUE(GetApplication()->cursorVisible);
     // The walk-out's intro: her name, the tick alone.
-    ASSERT_EQ(queue->First(), &game->box);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    ASSERT_EQ(queue->First(), &game->Box());
+    EXPECT_EQ(game->Box().buttonSet, 1);
 
     girl->speed = 0.0f;
     view->shop->miniGame = 1;
@@ -204,7 +204,7 @@ TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
     view->participantId = kFirst;
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
-    EXPECT_EQ(host->Game()->savedShopFlag, 0);
+    EXPECT_EQ(host->Game()->SavedShopFlag(), 0);
     EXPECT_EQ(view->shop->miniGame, 1);
     host->End();
     EXPECT_EQ(view->shop->miniGame, 0);
@@ -281,14 +281,14 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kChopper, view));
     MiniGameFrame* game = host->Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->shop, nullptr);
-    EXPECT_EQ(game->participant, nullptr);
+    EXPECT_EQ(game->Scene(), nullptr);
+    EXPECT_EQ(game->Participant(), nullptr);
     EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(view->shop->miniGame, 0);
     EXPECT_EQ(girl->inMiniGame, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
-    ASSERT_EQ(queue->First(), &game->box);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    ASSERT_EQ(queue->First(), &game->Box());
+    EXPECT_EQ(game->Box().buttonSet, 1);
     host->End();
     EXPECT_EQ(Mode(), GameMode::Shop);
 }

@@ -50,7 +50,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
     // No cross: she cannot be kept.
-    EXPECT_EQ(game->box.buttonSet, 1);
+    EXPECT_EQ(game->Box().buttonSet, 1);
     EXPECT_TRUE(host->OnKey(nullptr, 0x01, true));
     EXPECT_TRUE(host->OnMouse(nullptr, 0, 0, 0, 1, 0));
     Frame();

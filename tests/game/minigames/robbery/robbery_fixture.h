@@ -61,7 +61,7 @@ protected:
                             game->CurrentState() <= Robbery::State::kCutScene;
              ++frame)
             Step();
-        if (game->CurrentPhase() != Robbery::Phase::kHowTo || !game->howTo) {
+        if (game->CurrentPhase() != Robbery::Phase::kHowTo || !game->HowTo()) {
             ADD_FAILURE() << "state " << int(game->CurrentState()) << " phase "
                           << int(game->CurrentPhase()) << " gunman "
                           << (game->Gunman() ? int(game->Gunman()->CurrentSequence()) : -1);
@@ -76,7 +76,7 @@ protected:
     // not launched: its robbers are driven one call at a time.
     Robbery& Alone() {
         alone = std::make_unique<Robbery>();
-        alone->shop = scene.get();
+        alone->SetScene(scene.get());
         alone->SetParticipant(girl);
         alone->PlaceCameraAtSmacker();
         alone->LoadRoute();

@@ -107,7 +107,7 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     ASSERT_TRUE(scene->GetLocator("robZn", &stand, nullptr));
     EXPECT_NEAR(girl->GetWorldMatrix().pos.y, stand.y + 7.62f, 1e-3f);
     // The bystanders went with the how-to panel.
-    EXPECT_TRUE(game->actors.empty());
+    EXPECT_TRUE(game->Actors().empty());
     // Ended: everything is put back.
     RobberyTestSeam::Finish(*game);
     Step();
@@ -143,7 +143,7 @@ TEST_F(RobberyTest, TheGirlAtTheFirstCounterStepsOutOfTheWayAndBack) {
     ASSERT_EQ(scene->servePoints.front()->girl, girl);
     // The second girl plays; the first one's counter is where she stands.
     alone = std::make_unique<Robbery>();
-    alone->shop = scene.get();
+    alone->SetScene(scene.get());
     alone->SetParticipant(other);
     ASSERT_TRUE(alone->SetUp(true));
     EXPECT_EQ(girl->GetWorld(), nullptr);
@@ -446,7 +446,7 @@ TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_TRUE(game->HandedOver());
         EXPECT_TRUE(BoxShows(7425));
-        EXPECT_EQ(game->howTo, nullptr);
+        EXPECT_EQ(game->HowTo(), nullptr);
         Answer(true);
         Step();
         EXPECT_EQ(host->Game(), nullptr);
