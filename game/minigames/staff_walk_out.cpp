@@ -25,20 +25,21 @@ float TotalTime() {
 }  // namespace
 
 bool StaffWalkOut::Update(float) {
-    RefreshCameraFrame(camera);
-    switch (state) {
+    RefreshCameraFrame(camera_);
+    switch (state_) {
         case State::kIntro:
             if (Box().TakeTicked()) Begin();
             break;
         case State::kToFloor:
-            if (!Participant() || Participant()->settled) state = State::kSetOff;
+            if (!Participant() || Participant()->settled) state_ = State::kSetOff;
             break;
         case State::kSetOff:
             SetOff();
             break;
         case State::kFollow:
             LookAtHer();
-            if (!Participant() || Participant()->moveMode == Actor::kStanding) state = State::kFade;
+            if (!Participant() || Participant()->moveMode == Actor::kStanding)
+                state_ = State::kFade;
             break;
         case State::kFade:
         case State::kFinished:
@@ -50,10 +51,10 @@ bool StaffWalkOut::Update(float) {
 void StaffWalkOut::Begin() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
     if (!Scene() || !Participant() || Participant()->GetWorld() == Scene()->world) {
-        state = State::kSetOff;
+        state_ = State::kSetOff;
         return;
     }
-    camera = Scene()->currentCamera;
+    camera_ = Scene()->currentCamera;
     RwVec3 spot{};
     RwVec3 target{};
     const bool found = Scene()->GetLocator(kFloorSpot, &target, nullptr) &&
@@ -63,25 +64,25 @@ void StaffWalkOut::Begin() {
         Participant()->previousState = Participant()->state;
         Participant()->state = Worker::kStateWalkTask;
         Participant()->PushState(Worker::kStateStormOut);
-        state = State::kToFloor;
+        state_ = State::kToFloor;
         return;
     }
     // A walk that cannot be planned would never arrive: she is put there.
     Participant()->MoveToWorld(Scene()->world);
     Participant()->TeleportTo(found ? &spot : &target, nullptr);
-    state = State::kSetOff;
+    state_ = State::kSetOff;
 }
 
 void StaffWalkOut::SetOff() {
     if (!Scene() || !Participant()) {
-        camera = nullptr;
-        state = State::kFade;
+        camera_ = nullptr;
+        state_ = State::kFade;
         return;
     }
     Participant()->ResetToIdle();
-    camera = Scene()->currentCamera;
-    if (camera && camera->object.xform)
-        savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
+    camera_ = Scene()->currentCamera;
+    if (camera_ && camera_->object.xform)
+        savedCameraMatrix_ = *RwXform_GetWorldMatrix(camera_->object.xform);
     LookAtHer();
     std::vector<RwVec3> route;
     if (!Scene()->entrances.empty()) {
@@ -98,12 +99,12 @@ void StaffWalkOut::SetOff() {
     Participant()->previousState = Participant()->state;
     Participant()->state = Worker::kStateWalkTask;
     Participant()->PushState(Worker::kStateWalkedOut);
-    sceneStart = TotalTime();
-    state = State::kFollow;
+    sceneStart_ = TotalTime();
+    state_ = State::kFollow;
 }
 
 void StaffWalkOut::LookAtHer() {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
     const RwXformMatrix* bone = Participant() ? Participant()->GetBoneMatrix(kFollowBone) : nullptr;
     if (!frame || !bone) return;
     const RwVec3 eye = RwXform_GetWorldMatrix(frame)->pos;
@@ -112,33 +113,33 @@ void StaffWalkOut::LookAtHer() {
 }
 
 bool StaffWalkOut::Render() {
-    switch (state) {
+    switch (state_) {
         case State::kIntro:
-            RenderShop(camera ? camera : Scene() ? Scene()->currentCamera : nullptr, false);
+            RenderShop(camera_ ? camera_ : Scene() ? Scene()->currentCamera : nullptr, false);
             break;
         case State::kToFloor:
         case State::kSetOff:
         case State::kFollow:
-            RenderShop(camera, true);
+            RenderShop(camera_, true);
             break;
         case State::kFade: {
-            ClearCameraToBlack(camera);
-            if (!camera || !RwCamera_BeginUpdate(camera)) {
-                state = State::kFinished;
+            ClearCameraToBlack(camera_);
+            if (!camera_ || !RwCamera_BeginUpdate(camera_)) {
+                state_ = State::kFinished;
                 break;
             }
             if (Scene() && Scene()->world) RpWorld_Render(Scene()->world);
-            DrawLetterbox(camera, sceneStart);
-            const bool black = FadeOut(camera, kFadeSeconds);
-            RwCamera_EndUpdate(camera);
+            DrawLetterbox(camera_, sceneStart_);
+            const bool black = FadeOut(camera_, kFadeSeconds);
+            RwCamera_EndUpdate(camera_);
             if (black) {
-                SetXformWorldMatrix(camera->object.xform, &savedCameraMatrix, 0);
-                state = State::kFinished;
+                SetXformWorldMatrix(camera_->object.xform, &savedCameraMatrix_, 0);
+                state_ = State::kFinished;
             }
             break;
         }
         case State::kFinished:
-            ClearCameraToBlack(camera);
+            ClearCameraToBlack(camera_);
             break;
     }
     return true;
@@ -150,6 +151,6 @@ void StaffWalkOut::RenderShop(RwCamera* through, bool bars) {
         RpWorld_Render(Scene()->world);
         Scene()->RenderCharacterShadows(through);
     }
-    if (bars) DrawLetterbox(through, sceneStart);
+    if (bars) DrawLetterbox(through, sceneStart_);
     RwCamera_EndUpdate(through);
 }

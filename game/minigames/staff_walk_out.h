@@ -27,14 +27,20 @@ public:
     bool Render() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return true; }
     bool OnMouse(MouseDevice*, int, int, int, int, int) override { return true; }
-    bool IsFinished() override { return state == State::kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
-    State state = State::kIntro;
-    float sceneStart = 0.0f;
-    RwCamera* camera = nullptr;  // the shop's, borrowed
-    RwXformMatrix savedCameraMatrix{};
+    State CurrentState() const { return state_; }
+    // The shop's camera the walk is watched through, borrowed.
+    RwCamera* Camera() const { return camera_; }
 
 private:
+    friend class StaffWalkOutTestSeam;
+
+    State state_ = State::kIntro;
+    float sceneStart_ = 0.0f;
+    RwCamera* camera_ = nullptr;  // the shop's, borrowed
+    RwXformMatrix savedCameraMatrix_{};
+
     void Begin();
     void SetOff();
     void LookAtHer();

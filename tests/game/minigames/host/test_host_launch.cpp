@@ -10,6 +10,7 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
+#include "tests/support/staff_walk_out_test_seam.h"
 
 namespace host_test {
 namespace {
@@ -266,7 +267,7 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
         ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
         queue->First()->Reset();
         auto* game = static_cast<StaffWalkOut*>(host->Game());
-        if (c.finishGame) game->state = StaffWalkOut::State::kFinished;
+        if (c.finishGame) StaffWalkOutTestSeam::Finish(*game);
         ASSERT_EQ(host->HasEnded(), c.ended) << c.what;
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.what;
