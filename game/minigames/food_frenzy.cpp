@@ -152,18 +152,18 @@ FoodFrenzy::~FoodFrenzy() { FoodFrenzy::CleanUp(); }
 void FoodFrenzy::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
     if (girl && girl->clump && girl->clump->xform)
-        savedParticipantMatrix = girl->clump->xform->modelling;
+        savedParticipantMatrix_ = girl->clump->xform->modelling;
 }
 
 bool FoodFrenzy::Update(float dt) {
-    RefreshCameraFrame(gameCamera);
-    switch (state) {
+    RefreshCameraFrame(gameCamera_);
+    switch (state_) {
         case State::kIntro:
             if (Box().TakeTicked()) {
                 Accept();
             } else if (Box().TakeCrossed()) {
                 if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
-                state = State::kFinished;
+                state_ = State::kFinished;
             }
             break;
         case State::kOrbit:
@@ -177,9 +177,9 @@ bool FoodFrenzy::Update(float dt) {
                 customer->SetAnimTime("angry", MiniGames_RandomUnit() * kAngryAdvance);
             }
             Orbit(dt);
-            if (MiniGames_Now() - letterboxStart >= kOrbitSeconds) {
-                orbitEnd = MiniGames_Now();
-                state = State::kFade;
+            if (MiniGames_Now() - letterboxStart_ >= kOrbitSeconds) {
+                orbitEnd_ = MiniGames_Now();
+                state_ = State::kFade;
             }
             break;
         case State::kFade:
@@ -193,19 +193,19 @@ bool FoodFrenzy::Update(float dt) {
             if (!InstructionsOpen()) {
                 SetMusicVolume(kFrenzyHowToVolume);
                 SetFrenzyCursor(false);
-                state = State::kPlay;
+                state_ = State::kPlay;
             }
             break;
         case State::kPlay:
             SetMusicVolume(1.0f);
             PlayFrame(dt);
-            if (timeLeft <= 0.0f) {
+            if (timeLeft_ <= 0.0f) {
                 ShowResult();
-                state = State::kResult;
+                state_ = State::kResult;
             }
             break;
         case State::kResult:
-            if (Box().TakeTicked()) state = State::kFinished;
+            if (Box().TakeTicked()) state_ = State::kFinished;
             break;
         case State::kFinished:
             break;
@@ -219,40 +219,40 @@ void FoodFrenzy::Accept() {
     RwVec3 centre = Participant() ? Participant()->position : RwVec3{};
     if (Scene()) Scene()->GetMiniGameCentre(&centre);
     centre.y = GirlBoneHeight(Participant(), kGirlHeightBone) + kOrbitAbove;
-    orbitCentre = centre;
-    if (RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr) {
-        frame->modelling.pos = orbitCentre;
+    orbitCentre_ = centre;
+    if (RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr) {
+        frame->modelling.pos = orbitCentre_;
         RwXform_MarkDirty(frame);
     }
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kFrenzyMusic);
-    if (music) music->Play(true);
-    introStart = letterboxStart = MiniGames_Now();
+    if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kFrenzyMusic);
+    if (music_) music_->Play(true);
+    introStart_ = letterboxStart_ = MiniGames_Now();
     MiniGames_ReadFrameTimerOnce();
-    state = State::kOrbit;
+    state_ = State::kOrbit;
 }
 
 // The camera circles the centre, looking at it level from its height.
 void FoodFrenzy::Orbit(float dt) {
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     if (!frame) return;
     const float angle = dt * kOrbitTurn * 0.017453292f;
     const RwVec3 at = Horizontal(frame->modelling.at, RwVec3{0.0f, 0.0f, 1.0f});
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const RwVec3 turned{at.x * c + at.z * s, 0.0f, at.z * c - at.x * s};
-    const RwVec3 eye = RwVec3_Sub(orbitCentre, RwVec3_Scale(turned, kOrbitDistance));
-    XformLookAt(frame, &eye, &orbitCentre, nullptr);
+    const RwVec3 eye = RwVec3_Sub(orbitCentre_, RwVec3_Scale(turned, kOrbitDistance));
+    XformLookAt(frame, &eye, &orbitCentre_, nullptr);
 }
 
 void FoodFrenzy::StartHowTo() {
-    InitInstructionsScreen(kFrenzyHowToTexture, gameCamera);
+    InitInstructionsScreen(kFrenzyHowToTexture, gameCamera_);
     for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         if (!actor || actor->state == kCustomerLeave || actor->state == kCustomerWalking) continue;
         actor->previousState = actor->state;
         actor->state = kCustomerIdle;
         actor->PlayBlended("idle", 0.25f, true);
     }
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     const RwXformMatrix* eyeBone =
         Participant() ? Participant()->GetBoneMatrix(kGirlEyeBone) : nullptr;
     RwVec3 queue{};
@@ -265,48 +265,48 @@ void FoodFrenzy::StartHowTo() {
     ShowContinueButton();
     SetFrenzyCursor(true);
     MiniGames_ReadFrameTimerOnce();
-    state = State::kHowTo;
+    state_ = State::kHowTo;
 }
 
 bool FoodFrenzy::SetUp(bool build) {
     if (!build) return true;
-    restoreParticipant = true;
+    restoreParticipant_ = true;
     ServePoint* first =
         Scene() && !Scene()->servePoints.empty() ? Scene()->servePoints[0].get() : nullptr;
     if (first && first->girl && first->girl != Participant())
         first->girl->SetInWorld(Scene()->world, false);
     ResetParticipantAndShop();
-    if (!hudFont) hudFont = Font_Load(kFrenzyHudFont);
-    consoleTexture = RwTex_Read(kConsoleTexture, nullptr);
-    selectorTexture = RwTex_Read(kSelectorTexture, nullptr);
-    for (int i = 0; i < 2; ++i) reticles[i] = RwTex_Read(kReticles[i], nullptr);
+    if (!hudFont_) hudFont_ = Font_Load(kFrenzyHudFont);
+    consoleTexture_ = RwTex_Read(kConsoleTexture, nullptr);
+    selectorTexture_ = RwTex_Read(kSelectorTexture, nullptr);
+    for (int i = 0; i < 2; ++i) reticles_[i] = RwTex_Read(kReticles[i], nullptr);
     SetFrenzyCursor(false);
-    for (int i = 0; i < kCounts; ++i) emotionIcons[i] = RwTex_Read(kEmotionIcons[i], nullptr);
+    for (int i = 0; i < kCounts; ++i) emotionIcons_[i] = RwTex_Read(kEmotionIcons[i], nullptr);
     PlaceCamera();
     PlaceCustomers();
     DealConsole();
-    selectedProduct = console.Selected().product;
+    selectedProduct_ = console_.Selected().product;
     return true;
 }
 
-void FoodFrenzy::DealConsole() { console.Deal(Wishes(), Scene() ? Scene()->shop : nullptr); }
+void FoodFrenzy::DealConsole() { console_.Deal(Wishes(), Scene() ? Scene()->shop : nullptr); }
 
-void FoodFrenzy::ShuffleConsole() { console.Shuffle(Wishes(), Scene() ? Scene()->shop : nullptr); }
+void FoodFrenzy::ShuffleConsole() { console_.Shuffle(Wishes(), Scene() ? Scene()->shop : nullptr); }
 
 void FoodFrenzy::PlaceCamera() {
     CameraFrame* view =
         Scene() && !Scene()->shopCameras.empty() ? Scene()->shopCameras[0] : nullptr;
-    gameCamera = view ? view->camera : nullptr;
-    if (gameCamera && gameCamera->object.xform) {
-        savedCameraMatrix = gameCamera->object.xform->modelling;
-        savedViewWindow = gameCamera->viewWindow;
+    gameCamera_ = view ? view->camera : nullptr;
+    if (gameCamera_ && gameCamera_->object.xform) {
+        savedCameraMatrix_ = gameCamera_->object.xform->modelling;
+        savedViewWindow_ = gameCamera_->viewWindow;
         const float width = float(Ui_ScreenWidth());
         const float height = float(Ui_ScreenHeight());
         const float aspect = height > 0.0f ? width / height : 1.0f;
         const RwVec2 window =
             aspect > 1.0f ? RwVec2{std::tan(kFrenzyHalfView), std::tan(kFrenzyHalfView / aspect)}
                           : RwVec2{std::tan(kFrenzyHalfView * aspect), std::tan(kFrenzyHalfView)};
-        RwCamera_SetViewWindow(gameCamera, &window);
+        RwCamera_SetViewWindow(gameCamera_, &window);
     }
     const RwXformMatrix* spot = Scene() ? Scene()->FindLocator(kGirlSpot) : nullptr;
     if (!Participant() || !spot) return;
@@ -384,20 +384,20 @@ void FoodFrenzy::HoldParticipant() {
 void FoodFrenzy::PlayFrame(float dt) {
     FollowParticipant();
     UpdateCustomers(dt);
-    timeLeft -= dt;
+    timeLeft_ -= dt;
     UpdateProjectiles(dt);
-    for (const RwVec3& spot : freeSpots) SpawnCustomer(spot);
-    freeSpots.clear();
-    if (shuffleTime > 0.0f) {
-        shuffleTime -= dt;
+    for (const RwVec3& spot : freeSpots_) SpawnCustomer(spot);
+    freeSpots_.clear();
+    if (shuffleTime_ > 0.0f) {
+        shuffleTime_ -= dt;
         ShuffleConsole();
-        if (shuffleTime < 0.0f) selectedProduct = console.Selected().product;
+        if (shuffleTime_ < 0.0f) selectedProduct_ = console_.Selected().product;
     }
 }
 
 // From her eyes, a little right of and below them, looking where she faces.
 void FoodFrenzy::FollowParticipant() {
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     const RwXformMatrix* eyeBone =
         Participant() ? Participant()->GetBoneMatrix(kGirlEyeBone) : nullptr;
     if (!frame || !eyeBone) return;
@@ -416,9 +416,9 @@ void FoodFrenzy::FollowParticipant() {
 // The customers hurry in the last half minute; their patience runs in
 // real time.
 void FoodFrenzy::UpdateCustomers(float dt) {
-    const float speed = timeLeft < kFastestFrom  ? kFastestCustomer
-                        : timeLeft < kFasterFrom ? kFaster
-                                                 : 1.0f;
+    const float speed = timeLeft_ < kFastestFrom  ? kFastestCustomer
+                        : timeLeft_ < kFasterFrom ? kFaster
+                                                  : 1.0f;
     for (size_t i = 0; i < OwnedActors().size();) {
         auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
         if (!customer) {
@@ -429,12 +429,12 @@ void FoodFrenzy::UpdateCustomers(float dt) {
         if (Waiting(customer)) {
             customer->spotTimer -= dt;
             if (customer->spotTimer <= 0.0f && HasWish(customer)) {
-                ++counts[kAngry];
+                ++counts_[kAngry];
                 SendAway(customer, kReactionAngry);
             }
         }
         if (customer->state == kCustomerGone) {
-            for (Projectile& p : projectiles)
+            for (Projectile& p : projectiles_)
                 if (p.target == customer) p.target = nullptr;
             Scene()->ForgetActor(customer);
             Scene()->ReleaseFromStaff(customer);
@@ -451,7 +451,7 @@ void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
     customer->previousState = customer->state;
     customer->state = kCustomerLeave;
     ClearWish(customer);
-    freeSpots.push_back(customer->position);
+    freeSpots_.push_back(customer->position);
 }
 
 void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
@@ -501,7 +501,7 @@ Customer* FoodFrenzy::AimedCustomer(const RwLine& ray, bool* upper, RwVec3* poin
 Customer* FoodFrenzy::CustomerUnder(int x, int y) {
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
-    if (!gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return nullptr;
+    if (!gameCamera_ || !RwCamera_GetPixelRay(gameCamera_, &ray, &pixel)) return nullptr;
     RwVec3 d{};
     const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
     RwVec3_Normalise(&d, &span);
@@ -517,21 +517,21 @@ Customer* FoodFrenzy::CustomerUnder(int x, int y) {
 }
 
 void FoodFrenzy::ThrowProduct(int x, int y) {
-    RpClump* model = Scene() ? Scene()->FindProductModel(selectedProduct) : nullptr;
+    RpClump* model = Scene() ? Scene()->FindProductModel(selectedProduct_) : nullptr;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
-    if (!model || !gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return;
+    if (!model || !gameCamera_ || !RwCamera_GetPixelRay(gameCamera_, &ray, &pixel)) return;
     RpClump* clump = RpClump_Clone(model);
     if (!clump) return;
     RwVec3 d{};
     const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
     RwVec3_Normalise(&d, &span);
     Projectile p;
-    p.product = selectedProduct;
+    p.product = selectedProduct_;
     p.clump = clump;
     RwVec3 hit{};
     p.target = AimedCustomer(ray, &p.upper, &hit);
-    const RwXformMatrix* eye = RwXform_GetWorldMatrix(gameCamera->object.xform);
+    const RwXformMatrix* eye = RwXform_GetWorldMatrix(gameCamera_->object.xform);
     float h = kFlatSpeed;
     float u = kFlatLift;
     if (p.target) {
@@ -543,16 +543,16 @@ void FoodFrenzy::ThrowProduct(int x, int y) {
     p.velocity = RwVec3{d.x * h, u, d.z * h};
     RwXform_Transform(clump->xform, eye, RW_COMBINE_REPLACE);
     if (Scene()->world) RpWorld_AddClump(Scene()->world, clump);
-    projectiles.push_back(p);
-    --console.Selected().stock;
-    if (Scene()->shop) Scene()->shop->MakeProduct(selectedProduct);
+    projectiles_.push_back(p);
+    --console_.Selected().stock;
+    if (Scene()->shop) Scene()->shop->MakeProduct(selectedProduct_);
     if (gSoundInterface) gSoundInterface->PlayOnce(kThrowSound);
 }
 
 void FoodFrenzy::UpdateProjectiles(float dt) {
     const RwVec3 spinAxis{0.8f, -0.2f, 0.0f};
-    for (size_t i = 0; i < projectiles.size();) {
-        Projectile& p = projectiles[i];
+    for (size_t i = 0; i < projectiles_.size();) {
+        Projectile& p = projectiles_[i];
         p.velocity.y -= kGravity * dt;
         if (RwXform* frame = p.clump ? p.clump->xform : nullptr) {
             const RwVec3 centre = frame->modelling.pos;
@@ -572,7 +572,7 @@ void FoodFrenzy::UpdateProjectiles(float dt) {
             if (RpWorld* world = RpClump_GetWorld(p.clump)) RpWorld_RemoveClump(world, p.clump);
             RpClump_Destroy(p.clump);
         }
-        projectiles.erase(projectiles.begin() + long(i));
+        projectiles_.erase(projectiles_.begin() + long(i));
     }
 }
 
@@ -581,12 +581,12 @@ void FoodFrenzy::Decide(const Projectile& p) {
     Customer* customer = p.target;
     int32_t reaction = kReactionAngry;
     if (FirstWish(customer) != p.product) {
-        ++counts[kAngry];
+        ++counts_[kAngry];
     } else if (customer->spotTimer > kHappyPatience) {
-        ++counts[kHappy];
+        ++counts_[kHappy];
         reaction = kReactionHappy;
     } else {
-        ++counts[kNeutral];
+        ++counts_[kNeutral];
         reaction = kReactionNeutral;
     }
     const ProductDef* product = GetProductDef(p.product);
@@ -598,9 +598,9 @@ void FoodFrenzy::Decide(const Projectile& p) {
 }
 
 void FoodFrenzy::ShowResult() {
-    const int32_t score = 2 * counts[kHappy] + counts[kNeutral] - counts[kAngry];
-    const int32_t total = counts[kAngry] + counts[kNeutral] + counts[kHappy];
-    std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts[kHappy])
+    const int32_t score = 2 * counts_[kHappy] + counts_[kNeutral] - counts_[kAngry];
+    const int32_t total = counts_[kAngry] + counts_[kNeutral] + counts_[kHappy];
+    std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts_[kHappy])
                           : total > 0 ? Unicode::GetText(kTextSome, total)
                                       : Unicode::GetText(kTextNone);
     text += Unicode::GetText(score > 0 ? kTextFrenzyScore : kTextLoss, std::abs(score));
@@ -609,21 +609,21 @@ void FoodFrenzy::ShowResult() {
 }
 
 bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
-    if (shuffleTime > 0.0f || !down) return false;
+    if (shuffleTime_ > 0.0f || !down) return false;
     switch (key) {
         case KeyCode::A:
-            console.SelectLeft();
+            console_.SelectLeft();
             break;
         case KeyCode::D:
-            console.SelectRight();
+            console_.SelectRight();
             break;
         case KeyCode::Space:
-            shuffleTime = kShuffleTime;
+            shuffleTime_ = kShuffleTime;
             break;
         default:
             return false;
     }
-    selectedProduct = console.Selected().product;
+    selectedProduct_ = console_.Selected().product;
     return true;
 }
 
@@ -633,52 +633,52 @@ bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
     const int y = Ui_PointerY();
     const int height = Ui_ScreenHeight();
     if (pressed == kFrenzyLeftButton) {
-        const int32_t slot = shuffleTime > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
+        const int32_t slot = shuffleTime_ > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
         if (slot != -1) {
-            console.selected = slot;
-            selectedProduct = console.Selected().product;
+            console_.selected = slot;
+            selectedProduct_ = console_.Selected().product;
             return true;
         }
         if (FrenzyConsole::OnConsole(x, y, height)) return true;
-        if (shuffleTime <= 0.0f && console.Selected().stock > 0) throwArmed = true;
+        if (shuffleTime_ <= 0.0f && console_.Selected().stock > 0) throwArmed_ = true;
         return false;
     }
-    if (released == kFrenzyLeftButton && throwArmed) {
-        throwArmed = false;
-        if (console.Selected().stock > 0) ThrowProduct(x, y);
+    if (released == kFrenzyLeftButton && throwArmed_) {
+        throwArmed_ = false;
+        if (console_.Selected().stock > 0) ThrowProduct(x, y);
         return true;
     }
-    if (pressed == 0 && released == 0) pointerOnCustomer = CustomerUnder(x, y) != nullptr;
+    if (pressed == 0 && released == 0) pointerOnCustomer_ = CustomerUnder(x, y) != nullptr;
     return false;
 }
 
 void FoodFrenzy::SetMusicVolume(float volume) {
-    if (music) music->SetVolume(volume);
+    if (music_) music_->SetVolume(volume);
 }
 
 void FoodFrenzy::ReleaseResources() {
     SetFrenzyCursor(true);
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
-    Font_Release(hudFont);
-    ReleaseTexture(consoleTexture);
-    ReleaseTexture(selectorTexture);
-    for (RwTex*& texture : reticles) ReleaseTexture(texture);
-    for (RwTex*& texture : emotionIcons) ReleaseTexture(texture);
-    if (gameCamera && gameCamera->object.xform) {
-        RwXform_Transform(gameCamera->object.xform, &savedCameraMatrix, RW_COMBINE_REPLACE);
-        RwCamera_SetViewWindow(gameCamera, &savedViewWindow);
+    Font_Release(hudFont_);
+    ReleaseTexture(consoleTexture_);
+    ReleaseTexture(selectorTexture_);
+    for (RwTex*& texture : reticles_) ReleaseTexture(texture);
+    for (RwTex*& texture : emotionIcons_) ReleaseTexture(texture);
+    if (gameCamera_ && gameCamera_->object.xform) {
+        RwXform_Transform(gameCamera_->object.xform, &savedCameraMatrix_, RW_COMBINE_REPLACE);
+        RwCamera_SetViewWindow(gameCamera_, &savedViewWindow_);
     }
-    gameCamera = nullptr;
-    for (Projectile& p : projectiles) {
+    gameCamera_ = nullptr;
+    for (Projectile& p : projectiles_) {
         if (!p.clump) continue;
         if (RpWorld* world = RpClump_GetWorld(p.clump)) RpWorld_RemoveClump(world, p.clump);
         RpClump_Destroy(p.clump);
     }
-    projectiles.clear();
+    projectiles_.clear();
 }
 
 bool FoodFrenzy::CleanUp() {
@@ -687,13 +687,13 @@ bool FoodFrenzy::CleanUp() {
     ServePoint* first = !Scene()->servePoints.empty() ? Scene()->servePoints[0].get() : nullptr;
     if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld())
         first->girl->SetInWorld(Scene()->world, true);
-    if (restoreParticipant && Participant()) {
+    if (restoreParticipant_ && Participant()) {
         if (Participant()->clump && Participant()->clump->xform)
-            RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix,
+            RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix_,
                               RW_COMBINE_REPLACE);
         Participant()->ResetToIdle();
         Participant()->ReturnToPost();
-        restoreParticipant = false;
+        restoreParticipant_ = false;
     }
     return MiniGameFrame::CleanUp();
 }
