@@ -67,20 +67,20 @@ Company* SiegeCompany() { return GetGame().company.get(); }
 RatSiege::RatSiege() {
     const Company* company = SiegeCompany();
     const int32_t difficulty = company ? company->settings.difficulty : -1;
-    if (difficulty >= 0 && difficulty < 3) timeLeft = kTimeByDifficulty[difficulty];
+    if (difficulty >= 0 && difficulty < 3) timeLeft_ = kTimeByDifficulty[difficulty];
 }
 
 RatSiege::~RatSiege() { RatSiege::CleanUp(); }
 
 bool RatSiege::Update(float dt) {
     if (dt == 0.0f) return false;
-    RefreshCameraFrame(gameCamera);
-    switch (phase) {
+    RefreshCameraFrame(gameCamera_);
+    switch (phase_) {
         case Phase::kIntroSetUp:
             SetUpIntro();
             return true;
         case Phase::kCameraIntro:
-            swarm.Update(dt);
+            swarm_.Update(dt);
             return true;
         case Phase::kHowToSetUp:
             StartHowTo();
@@ -88,15 +88,15 @@ bool RatSiege::Update(float dt) {
         case Phase::kHowTo:
             if (!InstructionsOpen()) {
                 SetMusicVolume(kSiegeHowToVolume);
-                phase = Phase::kPlaying;
-                state = State::kPlay;
+                phase_ = Phase::kPlaying;
+                state_ = State::kPlay;
             }
             return true;
         case Phase::kNoPhase:
         case Phase::kPlaying:
             break;
     }
-    switch (state) {
+    switch (state_) {
         case State::kBoxOpen:
             UpdateBoxes();
             break;
@@ -106,11 +106,11 @@ bool RatSiege::Update(float dt) {
         case State::kPlay:
             return UpdatePlay(dt);
         case State::kResult:
-            if (returnToPost && Participant()) {
+            if (returnToPost_ && Participant()) {
                 Participant()->ReturnToPost();
-                returnToPost = false;
+                returnToPost_ = false;
             }
-            if (Box().TakeTicked()) state = State::kFinished;
+            if (Box().TakeTicked()) state_ = State::kFinished;
             break;
         case State::kIntro:
         case State::kFinished:
@@ -121,32 +121,32 @@ bool RatSiege::Update(float dt) {
 
 void RatSiege::ShowBox(int text, int buttons, BoxKind kind) {
     Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
-    boxKind = kind;
-    state = State::kBoxOpen;
+    boxKind_ = kind;
+    state_ = State::kBoxOpen;
 }
 
 void RatSiege::UpdateBoxes() {
-    const bool offer = boxKind == BoxKind::kOfferBox;
+    const bool offer = boxKind_ == BoxKind::kOfferBox;
     if (Box().TakeTicked()) {
         if (!offer) {
-            state = State::kIntro;
-            phase = Phase::kIntroSetUp;
+            state_ = State::kIntro;
+            phase_ = Phase::kIntroSetUp;
             return;
         }
         Company* company = SiegeCompany();
         if (company && company->cash >= kExterminatorPrice) {
             company->AddCash(-kExterminatorPrice);
             ShowBox(kTextPaid, kSiegeTickOnly, BoxKind::kIntroOrNotice);
-            state = State::kResult;
+            state_ = State::kResult;
         } else {
             ShowBox(kTextNoCash, kSiegeTickOnly, BoxKind::kNotice);
         }
     } else if (Box().TakeCrossed()) {
         if (offer) {
-            state = State::kIntro;
-            phase = Phase::kIntroSetUp;
+            state_ = State::kIntro;
+            phase_ = Phase::kIntroSetUp;
         } else {
-            state = State::kOffer;
+            state_ = State::kOffer;
         }
     }
 }
@@ -154,36 +154,36 @@ void RatSiege::UpdateBoxes() {
 bool RatSiege::UpdatePlay(float dt) {
     SetMusicVolume(1.0f);
     // Without a weapon there is no play: the game ends with nothing changed.
-    if (!weapon) {
-        state = State::kFinished;
+    if (!weapon_) {
+        state_ = State::kFinished;
         return false;
     }
-    timeLeft -= dt;
+    timeLeft_ -= dt;
     Shop* owner = Scene() ? Scene()->shop : nullptr;
-    if (timeLeft <= 0.0f) {
+    if (timeLeft_ <= 0.0f) {
         if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
         ShowBox(kTextTimeOut, kSiegeTickOnly, BoxKind::kIntroOrNotice);
-        state = State::kResult;
+        state_ = State::kResult;
         return true;
     }
-    if (weapon->shockwaveActive) ShakeCamera();
-    weapon->Update(dt, rats, splats);
-    if (UpdateRats(dt, weapon->shockwaveActive)) pwnedTimer = kPwnedSeconds;
+    if (weapon_->shockwaveActive) ShakeCamera();
+    weapon_->Update(dt, rats_, splats_);
+    if (UpdateRats(dt, weapon_->shockwaveActive)) pwnedTimer_ = kPwnedSeconds;
     UpdatePiles(dt);
-    pwnedTimer -= dt;
-    if (rats.AllKilled()) {
+    pwnedTimer_ -= dt;
+    if (rats_.AllKilled()) {
         ShowBox(kTextSiegeWon, kSiegeTickOnly, BoxKind::kIntroOrNotice);
         if (owner) owner->AddStock(kRewardStock, kRewardCount);
-        state = State::kResult;
+        state_ = State::kResult;
     }
     return true;
 }
 
 void RatSiege::SetUpIntro() {
     if (Participant() && Participant()->grid)
-        floor = SwarmFloorHeight(Participant()->grid, Participant()->GetWorldMatrix().pos);
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kSiegeMusic);
-    if (music) music->Play(true);
+        floor_ = SwarmFloorHeight(Participant()->grid, Participant()->GetWorldMatrix().pos);
+    if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kSiegeMusic);
+    if (music_) music_->Play(true);
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
     if (Scene()) {
@@ -194,7 +194,7 @@ void RatSiege::SetUpIntro() {
     if (Participant()) Participant()->ResetToIdle();
     MainFramework* app = GetApplication();
     if (app) app->SetCursorVisible(false);
-    if (!ratFile) ratFile = RWSfile::Load(kRatFile, 0);
+    if (!ratFile_) ratFile_ = RWSfile::Load(kRatFile, 0);
     CreateGameCamera(IntroCameraMatrix());
     const RwVec3 goal =
         RwVec3_Add(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kGoalAhead));
@@ -202,43 +202,43 @@ void RatSiege::SetUpIntro() {
         RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kSwarmBehind));
     Zinnet* first =
         Scene() && !Scene()->franchiseStaff.empty() ? Scene()->franchiseStaff.front() : nullptr;
-    swarm.Build(ratFile, Scene() ? Scene()->world : nullptr, first ? first->grid : nullptr, floor,
-                centre, goal);
-    introStart = app ? app->totalTime : 0.0f;
+    swarm_.Build(ratFile_, Scene() ? Scene()->world : nullptr, first ? first->grid : nullptr,
+                 floor_, centre, goal);
+    introStart_ = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
-    phase = Phase::kCameraIntro;
+    phase_ = Phase::kCameraIntro;
 }
 
 void RatSiege::StartHowTo() {
-    InitInstructionsScreen(kSiegeHowToTexture, gameCamera);
+    InitInstructionsScreen(kSiegeHowToTexture, gameCamera_);
     if (Scene()) Scene()->doorsHeldOpen = 0;
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
-    swarm.Clear();
+    swarm_.Clear();
     SetUp(true);
     ShowContinueButton();
     MiniGames_ReadFrameTimerOnce();
-    phase = Phase::kHowTo;
+    phase_ = Phase::kHowTo;
 }
 
 bool RatSiege::SetUp(bool build) {
     if (!build) return true;
-    returnToPost = true;
-    ratIcon = RwTex_Read(kRatIcon, nullptr);
-    splatIcon = RwTex_Read(kSplatIcon, nullptr);
-    masherIcon = RwTex_Read(kMasherIcon, nullptr);
+    returnToPost_ = true;
+    ratIcon_ = RwTex_Read(kRatIcon, nullptr);
+    splatIcon_ = RwTex_Read(kSplatIcon, nullptr);
+    masherIcon_ = RwTex_Read(kMasherIcon, nullptr);
     const RwXformMatrix* locators[RatPack::kPiles] = {};
     for (int slot = 0; slot < RatPack::kPiles; ++slot)
         locators[slot] = Scene() ? Scene()->FindLocator(kPileLocators[slot]) : nullptr;
-    rats.ratFile = ratFile;
-    rats.participant = Participant();
-    rats.BuildPiles(Scene() ? Scene()->world : nullptr, locators);
+    rats_.ratFile = ratFile_;
+    rats_.participant = Participant();
+    rats_.BuildPiles(Scene() ? Scene()->world : nullptr, locators);
     RwVec3 smacker{};
     RwVec3 look{0.0f, 0.0f, 1.0f};
     const bool spot = Scene() && Scene()->GetLocator(kSmacker, &smacker, &look);
-    weapon = std::make_unique<RatWeapon>();
-    weapon->floor = floor;
-    if (!Participant() || !spot || !weapon->Create(Participant(), Scene()->world)) {
-        weapon.reset();
+    weapon_ = std::make_unique<RatWeapon>();
+    weapon_->floor = floor_;
+    if (!Participant() || !spot || !weapon_->Create(Participant(), Scene()->world)) {
+        weapon_.reset();
     } else {
         const RwVec3 facing = RwVec3_Add(smacker, look);
         Participant()->TeleportTo(&smacker, &facing);
@@ -247,83 +247,83 @@ bool RatSiege::SetUp(bool build) {
         Participant()->PlayBlended("ratidle", 0.25f, true);
     }
     if (spot) PlaceGameCamera();
-    if (!hudFont) hudFont = Font_Load(kSiegeHudFont);
-    for (int tries = 0; tries < kMostSpawnTries && int32_t(rats.rats.size()) < RatPack::kRatsInPlay;
-         ++tries)
+    if (!hudFont_) hudFont_ = Font_Load(kSiegeHudFont);
+    for (int tries = 0;
+         tries < kMostSpawnTries && int32_t(rats_.rats.size()) < RatPack::kRatsInPlay; ++tries)
         SpawnRat();
     return true;
 }
 
 void RatSiege::PlaceGameCamera() {
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     RwVec3 smacker{};
     if (!frame || !Scene()->GetLocator(kSmacker, &smacker, nullptr)) return;
     const RwVec3 look =
         Participant() ? Participant()->GetWorldMatrix().at : RwVec3{0.0f, 0.0f, 1.0f};
-    RwVec3 eye{smacker.x, floor + kCameraHeight, smacker.z};
+    RwVec3 eye{smacker.x, floor_ + kCameraHeight, smacker.z};
     eye = RwVec3_Add(eye, RwVec3_Scale(look, kCameraBack));
     XformLookAt(frame, &eye, &smacker, nullptr);
 }
 
-void RatSiege::SpawnRat() { rats.SpawnRat(); }
+void RatSiege::SpawnRat() { rats_.SpawnRat(); }
 
-bool RatSiege::UpdateRats(float dt, bool shockwave) { return rats.UpdateRats(dt, shockwave); }
+bool RatSiege::UpdateRats(float dt, bool shockwave) { return rats_.UpdateRats(dt, shockwave); }
 
-void RatSiege::UpdatePiles(float dt) { rats.UpdatePiles(dt); }
+void RatSiege::UpdatePiles(float dt) { rats_.UpdatePiles(dt); }
 
 void RatSiege::CreateGameCamera(const RwXformMatrix& matrix) {
-    if (!gameCamera)
-        gameCamera = MiniGames_CreateCamera(matrix, Scene() ? Scene()->world : nullptr);
+    if (!gameCamera_)
+        gameCamera_ = MiniGames_CreateCamera(matrix, Scene() ? Scene()->world : nullptr);
 }
 
 void RatSiege::ShakeCamera() {
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     if (!frame) return;
     const RwVec3 up = frame->modelling.up;
     frame->modelling.pos =
-        shakeUp ? RwVec3_Add(frame->modelling.pos, up) : RwVec3_Sub(frame->modelling.pos, up);
-    shakeUp = !shakeUp;
+        shakeUp_ ? RwVec3_Add(frame->modelling.pos, up) : RwVec3_Sub(frame->modelling.pos, up);
+    shakeUp_ = !shakeUp_;
     RwXform_MarkDirty(frame);
 }
 
 void RatSiege::SetMusicVolume(float volume) {
-    if (music) music->SetVolume(volume);
+    if (music_) music_->SetVolume(volume);
 }
 
 bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (state == State::kPlay && weapon) {
-        if (pressed == kSiegeRightButton) weapon->SwapTool();
-        if (pressed == kSiegeLeftButton) weapon->Swing();
+    if (state_ == State::kPlay && weapon_) {
+        if (pressed == kSiegeRightButton) weapon_->SwapTool();
+        if (pressed == kSiegeLeftButton) weapon_->Swing();
     }
-    if (dx == 0 || !weapon || !gameCamera || !Scene() || !Scene()->world) return false;
+    if (dx == 0 || !weapon_ || !gameCamera_ || !Scene() || !Scene()->world) return false;
     RwLine ray{};
     const RwVec2 pixel{float(Ui_PointerX()), float(Ui_PointerY())};
-    if (!RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return false;
+    if (!RwCamera_GetPixelRay(gameCamera_, &ray, &pixel)) return false;
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
     if (!WorldLineHitAtomics(Scene()->world, &ray, &hit, 0)) return false;
-    weapon->AimAt({hit.point.x, floor, hit.point.z});
+    weapon_->AimAt({hit.point.x, floor_, hit.point.z});
     return false;
 }
 
 void RatSiege::ReleaseResources() {
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
     if (Scene()) Scene()->ClearMess();
-    Font_Release(hudFont);
-    MiniGames_DestroyCamera(gameCamera);
-    rats.ReleasePiles();
-    rats.ReleaseRats();
-    swarm.Clear();
-    weapon.reset();
-    ReleaseTexture(ratIcon);
-    ReleaseTexture(splatIcon);
-    ReleaseTexture(masherIcon);
-    if (ratFile) ratFile->Release();
-    ratFile = nullptr;
+    Font_Release(hudFont_);
+    MiniGames_DestroyCamera(gameCamera_);
+    rats_.ReleasePiles();
+    rats_.ReleaseRats();
+    swarm_.Clear();
+    weapon_.reset();
+    ReleaseTexture(ratIcon_);
+    ReleaseTexture(splatIcon_);
+    ReleaseTexture(masherIcon_);
+    if (ratFile_) ratFile_->Release();
+    ratFile_ = nullptr;
     MainFramework* app = GetApplication();
     if (app && app->input)
         if (MouseDevice* mouse = app->input->GetMouse()) mouse->SetWrap(0);

@@ -54,7 +54,7 @@ public:
     bool CleanUp() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == State::kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
     // A new camera of the window's rasters at the matrix, in the shop world.
     void CreateGameCamera(const RwXformMatrix& matrix);
@@ -65,31 +65,45 @@ public:
     bool UpdateRats(float dt, bool shockwave);
     void UpdatePiles(float dt);
 
-    State state = State::kBoxOpen;
-    BoxKind boxKind = BoxKind::kIntroOrNotice;
-    int hudFont = 0;
-    float timeLeft = 120.0f;
-    RatPack rats;
-    RWSfile* ratFile = nullptr;
-    std::unique_ptr<RatWeapon> weapon;
-    RwTex* ratIcon = nullptr;
-    RwTex* splatIcon = nullptr;
-    RwTex* masherIcon = nullptr;
-    // The time of each kill, for the fading splats.
-    std::vector<float> splats;
-    RwCamera* gameCamera = nullptr;
-    Phase phase = Phase::kNoPhase;
-    RatSwarm swarm;
-    float introStart = 0.0f;
-    OggInterface* music = nullptr;
-    float pwnedTimer = 0.0f;
-    bool returnToPost = false;
-    float floor = 0.0f;
-    // The timer's last seconds value, for its beeps.
-    int32_t shownSeconds = -1;
-    bool shakeUp = false;
+    State CurrentState() const { return state_; }
+    Phase CurrentPhase() const { return phase_; }
+    // The rats and their piles, the girl's weapons (null when they cannot
+    // be made) and the intro's swarm.
+    RatPack& Rats() { return rats_; }
+    RatWeapon* Weapon() const { return weapon_.get(); }
+    const RatSwarm& Swarm() const { return swarm_; }
+    float TimeLeft() const { return timeLeft_; }
+    RwCamera* GameCamera() const { return gameCamera_; }
+    // Seconds the "PWNED" banner still shows.
+    float PwnedTimeLeft() const { return pwnedTimer_; }
 
 private:
+    friend class RatSiegeTestSeam;
+
+    State state_ = State::kBoxOpen;
+    BoxKind boxKind_ = BoxKind::kIntroOrNotice;
+    int hudFont_ = 0;
+    float timeLeft_ = 120.0f;
+    RatPack rats_;
+    RWSfile* ratFile_ = nullptr;
+    std::unique_ptr<RatWeapon> weapon_;
+    RwTex* ratIcon_ = nullptr;
+    RwTex* splatIcon_ = nullptr;
+    RwTex* masherIcon_ = nullptr;
+    // The time of each kill, for the fading splats.
+    std::vector<float> splats_;
+    RwCamera* gameCamera_ = nullptr;
+    Phase phase_ = Phase::kNoPhase;
+    RatSwarm swarm_;
+    float introStart_ = 0.0f;
+    OggInterface* music_ = nullptr;
+    float pwnedTimer_ = 0.0f;
+    bool returnToPost_ = false;
+    float floor_ = 0.0f;
+    // The timer's last seconds value, for its beeps.
+    int32_t shownSeconds_ = -1;
+    bool shakeUp_ = false;
+
     void UpdateBoxes();
     bool UpdatePlay(float dt);
     void SetUpIntro();

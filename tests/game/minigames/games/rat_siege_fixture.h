@@ -30,14 +30,15 @@ protected:
         RatSiege* siege = Launch();
         if (!siege) return nullptr;
         Answer(true);
-        for (int frame = 0; frame < 40 && siege->phase != RatSiege::Phase::kHowToSetUp; ++frame)
+        for (int frame = 0; frame < 40 && siege->CurrentPhase() != RatSiege::Phase::kHowToSetUp;
+             ++frame)
             Step(1.0f);
         for (uint32_t draw : {0u, 1u, 1u, 2u, 2u, 3u}) draws().push_back(draw);
         Step(1.0f);
-        if (siege->phase != RatSiege::Phase::kHowTo || !siege->HowTo()) return nullptr;
+        if (siege->CurrentPhase() != RatSiege::Phase::kHowTo || !siege->HowTo()) return nullptr;
         siege->CloseInstructions(0);
         Step(0.1f);
-        return siege->state == RatSiege::State::kPlay ? siege : nullptr;
+        return siege->CurrentState() == RatSiege::State::kPlay ? siege : nullptr;
     }
     static int CountInState(const RatPack& rats, SiegeRat::State state) {
         int n = 0;

@@ -19,7 +19,7 @@ protected:
         siege = Play();
         ASSERT_NE(siege, nullptr);
     }
-    RatPack& pack() { return siege->rats; }
+    RatPack& pack() { return siege->Rats(); }
     // Every rat gone and every pile idle.
     void Empty() {
         pack().ReleaseRats();
@@ -288,7 +288,7 @@ TEST_F(RatPackTest, AHopHitMakesTheRatFlyAndShowsPwnedForThreeSeconds) {
     Step(0.1f);
     EXPECT_EQ(rat->state, SiegeRat::State::kFlying);
     EXPECT_FLOAT_EQ(rat->speed, 150.0f);
-    EXPECT_NEAR(siege->pwnedTimer, 3.0f - 0.1f, 1e-5f);
+    EXPECT_NEAR(siege->PwnedTimeLeft(), 3.0f - 0.1f, 1e-5f);
     EXPECT_EQ(pack().ratsLeft, RatPack::kRatsToKill - 1);
 }
 
@@ -316,7 +316,7 @@ TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {
 }
 
 TEST_F(RatPackTest, TheMasherIsTakenOnlyWhileUsesAreLeft) {
-    RatWeapon& weapon = *siege->weapon;
+    RatWeapon& weapon = *siege->Weapon();
     EXPECT_EQ(weapon.masherUses, 3);
     const struct {
         int32_t uses;
