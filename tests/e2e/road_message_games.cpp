@@ -223,13 +223,13 @@ ScriptPoint GambleChoice() {
 // The gamble past its how-to, in that play state.
 bool InPlay(::GeezerGamble::PlayState state) {
     const ::GeezerGamble* game = Gamble();
-    return game && game->thrower && game->playState == state;
+    return game && game->Thrower() && game->CurrentPlayState() == state;
 }
 
 // A bet asked with the die in her hand again, ready to be shaken.
 bool DieInHand() {
     if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->Box().active) return false;
-    const DiceThrower& thrower = *Gamble()->thrower;
+    const DiceThrower& thrower = *Gamble()->Thrower();
     return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
 }
 
@@ -426,7 +426,7 @@ void RoadTest::GeezerGamble() {
                 which + ": the bet on odd",
                 [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->Box().active; },
                 kSoon)
-            .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
+            .Then([] { EXPECT_EQ(Gamble()->Thrower()->choice, 1); })
             .Button(SDL_BUTTON_LEFT, true)
             .Button(SDL_BUTTON_LEFT, false)
             .Step(
@@ -434,12 +434,12 @@ void RoadTest::GeezerGamble() {
                 [throwNumber] {
                     return (InPlay(::GeezerGamble::PlayState::kBet) ||
                             InPlay(::GeezerGamble::PlayState::kPayment)) &&
-                           Gamble()->Box().active && Gamble()->thrower->throwCount == throwNumber;
+                           Gamble()->Box().active && Gamble()->Thrower()->throwCount == throwNumber;
                 },
                 kThrow)
             .Then([] {
-                EXPECT_EQ(Gamble()->thrower->face, 0);
-                EXPECT_EQ(Gamble()->wins, 0);
+                EXPECT_EQ(Gamble()->Thrower()->face, 0);
+                EXPECT_EQ(Gamble()->Wins(), 0);
             });
     }
     player
