@@ -179,9 +179,9 @@ PatronPounding* Pounding() {
 // Her fist free for the next jab.
 bool JabReady() {
     const PatronPounding* game = Pounding();
-    return game && game->state == PatronPounding::State::kFight &&
-           game->staff->move != Fighter::Move::kLeftJab &&
-           game->staff->move != Fighter::Move::kRightJab;
+    return game && game->CurrentState() == PatronPounding::State::kFight &&
+           game->HerSide()->move != Fighter::Move::kLeftJab &&
+           game->HerSide()->move != Fighter::Move::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -323,8 +323,8 @@ void RoadTest::PoundAPatron() {
             .Button(SDL_BUTTON_LEFT, false);
     player
         .Step(
-            "the fight won", [] { return Pounding()->staff->resultBox.active; }, kFightEnds)
-        .Then([] { EXPECT_TRUE(Pounding()->patron->knockedOut); })
+            "the fight won", [] { return Pounding()->HerSide()->resultBox.active; }, kFightEnds)
+        .Then([] { EXPECT_TRUE(Pounding()->HisSide()->knockedOut); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },
