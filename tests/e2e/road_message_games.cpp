@@ -368,16 +368,16 @@ void RoadTest::ChopperOverTheCity() {
             "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
         .Click(ContinueButton)
         .Step(
-            "the flight", [] { return Chopper()->playState == ChopperGame::PlayState::kFlying; },
-            kSoon)
+            "the flight",
+            [] { return Chopper()->CurrentPlayState() == ChopperGame::PlayState::kFlying; }, kSoon)
         .Step(
             "the minute is up: the result",
             [] {
-                return Chopper()->playState == ChopperGame::PlayState::kAwaitResultBox &&
+                return Chopper()->CurrentPlayState() == ChopperGame::PlayState::kAwaitResultBox &&
                        Chopper()->Box().active;
             },
             kChopperMinute)
-        .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
+        .Then([] { EXPECT_EQ(Chopper()->CashCollected(), 0); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
