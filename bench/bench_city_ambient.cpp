@@ -67,15 +67,15 @@ public:
     CitySession& operator=(const CitySession&) = delete;
 
     bool Started() const { return started_; }
-    SKCar& Life() { return *city_->ambientLife; }
+    SKCar& Life() { return city_->AmbientLife(); }
     SKCar& Baseline() { return baseline_; }
 
 private:
     bool MakeBaseline() {
         if (!Mkdata_WriteCityScene(folder_.Path(), 0, {false, false})) return false;
-        auto& splines = city_->cityFile->curveMap;
+        auto& splines = city_->File()->curveMap;
         auto people = splines.extract("peoplespline1");
-        baseline_.InitCar(city_.get(), city_->cityFile, city_->camera);
+        baseline_.InitCar(city_.get(), city_->File(), city_->Camera());
         if (!people.empty()) splines.insert(std::move(people));
         return true;
     }

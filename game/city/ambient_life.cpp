@@ -88,7 +88,7 @@ float ScaledSeconds(float dt) {
 
 RwColour32 Background(const SKCity* city) {
     const Company* company = GetGame().company.get();
-    int32_t id = company && company->city ? company->city->id : city->cityIndex;
+    int32_t id = company && company->city ? company->city->id : city->CityIndex();
     if (id < 0 || id >= SKCity::kCities) id = 0;
     return kBackgrounds[id];
 }
@@ -100,17 +100,31 @@ SKCar::~SKCar() { Release(); }
 void SKCar::InitCar(SKCity* owner, RWSfile* cityFile, RwCamera* cityCamera) {
     camera = cityCamera;
     city = owner;
-    if (!owner || !cityFile || !owner->world) return;
+    RpWorld* world = owner && cityFile ? owner->World() : nullptr;
+    if (!world) return;
     sun.backgroundColour = Background(owner);
     if (MainFramework* app = GetApplication()) app->clearColour = sun.backgroundColour;
     const SplineTable& splines = cityFile->curveMap;
-    sun.Init(owner->world, Spline(splines, kSunPath));
-    traffic.Init(owner, owner->world);
-    pedestrians.Init(owner, splines, traffic);
-    CreateAirliners(owner->world, splines);
-    CreateTrains(owner->world, splines);
+    sun.Init(world, Spline(splines, kSunPath));
+    BuildRoads();
+    CreateCars(world);
+    CreatePedestrians(splines);
+    CreateAirliners(world, splines);
+    CreateTrains(world, splines);
     CreateBoats(splines);
 }
+
+void SKCar::BuildRoads() { traffic.BuildRoads(city->CityIndex(), &city->Ground()); }
+
+void SKCar::CreateCars(RpWorld* world) { traffic.CreateCars(world); }
+
+void SKCar::CreatePedestrians(const SplineTable& splines) {
+    pedestrians.Init(&city->Ground(), camera, splines, traffic);
+}
+
+void SKCar::UpdateCars(float dt) { traffic.Update(dt); }
+
+void SKCar::UpdatePedestrians(float dt) { pedestrians.Update(dt); }
 
 void SKCar::CreateAirliners(RpWorld* world, const SplineTable& splines) {
     RWSfile* file = RWSfile::Load(kPlaneFile, 0);
@@ -156,7 +170,7 @@ void SKCar::CreateBoats(const SplineTable& splines) {
     for (size_t n = 1; n <= boatPaths.size(); ++n) {
         const std::string name = "boat" + std::to_string(n);
         RpClump* clump = nullptr;
-        for (SceneModel* model : city->models) {
+        for (const auto& model : city->Scene().Models()) {
             const char* named = model->clump ? GetClumpName(model->clump) : nullptr;
             if (named && name == named) clump = model->clump;
         }
@@ -179,8 +193,8 @@ void SKCar::CreateBoats(const SplineTable& splines) {
 
 void SKCar::Update(float dt) {
     const float scaled = ScaledSeconds(dt);
-    traffic.Update(scaled);
-    pedestrians.Update(scaled);
+    UpdateCars(scaled);
+    UpdatePedestrians(scaled);
     for (PathMover& airliner : airliners) PathMover_Step(airliner, scaled);
     for (PathMover& car : trainCars) PathMover_Step(car, scaled);
     const MainFramework* app = GetApplication();

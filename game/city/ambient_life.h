@@ -61,6 +61,14 @@ public:
     RpCurve* trainLine = nullptr;  // the rail line resampled; owned
     SKCity* city = nullptr;
 
+    // InitCar's and Update's steps for the road traffic and the walkers
+    // (the traffic and pedestrian layers do the work). dt: scaled seconds.
+    void BuildRoads();
+    void CreateCars(RpWorld* world);
+    void CreatePedestrians(const SplineTable& splines);
+    void UpdateCars(float dt);
+    void UpdatePedestrians(float dt);
+
 private:
     void CreateAirliners(RpWorld* world, const SplineTable& splines);
     void CreateTrains(RpWorld* world, const SplineTable& splines);

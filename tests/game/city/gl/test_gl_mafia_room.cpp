@@ -56,7 +56,7 @@ void RoomCapturingUpdate(float dt) {
     gRoomCapture.update(dt);
     ++gRoomCapture.frames;
     SKCity* view = FindCityView();
-    const bool loaded = view && view->camera && view->mafiaRoom;
+    const bool loaded = view && view->Camera() && view->Room();
     if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
@@ -70,7 +70,7 @@ void RoomCapturingUpdate(float dt) {
         return;
     }
     if (!loaded) return;
-    MafiaRoom& room = *view->mafiaRoom;
+    MafiaRoom& room = *view->Room();
     view->SetCityControlsActive(false);
     room.active = true;
     room.OnActivate(true);

@@ -128,7 +128,7 @@ TEST_F(MoversTest, ThreeAirliners36TrainCarsAndOneBoatStartWhereTheyShould) {
         EXPECT_EQ(a.t, starts[i]);
         EXPECT_EQ(a.speed, 0.005f);
         ASSERT_NE(a.clump, nullptr);
-        EXPECT_EQ(RpClump_GetWorld(a.clump), city->world);
+        EXPECT_EQ(RpClump_GetWorld(a.clump), city->World());
     }
     ASSERT_EQ(Life().trainCars.size(), 36u);
     const float trains[] = {0.0f, 0.2772f, 0.5544f, 0.8316f};

@@ -120,7 +120,7 @@ TEST_F(CitySunTest, WithoutASunPathTheFilesLightNamedSunIsKeptAsItIs) {
     const CitySun& sun = Life().sun;
     EXPECT_EQ(sun.sunLight, light);
     EXPECT_EQ(sun.ambientLight, nullptr);
-    EXPECT_EQ(city->ambientLife->GetSunLight(), light);
+    EXPECT_EQ(city->AmbientLife().GetSunLight(), light);
     Session().gameTime = 12.0f * kHour;
     Life().Update(0.0f);
     ExpectColour(light->colour, 0.25f, 0.5f, 0.75f, "kept");
@@ -143,8 +143,8 @@ TEST_F(CitySunTest, ASunPathsLightsAreTheSunsOwnAndLeaveWithIt) {
     ASSERT_TRUE(city->Load(0));
     RpLight* made = Life().sun.sunLight;
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(RpLight_GetWorld(made), city->world);
-    EXPECT_EQ(RpLight_GetWorld(Life().sun.ambientLight), city->world);
+    EXPECT_EQ(RpLight_GetWorld(made), city->World());
+    EXPECT_EQ(RpLight_GetWorld(Life().sun.ambientLight), city->World());
     EXPECT_EQ(WorldLights(), 2);
     Life().Release();
     EXPECT_EQ(WorldLights(), 0);

@@ -317,7 +317,7 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
 // A deal shows the book's icon; a contact opens the book's panel and the
 // room steps aside with the city's controls still off.
 TEST_F(DealTest, TheContactsOpenTheBookWithTheControlsStillOff) {
-    SKBlackBook& book = *city->blackBook;
+    SKBlackBook& book = *city->BlackBook();
     EXPECT_EQ(book.node, SKBlackBook::kHidden);
     Topic(1);
     Press(kAccept);

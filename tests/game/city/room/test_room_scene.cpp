@@ -30,7 +30,7 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     LoadSeattle();
     MafiaRoom& room = Room();
     EXPECT_FALSE(room.active || room.visible);
-    EXPECT_EQ(room.blackBook, city->blackBook.get());
+    EXPECT_EQ(room.blackBook, city->BlackBook());
     ASSERT_NE(room.world, nullptr);
     ASSERT_NE(room.camera, nullptr);
     EXPECT_FALSE(room.ownCamera);
@@ -215,7 +215,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
 // opens the room.
 TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     LoadSeattle();
-    city->districts.hoverCode = HoverCode(3 << 12);
+    city->Districts().hoverCode = HoverCode(3 << 12);
     city->ActivateHoveredItem();
     EXPECT_TRUE(Room().active && Room().visible);
     EXPECT_FALSE(timeMenu->active);
@@ -254,17 +254,17 @@ class DonClickTest : public city_test::CityInputTest {};
 
 TEST_F(DonClickTest, AClickOnTheDonsBuildingFromTheHomeViewOpensTheRoom) {
     ShopAt(1, 0);
-    RwXform* locator = city->cityFile->FindLocator("locator-ws-dons");
+    RwXform* locator = city->File()->FindLocator("locator-ws-dons");
     ASSERT_NE(locator, nullptr);
     const RwVec3 base = RwXform_GetWorldMatrix(locator)->pos;
     RwVec3 pixel{};
-    ProjectToRaster(&pixel, &base, 1, city->camera, nullptr);
+    ProjectToRaster(&pixel, &base, 1, city->Camera(), nullptr);
     mouse->SetX(static_cast<int>(pixel.x));
     mouse->SetY(static_cast<int>(pixel.y));
     // A special place's menu leaves the press unanswered.
     city->OnMouse(mouse, 0, 0, 0, 1, 0);
-    EXPECT_EQ(city->districts.hoverCode, 3 * 4096);
-    EXPECT_TRUE(city->mafiaRoom->active && city->mafiaRoom->visible);
+    EXPECT_EQ(city->Districts().hoverCode, 3 * 4096);
+    EXPECT_TRUE(city->Room()->active && city->Room()->visible);
 }
 
 }  // namespace
