@@ -75,7 +75,7 @@ void RoomCapturingUpdate(float dt) {
     room.active = true;
     room.OnActivate(true);
     room.visible = true;
-    room.SetDialogueState(MafiaRoom::kLoanTopic);
+    room.SetDialogueState(MafiaRoom::DialogueState::LoanTopic);
     room.fadeTimer = 0.0f;
     gRoomCapture.roomOpened = true;
 }

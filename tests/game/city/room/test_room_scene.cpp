@@ -72,7 +72,7 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     // The texts by their names; state 0 shows the first.
     for (int i : {0, 9, 16, 28}) EXPECT_EQ(room.texts[i], Node(i)) << i;
     EXPECT_FALSE(room.texts[0].empty());
-    EXPECT_EQ(room.state, MafiaRoom::kOpening);
+    EXPECT_EQ(room.State(), MafiaRoom::DialogueState::Opening);
     EXPECT_TRUE(Buttons().empty());
 
     // The panels by the screen's size; the menu holds close and eight topics.
@@ -129,7 +129,7 @@ TEST_F(RoomTest, AMissingPieceIsLeftOut) {
         EXPECT_EQ(room.henchmen[0] != nullptr && room.henchmen[1] != nullptr, c.henchmen);
         city->OpenMafiaRoom();
         Topic(0);
-        EXPECT_EQ(room.state, MafiaRoom::kLoanTopic);
+        EXPECT_EQ(room.State(), MafiaRoom::DialogueState::LoanTopic);
         EXPECT_TRUE(room.Update(0.1f));
         EXPECT_TRUE(city->Render());
         room.Leave(0);
@@ -167,7 +167,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
     EXPECT_FALSE(hud->active);
     EXPECT_TRUE(room.hudWasActive);
     EXPECT_FALSE(timeMenu->active || icons->active);
-    EXPECT_EQ(room.state, MafiaRoom::kOpening);
+    EXPECT_EQ(room.State(), MafiaRoom::DialogueState::Opening);
     EXPECT_FLOAT_EQ(room.fadeTimer, 2.0f);
     ASSERT_EQ(music.tracks.size(), 1u);
     RoomTrack& heist = *music.tracks[0];
