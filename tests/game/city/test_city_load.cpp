@@ -74,7 +74,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->Scene().BandTexture(), nullptr);
     EXPECT_EQ(city->Rain().Model(), nullptr);
     EXPECT_NE(city->Ground().Picture(), nullptr);
-    EXPECT_EQ(city->AmbientLife().city, city.get());
+    EXPECT_EQ(city->AmbientLife().City(), city.get());
     EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
     EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().sites.size());
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
@@ -183,7 +183,7 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     EXPECT_NE(city->Camera(), nullptr);
     EXPECT_FALSE(HasSky(city->Scene().Models()));
     city->Update(1.0f);
-    EXPECT_TRUE(city->AmbientLife().sun.flare->enabled);
+    EXPECT_TRUE(city->AmbientLife().Sun().flare->enabled);
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {

@@ -18,7 +18,7 @@ protected:
         CreateGameSession();
     }
     // The ambient life's flare; the rain's switch sets whether it shows.
-    SunFlare& Flare() const { return *city->AmbientLife().sun.flare; }
+    SunFlare& Flare() const { return *city->AmbientLife().Sun().flare; }
     void TearDown() override {
         city->Unload();
         DestroyGameSession();

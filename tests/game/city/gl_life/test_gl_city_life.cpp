@@ -107,7 +107,7 @@ void LookAt(RwCamera* camera, const RwVec3& eye, const RwVec3& target) {
 constexpr float kClearance = 4.0f;
 int ChooseCar(const SKCity& view) {
     const SKCar& life = view.AmbientLife();
-    const std::vector<CityCar>& cars = life.traffic.Cars();
+    const std::vector<CityCar>& cars = life.Traffic().Cars();
     int best = -1;
     float bestGap = kClearance * kClearance;
     for (size_t i = 0; i < cars.size(); ++i) {
@@ -115,7 +115,7 @@ int ChooseCar(const SKCity& view) {
         if (car.turning || car.t < 0.2f || car.t > 0.8f) continue;
         float gap = 1e30f;
         for (int crowd = 0; crowd < CityPedestrians::kCrowds; ++crowd)
-            for (const Pedestrian& walker : life.pedestrians.Records(crowd)) {
+            for (const Pedestrian& walker : life.Pedestrians().Records(crowd)) {
                 const RwVec3 d = RwVec3_Sub(walker.billboard.placement.pos, car.matrix.pos);
                 gap = std::min(gap, d.x * d.x + d.z * d.z);
             }
@@ -139,7 +139,7 @@ uint32_t ShadedCarColour(const SKCity& view, const CityCar& car) {
 
 // The sun's flare source, straight from the sun light's place on its path.
 RwVec3 SunPoint(const SKCity& view) {
-    const RpLight* light = view.AmbientLife().sun.sunLight;
+    const RpLight* light = view.AmbientLife().Sun().sunLight;
     const RwVec3 at = RwXform_GetWorldMatrix(light->object.xform)->pos;
     RwVec3 direction{};
     RwVec3_Normalise(&direction, &at);
@@ -183,7 +183,7 @@ void StepLoaded(SKCity& view) {
             win32::PostQuitMessage(0);
             return;
         }
-        const CityCar& car = view.AmbientLife().traffic.Cars()[size_t(gRun.car)];
+        const CityCar& car = view.AmbientLife().Traffic().Cars()[size_t(gRun.car)];
         const RwVec3 above{car.matrix.pos.x, car.matrix.pos.y + 40.0f, car.matrix.pos.z + 10.0f};
         LookAt(camera, above, car.matrix.pos);
         return;
@@ -191,7 +191,7 @@ void StepLoaded(SKCity& view) {
     test::Shell().ticks += kFrameTicks;
     if (gRun.step == sunStart) {
         gRun.carShot = Read();
-        const CityCar& car = view.AmbientLife().traffic.Cars()[size_t(gRun.car)];
+        const CityCar& car = view.AmbientLife().Traffic().Cars()[size_t(gRun.car)];
         // The middle of the car's roof, 3.5 above its place on the lane.
         const RwVec3 roof{car.matrix.pos.x, car.matrix.pos.y + 3.5f, car.matrix.pos.z};
         gRun.carRaster = Project(camera, roof);
@@ -205,7 +205,7 @@ void StepLoaded(SKCity& view) {
     }
     if (gRun.step == readHidden) {
         gRun.hiddenShot = Read();
-        gRun.hiddenIntensity = view.AmbientLife().sun.flare->intensity;
+        gRun.hiddenIntensity = view.AmbientLife().Sun().flare->intensity;
         DropBuilding();
         win32::PostQuitMessage(0);
     }

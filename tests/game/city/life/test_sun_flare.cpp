@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(city->Load(0));
         Session().gameTime = kNoon;
         Life().Update(0.0f);
-        sun = Life().sun.flare.get();
+        sun = Life().Sun().flare.get();
         ASSERT_NE(sun, nullptr);
         eye = RwXform_GetWorldMatrix(city->Camera()->object.xform)->pos;
     }
@@ -49,7 +49,7 @@ protected:
     }
     // The flare source, where the sun's render places it.
     RwVec3 SunSource() const {
-        RwVec3 d = RwXform_GetWorldMatrix(Life().sun.sunLight->object.xform)->pos;
+        RwVec3 d = RwXform_GetWorldMatrix(Life().Sun().sunLight->object.xform)->pos;
         return RwVec3_Scale(d, 10000.0f / std::sqrt(RwVec3_Dot(d, d)));
     }
     // The camera at the eye, its view axis the angle (radians) away from
@@ -189,7 +189,7 @@ TEST_F(FlareTest, WithoutASunPathOrALightNamedSunThereIsNoFlare) {
     const RwVec3 source = SunSource();
     ReloadWithout("sunspline");
     Look(eye, source);
-    EXPECT_EQ(Life().sun.sunLight, nullptr);
+    EXPECT_EQ(Life().Sun().sunLight, nullptr);
     EXPECT_EQ(Life().GetSunLight(), nullptr);
     Life().Update(0.1f);
     EXPECT_TRUE(RenderLife().empty());
