@@ -159,7 +159,7 @@ public:
     bool Restart() {
         ChopperGame& game = *game_;
         for (const std::unique_ptr<Missile>& missile : game.missiles.missiles) missile->done = 1;
-        game.missiles.Update(0.0f, city_->world, game);
+        game.missiles.Update(0.0f, city_->World(), game);
         game.timeLeft = ChopperGame::kPlaySeconds;
         game.health = 1.0f;
         game.flight = HeliFlight{};

@@ -100,13 +100,13 @@ void ReleaseFile(RWSfile*& file) {
 }
 
 bool LocatorPosition(const SKCity* city, const char* name, RwVec3* out) {
-    RwXform* frame = city && city->cityFile ? city->cityFile->FindLocator(name) : nullptr;
+    RwXform* frame = city && city->File() ? city->File()->FindLocator(name) : nullptr;
     if (!frame) return false;
     *out = RwXform_GetWorldMatrix(frame)->pos;
     return true;
 }
 
-RwCamera* CameraOf(const SKCity* city) { return city ? city->camera : nullptr; }
+RwCamera* CameraOf(const SKCity* city) { return city ? city->Camera() : nullptr; }
 
 }  // namespace
 
@@ -438,7 +438,7 @@ bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
 
 bool ChopperGame::SetUp(bool build) {
     if (!build) return true;
-    if (!city || !city->world || !city->camera) return false;
+    if (!city || !city->World() || !city->Camera()) return false;
     if (!LoadHeli()) return false;
     city->SetAmbientLifeVisible(false);
     LoadSounds();
@@ -494,7 +494,7 @@ bool ChopperGame::MakeTargets() {
     bool made = true;
     for (int32_t i = 0; i < kTargetCount && made; ++i) {
         auto target = std::make_unique<TargetUfo>();
-        made = target->Init(ufo, loop, city->world);
+        made = target->Init(ufo, loop, city->World());
         targets.push_back(std::move(target));
     }
     SoundInstance_Release(loop);
@@ -507,7 +507,7 @@ bool ChopperGame::LoadEffects() {
     if (!bubblePrototype.LoadPrototype()) return false;
     cashCollected = 0;
     glowFile = RWSfile::Load(kGlowFile, 0);
-    return glowFile && missiles.LoadEffects(explosionFile, glowFile, city->world);
+    return glowFile && missiles.LoadEffects(explosionFile, glowFile, city->World());
 }
 
 bool ChopperGame::LoadHud() {
@@ -519,7 +519,7 @@ bool ChopperGame::LoadHud() {
 }
 
 void ChopperGame::PlaceHeli() {
-    RpWorld_AddClump(city->world, heli.clump);
+    RpWorld_AddClump(city->World(), heli.clump);
     heli.PlayAnim({kHeliAnim, 1, 0.0f, 0.0f, 0});
     heli.speed = 1.0f;
     RwXformMatrix pose{};
@@ -529,7 +529,7 @@ void ChopperGame::PlaceHeli() {
 
 // Black, straight down: it only projects the helicopter's shadow.
 void ChopperGame::MakeShadowLight() {
-    shadowLight = MakeFramedLight(city->world, RP_LIGHT_DIRECTIONAL);
+    shadowLight = MakeFramedLight(city->World(), RP_LIGHT_DIRECTIONAL);
     if (!shadowLight) return;
     const RwColourF black{0.0f, 0.0f, 0.0f, 0.0f};
     RpLight_SetColour(shadowLight, &black);

@@ -56,7 +56,7 @@ constexpr ShadowSettings kHeliShadow{1.0f, 3.0f, 3, 1, 1, 0.0f};
 bool ChopperGame::Render() {
     if (!city) return true;
     city->Render();
-    RwCamera* camera = city->camera;
+    RwCamera* camera = city->Camera();
     if (!camera) return true;
     if (playState == kInIntro) {
         RenderIntro(camera);

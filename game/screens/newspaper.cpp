@@ -102,7 +102,7 @@ RwCamera* ViewOnTop(Screen** view) {
     if (mode == GameMode::City) {
         SKCity* city = FindCityView();
         *view = city;
-        return city ? city->camera : nullptr;
+        return city ? city->Camera() : nullptr;
     }
     if (mode == GameMode::Shop) {
         auto* shop = dynamic_cast<ShopView*>(app->screens->FindVisibleShopView());

@@ -100,10 +100,10 @@ ScriptPlayer::PointSource At(int32_t x, int32_t y) {
 SiteOnScreen FreeSiteOnScreen() {
     constexpr int32_t kInside = 100;
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
-    if (!city || !city->camera) return {};
-    const RwPlane& ground = city->districts.groundPlane;
+    if (!city || !city->Camera()) return {};
+    const RwPlane& ground = city->Districts().groundPlane;
     if (ground.normal.y == 0.0f) return {};
-    for (const auto& [site, entry] : city->districts.ownStores) {
+    for (const auto& [site, entry] : city->Districts().ownStores) {
         const ShopSite* s = SiteAt(site);
         if (!s || s->shop || !entry.model) continue;
         RwSphere sphere{};
@@ -112,7 +112,7 @@ SiteOnScreen FreeSiteOnScreen() {
         foot.y = -(ground.normal.x * foot.x + ground.normal.z * foot.z + ground.distance) /
                  ground.normal.y;
         RwVec3 screen{};
-        ProjectToRaster(&screen, &foot, 1, city->camera, nullptr);
+        ProjectToRaster(&screen, &foot, 1, city->Camera(), nullptr);
         const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
         if (screen.z > 0.0f && at.x >= kInside && at.x < 800 - kInside && at.y >= kInside &&
             at.y < 600 - kInside)

@@ -61,7 +61,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     ChopperGame* game = Game();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->box.buttonSet, 1);
-    const float farClip = city->camera->farClip;
+    const float farClip = city->Camera()->farClip;
     const RwXformMatrix before = CameraPose();
     Frame();
     Frame();
@@ -81,7 +81,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
 
     Frame();
     EXPECT_EQ(game->introState, ChopperGame::kTurnToOrigin);
-    EXPECT_FLOAT_EQ(city->camera->farClip, ChopperGame::kIntroFarClip);
+    EXPECT_FLOAT_EQ(city->Camera()->farClip, ChopperGame::kIntroFarClip);
     EXPECT_EQ(game->fleet.size(), size_t(kFleetSize));
     EXPECT_EQ(timer.reads, 1);
     EXPECT_FALSE(app->cursorVisible);
@@ -102,7 +102,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
         }
         if (game->introState == ChopperGame::kHopTurn && order.size() == 5) {
             EXPECT_FLOAT_EQ(game->zoom, ChopperGame::kLowestZoom);
-            EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
+            EXPECT_NEAR(city->Camera()->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
         }
     }
     const std::vector<int32_t> expected = {4,  5, 6, 9,  10, 8, 9,  10, 8, 9,
@@ -112,7 +112,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_NEAR(entered[1] - entered[0], 0.8f + 0.4f, 0.25f) << "part way back and the pause";
     EXPECT_NEAR(entered[17] - entered[16], 2.0f, 0.15f) << "the fade";
     EXPECT_EQ(game->hopCounter, 5);
-    EXPECT_FLOAT_EQ(city->camera->farClip, farClip);
+    EXPECT_FLOAT_EQ(city->Camera()->farClip, farClip);
     EXPECT_TRUE(game->fleet.empty());
     EXPECT_EQ(timer.reads, 2);
     EXPECT_TRUE(app->cursorVisible);
@@ -137,7 +137,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
 }
 
 TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
-    RwXform* lookAt = city->cityFile->FindLocator(kLookAt);
+    RwXform* lookAt = city->File()->FindLocator(kLookAt);
     ASSERT_NE(lookAt, nullptr);
     SetXformName(lookAt, "locator_elsewhere");
     const RwXformMatrix before = CameraPose();
@@ -171,7 +171,7 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
         game->targets.erase(game->targets.begin(), game->targets.begin() + c.gone);
         for (int i = 0; i < c.breaking; ++i)
             ASSERT_TRUE(
-                game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"), city->world))
+                game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"), city->World()))
                 << c.what;
         game->cashCollected = ChopperGame::kBubbleDollars * c.bubbles;
         game->timeLeft = 0.0f;
@@ -326,9 +326,9 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
                           Case{0.75f, 0x8000FF00u, 147.0f}}) {
         game->health = c.health;
         test::EngineCallLog log;
-        ASSERT_TRUE(RwCamera_BeginUpdate(city->camera));
-        game->DrawHud(city->camera);
-        RwCamera_EndUpdate(city->camera);
+        ASSERT_TRUE(RwCamera_BeginUpdate(city->Camera()));
+        game->DrawHud(city->Camera());
+        RwCamera_EndUpdate(city->Camera());
         const std::vector<Drawn> drawn = DrawnQuads(log);
         ASSERT_GE(drawn.size(), 7u);
         ExpectBox(drawn[0], 2.0f, h - 258.0f, 256.0f, 256.0f, "radar");

@@ -12,6 +12,7 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
+#include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -291,10 +292,10 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
 TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZero) {
     ShowGirl();
     EXPECT_FALSE(Rendered(*hud).empty());
-    city->blackBook = std::make_unique<SKBlackBook>();
-    city->blackBook->node = SKBlackBook::kPage;
+    SKCityTestSeam::GiveContactsBook(*city);
+    city->BlackBook()->node = SKBlackBook::kPage;
     EXPECT_TRUE(Rendered(*hud).empty());
-    city->blackBook->node = SKBlackBook::kIcon;
+    city->BlackBook()->node = SKBlackBook::kIcon;
     EXPECT_FALSE(Rendered(*hud).empty());
     hud->alpha = 0.0f;
     EXPECT_TRUE(Rendered(*hud).empty());
