@@ -136,7 +136,7 @@ bool MiniGameScreen::OnActivate(bool on) {
             tutorial->OnActivate(false);
         }
         if (auto* menu = dynamic_cast<InGameMenu*>(GetScreenById(ScreenId::InGameMenu)))
-            menu->GoToState(InGameMenu::kPopAll);
+            menu->GoToState(InGameMenu::StackPop::All);
     }
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
     if (city && city->visible) city->SetAmbientLifeVisible(!on);

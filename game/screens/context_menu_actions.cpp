@@ -121,7 +121,8 @@ void SetMode(int mode) {
 }
 
 void OpenFromOutside(int page) {
-    if (PdaPage* found = GetGameServices().organiserFindPage(page)) found->SetExitOnBack(true);
+    if (PdaPage* found = GetGameServices().organiserFindPage(page))
+        found->SetOpenedFromOutside(true);
 }
 
 void Send(MessageReceiver* receiver, const ActorMessage& message) {

@@ -91,7 +91,7 @@ void CloseContextMenu() { GetGameServices().contextMenuClose(); }
 
 }  // namespace
 
-RadialMenu::RadialMenu() { anchorMode = kBottomRight; }
+RadialMenu::RadialMenu() { anchorMode = AnchorMode::BottomRight; }
 
 RadialMenu::~RadialMenu() { RadialMenu::Cleanup(); }
 

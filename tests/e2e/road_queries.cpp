@@ -140,7 +140,8 @@ int OrganiserPage() {
 ScreenBox ButtonBox(const MenuPage* page, const char* animation, const std::string& label) {
     const MkdataAnmButton* button =
         page && animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
-    if (!button || page->anchorMode != button->anchorMode) return {};
+    if (!button || page->anchorMode != static_cast<MenuPage::AnchorMode>(button->anchorMode))
+        return {};
     const PageRect& placed = page->pageRect;
     const float sx = (placed.right - placed.left) / button->pageWidth;
     const float sy = (placed.bottom - placed.top) / button->pageHeight;
@@ -184,7 +185,7 @@ ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, i
     };
 }
 
-bool MenuInState(int state) {
+bool MenuInState(InGameMenu::MenuState state) {
     const InGameMenu* menu = FindInGameMenu();
     return menu && menu->State() == state && menu->visible;
 }

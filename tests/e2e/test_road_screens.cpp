@@ -176,7 +176,7 @@ bool TitleItemHovered(int item) {
     const Widget* page = title ? title->CurrentPage() : nullptr;
     if (!page || size_t(item) >= page->children.size()) return false;
     const auto* button = dynamic_cast<const TextButton*>(page->children[size_t(item)]);
-    return button && button->state == TextButton::kHover;
+    return button && button->state == TextButton::State::Hover;
 }
 
 ScreenBox TimeButtonBox(const std::string& label) {

@@ -362,8 +362,8 @@ TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
     app->screens->AddChild(menu);
     tutorial->active = true;
     tutorial->running = true;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kOptions);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::Options);
     ASSERT_TRUE(GetApplication()->menuOpen);
 
     EXPECT_TRUE(host->OnActivate(true));

@@ -38,7 +38,7 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         menu->OpenShop(Request(ContextMenu::kCustomer, customer.get()), c.x, c.y);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Open);
         EXPECT_EQ(menu->GetX(), c.centreX);
         EXPECT_EQ(menu->GetY(), c.centreY);
         EXPECT_TRUE(menu->active);
@@ -61,13 +61,13 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
          {Request(ContextMenu::kCustomer, nullptr), Request(ContextMenu::kNone, nullptr),
           Request(0, nullptr), Request(ContextMenu::kStoreSite, nullptr)}) {
         menu->OpenShop(request, 400, 300);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_EQ(menu->OpenKind(), 0);
         EXPECT_EQ(menu->EntryCount(), 0u);
     }
     menu->OpenCity(site, ContextMenu::kMenuBoard, 400, 300);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
 }
 
 TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEscape) {
@@ -89,17 +89,17 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
         EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, true));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Enter, false));
-        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Open);
         EXPECT_TRUE(c.event());
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, false));
         // Two per second: half way after a quarter second, closed after half.
         menu->Update(0.25f);
         EXPECT_FLOAT_EQ(menu->GetFade(14), 0.5f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         menu->Update(0.25f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_FALSE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
     }
@@ -107,7 +107,7 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
     // target, so a left press still acts.
     Open(ContextMenu::kCustomer, customer.get());
     GetGameServices().contextMenuFadeOut();
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     EXPECT_TRUE(PressIcon(14));
     ASSERT_EQ(scene->messages.size(), 1u);
     EXPECT_EQ(scene->messages[0].type, MsgFocusCamera);
@@ -243,7 +243,7 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
         if (c.trash) scene->trashObjects[kKey];
         Open(ContextMenu::kMess, nullptr, kKey);
         if (!c.label) {
-            EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+            EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
             continue;
         }
         ASSERT_EQ(Icons(), std::vector<int>{18});
@@ -286,7 +286,7 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
     // Opening or closing the shop toggles its flag and fades out.
     EXPECT_TRUE(PressIcon(23));
     EXPECT_EQ(own.closed, 1);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 
 TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
@@ -351,7 +351,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         } else {
             EXPECT_EQ(message.GetNumber(), c.number);
         }
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     }
     EXPECT_EQ(customer->pounder, girl.get());
     scene->messDecals.clear();
@@ -396,7 +396,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         EXPECT_TRUE(scene->messages.empty());
         EXPECT_FLOAT_EQ(menu->GetFade(12), 1.0f);
         EXPECT_FLOAT_EQ(menu->GetFade(3), 1.0f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         GetShopProcess().runningHost = nullptr;
     }
     EXPECT_EQ(customer->pounder, nullptr);
@@ -434,7 +434,7 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         EXPECT_NE(walker->moveMode, Actor::kStanding);
         EXPECT_EQ(walker->walkAnimation, "walk");
         EXPECT_EQ(other->walkAnimation, "walkhasty");
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         for (Worker* member : {walker, other}) member->StopAll();
     }
 }
@@ -449,7 +449,7 @@ TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
     Open(ContextMenu::kStaff, staff.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(staff->returns, 1);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 
 TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
@@ -459,7 +459,7 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         Actor* about;
         int icon;
         std::vector<std::string> lines;  // logged in order, among others
-        bool exitOnBack;
+        bool openedFromOutside;
     };
     const Case cases[] = {
         {"wardrobe",
@@ -502,7 +502,7 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app->screens->SetMode(GameMode::Shop);
-        page->exitOnBack = false;
+        page->openedFromOutside = false;
         SetSelectedStaffIndex(-1);
         SetSelectedShop(nullptr);
         girl->id = 7;
@@ -510,13 +510,13 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         FakeLog_Clear();
         EXPECT_TRUE(PressIcon(c.icon));
         EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
-        EXPECT_EQ(page->exitOnBack, c.exitOnBack);
+        EXPECT_EQ(page->openedFromOutside, c.openedFromOutside);
         std::vector<std::string> logged;
         for (const std::string& line : FakeLog_Lines())
             if (line.rfind("Organiser", 0) == 0 && line.find("FindPage") == std::string::npos)
                 logged.push_back(line);
         EXPECT_EQ(logged, c.lines);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         if (c.kind == ContextMenu::kGirl) {
             EXPECT_EQ(GetSelectedStaffIndex(), 7);
@@ -613,7 +613,7 @@ TEST_F(ContextMenuTest, AModeChangeClosesTheMenu) {
     app->screens->SetMode(GameMode::Shop);
     Open(ContextMenu::kCustomer, customer.get());
     app->screens->SetMode(GameMode::City);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
     EXPECT_EQ(GetGameServices().contextMenuTarget(), nullptr);
     EXPECT_FALSE(menu->active);
 }

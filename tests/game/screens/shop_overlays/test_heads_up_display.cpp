@@ -94,10 +94,10 @@ TEST_F(HudTest, EscapeFromTheKeyboardHidesTheShownDisplayBeforeTheInGameMenuOpen
     hud->SetShown(true);
     driver.Key(KeyCode::Escape);
     EXPECT_FALSE(hud->ShowRequested());
-    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     driver.Key(KeyCode::Escape);
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
-    menu->GoToState(-2);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::StackPop::All);
 }
 
 TEST_F(HudTest, CtrlLeftStrictlyInsideTheCornerOpensTheTopicAtFullAlphaOncePerPress) {

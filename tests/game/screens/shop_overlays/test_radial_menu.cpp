@@ -260,10 +260,10 @@ TEST_F(RadialTest, TheOptionsButtonOpensTheInGameIndexThoughNoKeyWasPressed) {
     app->screens->AddChild(menu);
     menu->active = true;
     ASSERT_TRUE(driver.Click(*radial, "options-btn"));
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
     EXPECT_TRUE(menu->visible);
     EXPECT_TRUE(Logged("ContextMenu Close"));
-    menu->GoToState(-2);
+    menu->GoToState(InGameMenu::StackPop::All);
 }
 
 TEST_F(RadialTest, HPAndVRunTheirButtonsOnPressesAndCtrlPOpensNothing) {
@@ -318,7 +318,7 @@ TEST_F(RadialTest, InTheShopModeHShowsTheDisplayEscapeHidesItAndPOpensTheOrganis
 
     driver.Key(KeyCode::Escape);
     EXPECT_FALSE(hud->ShowRequested());
-    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     app->screens->Update(0.5f);
     EXPECT_EQ(hud->alpha, 0.0f);
 
