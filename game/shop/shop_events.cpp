@@ -67,8 +67,8 @@ void ShopScene::UpdateShopEvents(float dt) {
     }
     const bool open = shop && !shop->closed;
     if (!process.runningHost && open) process.eventTimer -= dt;
-    if (process.runningHost && process.runningHost->finished) {
-        process.runningHost->finished = 0;
+    if (process.runningHost && process.runningHost->HasEnded()) {
+        process.runningHost->AcknowledgeEnd();
         process.runningHost = nullptr;
         process.eventTimer = ShopEvents_TimerValue(eventPeriodFactor);
         return;

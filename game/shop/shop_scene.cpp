@@ -153,7 +153,7 @@ bool ShopScene::Unload(bool dropStaff) {
     if (ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
     // A game running in this shop ends without its end-of-game steps.
     ShopProcess& process = GetShopProcess();
-    if (process.runningHost && process.runningHost->scene == this) {
+    if (process.runningHost && process.runningHost->Scene() == this) {
         process.runningHost->CleanupGame();
         process.runningHost = nullptr;
     }

@@ -326,7 +326,7 @@ bool MiniGameBoxShows(const std::u16string& text) {
     const PopupQueue* queue = PopupQueue::Current();
     const MiniGameFrame* game = host ? host->Game() : nullptr;
     const PopupBox* box = queue ? queue->First() : nullptr;
-    if (!game || box != &game->box || !box->active || !box->textList) return false;
+    if (!game || box != &game->Box() || !box->active || !box->textList) return false;
     std::u16string shown;
     for (const std::u16string& row : box->textList->rows) shown += row;
     return Compact(shown) == Compact(text);

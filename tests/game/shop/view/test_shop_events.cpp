@@ -134,10 +134,10 @@ TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
     OnlyEventLeft(ShopEventId::kPdaVirus);
     process().eventTimer = -1.0f;
     process().runningHost = host;
-    host->finished = 1;
+    host->End();
     scene->Tick(0.0f);
     EXPECT_EQ(process().runningHost, nullptr);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_GE(process().eventTimer, scene->eventPeriodFactor * 60.0f);
     EXPECT_EQ(host->launches, 0);
 }
@@ -233,12 +233,12 @@ TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
 
 TEST_F(ShopEventsTest, UnloadingEndsOnlyTheGameOfItsOwnShop) {
     process().runningHost = host;
-    host->scene = nullptr;
+    host->Launch(MiniGameHost::kChopper, nullptr);  // the game over the city
     scene->Unload(true);
     EXPECT_EQ(process().runningHost, host);
     EXPECT_EQ(host->cleanups, 0);
     ASSERT_TRUE(scene->Load(1, false));
-    host->scene = scene.get();
+    host->Launch(MiniGameHost::kRobbery, scene.get());
     scene->Unload(true);
     EXPECT_EQ(process().runningHost, nullptr);
     EXPECT_EQ(host->cleanups, 1);

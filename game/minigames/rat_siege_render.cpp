@@ -18,7 +18,7 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "game/minigames/zoz_iduzi.h"
+#include "game/minigames/rat_siege.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -52,27 +52,27 @@ void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {
 }  // namespace
 
 bool RatSiege::Render() {
-    if (state == kPlay || state == kIntro) {
-        if (!gameCamera || !RwCamera_BeginUpdate(gameCamera)) return true;
-        RpWorld* world = shop ? shop->world : nullptr;
-        if (phase == kCameraIntro) {
-            DrawSiegeWorld(gameCamera, world);
-            DrawLetterbox(gameCamera, introStart);
-            if (FadeOut(gameCamera, kSiegeFadeSeconds)) phase = kHowToSetUp;
-        } else if (phase == kHowTo && howTo) {
-            ClearCameraToBlack(gameCamera);
+    if (state_ == State::kPlay || state_ == State::kIntro) {
+        if (!gameCamera_ || !RwCamera_BeginUpdate(gameCamera_)) return true;
+        RpWorld* world = Scene() ? Scene()->world : nullptr;
+        if (phase_ == Phase::kCameraIntro) {
+            DrawSiegeWorld(gameCamera_, world);
+            DrawLetterbox(gameCamera_, introStart_);
+            if (FadeOut(gameCamera_, kSiegeFadeSeconds)) phase_ = Phase::kHowToSetUp;
+        } else if (phase_ == Phase::kHowTo && InstructionsOpen()) {
+            ClearCameraToBlack(gameCamera_);
             DrawPanelText(Unicode::GetText(kTextSiegeHowTo));
-        } else if (state == kPlay) {
-            DrawSiegeWorld(gameCamera, world);
+        } else if (state_ == State::kPlay) {
+            DrawSiegeWorld(gameCamera_, world);
             RenderPlay();
         }
-        RwCamera_EndUpdate(gameCamera);
+        RwCamera_EndUpdate(gameCamera_);
         return true;
     }
     // The shop as usual through its own camera.
-    RwCamera* camera = shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = Scene() ? Scene()->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    DrawSiegeWorld(camera, shop->world);
+    DrawSiegeWorld(camera, Scene()->world);
     RwCamera_EndUpdate(camera);
     return true;
 }
@@ -80,8 +80,8 @@ bool RatSiege::Render() {
 void RatSiege::RenderPlay() {
     const float width = float(Ui_ScreenWidth());
     const float height = float(Ui_ScreenHeight());
-    if (pwnedTimer > 0.0f) {
-        const int previous = Font_Select(hudFont);
+    if (pwnedTimer_ > 0.0f) {
+        const int previous = Font_Select(hudFont_);
         const auto b = uint8_t(std::fabs(std::cos(MiniGames_Now())) * 255.0f);
         Text_SetColour(uint8_t(255 - b), b, uint8_t(255 - b), 255);
         Text_SetScale(2.0f);
@@ -92,25 +92,25 @@ void RatSiege::RenderPlay() {
         Font_Select(previous);
     }
     // The shop view draws none of its floor's mess while a game runs.
-    if (shop) shop->RenderMessDecals();
-    DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, ratIcon, 255, gameCamera,
+    if (Scene()) Scene()->RenderMessDecals();
+    DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, ratIcon_, 255, gameCamera_,
                      0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     const float now = MiniGames_Now();
-    for (size_t i = 0; i < splats.size();) {
-        const float alpha = 255.0f - (now - splats[i]) * kSplatFade;
+    for (size_t i = 0; i < splats_.size();) {
+        const float alpha = 255.0f - (now - splats_[i]) * kSplatFade;
         if (alpha <= 0.0f) {
-            splats.erase(splats.begin() + long(i));
+            splats_.erase(splats_.begin() + long(i));
             continue;
         }
-        DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, splatIcon,
-                         uint8_t(alpha), gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+        DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, splatIcon_,
+                         uint8_t(alpha), gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         ++i;
     }
-    DrawTexturedRect(kIconX, kMasherIconY, kSiegeIconSide, kMasherIconHeight, masherIcon, 255,
-                     gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(kIconX, kMasherIconY, kSiegeIconSide, kMasherIconHeight, masherIcon_, 255,
+                     gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     RenderCounts();
     RenderTimer();
-    if (weapon) weapon->Render();
+    if (weapon_) weapon_->Render();
     RenderShadows();
 }
 
@@ -118,27 +118,27 @@ void RatSiege::RenderCounts() {
     const int previous = Font_Select(GetMenuFont());
     Text_SetColour(255, 255, 255, 255);
     const std::u16string measured =
-        Unicode::GetText(rats.ratsLeft > kWideCounts ? kTextWideCount : kTextNarrowCount);
+        Unicode::GetText(rats_.ratsLeft > kWideCounts ? kTextWideCount : kTextNarrowCount);
     const float w = Text_GetWidth(measured.c_str());
     const float h = Text_GetHeight(Unicode::GetText(kTextWideCount).c_str(), nullptr);
-    const std::u16string ratsText = Unicode::GetText(kTextSiegeCount, rats.ratsLeft);
+    const std::u16string ratsText = Unicode::GetText(kTextSiegeCount, rats_.ratsLeft);
     Text_PrintN(kCountRight - w, kRatCountBottom - h, ratsText.c_str(), int(ratsText.size()));
     const std::u16string usesText =
-        Unicode::GetText(kTextSiegeCount, weapon ? weapon->masherUses : 0);
+        Unicode::GetText(kTextSiegeCount, weapon_ ? weapon_->masherUses : 0);
     Text_PrintN(kCountRight - w, kMasherCountBottom - h, usesText.c_str(), int(usesText.size()));
     Font_Select(previous);
 }
 
 // Red in the last ten seconds, with a beep at each new seconds value.
 void RatSiege::RenderTimer() {
-    const auto whole = int32_t(timeLeft);
+    const auto whole = int32_t(timeLeft_);
     const int32_t minutes = whole / 60;
     const int32_t seconds = whole % 60;
-    const bool last = timeLeft < kSiegeLastSeconds && minutes == 0;
-    if (last && seconds != shownSeconds && gSoundInterface)
+    const bool last = timeLeft_ < kSiegeLastSeconds && minutes == 0;
+    if (last && seconds != shownSeconds_ && gSoundInterface)
         gSoundInterface->PlayOnce("Bleeps/anotherbeep3");
-    shownSeconds = seconds;
-    const int previous = Font_Select(hudFont);
+    shownSeconds_ = seconds;
+    const int previous = Font_Select(hudFont_);
     if (last) {
         Text_SetColour(255, 0, 0, 255);
     } else {
@@ -150,11 +150,11 @@ void RatSiege::RenderTimer() {
 }
 
 void RatSiege::RenderShadows() {
-    for (const auto& rat : rats.rats)
-        if (rat->model && rat->state != SiegeRat::kFading && rat->state != SiegeRat::kGone &&
-            RpClump_GetWorld(rat->model->clump))
-            RenderClumpShadow(gameCamera, rat->model->clump, nullptr, kSiegeShadowFlags);
-    for (const TrashPile& pile : rats.piles)
+    for (const auto& rat : rats_.rats)
+        if (rat->model && rat->state != SiegeRat::State::kFading &&
+            rat->state != SiegeRat::State::kGone && RpClump_GetWorld(rat->model->clump))
+            RenderClumpShadow(gameCamera_, rat->model->clump, nullptr, kSiegeShadowFlags);
+    for (const TrashPile& pile : rats_.piles)
         if (pile.model && pile.model->clump)
-            RenderClumpShadow(gameCamera, pile.model->clump, nullptr, kSiegeShadowFlags);
+            RenderClumpShadow(gameCamera_, pile.model->clump, nullptr, kSiegeShadowFlags);
 }

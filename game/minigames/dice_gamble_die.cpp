@@ -1,4 +1,4 @@
-#include "game/minigames/zedeza_dice.h"
+#include "game/minigames/dice_gamble_die.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +97,7 @@ bool GeezerDie::Create(Actor* holder, RpWorld* into) {
     if (!clump) return false;
     PlaceInHand();
     if (world) RpWorld_AddClump(world, clump);
-    state = kHeld;
+    state = State::kHeld;
     return true;
 }
 
@@ -144,17 +144,17 @@ bool GeezerDie::ThrownLongAgo() const { return GeezerGamble_Clock() - throwTime 
 void GeezerDie::Update(float dt) {
     RwVec3 normal{};
     switch (state) {
-        case kInHand:
+        case State::kInHand:
             spinAxis = RandomUnitVector();
             PlaceInHand();
             Spin(dt);
             break;
-        case kFlying:
+        case State::kFlying:
             if (ThrownLongAgo()) {
-                state = kSettling;
+                state = State::kSettling;
             } else if (speed < kRollSpeed) {
                 direction.y = 1.0f;
-                state = kRolling;
+                state = State::kRolling;
             } else {
                 if (TestMove(dt, &normal)) {
                     if (gSoundInterface) gSoundInterface->PlayOnce(kBounceSound);
@@ -165,25 +165,25 @@ void GeezerDie::Update(float dt) {
                 Spin(dt);
             }
             break;
-        case kRolling:
+        case State::kRolling:
             if (ThrownLongAgo()) {
-                state = kSettling;
+                state = State::kSettling;
             } else if (TestMove(dt, &normal)) {
                 StartSettle();
-                state = kSettling;
+                state = State::kSettling;
             } else {
                 direction.y -= dt * kFall;
                 Move(dt);
                 Spin(dt);
             }
             break;
-        case kSettling:
+        case State::kSettling:
             AnimateSettle(dt);
             break;
-        case kHeld:
+        case State::kHeld:
             PlaceInHand();
             break;
-        default:
+        case State::kAtRest:
             break;
     }
 }
@@ -192,20 +192,20 @@ void GeezerDie::AnimateSettle(float dt) {
     settle.Advance(clump ? clump->xform : nullptr, dt);
     if (settle.Running()) return;
     result = static_cast<int32_t>(MiniGames_Random() % kFaces);
-    state = kAtRest;
+    state = State::kAtRest;
 }
 
 void GeezerDie::Throw(const RwVec3& along) {
     direction = along;
     spinAxis = RandomUnitVector();
     throwTime = GeezerGamble_Clock();
-    state = kFlying;
+    state = State::kFlying;
 }
 
 void GeezerDie::ReturnToHand() {
     speed = kHandSpeed;
     spinAxis = RwVec3_Scale(spinAxis, -1.0f);
-    state = kHeld;
+    state = State::kHeld;
 }
 
 void GeezerDie::StartSettle() {
@@ -250,20 +250,20 @@ bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
         return false;
     }
     thrower->TeleportTo(&stand, &look);
-    state = kReady;
+    state = State::kReady;
     return true;
 }
 
 void DiceThrower::OnMouse(MouseDevice* mouse, int released) {
     if (!mouse) return;
     if (mouse->IsLeftDown()) {
-        if (throwTime == 0.0f) state = kShaking;
-    } else if (released != 0 && state == kShaking) {
+        if (throwTime == 0.0f) state = State::kShaking;
+    } else if (released != 0 && state == State::kShaking) {
         throwTime = GeezerGamble_Clock();
         if (const RwXformMatrix* bone = thrower ? thrower->GetBoneMatrix(kThrowBone) : nullptr)
             handPoint = bone->pos;
         if (thrower) PlayDiceAnimation(thrower, kThrow, kThrowBlend, false);
-        state = kThrowing;
+        state = State::kThrowing;
     }
     mouse->Flush();
 }
@@ -272,24 +272,24 @@ void DiceThrower::Update(float dt) {
     if (!thrower) return;
     const float now = GeezerGamble_Clock();
     switch (state) {
-        case kReady:
+        case State::kReady:
             if (throwTime != 0.0f && now - throwTime > kPickUpAfter) {
                 PlayDiceAnimation(thrower, kPickUp, kSettleBlend, false);
                 pickupTime = now;
-                state = kPickingUp;
+                state = State::kPickingUp;
             }
             break;
-        case kShaking:
+        case State::kShaking:
             if (!Playing(thrower, kShake)) PlayDiceAnimation(thrower, kShake, kShakeBlend, false);
-            if (die) die->state = GeezerDie::kInHand;
+            if (die) die->state = GeezerDie::State::kInHand;
             break;
-        case kThrowing:
+        case State::kThrowing:
             ThrowWhenHalfPlayed();
             break;
-        case kPickingUp:
+        case State::kPickingUp:
             PickUp();
             break;
-        default:
+        case State::kThrown:
             break;
     }
     if (!die) return;
@@ -307,7 +307,7 @@ void DiceThrower::ThrowWhenHalfPlayed() {
     RwVec3_Normalise(&along, &towards);
     if (die) die->Throw(along);
     ++throwCount;
-    state = kThrown;
+    state = State::kThrown;
 }
 
 void DiceThrower::PickUp() {
@@ -317,21 +317,22 @@ void DiceThrower::PickUp() {
         thrower->ClearAnims();
         PlayDiceAnimation(thrower, kHoldIdle, 0.0f, true);
         throwTime = pickupTime = 0.0f;
-        state = kReady;
+        state = State::kReady;
         return;
     }
-    if (die && die->state != GeezerDie::kHeld && picked >= thrower->GetAnimLength(kPickUp) * 0.5f)
+    if (die && die->state != GeezerDie::State::kHeld &&
+        picked >= thrower->GetAnimLength(kPickUp) * 0.5f)
         die->ReturnToHand();
     if (!Playing(thrower, kPickUp)) {
         throwTime = pickupTime = 0.0f;
-        state = kReady;
+        state = State::kReady;
     }
 }
 
 void DiceThrower::TakeResult() {
-    if (die->state != GeezerDie::kAtRest || die->result == -1) return;
+    if (die->state != GeezerDie::State::kAtRest || die->result == -1) return;
     face = die->result;
     const bool odd = face % 2 == 1;
-    throwResult = (odd && choice == 1) || (!odd && choice == 0) ? kWon : kLost;
+    throwResult = (odd && choice == 1) || (!odd && choice == 0) ? Result::kWon : Result::kLost;
     die->result = -1;
 }

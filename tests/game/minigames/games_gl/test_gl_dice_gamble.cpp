@@ -15,8 +15,8 @@
 
 #include "engine/core/camera.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/minigames/dice_gamble.h"
 #include "game/minigames/mini_game_camera.h"
-#include "game/minigames/zedeza_duzuva.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     game = std::make_unique<GeezerGamble>();
-    game->shop = scene.get();
+    game->SetScene(scene.get());
     RwXformMatrix look{};
     const RwVec3 eye{0.0f, 60.0f, 0.0f};
     const RwVec3 at{100.0f, 0.0f, 100.0f};
@@ -65,8 +65,8 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     game->displayDie = GeezerDie_LoadClump();
     ASSERT_NE(game->displayDie, nullptr);
     ASSERT_TRUE(game->target.CreateWithClip({kCornerX, kCornerY, kSide, kSide}, 1.0f, 100.0f));
-    game->introState = GeezerGamble::kPlaying;
-    game->playState = GeezerGamble::kBet;
+    game->introState = GeezerGamble::Intro::kPlaying;
+    game->playState = GeezerGamble::PlayState::kBet;
 
     // The same picture without the die: what must show around it.
     RpClump* die = game->displayDie;

@@ -18,7 +18,7 @@ struct RwTex;
 
 class RatWeapon {
 public:
-    enum Action : int32_t { kReady = 0, kTurning = 1, kSlamDone = 3 };
+    enum class Action : int32_t { kReady = 0, kTurning = 1, kSlamDone = 3 };
     static constexpr int32_t kMasherUses = 3;
     static constexpr float kShockwaveSeconds = 0.5f;
     static constexpr int kShockwaveTextures = 3;
@@ -47,7 +47,7 @@ public:
     // The shockwave and the reticle, into "Layer_3D".
     void Render();
 
-    int32_t action = kReady;
+    Action action = Action::kReady;
     float turnProgress = 0.0f;
     float reach = 0.0f;
     float shockwaveTimer = 0.0f;

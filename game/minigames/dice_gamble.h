@@ -13,8 +13,8 @@
 
 #include "engine/core/matrix.h"
 #include "framework/scene/render_target.h"
+#include "game/minigames/dice_gamble_die.h"
 #include "game/minigames/mini_game.h"
-#include "game/minigames/zedeza_dice.h"
 
 class OggInterface;
 class Patron;
@@ -24,7 +24,7 @@ struct RwCamera;
 
 class GeezerGamble : public MiniGameFrame {
 public:
-    enum Intro : int32_t {
+    enum class Intro : int32_t {
         kIntroBegin = 1,
         kAwaitGeezer = 2,
         kAwaitDemand = 3,
@@ -35,7 +35,7 @@ public:
         kHowTo = 8,
         kPlaying = 9,
     };
-    enum PlayState : int32_t {
+    enum class PlayState : int32_t {
         kInIntro = 1,
         kRolling = 2,
         kVerdict = 3,
@@ -73,13 +73,13 @@ public:
     bool CleanUp() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return playState == kFinished; }
+    bool IsFinished() override { return playState == PlayState::kFinished; }
 
     // The display die's pose for a face, from its matrix as loaded.
     RwXformMatrix DisplayPose(int face) const;
 
-    int32_t introState = kIntroBegin;
-    int32_t playState = kInIntro;
+    Intro introState = Intro::kIntroBegin;
+    PlayState playState = PlayState::kInIntro;
     Patron* geezer = nullptr;  // the shop's, borrowed
     float letterboxStart = 0.0f;
     float introTimer = 0.0f;
@@ -105,6 +105,8 @@ private:
     void ShowFinal(int text);
     void ShowNextBet(int text);
     void Settle();
+    // The game's camera at the matrix in the shop world, made once.
+    void CreateCamera(const RwXformMatrix& matrix);
     void PlaceGameCamera(const RwVec3& l, const RwVec3& side);
     void PlaceGeezer(const RwVec3& l, const RwVec3& side);
     bool MakeDisplayDie();

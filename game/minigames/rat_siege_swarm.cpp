@@ -1,4 +1,4 @@
-#include "game/minigames/zoz_swarm.h"
+#include "game/minigames/rat_siege_swarm.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
-#include "game/minigames/zoz_rats.h"
+#include "game/minigames/rat_siege_rats.h"
 #include "game/shop/walk_grid.h"
 
 namespace {

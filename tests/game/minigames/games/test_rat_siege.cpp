@@ -8,6 +8,7 @@
 #include "framework/scene/layer_manager.h"
 #include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
+#include "tests/support/rat_siege_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -42,11 +43,11 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
             EXPECT_EQ(company().cash, 99);
             Answer(true);
             Frame(0.1f);
-            EXPECT_EQ(siege->state, RatSiege::kIntro);
-            EXPECT_NE(siege->phase, RatSiege::kNoPhase);
+            EXPECT_EQ(siege->CurrentState(), RatSiege::State::kIntro);
+            EXPECT_NE(siege->CurrentPhase(), RatSiege::Phase::kNoPhase);
             host->CleanupGame();
         }
-        host->finished = 0;
+        host->AcknowledgeEnd();
     }
 }
 
@@ -58,28 +59,28 @@ TEST_F(RatSiegeTest, CrossingTheOfferStartsThePlayAndTheTimerFollowsTheDifficult
     Frame(0.1f);
     Answer(false);
     Frame(0.1f);
-    EXPECT_EQ(siege->state, RatSiege::kIntro);
+    EXPECT_EQ(siege->CurrentState(), RatSiege::State::kIntro);
     Frame(0.1f);
-    EXPECT_EQ(siege->phase, RatSiege::kCameraIntro);
+    EXPECT_EQ(siege->CurrentPhase(), RatSiege::Phase::kCameraIntro);
     const float times[] = {105.0f, 90.0f, 60.0f};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         company().settings.difficulty = difficulty;
         RatSiege fresh;
-        EXPECT_EQ(fresh.timeLeft, times[difficulty]);
+        EXPECT_EQ(fresh.TimeLeft(), times[difficulty]);
         // Before its camera exists, shaking it does nothing.
         fresh.ShakeCamera();
-        EXPECT_EQ(fresh.gameCamera, nullptr);
+        EXPECT_EQ(fresh.GameCamera(), nullptr);
     }
 }
 
 TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
-    ASSERT_NE(siege->weapon, nullptr);
-    EXPECT_TRUE(siege->weapon->current == siege->weapon->ladle);
-    EXPECT_EQ(siege->rats.rats.size(), 3u);
-    EXPECT_EQ(siege->rats.spawned, 3);
-    EXPECT_TRUE(siege->swarm.rats.empty());
+    ASSERT_NE(siege->Weapon(), nullptr);
+    EXPECT_TRUE(siege->Weapon()->current == siege->Weapon()->ladle);
+    EXPECT_EQ(siege->Rats().rats.size(), 3u);
+    EXPECT_EQ(siege->Rats().spawned, 3);
+    EXPECT_TRUE(siege->Swarm().rats.empty());
     EXPECT_EQ(scene->doorsHeldOpen, 0);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Zoz Iduzi"), nullptr);
 }
@@ -92,12 +93,12 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         RatSiege* siege = Play();
         ASSERT_NE(siege, nullptr);
         if (won) {
-            siege->rats.ratsLeft = 0;
+            RatSiegeTestSeam::KillTheLastRat(*siege);
         } else {
-            siege->timeLeft = 0.05f;
+            RatSiegeTestSeam::LeaveSeconds(*siege, 0.05f);
         }
         Step(0.1f);
-        EXPECT_EQ(siege->state, RatSiege::kResult);
+        EXPECT_EQ(siege->CurrentState(), RatSiege::State::kResult);
         EXPECT_TRUE(BoxShows(won ? 7172 : 7171));
         EXPECT_EQ(scene->shop->GetStock(8), stock + (won ? 20 : 0));
         EXPECT_FLOAT_EQ(scene->shop->reputation, won ? 200.0f : 180.0f);
@@ -105,32 +106,32 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         Frame(0.1f);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
-        host->finished = 0;
+        host->AcknowledgeEnd();
     }
 }
 
 TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
-    siege->weapon.reset();
+    RatSiegeTestSeam::LoseTheWeapons(*siege);
     const float reputation = scene->shop->reputation;
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(scene->shop->reputation, reputation);
 }
 
 TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
-    siege->timeLeft = 10.5f;
+    RatSiegeTestSeam::LeaveSeconds(*siege, 10.5f);
     sound.played.clear();
     int beeps = 0;
     for (int frame = 0; frame < 21; ++frame) {
         Step(0.5f);
         for (const std::string& s : sound.played) beeps += s == "Bleeps/anotherbeep3" ? 1 : 0;
         sound.played.clear();
-        if (siege->state != RatSiege::kPlay) break;
+        if (siege->CurrentState() != RatSiege::State::kPlay) break;
     }
     // 9 down to 0.
     EXPECT_EQ(beeps, 10);

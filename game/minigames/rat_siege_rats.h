@@ -24,7 +24,7 @@ class RatPack;
 
 class SiegeRat {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kEscaped = 1,  // reached its target pile
         kInPile = 2,
         kHit = 3,
@@ -54,7 +54,7 @@ public:
     bool Update(float dt);
     // Struck by the weapon: out of the other rats' way at once.
     void Hit();
-    void Stun() { state = kStun; }
+    void Stun() { state = State::kStun; }
     void EnterWorld(RpWorld* world);
     void LeaveWorld();
 
@@ -62,7 +62,7 @@ public:
     void Pause();
     // Steps aside from the other rat.
     void SideStep(const SiegeRat& other);
-    void Dash() { state = kDash; }
+    void Dash() { state = State::kDash; }
 
     RwVec3 Position() const { return frame.pos; }
     // The bounding sphere of its model.
@@ -70,7 +70,7 @@ public:
     float Radius() const { return radius; }
 
     RatPack* pack;
-    int32_t state = kInPile;
+    State state = State::kInPile;
     int32_t alpha = 255;
     int32_t id;
     float speed = 15.0f;
@@ -113,10 +113,7 @@ private:
 };
 
 struct TrashPile {
-    static constexpr int32_t kRestart = 0;
-    static constexpr int32_t kRustling = 1;
-    static constexpr int32_t kSent = 2;
-    static constexpr int32_t kIdle = 5;
+    enum class State : int32_t { kRestart = 0, kRustling = 1, kSent = 2, kIdle = 5 };
 
     TrashPile() = default;
     ~TrashPile();
@@ -125,7 +122,7 @@ struct TrashPile {
     // Sound stopped, model out of the world and deleted.
     void Release();
 
-    int32_t state = kIdle;
+    State state = State::kIdle;
     int32_t ratId = -1;
     float elapsed = 0.0f;
     float duration = 1.0f;

@@ -1,4 +1,4 @@
-#include "game/minigames/zedeza_duzuva.h"
+#include "game/minigames/dice_gamble.h"
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
@@ -18,7 +18,7 @@
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
 #include "game/minigames/mini_game_camera.h"
-#include "game/minigames/zoz_swarm.h"
+#include "game/minigames/rat_siege_swarm.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/henchman_dialog.h"
@@ -96,7 +96,7 @@ bool GeezerGamble::Update(float dt) {
     if (geezer && GetHenchman() != geezer) geezer = nullptr;
     RefreshCameraFrame(camera);
     UpdateActors(dt);
-    if (introState != kPlaying) {
+    if (introState != Intro::kPlaying) {
         UpdateIntro(dt);
         return true;
     }
@@ -107,40 +107,40 @@ bool GeezerGamble::Update(float dt) {
 
 void GeezerGamble::UpdateIntro(float) {
     switch (introState) {
-        case kIntroBegin:
+        case Intro::kIntroBegin:
             BeginIntro();
             break;
-        case kAwaitGeezer:
+        case Intro::kAwaitGeezer:
             if (geezer && !geezer->settled) break;
             PlayOn(geezer, kDemand, kSceneBlend, false);
-            if (participant && geezer) participant->StopWalkingFacing(&geezer->position);
-            introState = kAwaitDemand;
+            if (Participant() && geezer) Participant()->StopWalkingFacing(&geezer->position);
+            introState = Intro::kAwaitDemand;
             break;
-        case kAwaitDemand:
-            if (!PlayedOut(geezer, kDemand) || (participant && !participant->settled)) break;
-            PlayOn(participant, kCalm, kSceneBlend, false);
-            introState = kAwaitCalm;
+        case Intro::kAwaitDemand:
+            if (!PlayedOut(geezer, kDemand) || (Participant() && !Participant()->settled)) break;
+            PlayOn(Participant(), kCalm, kSceneBlend, false);
+            introState = Intro::kAwaitCalm;
             break;
-        case kAwaitCalm:
-            if (!PlayedOut(participant, kCalm)) break;
+        case Intro::kAwaitCalm:
+            if (!PlayedOut(Participant(), kCalm)) break;
             PlayOn(geezer, kGesture, kSceneBlend, false);
-            introState = kAwaitGesture;
+            introState = Intro::kAwaitGesture;
             break;
-        case kAwaitGesture:
+        case Intro::kAwaitGesture:
             if (!PlayedOut(geezer, kGesture)) break;
             introTimer = Clock();
-            introState = kPause;
+            introState = Intro::kPause;
             break;
-        case kPause:
-            if (Clock() - introTimer > kPauseSeconds) introState = kHowToSetUp;
+        case Intro::kPause:
+            if (Clock() - introTimer > kPauseSeconds) introState = Intro::kHowToSetUp;
             break;
-        case kHowToSetUp:
+        case Intro::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
-            if (!howTo) FirstBet();
+        case Intro::kHowTo:
+            if (!InstructionsOpen()) FirstBet();
             break;
-        default:
+        case Intro::kPlaying:
             break;
     }
 }
@@ -149,32 +149,32 @@ void GeezerGamble::UpdateIntro(float) {
 // game ends before it changes anything.
 void GeezerGamble::BeginIntro() {
     geezer = GetHenchman();
-    if (!shop || !geezer || geezer->scene != shop) {
+    if (!Scene() || !geezer || geezer->scene != Scene()) {
         geezer = nullptr;
-        playState = kFinished;
+        playState = PlayState::kFinished;
         return;
     }
     SetGambleCursorVisible(false);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
     if (music) music->Play(true);
-    if (participant && participant->servePoint)
-        participant->TeleportTo(&participant->servePoint->servePos, &geezer->position);
+    if (Participant() && Participant()->servePoint)
+        Participant()->TeleportTo(&Participant()->servePoint->servePos, &geezer->position);
     const RwVec3 from = geezer->position;
-    const RwVec3 to = participant ? participant->position : from;
+    const RwVec3 to = Participant() ? Participant()->position : from;
     const RwVec3 apart = RwVec3_Sub(to, from);
     const RwVec3 h = Normalised(apart);
     RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
     if (const RwXformMatrix* bone =
-            participant ? participant->GetBoneMatrix(kGeezerHeightBone) : nullptr)
+            Participant() ? Participant()->GetBoneMatrix(kGeezerHeightBone) : nullptr)
         middle.y = bone->pos.y;
     const RwVec3 eye = RwVec3_Add(middle, RwVec3_Scale(Side(h), kIntroSide));
     RwXformMatrix look{};
     BuildLookAtMatrix(&look, &eye, &middle, nullptr);
-    if (!camera) camera = MiniGames_CreateCamera(look, shop->world);
+    CreateCamera(look);
     ResetParticipantAndShop();
     MiniGames_ReadFrameTimerOnce();
     letterboxStart = Clock();
-    introState = kAwaitGeezer;
+    introState = Intro::kAwaitGeezer;
 }
 
 // A die file without a clump leaves nothing to play with: the game ends
@@ -182,37 +182,37 @@ void GeezerGamble::BeginIntro() {
 void GeezerGamble::StartHowTo() {
     InitInstructionsScreen(kGambleHowToTexture, camera);
     if (!SetUp(true)) {
-        if (participant) participant->ReturnToPost();
-        playState = kFinished;
+        if (Participant()) Participant()->ReturnToPost();
+        playState = PlayState::kFinished;
         return;
     }
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     SetGambleCursorVisible(true);
     MiniGames_ReadFrameTimerOnce();
-    introState = kHowTo;
+    introState = Intro::kHowTo;
 }
 
 void GeezerGamble::FirstBet() {
     SetMusicVolume(kGambleHowToVolume);
     FlushMouse();
     ShowBox(kTextFirstBet, kGambleTickAndCross);
-    playState = kBet;
-    introState = kPlaying;
+    playState = PlayState::kBet;
+    introState = Intro::kPlaying;
 }
 
 bool GeezerGamble::SetUp(bool build) {
     if (!build) return true;
-    if (!shop || !participant) return false;
-    shop->ResetCharacters();
+    if (!Scene() || !Participant()) return false;
+    Scene()->ResetCharacters();
     thrower = std::make_unique<DiceThrower>();
-    if (!thrower->SetUp(participant, shop->world)) {
+    if (!thrower->SetUp(Participant(), Scene()->world)) {
         thrower.reset();
         return false;
     }
     thrower->choice = 0;
-    const RwVec3 p = participant->position;
+    const RwVec3 p = Participant()->position;
     const RwVec3 toPost =
-        RwVec3_Sub(participant->servePoint ? participant->servePoint->servePos : p, p);
+        RwVec3_Sub(Participant()->servePoint ? Participant()->servePoint->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);
@@ -220,6 +220,10 @@ bool GeezerGamble::SetUp(bool build) {
     if (!MakeDisplayDie()) return false;
     MakeLight();
     return true;
+}
+
+void GeezerGamble::CreateCamera(const RwXformMatrix& matrix) {
+    if (!camera) camera = MiniGames_CreateCamera(matrix, Scene()->world);
 }
 
 void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
@@ -234,7 +238,7 @@ void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
 void GeezerGamble::PlaceGeezer(const RwVec3& l, const RwVec3& side) {
     if (!geezer) return;
     RwVec3 spot = RwVec3_Sub(l, RwVec3_Scale(side, kGeezerAcross));
-    spot.y = SwarmFloorHeight(participant->grid, spot);
+    spot.y = SwarmFloorHeight(Participant()->grid, spot);
     geezer->TeleportTo(&spot, &l);
     PlayOn(geezer, kGeezerIdle, 0.0f, true);
 }
@@ -253,7 +257,7 @@ bool GeezerGamble::MakeDisplayDie() {
 }
 
 void GeezerGamble::MakeLight() {
-    light = MakeFramedLight(shop->world, RP_LIGHT_DIRECTIONAL);
+    light = MakeFramedLight(Scene()->world, RP_LIGHT_DIRECTIONAL);
     if (!light) return;
     RpLight_SetColour(light, &kLightColour);
     RwXform* frame = light->object.xform;
@@ -265,44 +269,46 @@ void GeezerGamble::MakeLight() {
 
 void GeezerGamble::UpdatePlay(float dt) {
     switch (playState) {
-        case kBet:
+        case PlayState::kBet:
             thrower->Update(dt);
             TakeBet();
-            if (thrower->state == DiceThrower::kThrown &&
-                thrower->throwResult == DiceThrower::kNoResult)
-                playState = kRolling;
+            if (thrower->state == DiceThrower::State::kThrown &&
+                thrower->throwResult == DiceThrower::Result::kNoResult)
+                playState = PlayState::kRolling;
             break;
-        case kRolling:
+        case PlayState::kRolling:
             thrower->Update(dt);
             if (displayDie && displayDie->xform) {
                 const RwVec3 x{1.0f, 0.0f, 0.0f};
                 RwXform_Rotate(displayDie->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
             }
-            if (thrower->throwResult != DiceThrower::kNoResult) playState = kVerdict;
+            if (thrower->throwResult != DiceThrower::Result::kNoResult)
+                playState = PlayState::kVerdict;
             break;
-        case kVerdict:
+        case PlayState::kVerdict:
             thrower->Update(dt);
             Verdict(dt);
             break;
-        case kPayment:
+        case PlayState::kPayment:
             if (Clock() - resultTime <= kVerdictSeconds) break;
             SetGambleCursorVisible(true);
             Settle();
-            playState = kSettlement;
+            playState = PlayState::kSettlement;
             break;
-        case kSettlement:
-            if (!box.TakeTicked()) break;
-            if (participant) participant->ReturnToPost();
-            playState = kFinished;
+        case PlayState::kSettlement:
+            if (!Box().TakeTicked()) break;
+            if (Participant()) Participant()->ReturnToPost();
+            playState = PlayState::kFinished;
             break;
-        default:
+        case PlayState::kInIntro:
+        case PlayState::kFinished:
             break;
     }
 }
 
 void GeezerGamble::TakeBet() {
-    const bool ticked = box.TakeTicked();
-    if (!ticked && !box.TakeCrossed()) return;
+    const bool ticked = Box().TakeTicked();
+    if (!ticked && !Box().TakeCrossed()) return;
     thrower->choice = ticked ? 1 : 0;
     SetGambleCursorVisible(false);
     FlushMouse();
@@ -312,7 +318,7 @@ void GeezerGamble::TakeBet() {
 void GeezerGamble::Verdict(float dt) {
     StartDisplayTurn(thrower->face, dt);
     const int32_t n = thrower->throwCount;
-    const bool lost = thrower->throwResult == DiceThrower::kLost;
+    const bool lost = thrower->throwResult == DiceThrower::Result::kLost;
     if (n >= kThrows) {
         if (!lost) ++wins;
         ShowFinal(lost ? kTextMatchLost : kTextMatchWon);
@@ -332,15 +338,15 @@ void GeezerGamble::Verdict(float dt) {
 void GeezerGamble::ShowFinal(int text) {
     ShowBox(text, kClosesItself);
     resultTime = Clock();
-    playState = kPayment;
+    playState = PlayState::kPayment;
 }
 
 void GeezerGamble::ShowNextBet(int text) {
     ShowBox(text, kGambleTickAndCross);
     SetGambleCursorVisible(true);
-    thrower->throwResult = DiceThrower::kNoResult;
-    thrower->state = DiceThrower::kReady;
-    playState = kBet;
+    thrower->throwResult = DiceThrower::Result::kNoResult;
+    thrower->state = DiceThrower::State::kReady;
+    playState = PlayState::kBet;
 }
 
 // What the company owes the Don; twice that after a lost match, or the
@@ -390,8 +396,8 @@ bool GeezerGamble::StartDisplayTurn(int face, float dt) {
 }
 
 bool GeezerGamble::Render() {
-    if (playState == kInIntro) {
-        if (howTo) {
+    if (playState == PlayState::kInIntro) {
+        if (InstructionsOpen()) {
             ClearCameraToBlack(camera);
             if (camera && RwCamera_BeginUpdate(camera)) {
                 DrawPanelText(Unicode::GetText(kTextHowTo));
@@ -399,15 +405,16 @@ bool GeezerGamble::Render() {
             }
             return true;
         }
-        if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
-        if (shop->world) RpWorld_Render(shop->world);
+        if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+        if (Scene()->world) RpWorld_Render(Scene()->world);
         DrawLetterbox(camera, letterboxStart);
-        if (introState == kPause && FadeOut(camera, kPauseSeconds)) introState = kHowToSetUp;
+        if (introState == Intro::kPause && FadeOut(camera, kPauseSeconds))
+            introState = Intro::kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return true;
     }
-    if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+    if (Scene()->world) RpWorld_Render(Scene()->world);
     RwCamera_EndUpdate(camera);
     RenderDisplayDie();
     return true;
@@ -438,13 +445,13 @@ void GeezerGamble::RenderDisplayDie() {
 bool GeezerGamble::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                            int released) {
     // The continue button's click is no shake of the die.
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (thrower && introState == kPlaying) thrower->OnMouse(mouse, released);
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (thrower && introState == Intro::kPlaying) thrower->OnMouse(mouse, released);
     return true;
 }
 
 void GeezerGamble::ShowBox(int text, int buttons) {
-    box.Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
+    Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
 }
 
 void GeezerGamble::SetMusicVolume(float volume) {
@@ -453,7 +460,7 @@ void GeezerGamble::SetMusicVolume(float volume) {
 
 // His visit ends with the game, whatever became of it.
 bool GeezerGamble::CleanUp() {
-    if (shop) shop->RemoveHenchman();
+    if (Scene()) Scene()->RemoveHenchman();
     geezer = nullptr;
     if (music) {
         music->Stop();

@@ -42,7 +42,7 @@ struct DieTurn {
 
 class GeezerDie {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kAtRest = 0,
         kInHand = 1,
         kFlying = 3,
@@ -76,7 +76,7 @@ public:
     // Turns the die onto the face opposite the axis pointing most up.
     void StartSettle();
 
-    int32_t state = kHeld;
+    State state = State::kHeld;
     Actor* owner = nullptr;
     RpClump* clump = nullptr;
     RpWorld* world = nullptr;
@@ -101,14 +101,14 @@ private:
 // The girl's part: bets, the shake and the throw, the pick-up.
 class DiceThrower {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kReady = 0,
         kShaking = 1,
         kThrowing = 2,
         kThrown = 3,
         kPickingUp = 4,
     };
-    enum Result : int32_t { kNoResult = 0, kWon = 1, kLost = 2 };
+    enum class Result : int32_t { kNoResult = 0, kWon = 1, kLost = 2 };
     static constexpr float kStandAhead = 20.0f;
     static constexpr float kThrowReach = 30.48f;
     static constexpr float kPickUpAfter = 5.0f;
@@ -123,7 +123,7 @@ public:
     void Update(float dt);
     void OnMouse(MouseDevice* mouse, int released);
 
-    int32_t state = kReady;
+    State state = State::kReady;
     Zinnet* thrower = nullptr;
     std::unique_ptr<GeezerDie> die;
     uint8_t choice = 0;  // 1: an odd face wins, 0: an even one
@@ -131,7 +131,7 @@ public:
     RwVec3 throwTarget{0.0f, 0.0f, 0.0f};
     float throwTime = 0.0f;
     float pickupTime = 0.0f;
-    int32_t throwResult = kNoResult;
+    Result throwResult = Result::kNoResult;
     int32_t throwCount = 0;
     int32_t face = 0;
 

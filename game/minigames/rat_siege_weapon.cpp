@@ -1,4 +1,4 @@
-#include "game/minigames/zoz_weapon.h"
+#include "game/minigames/rat_siege_weapon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
-#include "game/minigames/zoz_rats.h"
+#include "game/minigames/rat_siege_rats.h"
 #include "game/shop/zinnet.h"
 
 namespace {
@@ -148,12 +148,12 @@ bool RatWeapon::Swinging() const {
 
 void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
     switch (action) {
-        case kReady:
+        case Action::kReady:
             if (!Swinging()) floorNoisePlayed = false;
             HitTest(rats, splats);
             if (MasherInHand()) SlamTest(rats, splats);
             break;
-        case kTurning:
+        case Action::kTurning:
             if (Swinging()) {
                 HitTest(rats, splats);
                 if (MasherInHand()) SlamTest(rats, splats);
@@ -161,13 +161,11 @@ void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
                 Turn(dt);
             }
             break;
-        case kSlamDone:
+        case Action::kSlamDone:
             if (MasherInHand() && !Swinging()) {
                 Take(ladle);
-                action = kReady;
+                action = Action::kReady;
             }
-            break;
-        default:
             break;
     }
     shockwaveTimer -= dt;
@@ -183,7 +181,7 @@ void RatWeapon::Turn(float dt) {
     const RwVec3 at = GirlPosition();
     const RwVec3 lookAt{at.x + std::sin(yaw), at.y, at.z + std::cos(yaw)};
     if (participant) participant->TeleportTo(&at, &lookAt);
-    if (turnProgress >= 1.0f) action = kReady;
+    if (turnProgress >= 1.0f) action = Action::kReady;
 }
 
 void RatWeapon::HitTest(RatPack& rats, std::vector<float>& splats) {
@@ -209,7 +207,7 @@ void RatWeapon::SlamTest(RatPack& rats, std::vector<float>& splats) {
     shockwaveActive = true;
     --masherUses;
     HitTest(rats, splats);
-    action = kSlamDone;
+    action = Action::kSlamDone;
 }
 
 void RatWeapon::SwapTool() {
@@ -229,7 +227,7 @@ void RatWeapon::Take(RpClump* tool) {
 
 void RatWeapon::Swing() {
     if (participant) participant->PlayNamedAnimation(kSwing, 0);
-    action = kReady;
+    action = Action::kReady;
 }
 
 void RatWeapon::AimAt(const RwVec3& floorPoint) {
@@ -242,7 +240,7 @@ void RatWeapon::AimAt(const RwVec3& floorPoint) {
     turnFrom = YawOf(GirlLook());
     turnTo = std::atan2(aim.x - at.x, aim.z - at.z);
     turnProgress = 0.0f;
-    action = kTurning;
+    action = Action::kTurning;
 }
 
 void RatWeapon::Render() {

@@ -141,10 +141,10 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
             EXPECT_EQ(Shown(), t.text);
             EXPECT_EQ(game->thrower->face, int(t.face));
         }
-        ASSERT_EQ(game->playState, G::kPayment);
+        ASSERT_EQ(game->playState, G::PlayState::kPayment);
         Step();
         EXPECT_EQ(company().cash, c.cash);
-        ASSERT_TRUE(StepUntil([&] { return game->playState == G::kSettlement; }, 6.0f));
+        ASSERT_TRUE(StepUntil([&] { return game->playState == G::PlayState::kSettlement; }, 6.0f));
         EXPECT_GT(app->totalTime - game->resultTime, G::kVerdictSeconds);
         EXPECT_EQ(Shown(), c.settlement);
         EXPECT_EQ(company().cash, c.cashAfter);
@@ -166,27 +166,28 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
 TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
     GeezerGamble* game = Launched();
     ASSERT_NE(game, nullptr);
-    std::vector<int32_t> seen;
+    std::vector<G::Intro> seen;
     ASSERT_TRUE(StepUntil(
         [&] {
             if (seen.empty() || seen.back() != game->introState) seen.push_back(game->introState);
-            return game->introState == G::kHowTo;
+            return game->introState == G::Intro::kHowTo;
         },
         30.0f));
-    const std::vector<int32_t> order = {G::kIntroBegin, G::kAwaitGeezer,  G::kAwaitDemand,
-                                        G::kAwaitCalm,  G::kAwaitGesture, G::kPause,
-                                        G::kHowToSetUp, G::kHowTo};
+    const std::vector<G::Intro> order = {G::Intro::kIntroBegin,   G::Intro::kAwaitGeezer,
+                                         G::Intro::kAwaitDemand,  G::Intro::kAwaitCalm,
+                                         G::Intro::kAwaitGesture, G::Intro::kPause,
+                                         G::Intro::kHowToSetUp,   G::Intro::kHowTo};
     EXPECT_EQ(seen, order);
     RecordingTrack* track = music.Track("Music/Druvo/Mini Games/Zedeza Duzuva");
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
     ASSERT_NE(game->thrower, nullptr);
     ASSERT_NE(game->thrower->die, nullptr);
-    EXPECT_EQ(game->thrower->die->state, GeezerDie::kHeld);
+    EXPECT_EQ(game->thrower->die->state, GeezerDie::State::kHeld);
     EXPECT_NE(girl->FindActiveAnim("diceholdidle"), nullptr);
     game->CloseInstructions(0);
     Step();
-    EXPECT_EQ(game->playState, G::kBet);
+    EXPECT_EQ(game->playState, G::PlayState::kBet);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
     ASSERT_FALSE(track->volumes.empty());
     EXPECT_FLOAT_EQ(track->volumes.back(), 0.6f);
@@ -197,25 +198,25 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
 TEST_F(DiceTest, TheContinueClickThrowsNothing) {
     GeezerGamble* game = Launched();
     ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return game->introState == G::kHowTo; }, 30.0f));
-    ASSERT_NE(game->continueButton, nullptr);
-    const TextButton* button = game->continueButton;
+    ASSERT_TRUE(StepUntil([&] { return game->introState == G::Intro::kHowTo; }, 30.0f));
+    ASSERT_NE(game->ContinueButton(), nullptr);
+    const TextButton* button = game->ContinueButton();
     MouseDevice* mouse = app->input->GetMouse();
-    mouse->SetX(game->howTo->x + button->x + button->width / 2);
-    mouse->SetY(game->howTo->y + button->y + button->height / 2);
+    mouse->SetX(game->HowTo()->x + button->x + button->width / 2);
+    mouse->SetY(game->HowTo()->y + button->y + button->height / 2);
     Button(true);
     Button(false);
-    EXPECT_EQ(game->howTo, nullptr);
+    EXPECT_EQ(game->HowTo(), nullptr);
     for (int i = 0; i < 10; ++i) Step();
-    EXPECT_EQ(game->playState, G::kBet);
+    EXPECT_EQ(game->playState, G::PlayState::kBet);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
-    EXPECT_EQ(game->thrower->state, DiceThrower::kReady);
+    EXPECT_EQ(game->thrower->state, DiceThrower::State::kReady);
     EXPECT_EQ(game->thrower->throwCount, 0);
     // Nor does a click while the bet's box is open.
     Button(true);
     Button(false);
     Step();
-    EXPECT_EQ(game->thrower->state, DiceThrower::kReady);
+    EXPECT_EQ(game->thrower->state, DiceThrower::State::kReady);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
 }
 
@@ -229,14 +230,16 @@ TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
     const RwXformMatrix her = girl->GetWorldMatrix();
     Button(true);
     Step();
-    EXPECT_EQ(game->thrower->die->state, GeezerDie::kInHand);
+    EXPECT_EQ(game->thrower->die->state, GeezerDie::State::kInHand);
     Button(false);
-    ASSERT_TRUE(StepUntil([&] { return game->thrower->state == DiceThrower::kThrown; }, 5.0f));
+    ASSERT_TRUE(
+        StepUntil([&] { return game->thrower->state == DiceThrower::State::kThrown; }, 5.0f));
     const GeezerDie& die = *game->thrower->die;
-    EXPECT_EQ(die.state, GeezerDie::kFlying);
+    EXPECT_EQ(die.state, GeezerDie::State::kFlying);
     EXPECT_GT(RwVec3_Dot(die.direction, her.at), 0.0f);
-    ASSERT_TRUE(StepUntil([&] { return game->playState == G::kBet && Shown() != 0; }, 10.0f));
-    EXPECT_EQ(die.state, GeezerDie::kAtRest);
+    ASSERT_TRUE(
+        StepUntil([&] { return game->playState == G::PlayState::kBet && Shown() != 0; }, 10.0f));
+    EXPECT_EQ(die.state, GeezerDie::State::kAtRest);
     EXPECT_NE(std::find(sound.played.begin(), sound.played.end(), GeezerDie::kBounceSound),
               sound.played.end());
     RwSphere rest{};
@@ -253,12 +256,12 @@ TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
             thrower.thrower = girl;
             thrower.choice = choice;
             thrower.die = std::make_unique<GeezerDie>();
-            thrower.die->state = GeezerDie::kAtRest;
+            thrower.die->state = GeezerDie::State::kAtRest;
             thrower.die->result = int32_t(f);
             thrower.Update(kStep);
             const bool odd = f % 2 == 1;
             EXPECT_EQ(thrower.throwResult,
-                      odd == (choice == 1) ? DiceThrower::kWon : DiceThrower::kLost)
+                      odd == (choice == 1) ? DiceThrower::Result::kWon : DiceThrower::Result::kLost)
                 << f << " " << int(choice);
             EXPECT_EQ(thrower.face, int32_t(f));
             EXPECT_EQ(thrower.die->result, -1);
@@ -313,24 +316,25 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->thrower->thrower->id, c.id);
         ASSERT_TRUE(Throw(game, true, 1));
-        ASSERT_EQ(game->playState, G::kBet);
+        ASSERT_EQ(game->playState, G::PlayState::kBet);
         Answer(true);
         Step();
         DiceThrower& thrower = *game->thrower;
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::kReady);
+        EXPECT_EQ(thrower.state, DiceThrower::State::kReady);
         Button(false);
-        ASSERT_TRUE(StepUntil([&] { return thrower.state == DiceThrower::kPickingUp; }, 10.0f));
+        ASSERT_TRUE(
+            StepUntil([&] { return thrower.state == DiceThrower::State::kPickingUp; }, 10.0f));
         const float start = app->totalTime;
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::kPickingUp);
+        EXPECT_EQ(thrower.state, DiceThrower::State::kPickingUp);
         Button(false);
-        ASSERT_TRUE(StepUntil([&] { return thrower.state == DiceThrower::kReady; }, 10.0f));
+        ASSERT_TRUE(StepUntil([&] { return thrower.state == DiceThrower::State::kReady; }, 10.0f));
         EXPECT_NEAR(app->totalTime - start, c.pickUp, 2.5f * kStep);
         EXPECT_EQ(thrower.throwTime, 0.0f);
-        EXPECT_EQ(thrower.die->state, GeezerDie::kHeld);
+        EXPECT_EQ(thrower.die->state, GeezerDie::State::kHeld);
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::kShaking);
+        EXPECT_EQ(thrower.state, DiceThrower::State::kShaking);
         Button(false);
         host->End();
         Step();

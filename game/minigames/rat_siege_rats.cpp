@@ -1,4 +1,4 @@
-#include "game/minigames/zoz_rats.h"
+#include "game/minigames/rat_siege_rats.h"
 
 #include <cmath>
 
@@ -93,7 +93,7 @@ bool SiegeRat::Load(RWSfile* file, const RwVec3& from, const RwVec3& to) {
     frame.pos = from;
     Face(to);
     Play("walk01", true);
-    state = kInPile;
+    state = State::kInPile;
     return true;
 }
 
@@ -114,7 +114,7 @@ RwVec3 SiegeRat::Centre() const {
 }
 
 void SiegeRat::Hit() {
-    state = kHit;
+    state = State::kHit;
     sheltered = true;
 }
 
@@ -124,13 +124,13 @@ void SiegeRat::TurnBack() {
     turnFrom = std::atan2(frame.at.x, frame.at.z);
     turnTo = YawTowards(frame.pos, destination);
     turnProgress = 0.0f;
-    state = kTurning;
+    state = State::kTurning;
 }
 
 void SiegeRat::Pause() {
     Play("walk01", true);
     timerStart = RatClock();
-    state = kPause;
+    state = State::kPause;
 }
 
 void SiegeRat::SideStep(const SiegeRat& other) {
@@ -141,102 +141,112 @@ void SiegeRat::SideStep(const SiegeRat& other) {
     const float ahead = radii > 0.0f ? distance / (2.0f * radii) : 0.0f;
     sideStepTarget = RwVec3_Add(RwVec3_Add(frame.pos, RwVec3_Scale(d, ahead)),
                                 RwVec3_Scale(RwVec3_Cross(d, kRatUp), kSidestepSideways));
-    state = kSideStep;
+    state = State::kSideStep;
 }
 
 bool SiegeRat::Update(float dt) {
     bool flew = false;
     switch (state) {
-        case kEscaped:
-        case kInPile:
+        case State::kEscaped:
+        case State::kInPile:
             sheltered = true;
             break;
-        case kHit:
+        case State::kHit:
             flew = hopped;
             UpdateHit();
             break;
-        case kFlying:
+        case State::kFlying:
             UpdateFlying(dt);
             break;
-        case kDying:
+        case State::kDying:
             sheltered = true;
             if (!Playing("death01")) {
                 if (model) model->Update(1.0f);
-                state = kFading;
+                state = State::kFading;
             }
             break;
-        case kFading:
+        case State::kFading:
             sheltered = true;
             SetAlpha(alpha - kFadeStep);
             if (alpha <= kFadeStep) {
-                state = kGone;
+                state = State::kGone;
                 alpha = 255;
             }
             break;
-        case kRunning:
+        case State::kRunning:
             UpdateRunning(dt);
             break;
-        case kSideStep:
+        case State::kSideStep:
             sheltered = false;
             Face(sideStepTarget);
             MoveTowards(sideStepTarget, dt);
             break;
-        case kDash:
+        case State::kDash:
             sheltered = true;
             Face(destination);
             MoveTowards(destination, dt);
             if (RatDistance(frame.pos, destination) <= kDashArrival) {
                 frame.pos = destination;
-                state = kEscaped;
+                state = State::kEscaped;
             }
             break;
-        case kTurning:
+        case State::kTurning:
             sheltered = false;
             UpdateTurning(dt);
             break;
-        case kHop:
+        case State::kHop:
             UpdateHop(dt);
             break;
-        case kPause:
+        case State::kPause:
             sheltered = false;
-            if (RatClock() - timerStart >= kRatPauseSeconds) state = kRunning;
+            if (RatClock() - timerStart >= kRatPauseSeconds) state = State::kRunning;
             break;
-        case kStun:
+        case State::kStun:
             sheltered = false;
             if (!Playing("stun01")) PlayOnce("stun01");
-            state = kStunned;
+            state = State::kStunned;
             break;
-        case kStunned:
+        case State::kStunned:
             sheltered = false;
-            if (!Playing("stun01")) state = kRunning;
+            if (!Playing("stun01")) state = State::kRunning;
             break;
-        default:
+        case State::kGone:
             break;
     }
     Place();
-    if (model && state != kFading) model->Update(ModelStep(dt));
+    if (model && state != State::kFading) model->Update(ModelStep(dt));
     return flew;
 }
 
 float SiegeRat::ModelStep(float dt) const {
     switch (state) {
-        case kFlying:
-        case kDying:
-        case kStunned:
+        case State::kFlying:
+        case State::kDying:
+        case State::kStunned:
             return dt;
-        case kHop:
-        case kPause:
+        case State::kHop:
+        case State::kPause:
             return dt / 4.0f;
-        default:
-            return 4.0f * dt;
+        case State::kEscaped:
+        case State::kInPile:
+        case State::kHit:
+        case State::kFading:
+        case State::kGone:
+        case State::kRunning:
+        case State::kSideStep:
+        case State::kDash:
+        case State::kTurning:
+        case State::kStun:
+            break;
     }
+    return 4.0f * dt;
 }
 
 void SiegeRat::UpdateHit() {
     sheltered = true;
     PlayOnce("death01");
     if (!hopped) {
-        state = kDying;
+        state = State::kDying;
         return;
     }
     // Off towards the point in front of her, from her root bone.
@@ -251,7 +261,7 @@ void SiegeRat::UpdateHit() {
     const RwVec3 d = RwVec3_Sub(toward, from);
     RwVec3_Normalise(&velocity, &d);
     speed *= kFlightSpeedFactor;
-    state = kFlying;
+    state = State::kFlying;
 }
 
 void SiegeRat::UpdateFlying(float dt) {
@@ -276,7 +286,7 @@ void SiegeRat::UpdateFlying(float dt) {
         frame.pos = at;
     }
     velocity.y -= kFlightFall * dt;
-    if (bounces >= kMostBounces) state = kDying;
+    if (bounces >= kMostBounces) state = State::kDying;
 }
 
 void SiegeRat::UpdateRunning(float dt) {
@@ -290,17 +300,17 @@ void SiegeRat::UpdateRunning(float dt) {
             hopped = true;
             hopStart = RatClock();
             hopLength = RatDistance(frame.pos, destination);
-            state = kHop;
+            state = State::kHop;
             return;
         }
     }
     Face(destination);
-    if (MoveTowards(destination, dt)) state = kEscaped;
+    if (MoveTowards(destination, dt)) state = State::kEscaped;
 }
 
 void SiegeRat::UpdateTurning(float dt) {
     if (turnProgress >= 1.0f) {
-        state = kRunning;
+        state = State::kRunning;
         return;
     }
     turnProgress = std::min(turnProgress + dt, 1.0f);
@@ -316,7 +326,7 @@ void SiegeRat::UpdateHop(float dt) {
     const float t = hopLength > 0.0f ? (RatClock() - hopStart) * speed / hopLength : 2.0f;
     if (t > 1.0f) {
         frame.pos = destination;
-        state = kEscaped;
+        state = State::kEscaped;
         return;
     }
     frame.pos.y = origin.y;
@@ -387,7 +397,7 @@ void TrashPile::Release() {
     // After the model: its animations are the file's.
     if (file) file->Release();
     file = nullptr;
-    state = kIdle;
+    state = State::kIdle;
     ratId = -1;
 }
 
@@ -443,13 +453,13 @@ void RatPack::ReleaseRats() { rats.clear(); }
 void RatPack::SpawnRat() {
     const int32_t source = int32_t(MiniGames_Random() % kPiles);
     TrashPile& from = piles[source];
-    if (!from.model || from.state != TrashPile::kIdle) return;
+    if (!from.model || from.state != TrashPile::State::kIdle) return;
     const int32_t target = int32_t(MiniGames_Random() % kPiles);
     const TrashPile& to = piles[target];
     if (!to.model || Same(to.position, from.position) || (source - target) % 2 == 0) return;
     auto rat = std::make_unique<SiegeRat>(this, spawned);
     if (!rat->Load(ratFile, from.position, to.position)) return;
-    from.state = TrashPile::kRestart;
+    from.state = TrashPile::State::kRestart;
     from.ratId = spawned;
     from.elapsed = 0.0f;
     ++spawned;
@@ -459,22 +469,22 @@ void RatPack::SpawnRat() {
 void RatPack::UpdatePiles(float dt) {
     for (TrashPile& pile : piles) {
         if (!pile.model) continue;
-        if (pile.state == TrashPile::kRestart) {
+        if (pile.state == TrashPile::State::kRestart) {
             if (pile.rustle) pile.rustle->Play();
-            pile.state = TrashPile::kRustling;
-        } else if (pile.state == TrashPile::kRustling) {
+            pile.state = TrashPile::State::kRustling;
+        } else if (pile.state == TrashPile::State::kRustling) {
             pile.elapsed += dt;
             for (const auto& [name, anim] : pile.model->animations)
                 pile.model->SetAnimTime(name, pile.elapsed / pile.duration);
-            if (pile.elapsed >= pile.duration) pile.state = TrashPile::kSent;
+            if (pile.elapsed >= pile.duration) pile.state = TrashPile::State::kSent;
         }
         pile.model->Update(0.0f);
-        if (pile.state != TrashPile::kSent) continue;
-        pile.state = TrashPile::kIdle;
+        if (pile.state != TrashPile::State::kSent) continue;
+        pile.state = TrashPile::State::kIdle;
         for (auto& rat : rats) {
             if (rat->id != pile.ratId) continue;
             rat->EnterWorld(world);
-            rat->state = SiegeRat::kRunning;
+            rat->state = SiegeRat::State::kRunning;
         }
         pile.ratId = -1;
     }
@@ -493,15 +503,15 @@ bool RatPack::UpdateRats(float dt, bool shockwave) {
     bool flew = false;
     for (auto it = rats.begin(); it != rats.end();) {
         SiegeRat& rat = **it;
-        if (rat.state == SiegeRat::kHit && ratsLeft > 0) {
+        if (rat.state == SiegeRat::State::kHit && ratsLeft > 0) {
             --ratsLeft;
             SpawnRat();
         }
-        if (rat.state == SiegeRat::kEscaped || rat.state == SiegeRat::kGone) {
+        if (rat.state == SiegeRat::State::kEscaped || rat.state == SiegeRat::State::kGone) {
             it = rats.erase(it);
             continue;
         }
-        if (!rat.sheltered && rat.state != SiegeRat::kStunned)
+        if (!rat.sheltered && rat.state != SiegeRat::State::kStunned)
             if (SiegeRat* other = FirstNear(rat)) Meet(rat, *other);
         flew = rat.Update(dt) || flew;
         ++it;
@@ -528,7 +538,7 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
         RwVec3 back = RwVec3_Sub(rat.origin, rat.destination);
         RwVec3_Normalise(&back, &back);
         rat.frame.pos = RwVec3_Add(rat.frame.pos, back);
-        const bool wasPausing = rat.state == SiegeRat::kPause;
+        const bool wasPausing = rat.state == SiegeRat::State::kPause;
         if (MiniGames_Random() % 2 == 0 || wasPausing) {
             rat.TurnBack();
         } else {
@@ -537,14 +547,15 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
         return;
     }
     if (!headOn) return;
-    const bool otherFree = other.state != SiegeRat::kStunned;
+    const bool otherFree = other.state != SiegeRat::State::kStunned;
     if (mine < RatDistance(other.Position(), rat.destination)) {
         rat.Dash();
         if (otherFree) other.Dash();
     } else if (MiniGames_Random() % 2 == 0) {
         rat.SideStep(other);
         if (otherFree) other.SideStep(rat);
-    } else if (rat.state != SiegeRat::kSideStep && other.state != SiegeRat::kSideStep) {
+    } else if (rat.state != SiegeRat::State::kSideStep &&
+               other.state != SiegeRat::State::kSideStep) {
         rat.TurnBack();
         if (otherFree) other.Pause();
     }
@@ -552,7 +563,7 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
 
 SiegeRat* RatPack::RatNear(const RwVec3& point, float reach) {
     for (auto& rat : rats) {
-        if (rat->state <= SiegeRat::kGone) continue;
+        if (rat->state <= SiegeRat::State::kGone) continue;
         if (RatDistance(rat->Centre(), point) < rat->Radius() + reach) return rat.get();
     }
     return nullptr;

@@ -19,14 +19,14 @@ protected:
         siege = Play();
         ASSERT_NE(siege, nullptr);
     }
-    RatPack& pack() { return siege->rats; }
+    RatPack& pack() { return siege->Rats(); }
     // Every rat gone and every pile idle.
     void Empty() {
         pack().ReleaseRats();
-        for (TrashPile& pile : pack().piles) pile.state = TrashPile::kIdle;
+        for (TrashPile& pile : pack().piles) pile.state = TrashPile::State::kIdle;
     }
     // A rat of the pack from pile `from` to pile `to`, in that state.
-    SiegeRat* AddRat(int from, int to, int state) {
+    SiegeRat* AddRat(int from, int to, SiegeRat::State state) {
         auto rat = std::make_unique<SiegeRat>(&pack(), 100 + int(pack().rats.size()));
         if (!rat->Load(pack().ratFile, pack().piles[from].position, pack().piles[to].position))
             return nullptr;
@@ -62,7 +62,7 @@ TEST_F(RatPackTest, SpawnsFromBusyPilesToTheSameSpotOrAcrossAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Empty();
-        if (c.busyPile >= 0) pack().piles[c.busyPile].state = TrashPile::kRustling;
+        if (c.busyPile >= 0) pack().piles[c.busyPile].state = TrashPile::State::kRustling;
         std::unique_ptr<SceneModel> kept;
         if (c.missingPile >= 0) kept = std::move(pack().piles[c.missingPile].model);
         const int32_t spawned = pack().spawned;
@@ -71,9 +71,9 @@ TEST_F(RatPackTest, SpawnsFromBusyPilesToTheSameSpotOrAcrossAreRefused) {
         EXPECT_EQ(pack().rats.size(), c.spawned ? 1u : 0u);
         if (c.spawned) {
             EXPECT_EQ(pack().spawned, spawned + 1);
-            EXPECT_EQ(pack().piles[c.source].state, TrashPile::kRestart);
+            EXPECT_EQ(pack().piles[c.source].state, TrashPile::State::kRestart);
             EXPECT_EQ(pack().piles[c.source].ratId, spawned);
-            EXPECT_EQ(pack().rats.front()->state, SiegeRat::kInPile);
+            EXPECT_EQ(pack().rats.front()->state, SiegeRat::State::kInPile);
         }
         if (kept) pack().piles[c.missingPile].model = std::move(kept);
     }
@@ -86,33 +86,37 @@ TEST_F(RatPackTest, APileRustlesForASecondThenLetsItsRatRun) {
     ASSERT_EQ(pack().rats.size(), 1u);
     SiegeRat& rat = *pack().rats.front();
     pack().UpdatePiles(0.5f);
-    EXPECT_EQ(pack().piles[0].state, TrashPile::kRustling);
+    EXPECT_EQ(pack().piles[0].state, TrashPile::State::kRustling);
     pack().UpdatePiles(0.5f);
     pack().UpdatePiles(0.5f);
     pack().UpdatePiles(0.5f);
-    EXPECT_EQ(pack().piles[0].state, TrashPile::kIdle);
+    EXPECT_EQ(pack().piles[0].state, TrashPile::State::kIdle);
     EXPECT_EQ(pack().piles[0].ratId, -1);
-    EXPECT_EQ(rat.state, SiegeRat::kRunning);
+    EXPECT_EQ(rat.state, SiegeRat::State::kRunning);
     EXPECT_NE(RpClump_GetWorld(rat.model->clump), nullptr);
 }
 
 TEST_F(RatPackTest, EachRatStateLeadsOnAsItsRulesSay) {
     struct Case {
         const char* what;
-        int state;
+        SiegeRat::State state;
         std::vector<uint32_t> draws;
         float dt;
-        int after;
+        SiegeRat::State after;
     };
     const Case cases[] = {
-        {"a runner that hops", SiegeRat::kRunning, {0}, 0.01f, SiegeRat::kHop},
-        {"a runner that runs on", SiegeRat::kRunning, {1}, 0.01f, SiegeRat::kRunning},
-        {"a runner reaching its pile", SiegeRat::kRunning, {1}, 100.0f, SiegeRat::kEscaped},
-        {"a short pause", SiegeRat::kPause, {}, 0.5f, SiegeRat::kPause},
-        {"stunned", SiegeRat::kStun, {}, 0.01f, SiegeRat::kStunned},
-        {"a dash", SiegeRat::kDash, {}, 100.0f, SiegeRat::kEscaped},
-        {"hit without a hop", SiegeRat::kHit, {}, 0.01f, SiegeRat::kDying},
-        {"in its pile", SiegeRat::kInPile, {}, 0.01f, SiegeRat::kInPile},
+        {"a runner that hops", SiegeRat::State::kRunning, {0}, 0.01f, SiegeRat::State::kHop},
+        {"a runner that runs on", SiegeRat::State::kRunning, {1}, 0.01f, SiegeRat::State::kRunning},
+        {"a runner reaching its pile",
+         SiegeRat::State::kRunning,
+         {1},
+         100.0f,
+         SiegeRat::State::kEscaped},
+        {"a short pause", SiegeRat::State::kPause, {}, 0.5f, SiegeRat::State::kPause},
+        {"stunned", SiegeRat::State::kStun, {}, 0.01f, SiegeRat::State::kStunned},
+        {"a dash", SiegeRat::State::kDash, {}, 100.0f, SiegeRat::State::kEscaped},
+        {"hit without a hop", SiegeRat::State::kHit, {}, 0.01f, SiegeRat::State::kDying},
+        {"in its pile", SiegeRat::State::kInPile, {}, 0.01f, SiegeRat::State::kInPile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +137,7 @@ TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
         float first;  // share of the way from pile 0 to pile 1
         float second;
         std::vector<uint32_t> draws;
-        int firstAfter, secondAfter;
+        SiegeRat::State firstAfter, secondAfter;
     };
     const Case cases[] = {
         {"head on, the first nearer its pile",
@@ -141,45 +145,45 @@ TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
          0.62f,
          0.6f,
          {},
-         SiegeRat::kDash,
-         SiegeRat::kDash},
+         SiegeRat::State::kDash,
+         SiegeRat::State::kDash},
         {"head on, both step aside",
          true,
          0.6f,
          0.62f,
          {0, 1},
-         SiegeRat::kSideStep,
-         SiegeRat::kSideStep},
+         SiegeRat::State::kSideStep,
+         SiegeRat::State::kSideStep},
         {"head on, one turns, one waits",
          true,
          0.6f,
          0.62f,
          {1},
-         SiegeRat::kTurning,
-         SiegeRat::kPause},
+         SiegeRat::State::kTurning,
+         SiegeRat::State::kPause},
         {"one behind the other, the front one turns",
          false,
          0.62f,
          0.6f,
          {0},
-         SiegeRat::kTurning,
-         SiegeRat::kRunning},
+         SiegeRat::State::kTurning,
+         SiegeRat::State::kRunning},
         {"one behind the other, the front one waits",
          false,
          0.62f,
          0.6f,
          {1},
-         SiegeRat::kPause,
-         SiegeRat::kRunning},
+         SiegeRat::State::kPause,
+         SiegeRat::State::kRunning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Empty();
-        SiegeRat* first = AddRat(0, 1, SiegeRat::kRunning);
-        SiegeRat* second =
-            c.headOn ? AddRat(1, 0, SiegeRat::kRunning) : AddRat(0, 1, SiegeRat::kRunning);
+        SiegeRat* first = AddRat(0, 1, SiegeRat::State::kRunning);
+        SiegeRat* second = c.headOn ? AddRat(1, 0, SiegeRat::State::kRunning)
+                                    : AddRat(0, 1, SiegeRat::State::kRunning);
         // A third one in its pile keeps the pack from drawing a new rat.
-        ASSERT_NE(AddRat(2, 3, SiegeRat::kInPile), nullptr);
+        ASSERT_NE(AddRat(2, 3, SiegeRat::State::kInPile), nullptr);
         ASSERT_TRUE(first && second);
         const RwVec3 a = pack().piles[0].position;
         const RwVec3 b = pack().piles[1].position;
@@ -202,9 +206,9 @@ TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
 
 TEST_F(RatPackTest, ARatJustHitMeetsNobodyAndDies) {
     Empty();
-    SiegeRat* hit = AddRat(0, 1, SiegeRat::kRunning);
-    SiegeRat* other = AddRat(1, 0, SiegeRat::kRunning);
-    ASSERT_NE(AddRat(2, 3, SiegeRat::kInPile), nullptr);
+    SiegeRat* hit = AddRat(0, 1, SiegeRat::State::kRunning);
+    SiegeRat* other = AddRat(1, 0, SiegeRat::State::kRunning);
+    ASSERT_NE(AddRat(2, 3, SiegeRat::State::kInPile), nullptr);
     ASSERT_TRUE(hit && other);
     const RwVec3 a = pack().piles[0].position;
     const RwVec3 b = pack().piles[1].position;
@@ -216,44 +220,44 @@ TEST_F(RatPackTest, ARatJustHitMeetsNobodyAndDies) {
     hit->Hit();
     draws() = {1, 1, 1, 1};
     pack().UpdateRats(0.0f, false);
-    EXPECT_EQ(hit->state, SiegeRat::kDying);
-    EXPECT_EQ(other->state, SiegeRat::kRunning);
+    EXPECT_EQ(hit->state, SiegeRat::State::kDying);
+    EXPECT_EQ(other->state, SiegeRat::State::kRunning);
 }
 
 TEST_F(RatPackTest, TimedStatesEndWhenTheirTimeIsUp) {
     Empty();
-    SiegeRat* rat = AddRat(0, 1, SiegeRat::kPause);
+    SiegeRat* rat = AddRat(0, 1, SiegeRat::State::kPause);
     ASSERT_NE(rat, nullptr);
     rat->timerStart = RatClock();
     app->totalTime += 2.0f;
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::kRunning);
+    EXPECT_EQ(rat->state, SiegeRat::State::kRunning);
 
     // A turn lasts a second; the frame after, it runs.
     rat->TurnBack();
-    EXPECT_EQ(rat->state, SiegeRat::kTurning);
+    EXPECT_EQ(rat->state, SiegeRat::State::kTurning);
     rat->Update(1.0f);
-    EXPECT_EQ(rat->state, SiegeRat::kTurning);
+    EXPECT_EQ(rat->state, SiegeRat::State::kTurning);
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::kRunning);
+    EXPECT_EQ(rat->state, SiegeRat::State::kRunning);
     EXPECT_EQ(rat->destination.x, rat->origin.x);
 
     // Fading by 5 a frame.
-    rat->state = SiegeRat::kFading;
+    rat->state = SiegeRat::State::kFading;
     rat->alpha = 15;
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::kFading);
+    EXPECT_EQ(rat->state, SiegeRat::State::kFading);
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::kGone);
+    EXPECT_EQ(rat->state, SiegeRat::State::kGone);
     EXPECT_EQ(rat->alpha, 255);
 }
 
 TEST_F(RatPackTest, AnEscapedRatIsReplacedWithoutAKillAndAHitOneCounts) {
     Empty();
     for (int pile = 0; pile < 3; ++pile)
-        ASSERT_NE(AddRat(pile, pile + 1, SiegeRat::kRunning), nullptr);
+        ASSERT_NE(AddRat(pile, pile + 1, SiegeRat::State::kRunning), nullptr);
     SiegeRat* escaped = pack().rats.front().get();
-    escaped->state = SiegeRat::kEscaped;
+    escaped->state = SiegeRat::State::kEscaped;
     draws() = {1, 1, 1, 1, 1, 1};
     pack().UpdateRats(0.01f, false);
     EXPECT_EQ(pack().rats.size(), 2u);
@@ -267,51 +271,52 @@ TEST_F(RatPackTest, AnEscapedRatIsReplacedWithoutAKillAndAHitOneCounts) {
     draws() = {1, 1, 1};
     pack().UpdateRats(0.01f, false);
     EXPECT_EQ(pack().ratsLeft, RatPack::kRatsToKill - 1);
-    EXPECT_EQ(hit->state, SiegeRat::kDying);
+    EXPECT_EQ(hit->state, SiegeRat::State::kDying);
 }
 
 TEST_F(RatPackTest, AHopHitMakesTheRatFlyAndShowsPwnedForThreeSeconds) {
     Empty();
-    SiegeRat* rat = AddRat(0, 1, SiegeRat::kRunning);
+    SiegeRat* rat = AddRat(0, 1, SiegeRat::State::kRunning);
     ASSERT_NE(rat, nullptr);
     draws() = {0};
     rat->Update(0.01f);
-    ASSERT_EQ(rat->state, SiegeRat::kHop);
+    ASSERT_EQ(rat->state, SiegeRat::State::kHop);
     EXPECT_TRUE(rat->hopped);
     EXPECT_TRUE(rat->sheltered);
     rat->Hit();
     draws() = {1, 1, 1, 1, 1, 1};
     Step(0.1f);
-    EXPECT_EQ(rat->state, SiegeRat::kFlying);
+    EXPECT_EQ(rat->state, SiegeRat::State::kFlying);
     EXPECT_FLOAT_EQ(rat->speed, 150.0f);
-    EXPECT_NEAR(siege->pwnedTimer, 3.0f - 0.1f, 1e-5f);
+    EXPECT_NEAR(siege->PwnedTimeLeft(), 3.0f - 0.1f, 1e-5f);
     EXPECT_EQ(pack().ratsLeft, RatPack::kRatsToKill - 1);
 }
 
 TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {
     Empty();
     struct Case {
-        int state;
+        SiegeRat::State state;
         bool stunned;
     };
-    const Case cases[] = {{SiegeRat::kRunning, true}, {SiegeRat::kPause, true},
-                          {SiegeRat::kInPile, false}, {SiegeRat::kHop, false},
-                          {SiegeRat::kFlying, false}, {SiegeRat::kDying, false}};
+    const Case cases[] = {{SiegeRat::State::kRunning, true}, {SiegeRat::State::kPause, true},
+                          {SiegeRat::State::kInPile, false}, {SiegeRat::State::kHop, false},
+                          {SiegeRat::State::kFlying, false}, {SiegeRat::State::kDying, false}};
     std::vector<SiegeRat*> made;
     for (const Case& c : cases) {
         made.push_back(AddRat(0, 1, c.state));
         ASSERT_NE(made.back(), nullptr);
-        made.back()->sheltered = c.state != SiegeRat::kRunning && c.state != SiegeRat::kPause;
+        made.back()->sheltered =
+            c.state != SiegeRat::State::kRunning && c.state != SiegeRat::State::kPause;
     }
     pack().UpdateRats(0.01f, true);
     for (size_t i = 0; i < made.size(); ++i) {
-        SCOPED_TRACE(cases[i].state);
-        EXPECT_EQ(made[i]->state == SiegeRat::kStunned, cases[i].stunned);
+        SCOPED_TRACE(int(cases[i].state));
+        EXPECT_EQ(made[i]->state == SiegeRat::State::kStunned, cases[i].stunned);
     }
 }
 
 TEST_F(RatPackTest, TheMasherIsTakenOnlyWhileUsesAreLeft) {
-    RatWeapon& weapon = *siege->weapon;
+    RatWeapon& weapon = *siege->Weapon();
     EXPECT_EQ(weapon.masherUses, 3);
     const struct {
         int32_t uses;
