@@ -21,7 +21,7 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ void PatronPounding::Start() {
         state = kFinished;
         return;
     }
-    staff->handedness = participant->id == kRightHandedGirl ? 0 : 1;
+    staff->handedness = participant->RecordId() == kRightHandedGirl ? 0 : 1;
     participant->ResetToIdle();
     if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUp)), eyes->pos);

@@ -9,7 +9,7 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -59,9 +59,7 @@ void StaffWalkOut::Begin() {
                        shop->FindFreeSpotNear(participant, &target, &spot, false, &shop->floorGrid,
                                               0, nullptr, false);
     if (found && participant->WalkTo(&spot, nullptr, shop->world)) {
-        participant->previousState = participant->state;
-        participant->state = Worker::kStateWalkTask;
-        participant->PushState(Worker::kStateStormOut);
+        participant->WalkThenEnter(WorkerState::StormOut);
         state = kToFloor;
         return;
     }
@@ -94,9 +92,7 @@ void StaffWalkOut::SetOff() {
         point->girl = nullptr;
         participant->servePoint = nullptr;
     }
-    participant->previousState = participant->state;
-    participant->state = Worker::kStateWalkTask;
-    participant->PushState(Worker::kStateWalkedOut);
+    participant->WalkThenEnter(WorkerState::WalkedOut);
     sceneStart = TotalTime();
     state = kFollow;
 }
