@@ -16,7 +16,7 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kTickAndCross = 2;
 constexpr uint32_t kStrongConfrontation = 60;
 
 bool Busy(const Zinnet* girl) {
-    return girl->duty == Worker::kDutyUpkeep || girl->duty == Worker::kDutyGrill;
+    return !girl->ServesAtCounter();
 }
 
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
@@ -47,7 +47,7 @@ Zinnet* ChooseNoted(const std::vector<Zinnet*>& girls, int32_t noted) {
     if (noted == -1) return nullptr;
     Zinnet* found = nullptr;
     for (Zinnet* girl : girls)
-        if (girl && girl->id == noted) found = girl;
+        if (girl && girl->RecordId() == noted) found = girl;
     return found;
 }
 
@@ -201,7 +201,7 @@ void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
         if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
     }
     if (girl) {
-        girl->inMiniGame = 1;
+        girl->JoinMiniGame(true);
         girl->RemoveBag();
         girl->RemoveMop();
         savedAnimationSpeed_ = girl->speed;
@@ -242,7 +242,7 @@ void MiniGameScreen::GiveBack() {
     ReleasePause();
     if (Zinnet* girl = game_ ? game_->Participant() : nullptr) {
         girl->speed = savedAnimationSpeed_;
-        girl->inMiniGame = 0;
+        girl->JoinMiniGame(false);
     }
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     if (ShopScene* shopScene = Scene(); shopScene && game_) {

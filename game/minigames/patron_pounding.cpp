@@ -21,7 +21,7 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void PatronPounding::Start() {
         state = State::kFinished;
         return;
     }
-    staff->handedness = Participant()->id == kRightHandedGirl ? 0 : 1;
+    staff->handedness = Participant()->RecordId() == kRightHandedGirl ? 0 : 1;
     Participant()->ResetToIdle();
     if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);

@@ -21,7 +21,7 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 

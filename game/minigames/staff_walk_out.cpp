@@ -9,7 +9,7 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -61,9 +61,7 @@ void StaffWalkOut::Begin() {
                        Scene()->FindFreeSpotNear(Participant(), &target, &spot, false,
                                                  &Scene()->floorGrid, 0, nullptr, false);
     if (found && Participant()->WalkTo(&spot, nullptr, Scene()->world)) {
-        Participant()->previousState = Participant()->state;
-        Participant()->state = Worker::kStateWalkTask;
-        Participant()->PushState(Worker::kStateStormOut);
+        Participant()->WalkThenEnter(WorkerState::StormOut);
         state_ = State::kToFloor;
         return;
     }
@@ -96,9 +94,7 @@ void StaffWalkOut::SetOff() {
         point->girl = nullptr;
         Participant()->servePoint = nullptr;
     }
-    Participant()->previousState = Participant()->state;
-    Participant()->state = Worker::kStateWalkTask;
-    Participant()->PushState(Worker::kStateWalkedOut);
+    Participant()->WalkThenEnter(WorkerState::WalkedOut);
     sceneStart_ = TotalTime();
     state_ = State::kFollow;
 }

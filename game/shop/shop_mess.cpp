@@ -44,7 +44,6 @@ constexpr float kFirstSettle = 0.000001f;
 constexpr float kRestHeight = 0.1f;
 constexpr float kMessShadowStrength = 0.5f;
 constexpr int32_t kMessShadowFlags = 2;
-constexpr int32_t kWorkerUpkeep = 2;
 constexpr int32_t kCleanUpCost = 5000;
 constexpr int32_t kCleanUpOffer = 6145;
 constexpr int32_t kCleanUpTooPoor = 6144;
@@ -93,7 +92,7 @@ bool ShopScene::ProjectMess(const RwVec3& from, const RwVec3& direction, const R
 }
 
 void ShopScene::TellCleaner(int32_t key) {
-    Worker* cleaner = FindWorkerByDuty(kWorkerUpkeep);
+    Worker* cleaner = FindWorkerByDuty(WorkerDuty::Upkeep);
     if (!cleaner) return;
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, key);
     cleaner->OnMessage(&mess);

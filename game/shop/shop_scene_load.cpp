@@ -20,7 +20,7 @@
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
 #include "game/shop/world_copy.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ constexpr char kCookingFile[] = "Food/Models/obj_food_cook.rws";
 constexpr char kDirtTexture[] = "Shops/Textures/tx8_misc_dirt";
 constexpr int32_t kFirstKitchenLevel = 3;
 constexpr int32_t kAlwaysInstalledFacility = 0;
-constexpr int32_t kChefDuty = 3;
 constexpr float kUfoRestingProgress = 1.1f;
 // An entrance point takes its own cell or one of the eight around it.
 constexpr int kEntranceRings = 2;
@@ -103,7 +102,7 @@ bool ShopScene::LoadLevel(bool) {
     leadGirl = franchiseStaff.empty() ? nullptr : franchiseStaff.front();
     leadStaff = nullptr;
     for (GeneralStaff* member : generalStaff) {
-        if (member->duty == kChefDuty) continue;
+        if (member->Duty() == WorkerDuty::Grill) continue;
         leadStaff = member;
         break;
     }

@@ -46,7 +46,7 @@
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/support/script_player.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/radial_menu_data.h"

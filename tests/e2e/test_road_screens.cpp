@@ -34,7 +34,7 @@
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/support/projected_pixel.h"
 #include "tests/support/rgb_near.h"
@@ -306,7 +306,7 @@ protected:
         EXPECT_NEAR(hired.x, counter.servePos.x, 0.01f);
         EXPECT_NEAR(hired.z, counter.servePos.z, 0.01f);
         EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, {hired.x, 50.0f, hired.z})),
-                          palette::GirlBody(counter.girl->girl->id)))
+                          palette::GirlBody(counter.girl->Record()->id)))
             << "the girl at her counter";
     }
 };

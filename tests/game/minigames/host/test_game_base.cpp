@@ -165,7 +165,7 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
     EXPECT_TRUE(view->customers.empty());
     ASSERT_EQ(game->Actors().size(), 1u);
     EXPECT_EQ(game->Actors()[0].get(), customer);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
 
     EXPECT_TRUE(game->CleanUp());
     EXPECT_TRUE(game->Actors().empty());

@@ -10,6 +10,7 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -186,8 +187,8 @@ TEST_F(ShopEventsTest, ZozIduziNeedsMoreMessThanTheLevelAndNoUpkeepStaff) {
         if (scene->franchiseStaff.empty()) AddGirl(1, 0);
         if (scene->generalStaff.empty()) AddStaff(200, 3);
         for (int key = 0; key < c.mess; ++key) scene->messDecals[key] = MessDecal{};
-        scene->franchiseStaff.front()->duty = c.girlDuty;
-        scene->generalStaff.front()->duty = c.staffDuty;
+        scene->franchiseStaff.front()->AssignDuty(WorkerDuty(c.girlDuty));
+        scene->generalStaff.front()->AssignDuty(WorkerDuty(c.staffDuty));
         OnlyEventLeft(ShopEventId::kRatSiege);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 1 shop 1"), c.launched)
