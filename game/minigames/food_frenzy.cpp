@@ -288,7 +288,9 @@ bool FoodFrenzy::SetUp(bool build) {
 }
 
 void FoodFrenzy::PlaceCamera() {
-    CameraFrame* view = shop && !shop->shopCameras.empty() ? shop->shopCameras[0] : nullptr;
+    const CameraFrame* view = shop && !shop->Cameras().ShopViews().empty()
+                                  ? shop->Cameras().ShopViews()[0].get()
+                                  : nullptr;
     gameCamera = view ? view->camera : nullptr;
     if (gameCamera && gameCamera->object.xform) {
         savedCameraMatrix = gameCamera->object.xform->modelling;

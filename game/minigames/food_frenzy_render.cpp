@@ -57,7 +57,7 @@ void PrintText(float x, float y, const std::u16string& text) {
 bool FoodFrenzy::Render() {
     RpWorld* world = shop ? shop->world : nullptr;
     const bool own = state == kOrbit || state == kFade || state == kHowTo || state == kPlay;
-    RwCamera* camera = own ? gameCamera : shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = own ? gameCamera : shop ? shop->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     switch (state) {
         case kOrbit:

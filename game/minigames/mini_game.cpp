@@ -182,9 +182,9 @@ void MiniGameFrame::RefreshCameraFrame(RwCamera* camera) {
 }
 
 void MiniGameFrame::PlaceCameraAtSmacker() {
-    if (!shop || shop->doors.size() < 2) return;
-    const RwVec3 a = shop->doors[0].point;
-    const RwVec3 b = shop->doors[1].point;
+    if (!shop || shop->Doors().List().size() < 2) return;
+    const RwVec3 a = shop->Doors().List()[0].point;
+    const RwVec3 b = shop->Doors().List()[1].point;
     RwVec3 d{};
     const RwVec3 ab = RwVec3_Sub(a, b);
     RwVec3_Normalise(&d, &ab);

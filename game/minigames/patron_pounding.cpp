@@ -268,7 +268,7 @@ void PatronPounding::Turn(float dt) {
 }
 
 void PatronPounding::StartHowTo() {
-    InitInstructionsScreen(kPoundingHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kPoundingHowToTexture, shop ? shop->Cameras().Current() : nullptr);
     SetPoundingCursor(true);
     patron->introPhase = Fighter::kFighting;
     staff->introPhase = Fighter::kFighting;

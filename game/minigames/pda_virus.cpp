@@ -122,7 +122,7 @@ bool PdaVirus::Update(float dt) {
 }
 
 void PdaVirus::StartHowTo() {
-    InitInstructionsScreen(kVirusHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kVirusHowToTexture, shop ? shop->Cameras().Current() : nullptr);
     SetUp(true);
     battle.StartPainting();
     if (continueButton) continueButton->visible = 1;
@@ -159,7 +159,7 @@ bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
 }
 
 bool PdaVirus::Render() {
-    RwCamera* camera = shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = shop ? shop->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     if (shop->world) RpWorld_Render(shop->world);
     switch (state) {

@@ -130,7 +130,7 @@ void Robbery::SetParticipant(Zinnet* girl) {
     if (girl) savedParticipantMatrix = girl->GetWorldMatrix();
 }
 
-RwCamera* Robbery::Camera() const { return shop ? shop->currentCamera : nullptr; }
+RwCamera* Robbery::Camera() const { return shop ? shop->Cameras().Current() : nullptr; }
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
@@ -236,7 +236,7 @@ void Robbery::BeginCutScene() {
         state = kHandOver;
         return;
     }
-    shop->doorsHeldOpen = 1;
+    shop->Doors().HoldOpen(true);
     SetRobberyCursor(false);
     if (gMusicManager) {
         music = gMusicManager->OpenStream(kMusic);
@@ -254,7 +254,7 @@ void Robbery::BeginCutScene() {
     SetXformWorldMatrix(frame, &introCameraMatrix, RW_COMBINE_REPLACE);
     gunman = SpawnRobber();
     if (!gunman) {
-        shop->doorsHeldOpen = 0;
+        shop->Doors().HoldOpen(false);
         state = kHandOver;
         return;
     }
@@ -330,7 +330,7 @@ void Robbery::StartHowTo() {
     SetRobberyCursor(true);
     setUpDone = SetUp(true);
     if (continueButton) continueButton->visible = 1;
-    shop->doorsHeldOpen = 0;
+    shop->Doors().HoldOpen(false);
     RestartFrameTimer();
     phase = kHowTo;
     // Nothing to throw, nobody to throw at: the takings are handed over.
@@ -378,7 +378,7 @@ bool Robbery::SetUp(bool build) {
     if (!bloodTexture) bloodTexture = RwTex_Read(kRobberyBloodTexture, nullptr);
     if (!plateTexture) plateTexture = RwTex_Read(kPlateTexture, nullptr);
     if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
-    if (shop) shop->doorSpeedFactor = kDoorSpeed;
+    if (shop) shop->Doors().SetSpeedFactor(kDoorSpeed);
     // The camera goes back where it was, also when no cut-scene saved it.
     RwCamera* camera = Camera();
     if (!cameraSaved && camera && camera->object.xform) {
@@ -638,7 +638,7 @@ Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
 bool Robbery::CleanUp() {
     if (!shop) return MiniGameFrame::CleanUp();
     SetRobberyCursor(true);
-    shop->doorSpeedFactor = 1.0f;
+    shop->Doors().SetSpeedFactor(1.0f);
     StopMusic();
     MiniGames_DestroyScreenCopy(screenCopy);
     ReleaseTexture(targetTexture);

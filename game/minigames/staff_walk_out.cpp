@@ -52,7 +52,7 @@ void StaffWalkOut::Begin() {
         state = kSetOff;
         return;
     }
-    camera = shop->currentCamera;
+    camera = shop->Cameras().Current();
     RwVec3 spot{};
     RwVec3 target{};
     const bool found = shop->GetLocator(kFloorSpot, &target, nullptr) &&
@@ -78,7 +78,7 @@ void StaffWalkOut::SetOff() {
         return;
     }
     participant->ResetToIdle();
-    camera = shop->currentCamera;
+    camera = shop->Cameras().Current();
     if (camera && camera->object.xform)
         savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
     LookAtHer();
@@ -113,7 +113,7 @@ void StaffWalkOut::LookAtHer() {
 bool StaffWalkOut::Render() {
     switch (state) {
         case kIntro:
-            RenderShop(camera ? camera : shop ? shop->currentCamera : nullptr, false);
+            RenderShop(camera ? camera : shop ? shop->Cameras().Current() : nullptr, false);
             break;
         case kToFloor:
         case kSetOff:

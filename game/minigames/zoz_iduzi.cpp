@@ -185,7 +185,7 @@ void RatSiege::SetUpIntro() {
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
     if (shop) {
-        shop->doorsHeldOpen = 1;
+        shop->Doors().HoldOpen(true);
         shop->ResetCharacters();
         if (shop->shop) shop->shop->miniGame = 1;
     }
@@ -206,7 +206,7 @@ void RatSiege::SetUpIntro() {
 
 void RatSiege::StartHowTo() {
     InitInstructionsScreen(kSiegeHowToTexture, gameCamera);
-    if (shop) shop->doorsHeldOpen = 0;
+    if (shop) shop->Doors().HoldOpen(false);
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     swarm.Clear();
     SetUp(true);

@@ -70,7 +70,7 @@ bool RatSiege::Render() {
         return true;
     }
     // The shop as usual through its own camera.
-    RwCamera* camera = shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = shop ? shop->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     DrawSiegeWorld(camera, shop->world);
     RwCamera_EndUpdate(camera);
