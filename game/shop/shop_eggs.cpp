@@ -96,7 +96,7 @@ int32_t ShopEggs::KindOf(const std::string& name) const {
 
 bool ShopEggs::Init(ShopScene* owner) {
     scene_ = owner;
-    envTexture_ = RwTex_Read(kEnvTexture, nullptr);
+    envTexture_.reset(RwTex_Read(kEnvTexture, nullptr));
     RWSfile* file = envTexture_ ? RWSfile::Load(kSphereFile, 0) : nullptr;
     SceneModel sphereModel;
     const bool sphere = file && !file->clumps.empty() && sphereModel.Init(file->clumps.front());
@@ -118,8 +118,8 @@ bool ShopEggs::Init(ShopScene* owner) {
         sparkleFrames_[k][2] = v;
         sparkleFrames_[k][3] = v + 0.5f;
     }
-    starsTexture_ = RwTex_Read(kEggStarsTexture, nullptr);
-    return starsTexture_ || Fail();
+    starsTexture_.reset(RwTex_Read(kEggStarsTexture, nullptr));
+    return starsTexture_ != nullptr || Fail();
 }
 
 // Nothing made is kept: the scene_ goes on without eggs_.
@@ -134,7 +134,7 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
     if (egg.sphere) {
         SetBlendedLook(egg.sphere, uint8_t(sphereAlpha_), false);
         envMap = SetClumpEnvMap(
-            egg.sphere, envTexture_,
+            egg.sphere, envTexture_.get(),
             scene_->Cameras().Current() ? scene_->Cameras().Current()->object.xform : nullptr,
             kEnvCoefficient);
     }
@@ -206,7 +206,7 @@ void ShopEggs::Render() {
     if (pickTime_ == 0.0f) return;
     const float alpha = 255.0f - float(int32_t((ShopRealTime() - pickTime_) * 255.0f));
     const float* sprite = sparkleFrames_[sparkleFrame_];
-    DrawTexturedRect(sparkleX_, sparkleY_, sparkleWidth_, sparkleHeight_, starsTexture_,
+    DrawTexturedRect(sparkleX_, sparkleY_, sparkleWidth_, sparkleHeight_, starsTexture_.get(),
                      uint8_t(std::clamp(alpha, 0.0f, 255.0f)), camera_, sprite[0], sprite[2],
                      sprite[1], sprite[3], nullptr);
 }
@@ -268,7 +268,7 @@ bool ShopEggs::Release() {
     pickTime_ = 0.0f;
     camera_ = nullptr;
     clicked_ = nullptr;
-    ReleaseTexture(envTexture_);
-    ReleaseTexture(starsTexture_);
+    envTexture_.reset();
+    starsTexture_.reset();
     return true;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/released_by.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/popup_box.h"
 
 class Actor;
@@ -71,7 +73,7 @@ public:
     RwCamera* FadeCamera() const { return camera_; }
     bool SparkleGrowing() const { return sparkleGrowing_ != 0; }
     float SparkleWidth() const { return sparkleWidth_; }
-    RwTex* StarsTexture() const { return starsTexture_; }
+    RwTex* StarsTexture() const { return starsTexture_.get(); }
 
 private:
     bool Fail();
@@ -84,14 +86,14 @@ private:
     ShopScene* scene_ = nullptr;  // owner
     std::vector<Egg> eggs_;
     std::map<std::string, int32_t> kinds_;
-    RwTex* envTexture_ = nullptr;
+    ReleasedBy<RwTex, &ReleaseTexture> envTexture_;
     RpClump* clicked_ = nullptr;  // the clicked egg's sphere
     std::string pickedName_;
     RpClump* pickedModel_ = nullptr;
     RpClump* pickedSphere_ = nullptr;
     float pickTime_ = 0.0f;  // 0 while no pick fades
     int32_t sphereAlpha_ = 75;
-    RwTex* starsTexture_ = nullptr;
+    ReleasedBy<RwTex, &ReleaseTexture> starsTexture_;
     int32_t sparkleFrame_ = 0;
     // Left, right, top and bottom texture coordinates of each sprite.
     float sparkleFrames_[kSparkleFrames][4]{};
