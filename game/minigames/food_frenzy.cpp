@@ -294,8 +294,9 @@ void FoodFrenzy::DealConsole() { console_.Deal(Wishes(), Scene() ? Scene()->shop
 void FoodFrenzy::ShuffleConsole() { console_.Shuffle(Wishes(), Scene() ? Scene()->shop : nullptr); }
 
 void FoodFrenzy::PlaceCamera() {
-    CameraFrame* view =
-        Scene() && !Scene()->shopCameras.empty() ? Scene()->shopCameras[0] : nullptr;
+    const CameraFrame* view = Scene() && !Scene()->Cameras().ShopViews().empty()
+                                  ? Scene()->Cameras().ShopViews()[0].get()
+                                  : nullptr;
     gameCamera_ = view ? view->camera : nullptr;
     if (gameCamera_ && gameCamera_->object.xform) {
         savedCameraMatrix_ = gameCamera_->object.xform->modelling;

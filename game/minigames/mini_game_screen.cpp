@@ -195,8 +195,8 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
 
 void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
     if (shopScene) {
-        if (shopScene->currentCamera &&
-            RwCamera_GetWorld(shopScene->currentCamera) != shopScene->world)
+        if (shopScene->Cameras().Current() &&
+            RwCamera_GetWorld(shopScene->Cameras().Current()) != shopScene->world)
             shopScene->ToggleKitchenCamera();
         if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
     }

@@ -271,7 +271,7 @@ void PatronPounding::Turn(float dt) {
 }
 
 void PatronPounding::StartHowTo() {
-    InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->currentCamera : nullptr);
+    InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     SetPoundingCursor(true);
     patron->introPhase = Fighter::IntroPhase::kFighting;
     staff->introPhase = Fighter::IntroPhase::kFighting;

@@ -54,7 +54,7 @@ void StaffWalkOut::Begin() {
         state_ = State::kSetOff;
         return;
     }
-    camera_ = Scene()->currentCamera;
+    camera_ = Scene()->Cameras().Current();
     RwVec3 spot{};
     RwVec3 target{};
     const bool found = Scene()->GetLocator(kFloorSpot, &target, nullptr) &&
@@ -78,7 +78,7 @@ void StaffWalkOut::SetOff() {
         return;
     }
     Participant()->ResetToIdle();
-    camera_ = Scene()->currentCamera;
+    camera_ = Scene()->Cameras().Current();
     if (camera_ && camera_->object.xform)
         savedCameraMatrix_ = *RwXform_GetWorldMatrix(camera_->object.xform);
     LookAtHer();
@@ -111,7 +111,7 @@ void StaffWalkOut::LookAtHer() {
 bool StaffWalkOut::Render() {
     switch (state_) {
         case State::kIntro:
-            RenderShop(camera_ ? camera_ : Scene() ? Scene()->currentCamera : nullptr, false);
+            RenderShop(camera_ ? camera_ : Scene() ? Scene()->Cameras().Current() : nullptr, false);
             break;
         case State::kToFloor:
         case State::kSetOff:

@@ -143,7 +143,7 @@ Worker* MessCleaner(const ShopScene& scene) {
 
 bool InKitchen(const ShopScene& scene, const Worker* walker) {
     if (!scene.kitchenWorld) return false;
-    return RwCamera_GetWorld(scene.currentCamera) == scene.kitchenWorld ||
+    return RwCamera_GetWorld(scene.Cameras().Current()) == scene.kitchenWorld ||
            walker->GetWorld() == scene.kitchenWorld;
 }
 

@@ -107,7 +107,7 @@ RwCamera* ViewOnTop(Screen** view) {
     if (mode == GameMode::Shop) {
         auto* shop = dynamic_cast<ShopView*>(app->screens->FindVisibleShopView());
         *view = shop;
-        return shop ? shop->currentCamera : nullptr;
+        return shop ? shop->Cameras().Current() : nullptr;
     }
     return nullptr;
 }

@@ -137,7 +137,8 @@ ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
 // Where the shop's camera shows a point; (-1, -1) off the window.
 ScriptPoint OnScreen(const RwVec3& point) {
     const ShopView* view = CurrentView();
-    const test::FramePixel at = test::ProjectedPixel(view ? view->currentCamera : nullptr, point);
+    const test::FramePixel at =
+        test::ProjectedPixel(view ? view->Cameras().Current() : nullptr, point);
     return {at.x, at.y};
 }
 
@@ -151,9 +152,9 @@ ScriptPoint OnScreen(const Actor* character) {
 // (-1, -1) before.
 ScriptPoint UfoOnScreen() {
     const ShopView* view = CurrentView();
-    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
+    if (!view || view->Ufo().VisitProgress() < 1.0f || !view->Ufo().Clump()) return {-1, -1};
     RwSphere sphere{};
-    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    GetClumpWorldSphere(view->Ufo().Clump(), &sphere);
     return OnScreen(sphere.centre);
 }
 

@@ -286,7 +286,7 @@ protected:
         ExpectTheMenus(shot);
         const ShopScene* scene = CurrentShopScene();
         ASSERT_NE(scene, nullptr);
-        RwCamera* camera = scene->currentCamera;
+        RwCamera* camera = scene->Cameras().Current();
         const ServePoint& counter = *scene->servePoints[0];
         constexpr float C = mkdata::kShopCell;
         // The floor at the front right, off the customers' way from the

@@ -37,7 +37,7 @@ protected:
         return done();
     }
     RwXformMatrix CameraMatrix() const {
-        return *RwXform_GetWorldMatrix(view->currentCamera->object.xform);
+        return *RwXform_GetWorldMatrix(view->Cameras().Current()->object.xform);
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     EXPECT_EQ(girl->servePoint, nullptr);
     EXPECT_EQ(post->girl, nullptr);
     EXPECT_EQ(post->taken, 0);
-    EXPECT_EQ(game->Camera(), view->currentCamera);
+    EXPECT_EQ(game->Camera(), view->Cameras().Current());
 
     ASSERT_TRUE(
         RunUntil([game] { return game->CurrentState() == StaffWalkOut::State::kFade; }, 60.0f));

@@ -21,6 +21,7 @@
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace context_menu_test {
 namespace {
@@ -238,10 +239,9 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
                           {"gone", -1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->messDecals.clear();
-        scene->trashObjects.clear();
-        if (c.decalKind >= 0) scene->messDecals[kKey].kind = c.decalKind;
-        if (c.trash) scene->trashObjects[kKey];
+        ShopSceneTestSeam::ForgetMess(*scene);
+        if (c.decalKind >= 0) ShopSceneTestSeam::LayMessOfKind(*scene, kKey, c.decalKind);
+        if (c.trash) ShopSceneTestSeam::LayTrash(*scene, kKey);
         Open(ContextMenu::kMess, nullptr, kKey);
         if (!c.label) {
             EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
@@ -250,8 +250,7 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
         ASSERT_EQ(Icons(), std::vector<int>{18});
         EXPECT_EQ(menu->Entries()[0].textId, c.label);
     }
-    scene->messDecals.clear();
-    scene->trashObjects.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
@@ -337,7 +336,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
-        scene->messDecals[kKey].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, kKey, 1);
         girl->messages.clear();
         staff->messages.clear();
         scene->messages.clear();
@@ -355,7 +354,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     }
     EXPECT_EQ(customer->pounder, girl.get());
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
@@ -387,7 +386,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
-        scene->messDecals[3].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, 3, 1);
         customer->grid = &scene->floorGrid;
         c.arrange();
         Open(c.kind, c.about, 3);
@@ -401,7 +400,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         GetShopProcess().runningHost = nullptr;
     }
     EXPECT_EQ(customer->pounder, nullptr);
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {

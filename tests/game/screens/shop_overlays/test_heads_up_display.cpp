@@ -12,8 +12,9 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
-#include "tests/support/sk_city_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(HudTest, TheKitchenViewShowsTheFirstGirlOnTheGrillElseTheSelectedGirl) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shop_test::TestShopScene scene;
-        scene.kitchenView = c.kitchen;
+        ShopSceneTestSeam::LookIntoKitchen(scene, c.kitchen);
         for (const auto& [id, duty] : c.girls) {
             auto* girl = new FakeZinnet();
             WorkerTestSeam::GiveRecordId(*girl, id);
