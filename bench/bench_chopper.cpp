@@ -159,7 +159,7 @@ public:
     bool Restart() {
         ChopperGame& game = *game_;
         for (const std::unique_ptr<Missile>& missile : game.Missiles().missiles) missile->done = 1;
-        game.Missiles().Update(0.0f, city_->world, game);
+        game.Missiles().Update(0.0f, city_->World(), game);
         ChopperGameTestSeam::LeaveSeconds(game, ChopperGame::kPlaySeconds);
         ChopperGameTestSeam::LeaveHealth(game, 1.0f);
         game.Flight() = HeliFlight{};

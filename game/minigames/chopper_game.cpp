@@ -99,14 +99,14 @@ void ReleaseFile(RWSfile*& file) {
     file = nullptr;
 }
 
-bool LocatorPosition(const SKCity* city_, const char* name, RwVec3* out) {
-    RwXform* frame = city_ && city_->cityFile ? city_->cityFile->FindLocator(name) : nullptr;
+bool LocatorPosition(const SKCity* city, const char* name, RwVec3* out) {
+    RwXform* frame = city && city->File() ? city->File()->FindLocator(name) : nullptr;
     if (!frame) return false;
     *out = RwXform_GetWorldMatrix(frame)->pos;
     return true;
 }
 
-RwCamera* CameraOf(const SKCity* city_) { return city_ ? city_->camera : nullptr; }
+RwCamera* CameraOf(const SKCity* city) { return city ? city->Camera() : nullptr; }
 
 }  // namespace
 
@@ -445,7 +445,7 @@ bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
 
 bool ChopperGame::SetUp(bool build) {
     if (!build) return true;
-    if (!city_ || !city_->world || !city_->camera) return false;
+    if (!city_ || !city_->World() || !city_->Camera()) return false;
     if (!LoadHeli()) return false;
     city_->SetAmbientLifeVisible(false);
     LoadSounds();
@@ -501,7 +501,7 @@ bool ChopperGame::MakeTargets() {
     bool made = true;
     for (int32_t i = 0; i < kTargetCount && made; ++i) {
         auto target = std::make_unique<TargetUfo>();
-        made = target->Init(ufo, loop, city_->world);
+        made = target->Init(ufo, loop, city_->World());
         targets_.push_back(std::move(target));
     }
     SoundInstance_Release(loop);
@@ -514,7 +514,7 @@ bool ChopperGame::LoadEffects() {
     if (!bubblePrototype_.LoadPrototype()) return false;
     cashCollected_ = 0;
     glowFile_ = RWSfile::Load(kGlowFile, 0);
-    return glowFile_ && missiles_.LoadEffects(explosionFile_, glowFile_, city_->world);
+    return glowFile_ && missiles_.LoadEffects(explosionFile_, glowFile_, city_->World());
 }
 
 bool ChopperGame::LoadHud() {
@@ -526,7 +526,7 @@ bool ChopperGame::LoadHud() {
 }
 
 void ChopperGame::PlaceHeli() {
-    RpWorld_AddClump(city_->world, heli_.clump);
+    RpWorld_AddClump(city_->World(), heli_.clump);
     heli_.PlayAnim({kHeliAnim, 1, 0.0f, 0.0f, 0});
     heli_.speed = 1.0f;
     RwXformMatrix pose{};
@@ -536,7 +536,7 @@ void ChopperGame::PlaceHeli() {
 
 // Black, straight down: it only projects the helicopter's shadow.
 void ChopperGame::MakeShadowLight() {
-    shadowLight_ = MakeFramedLight(city_->world, RP_LIGHT_DIRECTIONAL);
+    shadowLight_ = MakeFramedLight(city_->World(), RP_LIGHT_DIRECTIONAL);
     if (!shadowLight_) return;
     const RwColourF black{0.0f, 0.0f, 0.0f, 0.0f};
     RpLight_SetColour(shadowLight_, &black);

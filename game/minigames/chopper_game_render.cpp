@@ -56,7 +56,7 @@ constexpr ShadowSettings kHeliShadow{1.0f, 3.0f, 3, 1, 1, 0.0f};
 bool ChopperGame::Render() {
     if (!city_) return true;
     city_->Render();
-    RwCamera* camera = city_->camera;
+    RwCamera* camera = city_->Camera();
     if (!camera) return true;
     if (playState_ == PlayState::kInIntro) {
         RenderIntro(camera);

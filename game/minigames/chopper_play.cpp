@@ -75,7 +75,7 @@ void ChopperGame::PlayUpdate(float dt) {
     UpdateMissiles(dt);
     UpdateBubbles(dt);
     SetHeliColliding(true);
-    if (health_ > 0.0f) HeliFlight::PlaceChaseCamera(city_->camera, m);
+    if (health_ > 0.0f) HeliFlight::PlaceChaseCamera(city_->Camera(), m);
     sweepAngle_ -= dt * kSweepDegreesPerSecond;
 }
 
@@ -102,7 +102,7 @@ void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
 // render-only from their launch).
 void ChopperGame::SetHeliColliding(bool in) {
     if (in) {
-        RpWorld_AddClump(city_->world, heli_.clump);
+        RpWorld_AddClump(city_->World(), heli_.clump);
     } else {
         RemoveClumpFromWorld(heli_.clump);
     }
@@ -112,8 +112,8 @@ bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
     const RwVec3 from = RwXform_GetWorldMatrix(heli_.clump->xform)->pos;
     const RwLine line{from, RwVec3_Add(from, flight_.WorldVelocity())};
     *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(city_->world, &line, heli_.sphere.radius * kHeliSphereShare, hit,
-                                  0) ||
+    if (!WorldSweptSphereFirstHit(city_->World(), &line, heli_.sphere.radius * kHeliSphereShare,
+                                  hit, 0) ||
         !hit->object)
         return false;
     const RpClump* clump = hit->object->clump;
@@ -155,7 +155,7 @@ bool ChopperGame::ExplodeHeli() {
     }
     SetXformWorldMatrix(heli_.clump->xform, &m, RW_COMBINE_REPLACE);
     ShowHeliExplosion(&m);
-    BreakIntoDebris(heli_.clump, kWreckClump, city_->world, &wreck_);
+    BreakIntoDebris(heli_.clump, kWreckClump, city_->World(), &wreck_);
     if (SoundInstance* sound = missiles_.explosionSound) {
         sound->SetPosition(&m.pos);
         sound->Play();
@@ -191,15 +191,15 @@ TargetUfo* ChopperGame::UfoOfClump(const RpClump* clump) {
 
 bool ChopperGame::DestroyUfo(TargetUfo* ufo, Missile* missile) {
     const RwXformMatrix m = *RwXform_GetWorldMatrix(ufo->clump->xform);
-    if (!ufo->Break(ufoFile_->FindClump(kDeadUfoClump), city_->world)) return false;
+    if (!ufo->Break(ufoFile_->FindClump(kDeadUfoClump), city_->World())) return false;
     ufo->killer = missile;
     missile->PlaceEffects(m);
     return true;
 }
 
 void ChopperGame::SpawnCashBubble(const RwXformMatrix& m) {
-    std::unique_ptr<CashBubble> bubble =
-        bubblePrototype_.Spawn(m, city_->world, reflectionTexture_, city_->camera->object.xform);
+    std::unique_ptr<CashBubble> bubble = bubblePrototype_.Spawn(
+        m, city_->World(), reflectionTexture_, city_->Camera()->object.xform);
     if (bubble) bubbles_.push_back(std::move(bubble));
 }
 
@@ -210,7 +210,7 @@ void ChopperGame::UpdateBubbles(float dt) {
 Missile* ChopperGame::FireMissile() {
     if (!heli_.clump) return nullptr;
     return missiles_.Fire(*RwXform_GetWorldMatrix(heli_.clump->xform), flight_.WorldVelocity(),
-                          FindMissileTarget(), city_->world);
+                          FindMissileTarget(), city_->World());
 }
 
 TargetUfo* ChopperGame::FindMissileTarget() const {
@@ -218,4 +218,4 @@ TargetUfo* ChopperGame::FindMissileTarget() const {
     return ChopperMissiles::FindTarget(*RwXform_GetWorldMatrix(heli_.clump->xform), targets_);
 }
 
-void ChopperGame::UpdateMissiles(float dt) { missiles_.Update(dt, city_->world, *this); }
+void ChopperGame::UpdateMissiles(float dt) { missiles_.Update(dt, city_->World(), *this); }

@@ -17,7 +17,7 @@
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
 #include "game/shop/serve_point.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -312,7 +312,7 @@ void DiceThrower::ThrowWhenHalfPlayed() {
 
 void DiceThrower::PickUp() {
     const float picked = GeezerGamble_Clock() - pickupTime;
-    if (thrower->id == kQuickPicker && picked > kQuickPickUp) {
+    if (thrower->RecordId() == kQuickPicker && picked > kQuickPickUp) {
         if (die) die->ReturnToHand();
         thrower->ClearAnims();
         PlayDiceAnimation(thrower, kHoldIdle, 0.0f, true);

@@ -30,7 +30,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -294,8 +294,9 @@ void FoodFrenzy::DealConsole() { console_.Deal(Wishes(), Scene() ? Scene()->shop
 void FoodFrenzy::ShuffleConsole() { console_.Shuffle(Wishes(), Scene() ? Scene()->shop : nullptr); }
 
 void FoodFrenzy::PlaceCamera() {
-    CameraFrame* view =
-        Scene() && !Scene()->shopCameras.empty() ? Scene()->shopCameras[0] : nullptr;
+    const CameraFrame* view = Scene() && !Scene()->Cameras().ShopViews().empty()
+                                  ? Scene()->Cameras().ShopViews()[0].get()
+                                  : nullptr;
     gameCamera_ = view ? view->camera : nullptr;
     if (gameCamera_ && gameCamera_->object.xform) {
         savedCameraMatrix_ = gameCamera_->object.xform->modelling;

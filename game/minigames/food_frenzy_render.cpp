@@ -58,7 +58,7 @@ bool FoodFrenzy::Render() {
     RpWorld* world = Scene() ? Scene()->world : nullptr;
     const bool own = state_ == State::kOrbit || state_ == State::kFade || state_ == State::kHowTo ||
                      state_ == State::kPlay;
-    RwCamera* camera = own ? gameCamera_ : Scene() ? Scene()->currentCamera : nullptr;
+    RwCamera* camera = own ? gameCamera_ : Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     switch (state_) {
         case State::kOrbit:

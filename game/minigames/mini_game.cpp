@@ -24,7 +24,7 @@
 #include "game/minigames/mini_game_random.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -186,9 +186,9 @@ void MiniGameFrame::RefreshCameraFrame(RwCamera* camera) {
 }
 
 void MiniGameFrame::PlaceCameraAtSmacker() {
-    if (!shop_ || shop_->doors.size() < 2) return;
-    const RwVec3 a = shop_->doors[0].point;
-    const RwVec3 b = shop_->doors[1].point;
+    if (!shop_ || shop_->Doors().List().size() < 2) return;
+    const RwVec3 a = shop_->Doors().List()[0].point;
+    const RwVec3 b = shop_->Doors().List()[1].point;
     RwVec3 d{};
     const RwVec3 ab = RwVec3_Sub(a, b);
     RwVec3_Normalise(&d, &ab);

@@ -16,7 +16,7 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kTickAndCross = 2;
 constexpr uint32_t kStrongConfrontation = 60;
 
 bool Busy(const Zinnet* girl) {
-    return girl->duty == Worker::kDutyUpkeep || girl->duty == Worker::kDutyGrill;
+    return !girl->ServesAtCounter();
 }
 
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
@@ -47,7 +47,7 @@ Zinnet* ChooseNoted(const std::vector<Zinnet*>& girls, int32_t noted) {
     if (noted == -1) return nullptr;
     Zinnet* found = nullptr;
     for (Zinnet* girl : girls)
-        if (girl && girl->id == noted) found = girl;
+        if (girl && girl->RecordId() == noted) found = girl;
     return found;
 }
 
@@ -136,7 +136,7 @@ bool MiniGameScreen::OnActivate(bool on) {
             tutorial->OnActivate(false);
         }
         if (auto* menu = dynamic_cast<InGameMenu*>(GetScreenById(ScreenId::InGameMenu)))
-            menu->GoToState(InGameMenu::kPopAll);
+            menu->GoToState(InGameMenu::StackPop::All);
     }
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
     if (city && city->visible) city->SetAmbientLifeVisible(!on);
@@ -195,13 +195,13 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
 
 void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
     if (shopScene) {
-        if (shopScene->currentCamera &&
-            RwCamera_GetWorld(shopScene->currentCamera) != shopScene->world)
+        if (shopScene->Cameras().Current() &&
+            RwCamera_GetWorld(shopScene->Cameras().Current()) != shopScene->world)
             shopScene->ToggleKitchenCamera();
         if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
     }
     if (girl) {
-        girl->inMiniGame = 1;
+        girl->JoinMiniGame(true);
         girl->RemoveBag();
         girl->RemoveMop();
         savedAnimationSpeed_ = girl->speed;
@@ -242,7 +242,7 @@ void MiniGameScreen::GiveBack() {
     ReleasePause();
     if (Zinnet* girl = game_ ? game_->Participant() : nullptr) {
         girl->speed = savedAnimationSpeed_;
-        girl->inMiniGame = 0;
+        girl->JoinMiniGame(false);
     }
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     if (ShopScene* shopScene = Scene(); shopScene && game_) {

@@ -20,8 +20,8 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void PatronPounding::Start() {
         state_ = State::kFinished;
         return;
     }
-    staff_->handedness = Participant()->id == kRightHandedGirl ? 0 : 1;
+    staff_->handedness = Participant()->RecordId() == kRightHandedGirl ? 0 : 1;
     Participant()->ResetToIdle();
     if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);
@@ -271,7 +271,7 @@ void PatronPounding::Turn(float dt) {
 }
 
 void PatronPounding::StartHowTo() {
-    InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->currentCamera : nullptr);
+    InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     SetPoundingCursor(true);
     patron_->introPhase = Fighter::IntroPhase::kFighting;
     staff_->introPhase = Fighter::IntroPhase::kFighting;

@@ -122,7 +122,7 @@ bool PdaVirus::Update(float dt) {
 }
 
 void PdaVirus::StartHowTo() {
-    InitInstructionsScreen(kVirusHowToTexture, Scene() ? Scene()->currentCamera : nullptr);
+    InitInstructionsScreen(kVirusHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     SetUp(true);
     battle_.StartPainting();
     ShowContinueButton();
@@ -159,7 +159,7 @@ bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
 }
 
 bool PdaVirus::Render() {
-    RwCamera* camera = Scene() ? Scene()->currentCamera : nullptr;
+    RwCamera* camera = Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     if (Scene()->world) RpWorld_Render(Scene()->world);
     switch (state_) {

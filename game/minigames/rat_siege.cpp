@@ -21,7 +21,7 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ void RatSiege::SetUpIntro() {
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
     if (Scene()) {
-        Scene()->doorsHeldOpen = 1;
+        Scene()->Doors().HoldOpen(true);
         Scene()->ResetCharacters();
         if (Scene()->shop) Scene()->shop->miniGame = 1;
     }
@@ -211,7 +211,7 @@ void RatSiege::SetUpIntro() {
 
 void RatSiege::StartHowTo() {
     InitInstructionsScreen(kSiegeHowToTexture, gameCamera_);
-    if (Scene()) Scene()->doorsHeldOpen = 0;
+    if (Scene()) Scene()->Doors().HoldOpen(false);
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     swarm_.Clear();
     SetUp(true);

@@ -70,7 +70,7 @@ bool RatSiege::Render() {
         return true;
     }
     // The shop as usual through its own camera.
-    RwCamera* camera = Scene() ? Scene()->currentCamera : nullptr;
+    RwCamera* camera = Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     DrawSiegeWorld(camera, Scene()->world);
     RwCamera_EndUpdate(camera);

@@ -17,7 +17,7 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
 #include "game/minigames/rat_siege_rats.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 

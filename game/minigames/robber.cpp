@@ -22,7 +22,7 @@
 #include "game/minigames/robbery.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 

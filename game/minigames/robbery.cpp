@@ -31,7 +31,7 @@
 #include "game/model/shop.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void Robbery::SetParticipant(Zinnet* girl) {
     if (girl) savedParticipantMatrix_ = girl->GetWorldMatrix();
 }
 
-RwCamera* Robbery::Camera() const { return Scene() ? Scene()->currentCamera : nullptr; }
+RwCamera* Robbery::Camera() const { return Scene() ? Scene()->Cameras().Current() : nullptr; }
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
@@ -229,7 +229,7 @@ void Robbery::BeginCutScene() {
         state_ = State::kHandOver;
         return;
     }
-    Scene()->doorsHeldOpen = 1;
+    Scene()->Doors().HoldOpen(true);
     SetRobberyCursor(false);
     if (gMusicManager) {
         music_ = gMusicManager->OpenStream(kMusic);
@@ -247,7 +247,7 @@ void Robbery::BeginCutScene() {
     SetXformWorldMatrix(frame, &IntroCameraMatrix(), RW_COMBINE_REPLACE);
     gunman_ = SpawnRobber();
     if (!gunman_) {
-        Scene()->doorsHeldOpen = 0;
+        Scene()->Doors().HoldOpen(false);
         state_ = State::kHandOver;
         return;
     }
@@ -325,7 +325,7 @@ void Robbery::StartHowTo() {
     SetRobberyCursor(true);
     setUpDone_ = SetUp(true);
     ShowContinueButton();
-    Scene()->doorsHeldOpen = 0;
+    Scene()->Doors().HoldOpen(false);
     RestartFrameTimer();
     phase_ = Phase::kHowTo;
     // Nothing to throw, nobody to throw at: the takings are handed over.
@@ -374,7 +374,7 @@ bool Robbery::SetUp(bool build) {
     if (!bloodTexture_) bloodTexture_ = RwTex_Read(kRobberyBloodTexture, nullptr);
     if (!plateTexture_) plateTexture_ = RwTex_Read(kPlateTexture, nullptr);
     if (!screenCopy_) screenCopy_ = MiniGames_CreateScreenCopy();
-    if (Scene()) Scene()->doorSpeedFactor = kDoorSpeed;
+    if (Scene()) Scene()->Doors().SetSpeedFactor(kDoorSpeed);
     // The camera goes back where it was, also when no cut-scene saved it.
     RwCamera* camera = Camera();
     if (!cameraSaved_ && camera && camera->object.xform) {
@@ -619,7 +619,7 @@ Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
 bool Robbery::CleanUp() {
     if (!Scene()) return MiniGameFrame::CleanUp();
     SetRobberyCursor(true);
-    Scene()->doorSpeedFactor = 1.0f;
+    Scene()->Doors().SetSpeedFactor(1.0f);
     StopMusic();
     MiniGames_DestroyScreenCopy(screenCopy_);
     ReleaseTexture(targetTexture_);

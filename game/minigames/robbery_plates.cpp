@@ -19,7 +19,7 @@
 #include "game/minigames/swept_bounce.h"
 #include "game/shop/blended_look.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -54,16 +54,14 @@ void StaffWalkOut::Begin() {
         state_ = State::kSetOff;
         return;
     }
-    camera_ = Scene()->currentCamera;
+    camera_ = Scene()->Cameras().Current();
     RwVec3 spot{};
     RwVec3 target{};
     const bool found = Scene()->GetLocator(kFloorSpot, &target, nullptr) &&
                        Scene()->FindFreeSpotNear(Participant(), &target, &spot, false,
                                                  &Scene()->floorGrid, 0, nullptr, false);
     if (found && Participant()->WalkTo(&spot, nullptr, Scene()->world)) {
-        Participant()->previousState = Participant()->state;
-        Participant()->state = Worker::kStateWalkTask;
-        Participant()->PushState(Worker::kStateStormOut);
+        Participant()->WalkThenEnter(WorkerState::StormOut);
         state_ = State::kToFloor;
         return;
     }
@@ -80,7 +78,7 @@ void StaffWalkOut::SetOff() {
         return;
     }
     Participant()->ResetToIdle();
-    camera_ = Scene()->currentCamera;
+    camera_ = Scene()->Cameras().Current();
     if (camera_ && camera_->object.xform)
         savedCameraMatrix_ = *RwXform_GetWorldMatrix(camera_->object.xform);
     LookAtHer();
@@ -96,9 +94,7 @@ void StaffWalkOut::SetOff() {
         point->girl = nullptr;
         Participant()->servePoint = nullptr;
     }
-    Participant()->previousState = Participant()->state;
-    Participant()->state = Worker::kStateWalkTask;
-    Participant()->PushState(Worker::kStateWalkedOut);
+    Participant()->WalkThenEnter(WorkerState::WalkedOut);
     sceneStart_ = TotalTime();
     state_ = State::kFollow;
 }
@@ -115,7 +111,7 @@ void StaffWalkOut::LookAtHer() {
 bool StaffWalkOut::Render() {
     switch (state_) {
         case State::kIntro:
-            RenderShop(camera_ ? camera_ : Scene() ? Scene()->currentCamera : nullptr, false);
+            RenderShop(camera_ ? camera_ : Scene() ? Scene()->Cameras().Current() : nullptr, false);
             break;
         case State::kToFloor:
         case State::kSetOff:

@@ -43,9 +43,10 @@
 #include "game/shop/shop_ufo.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/worker.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/support/projected_pixel.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace road {
 
@@ -118,7 +119,7 @@ Zinnet* OnStaff(int32_t girl) {
     ShopView* scene = CurrentView();
     if (!scene) return nullptr;
     for (Zinnet* member : scene->franchiseStaff)
-        if (member->girl && member->girl->id == girl) return member;
+        if (member->Record() && member->Record()->id == girl) return member;
     return nullptr;
 }
 
@@ -136,7 +137,8 @@ ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
 // Where the shop's camera shows a point; (-1, -1) off the window.
 ScriptPoint OnScreen(const RwVec3& point) {
     const ShopView* view = CurrentView();
-    const test::FramePixel at = test::ProjectedPixel(view ? view->currentCamera : nullptr, point);
+    const test::FramePixel at =
+        test::ProjectedPixel(view ? view->Cameras().Current() : nullptr, point);
     return {at.x, at.y};
 }
 
@@ -150,9 +152,9 @@ ScriptPoint OnScreen(const Actor* character) {
 // (-1, -1) before.
 ScriptPoint UfoOnScreen() {
     const ShopView* view = CurrentView();
-    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
+    if (!view || view->Ufo().VisitProgress() < 1.0f || !view->Ufo().Clump()) return {-1, -1};
     RwSphere sphere{};
-    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    GetClumpWorldSphere(view->Ufo().Clump(), &sphere);
     return OnScreen(sphere.centre);
 }
 
@@ -458,7 +460,7 @@ void RoadTest::GeezerGamble() {
         // Her walk back from the table; nothing minds her mood on the way.
         .Step(
             "she is back at her post",
-            [this] { return OnStaff(girl) && OnStaff(girl)->state != Worker::kStateWalkTask; },
+            [this] { return OnStaff(girl) && OnStaff(girl)->State() != WorkerState::WalkTask; },
             kBackToPost);
 }
 
@@ -471,12 +473,12 @@ void RoadTest::WalkOut() {
             GetGirlDef(girl)->SetMorale(0.0f);
         })
         .Step(
-            "her notice", [this] { return OnStaff(girl)->noticeBox.active; }, kSoon)
+            "her notice", [this] { return OnStaff(girl)->Notice().active; }, kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
-            "her notice ticked", [this] { return OnStaff(girl)->moodNoticeClosed != 0; }, kSoon)
+            "her notice ticked", [this] { return OnStaff(girl)->MoodNoticeClosed() != 0; }, kSoon)
         // Her half a minute's grace, cut short.
-        .Then([this] { OnStaff(girl)->moodTimer = kGrace; })
+        .Then([this] { WorkerTestSeam::CountdownUnderWay(*OnStaff(girl), kGrace); })
         .Then([this] { NoteBeforeGame(); })
         .Step(
             "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },

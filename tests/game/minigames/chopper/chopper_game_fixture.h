@@ -154,7 +154,9 @@ protected:
         return compact == wanted;
     }
     static Company& company() { return *GetGame().company; }
-    RwXformMatrix CameraPose() const { return *RwXform_GetWorldMatrix(city->camera->object.xform); }
+    RwXformMatrix CameraPose() const {
+        return *RwXform_GetWorldMatrix(city->Camera()->object.xform);
+    }
 
     InputManager input{&window};
     CountingTimer timer;

@@ -61,7 +61,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     ChopperGame* game = Game();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->Box().buttonSet, 1);
-    const float farClip = city->camera->farClip;
+    const float farClip = city->Camera()->farClip;
     const RwXformMatrix before = CameraPose();
     Frame();
     Frame();
@@ -81,7 +81,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
 
     Frame();
     EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kTurnToOrigin);
-    EXPECT_FLOAT_EQ(city->camera->farClip, ChopperGame::kIntroFarClip);
+    EXPECT_FLOAT_EQ(city->Camera()->farClip, ChopperGame::kIntroFarClip);
     EXPECT_EQ(game->Fleet().size(), size_t(kFleetSize));
     EXPECT_EQ(timer.reads, 1);
     EXPECT_FALSE(app->cursorVisible);
@@ -103,7 +103,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
         }
         if (game->CurrentIntroState() == ChopperGame::IntroState::kHopTurn && order.size() == 5) {
             EXPECT_FLOAT_EQ(game->Zoom(), ChopperGame::kLowestZoom);
-            EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
+            EXPECT_NEAR(city->Camera()->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
         }
     }
     const std::vector<int32_t> expected = {4,  5, 6, 9,  10, 8, 9,  10, 8, 9,
@@ -113,7 +113,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_NEAR(entered[1] - entered[0], 0.8f + 0.4f, 0.25f) << "part way back and the pause";
     EXPECT_NEAR(entered[17] - entered[16], 2.0f, 0.15f) << "the fade";
     EXPECT_EQ(game->Hops(), 5);
-    EXPECT_FLOAT_EQ(city->camera->farClip, farClip);
+    EXPECT_FLOAT_EQ(city->Camera()->farClip, farClip);
     EXPECT_TRUE(game->Fleet().empty());
     EXPECT_EQ(timer.reads, 2);
     EXPECT_TRUE(app->cursorVisible);
@@ -138,7 +138,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
 }
 
 TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
-    RwXform* lookAt = city->cityFile->FindLocator(kLookAt);
+    RwXform* lookAt = city->File()->FindLocator(kLookAt);
     ASSERT_NE(lookAt, nullptr);
     SetXformName(lookAt, "locator_elsewhere");
     const RwXformMatrix before = CameraPose();
@@ -172,7 +172,7 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
         game->Targets().erase(game->Targets().begin(), game->Targets().begin() + c.gone);
         for (int i = 0; i < c.breaking; ++i)
             ASSERT_TRUE(game->Targets()[size_t(i)]->Break(game->UfoFile()->FindClump("ufodead"),
-                                                          city->world))
+                                                          city->World()))
                 << c.what;
         ChopperGameTestSeam::EndWithCash(*game, ChopperGame::kBubbleDollars * c.bubbles);
         Frame();
@@ -328,9 +328,9 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
                           Case{0.75f, 0x8000FF00u, 147.0f}}) {
         ChopperGameTestSeam::LeaveHealth(*game, c.health);
         test::EngineCallLog log;
-        ASSERT_TRUE(RwCamera_BeginUpdate(city->camera));
-        game->DrawHud(city->camera);
-        RwCamera_EndUpdate(city->camera);
+        ASSERT_TRUE(RwCamera_BeginUpdate(city->Camera()));
+        game->DrawHud(city->Camera());
+        RwCamera_EndUpdate(city->Camera());
         const std::vector<Drawn> drawn = DrawnQuads(log);
         ASSERT_GE(drawn.size(), 7u);
         ExpectBox(drawn[0], 2.0f, h - 258.0f, 256.0f, 256.0f, "radar");

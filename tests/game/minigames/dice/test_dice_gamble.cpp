@@ -157,8 +157,8 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         EXPECT_EQ(GetHenchman(), nullptr);
         Step();
         EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-        EXPECT_TRUE(StepUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 10.0f))
-            << girl->state;
+        EXPECT_TRUE(StepUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 10.0f))
+            << int32_t(girl->State());
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
         company().donDealKind = 0;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
-        ASSERT_EQ(game->Thrower()->thrower->id, c.id);
+        ASSERT_EQ(game->Thrower()->thrower->RecordId(), c.id);
         ASSERT_TRUE(Throw(game, true, 1));
         ASSERT_EQ(game->CurrentPlayState(), G::PlayState::kBet);
         Answer(true);
@@ -378,11 +378,11 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         EXPECT_EQ(company().cash, 5000);
         EXPECT_FLOAT_EQ(company().donDisposition, 0.5f);
         EXPECT_EQ(GetHenchman(), nullptr);
-        EXPECT_EQ(girl->inMiniGame, 0);
+        EXPECT_EQ(girl->InMiniGame(), 0);
         Step();
         EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-        EXPECT_TRUE(StepUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 10.0f))
-            << girl->state;
+        EXPECT_TRUE(StepUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 10.0f))
+            << int32_t(girl->State());
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
     EXPECT_EQ(siege->Rats().rats.size(), 3u);
     EXPECT_EQ(siege->Rats().spawned, 3);
     EXPECT_TRUE(siege->Swarm().rats.empty());
-    EXPECT_EQ(scene->doorsHeldOpen, 0);
+    EXPECT_FALSE(scene->Doors().HeldOpen());
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Zoz Iduzi"), nullptr);
 }
 
@@ -147,11 +147,12 @@ TEST_F(RatSiegeTest, ThePlayShowsTheDirtOnTheShopFloor) {
     // A walker's dirt, on the first block with floor under it.
     const RwVec3 east{1.0f, 0.0f, 0.0f};
     const WalkGrid& grid = scene->floorGrid;
-    for (int row = 0; row < grid.rowCount && scene->messDecals.empty(); row += 2)
-        for (int column = 0; column < grid.columnCount && scene->messDecals.empty(); column += 2)
+    for (int row = 0; row < grid.rowCount && scene->Mess().Decals().empty(); row += 2)
+        for (int column = 0; column < grid.columnCount && scene->Mess().Decals().empty();
+             column += 2)
             scene->AddMessAtCell(column, row, &east);
-    ASSERT_FALSE(scene->messDecals.empty());
-    const RwTex* dirt = scene->dirtTextures[scene->messDecals.begin()->second.kind];
+    ASSERT_FALSE(scene->Mess().Decals().empty());
+    const RwTex* dirt = scene->Mess().DirtTexture(scene->Mess().Decals().begin()->second.kind);
     ASSERT_NE(dirt, nullptr);
     d3d9::Recording().log.Clear();
     Step(0.1f);

@@ -3,6 +3,7 @@
 // and the rounding.
 
 #include "tests/game/minigames/host/host_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         ASSERT_TRUE(LayerManager::Init());
-        camera = view->currentCamera;
+        camera = view->Cameras().Current();
         ASSERT_NE(camera, nullptr);
     }
     void TearDown() override {
@@ -165,7 +166,7 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
     EXPECT_TRUE(view->customers.empty());
     ASSERT_EQ(game->Actors().size(), 1u);
     EXPECT_EQ(game->Actors()[0].get(), customer);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
 
     EXPECT_TRUE(game->CleanUp());
     EXPECT_TRUE(game->Actors().empty());
@@ -175,19 +176,20 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
 
 TEST_F(GameBaseTest, TheSmackerCameraNeedsTwoDoors) {
     game->SetScene(view);
-    ASSERT_GE(view->doors.size(), 2u);
-    const std::vector<ShopDoor> doors = view->doors;
-    view->doors.resize(1);
+    ASSERT_GE(view->Doors().List().size(), 2u);
+    const RwVec3 first = view->Doors().List()[0].point;
+    const RwVec3 second = view->Doors().List()[1].point;
+    ShopSceneTestSeam::KeepFirstDoors(*view, 1);
     const RwXformMatrix untouched = game->SmackerCameraMatrix();
     game->PlaceCameraAtSmacker();
     EXPECT_EQ(std::memcmp(&game->SmackerCameraMatrix(), &untouched, sizeof untouched), 0);
-    view->doors = doors;
+    view->ReadDoors();
     game->PlaceCameraAtSmacker();
-    const RwVec3 middle = RwVec3_Scale(RwVec3_Add(doors[0].point, doors[1].point), 0.5f);
+    const RwVec3 middle = RwVec3_Scale(RwVec3_Add(first, second), 0.5f);
     EXPECT_NEAR(game->SmackerCameraMatrix().pos.x, middle.x, 1e-3f);
     EXPECT_NEAR(game->SmackerCameraMatrix().pos.z, middle.z, 1e-3f);
     // It looks across the line through the two doors.
-    const RwVec3 line = RwVec3_Sub(doors[0].point, doors[1].point);
+    const RwVec3 line = RwVec3_Sub(first, second);
     EXPECT_NEAR(RwVec3_Dot(game->SmackerCameraMatrix().at, line), 0.0f, 1e-3f);
 }
 

@@ -11,6 +11,7 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/support/staff_walk_out_test_seam.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace host_test {
 namespace {
@@ -18,7 +19,8 @@ namespace {
 constexpr int kFirst = 0;
 constexpr int kSecond = 1;
 constexpr int kCounter = 0;
-constexpr int kUpkeep = Worker::kDutyUpkeep;
+constexpr int kUpkeep = int(WorkerDuty::Upkeep);
+constexpr int kGrill = int(WorkerDuty::Grill);
 
 // What a launch may change, to compare before and after a refusal.
 struct Snapshot {
@@ -39,7 +41,7 @@ protected:
         return {Mode(),
                 session().speedSetting,
                 view->shop->miniGame,
-                girl ? girl->inMiniGame : uint8_t(0),
+                girl ? uint8_t(girl->InMiniGame()) : uint8_t(0),
                 view->participantId,
                 view->shown,
                 queue->First() ? size_t(1) : size_t(0),
@@ -76,7 +78,7 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
          [&] { view->participantId = -1; }},
         {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,
          [&] { view->participantId = kSecond; }},
-        {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->duty = kUpkeep; }},
+        {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->AssignDuty(WorkerDuty(kUpkeep)); }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
          [&] { view->shop->miniGame = 1; }},
         {"a box is queued, chopper", MiniGameHost::kChopper,
@@ -86,7 +88,7 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
         other.Reset();
         view->shop->miniGame = 0;
         view->participantId = -1;
-        girl->duty = kCounter;
+        girl->AssignDuty(WorkerDuty(kCounter));
         c.arrange();
         const Snapshot before = Take(girl);
         EXPECT_FALSE(host->Launch(c.type, view)) << c.what;
@@ -129,9 +131,9 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
          second, true},
         {"robbery: exactly 60 is weak, the last free plays", MiniGameHost::kRobbery, 0, 1, 60, 60,
          -1, second, false},
-        {"robbery: the last free one", MiniGameHost::kRobbery, 0, Worker::kDutyGrill, 10, 10, -1,
+        {"robbery: the last free one", MiniGameHost::kRobbery, 0, kGrill, 10, 10, -1,
          first, false},
-        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, Worker::kDutyGrill, 90, 90, -1,
+        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, kGrill, 90, 90, -1,
          nullptr, false},
         {"walk-out: the noted girl", MiniGameHost::kStaffWalkOut, kUpkeep, 1, 0, 0, kSecond, second,
          false},
@@ -143,8 +145,8 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
         {"chopper: nobody", MiniGameHost::kChopper, 0, 1, 0, 0, -1, nullptr, false},
     };
     for (const Case& c : cases) {
-        first->duty = c.firstDuty;
-        second->duty = c.secondDuty;
+        first->AssignDuty(WorkerDuty(c.firstDuty));
+        second->AssignDuty(WorkerDuty(c.secondDuty));
         SetConfrontation(kFirst, c.firstStat / 2, c.firstStat - c.firstStat / 2);
         SetConfrontation(kSecond, c.secondStat, 0);
         view->participantId = c.noted;
@@ -157,7 +159,7 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
 TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     Zinnet* girl = PostGirl(kFirst, kCounter);
     ASSERT_NE(girl, nullptr);
-    girl->duty = kUpkeep;
+    girl->AssignDuty(WorkerDuty(kUpkeep));
     girl->speed = 0.75f;
     session().SetSpeed(2);
     company().SetCurrentShop(nullptr);
@@ -171,7 +173,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_EQ(game->Participant(), girl);
     EXPECT_EQ(game->Scene(), view);
     EXPECT_EQ(company().currentShop, view->shop);
-    EXPECT_EQ(girl->inMiniGame, 1);
+    EXPECT_EQ(girl->InMiniGame(), 1);
     EXPECT_EQ(session().speedSetting, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
     EXPECT_TRUE(host->active);
@@ -192,7 +194,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
     EXPECT_FLOAT_EQ(girl->speed, 0.75f);
-    EXPECT_EQ(girl->inMiniGame, 0);
+    EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(view->shop->miniGame, 1);
     EXPECT_EQ(view->participantId, -1);
     EXPECT_TRUE(view->shown);
@@ -286,7 +288,7 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     EXPECT_EQ(game->Participant(), nullptr);
     EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(view->shop->miniGame, 0);
-    EXPECT_EQ(girl->inMiniGame, 0);
+    EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
     ASSERT_EQ(queue->First(), &game->Box());
     EXPECT_EQ(game->Box().buttonSet, 1);
@@ -369,8 +371,8 @@ TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
     app->screens->AddChild(menu);
     tutorial->active = true;
     tutorial->running = true;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kOptions);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::Options);
     ASSERT_TRUE(GetApplication()->menuOpen);
 
     EXPECT_TRUE(host->OnActivate(true));

@@ -22,7 +22,7 @@ class WalkOutTest : public HostTest {
 protected:
     // She quits as her mood would make her: the scene is told.
     StaffWalkOut* Quit(Zinnet* girl) {
-        const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, girl->id);
+        const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, girl->RecordId());
         EXPECT_TRUE(view->OnMessage(&leaving));
         EXPECT_EQ(GetShopProcess().runningHost, host);
         return static_cast<StaffWalkOut*>(host->Game());
@@ -37,7 +37,7 @@ protected:
         return done();
     }
     RwXformMatrix CameraMatrix() const {
-        return *RwXform_GetWorldMatrix(view->currentCamera->object.xform);
+        return *RwXform_GetWorldMatrix(view->Cameras().Current()->object.xform);
     }
 };
 
@@ -65,16 +65,16 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     const Entrance& entry = view->entrances.front();
     EXPECT_EQ(girl->finalDestination.x, entry.position.x);
     EXPECT_EQ(girl->finalDestination.z, entry.position.z);
-    EXPECT_EQ(girl->state, Worker::kStateWalkTask);
-    EXPECT_EQ(girl->stateList, (std::vector<int32_t>{Worker::kStateWalkedOut}));
+    EXPECT_EQ(girl->State(), WorkerState::WalkTask);
+    EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
     EXPECT_EQ(girl->servePoint, nullptr);
     EXPECT_EQ(post->girl, nullptr);
     EXPECT_EQ(post->taken, 0);
-    EXPECT_EQ(game->Camera(), view->currentCamera);
+    EXPECT_EQ(game->Camera(), view->Cameras().Current());
 
     ASSERT_TRUE(
         RunUntil([game] { return game->CurrentState() == StaffWalkOut::State::kFade; }, 60.0f));
-    EXPECT_EQ(girl->state, Worker::kStateWalkedOut);
+    EXPECT_EQ(girl->State(), WorkerState::WalkedOut);
     // While the game runs she stays; three seconds of fading end it.
     GetApplication()->frameTime = 1.0f;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(host->Render());
@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
-    Zinnet* girl = PostGirl(kGirl, Worker::kDutyGrill);
+    Zinnet* girl = PostGirl(kGirl, int(WorkerDuty::Grill));
     ASSERT_NE(girl, nullptr);
     ASSERT_EQ(girl->GetWorld(), view->kitchenWorld);
     StaffWalkOut* game = Quit(girl);
@@ -113,13 +113,13 @@ TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
     Tick();
     Frame();
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kToFloor);
-    EXPECT_EQ(girl->state, Worker::kStateWalkTask);
+    EXPECT_EQ(girl->State(), WorkerState::WalkTask);
     ASSERT_TRUE(
         RunUntil([game] { return game->CurrentState() >= StaffWalkOut::State::kFollow; }, 60.0f));
     EXPECT_EQ(girl->GetWorld(), view->world);
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
-    EXPECT_EQ(girl->stateList, (std::vector<int32_t>{Worker::kStateWalkedOut}));
+    EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ namespace {
 // A way to the counter that cannot be planned would leave the scene waiting
 // for ever with every key swallowed: she is put at the counter instead.
 TEST_F(KitchenWalkOutTest, WithoutAWayToTheCounterSheIsPutThere) {
-    Zinnet* girl = PostGirl(kGirl, Worker::kDutyGrill);
+    Zinnet* girl = PostGirl(kGirl, int(WorkerDuty::Grill));
     ASSERT_NE(girl, nullptr);
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);

@@ -80,7 +80,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
 
 TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     const RwVec3 before = girl->GetWorldMatrix().pos;
-    RwXform* cameraFrame = scene->currentCamera->object.xform;
+    RwXform* cameraFrame = scene->Cameras().Current()->object.xform;
     const RwXformMatrix cameraBefore = *RwXform_GetWorldMatrix(cameraFrame);
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
@@ -101,8 +101,8 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     // The first spawn of play comes on the first frame.
     EXPECT_EQ(game->RobbersToCome(), 18);
     EXPECT_EQ(game->Robbers().size(), 2u);
-    EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 2.0f);
-    EXPECT_EQ(scene->doorsHeldOpen, 0);
+    EXPECT_FLOAT_EQ(scene->Doors().SpeedFactor(), 2.0f);
+    EXPECT_FALSE(scene->Doors().HeldOpen());
     RwVec3 stand{};
     ASSERT_TRUE(scene->GetLocator("robZn", &stand, nullptr));
     EXPECT_NEAR(girl->GetWorldMatrix().pos.y, stand.y + 7.62f, 1e-3f);
@@ -112,7 +112,7 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     RobberyTestSeam::Finish(*game);
     Step();
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 1.0f);
+    EXPECT_FLOAT_EQ(scene->Doors().SpeedFactor(), 1.0f);
     const RwVec3 after = girl->GetWorldMatrix().pos;
     EXPECT_NEAR(after.x, before.x, 1e-3f);
     EXPECT_NEAR(after.z, before.z, 1e-3f);

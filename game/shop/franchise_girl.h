@@ -1,7 +1,7 @@
 #pragma once
 // A franchise staff girl in a shop: her duties (FranchiseStaffBase), her
-// model and footsteps (zinnet.cpp) and her outfit, each worn item a model of
-// its own skinned onto her or hung on a bone (zinnet_outfit.cpp).
+// model and footsteps (franchise_girl.cpp) and her outfit, each worn item a model of
+// its own skinned onto her or hung on a bone (franchise_girl_outfit.cpp).
 
 #include <cstdint>
 #include <map>
@@ -30,7 +30,7 @@ public:
 
     bool MayWaitAnywhere() override { return true; }
     std::u16string GetName() override;
-    const char* GetFootstepSound() override { return footstepSound.c_str(); }
+    const char* GetFootstepSound() override { return footstepSound_.c_str(); }
     bool PlayNamedAnimation(const std::string& name, int32_t flags) override;
     // Hair under clothing that covers it and shoes under clothing that
     // covers the feet stay out of the world.
@@ -57,9 +57,8 @@ public:
     void DressFromRecord();
     // The thought pictures over her, from the view's render.
     void DrawStatusIcons();
-
-    WornItems outfit;
-    std::string footstepSound = "Druvo/Human Actions/Footstep3";
+    // What she wears, by slot.
+    const WornItems& Outfit() const { return outfit_; }
 
 private:
     bool Wear(const AccessoryDef& accessory, bool fromWardrobe);
@@ -67,5 +66,8 @@ private:
     void TakeOff(int32_t slot);
     void TakeOffAll();
     // The worn clothing hides the item of that slot.
-    bool Hides(int32_t slot) const { return Outfit_Hides(outfit, slot); }
+    bool Hides(int32_t slot) const { return Outfit_Hides(outfit_, slot); }
+
+    WornItems outfit_;
+    std::string footstepSound_ = "Druvo/Human Actions/Footstep3";
 };

@@ -25,7 +25,7 @@ constexpr float kHalfHeight = 25.0f;
 constexpr float kMinSqueeze = 0.6f;
 
 // Circles the rectangle's centre once per 2 pi of angle at the pulsing radius.
-RwXformMatrix MarkerMatrix(const PageMarker& m) {
+RwXformMatrix MarkerMatrix(const TutorialHighlight& m) {
     const float w = static_cast<float>(m.width);
     const float h = static_cast<float>(m.height);
     const float size = std::max(w, h);
@@ -47,7 +47,7 @@ RwXformMatrix MarkerMatrix(const PageMarker& m) {
 
 }  // namespace
 
-void PageMarker::Attach(MenuPage* owner, const RwRect* rect, bool /*flag*/) {
+void TutorialHighlight::Set(MenuPage* owner, const RwRect* rect, bool /*flag*/) {
     page = owner;
     dragX = dragY = 0.0f;
     if (!texture) texture = RwTex_Read("Misc/Textures/tex_tutorialArrow.png", nullptr);
@@ -61,7 +61,7 @@ void PageMarker::Attach(MenuPage* owner, const RwRect* rect, bool /*flag*/) {
     active = true;
 }
 
-bool PageMarker::Draw(float ox, float oy) {
+bool TutorialHighlight::Draw(float ox, float oy) {
     if (!active) return false;
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return false;

@@ -1,8 +1,7 @@
-#include "game/screens/organiser/page_stand_in.h"
+#include "game/screens/organiser/organiser_pages.h"
 
 #include <new>
 
-#include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/clothing_browse_page.h"
@@ -15,7 +14,6 @@
 #include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
-#include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/products_page.h"
 #include "game/screens/organiser/reputation_pages.h"
@@ -26,23 +24,6 @@
 #include "game/screens/organiser/staff_main_page.h"
 #include "game/screens/organiser/staff_profile_page.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
-
-bool PageStandIn::OnActivate(bool activating) {
-    if (activating && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
-    return PdaPage::OnActivate(activating);
-}
-
-void PageStandIn::RegisterHandlers(Rt2dPlayer*) {
-    BindLabel("back", &PageStandIn::OnBack);
-    BindLabel("main", &PageStandIn::OnMain);
-    BindLabel("exit", &PageStandIn::OnExit);
-}
-
-void PageStandIn::OnBack(Rt2dMessage*) { PdaGoBack(id_); }
-
-void PageStandIn::OnMain(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); }
-
-void PageStandIn::OnExit(Rt2dMessage*) { PdaExit(); }
 
 PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
@@ -70,6 +51,5 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::ClothingEnter) return new (std::nothrow) ClothingEntryPage();
     if (id == PdaPageId::ClothingWholesale) return new (std::nothrow) ClothingBrowsePage();
     if (id == PdaPageId::ClothingCheckout) return new (std::nothrow) ClothingCheckoutPage();
-    if (!PdaPage_Animation(id)) return nullptr;
-    return new (std::nothrow) PageStandIn(id);
+    return nullptr;
 }

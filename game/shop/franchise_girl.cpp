@@ -1,6 +1,5 @@
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
-#include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "game/model/girl_def.h"
 #include "game/shop/shop_scene.h"
@@ -16,12 +15,12 @@ constexpr int kZinnetIconOverActor = 0;
 }  // namespace
 
 Zinnet::Zinnet(GirlDef* record, RwTex* texture) : FranchiseStaffBase(record) {
-    modelTexture = texture;
+    AdoptModelTexture(texture);
 }
 
 Zinnet::~Zinnet() { Release(); }
 
-std::u16string Zinnet::GetName() { return girl ? girl->name : std::u16string(); }
+std::u16string Zinnet::GetName() { return Record() ? Record()->name : std::u16string(); }
 
 bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t) {
     if (name.empty()) return false;
@@ -36,7 +35,7 @@ bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t) {
 
 void Zinnet::SetInWorld(RpWorld* destination, bool add) {
     PutModelInWorld(destination, add);
-    for (const auto& [slot, item] : outfit) {
+    for (const auto& [slot, item] : outfit_) {
         if (!add)
             item->MoveToWorld(nullptr);
         else if (destination && !Hides(slot))
@@ -46,26 +45,25 @@ void Zinnet::SetInWorld(RpWorld* destination, bool add) {
 
 void Zinnet::MoveToWorld(RpWorld* destination) {
     Worker::MoveToWorld(destination);
-    for (const auto& [slot, item] : outfit) item->MoveToWorld(Hides(slot) ? nullptr : destination);
+    for (const auto& [slot, item] : outfit_) item->MoveToWorld(Hides(slot) ? nullptr : destination);
 }
 
 bool Zinnet::Release() {
     TakeOffAll();
     PutModelInWorld(nullptr, false);
-    if (modelTexture) RwTex_Release(modelTexture);
-    modelTexture = nullptr;
+    ReleaseModelTexture();
     Worker::Release();
     return true;
 }
 
 void Zinnet::DrawStatusIcons() {
     if (!scene) return;
-    if (state == kStateGreeting)
+    if (State() == WorkerState::Greeting)
         scene->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
-    else if (state == kStateClean || (girl && girl->morale == 0.0f))
+    else if (State() == WorkerState::Clean || (Record() && Record()->morale == 0.0f))
         scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
-    if (breakTimerStarted)
+    if (BreakTimerStarted())
         scene->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
-    else if (walkingOut)
+    else if (WalkingOut())
         scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
 }

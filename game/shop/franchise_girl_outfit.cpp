@@ -1,4 +1,4 @@
-// A girl's outfit: each worn item loaded from its accessory's scene file,
+// A Record()'s outfit: each worn item loaded from its accessory's scene file,
 // skinned onto her skeleton (hair, clothing, shoes) or hung on the bone
 // frame of its slot, by the rules bone_accessory.h keeps.
 
@@ -11,7 +11,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ RpClump* AccessoryClump(RWSfile* file) {
 // A model bound again leaves the old items without a parent, so they go
 // before she is dressed.
 bool Zinnet::Init() {
-    if (!InitFromRecord(girl)) return false;
+    if (!InitFromRecord(Record())) return false;
     TakeOffAll();
-    if (!BindModelFromFile(girl->rwsFileName.c_str())) return false;
+    if (!BindModelFromFile(Record()->rwsFileName.c_str())) return false;
     AddRosterFrame();
     WearRecord();
     return true;
@@ -34,23 +34,23 @@ bool Zinnet::Init() {
 
 // Out of her world and back, as PutOn does.
 void Zinnet::DressFromRecord() {
-    if (!girl) return;
+    if (!Record()) return;
     RpWorld* shown = GetWorld();
     if (shown) SetInWorld(nullptr, false);
-    for (auto worn = outfit.begin(); worn != outfit.end();) {
-        if (girl->GetEquipped(worn->first) == worn->second->accessoryId) {
+    for (auto worn = outfit_.begin(); worn != outfit_.end();) {
+        if (Record()->GetEquipped(worn->first) == worn->second->accessoryId) {
             ++worn;
             continue;
         }
         worn->second->Release();
-        worn = outfit.erase(worn);
+        worn = outfit_.erase(worn);
     }
     WearRecord();
     if (shown) SetInWorld(shown, true);
 }
 
 void Zinnet::WearRecord() {
-    for (const auto& [slot, accessoryId] : girl->GetOutfit()) {
+    for (const auto& [slot, accessoryId] : Record()->GetOutfit()) {
         const AccessoryDef* accessory = GetAccessoryDef(int16_t(accessoryId));
         if (accessory && accessory->id == accessoryId) Wear(*accessory, false);
     }
@@ -66,9 +66,9 @@ void Zinnet::PutOn(const AccessoryDef& accessory) {
 }
 
 void Zinnet::SwapHair() {
-    if (!girl) return;
-    girl->ToggleHair();
-    const int32_t hairId = girl->GetEquipped(kOutfitSlotHair);
+    if (!Record()) return;
+    Record()->ToggleHair();
+    const int32_t hairId = Record()->GetEquipped(kOutfitSlotHair);
     const AccessoryDef* hair = GetAccessoryDef(int16_t(hairId));
     if (hair && hair->id == hairId) PutOn(*hair);
 }
@@ -81,8 +81,8 @@ void Zinnet::RemoveBoneItems() {
 // cannot be worn leaves the slot as it was.
 bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     const int32_t slot = accessory.accessorySlot;
-    const auto worn = outfit.find(slot);
-    if (worn != outfit.end() && worn->second->accessoryId == accessory.id) return false;
+    const auto worn = outfit_.find(slot);
+    if (worn != outfit_.end() && worn->second->accessoryId == accessory.id) return false;
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
     RpClump* source = AccessoryClump(file);
@@ -105,19 +105,19 @@ bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
         const char* boneName = Outfit_BoneOfSlot(slot);
         item->HangOn(boneName && clump ? FindXformByName(clump->xform, boneName) : nullptr);
     }
-    outfit[slot] = std::move(item);
+    outfit_[slot] = std::move(item);
     file->Release();
     return true;
 }
 
 void Zinnet::TakeOff(int32_t slot) {
-    const auto worn = outfit.find(slot);
-    if (worn == outfit.end()) return;
+    const auto worn = outfit_.find(slot);
+    if (worn == outfit_.end()) return;
     worn->second->Release();
-    outfit.erase(worn);
+    outfit_.erase(worn);
 }
 
 void Zinnet::TakeOffAll() {
-    for (auto& [slot, item] : outfit) item->Release();
-    outfit.clear();
+    for (auto& [slot, item] : outfit_) item->Release();
+    outfit_.clear();
 }
