@@ -54,8 +54,8 @@ void SetPoundingCursor(bool shown) {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(shown);
 }
 
-void DrawPoundingWorld(RwCamera* camera_, RpWorld* world) {
-    if (camera_ && world && RwCamera_GetWorld(camera_) == world) RpWorld_Render(world);
+void DrawPoundingWorld(RwCamera* camera, RpWorld* world) {
+    if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
 }
 
 const RwXformMatrix* Bone(Actor* actor, int32_t bone) {
