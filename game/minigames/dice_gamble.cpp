@@ -209,7 +209,7 @@ bool GeezerGamble::SetUp(bool build) {
         thrower_.reset();
         return false;
     }
-    thrower_->choice = 0;
+    thrower_->BetOn(false);
     const RwVec3 p = Participant()->position;
     const RwVec3 toPost =
         RwVec3_Sub(Participant()->servePoint ? Participant()->servePoint->servePos : p, p);
@@ -272,8 +272,8 @@ void GeezerGamble::UpdatePlay(float dt) {
         case PlayState::kBet:
             thrower_->Update(dt);
             TakeBet();
-            if (thrower_->state == DiceThrower::State::kThrown &&
-                thrower_->throwResult == DiceThrower::Result::kNoResult)
+            if (thrower_->CurrentState() == DiceThrower::State::kThrown &&
+                thrower_->ThrowResult() == DiceThrower::Result::kNoResult)
                 playState_ = PlayState::kRolling;
             break;
         case PlayState::kRolling:
@@ -282,7 +282,7 @@ void GeezerGamble::UpdatePlay(float dt) {
                 const RwVec3 x{1.0f, 0.0f, 0.0f};
                 RwXform_Rotate(displayDie_->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
             }
-            if (thrower_->throwResult != DiceThrower::Result::kNoResult)
+            if (thrower_->ThrowResult() != DiceThrower::Result::kNoResult)
                 playState_ = PlayState::kVerdict;
             break;
         case PlayState::kVerdict:
@@ -309,16 +309,16 @@ void GeezerGamble::UpdatePlay(float dt) {
 void GeezerGamble::TakeBet() {
     const bool ticked = Box().TakeTicked();
     if (!ticked && !Box().TakeCrossed()) return;
-    thrower_->choice = ticked ? 1 : 0;
+    thrower_->BetOn(ticked);
     SetGambleCursorVisible(false);
     FlushMouse();
 }
 
 // Best of three: the first to two throws decides the match.
 void GeezerGamble::Verdict(float dt) {
-    StartDisplayTurn(thrower_->face, dt);
-    const int32_t n = thrower_->throwCount;
-    const bool lost = thrower_->throwResult == DiceThrower::Result::kLost;
+    StartDisplayTurn(thrower_->Face(), dt);
+    const int32_t n = thrower_->ThrowCount();
+    const bool lost = thrower_->ThrowResult() == DiceThrower::Result::kLost;
     if (n >= kThrows) {
         if (!lost) ++wins_;
         ShowFinal(lost ? kTextMatchLost : kTextMatchWon);
@@ -344,8 +344,7 @@ void GeezerGamble::ShowFinal(int text) {
 void GeezerGamble::ShowNextBet(int text) {
     ShowBox(text, kGambleTickAndCross);
     SetGambleCursorVisible(true);
-    thrower_->throwResult = DiceThrower::Result::kNoResult;
-    thrower_->state = DiceThrower::State::kReady;
+    thrower_->ReadyForNextThrow();
     playState_ = PlayState::kBet;
 }
 

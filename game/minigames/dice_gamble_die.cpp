@@ -231,57 +231,57 @@ void GeezerDie::StartSettle() {
 }
 
 bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
-    thrower = staff;
-    if (!thrower) return false;
-    RwVec3 stand = thrower->position;
+    thrower_ = staff;
+    if (!thrower_) return false;
+    RwVec3 stand = thrower_->position;
     RwVec3 look = stand;
-    if (const ServePoint* point = thrower->servePoint) {
+    if (const ServePoint* point = thrower_->servePoint) {
         const RwVec3 forward = point->serveLocator ? point->serveLocator->at : point->frame.at;
         stand = RwVec3_Add(point->servePos, RwVec3_Scale(forward, kStandAhead));
         look = point->servePos;
     }
-    thrower->ResetStates();
-    thrower->StopMainAnim(0.0f);
-    PlayDiceAnimation(thrower, kHoldIdle, kHoldBlend, true);
-    thrower->SceneModel::Update(1.0f);
-    die = std::make_unique<GeezerDie>();
-    if (!die->Create(thrower, world)) {
-        die.reset();
+    thrower_->ResetStates();
+    thrower_->StopMainAnim(0.0f);
+    PlayDiceAnimation(thrower_, kHoldIdle, kHoldBlend, true);
+    thrower_->SceneModel::Update(1.0f);
+    die_ = std::make_unique<GeezerDie>();
+    if (!die_->Create(thrower_, world)) {
+        die_.reset();
         return false;
     }
-    thrower->TeleportTo(&stand, &look);
-    state = State::kReady;
+    thrower_->TeleportTo(&stand, &look);
+    state_ = State::kReady;
     return true;
 }
 
 void DiceThrower::OnMouse(MouseDevice* mouse, int released) {
     if (!mouse) return;
     if (mouse->IsLeftDown()) {
-        if (throwTime == 0.0f) state = State::kShaking;
-    } else if (released != 0 && state == State::kShaking) {
-        throwTime = GeezerGamble_Clock();
-        if (const RwXformMatrix* bone = thrower ? thrower->GetBoneMatrix(kThrowBone) : nullptr)
-            handPoint = bone->pos;
-        if (thrower) PlayDiceAnimation(thrower, kThrow, kThrowBlend, false);
-        state = State::kThrowing;
+        if (throwTime_ == 0.0f) state_ = State::kShaking;
+    } else if (released != 0 && state_ == State::kShaking) {
+        throwTime_ = GeezerGamble_Clock();
+        if (const RwXformMatrix* bone = thrower_ ? thrower_->GetBoneMatrix(kThrowBone) : nullptr)
+            handPoint_ = bone->pos;
+        if (thrower_) PlayDiceAnimation(thrower_, kThrow, kThrowBlend, false);
+        state_ = State::kThrowing;
     }
     mouse->Flush();
 }
 
 void DiceThrower::Update(float dt) {
-    if (!thrower) return;
+    if (!thrower_) return;
     const float now = GeezerGamble_Clock();
-    switch (state) {
+    switch (state_) {
         case State::kReady:
-            if (throwTime != 0.0f && now - throwTime > kPickUpAfter) {
-                PlayDiceAnimation(thrower, kPickUp, kSettleBlend, false);
-                pickupTime = now;
-                state = State::kPickingUp;
+            if (throwTime_ != 0.0f && now - throwTime_ > kPickUpAfter) {
+                PlayDiceAnimation(thrower_, kPickUp, kSettleBlend, false);
+                pickupTime_ = now;
+                state_ = State::kPickingUp;
             }
             break;
         case State::kShaking:
-            if (!Playing(thrower, kShake)) PlayDiceAnimation(thrower, kShake, kShakeBlend, false);
-            if (die) die->state = GeezerDie::State::kInHand;
+            if (!Playing(thrower_, kShake)) PlayDiceAnimation(thrower_, kShake, kShakeBlend, false);
+            if (die_) die_->state = GeezerDie::State::kInHand;
             break;
         case State::kThrowing:
             ThrowWhenHalfPlayed();
@@ -292,47 +292,47 @@ void DiceThrower::Update(float dt) {
         case State::kThrown:
             break;
     }
-    if (!die) return;
-    die->Update(dt);
+    if (!die_) return;
+    die_->Update(dt);
     TakeResult();
 }
 
 void DiceThrower::ThrowWhenHalfPlayed() {
-    if (GeezerGamble_Clock() - throwTime <= thrower->GetAnimLength(kThrow) * 0.5f) return;
-    PlayDiceAnimation(thrower, kThrowIdle, kSettleBlend, false);
-    const RwXformMatrix m = thrower->GetWorldMatrix();
-    throwTarget = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kThrowReach));
+    if (GeezerGamble_Clock() - throwTime_ <= thrower_->GetAnimLength(kThrow) * 0.5f) return;
+    PlayDiceAnimation(thrower_, kThrowIdle, kSettleBlend, false);
+    const RwXformMatrix m = thrower_->GetWorldMatrix();
+    throwTarget_ = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kThrowReach));
     RwVec3 along{};
-    const RwVec3 towards = RwVec3_Sub(throwTarget, handPoint);
+    const RwVec3 towards = RwVec3_Sub(throwTarget_, handPoint_);
     RwVec3_Normalise(&along, &towards);
-    if (die) die->Throw(along);
-    ++throwCount;
-    state = State::kThrown;
+    if (die_) die_->Throw(along);
+    ++throwCount_;
+    state_ = State::kThrown;
 }
 
 void DiceThrower::PickUp() {
-    const float picked = GeezerGamble_Clock() - pickupTime;
-    if (thrower->RecordId() == kQuickPicker && picked > kQuickPickUp) {
-        if (die) die->ReturnToHand();
-        thrower->ClearAnims();
-        PlayDiceAnimation(thrower, kHoldIdle, 0.0f, true);
-        throwTime = pickupTime = 0.0f;
-        state = State::kReady;
+    const float picked = GeezerGamble_Clock() - pickupTime_;
+    if (thrower_->RecordId() == kQuickPicker && picked > kQuickPickUp) {
+        if (die_) die_->ReturnToHand();
+        thrower_->ClearAnims();
+        PlayDiceAnimation(thrower_, kHoldIdle, 0.0f, true);
+        throwTime_ = pickupTime_ = 0.0f;
+        state_ = State::kReady;
         return;
     }
-    if (die && die->state != GeezerDie::State::kHeld &&
-        picked >= thrower->GetAnimLength(kPickUp) * 0.5f)
-        die->ReturnToHand();
-    if (!Playing(thrower, kPickUp)) {
-        throwTime = pickupTime = 0.0f;
-        state = State::kReady;
+    if (die_ && die_->state != GeezerDie::State::kHeld &&
+        picked >= thrower_->GetAnimLength(kPickUp) * 0.5f)
+        die_->ReturnToHand();
+    if (!Playing(thrower_, kPickUp)) {
+        throwTime_ = pickupTime_ = 0.0f;
+        state_ = State::kReady;
     }
 }
 
 void DiceThrower::TakeResult() {
-    if (die->state != GeezerDie::State::kAtRest || die->result == -1) return;
-    face = die->result;
-    const bool odd = face % 2 == 1;
-    throwResult = (odd && choice == 1) || (!odd && choice == 0) ? Result::kWon : Result::kLost;
-    die->result = -1;
+    if (die_->state != GeezerDie::State::kAtRest || die_->result == -1) return;
+    face_ = die_->result;
+    const bool odd = face_ % 2 == 1;
+    throwResult_ = (odd && choice_ == 1) || (!odd && choice_ == 0) ? Result::kWon : Result::kLost;
+    die_->result = -1;
 }

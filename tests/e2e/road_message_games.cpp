@@ -232,7 +232,7 @@ bool InPlay(::GeezerGamble::PlayState state) {
 bool DieInHand() {
     if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->Box().active) return false;
     const DiceThrower& thrower = *Gamble()->Thrower();
-    return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
+    return thrower.CurrentState() == DiceThrower::State::kReady && thrower.ThrowTime() == 0.0f;
 }
 
 constexpr int kPlaying = 3;
@@ -428,7 +428,7 @@ void RoadTest::GeezerGamble() {
                 which + ": the bet on odd",
                 [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->Box().active; },
                 kSoon)
-            .Then([] { EXPECT_EQ(Gamble()->Thrower()->choice, 1); })
+            .Then([] { EXPECT_EQ(Gamble()->Thrower()->Choice(), 1); })
             .Button(SDL_BUTTON_LEFT, true)
             .Button(SDL_BUTTON_LEFT, false)
             .Step(
@@ -436,11 +436,12 @@ void RoadTest::GeezerGamble() {
                 [throwNumber] {
                     return (InPlay(::GeezerGamble::PlayState::kBet) ||
                             InPlay(::GeezerGamble::PlayState::kPayment)) &&
-                           Gamble()->Box().active && Gamble()->Thrower()->throwCount == throwNumber;
+                           Gamble()->Box().active &&
+                           Gamble()->Thrower()->ThrowCount() == throwNumber;
                 },
                 kThrow)
             .Then([] {
-                EXPECT_EQ(Gamble()->Thrower()->face, 0);
+                EXPECT_EQ(Gamble()->Thrower()->Face(), 0);
                 EXPECT_EQ(Gamble()->Wins(), 0);
             });
     }

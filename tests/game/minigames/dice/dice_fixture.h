@@ -134,16 +134,16 @@ protected:
         Answer(tick);
         Step();
         // The die must be back in her hand before she can shake it.
-        if (!StepUntil([&] { return game->Thrower()->throwTime == 0.0f; }, 20.0f)) return false;
+        if (!StepUntil([&] { return game->Thrower()->ThrowTime() == 0.0f; }, 20.0f)) return false;
         Button(true);
         for (int i = 0; i < 3; ++i) Step();
         face() = landing;
-        const int32_t thrown = game->Thrower()->throwCount;
+        const int32_t thrown = game->Thrower()->ThrowCount();
         Button(false);
         return StepUntil(
             [&] {
                 return Game() != game ||
-                       (game->Thrower()->throwCount > thrown &&
+                       (game->Thrower()->ThrowCount() > thrown &&
                         (game->CurrentPlayState() == GeezerGamble::PlayState::kBet ||
                          game->CurrentPlayState() == GeezerGamble::PlayState::kPayment));
             },

@@ -20,6 +20,7 @@
 #include "game/model/shop_site.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/minigames/dice/dice_fixture.h"
+#include "tests/support/dice_thrower_test_seam.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -139,7 +140,7 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         for (const Roll& t : c.throws) {
             ASSERT_TRUE(Throw(game, t.tick, t.face));
             EXPECT_EQ(Shown(), t.text);
-            EXPECT_EQ(game->Thrower()->face, int(t.face));
+            EXPECT_EQ(game->Thrower()->Face(), int(t.face));
         }
         ASSERT_EQ(game->CurrentPlayState(), G::PlayState::kPayment);
         Step();
@@ -184,8 +185,8 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
     ASSERT_NE(game->Thrower(), nullptr);
-    ASSERT_NE(game->Thrower()->die, nullptr);
-    EXPECT_EQ(game->Thrower()->die->state, GeezerDie::State::kHeld);
+    ASSERT_NE(game->Thrower()->Die(), nullptr);
+    EXPECT_EQ(game->Thrower()->Die()->state, GeezerDie::State::kHeld);
     EXPECT_NE(girl->FindActiveAnim("diceholdidle"), nullptr);
     game->CloseInstructions(0);
     Step();
@@ -212,13 +213,13 @@ TEST_F(DiceTest, TheContinueClickThrowsNothing) {
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(game->CurrentPlayState(), G::PlayState::kBet);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
-    EXPECT_EQ(game->Thrower()->state, DiceThrower::State::kReady);
-    EXPECT_EQ(game->Thrower()->throwCount, 0);
+    EXPECT_EQ(game->Thrower()->CurrentState(), DiceThrower::State::kReady);
+    EXPECT_EQ(game->Thrower()->ThrowCount(), 0);
     // Nor does a click while the bet's box is open.
     Button(true);
     Button(false);
     Step();
-    EXPECT_EQ(game->Thrower()->state, DiceThrower::State::kReady);
+    EXPECT_EQ(game->Thrower()->CurrentState(), DiceThrower::State::kReady);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
 }
 
@@ -232,11 +233,11 @@ TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
     const RwXformMatrix her = girl->GetWorldMatrix();
     Button(true);
     Step();
-    EXPECT_EQ(game->Thrower()->die->state, GeezerDie::State::kInHand);
+    EXPECT_EQ(game->Thrower()->Die()->state, GeezerDie::State::kInHand);
     Button(false);
-    ASSERT_TRUE(
-        StepUntil([&] { return game->Thrower()->state == DiceThrower::State::kThrown; }, 5.0f));
-    const GeezerDie& die = *game->Thrower()->die;
+    ASSERT_TRUE(StepUntil(
+        [&] { return game->Thrower()->CurrentState() == DiceThrower::State::kThrown; }, 5.0f));
+    const GeezerDie& die = *game->Thrower()->Die();
     EXPECT_EQ(die.state, GeezerDie::State::kFlying);
     EXPECT_GT(RwVec3_Dot(die.direction, her.at), 0.0f);
     ASSERT_TRUE(StepUntil(
@@ -255,18 +256,17 @@ TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
     for (uint32_t f = 0; f < 6; ++f) {
         for (const uint8_t choice : {uint8_t(0), uint8_t(1)}) {
             DiceThrower thrower;
-            thrower.thrower = girl;
-            thrower.choice = choice;
-            thrower.die = std::make_unique<GeezerDie>();
-            thrower.die->state = GeezerDie::State::kAtRest;
-            thrower.die->result = int32_t(f);
+            DiceThrowerTestSeam::HoldDie(thrower, girl, std::make_unique<GeezerDie>());
+            thrower.BetOn(choice == 1);
+            thrower.Die()->state = GeezerDie::State::kAtRest;
+            thrower.Die()->result = int32_t(f);
             thrower.Update(kStep);
             const bool odd = f % 2 == 1;
-            EXPECT_EQ(thrower.throwResult,
+            EXPECT_EQ(thrower.ThrowResult(),
                       odd == (choice == 1) ? DiceThrower::Result::kWon : DiceThrower::Result::kLost)
                 << f << " " << int(choice);
-            EXPECT_EQ(thrower.face, int32_t(f));
-            EXPECT_EQ(thrower.die->result, -1);
+            EXPECT_EQ(thrower.Face(), int32_t(f));
+            EXPECT_EQ(thrower.Die()->result, -1);
         }
     }
 }
@@ -316,27 +316,28 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
         company().donDealKind = 0;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
-        ASSERT_EQ(game->Thrower()->thrower->RecordId(), c.id);
+        ASSERT_EQ(game->Thrower()->Girl()->RecordId(), c.id);
         ASSERT_TRUE(Throw(game, true, 1));
         ASSERT_EQ(game->CurrentPlayState(), G::PlayState::kBet);
         Answer(true);
         Step();
         DiceThrower& thrower = *game->Thrower();
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::State::kReady);
+        EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kReady);
         Button(false);
-        ASSERT_TRUE(
-            StepUntil([&] { return thrower.state == DiceThrower::State::kPickingUp; }, 10.0f));
+        ASSERT_TRUE(StepUntil(
+            [&] { return thrower.CurrentState() == DiceThrower::State::kPickingUp; }, 10.0f));
         const float start = app->totalTime;
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::State::kPickingUp);
+        EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kPickingUp);
         Button(false);
-        ASSERT_TRUE(StepUntil([&] { return thrower.state == DiceThrower::State::kReady; }, 10.0f));
+        ASSERT_TRUE(
+            StepUntil([&] { return thrower.CurrentState() == DiceThrower::State::kReady; }, 10.0f));
         EXPECT_NEAR(app->totalTime - start, c.pickUp, 2.5f * kStep);
-        EXPECT_EQ(thrower.throwTime, 0.0f);
-        EXPECT_EQ(thrower.die->state, GeezerDie::State::kHeld);
+        EXPECT_EQ(thrower.ThrowTime(), 0.0f);
+        EXPECT_EQ(thrower.Die()->state, GeezerDie::State::kHeld);
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::State::kShaking);
+        EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kShaking);
         Button(false);
         host->End();
         Step();
