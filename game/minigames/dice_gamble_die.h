@@ -75,19 +75,32 @@ public:
     void ReturnToHand();
     // Turns the die onto the face opposite the axis pointing most up.
     void StartSettle();
+    // Shaken in her hand before the throw.
+    void Shake() { state_ = State::kInHand; }
+    // The face it came to rest on was taken.
+    void ForgetResult() { result_ = -1; }
 
-    State state = State::kHeld;
-    Actor* owner = nullptr;
-    RpClump* clump = nullptr;
-    RpWorld* world = nullptr;
-    RwVec3 direction{0.0f, 0.0f, 0.0f};
-    RwVec3 spinAxis{0.0f, 1.0f, 0.0f};
-    DieTurn settle;
-    float speed = kHandSpeed;
-    float throwTime = 0.0f;
-    int32_t result = -1;  // face 0 to 5, -1 none
+    State CurrentState() const { return state_; }
+    // Face 0 to 5 it came to rest on, -1 none.
+    int32_t Result() const { return result_; }
+    RpClump* Clump() const { return clump_; }
+    // Where it was thrown, a unit vector.
+    const RwVec3& Direction() const { return direction_; }
 
 private:
+    friend class GeezerDieTestSeam;
+
+    State state_ = State::kHeld;
+    Actor* owner_ = nullptr;
+    RpClump* clump_ = nullptr;
+    RpWorld* world_ = nullptr;
+    RwVec3 direction_{0.0f, 0.0f, 0.0f};
+    RwVec3 spinAxis_{0.0f, 1.0f, 0.0f};
+    DieTurn settle_;
+    float speed_ = kHandSpeed;
+    float throwTime_ = 0.0f;
+    int32_t result_ = -1;  // face 0 to 5, -1 none
+
     void PlaceInHand();
     void Spin(float dt);
     void Move(float dt);

@@ -21,6 +21,7 @@
 #include "game/shop/shop_process.h"
 #include "tests/game/minigames/dice/dice_fixture.h"
 #include "tests/support/dice_thrower_test_seam.h"
+#include "tests/support/geezer_die_test_seam.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -186,7 +187,7 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
     EXPECT_TRUE(track->looping);
     ASSERT_NE(game->Thrower(), nullptr);
     ASSERT_NE(game->Thrower()->Die(), nullptr);
-    EXPECT_EQ(game->Thrower()->Die()->state, GeezerDie::State::kHeld);
+    EXPECT_EQ(game->Thrower()->Die()->CurrentState(), GeezerDie::State::kHeld);
     EXPECT_NE(girl->FindActiveAnim("diceholdidle"), nullptr);
     game->CloseInstructions(0);
     Step();
@@ -233,20 +234,20 @@ TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
     const RwXformMatrix her = girl->GetWorldMatrix();
     Button(true);
     Step();
-    EXPECT_EQ(game->Thrower()->Die()->state, GeezerDie::State::kInHand);
+    EXPECT_EQ(game->Thrower()->Die()->CurrentState(), GeezerDie::State::kInHand);
     Button(false);
     ASSERT_TRUE(StepUntil(
         [&] { return game->Thrower()->CurrentState() == DiceThrower::State::kThrown; }, 5.0f));
     const GeezerDie& die = *game->Thrower()->Die();
-    EXPECT_EQ(die.state, GeezerDie::State::kFlying);
-    EXPECT_GT(RwVec3_Dot(die.direction, her.at), 0.0f);
+    EXPECT_EQ(die.CurrentState(), GeezerDie::State::kFlying);
+    EXPECT_GT(RwVec3_Dot(die.Direction(), her.at), 0.0f);
     ASSERT_TRUE(StepUntil(
         [&] { return game->CurrentPlayState() == G::PlayState::kBet && Shown() != 0; }, 10.0f));
-    EXPECT_EQ(die.state, GeezerDie::State::kAtRest);
+    EXPECT_EQ(die.CurrentState(), GeezerDie::State::kAtRest);
     EXPECT_NE(std::find(sound.played.begin(), sound.played.end(), GeezerDie::kBounceSound),
               sound.played.end());
     RwSphere rest{};
-    ASSERT_NE(GetClumpWorldSphere(die.clump, &rest), nullptr);
+    ASSERT_NE(GetClumpWorldSphere(die.Clump(), &rest), nullptr);
     EXPECT_GT(RwVec3_Dot(RwVec3_Sub(rest.centre, her.pos), her.at), 0.0f);
     EXPECT_GT(rest.centre.y, her.pos.y);
 }
@@ -258,15 +259,14 @@ TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
             DiceThrower thrower;
             DiceThrowerTestSeam::HoldDie(thrower, girl, std::make_unique<GeezerDie>());
             thrower.BetOn(choice == 1);
-            thrower.Die()->state = GeezerDie::State::kAtRest;
-            thrower.Die()->result = int32_t(f);
+            GeezerDieTestSeam::ComeToRestOn(*thrower.Die(), int32_t(f));
             thrower.Update(kStep);
             const bool odd = f % 2 == 1;
             EXPECT_EQ(thrower.ThrowResult(),
                       odd == (choice == 1) ? DiceThrower::Result::kWon : DiceThrower::Result::kLost)
                 << f << " " << int(choice);
             EXPECT_EQ(thrower.Face(), int32_t(f));
-            EXPECT_EQ(thrower.Die()->result, -1);
+            EXPECT_EQ(thrower.Die()->Result(), -1);
         }
     }
 }
@@ -335,7 +335,7 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
             StepUntil([&] { return thrower.CurrentState() == DiceThrower::State::kReady; }, 10.0f));
         EXPECT_NEAR(app->totalTime - start, c.pickUp, 2.5f * kStep);
         EXPECT_EQ(thrower.ThrowTime(), 0.0f);
-        EXPECT_EQ(thrower.Die()->state, GeezerDie::State::kHeld);
+        EXPECT_EQ(thrower.Die()->CurrentState(), GeezerDie::State::kHeld);
         Button(true);
         EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kShaking);
         Button(false);
