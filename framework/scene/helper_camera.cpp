@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/float_convert.h"
 #include "engine/core/kernel.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kApproachRate = 0.5f;  // an approach lasts two seconds
 constexpr float kApproachStart = 0.000001f;
 constexpr int32_t kHelperStrip = 4;

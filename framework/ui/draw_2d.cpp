@@ -1,5 +1,6 @@
 #include "framework/ui/draw_2d.h"
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
@@ -225,7 +226,7 @@ bool DrawColourDisc(RwCamera* camera, float cx, float cy, float radius, int32_t 
     const float rhw = RhwOf(camera);
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, 3 * segments);
     if (!v) return false;
-    const float step = 6.2831853f / static_cast<float>(segments);
+    const float step = kTwoPi / static_cast<float>(segments);
     for (int32_t i = 0; i < segments; ++i, v += 3) {
         const float a0 = step * static_cast<float>(i);
         const float a1 = a0 + step;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/matrix.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kHalfWidth = 25.5f;
 constexpr float kHalfHeight = 25.0f;
 constexpr float kMinSqueeze = 0.6f;
@@ -36,7 +35,7 @@ RwXformMatrix MarkerMatrix(const PageMarker& m) {
     const RwVec3 radius{r, r, 0.0f};
     RwXformMatrix_Translate(&matrix, &radius, RW_COMBINE_REPLACE);
     const RwVec3 zAxis{0.0f, 0.0f, 1.0f};
-    RwXformMatrix_Rotate(&matrix, &zAxis, m.angle * kDegreesPerRadian, RW_COMBINE_POST);
+    RwXformMatrix_Rotate(&matrix, &zAxis, m.angle * kRadiansToDegrees, RW_COMBINE_POST);
     if (w < h) matrix.right.x *= std::max(w / h, kMinSqueeze);
     if (h < w) matrix.up.y *= std::max(h / w, kMinSqueeze);
     const RwVec3 centre{static_cast<float>(m.x) + w / 2.0f, static_cast<float>(m.y) + h / 2.0f,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -34,7 +35,6 @@ constexpr float kCityRadius = 400.0f;
 constexpr float kPanGain = 0.005f;
 constexpr float kTurnGain = 0.3f;
 constexpr float kPitchLimit = 1.2217305f;
-constexpr float kCameraHalfPi = 1.5707964f;
 constexpr float kPanRadius = 2.0f;
 constexpr float kPanPushOut = 2.0f;
 constexpr float kPanMargin = 0.01f;
@@ -171,7 +171,7 @@ void SKCity::ApplyCameraPan() {
 
 void SKCity::LimitCameraPitch(RwXformMatrix* out, const RwXformMatrix* in) const {
     const RwXformMatrix source = *in;
-    const float pitch = std::acos(std::clamp(-source.at.y, -1.0f, 1.0f)) - kCameraHalfPi;
+    const float pitch = std::acos(std::clamp(-source.at.y, -1.0f, 1.0f)) - kHalfPi;
     const float heading = std::atan2(source.at.x, source.at.z);
     if (pitch < -kPitchLimit) {
         *out = PitchedFrame(heading, -kPitchLimit, source.pos);
@@ -240,7 +240,7 @@ void SKCity::FlyToSelection() {
 void SKCity::UpdateCameraBlend(float dt) {
     if (blend == 0.0f) return;
     blend = std::min(blend + dt, 1.0f);
-    const float s = std::sin(blend * kCameraHalfPi);
+    const float s = std::sin(blend * kHalfPi);
     const RwVec3 position =
         RwVec3_Add(blendFromPos, RwVec3_Scale(RwVec3_Sub(blendToPos, blendFromPos), s));
     const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendFrom, blendTo, s), position);

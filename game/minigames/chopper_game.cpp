@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -59,7 +60,6 @@ enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
 constexpr int kChopperTickOnly = 1;
 constexpr int kChopperLeftButton = 1;
 
-constexpr float kChopperHalfPi = 1.5707964f;
 constexpr float kZoomAngle = 0.43633232f;  // 25 degrees at zoom 1
 // A turn starts just off 0, so a blend at 0 means none.
 constexpr float kBlendStart = 0.000001f;
@@ -382,7 +382,7 @@ void ChopperGame::PrepareBlend(const RtRotQuat& from, const RtRotQuat& to) {
 
 bool ChopperGame::AdvanceBlend(float dt, float rate) {
     blend = std::min(blend + dt * rate, 1.0f);
-    const float s = std::sin(blend * kChopperHalfPi);
+    const float s = std::sin(blend * kHalfPi);
     if (RwCamera* camera = CameraOf(city)) {
         const RwVec3 position = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendStart, blendEnd, s), position);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/matrix.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -22,7 +23,6 @@ constexpr char kPathCurve[] = "carspline";
 constexpr char kLiveUfo[] = "ufo";
 // As in the helicopter's wreck, a part of that name stays with the body.
 constexpr char kKeptPart[] = "obj_mini_helidead";
-constexpr float kUfoPi = 3.14159265f;
 
 constexpr float kLowest = 5.0f;
 constexpr uint32_t kHeights = 50;
@@ -184,7 +184,7 @@ bool IntroUfo::Init(RWSfile* ufoFile, const RwVec3& start, const RwVec3& targetP
     if (!ufoFile || !SceneModel::Init(ufoFile->FindClump(kLiveUfo))) return false;
     clock = gameClock;
     RwXformMatrix lying{};
-    MatrixRotationX(&lying, kUfoPi * 0.5f);
+    MatrixRotationX(&lying, kPi * 0.5f);
     MatrixSetTranslation(&lying, &start);
     RwXform_Transform(clump->xform, &lying, RW_COMBINE_REPLACE);
     velocity = RwVec3_Scale(start, -1.0f);
@@ -229,7 +229,7 @@ bool IntroUfo::Update(float dt) {
         return true;
     }
     const float elapsed = now - arrivalTime;
-    if (elapsed < kUfoPi) {
+    if (elapsed < kPi) {
         const RwVec3 raised = Sum(hoverBase, kUfoWorldUp, kHoverLift * std::sin(elapsed));
         MatrixSetTranslation(&frame->modelling, &raised);
         RwXform_MarkDirty(frame);

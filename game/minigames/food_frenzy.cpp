@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -235,7 +236,7 @@ void FoodFrenzy::Accept() {
 void FoodFrenzy::Orbit(float dt) {
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
     if (!frame) return;
-    const float angle = dt * kOrbitTurn * 0.017453292f;
+    const float angle = dt * kOrbitTurn * kDegreesToRadians;
     const RwVec3 at = Horizontal(frame->modelling.at, RwVec3{0.0f, 0.0f, 1.0f});
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -367,7 +368,7 @@ void FoodFrenzy::HoldParticipant() {
     if (!spot || !frame) return;
     RwXformMatrix held = RwXformMatrix_Identity();
     const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
-    RwXformMatrix_Rotate(&held, &xAxis, kLeanBack * 57.29578f, RW_COMBINE_REPLACE);
+    RwXformMatrix_Rotate(&held, &xAxis, kLeanBack * kRadiansToDegrees, RW_COMBINE_REPLACE);
     RwXformMatrix placed{};
     RwXformMatrix_Multiply(&placed, &held, spot);
     placed.pos.y += kLift;

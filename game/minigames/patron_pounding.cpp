@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
@@ -248,7 +249,7 @@ void PatronPounding::StartTurn() {
 void PatronPounding::Turn(float dt) {
     RwXform* frame = camera ? camera->object.xform : nullptr;
     turn = std::min(std::max(turn + kTurnRate * dt, 0.0f), 1.0f);
-    const float s = std::sin(turn * 1.5707964f);
+    const float s = std::sin(turn * kHalfPi);
     if (frame) {
         RwXformMatrix m = turnTo;
         if (s < 1.0f) {

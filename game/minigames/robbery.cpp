@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -78,7 +79,6 @@ constexpr float kSpawnSpread = 2.0f;
 constexpr float kIconSpeed = 300.0f;
 constexpr float kTextRise = 20.0f;
 constexpr float kRobberyRetryStart = 0.000001f;
-constexpr float kRobberyRadToDeg = 57.29578f;
 constexpr int kRobberyLeftButton = 1;
 
 void SetRobberyCursor(bool visible) {
@@ -393,7 +393,7 @@ void Robbery::PlaceParticipant() {
     const RwXformMatrix* stand = shop ? shop->FindLocator(kStand) : nullptr;
     if (stand && participant && participant->clump && participant->clump->xform) {
         RwXformMatrix m = *stand;
-        RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRobberyRadToDeg, RW_COMBINE_PRE);
+        RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRadiansToDegrees, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
         participant->position = m.pos;

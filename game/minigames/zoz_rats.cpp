@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr float kRatPi = 3.14159265f;
 constexpr float kHome = 2.0f;  // sheltered this near either pile
 constexpr float kHopHeight = 10.0f;
 constexpr float kDashArrival = 0.3f;
@@ -306,9 +306,9 @@ void SiegeRat::UpdateTurning(float dt) {
     turnProgress = std::min(turnProgress + dt, 1.0f);
     float delta = turnTo - turnFrom;
     // The short way round.
-    if (delta > kRatPi) delta -= 2.0f * kRatPi;
-    if (delta < -kRatPi) delta += 2.0f * kRatPi;
-    SetFacing(turnFrom + delta * std::sin(turnProgress * kRatPi / 2.0f));
+    if (delta > kPi) delta -= 2.0f * kPi;
+    if (delta < -kPi) delta += 2.0f * kPi;
+    SetFacing(turnFrom + delta * std::sin(turnProgress * kPi / 2.0f));
 }
 
 void SiegeRat::UpdateHop(float dt) {
@@ -321,7 +321,7 @@ void SiegeRat::UpdateHop(float dt) {
     }
     frame.pos.y = origin.y;
     MoveTowards(destination, dt);
-    frame.pos.y = origin.y + kHopHeight * std::sin(kRatPi * t);
+    frame.pos.y = origin.y + kHopHeight * std::sin(kPi * t);
 }
 
 bool SiegeRat::MoveTowards(const RwVec3& target, float dt) {

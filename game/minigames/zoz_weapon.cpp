@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
@@ -36,7 +37,6 @@ constexpr float kWeaponAhead = 16.51f;
 constexpr float kAimTurnRate = 5.0f;
 constexpr float kShockwaveGrowth = 50.8f;
 constexpr float kReticleHalf = 2.0f;
-constexpr float kWeaponPi = 3.14159265f;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr int32_t kBlendSrcColour = 3, kBlendInvSrcColour = 4;
 constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAlphaGreater = 5, kAlphaRef = 128;
@@ -177,9 +177,9 @@ void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
 void RatWeapon::Turn(float dt) {
     turnProgress = std::min(turnProgress + kAimTurnRate * dt, 1.0f);
     float delta = turnTo - turnFrom;
-    if (delta > kWeaponPi) delta -= 2.0f * kWeaponPi;
-    if (delta < -kWeaponPi) delta += 2.0f * kWeaponPi;
-    const float yaw = turnFrom + delta * std::sin(turnProgress * kWeaponPi / 2.0f);
+    if (delta > kPi) delta -= 2.0f * kPi;
+    if (delta < -kPi) delta += 2.0f * kPi;
+    const float yaw = turnFrom + delta * std::sin(turnProgress * kPi / 2.0f);
     const RwVec3 at = GirlPosition();
     const RwVec3 lookAt{at.x + std::sin(yaw), at.y, at.z + std::cos(yaw)};
     if (participant) participant->TeleportTo(&at, &lookAt);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "framework/app/input_manager.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr char kHighlightTexture[] = "Menus/ContextMenus/tex_cxm_hl";
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kFadeOutRate = 2.0f;
 constexpr float kHighlightAlpha = 200.0f;
 constexpr uint32_t kPointFilter = 1;

@@ -1,5 +1,6 @@
 #include "game/screens/credits.h"
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image/texture.h"
@@ -37,7 +38,6 @@ constexpr char kSubHeadingColour[] = "@ccff33ff";
 // The line buffer holds 1024 bytes with its terminator.
 constexpr size_t kMostLineBytes = 1023;
 constexpr uint32_t kCreditsLinearFilter = 2;
-constexpr float kPi = 3.14159265358979f;
 
 // The next piece as a line reader hands it out: up to and with its '\n', at
 // most kMostLineBytes.

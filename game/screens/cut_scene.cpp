@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_tree.h"
@@ -293,7 +294,7 @@ bool CutScene::SetupCamera() {
     RwCamera_SetFarClip(camera, kFarClip);
     const float width = float(std::max(1, Ui_ScreenWidth()));
     const float height = float(std::max(1, Ui_ScreenHeight()));
-    const float half = std::tan(kHalfAngle * 3.14159265f / 180.0f);
+    const float half = std::tan(kHalfAngle * kPi / 180.0f);
     const RwVec2 window{half, half * height / width};
     RwCamera_SetViewWindow(camera, &window);
     if (!camera->object.xform) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
@@ -39,7 +40,6 @@ constexpr float kTitlePicture[4] = {349.0f, 150.0f, 205.0f, 143.0f};
 constexpr float kHeadlineAt[2] = {212.0f, 307.0f};
 constexpr float kHeadlinePicture[4] = {76.0f, 308.0f, 116.0f, 98.0f};
 constexpr float kSnapshotScale = 1.5f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
 const uint8_t kTint[4] = {0, 0, 0, 20};
 constexpr uint8_t kTrailAlpha = 150;
 constexpr uint8_t kStillSnapshotAlpha = 245;
@@ -69,7 +69,8 @@ void DrawInto(RwCamera* camera, RwSurface* frame, RwSurface* depth, const RwColo
 // A quad of that size centred in the window, turned about the view axis.
 void DrawSpunQuad(RwCamera* camera, RwSurface* surface, float width, float height, uint8_t alpha,
                   float degrees) {
-    const float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
+    const float c = std::cos(degrees * kDegreesToRadians),
+                s = std::sin(degrees * kDegreesToRadians);
     const float cx = float(Ui_ScreenWidth()) * 0.5f, cy = float(Ui_ScreenHeight()) * 0.5f;
     const float hw = width * 0.5f, hh = height * 0.5f;
     const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, -hh}, {hw, hh}};

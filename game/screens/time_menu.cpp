@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/conversion.h"
@@ -58,7 +59,6 @@ constexpr float kDayRightMargin = 5.0f;
 // The dial: hands from a pivot just outside the window's corner.
 constexpr float kHandReach = 81.0f;
 constexpr float kPivot = -8.0f;
-constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float kDialSpan = 60.0f;
 constexpr float kLitSpan = 30.0f;
 constexpr float kHandWidth = 2.5f;
@@ -77,7 +77,7 @@ void ReleaseSurface(RwSurface*& surface) {
 // A point of the dial in that direction (0 straight down, positive to the
 // right).
 RwDxIm2DVertex Rim(float degrees, uint32_t colour) {
-    const float a = degrees * kRadiansPerDegree;
+    const float a = degrees * kDegreesToRadians;
     return NearScreenVertex(kHandReach * std::sin(a), kHandReach * std::cos(a), colour, 0.0f, 0.0f);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/surface_record.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr char kLogo[] = "Menus/TitleScreen/tx8_plmr_logo";
 constexpr char kMask[] = "Menus/TitleScreen/tx8_plmr_mask";
 constexpr char kPicture[] = "Misc/Textures/tex_orrowgang.png";
-constexpr float kLogoPi = 3.14159265f;
 constexpr float kPageWidth = 800.0f;
 constexpr float kLogoTop = 40.0f;
 constexpr int32_t kLogoFilterPoint = 1, kLogoFilterLinear = 2;
@@ -66,7 +66,7 @@ void TitleScene::LoadLogo() {
 void TitleScene::DrawLogo(float dt, float total, bool creditsRunning) {
     if (!logo_.logo || !logo_.mask || !logo_.logo->surface) return;
     logo_.zoom = std::clamp(logo_.zoom + (creditsRunning ? dt : -dt), 0.0f, 1.0f);
-    const float o = std::sin(logo_.zoom * kLogoPi / 2.0f);
+    const float o = std::sin(logo_.zoom * kPi / 2.0f);
     const float fullW = static_cast<float>(logo_.logo->surface->width);
     const float fullH = static_cast<float>(logo_.logo->surface->height);
     const float w = fullW - (1.0f - o) * fullW / 2.0f;
@@ -111,8 +111,8 @@ void TitleScene::DrawPictureSprites(float dt) {
         logo_.nextFrame = (logo_.nextFrame + 1) % kSpriteFrames;
         sprite.lifetime = 2.0f + 3.0f * Fraction();
         sprite.scale = 0.8f + 0.4f * Fraction();
-        sprite.phase = 2.0f * kLogoPi * Fraction();
-        sprite.spin = -kLogoPi * (0.3f + 0.3f * Fraction());
+        sprite.phase = 2.0f * kPi * Fraction();
+        sprite.spin = -kPi * (0.3f + 0.3f * Fraction());
         sprites.push_back(sprite);
         logo_.spriteTimer = 0.5f + 0.5f * Fraction();
     }
@@ -137,7 +137,7 @@ void TitleScene::DrawPictureSprites(float dt) {
             points[i][1] = sprite.lastY + s * corners[i][0] + c * corners[i][1];
             points[i][2] = 0.0f;
         }
-        const float rise = std::sin(kLogoPi * sprite.age / sprite.lifetime);
+        const float rise = std::sin(kPi * sprite.age / sprite.lifetime);
         const uint8_t alpha = ClampByte(rise * std::exp(1.0f - rise) * logo_.zoom * 255.0f);
         DrawTexturedQuadPoints(points, logo_.picture->surface, alpha, run_.camera, cell.x, cell.y,
                                cell.x + cell.width, cell.y + cell.height);

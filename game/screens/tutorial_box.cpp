@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
@@ -348,7 +349,7 @@ void TutorialBox::AdvancePageTurn(float dt) {
 void TutorialBox::DrawPageTurn(int32_t windowWidth, int32_t windowHeight) {
     if (pageTurnTimer <= 0.0f || !pageTurn_) return;
     const float a = std::clamp(1.0f - pageTurnTimer, 0.0f, 1.0f);
-    const float s = std::sin(a * 3.14159265f / 2.0f);
+    const float s = std::sin(a * kPi / 2.0f);
     DrawBlendedQuad(0.0f, 0.0f, static_cast<float>(windowWidth) * s,
                     static_cast<float>(windowHeight), pageTurn_, 255, kTutorialBoxLinearFilter,
                     0.0f, 0.0f, s, 1.0f, kSourceAlpha, kInverseSourceAlpha);

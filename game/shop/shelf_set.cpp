@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -113,7 +114,7 @@ bool FindSharedEdge(const Board& board, int32_t ta, int32_t tb, SharedEdge* out)
 // The pair is a rectangle when the corners facing the shared edge are right
 // angles and the sides across the pair run parallel, within the tolerance.
 bool IsRectangle(const Board& board, int32_t ta, int32_t tb, const SharedEdge& edge, float angle) {
-    const float a = std::cos(1.5707964f - angle);
+    const float a = std::cos(kHalfPi - angle);
     const float b = 1.0f - a;
     const RwVec3& p = board.Corner(ta, edge.a[0]);
     const RwVec3& r = board.Corner(ta, edge.a[1]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
 constexpr float kBobHeight = 0.508f;
 constexpr float kSpinDegreesPerSecond = 720.0f;
 constexpr float kArrivingProgress = 0.000001f;

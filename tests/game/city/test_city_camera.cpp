@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_clumps.h"
@@ -157,7 +158,7 @@ TEST_F(CityCameraTest, FlyToABlockedItemTakesTheMiddleOfTheFreeRun) {
     ASSERT_TRUE(city->districts.GetHoveredPosition(&item));
     city->FlyToSelection();
     const float angle = std::atan2(city->blendToPos.x - item.x, city->blendToPos.z - item.z);
-    EXPECT_NEAR(std::fabs(angle), 3.1415927f, 0.18f);
+    EXPECT_NEAR(std::fabs(angle), kPi, 0.18f);
     EXPECT_NEAR(std::hypot(city->blendToPos.x - item.x, city->blendToPos.z - item.z), 200.0f, 0.5f);
     DestroyClumpInWorld(wall);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -272,7 +273,7 @@ TEST_F(PatronTest, TheMarkerBobsOverTheHeadByTheRunningTime) {
         EXPECT_NEAR(at->pos.z, bone->pos.z + 2.0f * std::cos(7.0f * t), 1e-4f);
         EXPECT_NEAR(RwVec3_Length(&at->right), 0.4f, 1e-4f);
         // A turn of 180 degrees a second about the vertical.
-        EXPECT_NEAR(at->right.x / 0.4f, std::cos(t * 3.14159265f), 1e-4f);
+        EXPECT_NEAR(at->right.x / 0.4f, std::cos(t * kPi), 1e-4f);
         EXPECT_NEAR(at->right.y, 0.0f, 1e-5f);
     }
     RpClump_Destroy(marker);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/surface_record.h"
@@ -29,8 +30,6 @@
 
 namespace shop_test {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // The generated level-1 shop drawn through "Cam01" on the recording device,
 // with what the framework sends to the driver recorded.
