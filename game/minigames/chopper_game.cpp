@@ -10,6 +10,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -83,10 +84,6 @@ constexpr RwVec3 kHeliFacing{0.0f, 10.0f, 10.0f};
 constexpr RwVec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 MainFramework* App() { return GetApplication(); }
-
-void SetCursorVisible(bool on) {
-    if (MainFramework* app = App()) app->SetCursorVisible(on);
-}
 
 void SetMouseWrap(int wrap) {
     MainFramework* app = App();
@@ -224,7 +221,7 @@ void ChopperGame::StartIntro() {
         gSoundInterface->SetRolloffFactor(kIntroRolloff);
     }
     MiniGames_ReadFrameTimerOnce();
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     // The bars grow over the application's time, which DrawLetterbox reads.
     letterboxStart = MiniGames_Now();
     introState = kTurnToOrigin;
@@ -325,7 +322,7 @@ void ChopperGame::StartHowTo(float dt) {
     }
     PlayUpdate(dt);
     if (continueButton) continueButton->visible = 1;
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (gSoundInterface) gSoundInterface->SetDopplerFactor(1.0f);
     MiniGames_ReadFrameTimerOnce();
     introState = kHowTo;
@@ -333,7 +330,7 @@ void ChopperGame::StartHowTo(float dt) {
 
 void ChopperGame::StartPlay() {
     if (music) music->SetVolume(kChopperHowToVolume);
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     playState = kFlying;
     if (heliLoop) heliLoop->PlayLooped();
     introState = kPlaying;
@@ -417,7 +414,7 @@ void ChopperGame::ShowResult() {
             ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
     box.Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
 }
 
 void ChopperGame::PayReward() {
@@ -459,7 +456,7 @@ bool ChopperGame::SetUp(bool build) {
     SetMouseWrap(1);
     MakeShadowLight();
     explosionTexture = RwTex_Read(kExplosionTexture, nullptr);
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     loaded = true;
     return true;
 }
@@ -564,7 +561,7 @@ bool ChopperGame::CleanUp() {
     ReleaseTexture(dotTexture);
     ReleaseTexture(reflectionTexture);
     DestroyFramedLight(shadowLight);
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     SetMouseWrap(0);
     if (RwCamera* camera = CameraOf(city)) {
         camera->object.xform->modelling = savedCameraMatrix;

@@ -11,6 +11,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/sound_instance.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "game/city/city_traffic.h"
@@ -33,7 +34,7 @@ constexpr float kBobPeriod = 0.01f;
 constexpr float kBobPhase = 628.31854f;
 constexpr float kUfoSpinDegreesPerSecond = 720.0f;
 
-constexpr float kArrivalRange = 127.0f;
+constexpr float kArrivalRange = Inches(50);
 constexpr float kHoverLift = 10.0f;
 constexpr float kIntroTurnDegreesPerSecond = 180.0f;
 constexpr float kFlockRange = 200.0f;

@@ -1,6 +1,7 @@
 #include "game/minigames/mini_game_screen.h"
 
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
@@ -244,7 +245,7 @@ void MiniGameScreen::GiveBack() {
         girl->speed = savedAnimationSpeed_;
         girl->inMiniGame = 0;
     }
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (scene && game_) {
         if (scene->shop) scene->shop->miniGame = game_->savedShopFlag;
         scene->participantId = -1;

@@ -11,10 +11,12 @@
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -61,16 +63,16 @@ constexpr int kMostExits = 2;
 constexpr int32_t kRobberyHeightBone = 28;
 constexpr int32_t kRobberyEyeBone = 1;
 constexpr int32_t kRobberyHeadBone = 0;
-constexpr float kDoorsAhead = 25.4f;
-constexpr float kAboveHer = 63.5f;
-constexpr float kEyeForward = 12.7f;
-constexpr float kDollyStop = 25.4f;
+constexpr float kDoorsAhead = Inches(10);
+constexpr float kAboveHer = Inches(25);
+constexpr float kEyeForward = Inches(5);
+constexpr float kDollyStop = Inches(10);
 constexpr float kDollyRate = 0.2f;
 constexpr float kDollySeconds = 5.0f;
-constexpr float kRobberyAimAhead = 127.0f;
-constexpr float kPickReach = 177.8f;
+constexpr float kRobberyAimAhead = Inches(50);
+constexpr float kPickReach = Inches(70);
 constexpr float kStandTilt = -0.25f;
-constexpr float kStandLift = 7.62f;
+constexpr float kStandLift = Inches(3);
 constexpr float kRobberyHowToVolume = 0.6f;
 constexpr float kDoorSpeed = 2.0f;
 constexpr float kChargeStart = 0.000001f;
@@ -80,10 +82,6 @@ constexpr float kIconSpeed = 300.0f;
 constexpr float kTextRise = 20.0f;
 constexpr float kRobberyRetryStart = 0.000001f;
 constexpr int kRobberyLeftButton = 1;
-
-void SetRobberyCursor(bool visible) {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(visible);
-}
 
 void RestartFrameTimer() {
     if (MainFramework* app = GetApplication(); app && app->frameTimer) app->frameTimer->Elapsed();
@@ -193,7 +191,7 @@ void Robbery::HandOver() {
 
 void Robbery::ShowResult(const std::u16string& shown) {
     box.Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
-    SetRobberyCursor(true);
+    AppCursor_SetVisible(true);
     state = kResult;
 }
 
@@ -218,7 +216,7 @@ void Robbery::RunCutScene(float dt) {
         case kHowTo:
             if (howTo) break;
             SetMusicVolume(kRobberyHowToVolume);
-            SetRobberyCursor(false);
+            AppCursor_SetVisible(false);
             phase = kPlaying;
             state = kPlay;
             break;
@@ -237,7 +235,7 @@ void Robbery::BeginCutScene() {
         return;
     }
     shop->doorsHeldOpen = 1;
-    SetRobberyCursor(false);
+    AppCursor_SetVisible(false);
     if (gMusicManager) {
         music = gMusicManager->OpenStream(kMusic);
         if (!music) music = gMusicManager->OpenStream(kFallbackMusic);
@@ -327,7 +325,7 @@ void Robbery::StartHowTo() {
     if (gunman) gunman->sequence = Robber::kJoined;
     const bool hadGunman = gunman != nullptr;
     gunman = nullptr;
-    SetRobberyCursor(true);
+    AppCursor_SetVisible(true);
     setUpDone = SetUp(true);
     if (continueButton) continueButton->visible = 1;
     shop->doorsHeldOpen = 0;
@@ -456,7 +454,7 @@ void Robbery::FollowParticipant() {
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix m{};
     BuildLookAtMatrix(&m, &eye, &target, &up);
-    const RwVec3 offset{2.032f, -3.81f, 5.5f};
+    const RwVec3 offset{Inches(0.8), -Inches(1.5), 5.5f};
     RwXformMatrix_Translate(&m, &offset, RW_COMBINE_PRE);
     SetXformWorldMatrix(camera->object.xform, &m, RW_COMBINE_REPLACE);
 }
@@ -637,7 +635,7 @@ Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
 
 bool Robbery::CleanUp() {
     if (!shop) return MiniGameFrame::CleanUp();
-    SetRobberyCursor(true);
+    AppCursor_SetVisible(true);
     shop->doorSpeedFactor = 1.0f;
     StopMusic();
     MiniGames_DestroyScreenCopy(screenCopy);

@@ -11,6 +11,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -25,21 +26,21 @@
 namespace {
 
 constexpr int32_t kPlateHandBone = 7;
-constexpr float kOutOfHand = 10.16f;
-constexpr float kAboveHand = 2.54f;
+constexpr float kOutOfHand = Inches(4);
+constexpr float kAboveHand = Inches(1);
 constexpr float kFullTurn = kTwoPi;
 constexpr float kSpinRange = 62.831856f;
 constexpr float kTiltRange = 0.9424779f;
 constexpr float kPitchRange = -0.47123894f;
-constexpr float kHandFall = 497.84f;
+constexpr float kHandFall = Inches(196);
 constexpr float kPlateGravity = 2.0f;
 constexpr float kInstantBreak = 0.000001f;
 constexpr float kShardLife = 0.5f;
 constexpr float kDebrisGravity = kPi * 0.055555556f;
 constexpr float kQuarterTurn = kHalfPi;
-constexpr float kSplatRadius = 6.35f;
-constexpr float kSplatRaise = 2.54f;
-constexpr float kSplatReach = 12.7f;
+constexpr float kSplatRadius = Inches(2.5);
+constexpr float kSplatRaise = Inches(1);
+constexpr float kSplatReach = Inches(5);
 constexpr float kSplatShare = 0.09f;
 constexpr float kSplatOffset = 0.0254f;
 constexpr float kNearlyVertical = 0.95f;

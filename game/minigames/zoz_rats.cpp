@@ -10,6 +10,7 @@
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_model.h"
@@ -24,7 +25,7 @@ constexpr float kHopHeight = 10.0f;
 constexpr float kDashArrival = 0.3f;
 constexpr float kRatPauseSeconds = 2.0f;
 constexpr float kFlightSpeedFactor = 10.0f;
-constexpr float kFlightFloor = 2.54f;
+constexpr float kFlightFloor = Inches(1);
 constexpr float kFlightFall = 3.0f;
 constexpr float kRatSpinDegreesPerSecond = 720.0f;
 constexpr int32_t kMostBounces = 5;
@@ -32,7 +33,7 @@ constexpr int32_t kFadeStep = 5;
 constexpr float kMeetFactor = 1.1f;
 constexpr float kSidestepSideways = 0.5f;
 constexpr int32_t kGirlRootBone = 0;
-constexpr float kInFront = 25.4f;
+constexpr float kInFront = Inches(10);
 
 const RwVec3 kRatUp{0.0f, 1.0f, 0.0f};
 

@@ -13,6 +13,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
@@ -32,10 +33,10 @@ constexpr const char* kSwing = "rathit";
 constexpr int32_t kWeaponHandBone = 11;
 constexpr float kReachShare = 0.6f;
 constexpr float kHitReach = 3.0f;
-constexpr float kNearFloor = 2.54f;
-constexpr float kWeaponAhead = 16.51f;
+constexpr float kNearFloor = Inches(1);
+constexpr float kWeaponAhead = Inches(6.5);
 constexpr float kAimTurnRate = 5.0f;
-constexpr float kShockwaveGrowth = 50.8f;
+constexpr float kShockwaveGrowth = Inches(20);
 constexpr float kReticleHalf = 2.0f;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr int32_t kBlendSrcColour = 3, kBlendInvSrcColour = 4;

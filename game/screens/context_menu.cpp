@@ -6,6 +6,7 @@
 #include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
@@ -26,15 +27,6 @@ constexpr float kFadeOutRate = 2.0f;
 constexpr float kHighlightAlpha = 200.0f;
 constexpr uint32_t kPointFilter = 1;
 constexpr uint32_t kLinearFilter = 2;
-
-void SetCursor(RwTex* texture) {
-    if (MainFramework* app = GetApplication()) app->SetCursorTexture(texture);
-}
-
-void FlushMouse() {
-    MainFramework* app = GetApplication();
-    if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr) mouse->Flush();
-}
 
 // Inside [margin, limit - margin]; a window too small for both keeps the
 // lower bound.
@@ -128,7 +120,7 @@ void ContextMenu::Open(bool withTarget, int kind, int x, int y) {
         Close();
         kind_ = kind;
         entryCount_ = 0;
-        FlushMouse();
+        AppMouse_Flush();
         return;
     }
     kind_ = kind;
@@ -138,7 +130,7 @@ void ContextMenu::Open(bool withTarget, int kind, int x, int y) {
     y_ = ClampInside(y, Ui_ScreenHeight(), kMargin);
     state_ = kOpen;
     active = true;
-    FlushMouse();
+    AppMouse_Flush();
 }
 
 void ContextMenu::ClearPayload() {
@@ -151,13 +143,13 @@ void ContextMenu::Close() {
     ClearPayload();
     DropTip();
     state_ = kClosed;
-    SetCursor(nullptr);
+    AppCursor_SetTexture(nullptr);
 }
 
 void ContextMenu::FadeOut() {
     if (!hasTarget_) return;
     state_ = kFadingOut;
-    SetCursor(nullptr);
+    AppCursor_SetTexture(nullptr);
 }
 
 void ContextMenu::DropTip() {

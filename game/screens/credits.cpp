@@ -5,6 +5,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/surface_record.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
@@ -143,7 +144,7 @@ void SKCredits::ShowSurroundings(bool show) {
     if (show != hidSurroundings_) return;
     hidSurroundings_ = !show;
     if (InGameMenu* menu = FindInGameMenu()) menu->hidden = !show;
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(show);
+    AppCursor_SetVisible(show);
 }
 
 bool SKCredits::Cleanup() {

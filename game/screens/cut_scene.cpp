@@ -11,6 +11,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
@@ -143,7 +144,7 @@ void CutScene::Update(float dt) {
 }
 
 void CutScene::Finish() {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     Release();
     state = kFinished;
 }

@@ -18,6 +18,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/text_measure.h"
@@ -40,8 +41,8 @@ constexpr char kTimeMenuFontName[] = "Misc/Textures/tx8_font_tahoma9-1";
 constexpr char kSpeedSound[] = "MenuSounds/SelectedBeep";
 constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
 constexpr int kMoneySounds = 5;
-constexpr float kSoundNear = 25.4f;
-constexpr float kSoundFar = 254.0f;
+constexpr float kSoundNear = Inches(10);
+constexpr float kSoundFar = Inches(100);
 
 // The bar and the cash, from the window's bottom-left corner and the page.
 constexpr float kBarX = 118.0f;

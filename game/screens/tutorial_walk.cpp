@@ -2,6 +2,7 @@
 // other move, the highlights of the awaited action and the advance when the
 // player does what a step awaits.
 
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_node.h"
@@ -209,7 +210,7 @@ bool TutorialScreen::OnPlayerAction(const std::u16string& key, int districtId) {
         matched = Step_IsKey(*awaited, key);
         if (matched) {
             AdvanceOnMatch(*awaited, key, districtId);
-            if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+            AppCursor_SetVisible(true);
         }
     }
     if (running && (!cursor || !cursor->GetNextSibling())) Finish();

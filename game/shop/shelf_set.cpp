@@ -12,6 +12,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // The probe reaches this far above and below a locator.
-constexpr float kProbe = 0.254f;
+constexpr float kProbe = Inches(0.1);
 // Corners closer than 0.0254 are one.
 constexpr float kSamePoint2 = 0.00064516f;
 constexpr float kSameFacing = 0.99f;

@@ -16,6 +16,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/shadows.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr float kNearClip = 2.54f;
+constexpr float kNearClip = Inches(1);
 constexpr float kRobberyLimit = 45.0f;
 // Soft, light character shadows lifted a little off the floor; the floor
 // and scenery (the world's own drawables) take them, skinned figures do not.

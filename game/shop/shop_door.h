@@ -8,6 +8,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
+#include "framework/scene/inches.h"
 
 class Actor;
 struct RpClump;
@@ -15,7 +16,7 @@ struct RpClump;
 struct ShopDoor {
     enum Kind : int32_t { kSlide = 0, kSwing = 1 };
     enum State : int32_t { kOpening = 0, kClosing = 1, kOpen = 2, kClosed = 3 };
-    static constexpr float kDefaultRadius = 38.1f;
+    static constexpr float kDefaultRadius = Inches(15);
 
     // A character within the radius: how hard and which way it pushes.
     struct NearActor {

@@ -11,6 +11,7 @@
 #include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/xml_node.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr float kRadiusUnit = 25.4f;
-constexpr float kDefaultSpeed = 25.4f;
+constexpr float kRadiusUnit = Inches(10);
+constexpr float kDefaultSpeed = Inches(10);
 
 // The leading number of the attribute, 0 when the text has none; `empty`
 // for a missing, empty or non-finite one.

@@ -7,6 +7,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // The murmur carries at least this far.
-constexpr float kLeastMurmurSpread = 127.0f;
+constexpr float kLeastMurmurSpread = Inches(50);
 constexpr float kMurmurNear = 0.3f;
 constexpr int32_t kWalkOutRaise = 2500;
 constexpr float kWalkOutGauges = 150.0f;

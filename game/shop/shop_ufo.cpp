@@ -15,6 +15,7 @@
 #include "framework/app/sound_instance.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/random_unit.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr float kBobHeight = 0.508f;
+constexpr float kBobHeight = Inches(0.2);
 constexpr float kSpinDegreesPerSecond = 720.0f;
 constexpr float kArrivingProgress = 0.000001f;
 constexpr float kRestingMove = 1.1f;
@@ -36,16 +37,16 @@ constexpr float kRestingMove = 1.1f;
 constexpr float kWaitScale = 0.000030518044f;
 constexpr int32_t kScorchMarks = 7;
 constexpr int32_t kOldestScorchKey = -50;
-constexpr float kScorchHeight = 25.4f;
-constexpr float kScorchReach = 12.7f;
-constexpr float kScorchSize = 12.7f;
-constexpr float kScorchDepth = 254.0f;
+constexpr float kScorchHeight = Inches(10);
+constexpr float kScorchReach = Inches(5);
+constexpr float kScorchSize = Inches(5);
+constexpr float kScorchDepth = Inches(100);
 // The scenery's drawables, skinned ones too.
 constexpr int32_t kScorchQuery = COLLIDE_ONLY_EXCLUDED;
 constexpr RwVec3 kScorchUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kSpinAxis{0.0f, 0.0f, 1.0f};
 constexpr RwVec3 kTiltAxis{1.0f, 0.0f, 0.0f};
-constexpr RwVec3 kDefaultBeamTarget{0.0f, 1.27f, 0.0f};
+constexpr RwVec3 kDefaultBeamTarget{0.0f, Inches(0.5), 0.0f};
 
 float ScorchSpread() { return (2.0f * RandomUnit() - 1.0f) * kScorchReach; }
 
@@ -77,10 +78,10 @@ bool ShopScene::StartUfoVisit() {
     RpWorld_AddClump(world, ufoModel.clump);
     abductionCountdown = Ufo::kFirstAttempt;
     visitProgress = kArrivingProgress;
-    PlaySound3D("district ambience/industrial_scrape1", &hoverPosition, 127.0f, 254.0f, 0);
+    PlaySound3D("district ambience/industrial_scrape1", &hoverPosition, Inches(50), Inches(100), 0);
     curWaypoint = 0;
     moveProgress = kRestingMove;
-    ufoSound = PlaySound3D("helicopter/UFOLoop", &hoverPosition, 50.8f, 203.2f, 1);
+    ufoSound = PlaySound3D("helicopter/UFOLoop", &hoverPosition, Inches(20), Inches(80), 1);
     if (ufoSound) ++ufoSound->referenceCount;
     return true;
 }
@@ -130,8 +131,8 @@ void ShopScene::ChooseAbductee() {
 
 void ShopScene::BeginCapture(Patron* customer) {
     const RwVec3 ufo = GetUfoPosition();
-    PlaySound3D("district ambience/industrial_buzzing1", &ufo, 127.0f, 381.0f, 0);
-    PlaySound3D("spins, bends, lasers/laser5", &ufo, 127.0f, 381.0f, 0);
+    PlaySound3D("district ambience/industrial_buzzing1", &ufo, Inches(50), Inches(150), 0);
+    PlaySound3D("spins, bends, lasers/laser5", &ufo, Inches(50), Inches(150), 0);
     beamTarget = kDefaultBeamTarget;
     if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr) {
         // The beam meets the customer where the line from the saucer first

@@ -6,13 +6,15 @@
 // visitProgress, abductionTimer (the capture, 0 to 2 s), beamProgress and
 // GetUfoPosition.
 
+#include "framework/scene/inches.h"
+
 namespace Ufo {
 inline constexpr float kCaptureSeconds = 2.0f;
 inline constexpr float kBeamRate = 2.5f;
 inline constexpr float kFirstAttempt = 10.0f;
 inline constexpr float kNextAttempt = 7.0f;
-inline constexpr float kHoverHeight = 50.8f;
-inline constexpr float kHoverSpeed = 15.24f;
+inline constexpr float kHoverHeight = Inches(20);
+inline constexpr float kHoverSpeed = Inches(6);
 inline constexpr int kPayCost = 500000;
 inline constexpr int kChopperCost = 200000;
 // Customer states the visit sets.

@@ -8,6 +8,7 @@
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/actor.h"
 #include "game/shop/shop_matrices.h"
@@ -16,12 +17,12 @@
 namespace {
 
 constexpr int32_t kHeadBone = 0;
-constexpr float kAboveHead = 5.08f;
-constexpr float kBubbleSide = 7.62f;
-constexpr float kBubbleLift = 3.81f;
-constexpr float kProductSide = 4.572f;
-constexpr float kProductLift = 4.572f;
-constexpr float kProductTowardCamera = 0.254f;
+constexpr float kAboveHead = Inches(2);
+constexpr float kBubbleSide = Inches(3);
+constexpr float kBubbleLift = Inches(1.5);
+constexpr float kProductSide = Inches(1.8);
+constexpr float kProductLift = Inches(1.8);
+constexpr float kProductTowardCamera = Inches(0.1);
 constexpr uint32_t kIconWhite = 0xFFFFFFFFu;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr int32_t kIconBlendSrcAlpha = 5, kIconBlendInvSrcAlpha = 6, kIconCullNone = 1;

@@ -8,6 +8,7 @@
 
 #include "effects_fixture.h"
 #include "engine/world/material.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 
@@ -123,7 +124,7 @@ TEST_F(HelperCameraTest, AFarCameraTakesTheFollowDistanceOnItsLineToTheTarget) {
     helper->SetName("Mimi");
     helper->blend = 1.0f;
     ASSERT_TRUE(helper->Update(0.0f));
-    ExpectNear(helper->offset, {0.6f * 25.4f, 0, 0.8f * 25.4f});
+    ExpectNear(helper->offset, {0.6f * Inches(10), 0, 0.8f * Inches(10)});
 }
 
 TEST_F(HelperCameraTest, TheSineIsTheSeventhOrderPolynomial) {
