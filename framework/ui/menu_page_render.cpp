@@ -34,7 +34,6 @@ namespace {
 
 constexpr int32_t kNearest = 1;
 constexpr int32_t kLinear = 2;
-constexpr int32_t kClamp = 3;
 constexpr RwColour32 kKeyColour{254, 0, 254, 0};
 
 struct SpeedIconPlace {
@@ -186,12 +185,12 @@ bool MenuPage::Render() {
         Rt2dKit_TranslateMatrix(ox, h - oy);
         SetState(RW_STATE_DEPTH_WRITE, 0);
         SetState(RW_STATE_DEPTH_TEST, 0);
-        SetState(RW_STATE_SRC_BLEND, 5);
-        SetState(RW_STATE_DEST_BLEND, 6);
+        SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+        SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
         SetState(RW_STATE_VERTEX_ALPHA, 1);
         SetState(RW_STATE_TEXTURE_RASTER, 0);
         SetState(RW_STATE_TEXTURE_FILTER, filter);
-        SetState(RW_STATE_TEXTURE_ADDRESS, kClamp);
+        SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
         pageRect = {ox, oy, ox + sx * bounds[2] * w, oy + sy * bounds[3] * h};
         Rt2dPlayer_Render(player);
         Rt2dKit_PopMatrix();

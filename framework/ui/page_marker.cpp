@@ -71,10 +71,10 @@ bool PageMarker::Draw(float ox, float oy) {
                                {kHalfWidth, kHalfHeight, 0.0f}};
     const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(texture ? texture->surface : nullptr));
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_TEXTURE_FILTER, 1);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
     if (!v) return false;
     for (int i = 0; i < 4; ++i) {

@@ -29,7 +29,6 @@ constexpr float kSampleRing = 0.25f;
 constexpr float kNearSize = 0.1f;
 constexpr float kGhostTextureTurn = 4.08407f;
 constexpr float kWashEdge = 0.5f;
-constexpr int32_t kFlareBlendOne = 2, kFlareBlendSrcAlpha = 5, kFlareCullNone = 1;
 
 struct View {
     RwCamera* camera;
@@ -54,10 +53,10 @@ void QueueFlareStates(ImmediateLayer2D* layer) {
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_CULL_MODE, kFlareCullNone);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_FOG_ENABLE, 0);
-    layer->SetState(RW_STATE_SRC_BLEND, kFlareBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kFlareBlendOne);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_ONE);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
 }
 

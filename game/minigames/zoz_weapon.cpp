@@ -39,8 +39,7 @@ constexpr float kAimTurnRate = 5.0f;
 constexpr float kShockwaveGrowth = Inches(20);
 constexpr float kReticleHalf = 2.0f;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
-constexpr int32_t kBlendSrcColour = 3, kBlendInvSrcColour = 4;
-constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAlphaGreater = 5, kAlphaRef = 128;
+constexpr int32_t kAlphaRef = 128;
 
 // The first clump of the file, cloned; null when missing.
 RpClump* LoadTool(const char* file) {
@@ -62,13 +61,13 @@ float YawOf(const RwVec3& at) { return std::atan2(at.x, at.z); }
 void FlatSquare(ImmediateLayer3D* layer, RwTex* texture, const RwVec3& centre, float half) {
     if (!texture) return;
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
-                                  {RW_STATE_SRC_BLEND, kBlendInvSrcColour},
-                                  {RW_STATE_DEST_BLEND, kBlendSrcColour},
+                                  {RW_STATE_SRC_BLEND, RW_BLEND_INV_SRC_COLOUR},
+                                  {RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_ALPHA_FUNCTION, kAlphaGreater},
+                                  {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
                                   {RW_STATE_ALPHA_REF, kAlphaRef},
-                                  {RW_STATE_TEXTURE_FILTER, kFilterLinear},
-                                  {RW_STATE_CULL_MODE, kCullNone},
+                                  {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
                                   {RW_STATE_DEPTH_TEST, 0},
                                   {RW_STATE_DEPTH_WRITE, 0}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);

@@ -6,6 +6,7 @@
 #include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
@@ -25,8 +26,6 @@ constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 constexpr float kFadeOutRate = 2.0f;
 constexpr float kHighlightAlpha = 200.0f;
-constexpr uint32_t kPointFilter = 1;
-constexpr uint32_t kLinearFilter = 2;
 
 // Inside [margin, limit - margin]; a window too small for both keeps the
 // lower bound.
@@ -206,7 +205,7 @@ void ContextMenu::DrawEntry(const Entry& entry) {
     const float fade = fades_[size_t(entry.icon)];
     RwTex* texture = entry.texture ? entry.texture : icons_[size_t(entry.icon)];
     if (texture) {
-        SetFilter(texture, fade == 1.0f ? kPointFilter : kLinearFilter);
+        SetFilter(texture, fade == 1.0f ? RW_FILTER_NEAREST : RW_FILTER_LINEAR);
         const float half = PopInHalfSize(fade);
         DrawTexturedRect(entry.x - half, entry.y - half, 2.0f * half, 2.0f * half, texture,
                          static_cast<uint8_t>(fade * 255.0f), camera_, 0.0f, 0.0f, 1.0f, 1.0f,

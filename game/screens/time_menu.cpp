@@ -292,9 +292,9 @@ void TimeMenu::RenderDial() {
     const GameSession* session = GetGame().session.get();
     const float theta = HandAngle(session ? session->GetTimeOfDay() : 32400.0f);
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     ShadowFan(*layer, theta - 90.0f);
     Hand(*layer, theta, theta + kHandWidth);

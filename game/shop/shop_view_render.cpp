@@ -49,7 +49,6 @@ constexpr float kStarJitter = 0.000003875791f;
 constexpr float kStarHalfWidth = 1.905f;
 constexpr float kStarHalfHeight = Inches(3);
 constexpr float kCaptureTime = 2.0f;
-constexpr int32_t kBlendOne = 2, kBlendSrcAlpha = 5, kCullNone = 1, kAddressClamp = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // The beam's red wash: opaque in its first half, then fading out.
@@ -75,13 +74,13 @@ ImmediateLayer3D* OverlayLayer() {
 void SetAdditiveStates(ImmediateLayer3D* layer, RwTex* texture) {
     layer->SetState(RW_STATE_TEXTURE_RASTER,
                     texture ? reinterpret_cast<intptr_t>(texture->surface) : 0);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kBlendOne);
-    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_ONE);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
 }
 
 // A strip of four corners with the texture rectangle (u0, v0) to (u1, v1).

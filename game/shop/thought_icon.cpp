@@ -25,7 +25,6 @@ constexpr float kProductLift = Inches(1.8);
 constexpr float kProductTowardCamera = Inches(0.1);
 constexpr uint32_t kIconWhite = 0xFFFFFFFFu;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
-constexpr int32_t kIconBlendSrcAlpha = 5, kIconBlendInvSrcAlpha = 6, kIconCullNone = 1;
 
 RwTex* Picture(const ShopScene& scene, int icon, int kind) {
     if (kind == kThoughtBubble)
@@ -58,11 +57,11 @@ bool DrawThoughtIcon(const ShopScene& scene, int icon, int kind, Actor* actor,
     const RwVec3 centre = Along(base, eye.up, bubble ? kBubbleLift : kProductLift);
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(picture->surface)},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_SRC_BLEND, kIconBlendSrcAlpha},
-                                  {RW_STATE_DEST_BLEND, kIconBlendInvSrcAlpha},
+                                  {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                  {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
                                   {RW_STATE_DEPTH_TEST, 1},
                                   {RW_STATE_DEPTH_WRITE, 0},
-                                  {RW_STATE_CULL_MODE, kIconCullNone}};
+                                  {RW_STATE_CULL_MODE, RW_CULL_NONE}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     uint16_t* indices = nullptr;
     RwInstantVertex* quad =

@@ -114,8 +114,8 @@ TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
         for (const std::pair<int32_t, intptr_t>& state :
              {std::pair<int32_t, intptr_t>{RW_STATE_DEPTH_TEST, 1},
               {RW_STATE_DEPTH_WRITE, 0},
-              {RW_STATE_SRC_BLEND, 5},
-              {RW_STATE_DEST_BLEND, 6}})
+              {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+              {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}})
             EXPECT_NE(std::find(states.begin(), states.end(), state), states.end()) << state.first;
     }
 }
