@@ -10,13 +10,14 @@
 #include "game/model/company.h"
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
+#include "game/model/page_ids.h"
 
 #include <cmath>
 #include <new>
 
 namespace {
 
-constexpr int kEndOfDayFirstPage = 0x801a;
+constexpr int kEndOfDayFirstPage = EndOfDayPageId::DailyAccounts;
 
 int CurrentMode() {
     MainFramework* app = GetApplication();

@@ -9,6 +9,7 @@
 #include "framework/ui/menu_page.h"
 #include "framework/ui/pda_page.h"
 #include "game/model/game_services.h"
+#include "game/model/page_ids.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/screens/tutorial_steps.h"
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr int kFirstOrganiserPage = 0x8001;
-constexpr int kLastOrganiserPage = 0x801a;
+constexpr int kFirstOrganiserPage = PdaPageId::Main;
+constexpr int kLastOrganiserPage = EndOfDayPageId::DailyAccounts;
 // The action no screen reports: the walk passes it over itself.
 constexpr char kAuto[] = "auto";
 // The radial menu's buttons take the arrow with the radial flag.

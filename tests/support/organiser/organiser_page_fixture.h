@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/app/screen_manager.h"
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/model/game_model_fixture.h"
@@ -22,7 +23,7 @@ class PopupBox;
 
 namespace test {
 
-inline constexpr int kOrganiserMain = 0x8001;
+inline constexpr int kOrganiserMain = PdaPageId::Main;
 inline constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
 // The page's origin in the 1024 x 768 window.
 inline constexpr int kPageX = 112;
