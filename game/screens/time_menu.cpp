@@ -118,7 +118,7 @@ bool TutorialRunning() {
 
 }  // namespace
 
-TimeMenu::TimeMenu() { anchorMode = kBottomLeft; }
+TimeMenu::TimeMenu() { anchorMode = AnchorMode::BottomLeft; }
 
 TimeMenu::~TimeMenu() {
     TimeMenu::Cleanup();

@@ -41,8 +41,8 @@
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -378,11 +378,11 @@ void StaffClothingPage::RotateGirl(Rt2dMessage*) {
 }
 
 void StaffClothingPage::Back(Rt2dMessage*) {
-    if (!exitOnBack) {
+    if (!openedFromOutside) {
         PdaGoBack(PdaPageId::StaffClothing);
         return;
     }
-    exitOnBack = false;
+    openedFromOutside = false;
     PdaExit();
 }
 

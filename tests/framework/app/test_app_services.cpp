@@ -218,7 +218,7 @@ TEST(LoadingScreenTest, PicturesFramesFadeAndRing) {
     EXPECT_FLOAT_EQ(LoadingFade(180.0f), 1.0f);
 
     EXPECT_NEAR(NextRingAngle(1.0f), 1.080901705f, 1e-6f);
-    EXPECT_NEAR(NextRingAngle(6.2831855f - 0.05f), 0.030901705f, 1e-5f);
+    EXPECT_NEAR(NextRingAngle(kTwoPi - 0.05f), 0.030901705f, 1e-5f);
 }
 
 TEST(LoadingScreenTest, TheRingFadesInBehindItsHead) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "effects_fixture.h"
+#include "engine/core/angles.h"
 #include "engine/world/material.h"
 #include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
@@ -128,7 +129,7 @@ TEST_F(HelperCameraTest, AFarCameraTakesTheFollowDistanceOnItsLineToTheTarget) {
 }
 
 TEST_F(HelperCameraTest, TheSineIsTheSeventhOrderPolynomial) {
-    for (float x : {0.0f, 0.3f, 1.0f, 1.5707964f}) {
+    for (float x : {0.0f, 0.3f, 1.0f, kHalfPi}) {
         const double d = x;
         EXPECT_FLOAT_EQ(PolySine(x),
                         float(d - d * d * d / 6 + std::pow(d, 5) / 120 - std::pow(d, 7) / 5040));
