@@ -4,6 +4,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
@@ -38,7 +39,6 @@ constexpr char kHeadingColour[] = "@55ff55ff";
 constexpr char kSubHeadingColour[] = "@ccff33ff";
 // The line buffer holds 1024 bytes with its terminator.
 constexpr size_t kMostLineBytes = 1023;
-constexpr uint32_t kCreditsLinearFilter = 2;
 
 // The next piece as a line reader hands it out: up to and with its '\n', at
 // most kMostLineBytes.
@@ -102,7 +102,7 @@ bool SKCredits::Init() {
     background = RwTex_Read(kBackground, nullptr);
     if (background)
         background->filterAddressing =
-            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | kCreditsLinearFilter;
+            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_LINEAR;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/world/random.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr uint32_t kCameraTexture = uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888;
-constexpr int32_t kLinear = 2;
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr float kTitleScale = 0.88f;
 constexpr float kHeadlineScale = 0.7f;
 constexpr float kTitleCentreX = 310.0f, kTitleY = 97.0f;
@@ -86,8 +85,8 @@ void DrawSpunQuad(RwCamera* camera, RwSurface* surface, float width, float heigh
 // Missing pictures draw nothing.
 void DrawPicture(RwTex* texture, float x, float y, float width, float height) {
     if (texture && texture->surface)
-        DrawBlendedQuad(x, y, width, height, texture->surface, 255, kLinear, 0.0f, 0.0f, 1.0f, 1.0f,
-                        kBlendSrcAlpha, kBlendInvSrcAlpha);
+        DrawBlendedQuad(x, y, width, height, texture->surface, 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
+                        1.0f, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
 }
 
 void DrawPicture(RwTex* texture, const float (&place)[4]) {
@@ -307,8 +306,8 @@ void SKNewspaper::RenderTrails(float width, float height) {
     for (size_t i = 1; i < trails.size(); ++i) {
         DrawInto(camera, trails[i], depth, nullptr, [&] {
             DrawColourRect(camera, 0.0f, 0.0f, width, height, kTint);
-            DrawBlendedQuad(0.0f, 0.0f, width, height, trails[i - 1], kTrailAlpha, kLinear, 0.0f,
-                            0.0f, 1.0f, 1.0f, kBlendSrcAlpha, kBlendInvSrcAlpha);
+            DrawBlendedQuad(0.0f, 0.0f, width, height, trails[i - 1], kTrailAlpha, RW_FILTER_LINEAR,
+                            0.0f, 0.0f, 1.0f, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
         });
     }
 }
@@ -320,8 +319,8 @@ bool SKNewspaper::Render() {
     if (spinning) RenderTrails(width, height);
     if (!RwCamera_BeginUpdate(camera)) return true;
     if (spinning)
-        DrawBlendedQuad(0.0f, 0.0f, width, height, trails[2], 255, kLinear, 0.0f, 0.0f, 1.0f, 1.0f,
-                        kBlendOne, kBlendZero);
+        DrawBlendedQuad(0.0f, 0.0f, width, height, trails[2], 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
+                        1.0f, 1.0f, RW_BLEND_ONE, RW_BLEND_ZERO);
     else
         DrawSpunQuad(camera, snapshot, kSnapshotScale * width, kSnapshotScale * height,
                      kStillSnapshotAlpha, 0.0f);

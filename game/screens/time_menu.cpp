@@ -49,7 +49,6 @@ constexpr float kBarX = 118.0f;
 constexpr float kBarUp = 65.0f;
 constexpr float kBarHeight = 22.0f;
 constexpr uint8_t kBarAlpha = 128;
-constexpr int32_t kTimeMenuLinearFilter = 2;
 constexpr uint8_t kBarLeft[4] = {255, 0, 0, 255};
 constexpr uint8_t kBarRight[4] = {0, 255, 0, 255};
 constexpr float kCashX = 190.0f;
@@ -237,7 +236,7 @@ void TimeMenu::RenderReputationBar(float height) {
                      -1);
     if (reputationBackground)
         DrawBlendedQuad(kBarX, height - kBarUp, float(kBarWidth), kBarHeight, reputationBackground,
-                        kBarAlpha, kTimeMenuLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+                        kBarAlpha, RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
 }
 
 void TimeMenu::RenderTexts(float width) {
@@ -288,7 +287,7 @@ void TimeMenu::RenderDial() {
     if (!layer) return;
     if (dial)
         DrawBlendedQuad(0.0f, 0.0f, float(dial->width), float(dial->height), dial, 255,
-                        kTimeMenuLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+                        RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
     const GameSession* session = GetGame().session.get();
     const float theta = HandAngle(session ? session->GetTimeOfDay() : 32400.0f);
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);

@@ -8,6 +8,7 @@
 #include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/ui/draw_2d.h"
@@ -21,8 +22,6 @@ constexpr char kMask[] = "Menus/TitleScreen/tx8_plmr_mask";
 constexpr char kPicture[] = "Misc/Textures/tex_orrowgang.png";
 constexpr float kPageWidth = 800.0f;
 constexpr float kLogoTop = 40.0f;
-constexpr int32_t kLogoFilterPoint = 1, kLogoFilterLinear = 2;
-constexpr int32_t kLogoBlendOne = 2, kLogoBlendSrcAlpha = 5;
 constexpr float kCycle = 64.0f;
 constexpr float kCycleRates[3] = {0.1f, 0.1618f, 0.3141592f};
 // The picture is cut into a grid of equal frames.
@@ -78,14 +77,14 @@ void TitleScene::DrawLogo(float dt, float total, bool creditsRunning) {
     logo_.drawn = {x, y, w, h};
     RwCamera* camera = run_.camera;
     if (!RwCamera_BeginUpdate(camera)) return;
-    const int32_t filter = o == 1.0f ? kLogoFilterPoint : kLogoFilterLinear;
+    const int32_t filter = o == 1.0f ? RW_FILTER_NEAREST : RW_FILTER_LINEAR;
     SetLogoFilter(logo_.logo, filter);
     SetLogoFilter(logo_.mask, filter);
     DrawTexturedRect(x, y, w, h, logo_.logo, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     if (creditsRunning)
         DrawBlendedQuad(x - w / 2.0f, y - h / 2.0f, 2.0f * w, 2.0f * h, logo_.mask->surface,
-                        logo_.baseColour[3], kLogoFilterLinear, -0.5f, -0.5f, 1.5f, 1.5f,
-                        kLogoBlendSrcAlpha, kLogoBlendOne);
+                        logo_.baseColour[3], RW_FILTER_LINEAR, -0.5f, -0.5f, 1.5f, 1.5f,
+                        RW_BLEND_SRC_ALPHA, RW_BLEND_ONE);
     uint8_t cycled[3];
     for (int32_t i = 0; i < 3; ++i) {
         const float wave =
