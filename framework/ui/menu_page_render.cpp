@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int32_t kNearest = 1;
-constexpr int32_t kLinear = 2;
 constexpr RwColour32 kKeyColour{254, 0, 254, 0};
 
 struct SpeedIconPlace {
@@ -88,7 +86,7 @@ void MenuPage::Placement(float* ox, float* oy, float* sx, float* sy, int32_t* fi
     const float centreX = (w - bw) / 2.0f, middleY = (h - bh) / 2.0f;
     *sx = w != 0.0f ? 1.0f / w : 0.0f;
     *sy = h != 0.0f ? 1.0f / h : 0.0f;
-    *filter = kNearest;
+    *filter = RW_FILTER_NEAREST;
     switch (anchorMode) {
         case AnchorMode::Centre:
             *ox = centreX;
@@ -138,7 +136,7 @@ void MenuPage::Placement(float* ox, float* oy, float* sx, float* sy, int32_t* fi
     *oy = h - bh;
     *sx = bw != 0.0f ? 1.0f / bw : 0.0f;
     *sy = bh != 0.0f ? 1.0f / bh : 0.0f;
-    *filter = kLinear;
+    *filter = RW_FILTER_LINEAR;
 }
 
 void MenuPage::ApplyTextureFilter(int32_t filter) {
