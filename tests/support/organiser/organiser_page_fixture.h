@@ -77,6 +77,11 @@ protected:
     int Beeps() const { return Played(kSelectedBeep); }
     // The box's first line, empty when it is not open.
     static std::u16string BoxText(const PopupBox& box);
+    // The fixtures' tables' stand-in for text key id: "t" and the key.
+    static std::u16string StandInText(int id) {
+        const std::string text = "t" + std::to_string(id);
+        return {text.begin(), text.end()};
+    }
     // The page's draws (the animation's among them).
     static std::vector<test::EngineCall> Rendered(MenuPage& page);
 
