@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -59,7 +61,6 @@ enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
 constexpr int kChopperTickOnly = 1;
 constexpr int kChopperLeftButton = 1;
 
-constexpr float kChopperHalfPi = 1.5707964f;
 constexpr float kZoomAngle = 0.43633232f;  // 25 degrees at zoom 1
 // A turn starts just off 0, so a blend at 0 means none.
 constexpr float kBlendStart = 0.000001f;
@@ -83,10 +84,6 @@ constexpr RwVec3 kHeliFacing{0.0f, 10.0f, 10.0f};
 constexpr RwVec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 MainFramework* App() { return GetApplication(); }
-
-void SetCursorVisible(bool on) {
-    if (MainFramework* app = App()) app->SetCursorVisible(on);
-}
 
 void SetMouseWrap(int wrap) {
     MainFramework* app = App();
@@ -229,7 +226,7 @@ void ChopperGame::StartIntro() {
         gSoundInterface->SetRolloffFactor(kIntroRolloff);
     }
     MiniGames_ReadFrameTimerOnce();
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     // The bars grow over the application's time, which DrawLetterbox reads.
     letterboxStart_ = MiniGames_Now();
     introState_ = IntroState::kTurnToOrigin;
@@ -330,7 +327,7 @@ void ChopperGame::StartHowTo(float dt) {
     }
     PlayUpdate(dt);
     ShowContinueButton();
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (gSoundInterface) gSoundInterface->SetDopplerFactor(1.0f);
     MiniGames_ReadFrameTimerOnce();
     introState_ = IntroState::kHowTo;
@@ -338,7 +335,7 @@ void ChopperGame::StartHowTo(float dt) {
 
 void ChopperGame::StartPlay() {
     if (music_) music_->SetVolume(kChopperHowToVolume);
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     playState_ = PlayState::kFlying;
     if (heliLoop_) heliLoop_->PlayLooped();
     introState_ = IntroState::kPlaying;
@@ -387,7 +384,7 @@ void ChopperGame::PrepareBlend(const RtRotQuat& from, const RtRotQuat& to) {
 
 bool ChopperGame::AdvanceBlend(float dt, float rate) {
     blend_ = std::min(blend_ + dt * rate, 1.0f);
-    const float s = std::sin(blend_ * kChopperHalfPi);
+    const float s = std::sin(blend_ * kHalfPi);
     if (RwCamera* camera = CameraOf(city_)) {
         const RwVec3 position = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         const RwXformMatrix pose =
@@ -423,7 +420,7 @@ void ChopperGame::ShowResult() {
             ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected_)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
     Box().Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
 }
 
 void ChopperGame::PayReward() {
@@ -466,7 +463,7 @@ bool ChopperGame::SetUp(bool build) {
     SetMouseWrap(1);
     MakeShadowLight();
     explosionTexture_ = RwTex_Read(kExplosionTexture, nullptr);
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     loaded_ = true;
     return true;
 }
@@ -571,7 +568,7 @@ bool ChopperGame::CleanUp() {
     ReleaseTexture(dotTexture_);
     ReleaseTexture(reflectionTexture_);
     DestroyFramedLight(shadowLight_);
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     SetMouseWrap(0);
     if (RwCamera* camera = CameraOf(city_)) {
         camera->object.xform->modelling = savedCameraMatrix_;
