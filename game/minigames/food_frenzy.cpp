@@ -635,7 +635,7 @@ bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
     if (pressed == kFrenzyLeftButton) {
         const int32_t slot = shuffleTime_ > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
         if (slot != -1) {
-            console_.selected = slot;
+            console_.Select(slot);
             selectedProduct_ = console_.Selected().product;
             return true;
         }

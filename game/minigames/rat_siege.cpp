@@ -168,9 +168,9 @@ bool RatSiege::UpdatePlay(float dt) {
         state_ = State::kResult;
         return true;
     }
-    if (weapon_->shockwaveActive) ShakeCamera();
+    if (weapon_->ShockwaveActive()) ShakeCamera();
     weapon_->Update(dt, rats_, splats_);
-    if (UpdateRats(dt, weapon_->shockwaveActive)) pwnedTimer_ = kPwnedSeconds;
+    if (UpdateRats(dt, weapon_->ShockwaveActive())) pwnedTimer_ = kPwnedSeconds;
     UpdatePiles(dt);
     pwnedTimer_ -= dt;
     if (rats_.AllKilled()) {
@@ -238,7 +238,7 @@ bool RatSiege::SetUp(bool build) {
     RwVec3 look{0.0f, 0.0f, 1.0f};
     const bool spot = Scene() && Scene()->GetLocator(kSmacker, &smacker, &look);
     weapon_ = std::make_unique<RatWeapon>();
-    weapon_->floor = floor_;
+    weapon_->StandOnFloor(floor_);
     if (!Participant() || !spot || !weapon_->Create(Participant(), Scene()->world)) {
         weapon_.reset();
     } else {

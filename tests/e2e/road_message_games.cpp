@@ -181,9 +181,9 @@ PatronPounding* Pounding() {
 // Her fist free for the next jab.
 bool JabReady() {
     const PatronPounding* game = Pounding();
-    return game && game->state == PatronPounding::State::kFight &&
-           game->staff->move != Fighter::Move::kLeftJab &&
-           game->staff->move != Fighter::Move::kRightJab;
+    return game && game->CurrentState() == PatronPounding::State::kFight &&
+           game->HerSide()->move != Fighter::Move::kLeftJab &&
+           game->HerSide()->move != Fighter::Move::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -225,14 +225,14 @@ ScriptPoint GambleChoice() {
 // The gamble past its how-to, in that play state.
 bool InPlay(::GeezerGamble::PlayState state) {
     const ::GeezerGamble* game = Gamble();
-    return game && game->thrower && game->playState == state;
+    return game && game->Thrower() && game->CurrentPlayState() == state;
 }
 
 // A bet asked with the die in her hand again, ready to be shaken.
 bool DieInHand() {
     if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->Box().active) return false;
-    const DiceThrower& thrower = *Gamble()->thrower;
-    return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
+    const DiceThrower& thrower = *Gamble()->Thrower();
+    return thrower.CurrentState() == DiceThrower::State::kReady && thrower.ThrowTime() == 0.0f;
 }
 
 constexpr int kPlaying = 3;
@@ -325,8 +325,8 @@ void RoadTest::PoundAPatron() {
             .Button(SDL_BUTTON_LEFT, false);
     player
         .Step(
-            "the fight won", [] { return Pounding()->staff->resultBox.active; }, kFightEnds)
-        .Then([] { EXPECT_TRUE(Pounding()->patron->knockedOut); })
+            "the fight won", [] { return Pounding()->HerSide()->resultBox.active; }, kFightEnds)
+        .Then([] { EXPECT_TRUE(Pounding()->HisSide()->knockedOut); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },
@@ -370,16 +370,16 @@ void RoadTest::ChopperOverTheCity() {
             "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
         .Click(ContinueButton)
         .Step(
-            "the flight", [] { return Chopper()->playState == ChopperGame::PlayState::kFlying; },
-            kSoon)
+            "the flight",
+            [] { return Chopper()->CurrentPlayState() == ChopperGame::PlayState::kFlying; }, kSoon)
         .Step(
             "the minute is up: the result",
             [] {
-                return Chopper()->playState == ChopperGame::PlayState::kAwaitResultBox &&
+                return Chopper()->CurrentPlayState() == ChopperGame::PlayState::kAwaitResultBox &&
                        Chopper()->Box().active;
             },
             kChopperMinute)
-        .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
+        .Then([] { EXPECT_EQ(Chopper()->CashCollected(), 0); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
@@ -428,7 +428,7 @@ void RoadTest::GeezerGamble() {
                 which + ": the bet on odd",
                 [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->Box().active; },
                 kSoon)
-            .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
+            .Then([] { EXPECT_EQ(Gamble()->Thrower()->Choice(), 1); })
             .Button(SDL_BUTTON_LEFT, true)
             .Button(SDL_BUTTON_LEFT, false)
             .Step(
@@ -436,12 +436,13 @@ void RoadTest::GeezerGamble() {
                 [throwNumber] {
                     return (InPlay(::GeezerGamble::PlayState::kBet) ||
                             InPlay(::GeezerGamble::PlayState::kPayment)) &&
-                           Gamble()->Box().active && Gamble()->thrower->throwCount == throwNumber;
+                           Gamble()->Box().active &&
+                           Gamble()->Thrower()->ThrowCount() == throwNumber;
                 },
                 kThrow)
             .Then([] {
-                EXPECT_EQ(Gamble()->thrower->face, 0);
-                EXPECT_EQ(Gamble()->wins, 0);
+                EXPECT_EQ(Gamble()->Thrower()->Face(), 0);
+                EXPECT_EQ(Gamble()->Wins(), 0);
             });
     }
     player

@@ -148,11 +148,11 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     EXPECT_EQ(extra->state, kCustomerLeave);
     EXPECT_TRUE(extra->visitProfile->favourites.empty());
     // The console: three of the wishes with what the shop can make of them.
-    for (const FrenzySlot& slot : frenzy->Console().slots) {
+    for (const FrenzySlot& slot : frenzy->Console().Slots()) {
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), slot.product), 1);
         EXPECT_EQ(slot.stock, scene->shop->CountMakeable(slot.product, false));
     }
-    EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().slots[0].product);
+    EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Slots()[0].product);
     RecordingTrack* track = music.Track(kFrenzyTrack);
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
@@ -216,7 +216,7 @@ TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frenzy->OnKey(nullptr, c.key, c.down), c.consumed) << c.key;
-        EXPECT_EQ(frenzy->Console().selected, c.selected) << c.key;
+        EXPECT_EQ(frenzy->Console().SelectedIndex(), c.selected) << c.key;
     }
     EXPECT_FLOAT_EQ(frenzy->ShuffleTimeLeft(), FoodFrenzy::kShuffleTime);
     Advance(0.5f);
@@ -226,7 +226,7 @@ TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
     EXPECT_LT(frenzy->ShuffleTimeLeft(), 0.0f);
     EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Selected().product);
     EXPECT_TRUE(frenzy->OnKey(nullptr, 32, true));
-    EXPECT_EQ(frenzy->Console().selected, 1);
+    EXPECT_EQ(frenzy->Console().SelectedIndex(), 1);
 }
 
 TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
@@ -250,8 +250,9 @@ TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
         PointAt(c.x, c.y);
         FoodFrenzyTestSeam::DisarmTheThrow(*frenzy);
         EXPECT_EQ(frenzy->OnMouse(nullptr, 0, 0, 0, 1, 0), c.consumed) << c.what;
-        EXPECT_EQ(frenzy->Console().selected, c.selected) << c.what;
-        EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().slots[c.selected].product) << c.what;
+        EXPECT_EQ(frenzy->Console().SelectedIndex(), c.selected) << c.what;
+        EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Slots()[size_t(c.selected)].product)
+            << c.what;
         EXPECT_EQ(frenzy->ThrowArmed(), c.armed) << c.what;
     }
     // The release throws what was armed, once.
