@@ -26,7 +26,8 @@ public:
     }
     bool Update(float dt) override {
         if (!Actor::Update(dt)) return false;
-        while (this->moveMode == Actor::kStanding && this->settled && next < script.size()) {
+        while (this->Movement() == Actor::MoveMode::Standing && this->IsSettled() &&
+               next < script.size()) {
             const RwVec3 target = script[next++];
             if (this->WalkTo(&target, nullptr, nullptr)) break;
         }
@@ -63,7 +64,7 @@ public:
     static constexpr int kRefuse = -1;
     static constexpr int32_t kServing = 32;
 
-    StandInWorker() { this->state = Worker::kStateIdleAtPost; }
+    StandInWorker() { this->StartInState(Worker::kStateIdleAtPost); }
 
     void ResetToIdle() override { ++resets; }
     bool ReturnToPost() override {
@@ -74,13 +75,13 @@ public:
         Base::OnMessage(message);
         if (message->type == MsgGreet) {
             this->customer = dynamic_cast<Customer*>(message->GetActor());
-            this->state = kServing;
+            this->StartInState(kServing);
         } else if (message->type == MsgTakeOrder) {
             orders.push_back(message->GetNumber());
             orderPending = true;
         } else if (message->type == MsgCustomerLeft) {
             this->customer = nullptr;
-            this->state = Worker::kStateIdleAtPost;
+            this->StartInState(Worker::kStateIdleAtPost);
         }
         return true;
     }
@@ -107,8 +108,8 @@ private:
             this->customer->OnMessage(&refuse);
             return;
         }
-        if (this->scene && this->scene->bagModel)
-            this->customer->SetBag(RpClump_Clone(this->scene->bagModel));
+        if (this->Scene() && this->Scene()->bagModel)
+            this->customer->SetBag(RpClump_Clone(this->Scene()->bagModel));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
         this->customer->OnMessage(&served);
     }

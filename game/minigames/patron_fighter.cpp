@@ -76,11 +76,11 @@ void PatronFighter::Intro(float dt) {
     if (!actor || !opponent || !opponent->actor) return;
     switch (introPhase) {
         case 0:
-            actor->TurnToward(&opponent->actor->position);
+            actor->TurnToward(&opponent->actor->Position());
             introPhase = 1;
             break;
         case 2:
-            if (!actor->settled) break;
+            if (!actor->IsSettled()) break;
             actor->StopMainAnim(0.25f);
             PlayMove("angry", true, move, 0.25f, 0.25f);
             introPhase = 3;
@@ -103,10 +103,7 @@ void PatronFighter::Intro(float dt) {
 
 void PatronFighter::Fight(float dt) {
     if (opponent->move == kKnockedOut && move != kFinished) {
-        if (actor) {
-            actor->previousState = actor->state;
-            actor->state = kCustomerLeave;
-        }
+        if (auto* customer = dynamic_cast<Customer*>(actor)) customer->SendAway();
         move = kFinished;
         return;
     }
@@ -127,7 +124,7 @@ void PatronFighter::Fight(float dt) {
             if (now - pauseStart > kPatronPauseSeconds) move = kStance;
             break;
         case kButted:
-            if (actor && actor->playingAnimation == "stunned")
+            if (actor && actor->PlayingAnimation() == "stunned")
                 move = kStunned;
             else
                 PlayMove("stunned", true, kStunned);

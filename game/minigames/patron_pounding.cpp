@@ -87,10 +87,7 @@ bool PatronPounding::SetUp(bool build) {
             actors.erase(actors.begin() + long(i));
             continue;
         }
-        if (actors[i]) {
-            actors[i]->previousState = actors[i]->state;
-            actors[i]->state = kCustomerLeave;
-        }
+        if (customer) customer->SendAway();
         ++i;
     }
     // Without the noted customer there is nobody to fight.
@@ -186,7 +183,7 @@ void PatronPounding::Intro(float dt) {
             if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
             if (staff->introPhase == 3) {
-                patron->actor->StopWalkingFacing(&participant->position);
+                patron->actor->StopWalkingFacing(&participant->Position());
                 patron->introPhase = 2;
                 StartTurn();
                 phase = kTurning;
@@ -222,8 +219,8 @@ void PatronPounding::Intro(float dt) {
 // To the side of the two, level with his body, looking across between them.
 void PatronPounding::StartTurn() {
     RwXform* frame = camera ? camera->object.xform : nullptr;
-    const RwVec3 girl = participant->position;
-    const RwVec3 him = patron->actor->position;
+    const RwVec3 girl = participant->Position();
+    const RwVec3 him = patron->actor->Position();
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
@@ -277,7 +274,7 @@ void PatronPounding::StartHowTo() {
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
     if (shop) shop->FindFreeSpotNear(participant, &back, &back, false, nullptr, 0, nullptr, false);
     const RwXformMatrix* hisBone = Bone(him, kPoundingEyeBone);
-    const RwVec3 facing = hisBone ? hisBone->pos : him->position;
+    const RwVec3 facing = hisBone ? hisBone->pos : him->Position();
     participant->TeleportTo(&back, &facing);
     if (RwXform* bone = participant->GetBoneXform(kPoundingEyeBone); bone && camera) {
         RwXformMatrix eyes = RwXformMatrix_Identity();
@@ -285,7 +282,7 @@ void PatronPounding::StartHowTo() {
         RwXform_AddChild(bone, camera->object.xform);
         RwXform_Transform(camera->object.xform, &eyes, RW_COMBINE_REPLACE);
     }
-    him->TurnToward(&participant->position);
+    him->TurnToward(&participant->Position());
     if (continueButton) continueButton->visible = 1;
     MiniGames_ReadFrameTimerOnce();
     phase = kHowTo;
@@ -302,7 +299,7 @@ void PatronPounding::Fight(float dt) {
     const RwXformMatrix self = participant->GetWorldMatrix();
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
-    LookFrom(eye, patron->actor->position);
+    LookFrom(eye, patron->actor->Position());
     state = kAftermath;
 }
 

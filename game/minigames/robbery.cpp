@@ -272,7 +272,7 @@ void Robbery::BeginCutScene() {
 void Robbery::StartDolly() {
     RwCamera* camera = Camera();
     const RwXformMatrix* head = gunman->GetBoneMatrix(kRobberyHeadBone);
-    const RwVec3 aim = head ? head->pos : gunman->position;
+    const RwVec3 aim = head ? head->pos : gunman->Position();
     RwVec3 eye = participant->GetWorldMatrix().pos;
     eye.y = ModelBoneHeight(participant, kRobberyHeightBone) + kAboveHer;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(aim, eye));
@@ -280,7 +280,7 @@ void Robbery::StartDolly() {
     if (camera && camera->object.xform) XformLookAt(camera->object.xform, &eye, &aim, nullptr);
     const RwVec3 gap = RwVec3_Sub(aim, eye);
     dollySpeed = (RwVec3_Length(&gap) - kDollyStop) * kDollyRate;
-    const RwVec3 at = gunman->position;
+    const RwVec3 at = gunman->Position();
     for (const std::unique_ptr<Actor>& bystander : actors)
         if (bystander) bystander->StopWalkingFacing(&at);
     dollyStart = MiniGames_Now();
@@ -289,8 +289,8 @@ void Robbery::StartDolly() {
 
 void Robbery::DollyStep(float dt) {
     for (const std::unique_ptr<Actor>& bystander : actors) {
-        if (!bystander || bystander->moveMode != Actor::kStanding || !bystander->settled ||
-            bystander->playingAnimation == "handsup")
+        if (!bystander || bystander->Movement() != Actor::MoveMode::Standing ||
+            !bystander->IsSettled() || bystander->PlayingAnimation() == "handsup")
             continue;
         bystander->PlayBlended("handsup", 0.25f, true);
         bystander->SetPlayingAnimationName("handsup");
@@ -302,7 +302,7 @@ void Robbery::DollyStep(float dt) {
     RwXform* frame = camera->object.xform;
     const RwXformMatrix* head = gunman->GetBoneMatrix(kRobberyHeadBone);
     const RwVec3 from = RwXform_GetWorldMatrix(frame)->pos;
-    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman->position, from));
+    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman->Position(), from));
     const RwVec3 step = RwVec3_Scale(towards, std::sin(dt * dollySpeed));
     RwXform_Translate(frame, &step, RW_COMBINE_POST);
 }
@@ -396,8 +396,7 @@ void Robbery::PlaceParticipant() {
         RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRobberyRadToDeg, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
-        participant->position = m.pos;
-        SetXformWorldMatrix(participant->clump->xform, &m, RW_COMBINE_REPLACE);
+        participant->PlaceModel(m);
         participant->UpdateBones();
     }
     ServePoint* first =
@@ -465,7 +464,7 @@ void Robbery::UpdateResult(float dt) {
     for (size_t i = 0; i < robbers.size(); ++i) robbers[i]->UpdateBehaviour(dt, *this);
     if (!box.TakeTicked()) return;
     if (!handedOver && participant) {
-        const RwVec3 at = participant->position;
+        const RwVec3 at = participant->Position();
         participant->TeleportTo(&at, nullptr);
     }
     state = kFinished;
@@ -540,7 +539,7 @@ Robber* Robbery::SpawnRobber() {
     const int32_t last = int32_t(route.size()) - 1;
     robber->routeIndex = std::min(entranceCount + int32_t(MiniGames_Random() & 1), last);
     robber->UpdateBehaviour(0.0f, *this);
-    robber->blockedTimer = kRobberyRetryStart;
+    robber->BeginBlockedWait(kRobberyRetryStart);
     robbers.push_back(std::move(robber));
     return robbers.back().get();
 }

@@ -54,25 +54,25 @@ void StaffFighter::Intro() {
     if (!actor || !patron) return;
     switch (introPhase) {
         case 0: {
-            RwVec3 spot = patron->position;
-            if (actor->scene)
-                actor->scene->FindFreeSpotNear(actor, &patron->position, &spot, false, nullptr, 0,
-                                               nullptr, false);
-            actor->WalkTo(&spot, &patron->position, nullptr);
+            RwVec3 spot = patron->Position();
+            if (actor->Scene())
+                actor->Scene()->FindFreeSpotNear(actor, &patron->Position(), &spot, false, nullptr,
+                                                 0, nullptr, false);
+            actor->WalkTo(&spot, &patron->Position(), nullptr);
             introPhase = 1;
             break;
         }
         case 1: {
-            const RwVec3 d = RwVec3_Sub(patron->position, actor->position);
-            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || actor->settled) {
-                actor->StopWalkingFacing(&patron->position);
+            const RwVec3 d = RwVec3_Sub(patron->Position(), actor->Position());
+            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || actor->IsSettled()) {
+                actor->StopWalkingFacing(&patron->Position());
                 introPhase = 2;
             }
             break;
         }
         case 2:
-            if (actor->settled) {
-                actor->StopWalkingFacing(&patron->position);
+            if (actor->IsSettled()) {
+                actor->StopWalkingFacing(&patron->Position());
                 introPhase = 3;
             }
             break;

@@ -31,14 +31,14 @@ bool StaffWalkOut::Update(float) {
             if (box.TakeTicked()) Begin();
             break;
         case kToFloor:
-            if (!participant || participant->settled) state = kSetOff;
+            if (!participant || participant->IsSettled()) state = kSetOff;
             break;
         case kSetOff:
             SetOff();
             break;
         case kFollow:
             LookAtHer();
-            if (!participant || participant->moveMode == Actor::kStanding) state = kFade;
+            if (!participant || participant->Movement() == Actor::MoveMode::Standing) state = kFade;
             break;
         default:
             break;
@@ -59,9 +59,7 @@ void StaffWalkOut::Begin() {
                        shop->FindFreeSpotNear(participant, &target, &spot, false, &shop->floorGrid,
                                               0, nullptr, false);
     if (found && participant->WalkTo(&spot, nullptr, shop->world)) {
-        participant->previousState = participant->state;
-        participant->state = Worker::kStateWalkTask;
-        participant->PushState(Worker::kStateStormOut);
+        participant->WalkThenEnter(Worker::kStateStormOut);
         state = kToFloor;
         return;
     }
@@ -89,14 +87,12 @@ void StaffWalkOut::SetOff() {
         route.push_back(entry.position);
     }
     participant->WalkRoute(route, nullptr, shop->world);
-    if (ServePoint* point = participant->servePoint) {
+    if (ServePoint* point = participant->AssignedServePoint()) {
         point->taken = 0;
         point->girl = nullptr;
-        participant->servePoint = nullptr;
+        participant->SetServePoint(nullptr);
     }
-    participant->previousState = participant->state;
-    participant->state = Worker::kStateWalkTask;
-    participant->PushState(Worker::kStateWalkedOut);
+    participant->WalkThenEnter(Worker::kStateWalkedOut);
     sceneStart = TotalTime();
     state = kFollow;
 }

@@ -233,9 +233,9 @@ void GeezerDie::StartSettle() {
 bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
     thrower = staff;
     if (!thrower) return false;
-    RwVec3 stand = thrower->position;
+    RwVec3 stand = thrower->Position();
     RwVec3 look = stand;
-    if (const ServePoint* point = thrower->servePoint) {
+    if (const ServePoint* point = thrower->AssignedServePoint()) {
         const RwVec3 forward = point->serveLocator ? point->serveLocator->at : point->frame.at;
         stand = RwVec3_Add(point->servePos, RwVec3_Scale(forward, kStandAhead));
         look = point->servePos;

@@ -111,13 +111,13 @@ void GeezerGamble::UpdateIntro(float) {
             BeginIntro();
             break;
         case kAwaitGeezer:
-            if (geezer && !geezer->settled) break;
+            if (geezer && !geezer->IsSettled()) break;
             PlayOn(geezer, kDemand, kSceneBlend, false);
-            if (participant && geezer) participant->StopWalkingFacing(&geezer->position);
+            if (participant && geezer) participant->StopWalkingFacing(&geezer->Position());
             introState = kAwaitDemand;
             break;
         case kAwaitDemand:
-            if (!PlayedOut(geezer, kDemand) || (participant && !participant->settled)) break;
+            if (!PlayedOut(geezer, kDemand) || (participant && !participant->IsSettled())) break;
             PlayOn(participant, kCalm, kSceneBlend, false);
             introState = kAwaitCalm;
             break;
@@ -149,7 +149,7 @@ void GeezerGamble::UpdateIntro(float) {
 // game ends before it changes anything.
 void GeezerGamble::BeginIntro() {
     geezer = GetHenchman();
-    if (!shop || !geezer || geezer->scene != shop) {
+    if (!shop || !geezer || geezer->Scene() != shop) {
         geezer = nullptr;
         playState = kFinished;
         return;
@@ -157,10 +157,10 @@ void GeezerGamble::BeginIntro() {
     SetGambleCursorVisible(false);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
     if (music) music->Play(true);
-    if (participant && participant->servePoint)
-        participant->TeleportTo(&participant->servePoint->servePos, &geezer->position);
-    const RwVec3 from = geezer->position;
-    const RwVec3 to = participant ? participant->position : from;
+    if (participant && participant->AssignedServePoint())
+        participant->TeleportTo(&participant->AssignedServePoint()->servePos, &geezer->Position());
+    const RwVec3 from = geezer->Position();
+    const RwVec3 to = participant ? participant->Position() : from;
     const RwVec3 apart = RwVec3_Sub(to, from);
     const RwVec3 h = Normalised(apart);
     RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
@@ -210,9 +210,9 @@ bool GeezerGamble::SetUp(bool build) {
         return false;
     }
     thrower->choice = 0;
-    const RwVec3 p = participant->position;
-    const RwVec3 toPost =
-        RwVec3_Sub(participant->servePoint ? participant->servePoint->servePos : p, p);
+    const RwVec3 p = participant->Position();
+    const RwVec3 toPost = RwVec3_Sub(
+        participant->AssignedServePoint() ? participant->AssignedServePoint()->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);
@@ -234,7 +234,7 @@ void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
 void GeezerGamble::PlaceGeezer(const RwVec3& l, const RwVec3& side) {
     if (!geezer) return;
     RwVec3 spot = RwVec3_Sub(l, RwVec3_Scale(side, kGeezerAcross));
-    spot.y = SwarmFloorHeight(participant->grid, spot);
+    spot.y = SwarmFloorHeight(participant->Grid(), spot);
     geezer->TeleportTo(&spot, &l);
     PlayOn(geezer, kGeezerIdle, 0.0f, true);
 }

@@ -178,8 +178,8 @@ bool RatSiege::UpdatePlay(float dt) {
 }
 
 void RatSiege::SetUpIntro() {
-    if (participant && participant->grid)
-        floor = SwarmFloorHeight(participant->grid, participant->GetWorldMatrix().pos);
+    if (participant && participant->Grid())
+        floor = SwarmFloorHeight(participant->Grid(), participant->GetWorldMatrix().pos);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kSiegeMusic);
     if (music) music->Play(true);
     PlaceCameraAtSmacker();
@@ -197,8 +197,8 @@ void RatSiege::SetUpIntro() {
     const RwVec3 goal = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kGoalAhead));
     const RwVec3 centre = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kSwarmBehind));
     Zinnet* first = shop && !shop->franchiseStaff.empty() ? shop->franchiseStaff.front() : nullptr;
-    swarm.Build(ratFile, shop ? shop->world : nullptr, first ? first->grid : nullptr, floor, centre,
-                goal);
+    swarm.Build(ratFile, shop ? shop->world : nullptr, first ? first->Grid() : nullptr, floor,
+                centre, goal);
     introStart = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
     phase = kCameraIntro;

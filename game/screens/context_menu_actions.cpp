@@ -168,17 +168,17 @@ SKCity* ContextMenu::City() const { return city_.cityView ? city_.cityView : Fin
 
 void ContextMenu::FadeByKind(float dt) {
     if (const Patron* customer = TargetCustomer()) {
-        FadeToward(kHelpUp, customer->state == kCustomerSlipped, dt);
+        FadeToward(kHelpUp, customer->State() == CustomerState::Slipped, dt);
     } else if (const Zinnet* girl = TargetGirl()) {
         if (MiniGameRuns()) {
             for (int icon = kBreak; icon <= kGifts; ++icon) FadeToward(icon, false, dt);
             return;
         }
-        FadeToward(kBackToPost, GirlAway(girl->state), dt);
-        FadeToward(kBreak, !GirlAway(girl->state), dt);
+        FadeToward(kBackToPost, GirlAway(girl->State()), dt);
+        FadeToward(kBreak, !GirlAway(girl->State()), dt);
         for (int icon : {kClothing, kTraining, kGifts}) FadeToward(icon, true, dt);
     } else if (const GeneralStaff* member = TargetStaff()) {
-        FadeToward(kBackToPost, StaffAway(member->state), dt);
+        FadeToward(kBackToPost, StaffAway(member->State()), dt);
         FadeToward(kProfile, true, dt);
     }
 }
@@ -234,7 +234,7 @@ void ContextMenu::LayOutCustomer() {
         RwTex* icon = product < ShopScene::kProductIcons ? scene->productIcons[product] : nullptr;
         AddEntry(x_, y_ - kStep, kWish, 0, def ? &def->GetName() : nullptr, icon);
     }
-    if (customer->state == kCustomerSlipped) AddEntry(x_ - kStep, y_, kHelpUp, kTextHelpUp);
+    if (customer->State() == CustomerState::Slipped) AddEntry(x_ - kStep, y_, kHelpUp, kTextHelpUp);
     AddEntry(x_ + kStep, y_, kFollow, kTextFollow);
 }
 
@@ -242,7 +242,7 @@ void ContextMenu::LayOutGirl() {
     const Zinnet* girl = TargetGirl();
     if (!girl) return;
     AddEntry(x_, y_, MoodIcon(girl->girl ? girl->girl->morale : GirlDef::kStartMorale), 0);
-    if (GirlAway(girl->state)) {
+    if (GirlAway(girl->State())) {
         AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
     } else {
         AddEntry(x_, y_ - kStep, kBreak, kTextBreak);
@@ -283,7 +283,7 @@ void ContextMenu::LayOutStaff() {
     if (!member) return;
     AddEntry(x_, y_, kMoodNeutral, 0);
     AddEntry(x_, y_ + kStep, kProfile, kTextProfile);
-    if (StaffAway(member->state)) AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
+    if (StaffAway(member->State())) AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
     AddEntry(x_ + kStep, y_, kFollow, kTextFollow);
 }
 
@@ -339,12 +339,12 @@ void ContextMenu::ActOnCustomer(int icon) {
     ShopScene* scene = Scene();
     Zinnet* girl = scene ? scene->leadGirl : nullptr;
     if (!customer || !scene) return FadeOut();
-    if (icon == kHelpUp && girl && customer->state == kCustomerSlipped) {
+    if (icon == kHelpUp && girl && customer->State() == CustomerState::Slipped) {
         Send(girl, ActorMessage::WithActor(MsgHelpCustomer, customer));
         fades_[kHelpUp] = kPressedFade;
-    } else if (icon == kPound && CanPound(girl) && customer->grid == &scene->floorGrid) {
+    } else if (icon == kPound && CanPound(girl) && customer->Grid() == &scene->floorGrid) {
         customer->pounder = girl;
-        Send(girl->scene, ActorMessage::WithActor(MsgStartPatronPounding, customer));
+        Send(girl->Scene(), ActorMessage::WithActor(MsgStartPatronPounding, customer));
     } else if (icon == kFollow) {
         Send(scene, ActorMessage::WithActor(MsgFocusCamera, customer));
     }
@@ -356,7 +356,7 @@ void ContextMenu::ActOnGirl(int icon) {
     if (!girl) return FadeOut();
     switch (icon) {
         case kBackToPost:
-            if (GirlAway(girl->state)) {
+            if (GirlAway(girl->State())) {
                 girl->ReturnToPost();
                 break;
             }
@@ -375,7 +375,7 @@ void ContextMenu::ActOnGirl(int icon) {
             OpenStaffPage(*girl, PdaPageId::StaffDevelopment, icon == kGifts);
             return Clear();
         case kFollow:
-            Send(girl->scene, ActorMessage::WithActor(MsgFocusCamera, girl));
+            Send(girl->Scene(), ActorMessage::WithActor(MsgFocusCamera, girl));
             break;
         default:
             break;
@@ -431,8 +431,8 @@ void ContextMenu::ActOnStaff(int icon) {
         GetGameServices().organiserGoToPage(PdaPageId::StaffProfile, true);
         return Clear();
     }
-    if (icon == kBackToPost && StaffAway(member->state)) member->ReturnToPost();
-    if (icon == kFollow) Send(member->scene, ActorMessage::WithActor(MsgFocusCamera, member));
+    if (icon == kBackToPost && StaffAway(member->State())) member->ReturnToPost();
+    if (icon == kFollow) Send(member->Scene(), ActorMessage::WithActor(MsgFocusCamera, member));
     FadeOut();
 }
 

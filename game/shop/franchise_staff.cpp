@@ -42,7 +42,7 @@ bool FranchiseStaffBase::InitFromRecord(GirlDef* record) {
     if (!record || !Reset(record->id)) return false;
     girl = record;
     speed = float(Skill(kStatDelivery)) * kFranchiseDeliverySpeed + 1.0f;
-    turnTimeFactor = kTurnTime;
+    SetHalfTurnTime(kTurnTime);
     return true;
 }
 
@@ -106,8 +106,8 @@ void FranchiseStaffBase::NoticeLowGauge() {
 }
 
 bool FranchiseStaffBase::MoraleWatchRuns() const {
-    return !IsTutorialRunning() && !GetShopProcess().runningHost && state != kStateStormOut &&
-           state != kStateWalkedOut && state != kStateWalkTask;
+    return !IsTutorialRunning() && !GetShopProcess().runningHost && State() != kStateStormOut &&
+           State() != kStateWalkedOut && State() != kStateWalkTask;
 }
 
 // At 0 the notice, then after its tick the countdown; between 0 and 10 a
@@ -144,7 +144,7 @@ void FranchiseStaffBase::WatchMorale(float dt) {
 void FranchiseStaffBase::RunActionTimer(float dt) {
     if (!(actionTimer > 0.0f)) return;
     actionTimer -= dt;
-    if (actionTimer < 0.0f && state != kStateIdleAtPost) AddCarriedTime(-actionTimer);
+    if (actionTimer < 0.0f && State() != kStateIdleAtPost) AddCarriedTime(-actionTimer);
 }
 
 void FranchiseStaffBase::TakeRequests() {
@@ -174,7 +174,7 @@ void FranchiseStaffBase::TakeRequests() {
 void FranchiseStaffBase::AskToWalkOut() {
     PlayBlended("angry", 0.0f, true);
     const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, id);
-    if (!scene || !scene->OnMessage(&leaving)) return;
+    if (!Scene() || !Scene()->OnMessage(&leaving)) return;
     PushState(kStateStormOut);
     walkingOut = 1;
     walkOutDue = 0;
@@ -184,7 +184,7 @@ void FranchiseStaffBase::AskToWalkOut() {
 
 void FranchiseStaffBase::RunState(float dt) {
     const float gaugeTime = inMainUpdate && girl ? dt : 0.0f;
-    switch (state) {
+    switch (State()) {
         case kStateGreeting:
             GreetingStep();
             break;
@@ -237,8 +237,8 @@ void FranchiseStaffBase::GreetingStep() {
 }
 
 void FranchiseStaffBase::SpotStep() {
-    if (moveMode != kStanding) return;
-    if (scene) scene->PickEgg();
+    if (Movement() != MoveMode::Standing) return;
+    if (Scene()) Scene()->PickEgg();
     ChooseIdle();
     SetState(kStateAtSpot);
     spotWaitTimer = kFranchiseSpotWait;
@@ -248,8 +248,8 @@ void FranchiseStaffBase::SpotStep() {
 // walk to a cleaning job that stays blocked too long gives up every job.
 void FranchiseStaffBase::WalkTaskStep(float dt) {
     const int32_t next = PeekState();
-    if (moveMode != kStanding && SpeedSetting() != 2) {
-        if (next == kStateClean && moveMode == kWaiting) {
+    if (Movement() != MoveMode::Standing && SpeedSetting() != 2) {
+        if (next == kStateClean && Movement() == MoveMode::Waiting) {
             cleanWalkTimeout -= dt;
             if (cleanWalkTimeout < 0.0f) {
                 cleanWalkTimeout = kFranchiseCleanWalkTimeout;
@@ -281,7 +281,8 @@ void FranchiseStaffBase::OrderStep() {
         actionTimer = GetAnimDuration("order");
         PlayNamedAnimation("order", 0);
         const RwXformMatrix* bone = GetBoneMatrix(kOrderSoundBone);
-        if (scene && bone) scene->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
+        if (Scene() && bone)
+            Scene()->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
     }
     if (actionTimer <= 0.0f) NextState();
 }
@@ -301,6 +302,6 @@ void FranchiseStaffBase::RefuseStep() {
 void FranchiseStaffBase::UpdateWalkAnimation() {
     if (walkingOut || (girl && girl->morale >= kHastyMorale))
         SetWalkAnimation("walkhasty");
-    else if (walkAnimation == "walkhasty")
+    else if (WalkAnimation() == "walkhasty")
         SetWalkAnimation("walk");
 }

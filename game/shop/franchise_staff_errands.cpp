@@ -23,7 +23,7 @@ constexpr char kJuicer[] = "juicer";
 constexpr char kCalm[] = "calm";
 
 bool OnBreak(const Worker* member) {
-    return member->state == Worker::kStateBreak || member->PeekState() == Worker::kStateBreak;
+    return member->State() == Worker::kStateBreak || member->PeekState() == Worker::kStateBreak;
 }
 
 }  // namespace
@@ -63,9 +63,9 @@ void FranchiseStaffBase::BreakStep(float dt) {
 void FranchiseStaffBase::QueueBreakWalks() {
     RwXformMatrix spot{};
     bool found = false;
-    if (scene && scene->kitchenWorld && GetWorld() == scene->kitchenWorld) {
-        found = scene->CopyKitchenLocator(kKitchenBreak, &spot);
-    } else if (const RwXformMatrix* floor = scene ? scene->FindLocator(kFloorBreak) : nullptr) {
+    if (Scene() && Scene()->kitchenWorld && GetWorld() == Scene()->kitchenWorld) {
+        found = Scene()->CopyKitchenLocator(kKitchenBreak, &spot);
+    } else if (const RwXformMatrix* floor = Scene() ? Scene()->FindLocator(kFloorBreak) : nullptr) {
         spot = *floor;
         found = true;
     }
@@ -81,10 +81,11 @@ void FranchiseStaffBase::QueueBreakWalks() {
 }
 
 bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
-    if (!scene) return false;
-    for (const Zinnet* other : scene->franchiseStaff) {
-        if (other == this || other->servePoint == servePoint || !OnBreak(other)) continue;
-        *where = other->position;
+    if (!Scene()) return false;
+    for (const Zinnet* other : Scene()->franchiseStaff) {
+        if (other == this || other->AssignedServePoint() == AssignedServePoint() || !OnBreak(other))
+            continue;
+        *where = other->Position();
         return true;
     }
     return false;
@@ -92,25 +93,27 @@ bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
 
 // Her serve point, else the upkeep post, else the juicer's stand facing it.
 void FranchiseStaffBase::QueuePostWalk() {
-    if (!scene) return;
+    if (!Scene()) return;
     RwVec3 target{};
     RwVec3 look{};
     RwXformMatrix post{};
-    if (servePoint) {
-        target = servePoint->serveLocator ? servePoint->serveLocator->pos : servePoint->servePos;
-        look = servePoint->frame.pos;
+    if (AssignedServePoint()) {
+        target = AssignedServePoint()->serveLocator ? AssignedServePoint()->serveLocator->pos
+                                                    : AssignedServePoint()->servePos;
+        look = AssignedServePoint()->frame.pos;
     } else if (duty == kDutyUpkeep) {
-        if (!scene->CopyKitchenLocator(kUpkeepPost, &post)) return;
+        if (!Scene()->CopyKitchenLocator(kUpkeepPost, &post)) return;
         target = post.pos;
         look = RwVec3_Add(post.pos, post.at);
     } else {
         RwVec3 facing{};
-        if (!scene->CopyKitchenLocator(kJuicerPost, &post) ||
-            !scene->GetKitchenLocator(kJuicer, &look, &facing))
+        if (!Scene()->CopyKitchenLocator(kJuicerPost, &post) ||
+            !Scene()->GetKitchenLocator(kJuicer, &look, &facing))
             return;
         target = post.pos;
     }
-    RpWorld* postWorld = servePoint || !scene->kitchenWorld ? scene->world : scene->kitchenWorld;
+    RpWorld* postWorld =
+        AssignedServePoint() || !Scene()->kitchenWorld ? Scene()->world : Scene()->kitchenWorld;
     if (QueueWalk(kStateIdleAtPost, postWorld, target, look)) PushState(kStateWalkTask);
 }
 
@@ -130,7 +133,7 @@ void FranchiseStaffBase::CalmStep(float dt) {
         taskStarted = 1;
     }
     auto* slipped = dynamic_cast<Customer*>(calmTarget);
-    const bool lying = slipped && slipped->state == kCustomerSlipped;
+    const bool lying = slipped && slipped->State() == CustomerState::Slipped;
     if (calming) {
         if (PlayingName() != kCalm) PlayNamedAnimation(kCalm, 0);
         calmTimer -= dt;
@@ -158,12 +161,12 @@ void FranchiseStaffBase::CalmStep(float dt) {
 void FranchiseStaffBase::QueueCalmWalks() {
     const ActorMessage coming = ActorMessage::WithActor(MsgHelpComing, this);
     calmTarget->OnMessage(&coming);
-    const RwVec3 lying = calmTarget->position;
-    const RwVec3 toHer = RwVec3_Sub(position, lying);
+    const RwVec3 lying = calmTarget->Position();
+    const RwVec3 toHer = RwVec3_Sub(Position(), lying);
     const float length = RwVec3_Length(&toHer);
     RwVec3 target = lying;
     if (length > 0.0f)
-        target = RwVec3_Add(lying, RwVec3_Scale(toHer, kCalmReach * calmTarget->radius / length));
+        target = RwVec3_Add(lying, RwVec3_Scale(toHer, kCalmReach * calmTarget->Radius() / length));
     if (QueueWalk(kStateCalm, calmTarget->GetWorld(), target, lying)) {
         PushState(kStateWalkTask);
         PushState(kStateCalm);

@@ -59,7 +59,7 @@ void GeneralStaffBase::TakeRequests() {
 }
 
 void GeneralStaffBase::RunState(float dt) {
-    switch (state) {
+    switch (State()) {
         case kStateGreeting:
             if (actionTimer <= 0.0f) {
                 handOverFrames = 0;
@@ -96,7 +96,7 @@ void GeneralStaffBase::RunState(float dt) {
 }
 
 void GeneralStaffBase::SpotStep() {
-    if (moveMode != kStanding || !scene || !scene->PickEgg()) return;
+    if (Movement() != MoveMode::Standing || !Scene() || !Scene()->PickEgg()) return;
     ChooseIdle();
     SetState(kStateAtSpot);
     spotWaitTimer = kSpotWait;
@@ -106,9 +106,9 @@ void GeneralStaffBase::SpotStep() {
 // next goes.
 void GeneralStaffBase::WalkTaskStep() {
     const int32_t next = PeekState();
-    if (moveMode != kStanding) {
-        if (next == kStateClean && moveMode == kWaiting) {
-            const RwVec3 left = RwVec3_Sub(finalDestination, position);
+    if (Movement() != MoveMode::Standing) {
+        if (next == kStateClean && Movement() == MoveMode::Waiting) {
+            const RwVec3 left = RwVec3_Sub(FinalDestination(), Position());
             if (std::sqrt(RwVec3_Dot(left, left)) <= kMopStop) StopWalking();
         }
         return;

@@ -31,7 +31,7 @@ std::u16string GeneralStaff::GetName() { return staffDef ? staffDef->name : std:
 
 bool GeneralStaff::InitFromRecord() {
     if (!GeneralStaffBase::InitFromRecord()) return false;
-    if (!BindModelFromFile(staffDef->rwsFileName.c_str())) return false;
+    if (!LoadModel(staffDef->rwsFileName.c_str())) return false;
     AddRosterFrame();
     if (!staffDef->overridePath.empty()) ApplyOverrideTexture();
     return true;
@@ -52,10 +52,10 @@ bool GeneralStaff::PlayNamedAnimation(const std::string& name, int32_t) {
 void GeneralStaff::SetInWorld(RpWorld* destination, bool add) { PutModelInWorld(destination, add); }
 
 void GeneralStaff::DrawStatusIcons() {
-    if (!scene) return;
-    if (state == kStateGreeting) scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
-    if (state == kStateClean) scene->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
-    if (breakTimerStarted) scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
+    if (!Scene()) return;
+    if (State() == kStateGreeting) Scene()->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
+    if (State() == kStateClean) Scene()->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
+    if (breakTimerStarted) Scene()->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
 }
 
 bool GeneralStaff::Release() {

@@ -22,8 +22,9 @@ constexpr float kDoorSoundFar = 127.0f;
 constexpr float kSlideUnit = 25.4f;
 // A customer whose previous state was one of these may open a door: on the
 // way in or out, or following its leader.
-constexpr int32_t kOpeningStates[] = {kCustomerToQueue, 4, kCustomerLeave, kCustomerHenchmanLast,
-                                      kCustomerFollow};
+constexpr CustomerState kOpeningStates[] = {CustomerState::ToQueue, CustomerState(4),
+                                            CustomerState::Leave, CustomerState::HenchmanWalkingOut,
+                                            CustomerState::Follow};
 
 // Passages: 0 away, 2 came near, 1 went away again, 3 came near again.
 constexpr int32_t kPassAway = 0;
@@ -33,7 +34,7 @@ constexpr int32_t kPassBack = 3;
 
 bool MayOpenDoors(const Patron* customer) {
     return std::find(std::begin(kOpeningStates), std::end(kOpeningStates),
-                     customer->previousState) != std::end(kOpeningStates);
+                     customer->PreviousState()) != std::end(kOpeningStates);
 }
 
 // The state a staff member runs next, -1 for a character without a list.
@@ -43,7 +44,9 @@ int32_t FirstPendingState(const Actor* actor) {
 }
 
 bool IsWalking(const Actor* actor) {
-    return actor->state == Worker::kStateWalkTask || actor->state == Worker::kStateToSpot;
+    const auto* worker = dynamic_cast<const Worker*>(actor);
+    return worker &&
+           (worker->State() == Worker::kStateWalkTask || worker->State() == Worker::kStateToSpot);
 }
 
 bool Behind(const ShopDoor& door, const RwVec3& place) {
@@ -76,7 +79,7 @@ void ShopScene::AddDoorPairs(Actor* actor) {
     RpWorld* in = actor->GetWorld();
     if (!in) return;
     for (ShopDoor& door : doors) {
-        const RwVec3 apart = RwVec3_Sub(actor->position, door.point);
+        const RwVec3 apart = RwVec3_Sub(actor->Position(), door.point);
         if (RpClump_GetWorld(door.clump) == in && RwVec3_Dot(apart, apart) < door.radiusSquared)
             doorPairs.push_back({actor, &door});
     }
@@ -95,27 +98,29 @@ void ShopScene::StepDoorPasses() {
 }
 
 void ShopScene::PassDoor(Actor* actor, const ShopDoor* door) {
-    int32_t& pass = actor->doorPass;
+    int32_t pass = actor->DoorPass();
     if (!door) {
         if (pass == kPassNear) pass = kPassLeft;
         if (pass == kPassBack) pass = kPassAway;
+        actor->RecordDoorPass(pass);
         return;
     }
     if (pass == kPassAway) {
         pass = kPassNear;
     } else if (pass == kPassLeft && !actor->LeavesNoDirt()) {
-        if (actor->stateAfterWalk == kCustomerGone ||
-            actor->stateAfterWalk == kCustomerHenchmanLast)
+        if (actor->StateAfterWalkValue() == int32_t(CustomerState::Gone) ||
+            actor->StateAfterWalkValue() == int32_t(CustomerState::HenchmanWalkingOut))
             pass = kPassBack;
     } else if (pass == kPassLeft) {
         const int32_t next = FirstPendingState(actor);
         if (next == Worker::kStateWalkedOut) {
             pass = kPassBack;
         } else if (next != Worker::kStateStormOut && IsWalking(actor) && !door->internal &&
-                   Behind(*door, actor->finalDestination)) {
+                   Behind(*door, actor->FinalDestination())) {
             actor->StopWalking();
         }
     }
+    actor->RecordDoorPass(pass);
 }
 
 void ShopScene::UpdateDoor(ShopDoor* door, float dt) {

@@ -17,8 +17,9 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
         case MsgStartPatronPounding: {
             auto* customer = dynamic_cast<Customer*>(message->GetActor());
             // A fight only on the shop floor, not upstairs or in the kitchen.
-            if (!customer || customer->grid != &floorGrid) return false;
-            const Zinnet* girl = customer->servePoint ? customer->servePoint->girl : nullptr;
+            if (!customer || customer->Grid() != &floorGrid) return false;
+            const Zinnet* girl =
+                customer->AssignedServePoint() ? customer->AssignedServePoint()->girl : nullptr;
             return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, girl ? girl->id : -1);
         }
         case MsgStartGeezerGamble:
@@ -51,9 +52,9 @@ bool ShopScene::LaunchMessageGame(int type, Customer* pounder, int32_t participa
 void ShopScene::WakeWaitingCustomer(ServePoint* point) {
     if (!point || !point->taken || !point->girl) return;
     const Zinnet* girl = point->girl;
-    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
+    if (girl->customer || girl->State() != Worker::kStateIdleAtPost) return;
     for (Customer* customer : point->queue) {
-        if (!customer || customer->state != kCustomerWaitForStaff) continue;
+        if (!customer || customer->State() != CustomerState::WaitForStaff) continue;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
         if (extraTime > 0.0f) {

@@ -104,7 +104,7 @@ void ShopScene::UpdateAbduction(float dt) {
         return;
     }
     // Begun once: a paused update (dt 0) must not take the customer again.
-    if (abductionTimer == 0.0f && beamedCustomer->state != Ufo::kStateCaptured)
+    if (abductionTimer == 0.0f && beamedCustomer->State() != CustomerState::Captured)
         BeginCapture(beamedCustomer);
     if (abductionTimer < Ufo::kCaptureSeconds) abductionTimer += dt;
     if (abductionTimer < Ufo::kCaptureSeconds) return;
@@ -123,8 +123,7 @@ void ShopScene::ChooseAbductee() {
     Patron* chosen = candidates[RpRandGen_Next() % candidates.size()];
     beamedCustomer = chosen;
     abductionTimer = 0.0f;
-    chosen->previousState = chosen->state;
-    chosen->state = Ufo::kStateAngry;
+    chosen->ChosenForAbduction();
     chosen->PlayBlended("angry", 0.25f, false);
 }
 
@@ -136,19 +135,18 @@ void ShopScene::BeginCapture(Patron* customer) {
     if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr) {
         // The beam meets the customer where the line from the saucer first
         // touches its own model.
-        const RwLine line{ufo, customer->position};
+        const RwLine line{ufo, customer->Position()};
         CollisionHitList hits;
         WorldLineQueryAtomics(in, &line, &hits, 0);
         for (const CollisionHit& hit : hits) {
             if (!hit.object || hit.object->clump != customer->clump) continue;
-            beamTarget = RwVec3_Sub(hit.point, customer->position);
+            beamTarget = RwVec3_Sub(hit.point, customer->Position());
             break;
         }
         // From now on the view draws the customer itself.
         RpWorld_RemoveClump(in, customer->clump);
     }
-    customer->previousState = customer->state;
-    customer->state = Ufo::kStateCaptured;
+    customer->CaughtInBeam();
     CreateCaptureTargets();
 }
 
@@ -163,10 +161,10 @@ void ShopScene::StartBeam(Patron* customer) {
 void ShopScene::MakeScorchMarks(const Patron* customer) {
     int32_t column = 0;
     int32_t row = 0;
-    const WalkGrid& grid = customer->grid ? *customer->grid : floorGrid;
-    grid.WorldToCell(&customer->position, &column, &row);
+    const WalkGrid& grid = customer->Grid() ? *customer->Grid() : floorGrid;
+    grid.WorldToCell(&customer->Position(), &column, &row);
     int32_t& key = GetShopProcess().scorchKey;
-    const RwVec3 from = RwVec3_Add(customer->position, RwVec3{0.0f, kScorchHeight, 0.0f});
+    const RwVec3 from = RwVec3_Add(customer->Position(), RwVec3{0.0f, kScorchHeight, 0.0f});
     for (int32_t i = 0; i < kScorchMarks; ++i) {
         MessDecal mark;
         RwVec3 toward{ScorchSpread(), ScorchSpread(), ScorchSpread()};
@@ -191,8 +189,8 @@ void ShopScene::UpdateBeam(float dt) {
 
 void ShopScene::FinishBeamedCustomer() {
     if (Patron* customer = beamedCustomer) {
-        ServePoint* point = customer->servePoint;
-        if (point && customer->queueAhead == customer) {
+        ServePoint* point = customer->AssignedServePoint();
+        if (point && customer->QueueAhead() == customer) {
             Worker* member = point->girl ? static_cast<Worker*>(point->girl)
                                          : static_cast<Worker*>(point->staff);
             if (member) {
@@ -201,8 +199,7 @@ void ShopScene::FinishBeamedCustomer() {
             }
         }
         customer->LeaveServePointQueue();
-        customer->previousState = customer->state;
-        customer->state = kStateRemoved;
+        customer->TakenByBeam();
     }
     beamedCustomer = nullptr;
     beamProgress = 0.0f;

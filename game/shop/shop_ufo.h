@@ -15,7 +15,4 @@ inline constexpr float kHoverHeight = 50.8f;
 inline constexpr float kHoverSpeed = 15.24f;
 inline constexpr int kPayCost = 500000;
 inline constexpr int kChopperCost = 200000;
-// Customer states the visit sets.
-inline constexpr int kStateAngry = 7;
-inline constexpr int kStateCaptured = 31;
 }  // namespace Ufo

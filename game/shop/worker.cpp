@@ -73,7 +73,7 @@ RwXformMatrix* Worker::GetBoneMatrix(int32_t boneId) {
 
 bool Worker::Reset(int32_t recordId) {
     ResetWalk();
-    state = kStateIdleAtPost;
+    StartInState(kStateIdleAtPost);
     speed = 1.0f;
     actionTimer = 0.0f;
     handOverTimer = 0.0f;
@@ -134,9 +134,10 @@ void Worker::NextState() {
         PlayNamedAnimation("greeting", 0);
         actionTimer = GetAnimDuration("greeting");
     } else if (next == kStateIdleAtPost) {
-        if (!customer && scene && servePoint) {
-            const ActorMessage freed = ActorMessage::WithServePoint(MsgServePointFree, servePoint);
-            scene->OnMessage(&freed);
+        if (!customer && Scene() && AssignedServePoint()) {
+            const ActorMessage freed =
+                ActorMessage::WithServePoint(MsgServePointFree, AssignedServePoint());
+            Scene()->OnMessage(&freed);
         }
         ChooseIdle();
     }
@@ -164,7 +165,7 @@ bool Worker::OnMessage(const ActorMessage* message) {
             AddCleaningJob(message->GetNumber(), kCleanAppliance);
             break;
         case MsgTakeBreak:
-            if (!breakRequested && state != kStateBreak && PeekState() != kStateBreak) {
+            if (!breakRequested && State() != kStateBreak && PeekState() != kStateBreak) {
                 breakRequested = 1;
                 onBreak = 0;
             } else if (breakTimerStarted) {
@@ -202,12 +203,12 @@ bool Worker::Update(float dt) {
     if (!Actor::Update(dt)) return false;
     HangBagOnChain(dt);
     if (mop) {
-        if (state == kStateWalkTask || state == kStateClean || state == kStateCleanRest)
+        if (State() == kStateWalkTask || State() == kStateClean || State() == kStateCleanRest)
             AlignMop();
         else
             RemoveMop();
     }
-    switch (state) {
+    switch (State()) {
         case kStateAtSpot:
             spotWaitTimer -= dt;
             if (spotWaitTimer <= 0.0f) ReturnToPost();

@@ -76,6 +76,17 @@ public:
     Worker& operator=(const Worker&) = delete;
     ~Worker() override;
 
+    int32_t State() const { return StateValue(); }
+    int32_t PreviousState() const { return PreviousStateValue(); }
+    // The tick's moves: to the grill's choice, or standing by at the post.
+    void StartCooking() { SetState(kStateCookChoose); }
+    void StandByAtPost() { SetState(kStateIdleAtPost); }
+    // Set off on a walk made elsewhere; on arrival the state follows.
+    void WalkThenEnter(int32_t next) {
+        SetState(kStateWalkTask);
+        PushState(next);
+    }
+
     // Bone ids of the general staff's skeleton asked of a girl's are mapped.
     RwXformMatrix* GetBoneMatrix(int32_t boneId) override;
     // Actor::Update, the bag on its chain, the mop, states 32, 47 and 48.
@@ -109,7 +120,7 @@ public:
     };
     virtual ServingRules GetServingRules() const = 0;
     // The animation PlayNamedAnimation last started, as the member keeps it.
-    virtual const std::string& PlayingName() const { return playingAnimation; }
+    virtual const std::string& PlayingName() const { return PlayingAnimation(); }
     // A miscounted change of the amount when r (0 to 99) exceeds skill + 50:
     // an odd r gives half too little back to the company, an even one takes
     // half too much from the customer, who minds. False when counted right.

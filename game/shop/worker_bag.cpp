@@ -53,8 +53,8 @@ void Detach(RpClump* clump) {
 
 void Worker::PrepareBag() {
     RwXform* hand = GetHandBone();
-    if (bag || !hand || !scene || !scene->bagModel) return;
-    bag = RpClump_Clone(scene->bagModel);
+    if (bag || !hand || !Scene() || !Scene()->bagModel) return;
+    bag = RpClump_Clone(Scene()->bagModel);
     if (!bag || !bag->xform) {
         DestroyClumpInWorld(bag);
         return;
@@ -65,7 +65,7 @@ void Worker::PrepareBag() {
     }
     const RwVec3 handPos = RwXform_GetWorldMatrix(hand)->pos;
     bagChain->Reset(handPos);
-    if (scene->world) RpWorld_AddClump(scene->world, bag);
+    if (Scene()->world) RpWorld_AddClump(Scene()->world, bag);
     RwXform_AddChild(hand, bag->xform);
     PlaceInParent(bag->xform, Oriented(RwVec3_Sub(handPos, RwVec3_Scale(kUp, kBagDrop)), kUp,
                                        RwVec3{1.0f, 0.0f, 0.0f}));
@@ -108,8 +108,9 @@ void Worker::GlideBag(float dt) {
     RwVec3 at = RwVec3_Sub(bagGlideStart, RwVec3_Scale(bagGlideOffset, f));
     RwBounds3 box{};
     GetClumpWorldBox(bag, &box);
-    const float counter =
-        servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos.y : bagGlideStart.y;
+    const float counter = AssignedServePoint() && AssignedServePoint()->serveLocator
+                              ? AssignedServePoint()->serveLocator->pos.y
+                              : bagGlideStart.y;
     at.y = counter + (box.maximum.y - box.minimum.y);
     RwXformMatrix moved{};
     MatrixTranslation(&moved, &at);

@@ -31,26 +31,27 @@ bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
 }  // namespace
 
 void Worker::CleanNextJob() {
-    if (cleaning || cleaningJobs.empty() || !scene) return;
+    if (cleaning || cleaningJobs.empty() || !Scene()) return;
     const auto job = cleaningJobs.begin();
     const int32_t key = job->first;
     const int32_t kind = job->second;
     cleaningJobs.erase(job);
     RwXformMatrix target{};
     RwVec3 look{};
-    RpWorld* where = scene->world;
+    RpWorld* where = Scene()->world;
     if (kind == kCleanAppliance) {
         if (!FindApplianceStand(key, &target, &look, &where)) return;
         cleanAnimation = kApplianceClean;
     } else {
-        if (!FindFloorMess(*scene, key, &target)) return;
+        if (!FindFloorMess(*Scene(), key, &target)) return;
         look = target.pos;
         cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
-    WalkGrid* cleanGrid = where == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
+    WalkGrid* cleanGrid =
+        where == Scene()->kitchenWorld ? &Scene()->kitchenGrid : &Scene()->floorGrid;
     RwVec3 spot = target.pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
+    if (Scene()->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
         spot = free;
     if (!QueueWalk(kStateClean, where, spot, look, key + 1)) return;
     cleanKind = kind;
@@ -66,29 +67,29 @@ void Worker::CleanNextJob() {
 // locator on the shop floor.
 bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
                                 RpWorld** where) const {
-    if (scene->IsApplianceInKitchen(type)) {
-        const auto spot = scene->kitchenStaffSpots.find(type);
-        const auto own = scene->kitchenApplianceSpots.find(type);
-        if (spot == scene->kitchenStaffSpots.end() || own == scene->kitchenApplianceSpots.end())
+    if (Scene()->IsApplianceInKitchen(type)) {
+        const auto spot = Scene()->kitchenStaffSpots.find(type);
+        const auto own = Scene()->kitchenApplianceSpots.find(type);
+        if (spot == Scene()->kitchenStaffSpots.end() || own == Scene()->kitchenApplianceSpots.end())
             return false;
         *stand = spot->second;
         *look = own->second.pos;
-        *where = scene->kitchenWorld;
+        *where = Scene()->kitchenWorld;
         return true;
     }
     const FacilityDef* facility = FindFacilityByType(type);
     const RwXformMatrix* at =
-        facility ? scene->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
+        facility ? Scene()->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
     if (!at) return false;
-    const RwXformMatrix* own = scene->FindLocator(facility->locator.c_str());
+    const RwXformMatrix* own = Scene()->FindLocator(facility->locator.c_str());
     *stand = *at;
     *look = own ? own->pos : RwVec3_Add(at->pos, at->at);
     return true;
 }
 
 void Worker::LearnMessCells() {
-    if (!scene) return;
-    for (const auto& mess : scene->messDecals) {
+    if (!Scene()) return;
+    for (const auto& mess : Scene()->messDecals) {
         // Negative keys are the UFO's scorch marks, not cells.
         if (mess.first < 0) continue;
         const ActorMessage learned = ActorMessage::Number(MsgFloorMess, mess.first);
@@ -104,7 +105,7 @@ bool Worker::CleanStep(float dt) {
         return false;
     }
     if (!PlayAction(cleanAnimation.c_str(), dt, false)) return false;
-    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind, this);
+    if (taskValue > 0 && Scene()) Scene()->CleaningDone(taskValue - 1, cleanKind, this);
     taskValue = 0;
     cleaning = 0;
     if (cleanKind == kCleanFloor) {

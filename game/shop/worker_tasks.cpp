@@ -19,13 +19,13 @@ constexpr char kUpkeepLocator[] = "upkeep";
 }  // namespace
 
 bool Worker::StartNextTask() {
-    if (tasks.empty() || !scene) return false;
+    if (tasks.empty() || !Scene()) return false;
     const WorkerTask& task = *tasks.front();
     NextState();
     const RwVec3* look = &task.frame.at;
-    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance && scene->mopModel) {
+    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance && Scene()->mopModel) {
         RwXform* hand = GetHandBone();
-        mop = hand ? RpClump_Clone(scene->mopModel) : nullptr;
+        mop = hand ? RpClump_Clone(Scene()->mopModel) : nullptr;
         if (mop && mop->xform) {
             RwXform_AddChild(hand, mop->xform);
             if (RpWorld* world = GetWorld()) RpWorld_AddClump(world, mop);
@@ -39,14 +39,15 @@ bool Worker::StartNextTask() {
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
     if (task.world && task.world != GetWorld())
-        searchGrid = task.world == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
+        searchGrid =
+            task.world == Scene()->kitchenWorld ? &Scene()->kitchenGrid : &Scene()->floorGrid;
     RwVec3 target = task.frame.pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
+    if (Scene()->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
         target = free;
     RwVec3 door{};
-    if (GetWorld() == scene->world && scene->DoorSeparates(position, target) &&
-        scene->GetFirstDoorPoint(&door)) {
+    if (GetWorld() == Scene()->world && Scene()->DoorSeparates(Position(), target) &&
+        Scene()->GetFirstDoorPoint(&door)) {
         WalkRoute({door, target}, look, task.world);
     } else {
         WalkTo(&target, look, task.world);
@@ -60,14 +61,14 @@ bool Worker::StartNextTask() {
 // At the serve point facing the counter's queue, else at the kitchen's
 // upkeep post; false when neither exists.
 bool Worker::ReturnToPost() {
-    if (!scene) return false;
+    if (!Scene()) return false;
     bool queued = false;
-    if (servePoint) {
-        RwVec3 look = servePoint->frame.pos;
-        look.y = servePoint->servePos.y;
-        queued = QueueWalk(kStateIdleAtPost, scene->world, servePoint->servePos, look);
-    } else if (RwXformMatrix post{}; scene->CopyKitchenLocator(kUpkeepLocator, &post)) {
-        queued = QueueWalk(kStateIdleAtPost, scene->kitchenWorld, post.pos,
+    if (AssignedServePoint()) {
+        RwVec3 look = AssignedServePoint()->frame.pos;
+        look.y = AssignedServePoint()->servePos.y;
+        queued = QueueWalk(kStateIdleAtPost, Scene()->world, AssignedServePoint()->servePos, look);
+    } else if (RwXformMatrix post{}; Scene()->CopyKitchenLocator(kUpkeepLocator, &post)) {
+        queued = QueueWalk(kStateIdleAtPost, Scene()->kitchenWorld, post.pos,
                            RwVec3_Add(post.pos, post.at));
     }
     if (!queued) return false;
@@ -91,12 +92,12 @@ bool Worker::QueueWalk(int32_t nextState, RpWorld* world, const RwVec3& target, 
 
 bool Worker::SendToSpot(const RwVec3* target) {
     if (customer) {
-        customer->previousState = customer->state;
-        customer->state = kCustomerLeave;
+        customer->SendAway();
     }
     RwVec3 spot{};
-    if (!scene || !target ||
-        !scene->FindFreeSpotNear(this, target, &spot, false, &scene->floorGrid, 0, nullptr, false))
+    if (!Scene() || !target ||
+        !Scene()->FindFreeSpotNear(this, target, &spot, false, &Scene()->floorGrid, 0, nullptr,
+                                   false))
         return false;
     StopAll();
     WalkTo(&spot, nullptr, nullptr);

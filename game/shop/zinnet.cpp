@@ -59,13 +59,13 @@ bool Zinnet::Release() {
 }
 
 void Zinnet::DrawStatusIcons() {
-    if (!scene) return;
-    if (state == kStateGreeting)
-        scene->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
-    else if (state == kStateClean || (girl && girl->morale == 0.0f))
-        scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
+    if (!Scene()) return;
+    if (State() == kStateGreeting)
+        Scene()->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
+    else if (State() == kStateClean || (girl && girl->morale == 0.0f))
+        Scene()->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
     if (breakTimerStarted)
-        scene->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
+        Scene()->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
     else if (walkingOut)
-        scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
+        Scene()->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
 }

@@ -26,7 +26,7 @@ RpClump* AccessoryClump(RWSfile* file) {
 bool Zinnet::Init() {
     if (!InitFromRecord(girl)) return false;
     TakeOffAll();
-    if (!BindModelFromFile(girl->rwsFileName.c_str())) return false;
+    if (!LoadModel(girl->rwsFileName.c_str())) return false;
     AddRosterFrame();
     WearRecord();
     return true;

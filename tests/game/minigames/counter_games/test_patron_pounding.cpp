@@ -17,6 +17,7 @@
 #include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     EXPECT_EQ(game->patron->actor, noted);
     EXPECT_EQ(game->staff->actor, girl);
     ASSERT_EQ(game->actors.size(), 1u);
-    EXPECT_EQ(game->actors.front()->state, kCustomerLeave);
+    EXPECT_EQ(dynamic_cast<Customer*>(game->actors.front().get())->State(), CustomerState::Leave);
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(game->staff->handedness, 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
@@ -175,13 +176,13 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 2, 0);
         EXPECT_EQ(game->patron->move, Fighter::kBlockRight);
-        EXPECT_EQ(game->patron->actor->playingAnimation, block);
+        EXPECT_EQ(game->patron->actor->PlayingAnimation(), block);
         // Hers against his right jab, on a quick movement.
         game->staff->move = Fighter::kStance;
         game->patron->move = Fighter::kRightJab;
         game->OnMouse(nullptr, 0, -11, 0, 0, 0);
         EXPECT_EQ(game->staff->move, Fighter::kBlockRight);
-        EXPECT_EQ(game->staff->actor->playingAnimation, block);
+        EXPECT_EQ(game->staff->actor->PlayingAnimation(), block);
         host->CleanupGame();
     }
 }

@@ -156,8 +156,8 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         EXPECT_EQ(GetHenchman(), nullptr);
         Step();
         EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-        EXPECT_TRUE(StepUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 10.0f))
-            << girl->state;
+        EXPECT_TRUE(StepUntil([&] { return girl->State() == Worker::kStateIdleAtPost; }, 10.0f))
+            << girl->State();
     }
 }
 
@@ -375,8 +375,8 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         EXPECT_EQ(girl->inMiniGame, 0);
         Step();
         EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-        EXPECT_TRUE(StepUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 10.0f))
-            << girl->state;
+        EXPECT_TRUE(StepUntil([&] { return girl->State() == Worker::kStateIdleAtPost; }, 10.0f))
+            << girl->State();
     }
 }
 

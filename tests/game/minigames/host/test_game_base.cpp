@@ -164,7 +164,7 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
     EXPECT_TRUE(view->customers.empty());
     ASSERT_EQ(game->actors.size(), 1u);
     EXPECT_EQ(game->actors[0].get(), customer);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(girl->State(), Worker::kStateIdleAtPost);
 
     EXPECT_TRUE(game->CleanUp());
     EXPECT_TRUE(game->actors.empty());

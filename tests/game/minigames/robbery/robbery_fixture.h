@@ -14,6 +14,7 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace robbery_test {
 
@@ -85,7 +86,7 @@ protected:
     static void Arrive(Robbery& game, Robber& robber, std::initializer_list<uint32_t> next) {
         for (uint32_t draw : next) draws().push_back(draw);
         robber.targetPending = false;
-        robber.settled = 1;
+        ActorTestSeam::Settle(robber);
         robber.UpdateBehaviour(0.0f, game);
     }
 

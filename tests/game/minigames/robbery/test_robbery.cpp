@@ -25,6 +25,7 @@
 #include "game/shop/shop_scene.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/robbery_data.h"
 
 namespace robbery_test {
@@ -350,7 +351,7 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
         ASSERT_NE(robber->cashBag, nullptr);
         robber->escaped = true;
         robber->targetPending = true;
-        robber->settled = 0;
+        ActorTestSeam::Unsettle(*robber);
         sound.played.clear();
         draws().push_back(c.draw);
         game.UpdateRobbers(0.0f);

@@ -20,6 +20,7 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace context_menu_test {
 namespace {
@@ -136,25 +137,25 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
         const char* what;
         bool leadGirl;
         uint32_t stat, bonus;
-        int32_t state;
+        CustomerState state;
         float mood;
         int32_t product;
         std::vector<int> icons;
     };
     const Case cases[] = {
-        {"no girl selected", false, 40, 0, 0, 150.0f, -1, {1, 10, 14}},
-        {"confrontation 30", true, 20, 10, 0, 150.0f, -1, {1, 10, 14}},
-        {"confrontation 31", true, 25, 6, 0, 150.0f, -1, {13, 1, 10, 14}},
-        {"slipped", true, 0, 0, kCustomerSlipped, 150.0f, -1, {1, 10, 12, 14}},
-        {"unhappy", false, 0, 0, 0, 99.9f, -1, {2, 10, 14}},
-        {"happy", false, 0, 0, 0, 200.0f, -1, {0, 10, 14}},
-        {"a wish", false, 0, 0, 0, 150.0f, 0, {1, 10, 11, 14}},
+        {"no girl selected", false, 40, 0, CustomerState::ToQueue, 150.0f, -1, {1, 10, 14}},
+        {"confrontation 30", true, 20, 10, CustomerState::ToQueue, 150.0f, -1, {1, 10, 14}},
+        {"confrontation 31", true, 25, 6, CustomerState::ToQueue, 150.0f, -1, {13, 1, 10, 14}},
+        {"slipped", true, 0, 0, CustomerState::Slipped, 150.0f, -1, {1, 10, 12, 14}},
+        {"unhappy", false, 0, 0, CustomerState::ToQueue, 99.9f, -1, {2, 10, 14}},
+        {"happy", false, 0, 0, CustomerState::ToQueue, 200.0f, -1, {0, 10, 14}},
+        {"a wish", false, 0, 0, CustomerState::ToQueue, 150.0f, 0, {1, 10, 11, 14}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = c.leadGirl ? girl.get() : nullptr;
         Confrontation(c.stat, c.bonus);
-        customer->state = c.state;
+        ActorTestSeam::PutInState(*customer, c.state);
         customer->visitProfile->SetMood(c.mood);
         customer->orderedProduct = c.product;
         Open(ContextMenu::kCustomer, customer.get());
@@ -168,7 +169,7 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
     EXPECT_EQ(*wish->name, GetProductDef(0)->GetName());
     EXPECT_EQ(wish->y, kY - 64.0f);
     EXPECT_EQ(EntryOf(14)->x, kX + 64.0f);
-    customer->state = kCustomerSlipped;
+    ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
     scene->leadGirl = girl.get();
     Confrontation(31, 0);
     Open(ContextMenu::kCustomer, customer.get());
@@ -188,13 +189,13 @@ TEST_F(ContextMenuTest, OnlyStaffAwayFromTheirPostAreCalledBack) {
         {Worker::kStateIdleAtPost, false, false}, {Worker::kStateServe, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        girl->state = c.state;
+        ActorTestSeam::PutInState(*girl, c.state);
         girl->girl->morale = 250.0f;
         Open(ContextMenu::kGirl, girl.get());
         EXPECT_EQ(Icons(), (std::vector<int>{0, c.girlAway ? 4 : 3, 5, 14, 6, 7}));
         EXPECT_EQ(EntryOf(6)->x, kX + 128.0f);
         EXPECT_EQ(EntryOf(7)->y, kY + 64.0f);
-        staff->state = c.state;
+        ActorTestSeam::PutInState(*staff, c.state);
         Open(ContextMenu::kStaff, staff.get());
         const std::vector<int> away = {1, 20, 4, 14};
         const std::vector<int> atPost = {1, 20, 14};
@@ -306,7 +307,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         {"help up",
          [&] {
              scene->leadGirl = girl.get();
-             customer->state = kCustomerSlipped;
+             ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
          },
          ContextMenu::kCustomer, customer.get(), 12, &girl->messages, MsgHelpCustomer,
          customer.get(), 0},
@@ -321,8 +322,9 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
          MsgFocusCamera, customer.get(), 0},
         {"a break", [] {}, ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak,
          nullptr, 0},
-        {"a break for a girl at her post", [&] { girl->state = Worker::kStateIdleAtPost; },
-         ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
+        {"a break for a girl at her post",
+         [&] { ActorTestSeam::PutInState(*girl, Worker::kStateIdleAtPost); }, ContextMenu::kGirl,
+         girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
         {"follow the girl", [] {}, ContextMenu::kGirl, girl.get(), 14, &scene->messages,
          MsgFocusCamera, girl.get(), 0},
         {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14, &scene->messages,
@@ -367,13 +369,14 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         float x, y;  // where the icon is pressed
     };
     const Case cases[] = {
-        {"help up with no girl", [&] { customer->state = kCustomerSlipped; },
+        {"help up with no girl",
+         [&] { ActorTestSeam::PutInState(*customer, CustomerState::Slipped); },
          ContextMenu::kCustomer, customer.get(), kX - 64.0f, kY},
         {"pounding off the floor",
          [&] {
              scene->leadGirl = girl.get();
              Confrontation(40, 0);
-             customer->grid = &scene->kitchenGrid;
+             customer->SetWalkGrid(&scene->kitchenGrid);
          },
          ContextMenu::kCustomer, customer.get(), kX, kY + 64.0f},
         {"a break in a mini-game", [&] { GetShopProcess().runningHost = &host; },
@@ -387,7 +390,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
         scene->messDecals[3].kind = 1;
-        customer->grid = &scene->floorGrid;
+        customer->SetWalkGrid(&scene->floorGrid);
         c.arrange();
         Open(c.kind, c.about, 3);
         ASSERT_NE(menu->PickIcon(c.x, c.y), ContextMenu::kNoIcon);
@@ -430,22 +433,22 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         }
         Open(c.kind, nullptr, 11, 20);
         EXPECT_TRUE(PressIcon(c.icon));
-        EXPECT_EQ(walker->state, Worker::kStateToSpot);
-        EXPECT_NE(walker->moveMode, Actor::kStanding);
-        EXPECT_EQ(walker->walkAnimation, "walk");
-        EXPECT_EQ(other->walkAnimation, "walkhasty");
+        EXPECT_EQ(walker->State(), Worker::kStateToSpot);
+        EXPECT_NE(walker->Movement(), Actor::MoveMode::Standing);
+        EXPECT_EQ(walker->WalkAnimation(), "walk");
+        EXPECT_EQ(other->WalkAnimation(), "walkhasty");
         EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
         for (Worker* member : {walker, other}) member->StopAll();
     }
 }
 
 TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
-    girl->state = Worker::kStateCleanRest;
+    ActorTestSeam::PutInState(*girl, Worker::kStateCleanRest);
     Open(ContextMenu::kGirl, girl.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(girl->returns, 1);
     EXPECT_TRUE(girl->messages.empty());
-    staff->state = Worker::kStateToSpot;
+    ActorTestSeam::PutInState(*staff, Worker::kStateToSpot);
     Open(ContextMenu::kStaff, staff.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(staff->returns, 1);
@@ -538,17 +541,17 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
     };
     const Case cases[] = {
         {"standing customer",
-         [&] { customer->state = 0; },
+         [&] { ActorTestSeam::PutInState(*customer, 0); },
          ContextMenu::kCustomer,
          customer.get(),
          {{12, 0.75f}, {14, 1.0f}}},
         {"slipped customer",
-         [&] { customer->state = kCustomerSlipped; },
+         [&] { ActorTestSeam::PutInState(*customer, CustomerState::Slipped); },
          ContextMenu::kCustomer,
          customer.get(),
          {{12, 1.0f}}},
         {"girl at her post",
-         [&] { girl->state = Worker::kStateIdleAtPost; },
+         [&] { ActorTestSeam::PutInState(*girl, Worker::kStateIdleAtPost); },
          ContextMenu::kGirl,
          girl.get(),
          {{3, 1.0f}, {4, 0.75f}, {5, 1.0f}, {7, 1.0f}}},
@@ -558,12 +561,12 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
          girl.get(),
          {{3, 0.75f}, {4, 0.75f}, {5, 0.75f}, {7, 0.75f}, {14, 1.0f}}},
         {"staff on a break",
-         [&] { staff->state = Worker::kStateBreak; },
+         [&] { ActorTestSeam::PutInState(*staff, Worker::kStateBreak); },
          ContextMenu::kStaff,
          staff.get(),
          {{4, 1.0f}, {20, 1.0f}}},
         {"staff at the post",
-         [&] { staff->state = Worker::kStateIdleAtPost; },
+         [&] { ActorTestSeam::PutInState(*staff, Worker::kStateIdleAtPost); },
          ContextMenu::kStaff,
          staff.get(),
          {{4, 0.75f}}},

@@ -86,9 +86,9 @@ protected:
         fetchWorld = server->tasks.front()->world;
         fetchAt = server->tasks.front()->frame.pos;
         ASSERT_TRUE(RunUntil([&] {
-            return view->customers.empty() && server->state == Worker::kStateIdleAtPost;
+            return view->customers.empty() && server->State() == Worker::kStateIdleAtPost;
         })) << "the server in state "
-            << server->state;
+            << server->State();
     }
 
     ServePoint* point = nullptr;
@@ -120,7 +120,7 @@ TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThe
     ASSERT_NE(chef, nullptr);
     std::set<std::string> cooked;
     ASSERT_TRUE(RunUntil([&] {
-        if (chef->state == Worker::kStateCook) cooked.insert(chef->cookAnimation);
+        if (chef->State() == Worker::kStateCook) cooked.insert(chef->cookAnimation);
         return cooked.count("cookfryer01") == 1;
     })) << "the chef cooks at the fryer";
 

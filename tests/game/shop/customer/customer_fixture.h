@@ -24,6 +24,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/session_shop_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 
@@ -107,8 +108,8 @@ protected:
         }
     }
 
-    bool TickUntilState(Customer* c, int state, float seconds) {
-        return TickUntil([&] { return c->state == state; }, seconds);
+    bool TickUntilState(Customer* c, CustomerState state, float seconds) {
+        return TickUntil([&] { return c->State() == state; }, seconds);
     }
 
     static GameSession& Session() { return *GetGame().session; }

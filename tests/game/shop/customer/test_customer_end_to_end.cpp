@@ -35,6 +35,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
@@ -65,11 +66,11 @@ struct Takings {
 
 // What a visit showed while its customer was in the shop, keyed by serial.
 struct Visit {
-    Patron* customer = nullptr;   // null once the tick removed it
-    std::vector<int32_t> states;  // each state as it was entered
-    std::vector<int32_t> staff;   // the server's states meanwhile
-    float arrivalMood = 0.0f;     // the profile's mood at arrival
-    float startMood = 0.0f;       // the mood on the first frame, plants added
+    Patron* customer = nullptr;         // null once the tick removed it
+    std::vector<CustomerState> states;  // each state as it was entered
+    std::vector<int32_t> staff;         // the server's states meanwhile
+    float arrivalMood = 0.0f;           // the profile's mood at arrival
+    float startMood = 0.0f;             // the mood on the first frame, plants added
     int32_t score = 0;
     int32_t product = -1;
     bool fixedPrice = false;
@@ -88,7 +89,7 @@ struct Visit {
     ShopRecord after;
     float evaluatedMood = 0.0f;
 
-    bool Passed(int32_t state) const {
+    bool Passed(CustomerState state) const {
         return std::find(states.begin(), states.end(), state) != states.end();
     }
     bool StaffPassed(int32_t state) const {
@@ -136,8 +137,8 @@ protected:
         staff = PlaceStaff(view, kServer, kCounter);
         ASSERT_NE(staff, nullptr);
         EXPECT_EQ(counter.staff, staff);
-        EXPECT_EQ(staff->servePoint, &counter);
-        EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(staff->AssignedServePoint(), &counter);
+        EXPECT_EQ(staff->State(), Worker::kStateIdleAtPost);
     }
     // The first product of the shop's level whose first appliance needs
     // someone on the grill; -1 without one.
@@ -195,16 +196,16 @@ protected:
                 if (!orderOnly.empty()) customer->favourites = orderOnly;
                 order.push_back(serial);
             }
-            if (visit.states.empty() || visit.states.back() != customer->state)
-                visit.states.push_back(customer->state);
-            if (visit.staff.empty() || visit.staff.back() != staff->state)
-                visit.staff.push_back(staff->state);
+            if (visit.states.empty() || visit.states.back() != customer->State())
+                visit.states.push_back(customer->State());
+            if (visit.staff.empty() || visit.staff.back() != staff->State())
+                visit.staff.push_back(staff->State());
             if (staff->bag && staff->bag->xform) {
                 const bool held = staff->bag->xform->parent != nullptr;
                 visit.bagInHand = visit.bagInHand || held;
                 visit.bagLoose = visit.bagLoose || !held;
             }
-            const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
+            const RwVec3 off = RwVec3_Sub(staff->Position(), point->servePos);
             visit.farthest = std::max(visit.farthest, RwVec3_Length(&off));
             if (shop->eventLog.size() != before.comments) {
                 ++visit.evaluations;
@@ -267,7 +268,7 @@ protected:
             EXPECT_LT(visit.farthest, C) << "served from the counter";
         }
         EXPECT_FALSE(visit.StaffPassed(Worker::kStateRefuse));
-        EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(staff->State(), Worker::kStateIdleAtPost);
         EXPECT_EQ(staff->customer, nullptr) << "the counter is free again";
         EXPECT_EQ(staff->bag, nullptr);
         EXPECT_TRUE(point->queue.empty());
@@ -346,8 +347,8 @@ protected:
         chef = PlaceStaff(view, kChef, kGrillDuty);
         ASSERT_NE(chef, nullptr);
         EXPECT_TRUE(chef->IsChef());
-        EXPECT_EQ(chef->state, Worker::kStateCookChoose);
-        EXPECT_EQ(chef->servePoint, nullptr);
+        EXPECT_EQ(chef->State(), Worker::kStateCookChoose);
+        EXPECT_EQ(chef->AssignedServePoint(), nullptr);
         EXPECT_NE(view->leadStaff, chef);
     }
 
@@ -360,10 +361,10 @@ protected:
         Visit* visit = NextVisit(kArrivalFrames);
         EXPECT_NE(visit, nullptr) << "the site step sent nobody";
         if (!visit) return nullptr;
-        EXPECT_EQ(visit->customer->servePoint, point);
+        EXPECT_EQ(visit->customer->AssignedServePoint(), point);
         const bool gone = RunUntil([&] { return !visit->customer; }, kVisitFrames);
         EXPECT_TRUE(gone) << "still in state " << visit->states.back() << ", the member in "
-                          << staff->state;
+                          << staff->State();
         return gone ? visit : nullptr;
     }
 
@@ -383,7 +384,7 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
     TakeAllChairs(true);
     Visit* takeAway = WholeVisit();
     ASSERT_NE(takeAway, nullptr);
-    EXPECT_TRUE(takeAway->Passed(kCustomerReceive));
+    EXPECT_TRUE(takeAway->Passed(CustomerState::Receive));
     EXPECT_TRUE(takeAway->bag);
     if (GetParam().speed == 0) {
         // At raised speeds a frame spans most of the hand-over: the bag is
@@ -392,8 +393,8 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
         EXPECT_TRUE(takeAway->bagLoose) << "and glides to the customer";
     }
     EXPECT_FALSE(takeAway->chair);
-    EXPECT_FALSE(takeAway->Passed(kCustomerEating));
-    EXPECT_EQ(takeAway->states.back(), kCustomerGone);
+    EXPECT_FALSE(takeAway->Passed(CustomerState::Eating));
+    EXPECT_EQ(takeAway->states.back(), CustomerState::Gone);
     if (!orderOnly.empty()) {
         EXPECT_EQ(takeAway->product, orderOnly.front());
     }
@@ -407,9 +408,10 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
     EXPECT_TRUE(eatIn->chair);
     EXPECT_TRUE(eatIn->tray);
     EXPECT_FALSE(eatIn->bagInHand || eatIn->bagLoose) << "no bag for a customer with a chair";
-    for (const int32_t state : {kCustomerReceive, kCustomerEating, kCustomerReturnTray})
+    for (const CustomerState state :
+         {CustomerState::Receive, CustomerState::Eating, CustomerState::ReturnTray})
         EXPECT_TRUE(eatIn->Passed(state)) << state;
-    EXPECT_EQ(eatIn->states.back(), kCustomerGone);
+    EXPECT_EQ(eatIn->states.back(), CustomerState::Gone);
     ExpectServed(*eatIn);
     ExpectEvaluated(*eatIn);
     EXPECT_EQ(view->stackedTrays.size(), trays + 1) << "the tray lies on the stack";
@@ -417,7 +419,7 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     EXPECT_TRUE(view->customers.empty());
     if (chef) {
-        EXPECT_EQ(chef->state, Worker::kStateCookChoose) << "the chef never serves";
+        EXPECT_EQ(chef->State(), Worker::kStateCookChoose) << "the chef never serves";
     }
 }
 
@@ -437,22 +439,22 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     if (shop->level < 3) {
         ASSERT_EQ(shop->slotState[size_t(slot)], SlotState::InUse) << "fetching";
     }
-    if (chef) chef->state = Worker::kStateCook;  // as if cooking at a station
+    if (chef) ActorTestSeam::PutInState(*chef, Worker::kStateCook);  // as if cooking at a station
 
     GetGame().session->SiteDayStep(*site);
     EXPECT_TRUE(view->customers.empty());
     EXPECT_TRUE(point->queue.empty());
     EXPECT_EQ(point->lastInLine, nullptr);
     EXPECT_EQ(point->staff, staff);
-    EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(staff->State(), Worker::kStateIdleAtPost);
     EXPECT_EQ(staff->customer, nullptr);
     EXPECT_TRUE(staff->stateList.empty());
     EXPECT_TRUE(staff->tasks.empty());
-    const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
+    const RwVec3 off = RwVec3_Sub(staff->Position(), point->servePos);
     EXPECT_LT(RwVec3_Length(&off), C) << "back at the counter";
     EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
     if (chef) {
-        EXPECT_EQ(chef->state, Worker::kStateCookChoose);
+        EXPECT_EQ(chef->State(), Worker::kStateCookChoose);
         EXPECT_EQ(chef->GetWorld(), view->kitchenWorld);
     }
 
@@ -486,11 +488,11 @@ TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
     ASSERT_NE(refused, nullptr);
     EXPECT_TRUE(refused->StaffPassed(Worker::kStateRefuse));
     EXPECT_FALSE(refused->StaffPassed(Worker::kStateServe));
-    EXPECT_FALSE(refused->Passed(kCustomerReceive));
+    EXPECT_FALSE(refused->Passed(CustomerState::Receive));
     EXPECT_FALSE(refused->bag);
     EXPECT_EQ(GameServices_Setup().moneyPopups.size(), refused->takings.popups);
     EXPECT_EQ(GetGame().company->monthTakings, refused->takings.monthTakings);
-    EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(staff->State(), Worker::kStateIdleAtPost);
 }
 
 // At normal speed, where the refusal lasts a frame.

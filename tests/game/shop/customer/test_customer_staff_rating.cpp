@@ -3,6 +3,7 @@
 // her morale.
 
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -25,7 +26,7 @@ protected:
 
     // Mood and ratings after the greeting of a fresh customer.
     Patron* Greeted(int exposurePref, int stylePref) {
-        girl->state = Worker::kStateIdleAtPost;
+        ActorTestSeam::PutInState(*girl, Worker::kStateIdleAtPost);
         girl->customer = nullptr;
         Patron* c = Request();
         if (!c) return nullptr;
@@ -36,7 +37,7 @@ protected:
     }
     void Done(Patron* c) {
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
     static GirlDef& Record() { return *GetGirlDef(kGirl); }
@@ -144,7 +145,7 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     Record().morale = 300.0f;
     point->girl = nullptr;
     auto* member = new GeneralStaff;
-    member->state = Worker::kStateIdleAtPost;
+    ActorTestSeam::PutInState(*member, Worker::kStateIdleAtPost);
     scene->generalStaff.push_back(member);
     ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                   GetShopProcess().customerModels.modelGroupByType.at(0)));

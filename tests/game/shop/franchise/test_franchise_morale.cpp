@@ -9,6 +9,7 @@
 #include "framework/app/text_table.h"
 #include "game/fakes/mini_game_host.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -18,7 +19,7 @@ using FranchiseMoraleTest = FranchiseTest;
 // One update of that length in that state; the state is put back first
 // since the update may move on from it.
 void UpdateIn(Zinnet* girl, int32_t state, float dt) {
-    girl->state = state;
+    ActorTestSeam::PutInState(*girl, state);
     girl->Update(dt);
 }
 
@@ -82,7 +83,7 @@ TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
     secondRecord->SetSecondGauge(5.0f);
     Zinnet second(secondRecord);
     ASSERT_TRUE(second.InitFromRecord(secondRecord));
-    second.scene = scene.get();
+    ActorTestSeam::InScene(second, scene.get());
     second.Update(kStep);
     Tick();
     EXPECT_FALSE(second.noticeBox.active);
@@ -106,15 +107,15 @@ TEST_F(FranchiseMoraleTest, AtMoraleZeroTheNoticeItsTickThirtySecondsAndTheWalkO
     EXPECT_NEAR(girl->moodTimer, 0.0f, 2 * kStep);
     const ActorMessage& asked = scene->messages.back();
     EXPECT_EQ(asked.GetNumber(), kGirlId);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost) << "refused: she stays";
+    EXPECT_EQ(girl->State(), Worker::kStateIdleAtPost) << "refused: she stays";
     EXPECT_TRUE(girl->FindActiveAnim("angry"));
     Tick(3);
     EXPECT_EQ(scene->Count(MsgStaffWalksOut), 4) << "asked again every frame";
     scene->acceptWalkOut = true;
     Tick();
-    EXPECT_EQ(girl->state, Worker::kStateStormOut);
+    EXPECT_EQ(girl->State(), Worker::kStateStormOut);
     EXPECT_EQ(girl->walkingOut, 1);
-    EXPECT_EQ(girl->walkAnimation, "walkhasty");
+    EXPECT_EQ(girl->WalkAnimation(), "walkhasty");
     const int asks = scene->Count(MsgStaffWalksOut);
     Tick(3);
     EXPECT_EQ(scene->Count(MsgStaffWalksOut), asks);

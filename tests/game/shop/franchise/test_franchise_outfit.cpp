@@ -12,6 +12,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_names.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -219,7 +220,7 @@ TEST_F(FranchiseOutfitTest, StatusPicturesFollowHerStateMoraleAndBreak) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         scene->icons.clear();
-        girl->state = c.state;
+        ActorTestSeam::PutInState(*girl, c.state);
         record->SetMorale(c.morale);
         girl->breakTimerStarted = c.onBreak ? 1 : 0;
         girl->walkingOut = c.walkingOut ? 1 : 0;

@@ -10,6 +10,7 @@
 
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -24,8 +25,8 @@ protected:
         int run = 0;
         const bool served = TickUntil(
             [&] {
-                run = girl->state == last ? run + 1 : 1;
-                last = girl->state;
+                run = girl->State() == last ? run + 1 : 1;
+                last = girl->State();
                 longest[last] = std::max(longest[last], run);
                 return customer->served != 0;
             },
@@ -34,7 +35,7 @@ protected:
         return longest;
     }
     void BackAtPost() {
-        TickUntil([&] { return girl->state == Worker::kStateIdleAtPost && !girl->customer; },
+        TickUntil([&] { return girl->State() == Worker::kStateIdleAtPost && !girl->customer; },
                   60.0f);
     }
 };
@@ -78,12 +79,12 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
     int inRefusal = 0;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (girl->state == Worker::kStateRefuse) ++inRefusal;
-            return inRefusal > 0 && girl->state != Worker::kStateRefuse;
+            if (girl->State() == Worker::kStateRefuse) ++inRefusal;
+            return inRefusal > 0 && girl->State() != Worker::kStateRefuse;
         },
         60.0f));
     EXPECT_GE(inRefusal, int(girl->GetAnimDuration("na") / kStep) - 1);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(girl->State(), Worker::kStateIdleAtPost);
     EXPECT_EQ(customer->served, 0);
 }
 
@@ -101,7 +102,7 @@ TEST_F(FranchiseServingTest, AnActionTimerOvershootBecomesCarriedTime) {
     FakeGame_Setup().sessionSpeed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        girl->state = c.state;
+        ActorTestSeam::PutInState(*girl, c.state);
         girl->actionTimer = c.timer;
         girl->carriedTime = 0.0f;
         girl->Update(kStep);
@@ -179,7 +180,7 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
 TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return girl->state == Worker::kStateServe; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->State() == Worker::kStateServe; }, 60.0f));
     girl->ClearTasks();
     girl->handingOver = 0;
     girl->tillDone = 1;
@@ -188,7 +189,7 @@ TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
     girl->inMainUpdate = 0;
     girl->Update(0.0f);
     girl->inMainUpdate = 1;
-    EXPECT_EQ(customer->state, kCustomerLeaveCounter);
+    EXPECT_EQ(customer->State(), CustomerState::LeaveCounter);
     EXPECT_GE(customer->extraTime, 0.07f);
 }
 
@@ -213,17 +214,17 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (Patron* customer : {first, second}) {
-            customer->state = kCustomerWaitForStaff;
+            ActorTestSeam::PutInState(*customer, CustomerState::WaitForStaff);
             customer->extraTime = 0.0f;
         }
-        girl->state = c.girlState;
+        ActorTestSeam::PutInState(*girl, c.girlState);
         girl->customer = c.busy ? second : nullptr;
         point->taken = c.taken ? 1 : 0;
         scene->extraTime = 0.25f;
         const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
         EXPECT_TRUE(scene->ShopScene::OnMessage(&free));
-        EXPECT_EQ(first->state, c.woken ? kCustomerAtCounter : kCustomerWaitForStaff);
-        EXPECT_EQ(second->state, kCustomerWaitForStaff);
+        EXPECT_EQ(first->State(), c.woken ? CustomerState::AtCounter : CustomerState::WaitForStaff);
+        EXPECT_EQ(second->State(), CustomerState::WaitForStaff);
         EXPECT_FLOAT_EQ(first->extraTime, c.woken ? 0.25f : 0.0f);
         EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
     }

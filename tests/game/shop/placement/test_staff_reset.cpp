@@ -8,6 +8,7 @@
 #include "game/fakes/fake_services.h"
 #include "game/shop/customer.h"
 #include "placement_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -39,15 +40,15 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     LoadShop(2);
     GeneralStaff* member = PlaceStaff(200, 0);
     ASSERT_NE(member, nullptr);
-    ServePoint* point = member->servePoint;
+    ServePoint* point = member->AssignedServePoint();
     std::vector<Patron*> queued;
-    for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, kCustomerAwaitOrder));
+    for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, CustomerState::AwaitOrder));
     scene->selectedActor = member;
     OpenMenuOn(member);
 
     EXPECT_TRUE(scene->RemoveWorker(200));
     EXPECT_TRUE(MenuClosed());
-    for (Patron* customer : queued) EXPECT_EQ(customer->state, kCustomerLeave);
+    for (Patron* customer : queued) EXPECT_EQ(customer->State(), CustomerState::Leave);
     EXPECT_TRUE(point->queue.empty());
     EXPECT_FALSE(point->taken);
     EXPECT_EQ(point->staff, nullptr);
@@ -59,7 +60,7 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     EXPECT_TRUE(scene->generalStaff.empty());
     GeneralStaff* next = PlaceStaff(201, 0);
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->servePoint, point);
+    EXPECT_EQ(next->AssignedServePoint(), point);
 
     Zinnet* first = PlaceGirl(0, 1);
     Zinnet* second = PlaceGirl(1, 2);
@@ -87,8 +88,8 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     GeneralStaff* upkeep = PlaceStaff(201, 2);
     GeneralStaff* chef = PlaceStaff(kChef, 3);
     ASSERT_TRUE(server && girl && upkeep && chef);
-    for (ServePoint* point : {server->servePoint, girl->servePoint}) {
-        Patron* customer = Queued(point, kCustomerAwaitOrder);
+    for (ServePoint* point : {server->AssignedServePoint(), girl->AssignedServePoint()}) {
+        Patron* customer = Queued(point, CustomerState::AwaitOrder);
         ASSERT_NE(customer, nullptr);
         point->staff == server ? server->customer = customer : girl->customer = customer;
     }
@@ -101,13 +102,13 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     scene->floorGrid.CellToWorld(20, 8, &away);
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         member->TeleportTo(&away, nullptr);
-        member->state = Worker::kStateServe;
+        ActorTestSeam::PutInState(*member, Worker::kStateServe);
         member->PushState(Worker::kStateWalkTask);
     }
     upkeep->MoveToWorld(scene->world);
     scene->AttachActor(upkeep, false);
-    upkeep->state = Worker::kStateClean;
-    chef->state = Worker::kStateCook;
+    ActorTestSeam::PutInState(*upkeep, Worker::kStateClean);
+    ActorTestSeam::PutInState(*chef, Worker::kStateCook);
     struct Slot {
         int slot;
         int state;
@@ -130,26 +131,26 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         SCOPED_TRACE(member->id);
-        const ServePoint* point = member->servePoint;
+        const ServePoint* point = member->AssignedServePoint();
         EXPECT_TRUE(point->queue.empty());
         EXPECT_EQ(point->lastInLine, nullptr);
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
-        EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(member->State(), Worker::kStateIdleAtPost);
         EXPECT_TRUE(member->stateList.empty());
         EXPECT_EQ(member->customer, nullptr);
     }
     EXPECT_EQ(upkeep->GetWorld(), scene->kitchenWorld);
-    EXPECT_EQ(upkeep->grid, &scene->kitchenGrid);
+    EXPECT_EQ(upkeep->Grid(), &scene->kitchenGrid);
     EXPECT_LT(FlatDistance(Position(upkeep), KitchenLocator("upkeep")), 0.01f);
-    EXPECT_EQ(upkeep->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(upkeep->State(), Worker::kStateIdleAtPost);
     RwVec3 at{};
     const RwVec3 grill = KitchenLocator("zinnetGrill", &at);
     EXPECT_LT(FlatDistance(Position(chef), RwVec3{grill.x + 20 * at.x, 0, grill.z + 20 * at.z}),
               0.01f);
     EXPECT_EQ(chef->GetWorld(), scene->kitchenWorld);
-    EXPECT_EQ(chef->state, Worker::kStateCookChoose);
-    EXPECT_EQ(chef->previousState, Worker::kStateIdleAtPost);
+    EXPECT_EQ(chef->State(), Worker::kStateCookChoose);
+    EXPECT_EQ(chef->PreviousState(), Worker::kStateIdleAtPost);
     for (const Slot& s : slots) EXPECT_EQ(shop->slotState[size_t(s.slot)], s.after) << s.slot;
     EXPECT_EQ(scene->generalStaff.size() + scene->franchiseStaff.size(), 4u);
 }
@@ -175,11 +176,11 @@ TEST_F(StaffResetTest, DetachingHandsEveryCustomerToTheCaller) {
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(scene->selectedActor, nullptr);
     for (Patron* customer : out) {
-        EXPECT_EQ(customer->moveMode, Actor::kStanding);
+        EXPECT_EQ(customer->Movement(), Actor::MoveMode::Standing);
         // Still whole: the new owner walks them about and out.
         EXPECT_NE(customer->clump, nullptr);
-        EXPECT_EQ(customer->grid, &scene->floorGrid);
-        EXPECT_EQ(customer->servePoint, nullptr);
+        EXPECT_EQ(customer->Grid(), &scene->floorGrid);
+        EXPECT_EQ(customer->AssignedServePoint(), nullptr);
     }
     EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"ContextMenu Close"}));
     FakeLog_SetRecording(false);

@@ -12,6 +12,7 @@
 #include "game/shop/shop_matrices.h"
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -32,10 +33,10 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
     ASSERT_TRUE(TickUntil(
         [&] {
             mopSeen = mopSeen || member->mop != nullptr;
-            if (member->state == Worker::kStateClean && member->cleaning &&
+            if (member->State() == Worker::kStateClean && member->cleaning &&
                 member->FindActiveAnim("cleanappliance") && scene->cleaned.empty()) {
-                cleanedAtStand = std::hypot(member->position.x - fryerStand->pos.x,
-                                            member->position.z - fryerStand->pos.z) < 2 * C;
+                cleanedAtStand = std::hypot(member->Position().x - fryerStand->pos.x,
+                                            member->Position().z - fryerStand->pos.z) < 2 * C;
             }
             return scene->cleaned.size() == 2;
         },
@@ -44,10 +45,10 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
               (std::vector<std::pair<int, int>>{{0, 2}, {fetchedFacility->type, 2}}));
     EXPECT_FALSE(mopSeen);
     EXPECT_TRUE(cleanedAtStand);
-    ASSERT_TRUE(TickUntil([&] { return member->state == Worker::kStateIdleAtPost; }, 60.0f));
-    EXPECT_LT(
-        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
-        C);
+    ASSERT_TRUE(TickUntil([&] { return member->State() == Worker::kStateIdleAtPost; }, 60.0f));
+    EXPECT_LT(std::hypot(member->Position().x - point->servePos.x,
+                         member->Position().z - point->servePos.z),
+              C);
 }
 
 // Trash on the floor: walked to with the mop, the walk stopped within
@@ -73,17 +74,17 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            walkedWithMop = walkedWithMop || (member->mop && member->walkAnimation == "walkmop" &&
-                                              member->moveMode == Actor::kWalking);
-            if (member->state == Worker::kStateClean && reachAtClean < 0.0f) {
-                reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
+            walkedWithMop = walkedWithMop || (member->mop && member->WalkAnimation() == "walkmop" &&
+                                              member->Movement() == Actor::MoveMode::Walking);
+            if (member->State() == Worker::kStateClean && reachAtClean < 0.0f) {
+                reachAtClean = std::hypot(member->Position().x - at.x, member->Position().z - at.z);
                 cleanAnimation = member->cleanAnimation;
             }
-            if (member->state == Worker::kStateCleanRest) {
+            if (member->State() == Worker::kStateCleanRest) {
                 rested += kStep;
                 EXPECT_NE(member->FindActiveAnim("cleanidle"), nullptr);
             }
-            return member->state == Worker::kStateIdleAtPost && !scene->cleaned.empty();
+            return member->State() == Worker::kStateIdleAtPost && !scene->cleaned.empty();
         },
         120.0f));
     EXPECT_TRUE(walkedWithMop);
@@ -93,10 +94,10 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
     EXPECT_NEAR(rested, 10.0f, 2 * kStep);
     EXPECT_EQ(member->mop, nullptr);
-    EXPECT_EQ(member->walkAnimation, "walk");
-    EXPECT_LT(
-        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
-        C);
+    EXPECT_EQ(member->WalkAnimation(), "walk");
+    EXPECT_LT(std::hypot(member->Position().x - point->servePos.x,
+                         member->Position().z - point->servePos.z),
+              C);
     scene->trashObjects.erase(kCell);
     DestroyClumpInWorld(trash);
 }
@@ -109,7 +110,7 @@ TEST_F(StaffDutyTest, AFloorJobWithoutItsMessIsDropped) {
     Tick();
     EXPECT_TRUE(member->cleaningJobs.empty());
     EXPECT_FALSE(member->cleaning);
-    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(member->State(), Worker::kStateIdleAtPost);
 }
 
 TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) {
@@ -120,13 +121,13 @@ TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) 
     RwVec3 spot{};
     scene->floorGrid.CellToWorld(20, 10, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
-    EXPECT_EQ(customer->state, kCustomerLeave);
+    EXPECT_EQ(customer->State(), CustomerState::Leave);
     EXPECT_EQ(member->customer, nullptr);
-    EXPECT_EQ(member->state, Worker::kStateToSpot);
+    EXPECT_EQ(member->State(), Worker::kStateToSpot);
     // No egg lies there: the member stays.
     Tick(100);
-    EXPECT_EQ(member->state, Worker::kStateToSpot);
-    EXPECT_LT(std::hypot(member->position.x - spot.x, member->position.z - spot.z), C);
+    EXPECT_EQ(member->State(), Worker::kStateToSpot);
+    EXPECT_LT(std::hypot(member->Position().x - spot.x, member->Position().z - spot.z), C);
 }
 
 TEST_F(StaffDutyTest, NoFreeCellForTheSpotAnswersFalse) {
@@ -139,7 +140,7 @@ TEST_F(StaffDutyTest, NoFreeCellForTheSpotAnswersFalse) {
     RwVec3 spot{};
     grid.CellToWorld(20, 10, &spot);
     EXPECT_FALSE(member->SendToSpot(&spot));
-    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(member->State(), Worker::kStateIdleAtPost);
 }
 
 // A reset or a stop drops queued walks with their records (the sanitizer
@@ -162,19 +163,19 @@ TEST_F(StaffDutyTest, ResetAndStopAllDropTheQueuedWalks) {
     ASSERT_TRUE(fresh.Reset(kStaffId + 2));
     EXPECT_TRUE(fresh.tasks.empty());
     EXPECT_TRUE(fresh.stateList.empty());
-    EXPECT_EQ(fresh.state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(fresh.State(), Worker::kStateIdleAtPost);
 }
 
 // Until the kitchen's appliances exist no station is found: a cook waits.
 TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
     member->duty = Worker::kDutyGrill;
-    member->state = Worker::kStateCookChoose;
-    const RwVec3 before = member->position;
+    ActorTestSeam::PutInState(*member, Worker::kStateCookChoose);
+    const RwVec3 before = member->Position();
     Tick(20);
-    EXPECT_EQ(member->state, Worker::kStateCookChoose);
+    EXPECT_EQ(member->State(), Worker::kStateCookChoose);
     EXPECT_TRUE(member->stateList.empty());
-    EXPECT_EQ(member->position.x, before.x);
-    EXPECT_EQ(member->position.z, before.z);
+    EXPECT_EQ(member->Position().x, before.x);
+    EXPECT_EQ(member->Position().z, before.z);
 }
 
 // Breaks are for the girls: a general staff member drops the request.
@@ -183,7 +184,7 @@ TEST_F(StaffDutyTest, AGeneralStaffMemberDropsABreakRequest) {
     member->OnMessage(&rest);
     EXPECT_FALSE(member->breakRequested);
     Tick(20);
-    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(member->State(), Worker::kStateIdleAtPost);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/customer_models.h"
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(StaffModelTest, TheOrderAnimationEndsAfterHalfItsLength) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     Order(customer, kCounterOnly);
-    ASSERT_TRUE(TickUntil([&] { return member->state == Worker::kStateOrder; }, 10.0f));
+    ASSERT_TRUE(TickUntil([&] { return member->State() == Worker::kStateOrder; }, 10.0f));
     Tick();
     const float length = member->GetAnimDuration("order");
     ASSERT_GT(length, 0.0f);
@@ -91,7 +92,7 @@ TEST_F(StaffModelTest, TheOrderAnimationEndsAfterHalfItsLength) {
     Tick();
     EXPECT_NEAR(member->actionTimer, length - 2 * kStep, 1e-4f);
     int frames = 1;
-    while (member->state == Worker::kStateOrder && frames < 100) {
+    while (member->State() == Worker::kStateOrder && frames < 100) {
         Tick();
         ++frames;
     }
@@ -110,7 +111,7 @@ TEST_F(StaffModelTest, StatusPicturesShowGreetingAndCleaning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         scene->icons.clear();
-        member->state = c.state;
+        ActorTestSeam::PutInState(*member, c.state);
         member->DrawStatusIcons();
         EXPECT_EQ(scene->icons, c.icons);
     }

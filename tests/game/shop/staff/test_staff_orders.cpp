@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(StaffOrderTest, RefusalsPlayNaAndTellTheCustomerAtOnce) {
         cook->duty = c.grillManned ? Worker::kDutyGrill : -1;
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
-        customer->state = kCustomerAwaitOrder;
+        ActorTestSeam::PutInState(*customer, CustomerState::AwaitOrder);
         Order(customer, kCounterOnly);
         if (!c.refused) {
             EXPECT_EQ(member->product, kCounterOnly);
@@ -96,9 +97,9 @@ TEST_F(StaffOrderTest, RefusalsPlayNaAndTellTheCustomerAtOnce) {
         EXPECT_EQ(member->playingName, "na");
         EXPECT_EQ(member->stateList, (std::vector<int32_t>{3, 40}));
         member->stateList = {40};
-        member->state = Worker::kStateIdleAtPost;
+        ActorTestSeam::PutInState(*member, Worker::kStateIdleAtPost);
         Tick(2);
-        EXPECT_NE(customer->state, kCustomerAwaitOrder);
+        EXPECT_NE(customer->State(), CustomerState::AwaitOrder);
         EXPECT_GT(member->actionTimer, 0.0f);  // "na" still playing
     }
 }
@@ -116,7 +117,7 @@ TEST_F(StaffOrderTest, AGreetingDuringCleaningRunsAfterIt) {
     std::vector<int32_t> expected = running;
     expected.push_back(Worker::kStateGreeting);
     EXPECT_EQ(member->stateList, expected);
-    EXPECT_TRUE(TickUntil([&] { return member->state == Worker::kStateGreeting; }, 30.0f));
+    EXPECT_TRUE(TickUntil([&] { return member->State() == Worker::kStateGreeting; }, 30.0f));
     EXPECT_FALSE(member->cleaning);
 }
 

@@ -71,7 +71,7 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
         if (made && member->bag == made && !made->xform->parent) {
             if (timerAtRelease < 0.0f) timerAtRelease = member->handOverTimer;
             gaps.push_back(
-                Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->position));
+                Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->Position()));
         }
     }
     ASSERT_NE(made, nullptr);
@@ -114,7 +114,7 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
         // The score of a clean appliance and a cook of no skill.
         EXPECT_EQ(customer->serviceScore, 10);
-        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+        TickUntil([&] { return member->State() == Worker::kStateIdleAtPost && !member->customer; },
                   60.0f);
     }
 }
@@ -164,7 +164,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
         EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
         EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
-        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+        TickUntil([&] { return member->State() == Worker::kStateIdleAtPost && !member->customer; },
                   60.0f);
     }
 }

@@ -7,6 +7,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -41,7 +42,7 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
         for (Patron* customer : scene->customers) delete customer;
         scene->customers.clear();
         murmur.volume = -1.0f;
-        for (const Eater& e : c.customers) AddCustomer(e.state)->position = e.at;
+        for (const Eater& e : c.customers) ActorTestSeam::StandAt(*AddCustomer(e.state), e.at);
         scene->Tick(0.0f);
         EXPECT_EQ(murmur.volume, c.volume) << c.what;
         if (c.spread < 0.0f) continue;
@@ -77,24 +78,24 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
     FakePatron other;
     for (const Case& c : cases) {
         FakeZinnet girl;
-        girl.state = c.girlState;
+        ActorTestSeam::PutInState(girl, c.girlState);
         girl.customer = c.girlBusy ? &other : nullptr;
         GeneralStaff staff;
-        staff.state = c.staffState;
+        ActorTestSeam::PutInState(staff, c.staffState);
         ServePoint point;
         point.girl = c.girl ? &girl : nullptr;
         point.staff = c.staff ? &staff : nullptr;
         point.serviceFlag = c.flag;
         FakePatron* customer = AddCustomer(c.customerState);
-        customer->servePoint = &point;
+        customer->SetServePoint(&point);
         scene->Tick(0.0f);
         EXPECT_EQ(customer->messages.size(), c.calls) << c.what;
         if (c.calls) {
             EXPECT_EQ(customer->messages.front().type, MsgComeToCounter) << c.what;
         }
         EXPECT_EQ(point.serviceFlag, c.calls ? 1 : c.flag) << c.what;
-        customer->servePoint = nullptr;
-        customer->state = ShopScene::kStateRemoved;
+        customer->SetServePoint(nullptr);
+        ActorTestSeam::PutInState(*customer, ShopScene::kStateRemoved);
         scene->Tick(0.0f);
     }
 }
@@ -123,7 +124,7 @@ TEST_F(ShopTickRules, TheMenuOfACustomerOutsideTheCounterClosesEachTick) {
     // would already be 1 by the customers' step).
     for (const auto& [doorPass, closed] : {std::pair{1, false}, {0, true}}) {
         FakeLog_Clear();
-        customer->doorPass = doorPass;
+        customer->RecordDoorPass(doorPass);
         MenuAbout(customer);
         scene->Tick(0.0f);
         EXPECT_EQ(Logged("ContextMenu Close"), closed) << doorPass;
@@ -148,7 +149,7 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         record.askingSalary = c.asking;
         record.morale = 20.0f;
         FakeZinnet* girl = AddGirl(id, 1);
-        girl->state = ShopScene::kStateRemoved;
+        ActorTestSeam::PutInState(*girl, ShopScene::kStateRemoved);
         scene->leadGirl = girl;
         process().runningHost = c.gameRunning ? host : nullptr;
         FakeLog_Clear();

@@ -12,6 +12,7 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -28,8 +29,8 @@ protected:
     // flat quad two units wide at its feet).
     void InWorld(FakePatron* customer) {
         ASSERT_TRUE(customer->Init(scene->trayModel));
-        customer->position = RwVec3{100.0f, 0.5f, 40.0f};
-        RwXform_Translate(customer->clump->xform, &customer->position, RW_COMBINE_REPLACE);
+        ActorTestSeam::StandAt(*customer, RwVec3{100.0f, 0.5f, 40.0f});
+        RwXform_Translate(customer->clump->xform, &customer->Position(), RW_COMBINE_REPLACE);
         RpWorld_AddClump(scene->world, customer->clump);
     }
     void Ticks(int count, float dt) {
@@ -98,12 +99,14 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
         scene->abductionCountdown = 0.0f;
         scene->UpdateUfo(0.0f);
         EXPECT_EQ(scene->beamedCustomer == customer, c.chosen) << c.what;
-        EXPECT_EQ(customer->state, c.chosen ? Ufo::kStateAngry : 2) << c.what;
+        EXPECT_EQ(customer->State(),
+                  c.chosen ? CustomerState::Abducted : CustomerState::WaitForStaff)
+            << c.what;
         scene->beamedCustomer = nullptr;
         point->queue.clear();
         point->lastInLine = nullptr;
-        customer->servePoint = nullptr;
-        customer->state = ShopScene::kStateRemoved;
+        customer->SetServePoint(nullptr);
+        ActorTestSeam::PutInState(*customer, ShopScene::kStateRemoved);
         scene->Tick(0.0f);
     }
 }
@@ -117,11 +120,11 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_EQ(scene->beamedCustomer, nullptr) << "the first attempt comes after 10 s";
     scene->Tick(1.0f);
     ASSERT_EQ(scene->beamedCustomer, customer);
-    EXPECT_EQ(customer->state, Ufo::kStateAngry);
-    EXPECT_EQ(customer->previousState, 2);
+    EXPECT_EQ(customer->State(), CustomerState::Abducted);
+    EXPECT_EQ(customer->PreviousState(), CustomerState::WaitForStaff);
     scene->Tick(1.0f);
-    EXPECT_EQ(customer->state, Ufo::kStateCaptured);
-    EXPECT_EQ(customer->previousState, Ufo::kStateAngry);
+    EXPECT_EQ(customer->State(), CustomerState::Captured);
+    EXPECT_EQ(customer->PreviousState(), CustomerState::Abducted);
     EXPECT_EQ(RpClump_GetWorld(customer->clump), nullptr) << "the view draws it now";
     // Where the line from the saucer met the customer's own model.
     EXPECT_NEAR(scene->beamTarget.y, 0.0f, 0.001f);
@@ -130,7 +133,7 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_FLOAT_EQ(scene->abductionTimer, 1.0f);
     app->menuOpen = true;
     scene->Tick(1.0f);
-    EXPECT_EQ(customer->previousState, Ufo::kStateAngry) << "a paused tick takes it once";
+    EXPECT_EQ(customer->PreviousState(), CustomerState::Abducted) << "a paused tick takes it once";
     app->menuOpen = false;
     scene->Tick(0.9f);
     EXPECT_EQ(scene->beamProgress, 0.0f);
@@ -139,7 +142,7 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_NEAR(scene->beamProgress, 0.25f, 0.001f) << "2.5 a second from the capture's end";
     EXPECT_FLOAT_EQ(scene->abductionCountdown, Ufo::kNextAttempt);
     scene->Tick(0.2f);
-    EXPECT_EQ(customer->state, Ufo::kStateCaptured);
+    EXPECT_EQ(customer->State(), CustomerState::Captured);
     EXPECT_EQ(girl.resets, 0);
     // Past 1 the customer is gone: its first-in-line staff sent back, the
     // queue left, and the list loses it in the same tick.
@@ -214,7 +217,7 @@ TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
 
 TEST_F(ShopUfoTest, ScorchMarksComeOnlyOnTheSharedTickAndRestartBelowMinus50) {
     FakePatron* customer = AddCustomer(2);
-    customer->position = scene->robberyWaypoints.at(1);
+    ActorTestSeam::StandAt(*customer, scene->robberyWaypoints.at(1));
     struct Case {
         const char* what;
         uint8_t tick;
@@ -289,7 +292,7 @@ TEST_F(ShopUfoTest, UnloadingAndReleasingEndTheVisit) {
     scene->beamedCustomer = customer;
     scene->beamProgress = 0.5f;
     scene->EndUfoVisit();
-    EXPECT_EQ(customer->state, ShopScene::kStateRemoved);
+    EXPECT_TRUE(customer->HasLeftShop());
     EXPECT_EQ(scene->beamProgress, 0.0f);
     EXPECT_EQ(RpClump_GetWorld(scene->ufoModel.clump), nullptr);
     Arrived();
