@@ -407,8 +407,8 @@ float Actor::FootPlantingDistance() {
 
 void Actor::PlayFootstep() {
     const char* sound = GetFootstepSound();
-    if (!sound || !scene_ || RaisedSpeed() || !scene_->currentCamera) return;
-    const RwXform* eye = scene_->currentCamera->object.xform;
+    if (!sound || !scene_ || RaisedSpeed() || !scene_->Cameras().Current()) return;
+    const RwXform* eye = scene_->Cameras().Current()->object.xform;
     if (!eye) return;
     const RwVec3 d = RwVec3_Sub(feet_.PlantedFootPosition(),
                                 RwXform_GetWorldMatrix(const_cast<RwXform*>(eye))->pos);
@@ -419,7 +419,8 @@ void Actor::PlayFootstep() {
 void Actor::MaybeDirty(const WalkCell& cell) {
     if (LeavesNoDirt() || grid_ != &scene_->floorGrid || GetShopProcess().runningHost ||
         !grid_->WearTest(cell.column, cell.row) || !scene_->IsNearCounter(cell.column, cell.row) ||
-        grid_->HasMess(cell.column, cell.row) || scene_->messDecals.size() >= size_t(kMaxMesses)) {
+        grid_->HasMess(cell.column, cell.row) ||
+        scene_->Mess().Decals().size() >= size_t(kMaxMesses)) {
         return;
     }
     scene_->AddMessAtCell(cell.column, cell.row, &lookAt_);

@@ -51,12 +51,12 @@ void Customer::DropLitter(float dt) {
 
 // The spray turns to the side of the head the camera sees.
 void Customer::TurnVomitToCamera(float dt) {
-    if (vomitEmitter.IsEnabled() && Scene() && Scene()->currentCamera &&
-        Scene()->currentCamera->object.xform) {
+    if (vomitEmitter.IsEnabled() && Scene() && Scene()->Cameras().Current() &&
+        Scene()->Cameras().Current()->object.xform) {
         const RwXformMatrix* head = GetBoneMatrix(kHead);
         const RwVec3 p = RwVec3_Sub(BonePosition(kHead), RwVec3{0.0f, kVomitDrop, 0.0f});
         const RwVec3 a = head ? head->at : GetWorldMatrix().at;
-        const RwVec3 c = RwXform_GetWorldMatrix(Scene()->currentCamera->object.xform)->pos;
+        const RwVec3 c = RwXform_GetWorldMatrix(Scene()->Cameras().Current()->object.xform)->pos;
         const float k = a.x * (p.z - c.z) - a.z * (p.x - c.x);
         if (vomitSide && k < 0.0f) {
             vomitEmitter.SetAngleParam(kPi / 4.0f);

@@ -1,8 +1,6 @@
 // A worker taking an order: the refusal, or the states and walks of taking,
 // fetching, bringing back and handing over; and where an order is fetched.
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "engine/world/random.h"
@@ -41,23 +39,23 @@ bool Worker::MayMake(int32_t productId, const FacilityDef** facility) const {
 }
 
 void Worker::TakeOrder(int32_t productId) {
-    product = int16_t(productId);
+    product_ = int16_t(productId);
     const FacilityDef* facility = nullptr;
     if (!MayMake(productId, &facility)) {
-        product = -1;
-        actionTimer = GetAnimDuration("na");
+        product_ = -1;
+        actionTimer_ = GetAnimDuration("na");
         PlayNamedAnimation("na", 0);
-        PushState(kStateRefuse);
+        PushState(WorkerState::Refuse);
         return;
     }
-    PushState(kStateOrder);
-    tillDone = (RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0) ? 0 : 1;
+    PushState(WorkerState::Order);
+    tillDone_ = !(RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0);
     ClearTasks();
-    PushState(kStateServe);
+    PushState(WorkerState::Serve);
     QueueFetch(facility);
     QueueReturnToCounter();
-    handingOver = 0;
-    taskStarted = 1;
+    handingOver_ = false;
+    taskStarted_ = true;
 }
 
 void Worker::QueueFetch(const FacilityDef* facility) {
@@ -71,11 +69,11 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     if (Scene()->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
     RpWorld* world = Scene()->IsApplianceInKitchen(type) ? Scene()->kitchenWorld : Scene()->world;
-    if (!QueueWalk(kStateServe, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
+    if (!QueueWalk(WorkerState::Serve, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
     if (Scene()->shop && type >= 0 && type < kShopSlots)
         Scene()->shop->slotState[size_t(type)] = SlotState::InUse;
-    PushState(kStateWalkTask);
-    PushState(kStateServe);
+    PushState(WorkerState::WalkTask);
+    PushState(WorkerState::Serve);
 }
 
 void Worker::QueueReturnToCounter() {
@@ -89,9 +87,9 @@ void Worker::QueueReturnToCounter() {
         target = free;
     const RwVec3 look{AssignedServePoint()->frame.pos.x, target.y,
                       AssignedServePoint()->frame.pos.z};
-    if (!QueueWalk(kStateServe, Scene()->world, target, look, -1)) return;
-    PushState(kStateWalkTask);
-    PushState(kStateServe);
+    if (!QueueWalk(WorkerState::Serve, Scene()->world, target, look, -1)) return;
+    PushState(WorkerState::WalkTask);
+    PushState(WorkerState::Serve);
 }
 
 int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
@@ -107,9 +105,9 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
         }
         // The kitchen maps hold the spots of installed appliances.
         const auto spot = Scene()->kitchenStaffSpots.find(facilityType);
-        const auto appliance = Scene()->kitchenApplianceSpots.find(facilityType);
+        const auto appliance = Scene()->Appliances().KitchenSpots().find(facilityType);
         if (spot == Scene()->kitchenStaffSpots.end() ||
-            appliance == Scene()->kitchenApplianceSpots.end())
+            appliance == Scene()->Appliances().KitchenSpots().end())
             return 0;
         *standAt = spot->second;
         *lookAtOut = appliance->second;

@@ -11,6 +11,7 @@
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -19,9 +20,9 @@ class FranchiseServingTest : public FranchiseTest {
 protected:
     // The longest run of frames she spent in each state while the customer
     // was served.
-    std::map<int32_t, int> Serve(Patron* customer) {
-        std::map<int32_t, int> longest;
-        int32_t last = -1;
+    std::map<WorkerState, int> Serve(Patron* customer) {
+        std::map<WorkerState, int> longest;
+        WorkerState last{-1};
         int run = 0;
         const bool served = TickUntil(
             [&] {
@@ -35,8 +36,9 @@ protected:
         return longest;
     }
     void BackAtPost() {
-        TickUntil([&] { return girl->State() == Worker::kStateIdleAtPost && !girl->customer; },
-                  60.0f);
+        TickUntil(
+            [&] { return girl->State() == WorkerState::IdleAtPost && !girl->ServedCustomer(); },
+            60.0f);
     }
 };
 
@@ -55,14 +57,14 @@ TEST_F(FranchiseServingTest, RaisedSpeedsCutTheGreetingAndOrderShort) {
         shop->slotDirt.at(size_t(fetchedFacility->type)) = 0.0f;
         Patron* customer = Request(kFetched);
         ASSERT_NE(customer, nullptr);
-        std::map<int32_t, int> frames = Serve(customer);
+        std::map<WorkerState, int> frames = Serve(customer);
         if (c.greetingCut) {
-            EXPECT_LE(frames[Worker::kStateGreeting], 1);
-            EXPECT_LE(frames[Worker::kStateOrder], 1);
+            EXPECT_LE(frames[WorkerState::Greeting], 1);
+            EXPECT_LE(frames[WorkerState::Order], 1);
         } else {
-            EXPECT_GE(frames[Worker::kStateOrder], int(girl->GetAnimDuration("order") / kStep));
+            EXPECT_GE(frames[WorkerState::Order], int(girl->GetAnimDuration("order") / kStep));
         }
-        EXPECT_EQ(frames[Worker::kStateWalkTask] > 1, c.walksWait);
+        EXPECT_EQ(frames[WorkerState::WalkTask] > 1, c.walksWait);
         BackAtPost();
     }
 }
@@ -72,19 +74,19 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
     FakeGame_Setup().sessionSpeed = 0;
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    girl->customer = customer;
+    WorkerTestSeam::BusyWith(*girl, customer);
     shop->slotState.at(size_t(FirstFacility(kCounterOnly)->type)) = 0;  // not fitted
     const ActorMessage order = ActorMessage::Number(MsgTakeOrder, kCounterOnly);
     girl->OnMessage(&order);
     int inRefusal = 0;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (girl->State() == Worker::kStateRefuse) ++inRefusal;
-            return inRefusal > 0 && girl->State() != Worker::kStateRefuse;
+            if (girl->State() == WorkerState::Refuse) ++inRefusal;
+            return inRefusal > 0 && girl->State() != WorkerState::Refuse;
         },
         60.0f));
     EXPECT_GE(inRefusal, int(girl->GetAnimDuration("na") / kStep) - 1);
-    EXPECT_EQ(girl->State(), Worker::kStateIdleAtPost);
+    EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
     EXPECT_EQ(customer->served, 0);
 }
 
@@ -92,18 +94,18 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
 // from a timer standing at 0.
 TEST_F(FranchiseServingTest, AnActionTimerOvershootBecomesCarriedTime) {
     struct Case {
-        int32_t state;
+        WorkerState state;
         float timer;
         float carried;
     };
-    const Case cases[] = {{Worker::kStateRefuse, 0.04f, 0.06f},
-                          {Worker::kStateIdleAtPost, 0.04f, 0.0f},
-                          {Worker::kStateRefuse, 0.0f, 0.0f}};
+    const Case cases[] = {{WorkerState::Refuse, 0.04f, 0.06f},
+                          {WorkerState::IdleAtPost, 0.04f, 0.0f},
+                          {WorkerState::Refuse, 0.0f, 0.0f}};
     FakeGame_Setup().sessionSpeed = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
-        ActorTestSeam::PutInState(*girl, c.state);
-        girl->actionTimer = c.timer;
+        SCOPED_TRACE(int32_t(c.state));
+        WorkerTestSeam::PutInState(*girl, c.state);
+        WorkerTestSeam::ActionRunsFor(*girl, c.timer);
         girl->carriedTime = 0.0f;
         girl->Update(kStep);
         EXPECT_NEAR(girl->carriedTime, c.carried, 1e-5f);
@@ -137,7 +139,7 @@ TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
                           {51, 0, true, -500, false}, {50, 0, false, 0, false}};
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    girl->customer = customer;
+    WorkerTestSeam::BusyWith(*girl, customer);
     Company* company = GetGame().company.get();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << " " << c.skill);
@@ -149,7 +151,7 @@ TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
         EXPECT_EQ(customer->overcharged, c.overcharged ? 1 : 0);
         EXPECT_FLOAT_EQ(customer->visitProfile->GetMood(), c.overcharged ? 60.0f : 150.0f);
     }
-    girl->customer = nullptr;
+    WorkerTestSeam::FreeOfCustomer(*girl);
 }
 
 // The till books the listed price (a fixed-price customer's 10000) in full
@@ -180,11 +182,9 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
 TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return girl->State() == Worker::kStateServe; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::Serve; }, 60.0f));
     girl->ClearTasks();
-    girl->handingOver = 0;
-    girl->tillDone = 1;
-    girl->product = kCounterOnly;
+    WorkerTestSeam::ReadyToRingUp(*girl, kCounterOnly);
     girl->carriedTime = 0.07f;
     girl->inMainUpdate = 0;
     girl->Update(0.0f);
@@ -198,15 +198,15 @@ TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
 TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
     struct Case {
         const char* name;
-        int32_t girlState;
+        WorkerState girlState;
         bool busy;
         bool taken;
         bool woken;
     };
-    const Case cases[] = {{"idle", Worker::kStateIdleAtPost, false, true, true},
-                          {"walking", Worker::kStateWalkTask, false, true, false},
-                          {"serving someone", Worker::kStateIdleAtPost, true, true, false},
-                          {"not taken", Worker::kStateIdleAtPost, false, false, false}};
+    const Case cases[] = {{"idle", WorkerState::IdleAtPost, false, true, true},
+                          {"walking", WorkerState::WalkTask, false, true, false},
+                          {"serving someone", WorkerState::IdleAtPost, true, true, false},
+                          {"not taken", WorkerState::IdleAtPost, false, false, false}};
     Patron* first = Request(kCounterOnly);
     Patron* second = Request(kCounterOnly);
     ASSERT_NE(first, nullptr);
@@ -217,8 +217,8 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
             ActorTestSeam::PutInState(*customer, CustomerState::WaitForStaff);
             customer->extraTime = 0.0f;
         }
-        ActorTestSeam::PutInState(*girl, c.girlState);
-        girl->customer = c.busy ? second : nullptr;
+        WorkerTestSeam::PutInState(*girl, c.girlState);
+        WorkerTestSeam::BusyWith(*girl, c.busy ? second : nullptr);
         point->taken = c.taken ? 1 : 0;
         scene->extraTime = 0.25f;
         const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
@@ -228,7 +228,7 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
         EXPECT_FLOAT_EQ(first->extraTime, c.woken ? 0.25f : 0.0f);
         EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
     }
-    girl->customer = nullptr;
+    WorkerTestSeam::FreeOfCustomer(*girl);
     point->taken = 1;
     const ActorMessage other = ActorMessage::Plain(MsgStartGeezerGamble);
     EXPECT_FALSE(scene->ShopScene::OnMessage(&other));
