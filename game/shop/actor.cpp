@@ -337,7 +337,7 @@ bool Actor::Update(float dt) {
             case MoveMode::Walking:
                 WalkingStep(dt);
                 break;
-            default:
+            case MoveMode::Standing:
                 UpdateStanding(dt);
                 break;
         }
