@@ -12,6 +12,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/morph_track_player.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
@@ -62,8 +63,8 @@ class Actor : public ExpressionModel, public MessageReceiver {
 public:
     enum class MoveMode : int32_t { Waiting = 0, Walking = 1, Standing = 2 };
     static constexpr int32_t kMaxReserved = 5;
-    static constexpr float kRadius = 12.7f;
-    static constexpr float kArriveTolerance = 6.35f;
+    static constexpr float kRadius = Inches(5);
+    static constexpr float kArriveTolerance = Inches(2.5);
     // The state every kind of actor is in once it has left the shop.
     static constexpr int32_t kLeftShopState = 16;
 
