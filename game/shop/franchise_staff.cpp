@@ -41,7 +41,7 @@ bool FranchiseStaffBase::InitFromRecord(GirlDef* record) {
     if (!record || !Reset(record->id)) return false;
     girl_ = record;
     speed = float(Skill(kStatDelivery)) * kFranchiseDeliverySpeed + 1.0f;
-    turnTimeFactor = kTurnTime;
+    SetHalfTurnTime(kTurnTime);
     return true;
 }
 
@@ -171,7 +171,7 @@ void FranchiseStaffBase::TakeRequests() {
 void FranchiseStaffBase::AskToWalkOut() {
     PlayBlended("angry", 0.0f, true);
     const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, Id());
-    if (!scene || !scene->OnMessage(&leaving)) return;
+    if (!Scene() || !Scene()->OnMessage(&leaving)) return;
     PushState(WorkerState::StormOut);
     StartWalkingOut();
     walkOutDue_ = false;
@@ -238,8 +238,8 @@ void FranchiseStaffBase::GreetingStep() {
 }
 
 void FranchiseStaffBase::SpotStep() {
-    if (moveMode != kStanding) return;
-    if (scene) scene->PickEgg();
+    if (Movement() != MoveMode::Standing) return;
+    if (Scene()) Scene()->PickEgg();
     WaitAtSpot();
 }
 
@@ -247,8 +247,9 @@ void FranchiseStaffBase::SpotStep() {
 // walk to a cleaning job that stays blocked too long gives up every job.
 void FranchiseStaffBase::WalkTaskStep(float dt) {
     const WorkerState next = PeekState();
-    if (moveMode != kStanding && SpeedSetting() != 2) {
-        if (next == WorkerState::Clean && moveMode == kWaiting && CleanWalkPatienceRunsOut(dt)) {
+    if (Movement() != MoveMode::Standing && SpeedSetting() != 2) {
+        if (next == WorkerState::Clean && Movement() == MoveMode::Waiting &&
+            CleanWalkPatienceRunsOut(dt)) {
             GiveUpCleaning();
             ReturnToPost();
         }
@@ -274,7 +275,8 @@ void FranchiseStaffBase::OrderStep() {
         SetActionTime(GetAnimDuration("order"));
         PlayNamedAnimation("order", 0);
         const RwXformMatrix* bone = GetBoneMatrix(kOrderSoundBone);
-        if (scene && bone) scene->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
+        if (Scene() && bone)
+            Scene()->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
     }
     if (ActionTimeLeft() <= 0.0f) NextState();
 }
@@ -294,6 +296,6 @@ void FranchiseStaffBase::RefuseStep() {
 void FranchiseStaffBase::UpdateWalkAnimation() {
     if (WalkingOut() || (girl_ && girl_->morale >= kHastyMorale))
         SetWalkAnimation("walkhasty");
-    else if (walkAnimation == "walkhasty")
+    else if (WalkAnimation() == "walkhasty")
         SetWalkAnimation("walk");
 }

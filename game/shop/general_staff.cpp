@@ -103,7 +103,7 @@ void GeneralStaffBase::RunState(float dt) {
 }
 
 void GeneralStaffBase::SpotStep() {
-    if (moveMode != kStanding || !scene || !scene->PickEgg()) return;
+    if (Movement() != MoveMode::Standing || !Scene() || !Scene()->PickEgg()) return;
     WaitAtSpot();
 }
 
@@ -111,9 +111,9 @@ void GeneralStaffBase::SpotStep() {
 // next goes.
 void GeneralStaffBase::WalkTaskStep() {
     const WorkerState next = PeekState();
-    if (moveMode != kStanding) {
-        if (next == WorkerState::Clean && moveMode == kWaiting) {
-            const RwVec3 left = RwVec3_Sub(finalDestination, position);
+    if (Movement() != MoveMode::Standing) {
+        if (next == WorkerState::Clean && Movement() == MoveMode::Waiting) {
+            const RwVec3 left = RwVec3_Sub(FinalDestination(), Position());
             if (std::sqrt(RwVec3_Dot(left, left)) <= kMopStop) StopWalking();
         }
         return;

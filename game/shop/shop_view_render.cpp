@@ -170,7 +170,7 @@ void ShopView::RenderWorlds(bool inShop) {
 
 void ShopView::RenderThoughts() {
     Patron* henchman = GetHenchman();
-    if (henchman && henchman->scene == this) henchman->ChooseThought();
+    if (henchman && henchman->Scene() == this) henchman->ChooseThought();
     for (Patron* customer : customers) customer->ChooseThought();
 }
 

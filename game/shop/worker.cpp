@@ -61,7 +61,7 @@ RwXformMatrix* Worker::GetBoneMatrix(int32_t boneId) {
 
 bool Worker::Reset(int32_t recordId) {
     ResetWalk();
-    state = int32_t(WorkerState::IdleAtPost);
+    StartInState(int32_t(WorkerState::IdleAtPost));
     speed = 1.0f;
     actionTimer_ = 0.0f;
     handOverTimer_ = 0.0f;
@@ -118,9 +118,10 @@ void Worker::NextState() {
         PlayNamedAnimation("greeting", 0);
         actionTimer_ = GetAnimDuration("greeting");
     } else if (next == WorkerState::IdleAtPost) {
-        if (!customer_ && scene && servePoint) {
-            const ActorMessage freed = ActorMessage::WithServePoint(MsgServePointFree, servePoint);
-            scene->OnMessage(&freed);
+        if (!customer_ && Scene() && AssignedServePoint()) {
+            const ActorMessage freed =
+                ActorMessage::WithServePoint(MsgServePointFree, AssignedServePoint());
+            Scene()->OnMessage(&freed);
         }
         ChooseIdle();
     }

@@ -80,7 +80,7 @@ public:
     };
     virtual ServingRules GetServingRules() const = 0;
     // The animation PlayNamedAnimation last started, as the member keeps it.
-    virtual const std::string& PlayingName() const { return playingAnimation; }
+    virtual const std::string& PlayingName() const { return PlayingAnimation(); }
     // A miscounted change of the amount when r (0 to 99) exceeds skill + 50:
     // an odd r gives half too little back to the company, an even one takes
     // half too much from the customer, who minds. False when counted right.
@@ -135,10 +135,10 @@ public:
     // She plays the running mini-game, or no longer.
     void JoinMiniGame(bool playing) { inMiniGame_ = playing; }
 
-    WorkerState State() const { return WorkerState(state); }
+    WorkerState State() const { return WorkerState(StateValue()); }
     // Idle at the post with no customer: free to serve the next one.
     bool FreeAtPost() const { return !customer_ && State() == WorkerState::IdleAtPost; }
-    WorkerState PreviousState() const { return WorkerState(previousState); }
+    WorkerState PreviousState() const { return WorkerState(PreviousStateValue()); }
     WorkerDuty Duty() const { return duty_; }
     bool ServesAtCounter() const {
         return duty_ != WorkerDuty::Upkeep && duty_ != WorkerDuty::Grill;

@@ -14,8 +14,8 @@ constexpr char kHandOverAnimation[] = "retrieveorder";
 }  // namespace
 
 void Worker::PrepareBag() {
-    if (!scene) return;
-    bag_.Prepare(GetHandBone(), scene->bagModel, scene->world);
+    if (!Scene()) return;
+    bag_.Prepare(GetHandBone(), Scene()->bagModel, Scene()->world);
 }
 
 // Let go toward the customer's hand; without one it glides nowhere.
@@ -29,7 +29,8 @@ void Worker::ReleaseBag() {
 
 // From the hand toward the customer, at the counter's height.
 void Worker::GlideBag(float dt) {
-    const float counter = servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos.y
-                                                                 : bag_.GlideStart().y;
+    const float counter = AssignedServePoint() && AssignedServePoint()->serveLocator
+                              ? AssignedServePoint()->serveLocator->pos.y
+                              : bag_.GlideStart().y;
     bag_.Glide(dt, GetAnimDuration(kHandOverAnimation), handOverTimer_, counter);
 }

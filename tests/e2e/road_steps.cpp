@@ -201,8 +201,8 @@ void RoadTest::HireAndAllocate() {
             ASSERT_NE(counter.girl, nullptr);
             EXPECT_EQ(counter.girl->Record(), hired);
             // Standing at the counter's serve position.
-            EXPECT_NEAR(counter.girl->position.x, counter.servePos.x, 0.01f);
-            EXPECT_NEAR(counter.girl->position.z, counter.servePos.z, 0.01f);
+            EXPECT_NEAR(counter.girl->Position().x, counter.servePos.x, 0.01f);
+            EXPECT_NEAR(counter.girl->Position().z, counter.servePos.z, 0.01f);
         });
 }
 

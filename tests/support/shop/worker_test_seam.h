@@ -20,7 +20,9 @@ public:
     // On her way to calm or help the customer.
     static void OnTheWayToCalm(Worker& member, Actor* customer) { member.calmTarget_ = customer; }
     // In the state, the one left unchanged.
-    static void PutInState(Worker& member, WorkerState state) { member.state = int32_t(state); }
+    static void PutInState(Worker& member, WorkerState state) {
+        member.StartInState(int32_t(state));
+    }
     // These states, and only these, still to run.
     static void ListStates(Worker& member, std::initializer_list<WorkerState> states) {
         member.queue_.ClearStates();

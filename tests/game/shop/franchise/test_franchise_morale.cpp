@@ -9,6 +9,7 @@
 #include "framework/app/text_table.h"
 #include "game/fakes/mini_game_host.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -82,7 +83,7 @@ TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
     secondRecord->SetSecondGauge(5.0f);
     Zinnet second(secondRecord);
     ASSERT_TRUE(second.InitFromRecord(secondRecord));
-    second.scene = scene.get();
+    ActorTestSeam::InScene(second, scene.get());
     second.Update(kStep);
     Tick();
     EXPECT_FALSE(second.Notice().active);
@@ -114,7 +115,7 @@ TEST_F(FranchiseMoraleTest, AtMoraleZeroTheNoticeItsTickThirtySecondsAndTheWalkO
     Tick();
     EXPECT_EQ(girl->State(), WorkerState::StormOut);
     EXPECT_TRUE(girl->WalkingOut());
-    EXPECT_EQ(girl->walkAnimation, "walkhasty");
+    EXPECT_EQ(girl->WalkAnimation(), "walkhasty");
     const int asks = scene->Count(MsgStaffWalksOut);
     Tick(3);
     EXPECT_EQ(scene->Count(MsgStaffWalksOut), asks);

@@ -71,7 +71,7 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
         if (made && member->Bag().Clump() == made && !made->xform->parent) {
             if (timerAtRelease < 0.0f) timerAtRelease = member->HandOverTimeLeft();
             gaps.push_back(
-                Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->position));
+                Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->Position()));
         }
     }
     ASSERT_NE(made, nullptr);
