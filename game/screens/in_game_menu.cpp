@@ -279,8 +279,8 @@ bool InGameMenu::EscapeDeclined() const {
     for (int id : {ScreenId::Story, ScreenId::Organiser, ScreenId::EndOfDay})
         if (ScreenActive(id)) return true;
     if (const SKCity* city = FindCityView()) {
-        if (city->mafiaRoom && city->mafiaRoom->active) return true;
-        if (city->blackBook && city->blackBook->node > SKBlackBook::kIcon) return true;
+        if (city->Room() && city->Room()->active) return true;
+        if (city->BlackBook() && city->BlackBook()->node > SKBlackBook::kIcon) return true;
     }
     // The shown heads-up display, below the menu, hides with this Escape.
     const HeadsUpDisplay* display = FindHeadsUpDisplay();

@@ -102,12 +102,12 @@ RwCamera* ViewOnTop(Screen** view) {
     if (mode == GameMode::City) {
         SKCity* city = FindCityView();
         *view = city;
-        return city ? city->camera : nullptr;
+        return city ? city->Camera() : nullptr;
     }
     if (mode == GameMode::Shop) {
         auto* shop = dynamic_cast<ShopView*>(app->screens->FindVisibleShopView());
         *view = shop;
-        return shop ? shop->currentCamera : nullptr;
+        return shop ? shop->Cameras().Current() : nullptr;
     }
     return nullptr;
 }

@@ -68,9 +68,9 @@ void TutorialScreen::ShowModule(const XmlNode& step) {
 void TutorialScreen::BuyFirstSite() {
     SKCity* city = FindCityView();
     GetGameServices().helpConfirmPurchase();
-    if (city) city->purchasePending = true;
+    if (city) city->HoldPurchasePromptOpen(true);
     GetGameServices().cityPurchaseStore(kTutorialSite, false);
-    if (city) city->purchasePending = false;
+    if (city) city->HoldPurchasePromptOpen(false);
     // The new shop view's mouse stays the tutorial's.
     mouseAllowed = false;
 }

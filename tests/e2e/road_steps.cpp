@@ -31,7 +31,7 @@
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/e2e/road_fixture.h"
 
 namespace road {
@@ -199,7 +199,7 @@ void RoadTest::HireAndAllocate() {
             ASSERT_FALSE(scene->servePoints.empty());
             const ServePoint& counter = *scene->servePoints[0];
             ASSERT_NE(counter.girl, nullptr);
-            EXPECT_EQ(counter.girl->girl, hired);
+            EXPECT_EQ(counter.girl->Record(), hired);
             // Standing at the counter's serve position.
             EXPECT_NEAR(counter.girl->position.x, counter.servePos.x, 0.01f);
             EXPECT_NEAR(counter.girl->position.z, counter.servePos.z, 0.01f);

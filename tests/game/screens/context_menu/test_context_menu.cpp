@@ -20,6 +20,8 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace context_menu_test {
 namespace {
@@ -179,22 +181,22 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
 
 TEST_F(ContextMenuTest, OnlyStaffAwayFromTheirPostAreCalledBack) {
     struct Case {
-        int32_t state;
+        WorkerState state;
         bool girlAway, staffAway;
     };
     const Case cases[] = {
-        {Worker::kStateAtSpot, true, true},       {Worker::kStateToSpot, true, true},
-        {Worker::kStateCleanRest, true, false},   {Worker::kStateBreak, true, true},
-        {Worker::kStateIdleAtPost, false, false}, {Worker::kStateServe, false, false}};
+        {WorkerState::AtSpot, true, true},       {WorkerState::ToSpot, true, true},
+        {WorkerState::CleanRest, true, false},   {WorkerState::Break, true, true},
+        {WorkerState::IdleAtPost, false, false}, {WorkerState::Serve, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
-        girl->state = c.state;
-        girl->girl->morale = 250.0f;
+        SCOPED_TRACE(int32_t(c.state));
+        WorkerTestSeam::PutInState(*girl, c.state);
+        girl->Record()->morale = 250.0f;
         Open(ContextMenu::kGirl, girl.get());
         EXPECT_EQ(Icons(), (std::vector<int>{0, c.girlAway ? 4 : 3, 5, 14, 6, 7}));
         EXPECT_EQ(EntryOf(6)->x, kX + 128.0f);
         EXPECT_EQ(EntryOf(7)->y, kY + 64.0f);
-        staff->state = c.state;
+        WorkerTestSeam::PutInState(*staff, c.state);
         Open(ContextMenu::kStaff, staff.get());
         const std::vector<int> away = {1, 20, 4, 14};
         const std::vector<int> atPost = {1, 20, 14};
@@ -237,10 +239,9 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
                           {"gone", -1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->messDecals.clear();
-        scene->trashObjects.clear();
-        if (c.decalKind >= 0) scene->messDecals[kKey].kind = c.decalKind;
-        if (c.trash) scene->trashObjects[kKey];
+        ShopSceneTestSeam::ForgetMess(*scene);
+        if (c.decalKind >= 0) ShopSceneTestSeam::LayMessOfKind(*scene, kKey, c.decalKind);
+        if (c.trash) ShopSceneTestSeam::LayTrash(*scene, kKey);
         Open(ContextMenu::kMess, nullptr, kKey);
         if (!c.label) {
             EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
@@ -249,8 +250,7 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
         ASSERT_EQ(Icons(), std::vector<int>{18});
         EXPECT_EQ(menu->Entries()[0].textId, c.label);
     }
-    scene->messDecals.clear();
-    scene->trashObjects.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
@@ -321,7 +321,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
          MsgFocusCamera, customer.get(), 0},
         {"a break", [] {}, ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak,
          nullptr, 0},
-        {"a break for a girl at her post", [&] { girl->state = Worker::kStateIdleAtPost; },
+        {"a break for a girl at her post", [&] { WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost); },
          ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
         {"follow the girl", [] {}, ContextMenu::kGirl, girl.get(), 14, &scene->messages,
          MsgFocusCamera, girl.get(), 0},
@@ -336,7 +336,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
-        scene->messDecals[kKey].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, kKey, 1);
         girl->messages.clear();
         staff->messages.clear();
         scene->messages.clear();
@@ -354,7 +354,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     }
     EXPECT_EQ(customer->pounder, girl.get());
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
@@ -386,7 +386,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
-        scene->messDecals[3].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, 3, 1);
         customer->grid = &scene->floorGrid;
         c.arrange();
         Open(c.kind, c.about, 3);
@@ -400,7 +400,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         GetShopProcess().runningHost = nullptr;
     }
     EXPECT_EQ(customer->pounder, nullptr);
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
@@ -430,7 +430,7 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         }
         Open(c.kind, nullptr, 11, 20);
         EXPECT_TRUE(PressIcon(c.icon));
-        EXPECT_EQ(walker->state, Worker::kStateToSpot);
+        EXPECT_EQ(walker->State(), WorkerState::ToSpot);
         EXPECT_NE(walker->moveMode, Actor::kStanding);
         EXPECT_EQ(walker->walkAnimation, "walk");
         EXPECT_EQ(other->walkAnimation, "walkhasty");
@@ -440,12 +440,12 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
 }
 
 TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
-    girl->state = Worker::kStateCleanRest;
+    WorkerTestSeam::PutInState(*girl, WorkerState::CleanRest);
     Open(ContextMenu::kGirl, girl.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(girl->returns, 1);
     EXPECT_TRUE(girl->messages.empty());
-    staff->state = Worker::kStateToSpot;
+    WorkerTestSeam::PutInState(*staff, WorkerState::ToSpot);
     Open(ContextMenu::kStaff, staff.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(staff->returns, 1);
@@ -505,7 +505,7 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         page->openedFromOutside = false;
         SetSelectedStaffIndex(-1);
         SetSelectedShop(nullptr);
-        girl->id = 7;
+        WorkerTestSeam::GiveRecordId(*girl, 7);
         Open(c.kind, c.about);
         FakeLog_Clear();
         EXPECT_TRUE(PressIcon(c.icon));
@@ -548,7 +548,7 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
          customer.get(),
          {{12, 1.0f}}},
         {"girl at her post",
-         [&] { girl->state = Worker::kStateIdleAtPost; },
+         [&] { WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost); },
          ContextMenu::kGirl,
          girl.get(),
          {{3, 1.0f}, {4, 0.75f}, {5, 1.0f}, {7, 1.0f}}},
@@ -558,12 +558,12 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
          girl.get(),
          {{3, 0.75f}, {4, 0.75f}, {5, 0.75f}, {7, 0.75f}, {14, 1.0f}}},
         {"staff on a break",
-         [&] { staff->state = Worker::kStateBreak; },
+         [&] { WorkerTestSeam::PutInState(*staff, WorkerState::Break); },
          ContextMenu::kStaff,
          staff.get(),
          {{4, 1.0f}, {20, 1.0f}}},
         {"staff at the post",
-         [&] { staff->state = Worker::kStateIdleAtPost; },
+         [&] { WorkerTestSeam::PutInState(*staff, WorkerState::IdleAtPost); },
          ContextMenu::kStaff,
          staff.get(),
          {{4, 0.75f}}},

@@ -1,6 +1,7 @@
 // The stack of states, Escape and the model's entries.
 
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
+#include "tests/support/sk_city_test_seam.h"
 
 #include <memory>
 
@@ -91,8 +92,8 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedWhileAnotherScreenOwnsIt) {
 TEST_F(InGameMenuTest, EscapeIsDeclinedOverTheDonsRoomAndAnOpenContactsBook) {
     auto* city = new SKCity();
     app->screens->AddChild(city);
-    city->mafiaRoom = std::make_unique<MafiaRoom>();
-    city->blackBook = std::make_unique<SKBlackBook>();
+    SKCityTestSeam::GiveDonsRoom(*city);
+    SKCityTestSeam::GiveContactsBook(*city);
     struct Case {
         bool roomOpen;
         int bookNode;
@@ -105,14 +106,14 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedOverTheDonsRoomAndAnOpenContactsBook) {
         {false, SKBlackBook::kIcon, false},
     };
     for (const Case& c : cases) {
-        city->mafiaRoom->active = c.roomOpen;
-        city->blackBook->node = c.bookNode;
+        city->Room()->active = c.roomOpen;
+        city->BlackBook()->node = c.bookNode;
         EXPECT_EQ(Escape(), !c.declined) << c.roomOpen << " " << c.bookNode;
         EXPECT_EQ(menu->State(),
                   c.declined ? InGameMenu::MenuState::Closed : InGameMenu::MenuState::Index);
         menu->GoToState(InGameMenu::StackPop::All);
     }
-    city->mafiaRoom->active = false;
+    city->Room()->active = false;
     delete city;
 }
 

@@ -249,7 +249,8 @@ protected:
         GameServices services = GetGameServices();
         services.cityPurchaseStore = [](int site, bool rival) {
             const bool confirmed = GetGameServices().helpTakePurchaseConfirmed();
-            gPurchases.push_back({site, rival, confirmed, FindCityView()->purchasePending});
+            gPurchases.push_back(
+                {site, rival, confirmed, FindCityView()->Prompts().PurchasePending()});
             GetGameServices().tutorialNotify("SelectDistrict");
             return true;
         };
@@ -270,7 +271,7 @@ TEST_F(TutorialShopEntryTest, TheSecondNextBuysSiteOneAndMovesPastTheMarker) {
     screen->mouseAllowed = true;
     screen->Next();
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
-    EXPECT_FALSE(city->purchasePending);
+    EXPECT_FALSE(city->Prompts().PurchasePending());
     EXPECT_FALSE(screen->mouseAllowed);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
     // The purchase reached the page past the marker; the press went on once.
