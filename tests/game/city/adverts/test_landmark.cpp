@@ -173,11 +173,11 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
 TEST_F(LandmarkTest, EachDialogDrawsBesideTheHostsPortrait) {
     struct Case {
         const char* dialog;
-        NinePanel* panel;
-        NinePanel* portrait;
+        const NinePanel* panel;
+        const NinePanel* portrait;
     };
     const Case cases[] = {
-        {"billboards", Billboards().dialog.get(), Billboards().portrait.get()},
+        {"billboards", Billboards().Dialog(), Billboards().Portrait()},
         {"landmark", Landmark().dialogPanel.get(), Landmark().hostPanel.get()},
     };
     for (const Case& c : cases) {
