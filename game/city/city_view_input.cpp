@@ -94,7 +94,7 @@ bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, in
     const bool billboardDialog = billboards_ && billboards_->DialogOpen();
     if (!billboardDialog && landmark_->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
-    if (billboardDialog && !landmark_->dialogOpen &&
+    if (billboardDialog && !landmark_->DialogOpen() &&
         billboards_->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
     const GameServices& services = GetGameServices();

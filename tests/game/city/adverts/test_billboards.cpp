@@ -120,7 +120,7 @@ TEST_F(BillboardTest, TheLastTwoButtonsCloseTheDialog) {
         mouse->SetY(Billboards().Dialog()->y + button.y + button.height / 2);
         EXPECT_TRUE(city->OnMouse(mouse, 0, 0, 0, 1, 0));
         EXPECT_FALSE(Billboards().DialogOpen());
-        EXPECT_EQ(Landmark().dialogOpen, b == 4);
+        EXPECT_EQ(Landmark().DialogOpen(), b == 4);
         Landmark().CloseDialog();
     }
 }
