@@ -126,8 +126,8 @@ public:
         if (!city_->Load(0)) return;
         game_ = std::make_unique<ChopperGame>();
         if (!game_->SetUp(true)) return;
-        game_->introState = ChopperGame::kPlaying;
-        game_->playState = ChopperGame::kFlying;
+        game_->introState = ChopperGame::IntroState::kPlaying;
+        game_->playState = ChopperGame::PlayState::kFlying;
         started_ = PlaceScene();
     }
     ~ChopperSession() {

@@ -32,7 +32,7 @@
 #include "game/model/shop_view.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -119,9 +119,10 @@ void TakeStaffOff(Shop& shop) {
         int32_t duty;
     };
     std::vector<Member> members;
-    for (const Zinnet* girl : scene->franchiseStaff) members.push_back({girl->id, girl->duty});
+    for (const Zinnet* girl : scene->franchiseStaff)
+        members.push_back({girl->RecordId(), int32_t(girl->Duty())});
     for (const GeneralStaff* staff : scene->generalStaff)
-        members.push_back({staff->id, staff->duty});
+        members.push_back({staff->RecordId(), int32_t(staff->Duty())});
     const int viewId = scene->GetViewId();
     for (const Member& member : members) {
         GetGameServices().organiserAssignDuty(member.duty, -1, viewId);

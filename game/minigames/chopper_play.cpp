@@ -41,7 +41,7 @@ void ChopperGame::PlayUpdate(float dt) {
     missiles.explosion.Update(dt);
     missiles.glow.Update(dt);
     if (timeLeft <= 0.0f) {
-        playState = kResult;
+        playState = PlayState::kResult;
         return;
     }
     timeLeft -= dt;
@@ -72,7 +72,7 @@ void ChopperGame::PlayUpdate(float dt) {
     radarMatrix = m;
     flight.ApplyTilt(frame);
     SetHeliColliding(false);
-    missiles.Update(dt, city->World(), *this);
+    UpdateMissiles(dt);
     UpdateBubbles(dt);
     SetHeliColliding(true);
     if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->Camera(), m);
@@ -150,7 +150,7 @@ bool ChopperGame::ExplodeHeli() {
     RpClump* wreckSource = heliFile ? heliFile->FindClump(kWreckClump) : nullptr;
     if (!wreckSource || !heli.Init(wreckSource)) {
         // Nothing is left to fly or to show: the result comes at once.
-        playState = kResult;
+        playState = PlayState::kResult;
         return false;
     }
     SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
@@ -167,7 +167,7 @@ void ChopperGame::UpdateHeliWreck(float dt) {
     deathCountdown -= dt;
     if (deathCountdown < 0.0f) {
         ShowHeliExplosion(nullptr);
-        playState = kResult;
+        playState = PlayState::kResult;
     }
     for (auto& [name, piece] : wreck) UpdateDebrisPiece(*piece, dt);
 }
@@ -210,5 +210,12 @@ void ChopperGame::UpdateBubbles(float dt) {
 Missile* ChopperGame::FireMissile() {
     if (!heli.clump) return nullptr;
     return missiles.Fire(*RwXform_GetWorldMatrix(heli.clump->xform), flight.WorldVelocity(),
-                         targets, city->World());
+                         FindMissileTarget(), city->World());
 }
+
+TargetUfo* ChopperGame::FindMissileTarget() const {
+    if (!heli.clump) return nullptr;
+    return ChopperMissiles::FindTarget(*RwXform_GetWorldMatrix(heli.clump->xform), targets);
+}
+
+void ChopperGame::UpdateMissiles(float dt) { missiles.Update(dt, city->World(), *this); }

@@ -85,7 +85,7 @@ void TutorialScreen::ShowFinishedText() {
     buttons.next = true;
     if (const XmlNode* closing = cursor ? cursor->GetNextSibling() : nullptr)
         ShowStepText(*closing);
-    pendingAction = kQuitPending;
+    pendingAction = PendingAction::Quit;
 }
 
 void TutorialScreen::Quit() {
@@ -111,13 +111,13 @@ void TutorialScreen::LeaveForTitle(bool resetGame) {
 }
 
 bool TutorialScreen::ServeIconPending() {
-    if (pendingAction == kBuySiteAndSkip) {
-        pendingAction = kNoPending;
+    if (pendingAction == PendingAction::BuySiteAndSkip) {
+        pendingAction = PendingAction::None;
         BuyFirstSite();
         SkipTwoSteps();
         return true;
     }
-    if (pendingAction == kFinishPending) {
+    if (pendingAction == PendingAction::Finish) {
         Finish();
         return true;
     }

@@ -46,7 +46,7 @@
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/support/script_player.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/radial_menu_data.h"
@@ -140,7 +140,8 @@ int OrganiserPage() {
 ScreenBox ButtonBox(const MenuPage* page, const char* animation, const std::string& label) {
     const MkdataAnmButton* button =
         page && animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
-    if (!button || page->anchorMode != button->anchorMode) return {};
+    if (!button || page->anchorMode != static_cast<MenuPage::AnchorMode>(button->anchorMode))
+        return {};
     const PageRect& placed = page->pageRect;
     const float sx = (placed.right - placed.left) / button->pageWidth;
     const float sy = (placed.bottom - placed.top) / button->pageHeight;
@@ -184,7 +185,7 @@ ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, i
     };
 }
 
-bool MenuInState(int state) {
+bool MenuInState(InGameMenu::MenuState state) {
     const InGameMenu* menu = FindInGameMenu();
     return menu && menu->State() == state && menu->visible;
 }
@@ -325,7 +326,7 @@ bool MiniGameBoxShows(const std::u16string& text) {
     const PopupQueue* queue = PopupQueue::Current();
     const MiniGameFrame* game = host ? host->Game() : nullptr;
     const PopupBox* box = queue ? queue->First() : nullptr;
-    if (!game || box != &game->box || !box->active || !box->textList) return false;
+    if (!game || box != &game->Box() || !box->active || !box->textList) return false;
     std::u16string shown;
     for (const std::u16string& row : box->textList->rows) shown += row;
     return Compact(shown) == Compact(text);

@@ -426,9 +426,9 @@ void InShop() {
     }
     if (++gRoad.waited <= kTickFrames) return;
     gRoad.ticksAfter = GetShopProcess().updateCounter;
-    if (scene && !scene->shopCameras.empty()) {
-        RwCamera* first = scene->shopCameras.front()->camera;
-        gRoad.firstCamera = scene->currentCamera == first;
+    if (scene && !scene->Cameras().ShopViews().empty()) {
+        RwCamera* first = scene->Cameras().ShopViews().front()->camera;
+        gRoad.firstCamera = scene->Cameras().Current() == first;
         // Open floor in front of the counter.
         constexpr float C = mkdata::kShopCell;
         gRoad.floorPixel = Project({20.5f * C, 0.0f, 8.5f * C}, first);

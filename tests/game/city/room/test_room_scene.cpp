@@ -239,7 +239,7 @@ TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     EXPECT_TRUE(menu->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_TRUE(Room().active && Room().visible);
     EXPECT_FALSE(timeMenu->active);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/game/city/sites/sites_fixture.h"
 #include "tools/mkdata/city_layout.h"
 

@@ -266,7 +266,7 @@ protected:
 TEST_F(TutorialShopEntryTest, TheSecondNextBuysSiteOneAndMovesPastTheMarker) {
     Start(Navigation(kSteps));
     screen->Next();
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
     EXPECT_TRUE(gPurchases.empty());
     screen->mouseAllowed = true;
     screen->Next();
@@ -277,7 +277,7 @@ TEST_F(TutorialShopEntryTest, TheSecondNextBuysSiteOneAndMovesPastTheMarker) {
     // The purchase reached the page past the marker; the press went on once.
     EXPECT_EQ(CursorText(), "ThreeXml");
     EXPECT_EQ(screen->GetText(), Text("ThreeXml"));
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
 }
 
 TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
@@ -288,7 +288,7 @@ TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
     EXPECT_TRUE(gPurchases.empty());
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
     EXPECT_EQ(CursorText(), "OneXml");
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
 }
 
 TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
@@ -300,7 +300,7 @@ TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
     EXPECT_FALSE(screen->boxShown);
     EXPECT_TRUE(screen->ServeIconPending());
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
-    EXPECT_EQ(screen->pendingAction, Pending::kNoPending);
+    EXPECT_EQ(screen->pendingAction, Pending::None);
     EXPECT_EQ(CursorText(), "TwoXml");
     EXPECT_TRUE(screen->boxShown);
     EXPECT_FALSE(screen->ServeIconPending());
