@@ -1,6 +1,7 @@
 #include "game/minigames/mini_game_screen.h"
 
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
@@ -15,8 +16,8 @@
 #include "game/model/shop.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ constexpr int kTickAndCross = 2;
 // Confrontation plus its outfit bonus above this plays the robbery strong.
 constexpr uint32_t kStrongConfrontation = 60;
 
-bool Busy(const Zinnet* girl) {
-    return !girl->ServesAtCounter();
-}
+bool Busy(const Zinnet* girl) { return !girl->ServesAtCounter(); }
 
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
     Zinnet* lastFree = nullptr;
@@ -244,7 +243,7 @@ void MiniGameScreen::GiveBack() {
         girl->speed = savedAnimationSpeed_;
         girl->JoinMiniGame(false);
     }
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (ShopScene* shopScene = Scene(); shopScene && game_) {
         if (shopScene->shop) shopScene->shop->miniGame = game_->SavedShopFlag();
         shopScene->participantId = -1;

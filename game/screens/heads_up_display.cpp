@@ -27,8 +27,8 @@
 #include "game/model/game_services.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -176,8 +176,9 @@ void HeadsUpDisplay::DrawGirl(const Zinnet& member, RwTex* portrait, float width
                     static_cast<float>(portrait->surface->height));
     DrawQuad(width - kPanelLeft, kPanelTop, kPanel, kPanelSize, kPanelSize);
     DrawQuad(width - kFaceLeft, kFaceTop, FaceFor(girl.morale), kFaceSize, kFaceSize);
-    DrawQuad(width - kDutyLeft, kDutyTop, member.Duty() == WorkerDuty::Grill ? kKitchenIcon : kCounterIcon,
-             kDutySize, kDutySize);
+    DrawQuad(width - kDutyLeft, kDutyTop,
+             member.Duty() == WorkerDuty::Grill ? kKitchenIcon : kCounterIcon, kDutySize,
+             kDutySize);
     DrawName(girl, width);
     DrawBar(width - kStatBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge),
             GaugeGreen(girl.secondGauge));
@@ -219,15 +220,15 @@ bool HeadsUpDisplay::DrawQuad(float x, float y, int texture, float w, float h) {
     if (!layer) return false;
     const RwSurface* surface = currentTexture ? currentTexture->surface : nullptr;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(surface));
-    layer->SetState(RW_STATE_TEXTURE_FILTER, 1);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
     layer->SetState(RW_STATE_FOG_ENABLE, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, 3);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
     // Half a texel in, so nearest sampling takes each texel's centre.
     const float du = surface ? 0.5f / static_cast<float>(surface->width) : 0.0f;
     const float dv = surface ? 0.5f / static_cast<float>(surface->height) : 0.0f;

@@ -7,17 +7,18 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "game/shop/shop_matrices.h"
 
+#include "framework/scene/inches.h"
 #include "tests/game/shop/staff/staff_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
@@ -75,8 +76,9 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            walkedWithMop = walkedWithMop || (member->HoldsMop() && member->walkAnimation == "walkmop" &&
-                                              member->moveMode == Actor::kWalking);
+            walkedWithMop =
+                walkedWithMop || (member->HoldsMop() && member->walkAnimation == "walkmop" &&
+                                  member->moveMode == Actor::kWalking);
             if (member->State() == WorkerState::Clean && reachAtClean < 0.0f) {
                 reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
                 cleanAnimation = member->Cleaning().Animation();
@@ -90,7 +92,7 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
         120.0f));
     EXPECT_TRUE(walkedWithMop);
     EXPECT_GE(reachAtClean, 0.0f);
-    EXPECT_LE(reachAtClean, 25.4f);
+    EXPECT_LE(reachAtClean, Inches(10));
     EXPECT_EQ(cleanAnimation, "clean03");
     EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
     EXPECT_NEAR(rested, 10.0f, 2 * kStep);
