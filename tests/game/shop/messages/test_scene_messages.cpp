@@ -14,8 +14,8 @@
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "tests/game/shop/shop_tick_fixture.h"
-#include "tools/mkdata/game_table_files.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
 namespace {
