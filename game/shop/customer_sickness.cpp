@@ -120,7 +120,7 @@ void Customer::LieAfterSlip(float dt) {
     if (scene) {
         for (const auto& point : scene->servePoints) {
             Zinnet* girl = point->girl;
-            if (!girl || girl->CalmTarget() != this) continue;
+            if (!girl || girl->Errands().CalmTarget() != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
             girl->OnMessage(&cancel);
             break;

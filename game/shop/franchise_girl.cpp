@@ -62,7 +62,7 @@ void Zinnet::DrawStatusIcons() {
         scene->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
     else if (State() == WorkerState::Clean || (Record() && Record()->morale == 0.0f))
         scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
-    if (BreakTimerStarted())
+    if (Errands().BreakTimerStarted())
         scene->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
     else if (WalkingOut())
         scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);

@@ -146,20 +146,20 @@ void FranchiseStaffBase::RunActionTimer(float dt) {
 
 void FranchiseStaffBase::TakeRequests() {
     if (walkOutDue_ && !WalkingOut() && !HasCustomer()) AskToWalkOut();
-    if (BreakRequested()) {
+    if (RunErrands().BreakRequested()) {
         if (Customer* customer = CurrentCustomer()) {
             customer->RestartAtCounter();
             DropCustomer();
         }
         StopAll();
-        RestartBreakRequest();
+        RunErrands().AskBreakAgain();
         PushState(WorkerState::Break);
         NextState();
     }
     if (HasCleaningJobs() && !HasCustomer() && !HasListedStates()) CleanNextJob();
-    if (CalmRequested() && !HasCustomer() && !HasListedStates()) {
+    if (RunErrands().CalmRequested() && !HasCustomer() && !HasListedStates()) {
         StopAll();
-        RestartCalmRequest();
+        RunErrands().AskCalmAgain();
         PushState(WorkerState::Calm);
         NextState();
     }

@@ -51,7 +51,7 @@ bool GeneralStaffBase::Update(float dt) {
 void GeneralStaffBase::TakeRequests() {
     if (HasCustomer() || HasListedStates()) return;
     if (HasCleaningJobs()) CleanNextJob();
-    if (CalmRequested() && !HasListedStates()) {
+    if (RunErrands().CalmRequested() && !HasListedStates()) {
         PushState(WorkerState::Calm);
         NextState();
     }

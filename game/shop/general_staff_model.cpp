@@ -56,7 +56,7 @@ void GeneralStaff::DrawStatusIcons() {
     if (State() == WorkerState::Greeting)
         scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
     if (State() == WorkerState::Clean) scene->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
-    if (BreakTimerStarted()) scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
+    if (Errands().BreakTimerStarted()) scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
 }
 
 bool GeneralStaff::Release() {

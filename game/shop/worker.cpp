@@ -68,7 +68,7 @@ bool Worker::Reset(int32_t recordId) {
     moodTimer_ = kMoodTime;
     customer_ = nullptr;
     product_ = -1;
-    breakRequested_ = onBreak_ = calmRequested_ = calming_ = breakTimerStarted_ = false;
+    errands_.DropAll();
     handingOver_ = false;
     cleaning_.Finish();
     cleaning_.StartRest();
@@ -92,7 +92,7 @@ void Worker::StopAll() {
     customer_ = nullptr;
     queue_.ClearStates();
     handingOver_ = false;
-    breakRequested_ = onBreak_ = calmRequested_ = calming_ = breakTimerStarted_ = false;
+    errands_.DropAll();
     RemoveMop();
     RemoveBag();
     cleaning_.GiveUp();
@@ -133,7 +133,7 @@ void Worker::WalkThenEnter(WorkerState next) {
 
 void Worker::ForgetCustomer(const Actor* gone) {
     if (customer_ == gone) customer_ = nullptr;
-    if (calmTarget_ == gone) calmTarget_ = nullptr;
+    if (errands_.CalmTarget() == gone) errands_.ForgetCalmTarget();
 }
 
 bool Worker::OnMessage(const ActorMessage* message) {
@@ -158,25 +158,19 @@ bool Worker::OnMessage(const ActorMessage* message) {
             cleaning_.Add(message->GetNumber(), kCleanAppliance);
             break;
         case MsgTakeBreak:
-            if (!breakRequested_ && State() != WorkerState::Break &&
+            if (!errands_.BreakRequested() && State() != WorkerState::Break &&
                 PeekState() != WorkerState::Break) {
-                breakRequested_ = true;
-                onBreak_ = false;
-            } else if (breakTimerStarted_) {
+                errands_.RequestBreak();
+            } else if (errands_.BreakTimerStarted()) {
                 actionTimer_ = 0.0f;
             }
             break;
         case MsgHelpCustomer:
             StopBreak();
-            if (!calmRequested_) {
-                calmTarget_ = message->GetActor();
-                calmRequested_ = true;
-                calming_ = false;
-            }
+            errands_.RequestCalm(message->GetActor());
             break;
         case MsgCancelHelp:
-            calmTarget_ = nullptr;
-            calming_ = calmRequested_ = false;
+            errands_.CancelCalm();
             break;
         default:
             break;
@@ -185,27 +179,12 @@ bool Worker::OnMessage(const ActorMessage* message) {
 }
 
 void Worker::StopBreak() {
-    if (!breakTimerStarted_) return;
-    actionTimer_ = 0.0f;
-    onBreak_ = false;
-    breakTimerStarted_ = false;
+    if (errands_.CutBreakShort()) actionTimer_ = 0.0f;
 }
 
 void Worker::StartBreakTimer(float seconds) {
-    breakTimerStarted_ = true;
+    errands_.StartBreakTimer();
     actionTimer_ = seconds;
-}
-
-void Worker::StartCalming(float seconds) {
-    calming_ = true;
-    calmTimer_ = seconds;
-}
-
-bool Worker::CalmingOver(float dt) {
-    calmTimer_ -= dt;
-    if (calmTimer_ >= 0.0f) return false;
-    calming_ = false;
-    return true;
 }
 
 void Worker::RefillMood(float seconds) {

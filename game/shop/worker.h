@@ -23,6 +23,7 @@
 #include "game/shop/actor.h"
 #include "game/shop/cleaning_jobs.h"
 #include "game/shop/worker_bag.h"
+#include "game/shop/worker_errands.h"
 #include "game/shop/worker_idles.h"
 #include "game/shop/worker_mop.h"
 #include "game/shop/worker_state.h"
@@ -130,7 +131,7 @@ public:
     // Every customer, served or to be calmed, is gone.
     void ForgetCustomers() {
         customer_ = nullptr;
-        calmTarget_ = nullptr;
+        errands_.ForgetCalmTarget();
     }
     // She plays the running mini-game, or no longer.
     void JoinMiniGame(bool playing) { inMiniGame_ = playing; }
@@ -147,8 +148,6 @@ public:
     int32_t RecordId() const { return id_; }
     // The customer being served, not owned; null when none.
     Customer* ServedCustomer() const { return customer_; }
-    // The customer the member is on her way to calm or help, not owned.
-    Actor* CalmTarget() const { return calmTarget_; }
     // The product ordered, -1 when none.
     int16_t Product() const { return product_; }
     const WorkerTaskQueue& Queue() const { return queue_; }
@@ -164,9 +163,8 @@ public:
     // Frames of the hand-over so far; the bag is made on the second.
     int32_t HandOverFrames() const { return handOverFrames_; }
     float ActionTimeLeft() const { return actionTimer_; }
-    bool BreakRequested() const { return breakRequested_; }
-    bool BreakTimerStarted() const { return breakTimerStarted_; }
-    bool Calming() const { return calming_; }
+    // The break and the calming: asked for, walked to, stayed at.
+    const WorkerErrands& Errands() const { return errands_; }
     float MoodTimeLeft() const { return moodTimer_; }
     bool MoodNoticeShown() const { return moodNoticeShown_; }
     bool MoodNoticeClosed() const { return moodNoticeClosed_; }
@@ -224,22 +222,9 @@ protected:
     void RestartHandOverCount() { handOverFrames_ = 0; }
     int32_t Id() const { return id_; }
     // The girls' errands (the break, the calming) and their walk-out.
-    bool CalmRequested() const { return calmRequested_; }
-    void TakeCalmRequest() { calmRequested_ = false; }
-    void StartCalming(float seconds);
-    // True once the calming animation's time is over.
-    bool CalmingOver(float dt);
-    void ForgetCalmTarget() { calmTarget_ = nullptr; }
-    void RestartCalmRequest() {
-        calmRequested_ = true;
-        calming_ = false;
-    }
-    void TakeBreakRequest() { breakRequested_ = false; }
-    void RestartBreakRequest() { breakRequested_ = true; }
-    bool OnBreak() const { return onBreak_; }
-    void SetOnBreak(bool on) { onBreak_ = on; }
+    WorkerErrands& RunErrands() { return errands_; }
+    // The break's stay, timed on the action timer.
     void StartBreakTimer(float seconds);
-    void EndBreak() { onBreak_ = breakTimerStarted_ = false; }
     void StartWalkingOut() { walkingOut_ = true; }
     // The morale countdown: full again, the notices, the time running down.
     void RefillMood(float seconds);
@@ -267,6 +252,7 @@ private:
     WorkerMop mop_;
     CleaningJobs cleaning_;
     WorkerIdles idles_;
+    WorkerErrands errands_;
     int32_t handOverFrames_ = 0;
     bool tillDone_ = false;
     float actionTimer_ = 0.0f;
@@ -280,18 +266,11 @@ private:
     float handOverTimer_ = 0.0f;
     int32_t taskValue_ = 0;
     bool taskStarted_ = false;
-    bool breakRequested_ = false;
-    bool onBreak_ = false;
-    bool calmRequested_ = false;
-    bool calming_ = false;
-    float calmTimer_ = 0.0f;
-    bool breakTimerStarted_ = false;
     std::string cookAnimation_;
     bool walkingOut_ = false;
     bool inMiniGame_ = false;
     bool chef_ = false;
     int32_t id_ = -1;
-    Actor* calmTarget_ = nullptr;  // not owned
     float spotWaitTimer_ = 0.0f;
     RwTex* modelTexture_ = nullptr;  // owned
 };

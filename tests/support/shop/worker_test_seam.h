@@ -18,7 +18,10 @@ public:
     static void BusyWith(Worker& member, Customer* customer) { member.customer_ = customer; }
     static void FreeOfCustomer(Worker& member) { member.customer_ = nullptr; }
     // On her way to calm or help the customer.
-    static void OnTheWayToCalm(Worker& member, Actor* customer) { member.calmTarget_ = customer; }
+    static void OnTheWayToCalm(Worker& member, Actor* customer) {
+        member.errands_.CancelCalm();
+        if (customer) member.errands_.RequestCalm(customer);
+    }
     // In the state, the one left unchanged.
     static void PutInState(Worker& member, WorkerState state) { member.state = int32_t(state); }
     // These states, and only these, still to run.
@@ -49,7 +52,10 @@ public:
     }
     // On a break with its timer running.
     static void RestingOnBreak(Worker& member, bool resting) {
-        member.breakTimerStarted_ = resting;
+        if (resting)
+            member.errands_.StartBreakTimer();
+        else
+            member.errands_.EndBreak();
     }
     static void StormingOff(Worker& member, bool storming) { member.walkingOut_ = storming; }
     // Her notice shown and ticked, the walk-out countdown has this long left.
