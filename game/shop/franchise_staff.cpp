@@ -114,25 +114,26 @@ bool FranchiseStaffBase::MoraleWatchRuns() const {
 void FranchiseStaffBase::WatchMorale(float dt) {
     if (girl_->morale > 0.0f || !MoraleWatchRuns()) {
         if (girl_->morale >= kRecoveredMorale) {
-            RefillMood(kMoodTime);
+            RunCountdown().Restart();
             walkOutDue_ = false;
         }
         return;
     }
-    if (!MoodNoticeShown()) {
+    WalkOutCountdown& countdown = RunCountdown();
+    if (!countdown.NoticeShown()) {
         ShowNotice(kWalkOutText);
-        NoteMoodNoticeShown();
+        countdown.NoteNoticeShown();
     }
-    if (!MoodNoticeClosed()) {
+    if (!countdown.NoticeClosed()) {
         if (!noticeBox_.TakeTicked()) return;
-        NoteMoodNoticeClosed();
+        countdown.NoteNoticeClosed();
     }
     if (inMainUpdate) {
-        RunDownMood(dt);
+        countdown.RunDown(dt);
         Company* company = GetGame().company.get();
         if (Id() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
     }
-    if (MoodTimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
+    if (countdown.TimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
     walkOutDue_ = true;
     if (ShopScene::ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
 }

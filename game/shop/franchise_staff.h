@@ -18,7 +18,7 @@ class FranchiseStaffBase : public Worker {
 public:
     static constexpr int32_t kRosterBase = 256;
     static constexpr int32_t kDonsGirl = 12;
-    static constexpr float kMoodTime = 30.0f;
+    static constexpr float kMoodTime = WalkOutCountdown::kFullTime;
     static constexpr float kHastyMorale = 270.0f;
 
     explicit FranchiseStaffBase(GirlDef* record) : girl_(record) {}

@@ -20,7 +20,6 @@ namespace {
 constexpr float kWorkerIdleBlend = 0.25f;
 // Carried on at raised speeds, so the next state starts within the frame.
 constexpr float kNextStateCarry = 0.1f;
-constexpr float kMoodTime = 30.0f;
 constexpr float kAngryMorale = 100.0f;
 
 }  // namespace
@@ -65,7 +64,6 @@ bool Worker::Reset(int32_t recordId) {
     speed = 1.0f;
     actionTimer_ = 0.0f;
     handOverTimer_ = 0.0f;
-    moodTimer_ = kMoodTime;
     customer_ = nullptr;
     product_ = -1;
     errands_.DropAll();
@@ -78,7 +76,7 @@ bool Worker::Reset(int32_t recordId) {
     idles_.Restart();
     handOverFrames_ = 0;
     RemoveBag();
-    moodNoticeShown_ = moodNoticeClosed_ = false;
+    countdown_.Restart();
     // The records go with the queue.
     ClearTasks();
     queue_.ClearStates();
@@ -103,7 +101,7 @@ void Worker::ResetToIdle() {
     StopAll();
     SetState(WorkerState::IdleAtPost);
     actionTimer_ = 0.0f;
-    moodTimer_ = kMoodTime;
+    countdown_.Refill();
     product_ = -1;
     cleaning_.StartRest();
     taskValue_ = 0;
@@ -185,11 +183,6 @@ void Worker::StopBreak() {
 void Worker::StartBreakTimer(float seconds) {
     errands_.StartBreakTimer();
     actionTimer_ = seconds;
-}
-
-void Worker::RefillMood(float seconds) {
-    moodTimer_ = seconds;
-    moodNoticeShown_ = moodNoticeClosed_ = false;
 }
 
 float Worker::RunDownActionTime(float dt) {

@@ -22,6 +22,7 @@
 #include "game/model/game_tables.h"
 #include "game/shop/actor.h"
 #include "game/shop/cleaning_jobs.h"
+#include "game/shop/walk_out_countdown.h"
 #include "game/shop/worker_bag.h"
 #include "game/shop/worker_errands.h"
 #include "game/shop/worker_idles.h"
@@ -165,9 +166,8 @@ public:
     float ActionTimeLeft() const { return actionTimer_; }
     // The break and the calming: asked for, walked to, stayed at.
     const WorkerErrands& Errands() const { return errands_; }
-    float MoodTimeLeft() const { return moodTimer_; }
-    bool MoodNoticeShown() const { return moodNoticeShown_; }
-    bool MoodNoticeClosed() const { return moodNoticeClosed_; }
+    // A girl's walk-out countdown once her morale is gone.
+    const WalkOutCountdown& Countdown() const { return countdown_; }
 
 protected:
     friend class WorkerTestSeam;
@@ -226,11 +226,7 @@ protected:
     // The break's stay, timed on the action timer.
     void StartBreakTimer(float seconds);
     void StartWalkingOut() { walkingOut_ = true; }
-    // The morale countdown: full again, the notices, the time running down.
-    void RefillMood(float seconds);
-    void NoteMoodNoticeShown() { moodNoticeShown_ = true; }
-    void NoteMoodNoticeClosed() { moodNoticeClosed_ = true; }
-    float RunDownMood(float dt) { return moodTimer_ -= dt; }
+    WalkOutCountdown& RunCountdown() { return countdown_; }
 
 private:
     // "zinnet" and the facility's name with its first letter raised.
@@ -253,12 +249,10 @@ private:
     CleaningJobs cleaning_;
     WorkerIdles idles_;
     WorkerErrands errands_;
+    WalkOutCountdown countdown_;
     int32_t handOverFrames_ = 0;
     bool tillDone_ = false;
     float actionTimer_ = 0.0f;
-    float moodTimer_ = 30.0f;
-    bool moodNoticeShown_ = false;
-    bool moodNoticeClosed_ = false;
     Customer* customer_ = nullptr;  // the one being served, not owned
     int16_t product_ = -1;
     WorkerDuty duty_ = WorkerDuty::Unplaced;

@@ -60,8 +60,9 @@ public:
     static void StormingOff(Worker& member, bool storming) { member.walkingOut_ = storming; }
     // Her notice shown and ticked, the walk-out countdown has this long left.
     static void CountdownUnderWay(Worker& member, float seconds) {
-        member.moodNoticeShown_ = member.moodNoticeClosed_ = true;
-        member.moodTimer_ = seconds;
+        member.countdown_.NoteNoticeShown();
+        member.countdown_.NoteNoticeClosed();
+        member.countdown_.left_ = seconds;
     }
     // Her countdown ran out: she leaves once no customer holds her.
     static void DueToWalkOut(FranchiseStaffBase& girl) { girl.walkOutDue_ = true; }
