@@ -63,18 +63,16 @@ bool Worker::Reset(int32_t recordId) {
     state = int32_t(WorkerState::IdleAtPost);
     speed = 1.0f;
     actionTimer_ = 0.0f;
-    handOverTimer_ = 0.0f;
+    handOver_.Clear();
     customer_ = nullptr;
     product_ = -1;
     errands_.DropAll();
-    handingOver_ = false;
     cleaning_.Finish();
     cleaning_.StartRest();
     taskValue_ = 0;
     id_ = recordId;
     spotWaitTimer_ = 0.0f;
     idles_.Restart();
-    handOverFrames_ = 0;
     RemoveBag();
     countdown_.Restart();
     // The records go with the queue.
@@ -89,7 +87,7 @@ void Worker::StopAll() {
     if (customer_ && customer_->bag) customer_->SetBag(nullptr);
     customer_ = nullptr;
     queue_.ClearStates();
-    handingOver_ = false;
+    handOver_.Stop();
     errands_.DropAll();
     RemoveMop();
     RemoveBag();

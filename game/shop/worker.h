@@ -22,6 +22,7 @@
 #include "game/model/game_tables.h"
 #include "game/shop/actor.h"
 #include "game/shop/cleaning_jobs.h"
+#include "game/shop/order_hand_over.h"
 #include "game/shop/walk_out_countdown.h"
 #include "game/shop/worker_bag.h"
 #include "game/shop/worker_errands.h"
@@ -159,10 +160,8 @@ public:
     const std::string& CookAnimation() const { return cookAnimation_; }
     bool InMiniGame() const { return inMiniGame_; }
     bool WalkingOut() const { return walkingOut_; }
-    bool HandingOver() const { return handingOver_; }
-    float HandOverTimeLeft() const { return handOverTimer_; }
-    // Frames of the hand-over so far; the bag is made on the second.
-    int32_t HandOverFrames() const { return handOverFrames_; }
+    // The hand-over of the order being served and the till after it.
+    const OrderHandOver& HandOver() const { return handOver_; }
     float ActionTimeLeft() const { return actionTimer_; }
     // The break and the calming: asked for, walked to, stayed at.
     const WorkerErrands& Errands() const { return errands_; }
@@ -219,7 +218,7 @@ protected:
     void SetActionTime(float seconds) { actionTimer_ = seconds; }
     // The action timer runs down; the overshoot below 0 is answered.
     float RunDownActionTime(float dt);
-    void RestartHandOverCount() { handOverFrames_ = 0; }
+    void RestartHandOverCount() { handOver_.RestartFrames(); }
     int32_t Id() const { return id_; }
     // The girls' errands (the break, the calming) and their walk-out.
     WorkerErrands& RunErrands() { return errands_; }
@@ -250,14 +249,11 @@ private:
     WorkerIdles idles_;
     WorkerErrands errands_;
     WalkOutCountdown countdown_;
-    int32_t handOverFrames_ = 0;
-    bool tillDone_ = false;
+    OrderHandOver handOver_;
     float actionTimer_ = 0.0f;
     Customer* customer_ = nullptr;  // the one being served, not owned
     int16_t product_ = -1;
     WorkerDuty duty_ = WorkerDuty::Unplaced;
-    bool handingOver_ = false;
-    float handOverTimer_ = 0.0f;
     int32_t taskValue_ = 0;
     bool taskStarted_ = false;
     std::string cookAnimation_;

@@ -46,8 +46,8 @@ public:
     static void ActionRunsFor(Worker& member, float seconds) { member.actionTimer_ = seconds; }
     // Fetched and handed over, the till animation done: the sale is next.
     static void ReadyToRingUp(Worker& member, int16_t product) {
-        member.handingOver_ = false;
-        member.tillDone_ = true;
+        member.handOver_.Stop();
+        member.handOver_.MarkTillDone();
         member.product_ = product;
     }
     // On a break with its timer running.
