@@ -113,13 +113,13 @@ private:
         const int reply = orders.back() < 0 ? kRefuse : scripted;
         if (reply == kRefuse) {
             const ActorMessage refuse = ActorMessage::Plain(MsgOrderFailed);
-            this->CurrentCustomer()->OnMessage(&refuse);
+            this->ServedCustomer()->OnMessage(&refuse);
             return;
         }
         if (this->scene && this->scene->bagModel)
-            this->CurrentCustomer()->SetBag(RpClump_Clone(this->scene->bagModel));
+            this->ServedCustomer()->SetBag(RpClump_Clone(this->scene->bagModel));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
-        this->CurrentCustomer()->OnMessage(&served);
+        this->ServedCustomer()->OnMessage(&served);
     }
 };
 

@@ -131,7 +131,7 @@ void FranchiseStaffBase::WatchMorale(float dt) {
     if (inMainUpdate) {
         countdown.RunDown(dt);
         Company* company = GetGame().company.get();
-        if (Id() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
+        if (RecordId() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
     }
     if (countdown.TimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
     walkOutDue_ = true;
@@ -148,7 +148,7 @@ void FranchiseStaffBase::RunActionTimer(float dt) {
 void FranchiseStaffBase::TakeRequests() {
     if (walkOutDue_ && !WalkingOut() && !HasCustomer()) AskToWalkOut();
     if (RunErrands().BreakRequested()) {
-        if (Customer* customer = CurrentCustomer()) {
+        if (Customer* customer = ServedCustomer()) {
             customer->RestartAtCounter();
             DropCustomer();
         }
@@ -170,7 +170,7 @@ void FranchiseStaffBase::TakeRequests() {
 // frame.
 void FranchiseStaffBase::AskToWalkOut() {
     PlayBlended("angry", 0.0f, true);
-    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, Id());
+    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, RecordId());
     if (!scene || !scene->OnMessage(&leaving)) return;
     PushState(WorkerState::StormOut);
     StartWalkingOut();
@@ -283,7 +283,7 @@ void FranchiseStaffBase::OrderStep() {
 void FranchiseStaffBase::RefuseStep() {
     if (ActionTimeLeft() > 0.0f) return;
     SetActionTime(0.0f);
-    if (Customer* customer = CurrentCustomer()) {
+    if (Customer* customer = ServedCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }

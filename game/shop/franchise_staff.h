@@ -26,7 +26,7 @@ public:
     bool Update(float dt) override;
     RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(28); }
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(49); }
-    int GetRosterNumber() override { return Id() - kRosterBase; }
+    int GetRosterNumber() override { return RecordId() - kRosterBase; }
     RwXform* GetHandBone() override { return GetBoneXform(11); }
     ServingRules GetServingRules() const override;
 

@@ -137,7 +137,7 @@ void GeneralStaffBase::OrderStep(float dt) {
 }
 
 void GeneralStaffBase::RefuseStep() {
-    if (Customer* customer = CurrentCustomer()) {
+    if (Customer* customer = ServedCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }

@@ -10,9 +10,11 @@
 // worker_tasks.cpp (walk tasks, posts, spots), worker_orders.cpp (orders
 // and fetch points), worker_hand.cpp (the bag and the mop),
 // worker_cleaning.cpp (cleaning jobs), worker_cooking.cpp (cook duty),
-// worker_serving.cpp (the hand-over, the bag given and the till). The
-// owned parts: WorkerTaskQueue, WorkerBag, WorkerMop, CleaningJobs,
-// WorkerIdles.
+// worker_serving.cpp (the hand-over, the bag given and the till). Its state
+// lives in owned parts: the queue (WorkerTaskQueue), the bag (WorkerBag),
+// the mop (WorkerMop), the cleaning jobs (CleaningJobs), the idle choice
+// (WorkerIdles), the errands (WorkerErrands), the hand-over and till
+// (OrderHandOver) and a girl's walk-out countdown (WalkOutCountdown).
 
 #include <cstdint>
 #include <string>
@@ -173,8 +175,6 @@ protected:
 
     void SetState(WorkerState next) { Actor::SetState(int32_t(next)); }
     bool HasListedStates() const { return queue_.HasStates(); }
-    void ClearListedStates() { queue_.ClearStates(); }
-    bool HasTasks() const { return queue_.HasTasks(); }
     // The model into the world, or out of the one it is in.
     void PutModelInWorld(RpWorld* destination, bool add);
     void TakeOrder(int32_t productId);
@@ -211,7 +211,6 @@ protected:
     // The model texture, owned from here on.
     void AdoptModelTexture(RwTex* texture) { modelTexture_ = texture; }
     void ReleaseModelTexture();
-    Customer* CurrentCustomer() const { return customer_; }
     void TakeCustomer(Customer* customer) { customer_ = customer; }
     void DropCustomer() { customer_ = nullptr; }
     bool HasCustomer() const { return customer_ != nullptr; }
@@ -219,7 +218,6 @@ protected:
     // The action timer runs down; the overshoot below 0 is answered.
     float RunDownActionTime(float dt);
     void RestartHandOverCount() { handOver_.RestartFrames(); }
-    int32_t Id() const { return id_; }
     // The girls' errands (the break, the calming) and their walk-out.
     WorkerErrands& RunErrands() { return errands_; }
     // The break's stay, timed on the action timer.
