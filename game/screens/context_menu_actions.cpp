@@ -121,7 +121,8 @@ void SetMode(int mode) {
 }
 
 void OpenFromOutside(int page) {
-    if (PdaPage* found = GetGameServices().organiserFindPage(page)) found->SetExitOnBack(true);
+    if (PdaPage* found = GetGameServices().organiserFindPage(page))
+        found->SetOpenedFromOutside(true);
 }
 
 void Send(MessageReceiver* receiver, const ActorMessage& message) {
@@ -142,7 +143,7 @@ Worker* MessCleaner(const ShopScene& scene) {
 
 bool InKitchen(const ShopScene& scene, const Worker* walker) {
     if (!scene.kitchenWorld) return false;
-    return RwCamera_GetWorld(scene.currentCamera) == scene.kitchenWorld ||
+    return RwCamera_GetWorld(scene.Cameras().Current()) == scene.kitchenWorld ||
            walker->GetWorld() == scene.kitchenWorld;
 }
 

@@ -139,7 +139,7 @@ uint8_t HeadsUpDisplay::StatsGreen(float sum) {
 }
 
 Zinnet* HeadsUpDisplay::ShownGirl(const ShopScene& scene) {
-    if (scene.kitchenView) {
+    if (scene.Cameras().KitchenShown()) {
         const auto grill =
             std::find_if(scene.franchiseStaff.begin(), scene.franchiseStaff.end(),
                          [](const Zinnet* member) { return member->Duty() == WorkerDuty::Grill; });

@@ -110,7 +110,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     const int type = profile ? profile->GetType() : 0;
     Patron* customer = new (std::nothrow) Patron;
     if (!customer) return;
-    if (!customer->Setup(file, std::move(profile), crumbFile, group)) {
+    if (!customer->Setup(file, std::move(profile), mess_.CrumbFile(), group)) {
         delete customer;
         return;
     }

@@ -66,13 +66,13 @@ void ShopScene::UpdateShopEvents(float dt) {
     }
     const bool open = shop && !shop->closed;
     if (!process.runningHost && open) process.eventTimer -= dt;
-    if (process.runningHost && process.runningHost->finished) {
-        process.runningHost->finished = 0;
+    if (process.runningHost && process.runningHost->HasEnded()) {
+        process.runningHost->AcknowledgeEnd();
         process.runningHost = nullptr;
         process.eventTimer = ShopEvents_TimerValue(eventPeriodFactor);
         return;
     }
-    if (process.eventTimer > 0.0f || !ViewingAShop() || !open || beamedCustomer ||
+    if (process.eventTimer > 0.0f || !ViewingAShop() || !open || ufo_.BeamedCustomer() ||
         GetGameServices().tutorialInputLocked())
         return;
     const std::vector<int32_t>& done = process.doneEvents;
@@ -93,8 +93,7 @@ bool ShopScene::TryShopEvent(int event) {
     if (!company) return false;
     switch (event) {
         case ShopEventId::kUfo:
-            if (company->GetCash() < kUfoCash || visitProgress != 0.0f || shop->closed)
-                return false;
+            if (company->GetCash() < kUfoCash || ufo_.Visiting() || shop->closed) return false;
             StartUfoVisit();
             MarkEventDone(ShopEventId::kUfo);
             return true;
@@ -137,7 +136,7 @@ bool ShopScene::TryFoodFrenzy() {
 
 bool ShopScene::TryRatSiege() {
     if (AnyOnUpkeep(franchiseStaff) || AnyOnUpkeep(generalStaff)) return false;
-    const size_t mess = trashObjects.size() + messDecals.size();
+    const size_t mess = mess_.Count();
     if (mess <= static_cast<size_t>(level)) return false;
     if (!LaunchShopMiniGame(MiniGameHost::kRatSiege)) return false;
     MarkEventDone(ShopEventId::kRatSiege);

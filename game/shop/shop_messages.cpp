@@ -91,7 +91,7 @@ void ShopScene::SendLeadStaffMessage(int value) {
 }
 
 int ShopScene::GetCellMessKind(int key) const {
-    const auto decal = messDecals.find(key);
-    if (decal != messDecals.end()) return decal->second.kind;
-    return trashObjects.count(key) ? kTrashMessKind : -1;
+    const auto decal = mess_.Decals().find(key);
+    if (decal != mess_.Decals().end()) return decal->second.kind;
+    return mess_.Trash().count(key) ? kTrashMessKind : -1;
 }

@@ -29,9 +29,7 @@
 
 namespace {
 
-constexpr char kCrowdSound[] = "Characters/group_people1";
 constexpr char kProductsFile[] = "Food/Models/obj_food_products.rws";
-constexpr char kUfoFile[] = "MiniGames/Models/obj_mini_ufo.rws";
 constexpr char kTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";
 constexpr char kBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
 constexpr char kMopFile[] = "Girls/Models/obj_girl_mop.rws";
@@ -55,12 +53,6 @@ void ReleaseTextures(RwTex** textures, int count) {
     }
 }
 
-template <class T>
-void DeleteAll(std::vector<T*>& list) {
-    for (T* item : list) delete item;
-    list.clear();
-}
-
 }  // namespace
 
 void ShopScene::ReleaseFile(RWSfile*& file) {
@@ -78,26 +70,12 @@ ShopScene::~ShopScene() {
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
     shop = owner;
-    if (gSoundInterface) crowdSound = gSoundInterface->LoadSound(kCrowdSound, false);
-    if (crowdSound) {
-        crowdSound->SetVolume(0.0f);
-        crowdSound->PlayLooped();
-    }
+    sounds_.StartMurmur();
     LoadProductModels();
-    if (RWSfile* ufo = RWSfile::Load(kUfoFile, 0)) {
-        if (FirstClump(ufo)) ufoModel.Init(FirstClump(ufo));
-        ufo->Release();
-    }
-    beamProgress = 0.0f;
-    ufoPopupOpen = 0;
-    ufoPopupClose = 1;
-    abductionCountdown = 0.0f;
-    visitProgress = 0.0f;
-    abductionTimer = 0.0f;
+    ufo_.Init();
     trayModel = CloneFirstClump(kTrayFile);
     bagModel = CloneFirstClump(kBagFile);
     mopModel = CloneFirstClump(kMopFile);
-    ufoSound = nullptr;
     return true;
 }
 
@@ -121,31 +99,29 @@ void ShopScene::DestroyProductModels() {
     productModels.clear();
 }
 
+SoundInstance* ShopScene::PlaySound3D(const char* eventName, const RwVec3* position,
+                                      float nearDistance, float farDistance, int loop) {
+    // A shop mini-game has the speakers to itself.
+    if (GetShopProcess().runningHost) return nullptr;
+    return sounds_.Play(eventName, position, nearDistance, farDistance, loop != 0);
+}
+
 void ShopScene::ReleaseShared() {
-    SoundInstance_Release(crowdSound);
+    sounds_.StopMurmur();
     EndUfoVisit();
     DestroyAppliances();
     DestroyProductModels();
     DestroyClumpInWorld(trayModel);
     DestroyClumpInWorld(bagModel);
     DestroyClumpInWorld(mopModel);
-    ufoModel.Release();
-    eggs.reset();
+    ufo_.ReleaseModel();
+    eggs_.reset();
     ReleaseEffects();
 }
 
 void ShopScene::ReleaseEffects() {
-    ReleaseFile(crumbFile);
-    ReleaseFile(brokenFile);
-    if (steamModel) {
-        if (steamModel->clump) {
-            if (RpWorld* in = RpClump_GetWorld(steamModel->clump))
-                RpWorld_RemoveClump(in, steamModel->clump);
-        }
-        delete steamModel;
-        steamModel = nullptr;
-    }
-    DestroyClumpInWorld(cookingFood);
+    mess_.ReleaseCrumbs();
+    appliances_.ReleaseEffects();
 }
 
 bool ShopScene::Unload(bool dropStaff) {
@@ -153,34 +129,26 @@ bool ShopScene::Unload(bool dropStaff) {
     if (ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
     // A game running in this shop ends without its end-of-game steps.
     ShopProcess& process = GetShopProcess();
-    if (process.runningHost && process.runningHost->scene == this) {
+    if (process.runningHost && process.runningHost->Scene() == this) {
         process.runningHost->CleanupGame();
         process.runningHost = nullptr;
     }
     ReleaseEffects();
     ClearMess();
-    beamedCustomer = nullptr;
-    eggs.reset();
-    if (followCamera) {
-        if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
-            RpWorld_RemoveCamera(in, followCamera->camera);
-        delete followCamera;
-        followCamera = nullptr;
-    }
-    followActive = 0;
+    ufo_.EndBeam();
+    eggs_.reset();
+    cameras_.DropFollowCamera();
     selectedActor = nullptr;
     RemoveHenchman();
     RemoveActors(customers);
     servePoints.clear();
     shelves.Clear();
     entrances.clear();
-    doors.clear();
+    doors_.Clear();
     testLocators.clear();
     KeepStaff(dropStaff);
-    ReleaseFile(trashFile);
+    mess_.ReleaseTrashFile();
     if (sceneFile) {
-        delete robberyCamera;
-        robberyCamera = nullptr;
         for (SceneModel* prop : props) {
             if (RpWorld* in = prop->clump ? RpClump_GetWorld(prop->clump) : nullptr)
                 RpWorld_RemoveClump(in, prop->clump);
@@ -204,12 +172,8 @@ bool ShopScene::Unload(bool dropStaff) {
     level = 0;
     ReleaseTextures(thoughtIcons, kThoughtIcons);
     ReleaseTextures(productIcons, kProductIcons);
-    ReleaseTextures(dirtTextures, kDirtTextures);
-    currentCamera = nullptr;
-    DeleteAll(shopCameras);
-    DeleteAll(kitchenCameras);
-    currentShopView = 0;
-    currentKitchenView = 0;
+    mess_.ReleaseDirtTextures();
+    cameras_.Clear();
     return true;
 }
 
@@ -236,7 +200,7 @@ void ShopScene::KeepStaff(bool dropStaff) {
 }
 
 bool ShopScene::PickEgg() {
-    const int32_t kind = eggs ? eggs->PickClicked(currentCamera) : 0;
+    const int32_t kind = eggs_ ? eggs_->PickClicked(cameras_.Current()) : 0;
     if (kind == 0) return false;
     shop->AddToCurrentLevelList(kind);
     return true;

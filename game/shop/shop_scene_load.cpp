@@ -25,30 +25,17 @@
 namespace {
 
 constexpr char kShopFolder[] = "Shops/Models/";
-constexpr char kTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 constexpr char kKitchenOfLevel3[] = "Shops/Models/wld_ktch_city3.rws";
 constexpr char kKitchenAbove3[] = "Shops/Models/wld_ktch_city4.rws";
-constexpr char kCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
-constexpr char kBrokenFile[] = "Misc/Models/obj_part_broken.rws";
-constexpr char kSteamFile[] = "Misc/Models/obj_part_steam.rws";
-constexpr char kCookingFile[] = "Food/Models/obj_food_cook.rws";
-constexpr char kDirtTexture[] = "Shops/Textures/tx8_misc_dirt";
 constexpr int32_t kFirstKitchenLevel = 3;
 constexpr int32_t kAlwaysInstalledFacility = 0;
-constexpr float kUfoRestingProgress = 1.1f;
 // An entrance point takes its own cell or one of the eight around it.
 constexpr int kEntranceRings = 2;
 // Linear filtering, clamped in both directions.
-constexpr uint32_t kDirtFilterAddressing = 0x3302;
 
 float PeriodFactor(int32_t difficulty) {
     if (difficulty <= 0) return 4.0f;
     return difficulty == 1 ? 3.0f : 2.0f;
-}
-
-RpClump* FirstClumpOf(const char* fileName, RWSfile** file) {
-    *file = RWSfile::Load(fileName, 0);
-    return *file && !(*file)->clumps.empty() ? (*file)->clumps.front() : nullptr;
 }
 
 RwTex* ReadTexture(const std::string& name) {
@@ -60,7 +47,7 @@ RwTex* ReadTexture(const std::string& name) {
 bool ShopScene::Load(int newLevel, bool keep) {
     PrepareCustomerModels();
     if (newLevel == level) return true;
-    cleanShopPending = 0;
+    mess_.WithdrawCleanUp();
     const Company* company = GetGame().company.get();
     eventPeriodFactor = PeriodFactor(company ? company->settings.difficulty : 1);
     TakeAppliancesOutOfWorlds();
@@ -98,7 +85,7 @@ bool ShopScene::LoadLevel(bool) {
     shop->slotState[kAlwaysInstalledFacility] = 1;
     for (const int32_t id : keptGirlIds) AddFranchiseStaff(id);
     for (const int32_t id : keptStaffIds) AddGeneralStaff(id);
-    if (kitchenWorld) CollectCameras(kitchenWorld);
+    if (kitchenWorld) cameras_.Collect(kitchenWorld, world->box);
     leadGirl = franchiseStaff.empty() ? nullptr : franchiseStaff.front();
     leadStaff = nullptr;
     for (GeneralStaff* member : generalStaff) {
@@ -107,14 +94,13 @@ bool ShopScene::LoadLevel(bool) {
         break;
     }
     ComputeCrowdPoints();
-    MakeFollowCamera();
+    cameras_.MakeFollowCamera(world);
     const bool cameras = SetUpCameras();
     LoadEggs();
-    envMapsDirty = 1;
+    appliances_.MarkEnvMapsDirty();
     ReadRobberyWaypoints();
-    curWaypoint = 0;
-    moveProgress = kUfoRestingProgress;
-    kitchenView = 0;
+    ufo_.RestAtFirstWaypoint();
+    cameras_.ShowShop();
     InstallShopAppliances();
     return cameras;
 }
@@ -127,8 +113,7 @@ bool ShopScene::LoadSceneFiles() {
     sceneName.back() = static_cast<char>(sceneName.back() + level);
     sceneFile = RWSfile::Load((kShopFolder + sceneName + ".rws").c_str(), 0);
     if (!sceneFile || sceneFile->worlds.empty()) return false;
-    trashFile = RWSfile::Load(kTrashFile, 0);
-    if (!trashFile) return false;
+    if (!mess_.LoadTrashFile()) return false;
     // The copy finds its textures by name in the file's set, as the file's
     // own world did.
     RwTexSet* previous = RwTexSet_GetCurrent();
@@ -165,24 +150,13 @@ void ShopScene::LoadProps() {
 
 // The shop goes on without eggs when they cannot be set up.
 void ShopScene::LoadEggs() {
-    eggs.reset(new (std::nothrow) ShopEggs);
-    if (eggs && !eggs->Init(this)) eggs.reset();
+    eggs_.reset(new (std::nothrow) ShopEggs);
+    if (eggs_ && !eggs_->Init(this)) eggs_.reset();
 }
 
 void ShopScene::LoadEffectsAndIcons() {
-    crumbFile = RWSfile::Load(kCrumbFile, 0);
-    brokenFile = RWSfile::Load(kBrokenFile, 0);
-    RWSfile* file = nullptr;
-    if (RpClump* steam = FirstClumpOf(kSteamFile, &file)) {
-        steamModel = new (std::nothrow) SceneModel;
-        if (steamModel && !steamModel->Init(steam)) {
-            delete steamModel;
-            steamModel = nullptr;
-        }
-    }
-    ReleaseFile(file);
-    if (RpClump* cook = FirstClumpOf(kCookingFile, &file)) cookingFood = RpClump_Clone(cook);
-    ReleaseFile(file);
+    mess_.LoadCrumbs();
+    appliances_.LoadEffects();
     const GameTables& tableLocators = GetGameTables();
     for (int i = 0; i < kThoughtIcons; ++i)
         thoughtIcons[i] = ReadTexture(tableLocators.thoughtBubbles[i]);
@@ -190,21 +164,7 @@ void ShopScene::LoadEffectsAndIcons() {
         const ProductDef* product = GetProductDef(i);
         productIcons[i] = product ? ReadTexture(product->texture) : nullptr;
     }
-    const int32_t mipmaps = RwTex_GetMipLevelsEnabled();
-    RwTex_SetMipLevelsEnabled(0);
-    for (int i = 0; i < kDirtTextures; ++i) {
-        dirtTextures[i] = ReadTexture(kDirtTexture + std::to_string(i));
-        if (dirtTextures[i]) dirtTextures[i]->filterAddressing = kDirtFilterAddressing;
-    }
-    RwTex_SetMipLevelsEnabled(mipmaps);
-}
-
-void ShopScene::MakeFollowCamera() {
-    VideoSubsystem* video = GetApplication() ? GetApplication()->video : nullptr;
-    followCamera = new (std::nothrow) HelperCamera(video ? video->GetFrameRaster() : nullptr,
-                                                   video ? video->GetDepthRaster() : nullptr);
-    if (followCamera && followCamera->camera) RpWorld_AddCamera(world, followCamera->camera);
-    followActive = 0;
+    mess_.LoadDirtTextures();
 }
 
 void ShopScene::ReadTestLocators() {

@@ -21,9 +21,6 @@
 
 namespace {
 
-// The murmur carries at least this far.
-constexpr float kLeastMurmurSpread = 127.0f;
-constexpr float kMurmurNear = 0.3f;
 constexpr int32_t kWalkOutRaise = 2500;
 constexpr float kWalkOutGauges = 150.0f;
 
@@ -52,9 +49,9 @@ bool InsideBetweenDoors(const Actor* actor) { return actor->doorPass == 1 || act
 
 bool ShopScene::Tick(float dt) {
     MessageReceiver::Update(dt);
-    UpdateCrowdMurmur();
+    sounds_.UpdateMurmur(customers);
     UpdateUfo(Paused() ? 0.0f : dt);
-    AnswerCleanUp();
+    mess_.AnswerCleanUp();
     UpdateBeam(dt);
     // Trash, characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
@@ -71,54 +68,28 @@ bool ShopScene::Tick(float dt) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
-    FadeMessDecals(step);
+    mess_.FadeDecals(step);
     UpdateAppliances(dt, step);
-    if (steamModel) steamModel->Update(dt);
+    if (SceneModel* steam = appliances_.Steam()) steam->Update(dt);
     return true;
 }
 
 // The eggs run on real time; their collector is the lead girl, else the
 // lead staff member, kept while the shop has neither.
 void ShopScene::UpdateEggs(float dt) {
-    if (!eggs) return;
-    eggs->Update(dt);
+    if (!eggs_) return;
+    eggs_->Update(dt);
     if (leadGirl)
-        eggs->collector = leadGirl;
+        eggs_->SetCollector(leadGirl);
     else if (leadStaff)
-        eggs->collector = leadStaff;
-}
-
-void ShopScene::UpdateCrowdMurmur() {
-    if (!crowdSound) return;
-    std::vector<RwVec3>& eaters = crowdScratch;
-    eaters.clear();
-    for (const Patron* customer : customers)
-        if (customer->state == kCustomerEating) eaters.push_back(customer->position);
-    if (eaters.empty()) {
-        crowdSound->SetVolume(0.0f);
-        return;
-    }
-    RwVec3 centre{0.0f, 0.0f, 0.0f};
-    float spreadSquared = kLeastMurmurSpread * kLeastMurmurSpread;
-    for (size_t i = 0; i < eaters.size(); ++i) {
-        centre = RwVec3_Add(centre, eaters[i]);
-        for (size_t j = i + 1; j < eaters.size(); ++j) {
-            const RwVec3 apart = RwVec3_Sub(eaters[i], eaters[j]);
-            spreadSquared = std::max(spreadSquared, RwVec3_Dot(apart, apart));
-        }
-    }
-    centre = RwVec3_Scale(centre, 1.0f / static_cast<float>(eaters.size()));
-    const float spread = std::sqrt(spreadSquared);
-    crowdSound->SetPosition(&centre);
-    crowdSound->SetMaxDistance(spread);
-    crowdSound->SetMinDistance(kMurmurNear * spread);
-    crowdSound->SetVolume(1.0f);
+        eggs_->SetCollector(leadStaff);
 }
 
 void ShopScene::UpdateFollowCamera(float dt) {
-    if (!followActive) return;
+    if (!cameras_.Following()) return;
     RpClump* target = nullptr;
     RwXform* frame = nullptr;
+    HelperCamera* followCamera = cameras_.FollowCamera();
     const bool found = followCamera && followCamera->FindTarget(&target, &frame);
     const bool followed = found && (Owner(customers, target, InsideAfterCounter) ||
                                     Owner(franchiseStaff, target, InsideBetweenDoors) ||
@@ -129,7 +100,7 @@ void ShopScene::UpdateFollowCamera(float dt) {
         return;
     }
     SwitchCamera();
-    followActive = 0;
+    cameras_.StopFollowing();
 }
 
 void ShopScene::UpdateHenchman(float step) {
@@ -178,13 +149,7 @@ void ShopScene::RemoveCustomer(size_t index) {
     ReleaseFromStaff(customer);
     // Gone during its capture or beam: the next attempt takes another
     // customer from the start.
-    if (beamedCustomer == customer) {
-        beamedCustomer = nullptr;
-        beamProgress = 0.0f;
-        abductionTimer = 0.0f;
-        ufoPopupOpen = 0;
-        ufoPopupClose = 1;
-    }
+    if (ufo_.BeamedCustomer() == customer) ufo_.EndBeam();
     delete customer;
     customers.erase(customers.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -196,7 +196,7 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
             break;
         case kPickFloor: {
             const bool kitchenCamera =
-                kitchenWorld && RwCamera_GetWorld(currentCamera) == kitchenWorld;
+                kitchenWorld && RwCamera_GetWorld(Cameras().Current()) == kitchenWorld;
             if ((!kitchenCamera && leadGirl && !InKitchen(leadGirl)) ||
                 (leadStaff && !InKitchen(leadStaff))) {
                 OpenMenu(kMenuFloor, this, nullptr, value1, value2);
@@ -220,7 +220,7 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
             if (staffSelected && !MenuBusy()) OpenMenu(kMenuUfoMark, this, nullptr, -1);
             break;
         case kPickUfo:
-            ufoPopupOpen = 1;
+            Ufo().OpenPopup();
             if (ufoPopup) ufoPopup->SetVisible(true);
             break;
         default:

@@ -20,8 +20,8 @@ constexpr float kRestBlend = 0.5f;
 // The mess record of the cell, else the trash lying there.
 bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
     if (scene.FindMessMatrix(cell, out)) return true;
-    const auto trash = scene.trashObjects.find(cell);
-    if (trash == scene.trashObjects.end() || !trash->second.clump || !trash->second.clump->xform)
+    const auto trash = scene.Mess().Trash().find(cell);
+    if (trash == scene.Mess().Trash().end() || !trash->second.clump || !trash->second.clump->xform)
         return false;
     *out = *RwXform_GetWorldMatrix(trash->second.clump->xform);
     return true;
@@ -65,8 +65,9 @@ bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look
                                 RpWorld** where) const {
     if (scene->IsApplianceInKitchen(type)) {
         const auto spot = scene->kitchenStaffSpots.find(type);
-        const auto own = scene->kitchenApplianceSpots.find(type);
-        if (spot == scene->kitchenStaffSpots.end() || own == scene->kitchenApplianceSpots.end())
+        const auto own = scene->Appliances().KitchenSpots().find(type);
+        if (spot == scene->kitchenStaffSpots.end() ||
+            own == scene->Appliances().KitchenSpots().end())
             return false;
         *stand = spot->second;
         *look = own->second.pos;
@@ -85,7 +86,7 @@ bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look
 
 void Worker::LearnMessCells() {
     if (!scene) return;
-    for (const auto& mess : scene->messDecals) {
+    for (const auto& mess : scene->Mess().Decals()) {
         // Negative keys are the UFO's scorch marks, not cells.
         if (mess.first < 0) continue;
         const ActorMessage learned = ActorMessage::Number(MsgFloorMess, mess.first);

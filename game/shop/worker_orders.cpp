@@ -103,9 +103,9 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
         }
         // The kitchen maps hold the spots of installed appliances.
         const auto spot = scene->kitchenStaffSpots.find(facilityType);
-        const auto appliance = scene->kitchenApplianceSpots.find(facilityType);
+        const auto appliance = scene->Appliances().KitchenSpots().find(facilityType);
         if (spot == scene->kitchenStaffSpots.end() ||
-            appliance == scene->kitchenApplianceSpots.end())
+            appliance == scene->Appliances().KitchenSpots().end())
             return 0;
         *standAt = spot->second;
         *lookAtOut = appliance->second;

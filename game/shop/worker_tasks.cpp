@@ -34,7 +34,7 @@ bool Worker::StartNextTask() {
     if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
         target = free;
     RwVec3 door{};
-    if (GetWorld() == scene->world && scene->DoorSeparates(position, target) &&
+    if (GetWorld() == scene->world && scene->Doors().Separate(position, target) &&
         scene->GetFirstDoorPoint(&door)) {
         WalkRoute({door, target}, look, task.World());
     } else {

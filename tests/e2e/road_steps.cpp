@@ -319,7 +319,8 @@ void RoadTest::ADayOfTrade() {
 void RoadTest::SaveIntoSlot(int32_t slotY, const std::string& slot) {
     player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the save page for " + slot, [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+            "the save page for " + slot,
+            [] { return MenuInState(InGameMenu::MenuState::SavePage); }, kSoon)
         .Click(MenuPanelButton(kMenuButtonX, slotY, kMenuButtonWidth, kMenuButtonHeight))
         .Step("saved into " + slot + ": the message", MenuBoxOpen, kSoon)
         .Key(SDL_SCANCODE_RETURN)
@@ -336,10 +337,11 @@ void RoadTest::SaveAndLoad() {
     OpenTheMenu("to load");
     player.Click(MenuPanelButton(kMenuButtonX, kLoadButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the load page", [] { return MenuInState(InGameMenu::kLoadPage); }, kSoon)
+            "the load page", [] { return MenuInState(InGameMenu::MenuState::LoadPage); }, kSoon)
         .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the load question", [] { return MenuInState(InGameMenu::kLoadConfirm); }, kSoon)
+            "the load question", [] { return MenuInState(InGameMenu::MenuState::LoadConfirm); },
+            kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "loaded",
@@ -361,7 +363,8 @@ void RoadTest::ExitToTheTitle() {
     OpenTheMenu("to leave");
     player.Click(MenuPanelButton(kMenuButtonX, kExitButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the leaving question", [] { return MenuInState(InGameMenu::kExitConfirm); }, kSoon)
+            "the leaving question", [] { return MenuInState(InGameMenu::MenuState::ExitConfirm); },
+            kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "the title again", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)

@@ -377,11 +377,11 @@ void StaffClothingPage::RotateGirl(Rt2dMessage*) {
 }
 
 void StaffClothingPage::Back(Rt2dMessage*) {
-    if (!exitOnBack) {
+    if (!openedFromOutside) {
         PdaGoBack(PdaPageId::StaffClothing);
         return;
     }
-    exitOnBack = false;
+    openedFromOutside = false;
     PdaExit();
 }
 

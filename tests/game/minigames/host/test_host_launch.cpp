@@ -10,6 +10,7 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
+#include "tests/support/staff_walk_out_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace host_test {
@@ -168,8 +169,8 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     MiniGameFrame* game = host->Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->participant, girl);
-    EXPECT_EQ(game->shop, view);
+    EXPECT_EQ(game->Participant(), girl);
+    EXPECT_EQ(game->Scene(), view);
     EXPECT_EQ(company().currentShop, view->shop);
     EXPECT_EQ(girl->InMiniGame(), 1);
     EXPECT_EQ(session().speedSetting, 0);
@@ -179,18 +180,18 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_TRUE(view->visible);
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause"}));
-    EXPECT_EQ(game->savedShopFlag, 1);
+    EXPECT_EQ(game->SavedShopFlag(), 1);
     EXPECT_EQ(view->shop->miniGame, 1);
     EXPECT_TRUE(GetApplication()->cursorVisible);
     // The walk-out's intro: her name, the tick alone.
-    ASSERT_EQ(queue->First(), &game->box);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    ASSERT_EQ(queue->First(), &game->Box());
+    EXPECT_EQ(game->Box().buttonSet, 1);
 
     girl->speed = 0.0f;
     view->shop->miniGame = 1;
     host->End();
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_FLOAT_EQ(girl->speed, 0.75f);
     EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(view->shop->miniGame, 1);
@@ -205,7 +206,7 @@ TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
     view->participantId = kFirst;
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
-    EXPECT_EQ(host->Game()->savedShopFlag, 0);
+    EXPECT_EQ(host->Game()->SavedShopFlag(), 0);
     EXPECT_EQ(view->shop->miniGame, 1);
     host->End();
     EXPECT_EQ(view->shop->miniGame, 0);
@@ -222,9 +223,9 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
 
     ASSERT_TRUE(view->Unload(false));
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_EQ(view->shop->miniGame, 0);
     EXPECT_EQ(view->participantId, -1);
     EXPECT_TRUE(view->shown);
@@ -251,17 +252,24 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
     struct Case {
         const char* what;
         bool finishGame;
-        int32_t ended;
+        bool ended;
     };
-    const Case cases[] = {{"finished", true, 0}, {"ended flag", false, 1}};
+    const Case cases[] = {{"finished", true, false}, {"ended flag", false, true}};
     for (const Case& c : cases) {
         view->participantId = kFirst;
-        host->finished = 0;
+        host->AcknowledgeEnd();
+        if (c.ended) {
+            // A game ended whose end no shop tick has read yet.
+            ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
+            queue->First()->Reset();
+            host->End();
+            view->participantId = kFirst;
+        }
         ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
         queue->First()->Reset();
         auto* game = static_cast<StaffWalkOut*>(host->Game());
-        if (c.finishGame) game->state = StaffWalkOut::kFinished;
-        host->finished = c.ended;
+        if (c.finishGame) StaffWalkOutTestSeam::Finish(*game);
+        ASSERT_EQ(host->HasEnded(), c.ended) << c.what;
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.what;
         EXPECT_EQ(Mode(), GameMode::Shop) << c.what;
@@ -275,14 +283,14 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kChopper, view));
     MiniGameFrame* game = host->Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->shop, nullptr);
-    EXPECT_EQ(game->participant, nullptr);
-    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(game->Scene(), nullptr);
+    EXPECT_EQ(game->Participant(), nullptr);
+    EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(view->shop->miniGame, 0);
     EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
-    ASSERT_EQ(queue->First(), &game->box);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    ASSERT_EQ(queue->First(), &game->Box());
+    EXPECT_EQ(game->Box().buttonSet, 1);
     host->End();
     EXPECT_EQ(Mode(), GameMode::Shop);
 }
@@ -323,14 +331,13 @@ TEST_F(HostLaunchTest, AGameGoneBeforeItsIntroIsAnsweredTakesItsPauseAlong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host->finished = 0;
+        host->AcknowledgeEnd();
         app->menuOpen = c.pausedBefore;
         ASSERT_TRUE(host->Launch(c.type, view));
         EXPECT_TRUE(app->menuOpen);
         switch (c.unload) {
             case kEnded:
-                host->finished = 1;
-                Frame();
+                host->End();
                 break;
             case kShutDown:
                 host->Cleanup();
@@ -363,8 +370,8 @@ TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
     app->screens->AddChild(menu);
     tutorial->active = true;
     tutorial->running = true;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kOptions);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::Options);
     ASSERT_TRUE(GetApplication()->menuOpen);
 
     EXPECT_TRUE(host->OnActivate(true));

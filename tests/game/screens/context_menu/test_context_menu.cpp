@@ -21,6 +21,7 @@
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace context_menu_test {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         menu->OpenShop(Request(ContextMenu::kCustomer, customer.get()), c.x, c.y);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Open);
         EXPECT_EQ(menu->GetX(), c.centreX);
         EXPECT_EQ(menu->GetY(), c.centreY);
         EXPECT_TRUE(menu->active);
@@ -62,13 +63,13 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
          {Request(ContextMenu::kCustomer, nullptr), Request(ContextMenu::kNone, nullptr),
           Request(0, nullptr), Request(ContextMenu::kStoreSite, nullptr)}) {
         menu->OpenShop(request, 400, 300);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_EQ(menu->OpenKind(), 0);
         EXPECT_EQ(menu->EntryCount(), 0u);
     }
     menu->OpenCity(site, ContextMenu::kMenuBoard, 400, 300);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
 }
 
 TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEscape) {
@@ -90,17 +91,17 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
         EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, true));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Enter, false));
-        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Open);
         EXPECT_TRUE(c.event());
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, false));
         // Two per second: half way after a quarter second, closed after half.
         menu->Update(0.25f);
         EXPECT_FLOAT_EQ(menu->GetFade(14), 0.5f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         menu->Update(0.25f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_FALSE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
     }
@@ -108,7 +109,7 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
     // target, so a left press still acts.
     Open(ContextMenu::kCustomer, customer.get());
     GetGameServices().contextMenuFadeOut();
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     EXPECT_TRUE(PressIcon(14));
     ASSERT_EQ(scene->messages.size(), 1u);
     EXPECT_EQ(scene->messages[0].type, MsgFocusCamera);
@@ -238,20 +239,18 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
                           {"gone", -1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->messDecals.clear();
-        scene->trashObjects.clear();
-        if (c.decalKind >= 0) scene->messDecals[kKey].kind = c.decalKind;
-        if (c.trash) scene->trashObjects[kKey];
+        ShopSceneTestSeam::ForgetMess(*scene);
+        if (c.decalKind >= 0) ShopSceneTestSeam::LayMessOfKind(*scene, kKey, c.decalKind);
+        if (c.trash) ShopSceneTestSeam::LayTrash(*scene, kKey);
         Open(ContextMenu::kMess, nullptr, kKey);
         if (!c.label) {
-            EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+            EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
             continue;
         }
         ASSERT_EQ(Icons(), std::vector<int>{18});
         EXPECT_EQ(menu->Entries()[0].textId, c.label);
     }
-    scene->messDecals.clear();
-    scene->trashObjects.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
@@ -287,7 +286,7 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
     // Opening or closing the shop toggles its flag and fades out.
     EXPECT_TRUE(PressIcon(23));
     EXPECT_EQ(own.closed, 1);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 
 TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
@@ -338,7 +337,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
-        scene->messDecals[kKey].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, kKey, 1);
         girl->messages.clear();
         staff->messages.clear();
         scene->messages.clear();
@@ -353,10 +352,10 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         } else {
             EXPECT_EQ(message.GetNumber(), c.number);
         }
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     }
     EXPECT_EQ(customer->pounder, girl.get());
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
@@ -388,7 +387,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         SCOPED_TRACE(c.what);
         scene->leadGirl = nullptr;
         scene->leadStaff = nullptr;
-        scene->messDecals[3].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, 3, 1);
         customer->grid = &scene->floorGrid;
         c.arrange();
         Open(c.kind, c.about, 3);
@@ -398,11 +397,11 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         EXPECT_TRUE(scene->messages.empty());
         EXPECT_FLOAT_EQ(menu->GetFade(12), 1.0f);
         EXPECT_FLOAT_EQ(menu->GetFade(3), 1.0f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         GetShopProcess().runningHost = nullptr;
     }
     EXPECT_EQ(customer->pounder, nullptr);
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
@@ -436,7 +435,7 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         EXPECT_NE(walker->moveMode, Actor::kStanding);
         EXPECT_EQ(walker->walkAnimation, "walk");
         EXPECT_EQ(other->walkAnimation, "walkhasty");
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         for (Worker* member : {walker, other}) member->StopAll();
     }
 }
@@ -451,7 +450,7 @@ TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
     Open(ContextMenu::kStaff, staff.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(staff->returns, 1);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 
 TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
@@ -461,7 +460,7 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         Actor* about;
         int icon;
         std::vector<std::string> lines;  // logged in order, among others
-        bool exitOnBack;
+        bool openedFromOutside;
     };
     const Case cases[] = {
         {"wardrobe",
@@ -504,7 +503,7 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app->screens->SetMode(GameMode::Shop);
-        page->exitOnBack = false;
+        page->openedFromOutside = false;
         SetSelectedStaffIndex(-1);
         SetSelectedShop(nullptr);
         WorkerTestSeam::GiveRecordId(*girl, 7);
@@ -512,13 +511,13 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         FakeLog_Clear();
         EXPECT_TRUE(PressIcon(c.icon));
         EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
-        EXPECT_EQ(page->exitOnBack, c.exitOnBack);
+        EXPECT_EQ(page->openedFromOutside, c.openedFromOutside);
         std::vector<std::string> logged;
         for (const std::string& line : FakeLog_Lines())
             if (line.rfind("Organiser", 0) == 0 && line.find("FindPage") == std::string::npos)
                 logged.push_back(line);
         EXPECT_EQ(logged, c.lines);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         if (c.kind == ContextMenu::kGirl) {
             EXPECT_EQ(GetSelectedStaffIndex(), 7);
@@ -615,7 +614,7 @@ TEST_F(ContextMenuTest, AModeChangeClosesTheMenu) {
     app->screens->SetMode(GameMode::Shop);
     Open(ContextMenu::kCustomer, customer.get());
     app->screens->SetMode(GameMode::City);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
     EXPECT_EQ(GetGameServices().contextMenuTarget(), nullptr);
     EXPECT_FALSE(menu->active);
 }

@@ -13,6 +13,8 @@
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -94,10 +96,10 @@ TEST_F(HudTest, EscapeFromTheKeyboardHidesTheShownDisplayBeforeTheInGameMenuOpen
     hud->SetShown(true);
     driver.Key(KeyCode::Escape);
     EXPECT_FALSE(hud->ShowRequested());
-    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     driver.Key(KeyCode::Escape);
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
-    menu->GoToState(-2);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::StackPop::All);
 }
 
 TEST_F(HudTest, CtrlLeftStrictlyInsideTheCornerOpensTheTopicAtFullAlphaOncePerPress) {
@@ -167,7 +169,7 @@ TEST_F(HudTest, TheKitchenViewShowsTheFirstGirlOnTheGrillElseTheSelectedGirl) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shop_test::TestShopScene scene;
-        scene.kitchenView = c.kitchen;
+        ShopSceneTestSeam::LookIntoKitchen(scene, c.kitchen);
         for (const auto& [id, duty] : c.girls) {
             auto* girl = new FakeZinnet();
             WorkerTestSeam::GiveRecordId(*girl, id);
@@ -292,10 +294,10 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
 TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZero) {
     ShowGirl();
     EXPECT_FALSE(Rendered(*hud).empty());
-    city->blackBook = std::make_unique<SKBlackBook>();
-    city->blackBook->node = SKBlackBook::kPage;
+    SKCityTestSeam::GiveContactsBook(*city);
+    city->BlackBook()->node = SKBlackBook::kPage;
     EXPECT_TRUE(Rendered(*hud).empty());
-    city->blackBook->node = SKBlackBook::kIcon;
+    city->BlackBook()->node = SKBlackBook::kIcon;
     EXPECT_FALSE(Rendered(*hud).empty());
     hud->alpha = 0.0f;
     EXPECT_TRUE(Rendered(*hud).empty());

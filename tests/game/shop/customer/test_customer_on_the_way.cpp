@@ -6,6 +6,7 @@
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -123,7 +124,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         const size_t comments = shop->eventLog.size();
         // It turns back at the entrance, where the doors would count its
         // passages instead.
-        scene->doors.clear();
+        ShopSceneTestSeam::KeepFirstDoors(*scene, 0);
         c->doorPass = doorPass;
         c->serviceScore = -10;
         c->sicknessClock = 0.1f;
@@ -150,8 +151,8 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_EQ(c->sickOnce, 1);
         // At the entrance the vomit finds no floor ahead to lie on: a block
         // is marked only with its decal, and never before the counter.
-        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->messDecals.size()) : 0);
-        EXPECT_TRUE(doorPass == 1 || scene->messDecals.empty());
+        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->Mess().Decals().size()) : 0);
+        EXPECT_TRUE(doorPass == 1 || scene->Mess().Decals().empty());
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
         EXPECT_EQ(c->serviceScore, c->sicknessThreshold);

@@ -47,7 +47,7 @@ protected:
         LoadDemandTexts();
         view = MakeView(0, 1, true);
         ASSERT_NE(view, nullptr);
-        ASSERT_FALSE(view->doors.empty());
+        ASSERT_FALSE(view->Doors().Empty());
         view->shop->closed = 0;
         company().cash = 0;
         company().donDisposition = kDisposition;

@@ -5,6 +5,7 @@
 
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
@@ -186,7 +187,7 @@ TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
 
 // A shop without doors lets him in and out by its first entrance.
 TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
-    view->doors.clear();
+    ShopSceneTestSeam::KeepFirstDoors(*view, 0);
     ASSERT_FALSE(view->entrances.empty());
     Patron* henchman = AtDemand();
     ASSERT_NE(henchman, nullptr);

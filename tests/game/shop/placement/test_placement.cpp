@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "placement_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -138,9 +139,9 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
 // further along the locator's at axis and is never the lead.
 TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
     LoadShop(3);
-    scene->messDecals[5 * 40 + 7] = MessDecal{};
-    scene->messDecals[12 * 40 + 3] = MessDecal{};
-    scene->messDecals[-1] = MessDecal{};  // a scorch mark is no cell
+    ShopSceneTestSeam::LayMessDecal(*scene, 5 * 40 + 7, MessDecal{});
+    ShopSceneTestSeam::LayMessDecal(*scene, 12 * 40 + 3, MessDecal{});
+    ShopSceneTestSeam::LayMessDecal(*scene, -1, MessDecal{});  // a scorch mark is no cell
     struct Case {
         bool girl;
         int id;

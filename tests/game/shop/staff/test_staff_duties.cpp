@@ -13,6 +13,7 @@
 
 #include "tests/game/shop/staff/staff_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     RwXform_Transform(trash->xform, &place, RW_COMBINE_REPLACE);
     TrashObject lying;
     lying.clump = trash;
-    scene->trashObjects[kCell] = lying;
+    ShopSceneTestSeam::LayTrash(*scene, kCell, lying);
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, kCell);
     member->OnMessage(&mess);
     bool walkedWithMop = false;
@@ -99,7 +100,7 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     EXPECT_LT(
         std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
         C);
-    scene->trashObjects.erase(kCell);
+    ShopSceneTestSeam::ForgetTrash(*scene, kCell);
     DestroyClumpInWorld(trash);
 }
 

@@ -21,7 +21,7 @@ class StaffServingTest : public StaffTest {
 protected:
     void TearDown() override {
         if (sound) {
-            scene->ReleaseSceneSounds();
+            scene->Sounds().ReleaseAll();
             gSoundInterface = savedSound;
             sound.reset();
             dsound::DirectSound_SetTestSetup(nullptr);
@@ -141,10 +141,11 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         SCOPED_TRACE(testing::Message() << c.product << " " << c.damageBefore);
         const size_t type = size_t(FirstFacility(c.product)->type);
         const auto beeps = [&] {
-            return std::count_if(
-                scene->sceneSounds.begin(), scene->sceneSounds.end(), [](const SceneSound& s) {
-                    return std::string(s.sound->GetName()) == "MenuSounds/SelectedBeep";
-                });
+            return std::count_if(scene->Sounds().Playing().begin(), scene->Sounds().Playing().end(),
+                                 [](const SceneSound& s) {
+                                     return std::string(s.sound->GetName()) ==
+                                            "MenuSounds/SelectedBeep";
+                                 });
         };
         // The entrance doors sound too.
         const auto sounds = beeps();

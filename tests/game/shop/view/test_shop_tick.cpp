@@ -8,6 +8,7 @@
 #include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -16,7 +17,7 @@ using ShopTickRules = ShopTickTest;
 
 TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
     RecordingSound murmur;
-    scene->crowdSound = &murmur;
+    ShopSceneTestSeam::ListenToMurmurThrough(*scene, &murmur);
     struct Eater {
         int state;
         RwVec3 at;
@@ -51,7 +52,7 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
         EXPECT_FLOAT_EQ(murmur.farDistance, c.spread) << c.what;
         EXPECT_FLOAT_EQ(murmur.nearDistance, 0.3f * c.spread) << c.what;
     }
-    scene->crowdSound = nullptr;
+    ShopSceneTestSeam::StopListeningToMurmur(*scene);
 }
 
 TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
@@ -104,17 +105,16 @@ TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
     FakePatron* gone = AddCustomer(ShopScene::kStateRemoved);
     FakePatron* stays = AddCustomer(2);
     scene->selectedActor = gone;
-    scene->beamedCustomer = gone;
+    ShopSceneTestSeam::UfoCapturing(*scene, gone, 2.0f);
     // Mid-beam: the beam ends with it, so the next customer is not taken at once.
-    scene->beamProgress = 0.6f;
-    scene->abductionTimer = 2.0f;
+    ShopSceneTestSeam::UfoBeaming(*scene, 0.6f);
     MenuAbout(gone);
     scene->Tick(0.0f);
     EXPECT_EQ(scene->customers, std::vector<Patron*>{stays});
     EXPECT_EQ(scene->selectedActor, nullptr);
-    EXPECT_EQ(scene->beamedCustomer, nullptr);
-    EXPECT_EQ(scene->beamProgress, 0.0f);
-    EXPECT_EQ(scene->abductionTimer, 0.0f);
+    EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr);
+    EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
+    EXPECT_EQ(scene->Ufo().AbductionTimer(), 0.0f);
     EXPECT_TRUE(Logged("ContextMenu Close"));
 }
 
@@ -174,10 +174,9 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
 }
 
 TEST_F(ShopTickRules, AFollowCameraWithoutItsTargetGivesBackTheViewsCamera) {
-    scene->followActive = 1;
-    scene->followCamera->SetName("nobody");
+    ShopSceneTestSeam::FollowLostTarget(*scene);
     scene->Tick(0.0f);
-    EXPECT_EQ(scene->followActive, 0);
+    EXPECT_FALSE(scene->Cameras().Following());
     EXPECT_EQ(scene->cameraSwitches, 1);
     scene->Tick(0.0f);
     EXPECT_EQ(scene->cameraSwitches, 1);

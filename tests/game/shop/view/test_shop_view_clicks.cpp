@@ -51,7 +51,7 @@ protected:
     void PointAt(const RwVec3& point) {
         RwXform_SyncDirty();
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->currentCamera, nullptr);
+        ProjectToRaster(&pixel, &point, 1, view->Cameras().Current(), nullptr);
         mouse->SetX(static_cast<int>(pixel.x));
         mouse->SetY(static_cast<int>(pixel.y));
     }
@@ -221,13 +221,13 @@ TEST_F(ShopViewClickTest, APickedThingDropsTheSelectedCustomerAndTheCharacterMen
 // The popup's buttons: 1 sends the chopper, 2 pays, 3 closes; the pointer
 // over a button turns its text yellow and off it red again.
 TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
-    RpClump* ufo = view->ufoModel.clump;
+    RpClump* ufo = view->Ufo().Clump();
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * C, 40.0f, 10.0f * C};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
     RpWorld_AddClump(view->world, ufo);
     ClickAt({place.x, place.y + 1.0f, place.z});
-    EXPECT_EQ(view->ufoPopupOpen, 1);
+    EXPECT_TRUE(view->Ufo().PopupOpen());
     ASSERT_TRUE(view->ufoPopup && view->ufoPopup->visible);
     TextButton* close = view->ufoButtons[2];
     ASSERT_NE(close, nullptr);

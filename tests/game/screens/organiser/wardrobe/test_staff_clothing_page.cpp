@@ -304,9 +304,9 @@ TEST_F(StaffClothingTest, TheWholesalerShortcutOpensTheClothingWholesaler) {
 
 TEST_F(StaffClothingTest, BackLeavesTheOrganiserWhenOpenedFromOutside) {
     OpenFor(kGirl);
-    Page().SetExitOnBack(true);
+    Page().SetOpenedFromOutside(true);
     test::PageDriver::Fire(Page(), "back");
-    EXPECT_FALSE(Page().exitOnBack);
+    EXPECT_FALSE(Page().openedFromOutside);
     EXPECT_NE(Mode(), GameMode::Organiser);
 }
 
