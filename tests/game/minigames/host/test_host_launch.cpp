@@ -10,8 +10,8 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
-#include "tests/support/staff_walk_out_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/staff_walk_out_test_seam.h"
 
 namespace host_test {
 namespace {
