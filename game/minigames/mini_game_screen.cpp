@@ -16,7 +16,7 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kTickAndCross = 2;
 constexpr uint32_t kStrongConfrontation = 60;
 
 bool Busy(const Zinnet* girl) {
-    return girl->duty == Worker::kDutyUpkeep || girl->duty == Worker::kDutyGrill;
+    return !girl->ServesAtCounter();
 }
 
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
@@ -47,7 +47,7 @@ Zinnet* ChooseNoted(const std::vector<Zinnet*>& girls, int32_t noted) {
     if (noted == -1) return nullptr;
     Zinnet* found = nullptr;
     for (Zinnet* girl : girls)
-        if (girl && girl->id == noted) found = girl;
+        if (girl && girl->RecordId() == noted) found = girl;
     return found;
 }
 
@@ -105,7 +105,7 @@ MiniGameScreen::~MiniGameScreen() = default;
 bool MiniGameScreen::Cleanup() {
     ReleasePause();
     game_.reset();
-    scene = nullptr;
+    SetScene(nullptr);
     return true;
 }
 
@@ -115,7 +115,7 @@ bool MiniGameScreen::Update(float dt) {
     game_->Update(app && app->menuOpen ? 0.0f : dt);
     // The intro's answer (or the in-game menu) has lifted it.
     if (!app || !app->menuOpen) holdsPause_ = false;
-    if (game_ && (game_->IsFinished() || finished == 1)) End();
+    if (game_ && (game_->IsFinished() || HasEnded())) End();
     return true;
 }
 
@@ -136,7 +136,7 @@ bool MiniGameScreen::OnActivate(bool on) {
             tutorial->OnActivate(false);
         }
         if (auto* menu = dynamic_cast<InGameMenu*>(GetScreenById(ScreenId::InGameMenu)))
-            menu->GoToState(InGameMenu::kPopAll);
+            menu->GoToState(InGameMenu::StackPop::All);
     }
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
     if (city && city->visible) city->SetAmbientLifeVisible(!on);
@@ -174,7 +174,7 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     if (type == kChopper) shopScene = nullptr;
     Freeze(shopScene, girl);
     type_ = type;
-    scene = shopScene;
+    SetScene(shopScene);
     game_ = std::move(made);
     // The frenzy's intro waits paused; its answer clears the flag.
     if (type == kFoodFrenzy)
@@ -183,10 +183,10 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
             holdsPause_ = true;
         }
     ShowIntro(girl, strong);
-    game_->shop = shopScene;
+    game_->SetScene(shopScene);
     game_->SetParticipant(girl);
     if (shopScene) {
-        game_->savedShopFlag = shopScene->shop->miniGame;
+        game_->RememberShopFlag(shopScene->shop->miniGame);
         shopScene->shop->miniGame = 1;
         if (Screen* view = ViewOf(shopScene)) view->SetShown(false);
     }
@@ -201,7 +201,7 @@ void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
         if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
     }
     if (girl) {
-        girl->inMiniGame = 1;
+        girl->JoinMiniGame(true);
         girl->RemoveBag();
         girl->RemoveMop();
         savedAnimationSpeed_ = girl->speed;
@@ -221,15 +221,15 @@ void MiniGameScreen::ShowIntro(Zinnet* girl, bool strong) {
     const int text = IntroText(type_);
     if (text == 0) return;
     if (type_ == kRobbery && !strong) {
-        game_->box.Show(Unicode::GetText(kWeakRobberyText).c_str(), kTickOnly, true, nullptr,
-                        nullptr);
+        game_->Box().Show(Unicode::GetText(kWeakRobberyText).c_str(), kTickOnly, true, nullptr,
+                          nullptr);
         return;
     }
     const int buttons = type_ == kChopper || type_ == kStaffWalkOut ? kTickOnly : kTickAndCross;
     const std::u16string prompt = type_ == kStaffWalkOut && girl
                                       ? Unicode::GetText(text, girl->GetName())
                                       : Unicode::GetText(text);
-    game_->box.Show(prompt.c_str(), buttons, true, nullptr, nullptr);
+    game_->Box().Show(prompt.c_str(), buttons, true, nullptr, nullptr);
 }
 
 void MiniGameScreen::ReleasePause() {
@@ -240,25 +240,25 @@ void MiniGameScreen::ReleasePause() {
 
 void MiniGameScreen::GiveBack() {
     ReleasePause();
-    if (Zinnet* girl = game_ ? game_->participant : nullptr) {
+    if (Zinnet* girl = game_ ? game_->Participant() : nullptr) {
         girl->speed = savedAnimationSpeed_;
-        girl->inMiniGame = 0;
+        girl->JoinMiniGame(false);
     }
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
-    if (scene && game_) {
-        if (scene->shop) scene->shop->miniGame = game_->savedShopFlag;
-        scene->participantId = -1;
-        if (Screen* view = ViewOf(scene)) view->SetShown(true);
+    if (ShopScene* shopScene = Scene(); shopScene && game_) {
+        if (shopScene->shop) shopScene->shop->miniGame = game_->SavedShopFlag();
+        shopScene->participantId = -1;
+        if (Screen* view = ViewOf(shopScene)) view->SetShown(true);
     }
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(savedSpeed_);
     game_.reset();
-    scene = nullptr;
+    SetScene(nullptr);
 }
 
 void MiniGameScreen::End() {
     const int endedType = type_;
     GiveBack();
-    finished = 1;
+    MarkEnded();
     MainFramework* app = GetApplication();
     if (!app) return;
     if (app->screens) app->screens->Back();

@@ -91,7 +91,7 @@ void CloseContextMenu() { GetGameServices().contextMenuClose(); }
 
 }  // namespace
 
-RadialMenu::RadialMenu() { anchorMode = kBottomRight; }
+RadialMenu::RadialMenu() { anchorMode = AnchorMode::BottomRight; }
 
 RadialMenu::~RadialMenu() { RadialMenu::Cleanup(); }
 
@@ -264,7 +264,7 @@ void RadialMenu::OnCityOrShop(Rt2dMessage*) {
     Ui_PlaySound(kClickSound);
     if (!HasPlayerShops() || !NavigationAllowed()) return;
     SKCity* city = FindCityView();
-    SKBlackBook* book = city ? city->blackBook.get() : nullptr;
+    SKBlackBook* book = city ? city->BlackBook() : nullptr;
     if (city && city->visible) {
         if (book) book->visible = false;
         SetScreenMode(GameMode::Shop);

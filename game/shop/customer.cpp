@@ -18,7 +18,7 @@
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 

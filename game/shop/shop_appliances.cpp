@@ -37,7 +37,6 @@ constexpr char kSpannerFile[] = "Misc/Models/obj_misc_spannericon.rws";
 constexpr char kPlant[] = "plant";
 constexpr char kPlantSuffix[] = "01";
 constexpr int32_t kNoModel = 0;
-constexpr int32_t kApplianceUpkeepDuty = 2;
 constexpr int32_t kCleanedFloor = 1;
 constexpr int32_t kCleanedAppliance = 2;
 constexpr int32_t kPizzaOven = 24;
@@ -336,7 +335,7 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
         return;
     }
     appliance->AddDirt(amount);
-    if (Worker* upkeep = FindWorkerByDuty(kApplianceUpkeepDuty)) {
+    if (Worker* upkeep = FindWorkerByDuty(WorkerDuty::Upkeep)) {
         const ActorMessage dirty = ActorMessage::Number(MsgApplianceMess, facilityType);
         upkeep->OnMessage(&dirty);
     }

@@ -16,7 +16,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -43,11 +43,12 @@ bool MayOpenDoors(const Patron* customer) {
 // The state a staff member runs next, -1 for a character without a list.
 int32_t FirstPendingState(const Actor* actor) {
     const auto* worker = dynamic_cast<const Worker*>(actor);
-    return worker && !worker->stateList.empty() ? worker->stateList.front() : -1;
+    return worker && worker->Queue().HasStates() ? int32_t(worker->PeekState()) : -1;
 }
 
 bool IsWalking(const Actor* actor) {
-    return actor->state == Worker::kStateWalkTask || actor->state == Worker::kStateToSpot;
+    return actor->state == int32_t(WorkerState::WalkTask) ||
+           actor->state == int32_t(WorkerState::ToSpot);
 }
 
 bool Behind(const ShopDoor& door, const RwVec3& place) {
@@ -114,9 +115,9 @@ void ShopDoors::Pass(Actor* actor, const ShopDoor* door) {
             pass = kPassBack;
     } else if (pass == kPassLeft) {
         const int32_t next = FirstPendingState(actor);
-        if (next == Worker::kStateWalkedOut) {
+        if (next == int32_t(WorkerState::WalkedOut)) {
             pass = kPassBack;
-        } else if (next != Worker::kStateStormOut && IsWalking(actor) && !door->internal &&
+        } else if (next != int32_t(WorkerState::StormOut) && IsWalking(actor) && !door->internal &&
                    Behind(*door, actor->finalDestination)) {
             actor->StopWalking();
         }

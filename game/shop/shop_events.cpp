@@ -14,7 +14,7 @@
 #include "game/shop/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ constexpr int32_t kRobberyTakings = 5000;
 constexpr int32_t kSafeFacility = 16;
 constexpr int32_t kFrenzyQueue = 4;
 constexpr int32_t kFrenzyProducts = 4;
-constexpr int32_t kUpkeepDuty = 2;
 
 bool ViewingAShop() {
     const MainFramework* app = GetApplication();
@@ -33,7 +32,7 @@ bool ViewingAShop() {
 template <class Member>
 bool AnyOnUpkeep(const std::vector<Member*>& members) {
     return std::any_of(members.begin(), members.end(),
-                       [](const Member* m) { return m->duty == kUpkeepDuty; });
+                       [](const Member* m) { return m->Duty() == WorkerDuty::Upkeep; });
 }
 
 }  // namespace
@@ -67,8 +66,8 @@ void ShopScene::UpdateShopEvents(float dt) {
     }
     const bool open = shop && !shop->closed;
     if (!process.runningHost && open) process.eventTimer -= dt;
-    if (process.runningHost && process.runningHost->finished) {
-        process.runningHost->finished = 0;
+    if (process.runningHost && process.runningHost->HasEnded()) {
+        process.runningHost->AcknowledgeEnd();
         process.runningHost = nullptr;
         process.eventTimer = ShopEvents_TimerValue(eventPeriodFactor);
         return;

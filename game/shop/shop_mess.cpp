@@ -47,7 +47,6 @@ constexpr float kFirstSettle = 0.000001f;
 constexpr float kRestHeight = 0.1f;
 constexpr float kMessShadowStrength = 0.5f;
 constexpr int32_t kMessShadowFlags = 2;
-constexpr int32_t kWorkerUpkeep = 2;
 constexpr int32_t kCleanUpCost = 5000;
 constexpr int32_t kCleanUpOffer = 6145;
 constexpr int32_t kCleanUpTooPoor = 6144;
@@ -187,7 +186,7 @@ void ShopMess::AnswerCleanUp() {
 // --- The scene lays mess on its floor.
 
 void ShopScene::TellCleaner(int32_t key) {
-    Worker* cleaner = FindWorkerByDuty(kWorkerUpkeep);
+    Worker* cleaner = FindWorkerByDuty(WorkerDuty::Upkeep);
     if (!cleaner) return;
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, key);
     cleaner->OnMessage(&mess);

@@ -25,7 +25,7 @@
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ bool ShopScene::Unload(bool dropStaff) {
     if (ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
     // A game running in this shop ends without its end-of-game steps.
     ShopProcess& process = GetShopProcess();
-    if (process.runningHost && process.runningHost->scene == this) {
+    if (process.runningHost && process.runningHost->Scene() == this) {
         process.runningHost->CleanupGame();
         process.runningHost = nullptr;
     }
@@ -190,8 +190,8 @@ void ShopScene::KeepStaff(bool dropStaff) {
     keptGirlIds.clear();
     keptStaffIds.clear();
     if (!dropStaff) {
-        for (const Zinnet* girl : franchiseStaff) keptGirlIds.push_back(girl->id);
-        for (const GeneralStaff* member : generalStaff) keptStaffIds.push_back(member->id);
+        for (const Zinnet* girl : franchiseStaff) keptGirlIds.push_back(girl->RecordId());
+        for (const GeneralStaff* member : generalStaff) keptStaffIds.push_back(member->RecordId());
     }
     RemoveActors(franchiseStaff);
     RemoveActors(generalStaff);

@@ -29,6 +29,7 @@
 #include "game/shop/shop_sounds.h"
 #include "game/shop/shop_ufo.h"
 #include "game/shop/walk_grid.h"
+#include "game/shop/worker_state.h"
 
 class Actor;
 class Appliance;
@@ -93,7 +94,7 @@ public:
     // Ids from 200 among the general staff, lower ones among the girls.
     Worker* FindWorker(int staffId);
     // The general staff first, then the girls.
-    Worker* FindWorkerByDuty(int duty);
+    Worker* FindWorkerByDuty(WorkerDuty duty);
     // The serve point of the girl's duty when free; null otherwise.
     ServePoint* AssignServePointByDuty(Zinnet* girl);
     ServePoint* AssignFreeServePoint(Worker* member);

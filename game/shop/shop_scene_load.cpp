@@ -20,7 +20,7 @@
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
 #include "game/shop/world_copy.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ constexpr char kKitchenOfLevel3[] = "Shops/Models/wld_ktch_city3.rws";
 constexpr char kKitchenAbove3[] = "Shops/Models/wld_ktch_city4.rws";
 constexpr int32_t kFirstKitchenLevel = 3;
 constexpr int32_t kAlwaysInstalledFacility = 0;
-constexpr int32_t kChefDuty = 3;
 // An entrance point takes its own cell or one of the eight around it.
 constexpr int kEntranceRings = 2;
 // Linear filtering, clamped in both directions.
@@ -90,7 +89,7 @@ bool ShopScene::LoadLevel(bool) {
     leadGirl = franchiseStaff.empty() ? nullptr : franchiseStaff.front();
     leadStaff = nullptr;
     for (GeneralStaff* member : generalStaff) {
-        if (member->duty == kChefDuty) continue;
+        if (member->Duty() == WorkerDuty::Grill) continue;
         leadStaff = member;
         break;
     }

@@ -17,7 +17,7 @@
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -131,8 +131,7 @@ void ShopScene::OfferService(Customer* customer) {
     if (!point || point->serviceFlag != 0) return;
     const auto offer = [&](const Worker* member) {
         if (!member) return;
-        const bool free = !member->customer && member->state == Worker::kStateIdleAtPost &&
-                          customer->state == kCustomerWaitForStaff;
+        const bool free = member->FreeAtPost() && customer->state == kCustomerWaitForStaff;
         if (!free && customer->state != kCustomerAtCounter) return;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
@@ -173,10 +172,10 @@ void ShopScene::RemoveWalkedOutGirl(size_t index) {
     TakeOutOfWorld(girl);
     if (ContextMenuIsAbout(girl)) GetGameServices().contextMenuClose();
     if (leadGirl == girl) leadGirl = nullptr;
-    if (GirlDef* record = GetGirlDef(girl->id)) {
+    if (GirlDef* record = GetGirlDef(girl->RecordId())) {
         const int32_t oldDuty = record->duty;
         record->duty = -1;
-        if (Company* company = GetGame().company.get()) company->Fire(girl->id);
+        if (Company* company = GetGame().company.get()) company->Fire(girl->RecordId());
         // Written past the cap first, so she asks for more next time.
         record->askingSalary += kWalkOutRaise;
         record->SetSalary(record->askingSalary);

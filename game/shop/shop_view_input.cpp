@@ -21,7 +21,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ bool ShopView::HandleCharacterClick(const RpClump* clump) {
             if (girl->clump != clump) continue;
             leadGirl = girl;
             SetStaffListKind(1);
-            SetSelectedStaffIndex(girl->id);
+            SetSelectedStaffIndex(girl->RecordId());
             if (!GetShopProcess().runningHost) OpenMenu(kMenuGirl, this, girl);
             return true;
         }
@@ -248,7 +248,7 @@ bool ShopView::HandleCharacterClick(const RpClump* clump) {
             if (member->clump != clump) continue;
             leadStaff = member;
             SetStaffListKind(0);
-            SetSelectedStaffIndex(member->id);
+            SetSelectedStaffIndex(member->RecordId());
             OpenMenu(kMenuStaff, this, member);
             return true;
         }

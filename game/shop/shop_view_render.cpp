@@ -38,7 +38,7 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 

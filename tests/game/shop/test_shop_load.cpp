@@ -23,10 +23,11 @@
 #include "game/model/game.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/support/path_list_search.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/shop_files.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -296,13 +297,13 @@ TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
 
 Zinnet* Girl(int id) {
     auto* girl = new FakeZinnet;
-    girl->id = id;
+    WorkerTestSeam::GiveRecordId(*girl, id);
     return girl;
 }
 
 GeneralStaff* Member(int id) {
     auto* member = new GeneralStaff;
-    member->id = id;
+    WorkerTestSeam::GiveRecordId(*member, id);
     return member;
 }
 

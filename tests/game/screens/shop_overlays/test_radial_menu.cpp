@@ -12,6 +12,7 @@
 #include "game/shop/camera_frame.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -141,8 +142,8 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     EXPECT_TRUE(Squares(Rendered(*radial), radial->greyOut).empty());
     FakeGame_Setup().tutorialRunning = false;
     EXPECT_FALSE(Squares(Rendered(*radial), radial->greyOut).empty());
-    city->blackBook = std::make_unique<SKBlackBook>();
-    city->blackBook->node = SKBlackBook::kPage;
+    SKCityTestSeam::GiveContactsBook(*city);
+    city->BlackBook()->node = SKBlackBook::kPage;
     EXPECT_TRUE(Rendered(*radial).empty());
 }
 
@@ -240,16 +241,16 @@ TEST_F(RadialTest, TheNavigationTutorialShutsTheOrganiserAndCityAndTutorialsHear
 TEST_F(RadialTest, TheCityButtonGoesBetweenTheCityAndTheShopAndShowsTheContactsBookInTheCity) {
     OpenShop(1);
     LoadSeattle();
-    ASSERT_NE(city->blackBook, nullptr);
+    ASSERT_NE(city->BlackBook(), nullptr);
     ASSERT_TRUE(test::PageDriver::Fire(*radial, "city"));
     EXPECT_EQ(Mode(), GameMode::City);
     EXPECT_TRUE(city->visible);
-    EXPECT_TRUE(city->blackBook->visible);
+    EXPECT_TRUE(city->BlackBook()->visible);
     EXPECT_TRUE(Logged("Tutorial Notify ClickCityShop"));
     FakeLog_Clear();
     ASSERT_TRUE(test::PageDriver::Fire(*radial, "city"));
     EXPECT_EQ(Mode(), GameMode::Shop);
-    EXPECT_FALSE(city->blackBook->visible);
+    EXPECT_FALSE(city->BlackBook()->visible);
     EXPECT_FALSE(Logged("Tutorial Notify ClickCityShop"));
 }
 
@@ -259,10 +260,10 @@ TEST_F(RadialTest, TheOptionsButtonOpensTheInGameIndexThoughNoKeyWasPressed) {
     app->screens->AddChild(menu);
     menu->active = true;
     ASSERT_TRUE(driver.Click(*radial, "options-btn"));
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
     EXPECT_TRUE(menu->visible);
     EXPECT_TRUE(Logged("ContextMenu Close"));
-    menu->GoToState(-2);
+    menu->GoToState(InGameMenu::StackPop::All);
 }
 
 TEST_F(RadialTest, HPAndVRunTheirButtonsOnPressesAndCtrlPOpensNothing) {
@@ -317,7 +318,7 @@ TEST_F(RadialTest, InTheShopModeHShowsTheDisplayEscapeHidesItAndPOpensTheOrganis
 
     driver.Key(KeyCode::Escape);
     EXPECT_FALSE(hud->ShowRequested());
-    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     app->screens->Update(0.5f);
     EXPECT_EQ(hud->alpha, 0.0f);
 

@@ -189,8 +189,8 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     ASSERT_NE(upkeep, nullptr);
     view->shop->slotDirt[kJuicer] = 0.05f;
     view->UpdateApplianceDirt(kJuicer, 0.05f);
-    ASSERT_EQ(upkeep->cleaningJobs.count(kJuicer), 1u);
-    EXPECT_EQ(upkeep->cleaningJobs[kJuicer], Worker::kCleanAppliance);
+    ASSERT_EQ(upkeep->Cleaning().Jobs().count(kJuicer), 1u);
+    EXPECT_EQ(upkeep->Cleaning().Jobs().at(kJuicer), Worker::kCleanAppliance);
     // The juicer stands in the kitchen: she cleans it from its staff spot
     // there, and the slot is clean again.
     bool cleaned = false;
@@ -396,7 +396,7 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
     ShopSceneTestSeam::LayMessDecal(*view, key, decal);
 
     view->CleaningDone(key + 2, 1, cleaner);
-    EXPECT_TRUE(cleaner->cleaningJobs.empty()) << "no record there";
+    EXPECT_TRUE(cleaner->Cleaning().Jobs().empty()) << "no record there";
 
     view->CleaningDone(key, 1, cleaner);
     const PathCell& cleaned = grid.Cell(centre.column, centre.row);
@@ -405,10 +405,10 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
     EXPECT_EQ(view->Mess().Decals().at(key).fade, -1) << "fading out";
     for (const Mess& m : around) {
         const int cell = m.column + columns * m.row;
-        EXPECT_EQ(cleaner->cleaningJobs.count(cell), m.reported ? 1u : 0u)
+        EXPECT_EQ(cleaner->Cleaning().Jobs().count(cell), m.reported ? 1u : 0u)
             << m.column << "," << m.row;
     }
-    EXPECT_EQ(cleaner->cleaningJobs.size(), 3u);
+    EXPECT_EQ(cleaner->Cleaning().Jobs().size(), 3u);
 }
 
 // A thrown trash object's record is cleaned away with its model.

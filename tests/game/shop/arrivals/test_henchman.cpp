@@ -10,6 +10,7 @@
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
 #include "tools/mkdata/shop_files.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -18,7 +19,7 @@ class HenchmanTest : public ArrivalTest {
 protected:
     FakeZinnet* AddGirl(int duty, ServePoint* at) {
         auto* girl = new FakeZinnet();
-        girl->duty = duty;
+        girl->AssignDuty(WorkerDuty(duty));
         girl->servePoint = at;
         scene->franchiseStaff.push_back(girl);
         return girl;

@@ -5,6 +5,7 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -215,7 +216,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Tick();
     MarkFloor(0, 0);
     ASSERT_EQ(c->state, kCustomerSlipped);
-    girl->calmTarget = c;
+    WorkerTestSeam::OnTheWayToCalm(*girl, c);
     ASSERT_TRUE(TickUntil([&] { return c->state != kCustomerSlipped; }, 0.6f));
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages.back().type, MsgCancelHelp);
@@ -225,7 +226,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Done(c);
 
     girl->messages.clear();
-    girl->calmTarget = nullptr;
+    WorkerTestSeam::OnTheWayToCalm(*girl, nullptr);
     c = WalkingOut();
     ASSERT_NE(c, nullptr);
     c->clumsyB = 1;
@@ -283,13 +284,13 @@ TEST_F(CustomerOnTheWayTest, ARemovedCustomerLeavesNoPointerBehind) {
     Tick();
     EXPECT_TRUE(leader->followers.empty());
     EXPECT_EQ(std::count(point->queue.begin(), point->queue.end(), follower), 0);
-    girl->customer = leader;
+    WorkerTestSeam::BusyWith(*girl, leader);
     leader->state = kCustomerGone;
     Tick();
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_TRUE(point->queue.empty());
     EXPECT_EQ(point->lastInLine, nullptr);
-    EXPECT_EQ(girl->customer, nullptr);
+    EXPECT_EQ(girl->ServedCustomer(), nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "game/shop/worker.h"
 #include "tests/game/shop/doors/door_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -225,31 +227,33 @@ TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
     FakeZinnet* member = Extra<FakeZinnet>();
     struct Case {
         const char* what;
-        int pass, state, pending;
+        int pass;
+        WorkerState state;
+        std::optional<WorkerState> pending;
         RwVec3 destination;
         bool internal;
         bool stops;
         int passAfter;
     };
-    const int none = -1;
+    const std::optional<WorkerState> none;
     const Case cases[] = {
-        {"walking out", 1, Worker::kStateWalkTask, none, outside, false, true, 1},
-        {"to a spot outside", 1, Worker::kStateToSpot, none, outside, false, true, 1},
-        {"walking in", 1, Worker::kStateWalkTask, none, inside, false, false, 1},
-        {"an inner door", 1, Worker::kStateWalkTask, none, outside, true, false, 1},
-        {"storming out", 1, Worker::kStateWalkTask, Worker::kStateStormOut, outside, false, false,
+        {"walking out", 1, WorkerState::WalkTask, none, outside, false, true, 1},
+        {"to a spot outside", 1, WorkerState::ToSpot, none, outside, false, true, 1},
+        {"walking in", 1, WorkerState::WalkTask, none, inside, false, false, 1},
+        {"an inner door", 1, WorkerState::WalkTask, none, outside, true, false, 1},
+        {"storming out", 1, WorkerState::WalkTask, WorkerState::StormOut, outside, false, false,
          1},
-        {"walked out", 1, Worker::kStateWalkTask, Worker::kStateWalkedOut, outside, false, false,
+        {"walked out", 1, WorkerState::WalkTask, WorkerState::WalkedOut, outside, false, false,
          3},
-        {"standing", 1, Worker::kStateIdleAtPost, none, outside, false, false, 1},
-        {"first time near", 0, Worker::kStateWalkTask, none, outside, false, false, 2}};
+        {"standing", 1, WorkerState::IdleAtPost, none, outside, false, false, 1},
+        {"first time near", 0, WorkerState::WalkTask, none, outside, false, false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put(member, door->point);
         member->doorPass = c.pass;
-        member->state = c.state;
-        member->stateList.clear();
-        if (c.pending != none) member->stateList.push_back(c.pending);
+        WorkerTestSeam::PutInState(*member, c.state);
+        WorkerTestSeam::ListStates(*member, {});
+        if (c.pending) member->PushState(*c.pending);
         member->finalDestination = c.destination;
         member->moveMode = Actor::kWalking;
         door->internal = c.internal ? 1 : 0;

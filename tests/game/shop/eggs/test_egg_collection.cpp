@@ -42,11 +42,11 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     RwVec3 spot{};
     view->floorGrid.CellToWorld(column, row, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
-    for (int frame = 0; frame < 30 * 60 && member->state != Worker::kStateAtSpot; ++frame) {
+    for (int frame = 0; frame < 30 * 60 && member->State() != WorkerState::AtSpot; ++frame) {
         app->totalTime += kFrame;
         view->Update(kFrame);
     }
-    ASSERT_EQ(member->state, Worker::kStateAtSpot);
+    ASSERT_EQ(member->State(), WorkerState::AtSpot);
     EXPECT_EQ(company.GetCash(), cash + 100000);
     EXPECT_NE(
         std::find(sounds.played.begin(), sounds.played.end(), "Bleeps/earn_money_delay2notes"),

@@ -24,7 +24,7 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     Patron* second = Request();
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(
-        TickUntil([&] { return first->state == kCustomerAtCounter || girl->customer; }, 60.0f));
+        TickUntil([&] { return first->state == kCustomerAtCounter || girl->ServedCustomer(); }, 60.0f));
     view->selectedActor = first;
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();
@@ -38,9 +38,9 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
         60.0f));
     EXPECT_NEAR(demanding, kMkdataHenchmanDemandSeconds, 1.5f * kStep);
     EXPECT_EQ(view->selectedActor, nullptr);
-    EXPECT_EQ(girl->customer, nullptr);
-    EXPECT_TRUE(girl->state == Worker::kStateIdleAtPost || girl->state == Worker::kStateWalkTask)
-        << girl->state;
+    EXPECT_EQ(girl->ServedCustomer(), nullptr);
+    EXPECT_TRUE(girl->State() == WorkerState::IdleAtPost || girl->State() == WorkerState::WalkTask)
+        << int32_t(girl->State());
     for (Patron* customer : view->customers) {
         EXPECT_EQ(customer->leaving, 1);
         EXPECT_EQ(customer->stateAfterWalk, kCustomerGone);

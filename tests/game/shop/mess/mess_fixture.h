@@ -71,7 +71,7 @@ protected:
         }
         return nullptr;
     }
-    bool Learned(int key) const { return upkeep->cleaningJobs.count(key) == 1; }
+    bool Learned(int key) const { return upkeep->Cleaning().Jobs().count(key) == 1; }
 
     ShopView* view = nullptr;
     GeneralStaff* upkeep = nullptr;

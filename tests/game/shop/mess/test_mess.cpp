@@ -319,7 +319,7 @@ TEST_F(MessTest, TheUpkeepMemberMopsTheMessAway) {
     ASSERT_EQ(view->Mess().Decals().size(), 2u);
     bool mopped = false;
     for (int frame = 0; frame < 30 * 60 * 5; ++frame) {
-        mopped |= upkeep->mop != nullptr;
+        mopped |= upkeep->HoldsMop();
         if (view->Mess().Decals().empty() && view->Mess().Trash().empty()) break;
         view->Update(1.0f / 30.0f);
     }

@@ -16,6 +16,7 @@
 #include "tests/game/shop/shop_tick_fixture.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
          {Case{true, true, 1, 0}, Case{false, true, 0, 1}, Case{false, false, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.girlLeads << c.memberLeads);
         girl->messages.clear();
-        member->cleaningJobs.clear();
+        WorkerTestSeam::ForgetCleaningJobs(*member);
         scene->leadGirl = c.girlLeads ? girl : nullptr;
         scene->leadStaff = c.memberLeads ? member : nullptr;
         scene->SendLeadStaffMessage(kJuicer);
@@ -111,9 +112,9 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
             EXPECT_EQ(girl->messages[0].type, MsgApplianceMess);
             EXPECT_EQ(girl->messages[0].GetNumber(), kJuicer);
         }
-        ASSERT_EQ(member->cleaningJobs.size(), c.memberJobs);
+        ASSERT_EQ(member->Cleaning().Jobs().size(), c.memberJobs);
         if (c.memberJobs) {
-            EXPECT_EQ(member->cleaningJobs.at(kJuicer), Worker::kCleanAppliance);
+            EXPECT_EQ(member->Cleaning().Jobs().at(kJuicer), Worker::kCleanAppliance);
         }
     }
 }

@@ -22,7 +22,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 

@@ -122,13 +122,13 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->servePoint, scene->servePoints[0].get());
     for (GeneralStaff* member : {first, odd}) {
-        SCOPED_TRACE(member->id);
+        SCOPED_TRACE(member->RecordId());
         const ServePoint* point = member->servePoint;
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
-        EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
         EXPECT_EQ(member->GetWorld(), scene->world);
-        EXPECT_EQ(member->playingName, "idle01");
+        EXPECT_EQ(member->PlayingName(), "idle01");
     }
     EXPECT_EQ(scene->leadStaff, first);
     EXPECT_EQ(scene->generalStaff.size(), 2u);
@@ -148,12 +148,12 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
         int duty;
         const char* post;
         float along;
-        int state;
+        WorkerState state;
     };
     const Case cases[] = {
-        {false, kChef, 3, "zinnetGrill", 20.0f, Worker::kStateCookChoose},
-        {false, 200, 2, "upkeep", 0.0f, Worker::kStateIdleAtPost},
-        {true, 0, 3, "zinnetGrill", 0.0f, Worker::kStateCookChoose},
+        {false, kChef, 3, "zinnetGrill", 20.0f, WorkerState::CookChoose},
+        {false, 200, 2, "upkeep", 0.0f, WorkerState::IdleAtPost},
+        {true, 0, 3, "zinnetGrill", 0.0f, WorkerState::CookChoose},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -167,18 +167,18 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
         EXPECT_EQ(member->GetWorld(), scene->kitchenWorld);
         EXPECT_EQ(member->grid, &scene->kitchenGrid);
         EXPECT_EQ(member->servePoint, nullptr);
-        EXPECT_EQ(member->state, c.state);
-        EXPECT_EQ(member->previousState, Worker::kStateIdleAtPost);
+        EXPECT_EQ(member->State(), c.state);
+        EXPECT_EQ(member->PreviousState(), WorkerState::IdleAtPost);
         EXPECT_NE(scene->leadStaff, scene->FindWorker(kChef));
     }
     const Worker* upkeep = scene->FindWorker(200);
-    EXPECT_EQ(upkeep->cleaningJobs,
+    EXPECT_EQ(upkeep->Cleaning().Jobs(),
               (std::map<int32_t, int32_t>{{5 * 40 + 7, Worker::kCleanFloor},
                                           {12 * 40 + 3, Worker::kCleanFloor}}));
     EXPECT_TRUE(scene->FindWorker(kChef)->IsChef());
     EXPECT_EQ(scene->leadStaff, upkeep) << "the first who is no chef";
-    EXPECT_EQ(scene->FindWorkerByDuty(3), scene->FindWorker(kChef)) << "general staff first";
-    EXPECT_EQ(scene->FindWorkerByDuty(1), nullptr);
+    EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::Grill), scene->FindWorker(kChef)) << "general staff first";
+    EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::SecondCounter), nullptr);
 }
 
 // Posting someone at a serve point sends its customers at or waiting at the

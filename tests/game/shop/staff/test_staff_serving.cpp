@@ -56,20 +56,20 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
     FillChairs();
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    RpClump* made = nullptr;
+    const RpClump* made = nullptr;
     int madeOnFrame = 0;
     bool madeInHand = false;
     float timerAtRelease = -1.0f;
     std::vector<float> gaps;  // bag to customer while gliding
     for (float t = 0.0f; t < 120.0f && !(made && customer->bag == made); t += kStep) {
         Tick();
-        if (member->bag && !made) {
-            made = member->bag;
-            madeOnFrame = member->handOverFrames;
+        if (member->Bag().Clump() && !made) {
+            made = member->Bag().Clump();
+            madeOnFrame = member->HandOverFrames();
             madeInHand = made->xform->parent != nullptr;
         }
-        if (made && member->bag == made && !made->xform->parent) {
-            if (timerAtRelease < 0.0f) timerAtRelease = member->handOverTimer;
+        if (made && member->Bag().Clump() == made && !made->xform->parent) {
+            if (timerAtRelease < 0.0f) timerAtRelease = member->HandOverTimeLeft();
             gaps.push_back(
                 Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->position));
         }
@@ -83,7 +83,7 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
     ASSERT_GE(gaps.size(), 2u);
     EXPECT_LT(gaps.back(), gaps.front());
     EXPECT_EQ(customer->bag, made);
-    EXPECT_EQ(member->bag, nullptr);
+    EXPECT_EQ(member->Bag().Clump(), nullptr);
 }
 
 TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore) {
@@ -114,7 +114,7 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
         // The score of a clean appliance and a cook of no skill.
         EXPECT_EQ(customer->serviceScore, 10);
-        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+        TickUntil([&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
                   60.0f);
     }
 }
@@ -165,7 +165,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
         EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
         EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
-        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+        TickUntil([&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
                   60.0f);
     }
 }

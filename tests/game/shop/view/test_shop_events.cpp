@@ -10,6 +10,7 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -135,10 +136,10 @@ TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
     OnlyEventLeft(ShopEventId::kPdaVirus);
     process().eventTimer = -1.0f;
     process().runningHost = host;
-    host->finished = 1;
+    host->End();
     scene->Tick(0.0f);
     EXPECT_EQ(process().runningHost, nullptr);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_GE(process().eventTimer, scene->eventPeriodFactor * 60.0f);
     EXPECT_EQ(host->launches, 0);
 }
@@ -188,8 +189,8 @@ TEST_F(ShopEventsTest, ZozIduziNeedsMoreMessThanTheLevelAndNoUpkeepStaff) {
         if (scene->generalStaff.empty()) AddStaff(200, 3);
         for (int key = 0; key < c.mess; ++key)
             ShopSceneTestSeam::LayMessDecal(*scene, key, MessDecal{});
-        scene->franchiseStaff.front()->duty = c.girlDuty;
-        scene->generalStaff.front()->duty = c.staffDuty;
+        scene->franchiseStaff.front()->AssignDuty(WorkerDuty(c.girlDuty));
+        scene->generalStaff.front()->AssignDuty(WorkerDuty(c.staffDuty));
         OnlyEventLeft(ShopEventId::kRatSiege);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 1 shop 1"), c.launched)
@@ -235,12 +236,12 @@ TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
 
 TEST_F(ShopEventsTest, UnloadingEndsOnlyTheGameOfItsOwnShop) {
     process().runningHost = host;
-    host->scene = nullptr;
+    host->Launch(MiniGameHost::kChopper, nullptr);  // the game over the city
     scene->Unload(true);
     EXPECT_EQ(process().runningHost, host);
     EXPECT_EQ(host->cleanups, 0);
     ASSERT_TRUE(scene->Load(1, false));
-    host->scene = scene.get();
+    host->Launch(MiniGameHost::kRobbery, scene.get());
     scene->Unload(true);
     EXPECT_EQ(process().runningHost, nullptr);
     EXPECT_EQ(host->cleanups, 1);

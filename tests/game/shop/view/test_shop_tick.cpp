@@ -7,6 +7,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -78,10 +79,10 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
     FakePatron other;
     for (const Case& c : cases) {
         FakeZinnet girl;
-        girl.state = c.girlState;
-        girl.customer = c.girlBusy ? &other : nullptr;
+        WorkerTestSeam::PutInState(girl, WorkerState(c.girlState));
+        WorkerTestSeam::BusyWith(girl, c.girlBusy ? &other : nullptr);
         GeneralStaff staff;
-        staff.state = c.staffState;
+        WorkerTestSeam::PutInState(staff, WorkerState(c.staffState));
         ServePoint point;
         point.girl = c.girl ? &girl : nullptr;
         point.staff = c.staff ? &staff : nullptr;
@@ -148,7 +149,7 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         record.askingSalary = c.asking;
         record.morale = 20.0f;
         FakeZinnet* girl = AddGirl(id, 1);
-        girl->state = ShopScene::kStateRemoved;
+        WorkerTestSeam::PutInState(*girl, WorkerState(ShopScene::kStateRemoved));
         scene->leadGirl = girl;
         process().runningHost = c.gameRunning ? host : nullptr;
         FakeLog_Clear();

@@ -19,6 +19,7 @@
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_log.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -153,8 +154,8 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         view->franchiseStaff = {&otherGirl};
         view->customers = {&customer};
         view->generalStaff = {&staff};
-        otherGirl.id = 7;
-        staff.id = 3;
+        WorkerTestSeam::GiveRecordId(otherGirl, 7);
+        WorkerTestSeam::GiveRecordId(staff, 3);
         GetShopProcess().runningHost =
             c.miniGame ? reinterpret_cast<MiniGameHost*>(&host) : nullptr;
         // An egg menu is open; it is offered the click first and declines it.
