@@ -30,9 +30,9 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_view.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "engine/world/clump.h"
 #include "game/shop/actor.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 template <class Character, int kFootA, int kFootB, bool kLeavesNoDirt>
 class StandInCharacter : public Character {

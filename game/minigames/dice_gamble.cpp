@@ -21,12 +21,12 @@
 #include "game/minigames/rat_siege_swarm.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "framework/scene/scene_clumps.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
-#include "game/shop/serve_point.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/serve_point.h"
 
 namespace {
 

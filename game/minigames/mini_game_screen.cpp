@@ -15,8 +15,8 @@
 #include "game/model/shop.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ constexpr int kTickAndCross = 2;
 // Confrontation plus its outfit bonus above this plays the robbery strong.
 constexpr uint32_t kStrongConfrontation = 60;
 
-bool Busy(const Zinnet* girl) {
-    return !girl->ServesAtCounter();
-}
+bool Busy(const Zinnet* girl) { return !girl->ServesAtCounter(); }
 
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
     Zinnet* lastFree = nullptr;

@@ -20,8 +20,8 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 

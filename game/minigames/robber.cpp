@@ -20,9 +20,9 @@
 #include "framework/scene/scene_projection.h"
 #include "game/minigames/mini_game_random.h"
 #include "game/minigames/robbery.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "game/minigames/robbery.h"
 #include "game/minigames/swept_bounce.h"
 #include "game/shop/blended_look.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/world/world.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

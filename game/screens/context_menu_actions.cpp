@@ -15,11 +15,11 @@
 #include "game/model/shop.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "game/model/game_services.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -176,8 +176,9 @@ void HeadsUpDisplay::DrawGirl(const Zinnet& member, RwTex* portrait, float width
                     static_cast<float>(portrait->surface->height));
     DrawQuad(width - kPanelLeft, kPanelTop, kPanel, kPanelSize, kPanelSize);
     DrawQuad(width - kFaceLeft, kFaceTop, FaceFor(girl.morale), kFaceSize, kFaceSize);
-    DrawQuad(width - kDutyLeft, kDutyTop, member.Duty() == WorkerDuty::Grill ? kKitchenIcon : kCounterIcon,
-             kDutySize, kDutySize);
+    DrawQuad(width - kDutyLeft, kDutyTop,
+             member.Duty() == WorkerDuty::Grill ? kKitchenIcon : kCounterIcon, kDutySize,
+             kDutySize);
     DrawName(girl, width);
     DrawBar(width - kStatBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge),
             GaugeGreen(girl.secondGauge));

@@ -20,10 +20,10 @@
 #include "framework/scene/scene_xforms.h"
 #include "framework/scene/shadows.h"
 #include "game/shop/appliance.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/shop/customer_models.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "engine/world/random.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

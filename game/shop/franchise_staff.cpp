@@ -105,9 +105,8 @@ void FranchiseStaffBase::NoticeLowGauge() {
 
 bool FranchiseStaffBase::MoraleWatchRuns() const {
     const WorkerState now = State();
-    return !IsTutorialRunning() && !GetShopProcess().runningHost &&
-           now != WorkerState::StormOut && now != WorkerState::WalkedOut &&
-           now != WorkerState::WalkTask;
+    return !IsTutorialRunning() && !GetShopProcess().runningHost && now != WorkerState::StormOut &&
+           now != WorkerState::WalkedOut && now != WorkerState::WalkTask;
 }
 
 // At 0 the notice, then after its tick the countdown; between 0 and 10 a

@@ -5,9 +5,9 @@
 #include "engine/core/vector.h"
 #include "game/model/girl_def.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "framework/scene/xml_node.h"
 #include "framework/scene/xml_number.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

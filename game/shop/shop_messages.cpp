@@ -3,11 +3,11 @@
 
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 bool ShopScene::OnMessage(const ActorMessage* message) {
     switch (message->type) {
@@ -19,7 +19,8 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
             // A fight only on the shop floor, not upstairs or in the kitchen.
             if (!customer || customer->grid != &floorGrid) return false;
             const Zinnet* girl = customer->servePoint ? customer->servePoint->girl : nullptr;
-            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, girl ? girl->RecordId() : -1);
+            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
+                                     girl ? girl->RecordId() : -1);
         }
         case MsgStartGeezerGamble:
             return LaunchMessageGame(MiniGameHost::kGeezerGamble, poundingCustomer, participantId);

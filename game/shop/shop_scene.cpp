@@ -19,13 +19,13 @@
 #include "game/shop/appliance.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

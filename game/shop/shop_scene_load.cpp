@@ -16,11 +16,11 @@
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
 #include "game/shop/world_copy.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

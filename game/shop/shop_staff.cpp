@@ -9,10 +9,10 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -314,9 +314,7 @@ void ShopScene::ResetAppliances() {
 }
 
 void ShopScene::ReleaseFromStaff(const Actor* customer) {
-    const auto release = [customer](Worker* member) {
-        member->ForgetCustomer(customer);
-    };
+    const auto release = [customer](Worker* member) { member->ForgetCustomer(customer); };
     for (Zinnet* girl : franchiseStaff) release(girl);
     for (GeneralStaff* member : generalStaff) release(member);
 }

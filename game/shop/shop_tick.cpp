@@ -12,12 +12,12 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

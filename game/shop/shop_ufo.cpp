@@ -18,13 +18,13 @@
 #include "framework/scene/random_unit.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

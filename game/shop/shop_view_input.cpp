@@ -17,11 +17,11 @@
 #include "framework/ui/nine_panel.h"
 #include "game/model/game_services.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

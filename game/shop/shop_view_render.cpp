@@ -31,6 +31,7 @@
 #include "framework/ui/ui_application.h"
 #include "game/model/game_services.h"
 #include "game/shop/appliance.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
@@ -38,7 +39,6 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
-#include "game/shop/franchise_girl.h"
 
 namespace {
 

@@ -129,7 +129,8 @@ void Worker::RingTill(float dt) {
     if (shop && def) {
         const ServingRules rules = GetServingRules();
         shop->MakeProduct(product_);
-        const bool fixed = customer_ && customer_->visitProfile && customer_->visitProfile->fixedPrice;
+        const bool fixed =
+            customer_ && customer_->visitProfile && customer_->visitProfile->fixedPrice;
         const int32_t amount = fixed ? kFixedPrice : shop->GetProductPrice(product_);
         Company* company = GetGame().company.get();
         if (company) company->AddCash(amount);

@@ -28,8 +28,7 @@ bool Worker::StartNextTask() {
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
     if (task.World() && task.World() != GetWorld())
-        searchGrid =
-            task.World() == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
+        searchGrid = task.World() == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
     RwVec3 target = task.Frame().pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))

@@ -30,8 +30,8 @@
 #include "game/screens/organiser/staff_recruitment_page.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 #include "tests/e2e/road_fixture.h"
 
 namespace road {

@@ -22,12 +22,12 @@
 #include "game/fakes/fake_characters.h"
 #include "game/model/game.h"
 #include "game/shop/camera_frame.h"
-#include "game/shop/general_staff.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/general_staff.h"
 #include "tests/support/path_list_search.h"
 #include "tests/support/shop/shop_fixture.h"
-#include "tools/mkdata/shop_files.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
 namespace {

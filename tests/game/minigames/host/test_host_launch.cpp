@@ -10,8 +10,8 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
-#include "tests/support/staff_walk_out_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/staff_walk_out_test_seam.h"
 
 namespace host_test {
 namespace {
@@ -78,7 +78,8 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
          [&] { view->participantId = -1; }},
         {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,
          [&] { view->participantId = kSecond; }},
-        {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->AssignDuty(WorkerDuty(kUpkeep)); }},
+        {"the first girl busy", MiniGameHost::kPdaVirus,
+         [&] { girl->AssignDuty(WorkerDuty(kUpkeep)); }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
          [&] { view->shop->miniGame = 1; }},
         {"a box is queued, chopper", MiniGameHost::kChopper,
@@ -131,10 +132,8 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
          second, true},
         {"robbery: exactly 60 is weak, the last free plays", MiniGameHost::kRobbery, 0, 1, 60, 60,
          -1, second, false},
-        {"robbery: the last free one", MiniGameHost::kRobbery, 0, kGrill, 10, 10, -1,
-         first, false},
-        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, kGrill, 90, 90, -1,
-         nullptr, false},
+        {"robbery: the last free one", MiniGameHost::kRobbery, 0, kGrill, 10, 10, -1, first, false},
+        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, kGrill, 90, 90, -1, nullptr, false},
         {"walk-out: the noted girl", MiniGameHost::kStaffWalkOut, kUpkeep, 1, 0, 0, kSecond, second,
          false},
         {"walk-out: none noted", MiniGameHost::kStaffWalkOut, 0, 1, 0, 0, -1, nullptr, false},

@@ -25,9 +25,9 @@
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shop/test_shop_scene.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/heads_up_data.h"
-#include "tests/support/shop/worker_test_seam.h"
 
 namespace {
 

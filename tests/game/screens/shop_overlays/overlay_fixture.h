@@ -27,9 +27,9 @@
 #include "game/screens/radial_menu.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/ui/page_driver.h"
 #include "tests/support/ui/recording_sound.h"
-#include "tests/support/shop/worker_test_seam.h"
 
 namespace overlay_test {
 

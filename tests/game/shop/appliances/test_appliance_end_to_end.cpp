@@ -81,8 +81,9 @@ protected:
         customer->clumsyA = customer->clumsyB = 0;
         customer->favourites = {int16_t(product)};
         // The order taken and its fetch queued.
-        ASSERT_TRUE(RunUntil([&] { return server->Product() == product && server->Queue().HasTasks(); }))
-            << "never fetched";
+        ASSERT_TRUE(RunUntil([&] {
+            return server->Product() == product && server->Queue().HasTasks();
+        })) << "never fetched";
         fetchWorld = server->Queue().FirstTask().World();
         fetchAt = server->Queue().FirstTask().Frame().pos;
         ASSERT_TRUE(RunUntil([&] {

@@ -9,8 +9,8 @@
 #include "game/model/shop.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
-#include "tools/mkdata/shop_files.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
 namespace {

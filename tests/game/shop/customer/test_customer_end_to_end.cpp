@@ -35,8 +35,8 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
-#include "tools/mkdata/game_table_files.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
 namespace {
@@ -66,11 +66,11 @@ struct Takings {
 
 // What a visit showed while its customer was in the shop, keyed by serial.
 struct Visit {
-    Patron* customer = nullptr;   // null once the tick removed it
-    std::vector<int32_t> states;  // each state as it was entered
+    Patron* customer = nullptr;      // null once the tick removed it
+    std::vector<int32_t> states;     // each state as it was entered
     std::vector<WorkerState> staff;  // the server's states meanwhile
-    float arrivalMood = 0.0f;     // the profile's mood at arrival
-    float startMood = 0.0f;       // the mood on the first frame, plants added
+    float arrivalMood = 0.0f;        // the profile's mood at arrival
+    float startMood = 0.0f;          // the mood on the first frame, plants added
     int32_t score = 0;
     int32_t product = -1;
     bool fixedPrice = false;

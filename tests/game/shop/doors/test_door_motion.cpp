@@ -241,10 +241,8 @@ TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
         {"to a spot outside", 1, WorkerState::ToSpot, none, outside, false, true, 1},
         {"walking in", 1, WorkerState::WalkTask, none, inside, false, false, 1},
         {"an inner door", 1, WorkerState::WalkTask, none, outside, true, false, 1},
-        {"storming out", 1, WorkerState::WalkTask, WorkerState::StormOut, outside, false, false,
-         1},
-        {"walked out", 1, WorkerState::WalkTask, WorkerState::WalkedOut, outside, false, false,
-         3},
+        {"storming out", 1, WorkerState::WalkTask, WorkerState::StormOut, outside, false, false, 1},
+        {"walked out", 1, WorkerState::WalkTask, WorkerState::WalkedOut, outside, false, false, 3},
         {"standing", 1, WorkerState::IdleAtPost, none, outside, false, false, 1},
         {"first time near", 0, WorkerState::WalkTask, none, outside, false, false, 2}};
     for (const Case& c : cases) {

@@ -67,7 +67,8 @@ protected:
     // The bag out of the member's hand and on its way for some time.
     bool Gliding() const {
         const RpClump* bag = member->Bag().Clump();
-        if (!bag || !bag->xform || bag->xform->parent || member->Bag().GlideTime() <= 0.0f) return false;
+        if (!bag || !bag->xform || bag->xform->parent || member->Bag().GlideTime() <= 0.0f)
+            return false;
         return 1.0f - member->HandOverTimeLeft() / member->Bag().GlideTime() >= kGlideWell;
     }
     Pixel HandOf(RwXform* bone) { return At(RwXform_GetWorldMatrix(bone)->pos); }
@@ -82,8 +83,8 @@ TEST_F(BagGlideGlTest, TheGlidingBagIsDrawnBetweenTheTwoHands) {
     int frames = 0;
     while (!Gliding() && customer->state != kCustomerGone && frames++ < 30 * 120)
         view->Update(kTick);
-    ASSERT_TRUE(Gliding()) << "the member in state " << int32_t(member->State()) << ", the customer in "
-                           << customer->state;
+    ASSERT_TRUE(Gliding()) << "the member in state " << int32_t(member->State())
+                           << ", the customer in " << customer->state;
     ASSERT_EQ(customer->bag, nullptr) << "not handed over yet";
 
     // From the side: through the first camera the customer stands before

@@ -20,9 +20,9 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
-#include "game/shop/franchise_girl.h"
 #include "tests/game/shop/shop_view_fixture.h"
 
 namespace shop_test {

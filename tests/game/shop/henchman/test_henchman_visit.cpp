@@ -23,8 +23,8 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     Patron* first = Request();
     Patron* second = Request();
     ASSERT_TRUE(first && second);
-    ASSERT_TRUE(
-        TickUntil([&] { return first->state == kCustomerAtCounter || girl->ServedCustomer(); }, 60.0f));
+    ASSERT_TRUE(TickUntil(
+        [&] { return first->state == kCustomerAtCounter || girl->ServedCustomer(); }, 60.0f));
     view->selectedActor = first;
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();

@@ -14,9 +14,9 @@
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
-#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {

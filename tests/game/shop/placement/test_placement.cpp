@@ -177,7 +177,8 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
                                           {12 * 40 + 3, Worker::kCleanFloor}}));
     EXPECT_TRUE(scene->FindWorker(kChef)->IsChef());
     EXPECT_EQ(scene->leadStaff, upkeep) << "the first who is no chef";
-    EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::Grill), scene->FindWorker(kChef)) << "general staff first";
+    EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::Grill), scene->FindWorker(kChef))
+        << "general staff first";
     EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::SecondCounter), nullptr);
 }
 

@@ -75,8 +75,9 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            walkedWithMop = walkedWithMop || (member->HoldsMop() && member->walkAnimation == "walkmop" &&
-                                              member->moveMode == Actor::kWalking);
+            walkedWithMop =
+                walkedWithMop || (member->HoldsMop() && member->walkAnimation == "walkmop" &&
+                                  member->moveMode == Actor::kWalking);
             if (member->State() == WorkerState::Clean && reachAtClean < 0.0f) {
                 reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
                 cleanAnimation = member->Cleaning().Animation();
