@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float kDiceHalfPi = 1.57079633f;
 constexpr int32_t kFaces = 6;
 constexpr const char* kHoldIdle = "diceholdidle";
 constexpr const char* kShake = "diceshake";
@@ -80,7 +80,7 @@ bool DieTurn::Advance(RwXform* frame, float dt) {
     if (!Running()) return false;
     t = std::min(t + dt, 1.0f);
     if (frame) {
-        const RtRotQuat q = Slerp(arc, from, to, std::sin(t * kDiceHalfPi));
+        const RtRotQuat q = Slerp(arc, from, to, std::sin(t * kHalfPi));
         frame->modelling = QuatMatrix(q, frame->modelling.pos);
         RwXform_MarkDirty(frame);
     }
