@@ -222,10 +222,10 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     RwBounds3 icon{};
     GetClumpLocalBox(fryer->Model(), &model);
     GetClumpLocalBox(fryer->SpannerIcon(), &icon);
-    EXPECT_NEAR(
-        PositionOf(fryer->SpannerIcon()).y,
-        PositionOf(fryer->Model()).y + model.maximum.y - model.minimum.y - icon.minimum.y + Inches(1),
-        1e-3f);
+    EXPECT_NEAR(PositionOf(fryer->SpannerIcon()).y,
+                PositionOf(fryer->Model()).y + model.maximum.y - model.minimum.y - icon.minimum.y +
+                    Inches(1),
+                1e-3f);
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
     EXPECT_TRUE(view->Render());
     EXPECT_EQ(GetShopProcess().breakdownFlash, 0) << "one white frame";
