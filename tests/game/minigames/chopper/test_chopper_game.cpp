@@ -124,7 +124,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     const RwXformMatrix heli = HeliPose(*game);
     PutUfo(*game->Targets()[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_FALSE(host->Game()->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
-    EXPECT_TRUE(game->Missiles().missiles.empty());
+    EXPECT_TRUE(game->Missiles().Records().empty());
     EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kHowTo);
 
     game->CloseInstructions(0);
@@ -134,7 +134,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_FALSE(app->cursorVisible);
     PutUfo(*game->Targets()[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_TRUE(game->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
-    EXPECT_EQ(game->Missiles().missiles.size(), 1u);
+    EXPECT_EQ(game->Missiles().Records().size(), 1u);
 }
 
 TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
