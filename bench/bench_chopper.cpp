@@ -44,6 +44,7 @@
 #include "platform/d3d9/recording/recording.h"
 #include "tests/support/chopper_game_test_seam.h"
 #include "tests/support/chopper_missiles_test_seam.h"
+#include "tests/support/heli_flight_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -164,7 +165,7 @@ public:
         ChopperGameTestSeam::LeaveSeconds(game, ChopperGame::kPlaySeconds);
         ChopperGameTestSeam::LeaveHealth(game, 1.0f);
         game.Flight() = HeliFlight{};
-        game.Flight().heading = kFacingBuilding;
+        HeliFlightTestSeam::HeadedAt(game.Flight(), kFacingBuilding);
         RwXform* frame = game.Heli().clump->xform;
         frame->modelling = game.Flight().HeadingMatrix(kHover);
         RwXform_MarkDirty(frame);

@@ -146,7 +146,7 @@ bool ChopperGame::ExplodeHeli() {
     const RwXformMatrix m = *RwXform_GetWorldMatrix(heli_.clump->xform);
     heli_.Release();
     deathCountdown_ = kDeathSeconds;
-    flight_.velocity[0] = flight_.velocity[1] = flight_.velocity[2] = 0.0f;
+    flight_.Stop();
     RpClump* wreckSource = heliFile_ ? heliFile_->FindClump(kWreckClump) : nullptr;
     if (!wreckSource || !heli_.Init(wreckSource)) {
         // Nothing is left to fly or to show: the result comes at once.
