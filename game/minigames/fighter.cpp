@@ -32,7 +32,7 @@ void PlayFighterSound(const char* name) {
 }
 
 RwVec3 SprayPoint(Actor* actor) {
-    RwVec3 at = actor->position;
+    RwVec3 at = actor->Position();
     if (const RwXformMatrix* bone = actor->GetBoneMatrix(kSprayBone)) at.y = bone->pos.y;
     return at;
 }
@@ -251,7 +251,7 @@ void Fighter::UpdateBloodSpray() {
         return;
     }
     const RwVec3 from = SprayPoint(actor_);
-    const RwVec3 to = opponent_->actor_->position;
+    const RwVec3 to = opponent_->actor_->Position();
     RwXformMatrix m{};
     BuildLookAtMatrix(&m, &from, &to, nullptr);
     blood_->SetMatrix(&m);

@@ -78,11 +78,11 @@ void PatronFighter::Intro(float dt) {
     if (!GetActor() || !Opponent() || !Opponent()->GetActor()) return;
     switch (CurrentIntroPhase()) {
         case IntroPhase::kStart:
-            GetActor()->TurnToward(&Opponent()->GetActor()->position);
+            GetActor()->TurnToward(&Opponent()->GetActor()->Position());
             SetIntroPhase(IntroPhase::kCloseIn);
             break;
         case IntroPhase::kSettle:
-            if (!GetActor()->settled) break;
+            if (!GetActor()->IsSettled()) break;
             GetActor()->StopMainAnim(0.25f);
             PlayMove("angry", true, CurrentMove(), 0.25f, 0.25f);
             SetIntroPhase(IntroPhase::kFaceOff);
@@ -107,10 +107,7 @@ void PatronFighter::Intro(float dt) {
 
 void PatronFighter::Fight(float dt) {
     if (Opponent()->CurrentMove() == Move::kKnockedOut && CurrentMove() != Move::kFinished) {
-        if (GetActor()) {
-            GetActor()->previousState = GetActor()->state;
-            GetActor()->state = kCustomerLeave;
-        }
+        if (auto* customer = dynamic_cast<Customer*>(GetActor())) customer->SendAway();
         SetMove(Move::kFinished);
         return;
     }
@@ -131,7 +128,7 @@ void PatronFighter::Fight(float dt) {
             if (now - pauseStart_ > kPatronPauseSeconds) SetMove(Move::kStance);
             break;
         case Move::kButted:
-            if (GetActor() && GetActor()->playingAnimation == "stunned")
+            if (GetActor() && GetActor()->PlayingAnimation() == "stunned")
                 SetMove(Move::kStunned);
             else
                 PlayMove("stunned", true, Move::kStunned);

@@ -58,25 +58,25 @@ void StaffFighter::Intro() {
     if (!GetActor() || !patron) return;
     switch (CurrentIntroPhase()) {
         case IntroPhase::kStart: {
-            RwVec3 spot = patron->position;
-            if (GetActor()->scene)
-                GetActor()->scene->FindFreeSpotNear(GetActor(), &patron->position, &spot, false,
-                                                    nullptr, 0, nullptr, false);
-            GetActor()->WalkTo(&spot, &patron->position, nullptr);
+            RwVec3 spot = patron->Position();
+            if (GetActor()->Scene())
+                GetActor()->Scene()->FindFreeSpotNear(GetActor(), &patron->Position(), &spot, false,
+                                                      nullptr, 0, nullptr, false);
+            GetActor()->WalkTo(&spot, &patron->Position(), nullptr);
             SetIntroPhase(IntroPhase::kCloseIn);
             break;
         }
         case IntroPhase::kCloseIn: {
-            const RwVec3 d = RwVec3_Sub(patron->position, GetActor()->position);
-            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || GetActor()->settled) {
-                GetActor()->StopWalkingFacing(&patron->position);
+            const RwVec3 d = RwVec3_Sub(patron->Position(), GetActor()->Position());
+            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || GetActor()->IsSettled()) {
+                GetActor()->StopWalkingFacing(&patron->Position());
                 SetIntroPhase(IntroPhase::kSettle);
             }
             break;
         }
         case IntroPhase::kSettle:
-            if (GetActor()->settled) {
-                GetActor()->StopWalkingFacing(&patron->position);
+            if (GetActor()->IsSettled()) {
+                GetActor()->StopWalkingFacing(&patron->Position());
                 SetIntroPhase(IntroPhase::kFaceOff);
             }
             break;

@@ -21,6 +21,7 @@
 #include "tests/support/engine_call_log.h"
 #include "tests/support/fighter_test_seam.h"
 #include "tests/support/patron_pounding_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     EXPECT_EQ(game->HisSide()->GetActor(), noted);
     EXPECT_EQ(game->HerSide()->GetActor(), girl);
     ASSERT_EQ(game->Actors().size(), 1u);
-    EXPECT_EQ(game->Actors().front()->state, kCustomerLeave);
+    EXPECT_EQ(dynamic_cast<Customer*>(game->Actors().front().get())->State(), CustomerState::Leave);
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(game->HerSide()->Handedness(), 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
@@ -202,13 +203,13 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 2, 0);
         EXPECT_EQ(game->HisSide()->CurrentMove(), Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->HisSide()->GetActor()->playingAnimation, block);
+        EXPECT_EQ(game->HisSide()->GetActor()->PlayingAnimation(), block);
         // Hers against his right jab, on a quick movement.
         FighterTestSeam::CaughtMidMove(*game->HerSide(), Fighter::Move::kStance);
         FighterTestSeam::CaughtMidMove(*game->HisSide(), Fighter::Move::kRightJab);
         game->OnMouse(nullptr, 0, -11, 0, 0, 0);
         EXPECT_EQ(game->HerSide()->CurrentMove(), Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->HerSide()->GetActor()->playingAnimation, block);
+        EXPECT_EQ(game->HerSide()->GetActor()->PlayingAnimation(), block);
         host->CleanupGame();
     }
 }
