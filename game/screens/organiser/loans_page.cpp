@@ -32,9 +32,6 @@ constexpr const char* kPanelTexture = "Menus/PDA/Loans/accounts-paylumpsum-img";
 constexpr const char* kTickTexture = "Misc/Textures/tx8_misc_tick";
 constexpr const char* kLoansRefusedSound = "Bleeps/distressed_beep2";
 
-constexpr int kNoLoanText = 2560;
-constexpr int kLoanRefusedText = 2561;
-constexpr int kReputationLowText = 2562;
 constexpr int kAboveDebtText = 2563;
 constexpr int kNoCashText = 2564;
 constexpr int kLoansMoneyText = 9731;
