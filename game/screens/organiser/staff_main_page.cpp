@@ -17,6 +17,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/staff_details.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr const char* kStaffMainAnimation = "Menus/PDA/StaffMain/StaffMain.anm";
 
-constexpr int kNobodySelectedText = 3584;
-constexpr int kNoGirlSelectedText = 3585;
-constexpr int kGeneralStaffSalaryText = 3586;
 constexpr int kStaffMainMoneyText = 9743;
 
 constexpr FocusButton kStaffMainFocusButtons[] = {
@@ -190,7 +188,7 @@ void StaffMainPage::ChangeSalary(bool up) {
     const int id = rows_.Current().staffId;
     if (id < 0) return;
     if (id >= kFirstStaffId) {
-        Say(kGeneralStaffSalaryText);
+        Say(OrganiserText::kGeneralStaffSalary);
         return;
     }
     if (GirlDef* girl = GetGirlDef(id)) up ? Staff_RaiseSalary(*girl) : Staff_LowerSalary(*girl);
