@@ -20,6 +20,7 @@
 #include "game/city/camera_pass.h"
 #include "game/model/game_tables.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/clothing_items.h"
 #include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -280,12 +281,12 @@ void ClothingBrowsePage::DrawItem() {
     Text_SetColour(255, 255, 255, 255);
     Text_Print(x + 120, top + 220, details.c_str());
     Font_Select(titleFont);
-    const std::u16string amountText = Unicode::GetText(9732, amount);
+    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
     Text_Print(x + 289 + (62 - Text_GetWidth(amountText.c_str())) / 2,
                top + 454 + (16 - Text_GetHeight(amountText.c_str(), nullptr)) / 2,
                amountText.c_str());
     lineCost = int64_t(item->value) * amount;
-    const std::u16string cost = Unicode::GetText(9731, double(lineCost) / 100.0);
+    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost) / 100.0);
     Text_Print(x + 447, top + 510 + (47 - Text_GetHeight(cost.c_str(), nullptr)) / 2, cost.c_str());
     if (const PdaScreen* organiser = GetOrganiser())
         if (RwTex* picture = organiser->Textures().ClothingIcon(currentItem))

@@ -21,6 +21,7 @@
 #include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -34,8 +35,6 @@ constexpr const char* kLoansRefusedSound = "Bleeps/distressed_beep2";
 
 constexpr int kAboveDebtText = 2563;
 constexpr int kNoCashText = 2564;
-constexpr int kLoansMoneyText = 9731;
-constexpr int kNumberText = 9732;
 constexpr int kFirstDigitText = 9733;
 
 // Positions relative to the page's origin.
@@ -272,7 +271,7 @@ void LoansPage::RenderFigures() {
     const Company* company = TheCompany();
     if (!company) return;
     const auto money = [](int32_t hundredths) {
-        return Unicode::GetText(kLoansMoneyText, double(hundredths) * 0.01);
+        return Unicode::GetText(TextId::kAmount, double(hundredths) * 0.01);
     };
     PrintPageText(anchorX + kLoansCashX, anchorY + kLoansCashY, money(company->GetCash()));
     const int32_t balance = company->SumLoanBalances();
@@ -284,7 +283,7 @@ void LoansPage::RenderFigures() {
                          double(balance / (kWeeksPerInstalment * left)) * 0.01);
     for (int kind = 0; kind < kLoanKinds; ++kind)
         PrintPageText(anchorX + kRateX, anchorY + kRateY[kind],
-                      Unicode::GetText(kNumberText, kRates[kind]));
+                      Unicode::GetText(TextId::kInteger, kRates[kind]));
 }
 
 void LoansPage::RenderTicks() {

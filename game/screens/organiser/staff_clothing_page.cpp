@@ -38,6 +38,7 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop_view.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -53,7 +54,6 @@ constexpr const char* kAtlases[] = {
     "Girls/Textures/tex_accs_accessories", "Girls/Textures/tex_accs_shoes"};
 constexpr const char* kRotateSound = "Bleeps/microchip_double";
 
-constexpr int kCountText = 9732;
 constexpr int kTakeOffText = 17664;
 constexpr int kLastDescribed = 170;
 
@@ -523,7 +523,7 @@ void StaffClothingPage::RenderGrid() {
                                  item->v0, item->u1, item->v1, nullptr);
             const auto count = wardrobe_.find(item->id);
             const std::u16string text =
-                Unicode::GetText(kCountText, count != wardrobe_.end() ? count->second : 0);
+                Unicode::GetText(TextId::kInteger, count != wardrobe_.end() ? count->second : 0);
             Text_PrintN(x + 0.93f * cw - Text_GetWidth(text.c_str()),
                         y + 0.93f * ch - Text_GetHeight(text.c_str(), nullptr), text.c_str(),
                         int(text.size()));

@@ -18,6 +18,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr const char* kRecruitmentAnimation = "Menus/PDA/StaffRecruitment/StaffRecruitment.anm";
 constexpr const char* kHiredMark = "Misc/Textures/tex_misc_portrait_hired";
-
-constexpr int kRecruitmentMoneyText = 9743;
 
 constexpr int kFirstRowFocus = 2;
 
@@ -337,5 +336,5 @@ void StaffRecruitmentPage::DrawDetails(int id) const {
         return;
     }
     Staff_Print(anchorX, anchorY, kRecruitmentSalary,
-                Unicode::GetText(kRecruitmentMoneyText, double(SalaryOf(id)) * 0.01));
+                Unicode::GetText(TextId::kMoney, double(SalaryOf(id)) * 0.01));
 }
