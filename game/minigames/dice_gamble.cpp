@@ -104,13 +104,13 @@ void GeezerGamble::UpdateIntro(float) {
             BeginIntro();
             break;
         case Intro::kAwaitGeezer:
-            if (geezer_ && !geezer_->settled) break;
+            if (geezer_ && !geezer_->IsSettled()) break;
             PlayOn(geezer_, kDemand, kSceneBlend, false);
-            if (Participant() && geezer_) Participant()->StopWalkingFacing(&geezer_->position);
+            if (Participant() && geezer_) Participant()->StopWalkingFacing(&geezer_->Position());
             introState_ = Intro::kAwaitDemand;
             break;
         case Intro::kAwaitDemand:
-            if (!PlayedOut(geezer_, kDemand) || (Participant() && !Participant()->settled)) break;
+            if (!PlayedOut(geezer_, kDemand) || (Participant() && !Participant()->IsSettled())) break;
             PlayOn(Participant(), kCalm, kSceneBlend, false);
             introState_ = Intro::kAwaitCalm;
             break;
@@ -142,7 +142,7 @@ void GeezerGamble::UpdateIntro(float) {
 // game ends before it changes anything.
 void GeezerGamble::BeginIntro() {
     geezer_ = GetHenchman();
-    if (!Scene() || !geezer_ || geezer_->scene != Scene()) {
+    if (!Scene() || !geezer_ || geezer_->Scene() != Scene()) {
         geezer_ = nullptr;
         playState_ = PlayState::kFinished;
         return;
@@ -150,10 +150,10 @@ void GeezerGamble::BeginIntro() {
     AppCursor_SetVisible(false);
     if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kGambleMusic);
     if (music_) music_->Play(true);
-    if (Participant() && Participant()->servePoint)
-        Participant()->TeleportTo(&Participant()->servePoint->servePos, &geezer_->position);
-    const RwVec3 from = geezer_->position;
-    const RwVec3 to = Participant() ? Participant()->position : from;
+    if (Participant() && Participant()->AssignedServePoint())
+        Participant()->TeleportTo(&Participant()->AssignedServePoint()->servePos, &geezer_->Position());
+    const RwVec3 from = geezer_->Position();
+    const RwVec3 to = Participant() ? Participant()->Position() : from;
     const RwVec3 apart = RwVec3_Sub(to, from);
     const RwVec3 h = Normalised(apart);
     RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
@@ -203,9 +203,9 @@ bool GeezerGamble::SetUp(bool build) {
         return false;
     }
     thrower_->BetOn(false);
-    const RwVec3 p = Participant()->position;
+    const RwVec3 p = Participant()->Position();
     const RwVec3 toPost =
-        RwVec3_Sub(Participant()->servePoint ? Participant()->servePoint->servePos : p, p);
+        RwVec3_Sub(Participant()->AssignedServePoint() ? Participant()->AssignedServePoint()->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);
@@ -231,7 +231,7 @@ void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
 void GeezerGamble::PlaceGeezer(const RwVec3& l, const RwVec3& side) {
     if (!geezer_) return;
     RwVec3 spot = RwVec3_Sub(l, RwVec3_Scale(side, kGeezerAcross));
-    spot.y = SwarmFloorHeight(Participant()->grid, spot);
+    spot.y = SwarmFloorHeight(Participant()->Grid(), spot);
     geezer_->TeleportTo(&spot, &l);
     PlayOn(geezer_, kGeezerIdle, 0.0f, true);
 }

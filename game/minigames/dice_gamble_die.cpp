@@ -235,9 +235,9 @@ void GeezerDie::StartSettle() {
 bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
     thrower_ = staff;
     if (!thrower_) return false;
-    RwVec3 stand = thrower_->position;
+    RwVec3 stand = thrower_->Position();
     RwVec3 look = stand;
-    if (const ServePoint* point = thrower_->servePoint) {
+    if (const ServePoint* point = thrower_->AssignedServePoint()) {
         const RwVec3 forward = point->serveLocator ? point->serveLocator->at : point->frame.at;
         stand = RwVec3_Add(point->servePos, RwVec3_Scale(forward, kStandAhead));
         look = point->servePos;

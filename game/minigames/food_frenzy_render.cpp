@@ -95,7 +95,7 @@ bool FoodFrenzy::Render() {
 void FoodFrenzy::RenderPlay() {
     for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
-        if (!customer || customer->state == kCustomerWalking || !customer->visitProfile ||
+        if (!customer || customer->State() == CustomerState::Walking || !customer->visitProfile ||
             customer->visitProfile->favourites.empty())
             continue;
         Scene()->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);

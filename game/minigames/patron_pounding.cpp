@@ -86,10 +86,7 @@ bool PatronPounding::SetUp(bool build) {
             OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;
         }
-        if (OwnedActors()[i]) {
-            OwnedActors()[i]->previousState = OwnedActors()[i]->state;
-            OwnedActors()[i]->state = kCustomerLeave;
-        }
+        if (customer) customer->SendAway();
         ++i;
     }
     // Without the noted customer there is nobody to fight.
@@ -186,7 +183,7 @@ void PatronPounding::Intro(float dt) {
             if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
             if (staff_->introPhase == Fighter::IntroPhase::kFaceOff) {
-                patron_->actor->StopWalkingFacing(&Participant()->position);
+                patron_->actor->StopWalkingFacing(&Participant()->Position());
                 patron_->introPhase = Fighter::IntroPhase::kSettle;
                 StartTurn();
                 phase_ = Phase::kTurning;
@@ -224,8 +221,8 @@ void PatronPounding::Intro(float dt) {
 // To the side of the two, level with his body, looking across between them.
 void PatronPounding::StartTurn() {
     RwXform* frame = camera_ ? camera_->object.xform : nullptr;
-    const RwVec3 girl = Participant()->position;
-    const RwVec3 him = patron_->actor->position;
+    const RwVec3 girl = Participant()->Position();
+    const RwVec3 him = patron_->actor->Position();
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
@@ -280,7 +277,7 @@ void PatronPounding::StartHowTo() {
     if (Scene())
         Scene()->FindFreeSpotNear(Participant(), &back, &back, false, nullptr, 0, nullptr, false);
     const RwXformMatrix* hisBone = Bone(him, kPoundingEyeBone);
-    const RwVec3 facing = hisBone ? hisBone->pos : him->position;
+    const RwVec3 facing = hisBone ? hisBone->pos : him->Position();
     Participant()->TeleportTo(&back, &facing);
     if (RwXform* bone = Participant()->GetBoneXform(kPoundingEyeBone); bone && camera_) {
         RwXformMatrix eyes = RwXformMatrix_Identity();
@@ -288,7 +285,7 @@ void PatronPounding::StartHowTo() {
         RwXform_AddChild(bone, camera_->object.xform);
         RwXform_Transform(camera_->object.xform, &eyes, RW_COMBINE_REPLACE);
     }
-    him->TurnToward(&Participant()->position);
+    him->TurnToward(&Participant()->Position());
     ShowContinueButton();
     MiniGames_ReadFrameTimerOnce();
     phase_ = Phase::kHowTo;
@@ -305,7 +302,7 @@ void PatronPounding::Fight(float dt) {
     const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
-    LookFrom(eye, patron_->actor->position);
+    LookFrom(eye, patron_->actor->Position());
     state_ = State::kAftermath;
 }
 

@@ -182,8 +182,8 @@ bool RatSiege::UpdatePlay(float dt) {
 }
 
 void RatSiege::SetUpIntro() {
-    if (Participant() && Participant()->grid)
-        floor_ = SwarmFloorHeight(Participant()->grid, Participant()->GetWorldMatrix().pos);
+    if (Participant() && Participant()->Grid())
+        floor_ = SwarmFloorHeight(Participant()->Grid(), Participant()->GetWorldMatrix().pos);
     if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kSiegeMusic);
     if (music_) music_->Play(true);
     PlaceCameraAtSmacker();
@@ -204,7 +204,7 @@ void RatSiege::SetUpIntro() {
         RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kSwarmBehind));
     Zinnet* first =
         Scene() && !Scene()->franchiseStaff.empty() ? Scene()->franchiseStaff.front() : nullptr;
-    swarm_.Build(ratFile_, Scene() ? Scene()->world : nullptr, first ? first->grid : nullptr,
+    swarm_.Build(ratFile_, Scene() ? Scene()->world : nullptr, first ? first->Grid() : nullptr,
                  floor_, centre, goal);
     introStart_ = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();

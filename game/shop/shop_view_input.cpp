@@ -239,7 +239,7 @@ bool ShopView::HandleCharacterClick(const RpClump* clump) {
             return true;
         }
         for (Patron* customer : customers) {
-            if (customer->clump != clump || customer->doorPass != 1) continue;
+            if (customer->clump != clump || customer->DoorPass() != 1) continue;
             selectedActor = customer;
             OpenMenu(kMenuCustomer, this, customer);
             return true;

@@ -145,7 +145,7 @@ ScriptPoint OnScreen(const RwVec3& point) {
 // A character's chest, high enough to show over the counter.
 ScriptPoint OnScreen(const Actor* character) {
     if (!character) return {-1, -1};
-    return OnScreen(RwVec3{character->position.x, kChest, character->position.z});
+    return OnScreen(RwVec3{character->Position().x, kChest, character->Position().z});
 }
 
 // The saucer over the shop once it has arrived, at the middle of its model;
@@ -163,11 +163,12 @@ Patron* CustomerAtHerCounter(const Zinnet* girl) {
     const ShopView* view = CurrentView();
     if (!view || !girl) return nullptr;
     for (Patron* customer : view->customers) {
-        const bool standing = customer->state == kCustomerWaitForStaff ||
-                              customer->state == kCustomerOrder ||
-                              customer->state == kCustomerAwaitOrder;
-        if (standing && customer->doorPass == 1 && customer->grid == &view->floorGrid &&
-            customer->servePoint && customer->servePoint->girl == girl && OnScreen(customer).x >= 0)
+        const bool standing = customer->State() == CustomerState::WaitForStaff ||
+                              customer->State() == CustomerState::Order ||
+                              customer->State() == CustomerState::AwaitOrder;
+        if (standing && customer->DoorPass() == 1 && customer->Grid() == &view->floorGrid &&
+            customer->AssignedServePoint() && customer->AssignedServePoint()->girl == girl &&
+            OnScreen(customer).x >= 0)
             return customer;
     }
     return nullptr;
@@ -477,7 +478,8 @@ void RoadTest::WalkOut() {
             "her notice", [this] { return OnStaff(girl)->Notice().active; }, kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
-            "her notice ticked", [this] { return OnStaff(girl)->MoodNoticeClosed() != 0; }, kSoon)
+            "her notice ticked", [this] { return OnStaff(girl)->Countdown().NoticeClosed() != 0; },
+            kSoon)
         // Her half a minute's grace, cut short.
         .Then([this] { WorkerTestSeam::CountdownUnderWay(*OnStaff(girl), kGrace); })
         .Then([this] { NoteBeforeGame(); })

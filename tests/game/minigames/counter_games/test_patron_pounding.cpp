@@ -20,6 +20,7 @@
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/patron_pounding_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     EXPECT_EQ(game->HisSide()->actor, noted);
     EXPECT_EQ(game->HerSide()->actor, girl);
     ASSERT_EQ(game->Actors().size(), 1u);
-    EXPECT_EQ(game->Actors().front()->state, kCustomerLeave);
+    EXPECT_EQ(dynamic_cast<Customer*>(game->Actors().front().get())->State(), CustomerState::Leave);
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(game->HerSide()->handedness, 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
@@ -199,13 +200,13 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 2, 0);
         EXPECT_EQ(game->HisSide()->move, Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->HisSide()->actor->playingAnimation, block);
+        EXPECT_EQ(game->HisSide()->actor->PlayingAnimation(), block);
         // Hers against his right jab, on a quick movement.
         game->HerSide()->move = Fighter::Move::kStance;
         game->HisSide()->move = Fighter::Move::kRightJab;
         game->OnMouse(nullptr, 0, -11, 0, 0, 0);
         EXPECT_EQ(game->HerSide()->move, Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->HerSide()->actor->playingAnimation, block);
+        EXPECT_EQ(game->HerSide()->actor->PlayingAnimation(), block);
         host->CleanupGame();
     }
 }

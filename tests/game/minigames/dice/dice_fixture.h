@@ -24,6 +24,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/fake_window.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 
@@ -92,8 +93,12 @@ protected:
         scene->SpawnHenchman();
         Patron* henchman = GetHenchman();
         if (!henchman) return nullptr;
-        const bool up =
-            StepUntil([henchman] { return henchman->state == 25 && henchman->dialogShown; }, 60.0f);
+        const bool up = StepUntil(
+            [henchman] {
+                return henchman->State() == CustomerState::HenchmanDemandShown &&
+                       henchman->dialogShown;
+            },
+            60.0f);
         return up ? henchman : nullptr;
     }
     // His gamble chosen: the game is launched through the scene.

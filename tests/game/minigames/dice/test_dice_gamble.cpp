@@ -22,6 +22,7 @@
 #include "tests/game/minigames/dice/dice_fixture.h"
 #include "tests/support/dice_thrower_test_seam.h"
 #include "tests/support/geezer_die_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
 

@@ -77,7 +77,7 @@ TEST_F(SceneMessageTest, GamesStartOnlyWhenNoneRunsAndTheHostAgrees) {
         host->launchAnswers = {c.hostAgrees};
         scene->participantId = before;
         scene->poundingCustomer = nullptr;
-        customer->grid = c.onFloor ? &scene->floorGrid : &scene->upperGrid;
+        customer->SetWalkGrid(c.onFloor ? &scene->floorGrid : &scene->upperGrid);
         FakeLog_Clear();
         EXPECT_EQ(Send(c.message), c.answer);
         EXPECT_EQ(process().runningHost, c.hostLeft ? host : nullptr);

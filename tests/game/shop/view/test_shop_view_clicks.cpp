@@ -150,7 +150,7 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.actor->clump = scenery;
-        c.actor->doorPass = c.doorPass;
+        c.actor->RecordDoorPass(c.doorPass);
         view->franchiseStaff = {&otherGirl};
         view->customers = {&customer};
         view->generalStaff = {&staff};
@@ -184,7 +184,7 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     GetShopProcess().runningHost = nullptr;
     // A menu that takes the click leaves the view nothing to do.
     customer.clump = scenery;
-    customer.doorPass = 1;
+    customer.RecordDoorPass(1);
     view->customers = {&customer};
     GameServices_Setup().contextMenuTakesMouse = true;
     EXPECT_EQ(ClickAt(kWall), Lines{"ContextMenu OnMouse"});
