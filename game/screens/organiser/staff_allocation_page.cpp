@@ -36,7 +36,6 @@ constexpr const char* kAllocationRefusedSound = "misc/skip_blips";
 constexpr int kSecondCounter = 1, kUpkeep = 2, kCooking = 3;
 constexpr int kFirstCookOnlyId = 212;
 
-
 // By duty: first counter, second counter, upkeep, cooking.
 constexpr float kSlotX[] = {288, 487, 487, 288};
 constexpr float kSlotY[] = {241, 241, 337, 337};

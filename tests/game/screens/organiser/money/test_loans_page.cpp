@@ -53,10 +53,12 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         std::vector<int32_t> held;
         const char* label;
         int32_t lent;  // 0: refused
-        int refusal;  // 0: none
+        int refusal;   // 0: none
     } cases[] = {
-        {150.0f, 250.0f, {}, "5k", 0, LoansPage::kReputationLowText},      {150.0f, 251.0f, {}, "5k", 560000, 0},
-        {220.0f, 220.0f, {}, "10k", 0, LoansPage::kReputationLowText},     {300.0f, 290.5f, {}, "20k", 2099999, 0},
+        {150.0f, 250.0f, {}, "5k", 0, LoansPage::kReputationLowText},
+        {150.0f, 251.0f, {}, "5k", 560000, 0},
+        {220.0f, 220.0f, {}, "10k", 0, LoansPage::kReputationLowText},
+        {300.0f, 290.5f, {}, "20k", 2099999, 0},
         {300.0f, 300.0f, {0, 1}, "10k", 0, LoansPage::kLoanRefusedText},
     };
     Shop& first = OwnShop({0, 1, 0});

@@ -71,13 +71,19 @@ TEST_F(AllocationTest, DropsFollowTheShopLevelTheMembersKindAndWhatTheSlotHolds)
     };
     const Case cases[] = {
         {"first counter of a level-2 shop", 2, 1, 0, kCounter1, u""},
-        {"second counter below level 3", 2, 1, 0, kCounter2, StandInText(StaffAllocationPage::kSecondCounterLevelText)},
-        {"cooking below level 3", 2, 1, 0, kCooking, StandInText(StaffAllocationPage::kCookingLevelText)},
-        {"upkeep below level 4", 2, 1, 0, kUpkeep, StandInText(StaffAllocationPage::kUpkeepLevelText)},
-        {"a cook-only member on the counter", 5, 0, 1, kCounter1, StandInText(StaffAllocationPage::kCookOnlyText)},
-        {"a cook-only member on upkeep", 5, 0, 1, kUpkeep, StandInText(StaffAllocationPage::kCookOnlyText)},
+        {"second counter below level 3", 2, 1, 0, kCounter2,
+         StandInText(StaffAllocationPage::kSecondCounterLevelText)},
+        {"cooking below level 3", 2, 1, 0, kCooking,
+         StandInText(StaffAllocationPage::kCookingLevelText)},
+        {"upkeep below level 4", 2, 1, 0, kUpkeep,
+         StandInText(StaffAllocationPage::kUpkeepLevelText)},
+        {"a cook-only member on the counter", 5, 0, 1, kCounter1,
+         StandInText(StaffAllocationPage::kCookOnlyText)},
+        {"a cook-only member on upkeep", 5, 0, 1, kUpkeep,
+         StandInText(StaffAllocationPage::kCookOnlyText)},
         {"a cook-only member cooking", 5, 0, 1, kCooking, u""},
-        {"general staff on a counter", 5, 0, 0, kCounter2, StandInText(StaffAllocationPage::kNoCounterText)},
+        {"general staff on a counter", 5, 0, 0, kCounter2,
+         StandInText(StaffAllocationPage::kNoCounterText)},
         {"general staff on upkeep", 5, 0, 0, kUpkeep, u""},
         {"general staff cooking", 4, 0, 0, kCooking, u""},
     };
@@ -104,7 +110,8 @@ TEST_F(AllocationTest, DropsFollowTheShopLevelTheMembersKindAndWhatTheSlotHolds)
         EXPECT_EQ(Told("Tutorial Notify AllocateStaff"), c.text.empty());
         // The second counter's level refusal comes before the drop: the icon
         // carries on until the button is up.
-        EXPECT_EQ(Allocation().Drag().active, c.text == StandInText(StaffAllocationPage::kSecondCounterLevelText));
+        EXPECT_EQ(Allocation().Drag().active,
+                  c.text == StandInText(StaffAllocationPage::kSecondCounterLevelText));
         organiser->GoToPage(kMain, kAllocation);
     }
     FakeLog_SetRecording(false);

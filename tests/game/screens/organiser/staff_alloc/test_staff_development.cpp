@@ -118,7 +118,8 @@ TEST_F(DevelopmentTest, AGiftNeedsMoreCashThanItsPriceAndMoraleBelow297) {
         float morale;
         std::u16string text;
     } cases[] = {
-        {"cash equal to the price", gift.value, 100.0f, StandInText(StaffDevelopmentPage::kDevelopmentNoCashText)},
+        {"cash equal to the price", gift.value, 100.0f,
+         StandInText(StaffDevelopmentPage::kDevelopmentNoCashText)},
         {"cash above it", gift.value + 1, 100.0f, u""},
         {"morale 296.9", 3000000, 296.9f, u""},
         {"morale 297", 3000000, 297.0f, StandInText(StaffDevelopmentPage::kMoraleFullText)},
@@ -153,7 +154,8 @@ TEST_F(DevelopmentTest, ACourseNeedsItsPriceAndAStatisticNotAbove99) {
         uint32_t after;
     } cases[] = {
         {"cash equal to the price", course.value, 50, u"", 60},
-        {"cash below it", course.value - 1, 50, StandInText(StaffDevelopmentPage::kDevelopmentNoCashText), 50},
+        {"cash below it", course.value - 1, 50,
+         StandInText(StaffDevelopmentPage::kDevelopmentNoCashText), 50},
         {"a statistic of 90", 3000000, 90, u"", 100},
         {"a statistic of 100", 3000000, 100, StandInText(StaffDevelopmentPage::kStatFullText), 100},
     };
@@ -253,8 +255,7 @@ TEST_F(DevelopmentTest, TabsAndCarouselsAreKeptBetweenVisitsAndOpenFromTheContex
     EXPECT_EQ(Development().Items(1).Selected(), 4);
     GetGameServices().organiserSelectDevelopmentTab(false);
     EXPECT_EQ(Development().Tab(), 1);
-    EXPECT_EQ(Development().Title(),
-              StandInText(StaffDevelopmentPage::kFirstCourseTitle + 4));
+    EXPECT_EQ(Development().Title(), StandInText(StaffDevelopmentPage::kFirstCourseTitle + 4));
 }
 
 TEST_F(DevelopmentTest, AHeldArrowMovesOneItemAMoveUntilReleased) {
