@@ -32,6 +32,19 @@ public:
     static constexpr int kIcon = 1;
     static constexpr int kPage = 2;
     enum Contact : int32_t { kTony = 0, kJimmy = 1, kLillie = 2 };
+    // The job offer's price line and its buttons.
+    static constexpr int kPriceText = 9233;
+    static constexpr int kHireWithoutTargetText = 9225;
+    static constexpr int kBackText = 9226;
+    // The running jobs' lines on the page.
+    enum JobText : int {
+        kTonyJob = 9227,
+        kJimmyJob,
+        kLillieNoTarget,
+        kLillieJob,
+        kAllRivals,
+        kOneRival
+    };
 
     SKBlackBook();
     ~SKBlackBook() override;

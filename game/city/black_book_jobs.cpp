@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kPriceText = 9233;
-constexpr int kHireWithoutTargetText = 9225;
-constexpr int kBackText = 9226;
 constexpr int kWeakStoreText = 9238;
 // Node 13 hires its job against no store: the first site stands in.
 constexpr int32_t kNoTargetNode = 13;

@@ -36,14 +36,6 @@ constexpr float kAlliedFrom = 0.66f;
 constexpr float kJobLineX = 75.0f;
 constexpr float kJobLineY = 105.0f;
 constexpr float kJobLineStep = 75.0f;
-enum JobText : int {
-    kTonyJob = 9227,
-    kJimmyJob,
-    kLillieNoTarget,
-    kLillieJob,
-    kAllRivals,
-    kOneRival
-};
 // Lillie's job of this kind has no target.
 constexpr int32_t kNoTargetKind = 8;
 // The node naming job kind 1; kinds run to 9.

@@ -1,7 +1,5 @@
 #include "game/city/city_icon_groups.h"
 
-#include <array>
-
 #include "framework/app/main_framework.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/ui_application.h"
@@ -29,7 +27,6 @@ constexpr int kSelectSpecial = 4;
 constexpr int kDonIcon = 3;
 constexpr int kInfluenceType = 4;
 constexpr int kScenarioOwnRivals = 3;
-constexpr int kTextDonMood = 8971;
 constexpr char kToggleSound[] = "Druvo/Button Events/Main Menu/Mouse Click";
 
 bool ShopViewExists(int slot) { return GetScreenById(kShopViewBit + slot) != nullptr; }
@@ -63,7 +60,7 @@ bool SetText(int id, std::u16string* text) {
 
 // A fixed text per icon type (0 the header); false for a type without one.
 template <size_t N>
-bool FixedText(const std::array<int, N>& texts, int type, std::u16string* text) {
+bool FixedText(const int (&texts)[N], int type, std::u16string* text) {
     return type >= 0 && type < int(N) && SetText(texts[size_t(type)], text);
 }
 
@@ -97,7 +94,7 @@ bool DistrictIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, i
 }
 
 bool DistrictIconGroup::TooltipText(int type, std::u16string* text) const {
-    if (type == 0) return SetText(8970, text);
+    if (type == 0) return SetText(kHeaderText, text);
     const ShopSite* site = SiteAt(type - 1);
     if (!site) return false;
     *text = site->fullName;
@@ -141,7 +138,7 @@ bool ShopIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, int, 
 }
 
 bool ShopIconGroup::TooltipText(int type, std::u16string* text) const {
-    return FixedText(std::array<int, 5>{8969, 8965, 8966, 8967, 8968}, type, text);
+    return FixedText(kTooltipTexts, type, text);
 }
 
 CompetitorIconGroup::CompetitorIconGroup() : CityIconGroup(CityIconsScreen::kRivals, kSlide) {}
@@ -176,7 +173,7 @@ bool CompetitorIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int,
 }
 
 bool CompetitorIconGroup::TooltipText(int type, std::u16string* text) const {
-    if (type == 0) return SetText(8964, text);
+    if (type == 0) return SetText(kHeaderText, text);
     int index = type - 1;
     for (const CityIcon* icon : icons)
         if (icon->type == type && icon->site >= 0) index = icon->site;
@@ -216,11 +213,11 @@ void WholesaleIconGroup::ShowDonMood() {
     SKCity* city = FindCityView();
     if (!company || !city) return;
     const int percent = int(company->donDisposition * 100.0f);
-    city->Districts().SetHoverText(Unicode::GetText(kTextDonMood, percent));
+    city->Districts().SetHoverText(Unicode::GetText(WholesaleIconGroup::kDonMoodText, percent));
 }
 
 bool WholesaleIconGroup::TooltipText(int type, std::u16string* text) const {
-    return FixedText(std::array<int, 4>{8960, 8961, 8962, 8963}, type, text);
+    return FixedText(kTooltipTexts, type, text);
 }
 
 InfluenceIconGroup::InfluenceIconGroup()
@@ -245,7 +242,7 @@ bool InfluenceIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, 
 }
 
 bool InfluenceIconGroup::TooltipText(int type, std::u16string* text) const {
-    return type == kInfluenceType && SetText(8972, text);
+    return type == kInfluenceType && SetText(kTooltipText, text);
 }
 
 RwTex* InfluenceIconGroup::HeaderHilight() const { return owner ? owner->smallHilight : nullptr; }

@@ -7,6 +7,8 @@
 
 class DistrictIconGroup : public CityIconGroup {
 public:
+    // The bar's header tooltip.
+    static constexpr int kHeaderText = 8970;
     DistrictIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -17,6 +19,8 @@ protected:
 
 class ShopIconGroup : public CityIconGroup {
 public:
+    // Tooltips by item: the header, then the four shops.
+    static constexpr int kTooltipTexts[5] = {8969, 8965, 8966, 8967, 8968};
     ShopIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -29,6 +33,7 @@ protected:
 
 class CompetitorIconGroup : public CityIconGroup {
 public:
+    static constexpr int kHeaderText = 8964;
     CompetitorIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -39,6 +44,10 @@ protected:
 
 class WholesaleIconGroup : public CityIconGroup {
 public:
+    // Tooltips by item: the three wholesalers, then the Don.
+    static constexpr int kTooltipTexts[4] = {8960, 8961, 8962, 8963};
+    // The Don's mood in the city's tooltip line.
+    static constexpr int kDonMoodText = 8971;
     WholesaleIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -51,6 +60,7 @@ protected:
 
 class InfluenceIconGroup : public CityIconGroup {
 public:
+    static constexpr int kTooltipText = 8972;
     InfluenceIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;

@@ -31,6 +31,7 @@
 #include "game/model/game_session.h"
 #include "game/model/page_ids.h"
 #include "game/model/shop_view.h"
+#include "game/model/text_ids.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/shop_scene.h"
@@ -42,10 +43,8 @@ constexpr int kFirstShopView = 0x2000;
 // A store nibble at or above this is a free site's model (site + 5).
 constexpr int kSiteStore = 5;
 constexpr int kTextFourShops = 512;
-constexpr int kTextSupplyHalted = 513;
 constexpr int kTextSell = 514;
 constexpr int kTextShopNotOpened = 515;
-constexpr int kTextCost = 9732;
 constexpr char kPurchaseTopic[] = "purchasestore";
 constexpr char kCostPlaceholder[] = ";storecost;";
 constexpr char kNoMoneyTopic[] = "nomoney";
@@ -185,7 +184,8 @@ void SKCity::OpenSite(int site) {
         SetMode(GameMode::Shop);
         return;
     }
-    const std::u16string cost = Unicode::GetText(kTextCost, districts_.GetHoveredSiteCost() / 100);
+    const std::u16string cost =
+        Unicode::GetText(TextId::kInteger, districts_.GetHoveredSiteCost() / 100);
     GetGameServices().helpShowTopic(kPurchaseTopic, cost, kCostPlaceholder);
 }
 
@@ -359,7 +359,7 @@ void SKCity::OpenFoodWholesaler() {
     if (OwnsNoShop()) return;
     const Company* company = TheCompany();
     if (company && company->deliveriesHalted) {
-        prompts_.ShowInfo(kTextSupplyHalted, 2);
+        prompts_.ShowInfo(TextId::kSupplyHalted, 2);
         return;
     }
     SetMode(GameMode::Organiser);

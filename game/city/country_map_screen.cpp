@@ -29,7 +29,6 @@ constexpr char kNewYorkMap[] = "Menus/CountryMap/citymap_newyork.png";
 constexpr char kLosAngelesMap[] = "Menus/CountryMap/citymap_losangeles.png";
 constexpr char kOkButtonOn[] = "Menus/CountryMap/ok-btn_on.png";
 constexpr char kCityHighlight[] = "Menus/CountryMap/city_hilight.png";
-constexpr int kPlayedBeforeText = 1024;
 constexpr int kTickButton = 1;
 
 // The design space the buttons are placed in.

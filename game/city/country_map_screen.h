@@ -20,6 +20,8 @@ public:
     static constexpr int kSeattle = 0;
     static constexpr int kLosAngeles = 1;
     static constexpr int kNewYork = 2;
+    // The refusal of a campaign city played before.
+    static constexpr int kPlayedBeforeText = 1024;
     // hoverButton's values.
     static constexpr int kNoButton = 0;
     static constexpr int kLosAngelesButton = 1;
@@ -40,7 +42,7 @@ public:
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
     // Whether chosenCity may be played now; a campaign records it as played
-    // and refuses a city played before (text 1024).
+    // and refuses a city played before (kPlayedBeforeText).
     bool ConfirmCityChoice();
     // Builds and loads chosenCity, starts the new game there and shows the
     // city.

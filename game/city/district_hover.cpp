@@ -22,6 +22,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/model/text_ids.h"
 #include "game/shop/shop_process.h"
 
 namespace {
@@ -37,7 +38,6 @@ enum Hit { kNothing, kSame, kChanged };
 constexpr const char* kSpecialTopics[SKDistrict::kSpecialBuildings] = {"ws-food", "ws-clothes",
                                                                        "ws-dons"};
 constexpr char kHoverCostPlaceholder[] = ";storecost;";
-constexpr int kCostText = 9732;
 constexpr int kOwnShopText = 11008, kForSaleText = 11010, kActiveRivalText = 11011,
               kFoodText = 11012, kClothesText = 11013, kIdleRivalText = 11014;
 
@@ -364,7 +364,8 @@ bool SKDistrict::ShowSiteHelp() {
     }
     if (topic.empty()) return false;
     std::u16string cost;
-    if (const ShopSite* site = Site(costSite)) cost = Unicode::GetText(kCostText, site->cost / 100);
+    if (const ShopSite* site = Site(costSite))
+        cost = Unicode::GetText(TextId::kInteger, site->cost / 100);
     GetGameServices().helpShowTopic(topic, cost, kHoverCostPlaceholder);
     return true;
 }

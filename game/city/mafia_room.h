@@ -29,6 +29,20 @@ public:
     static constexpr int kId = 17;
     static constexpr int kTexts = 30;
     static constexpr int kHenchmen = 2;
+    // The deals' texts and the buttons' captions.
+    static constexpr int kTextLoanSmall = 9472;
+    static constexpr int kTextLoanLarge = 9473;
+    static constexpr int kTextTributeSmall = 9474;
+    static constexpr int kTextTributeLarge = 9475;
+    static constexpr int kTextHitRival = 9476;
+    static constexpr int kTextContacts[3] = {9477, 9478, 9479};
+    static constexpr int kTextContractPrice = 9480;
+    static constexpr int kTextTributeRefused = 9481;
+    static constexpr int kTextGiveAwaysRefused = 9482;
+    static constexpr int kTextLoanRefused = 9483;
+    static constexpr int kTextContinue = 9728;
+    static constexpr int kTextBack = 9729;
+    static constexpr int kTextAccept = 9730;
 
     // The dialogue states the deals lead to; 1 to 8 are the opening's
     // other texts.

@@ -22,24 +22,9 @@
 #include "game/model/game_services.h"
 #include "game/model/rival_shop.h"
 #include "game/model/shop_site.h"
+#include "game/model/text_ids.h"
 
 namespace {
-
-constexpr int kTextLoanSmall = 9472;
-constexpr int kTextLoanLarge = 9473;
-constexpr int kTextTributeSmall = 9474;
-constexpr int kTextTributeLarge = 9475;
-constexpr int kTextHitRival = 9476;
-constexpr int kTextContacts[3] = {9477, 9478, 9479};
-constexpr int kTextContractPrice = 9480;
-constexpr int kTextTributeRefused = 9481;
-constexpr int kTextGiveAwaysRefused = 9482;
-constexpr int kTextLoanRefused = 9483;
-constexpr int kTextContinue = 9728;
-constexpr int kTextBack = 9729;
-constexpr int kTextAccept = 9730;
-// The money format, which takes its amount in whole units as a real.
-constexpr int kTextHitPrice = 9743;
 
 constexpr int32_t kLoanSmall = 1500000;  // hundredths
 constexpr int32_t kLoanLarge = 3000000;
@@ -256,7 +241,7 @@ void MafiaRoom::AddHitButtons(int32_t top) {
             if (!rival) continue;
             const std::u16string caption =
                 Unicode::GetText(kTextHitRival, rival->name) +
-                Unicode::GetText(kTextHitPrice, double(rival->level) * 10000.0) + u" (" +
+                Unicode::GetText(TextId::kMoney, double(rival->level) * 10000.0) + u" (" +
                 site.fullName + u")";
             AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
                              static_cast<int32_t>(i));

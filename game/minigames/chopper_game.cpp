@@ -57,7 +57,6 @@ constexpr const char* kOrigin = "locator_UFOOrigin";
 constexpr const char* kObserver = "locator_UFOObserver";
 constexpr const char* kLookAt = "locator_UFOLookat";
 
-enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
 constexpr int kChopperTickOnly = 1;
 constexpr int kChopperLeftButton = 1;
 

@@ -35,6 +35,8 @@ struct RwTex;
 
 class ChopperGame : public MiniGameFrame, public ChopperMissiles::Hooks {
 public:
+    // The end box: won with bubbles and dollars, or lost.
+    enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
     enum class IntroState : int32_t {
         kNotStarted = 0,
         kStartIntro = 1,

@@ -18,10 +18,11 @@
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
 #include "game/minigames/chopper_game.h"
+#include "game/model/text_ids.h"
 
 namespace {
 
-enum ChopperHudText : int { kTextChopperHowTo = 6657, kTextNumber = 9732 };
+enum ChopperHudText : int { kTextChopperHowTo = 6657, kTextNumber = TextId::kInteger };
 
 constexpr float kRadarSize = 256.0f;
 constexpr float kRadarLeft = 2.0f;

@@ -11,6 +11,7 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/minigames/food_frenzy.h"
+#include "game/model/text_ids.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/thought_icon.h"
@@ -19,7 +20,7 @@ namespace {
 
 enum FrenzyHudText : int {
     kTextFrenzyHowTo = 6405,
-    kTextFrenzyCount = 9732,
+    kTextFrenzyCount = TextId::kInteger,
     kTextFrenzyTime = 9744
 };
 constexpr float kFrenzyHudFadeSeconds = 3.0f;

@@ -54,17 +54,17 @@ Zinnet* ChooseNoted(const std::vector<Zinnet*>& girls, int32_t noted) {
 int IntroText(int type) {
     switch (type) {
         case MiniGameHost::kRatSiege:
-            return 256;
+            return MiniGameScreen::kRatSiegeIntroText;
         case MiniGameHost::kRobbery:
-            return 257;
+            return MiniGameScreen::kRobberyIntroText;
         case MiniGameHost::kFoodFrenzy:
-            return 258;
+            return MiniGameScreen::kFoodFrenzyIntroText;
         case MiniGameHost::kPdaVirus:
-            return 259;
+            return MiniGameScreen::kPdaVirusIntroText;
         case MiniGameHost::kChopper:
-            return 260;
+            return MiniGameScreen::kChopperIntroText;
         case MiniGameHost::kStaffWalkOut:
-            return 262;
+            return MiniGameScreen::kStaffWalkOutIntroText;
         default:
             return 0;
     }

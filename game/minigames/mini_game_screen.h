@@ -15,7 +15,12 @@ class Zinnet;
 class MiniGameScreen : public MiniGameHost {
 public:
     // Intro texts of the types (group 1).
-    static constexpr int kIntroTexts = 256;
+    static constexpr int kRatSiegeIntroText = 256;
+    static constexpr int kRobberyIntroText = 257;
+    static constexpr int kFoodFrenzyIntroText = 258;
+    static constexpr int kPdaVirusIntroText = 259;
+    static constexpr int kChopperIntroText = 260;
+    static constexpr int kStaffWalkOutIntroText = 262;
 
     MiniGameScreen();
     ~MiniGameScreen() override;

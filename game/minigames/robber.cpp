@@ -51,7 +51,6 @@ constexpr float kBlinkShare = 0.8f;
 constexpr float kBagLife = 3.0f;
 constexpr float kBagPush = -Inches(10);
 constexpr float kNoBone = 1e38f;
-enum Text : int { kTextHeadshot = 7437, kTextBodyHit = 7438 };
 
 void PlaySoundAt(const char* format, const RwVec3& at) {
     if (!gSoundInterface) return;

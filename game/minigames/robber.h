@@ -24,6 +24,8 @@ void DestroyBag(RpClump*& bag);
 
 class Robber : public Actor {
 public:
+    // The points line of a shot robber.
+    enum Text : int { kTextHeadshot = 7437, kTextBodyHit = 7438 };
     enum class Sequence : int32_t {
         kRunning = 0,
         kWalkingIn = 1,

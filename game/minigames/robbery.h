@@ -17,6 +17,7 @@
 #include "game/minigames/mini_game.h"
 #include "game/minigames/robber.h"
 #include "game/minigames/robbery_route.h"
+#include "game/model/text_ids.h"
 
 class OggInterface;
 class RWSfile;
@@ -28,6 +29,19 @@ struct RwTex;
 
 class Robbery : public MiniGameFrame {
 public:
+    // The HUD's lines; the line height and margin texts only measure.
+    enum RobberyHudText : int {
+        kTextRobberyScore = 7429,
+        kTextLineHeight = 7430,
+        kTextEscaped = 7431,
+        kTextStolen = 7432,
+        kTextTill = 7433,
+        kTextRobbersLabel = 7434,
+        kTextPowerLabel = 7435,
+        kTextMargin = 7436,
+        kTextRobberyHowTo = 7439,
+        kTextHeadshots = TextId::kInteger
+    };
     enum class State : int32_t {
         kIntroBox = 1,
         kCutScene = 2,

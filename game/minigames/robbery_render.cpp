@@ -29,18 +29,6 @@
 
 namespace {
 
-enum RobberyHudText : int {
-    kTextRobberyScore = 7429,
-    kTextLineHeight = 7430,
-    kTextEscaped = 7431,
-    kTextStolen = 7432,
-    kTextTill = 7433,
-    kTextRobbersLabel = 7434,
-    kTextPowerLabel = 7435,
-    kTextMargin = 7436,
-    kTextRobberyHowTo = 7439,
-    kTextHeadshots = 9732
-};
 constexpr float kRobberyFadeSeconds = 5.0f;
 constexpr int32_t kRobberyShadowFlags = COLLIDE_ONLY_EXCLUDED;
 constexpr float kRightMargin = 10.0f;

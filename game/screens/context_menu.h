@@ -60,6 +60,8 @@ public:
     static constexpr float kHighlightSize = 64.0f;
     static constexpr float kReach = 32.0f;
     static constexpr size_t kMostEntries = 8;
+    // The follow button's tip; the other labels follow it in the table.
+    static constexpr int kFollowText = 9989;
 
     // One icon laid out this frame. The label is a text of the table, or a
     // product's name (which then wins); no label shows no tip.

@@ -62,7 +62,7 @@ enum Label : int {
     kTextBreak = 9986,
     kTextBackToPost = 9987,
     kTextClothing = 9988,
-    kTextFollow = 9989,
+    kTextFollow = ContextMenu::kFollowText,
     kTextTraining = 9990,
     kTextGifts = 9991,
     kTextClean = 9992,

@@ -21,6 +21,7 @@
 #include "framework/ui/popup_box.h"
 #include "framework/ui/scroll_slider.h"
 #include "framework/ui/text_panel.h"
+#include "game/model/text_ids.h"
 
 class NinePanel;
 class TextButton;
@@ -51,7 +52,15 @@ public:
     // its end.
     static constexpr float kTrackLength = 280.0f;
     // The question before leaving the game, shared with the tutorial's quit.
-    static constexpr int kExitText = 7683;
+    static constexpr int kExitText = TextId::kLeaveGameQuestion;
+    // The save slots' captions, questions and answers.
+    static constexpr int kSlotText = 4611;
+    static constexpr int kEmptySlotText = 4612;
+    static constexpr int kLoadQuestion = 4613;
+    static constexpr int kLoadRefused = 4614;
+    static constexpr int kOverwriteQuestion = 4616;
+    static constexpr int kSaved = 4609;
+    static constexpr int kNotSaved = 4608;
 
     InGameMenu();
     ~InGameMenu() override;

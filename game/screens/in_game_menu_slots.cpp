@@ -14,13 +14,6 @@
 
 namespace {
 
-constexpr int kSlotText = 4611;
-constexpr int kEmptySlotText = 4612;
-constexpr int kLoadQuestion = 4613;
-constexpr int kLoadRefused = 4614;
-constexpr int kOverwriteQuestion = 4616;
-constexpr int kSaved = 4609;
-constexpr int kNotSaved = 4608;
 constexpr int kShopPicture = 1;
 
 bool GameRuns() {

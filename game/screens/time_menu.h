@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/ui/menu_page.h"
+#include "game/model/text_ids.h"
 #include "game/screens/money_popups.h"
 
 struct GameServices;
@@ -20,7 +21,7 @@ struct RwVec3;
 class TimeMenu : public MenuPage {
 public:
     static constexpr const char* kAnimation = "Menus/TimeMenu/LeftMenu.anm";
-    static constexpr int kMoneyText = 9743;
+    static constexpr int kMoneyText = TextId::kMoney;
     static constexpr int kFirstWeekdayText = 9747;
     static constexpr int kDayText = 18688;
     // The average reputation's share of the cap fills this many units.

@@ -14,6 +14,7 @@
 #include "framework/app/screen.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/popup_box.h"
+#include "game/model/text_ids.h"
 
 struct GameHooks;
 struct GameServices;
@@ -31,7 +32,7 @@ public:
     static constexpr const char* kRoots[] = {"navigation", "storesetup", "staffmanagement",
                                              "interfaces"};
     // The quit question.
-    static constexpr int kQuitText = 7683;
+    static constexpr int kQuitText = TextId::kLeaveGameQuestion;
     // The tooltip switch's captions: tooltips on, tooltips off.
     static constexpr int kTipsOnCaption = 7681;
     static constexpr int kTipsOffCaption = 7682;

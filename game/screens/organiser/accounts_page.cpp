@@ -20,6 +20,7 @@
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 
@@ -29,7 +30,6 @@ constexpr const char* kAnimation = "Menus/PDA/Accounts/Accounts.anm";
 constexpr const char* kHighlight = "Menus/PDA/Accounts/Accounts_018";
 constexpr int kTabCount = AccountsPage::kShopTabs + 1;
 
-constexpr int kMoneyText = 9731;
 constexpr int kShopTabText = 11520;
 constexpr int kAllShopsText = 11521;
 
@@ -77,7 +77,7 @@ int32_t CityPurchases(const Company& company) {
 }
 
 void PrintAccountMoney(float x, float y, int32_t hundredths) {
-    const std::u16string text = Unicode::GetText(kMoneyText, double(hundredths) * 0.01);
+    const std::u16string text = Unicode::GetText(TextId::kAmount, double(hundredths) * 0.01);
     Text_PrintN(x, y, text.c_str(), int(text.size()));
 }
 

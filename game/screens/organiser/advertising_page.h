@@ -8,6 +8,7 @@
 #include <array>
 
 #include "framework/ui/pda_page.h"
+#include "game/model/text_ids.h"
 
 struct RwTex;
 
@@ -16,8 +17,8 @@ public:
     static constexpr int kChannels = 6;
     // A knob travels this many units from its track's start.
     static constexpr float kTrackLength = 147.0f;
-    static constexpr int kShareText = 9731;
-    static constexpr int kBudgetText = 9732;
+    static constexpr int kShareText = TextId::kAmount;
+    static constexpr int kBudgetText = TextId::kInteger;
 
     AdvertisingPage();
     ~AdvertisingPage() override;

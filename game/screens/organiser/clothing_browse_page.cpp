@@ -20,7 +20,9 @@
 #include "game/city/camera_pass.h"
 #include "game/model/game_tables.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/clothing_items.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 
@@ -46,17 +48,18 @@ int ClothingShopNumber() {
 int SlotTextId(const AccessoryDef& item) {
     switch (item.accessorySlot) {
         case 1:
-            return 12043;
+            return ClothingBrowsePage::kHeadText;
         case 3:
-            return 12040;
+            return ClothingBrowsePage::kNeckText;
         case 4:
-            return item.type == 1 ? 12038 : 12039;
+            return item.type == 1 ? ClothingBrowsePage::kClothesText
+                                  : ClothingBrowsePage::kSwimsuitText;
         case 5:
-            return 12044;
+            return ClothingBrowsePage::kRightArmText;
         case 6:
-            return 12042;
+            return ClothingBrowsePage::kLeftArmText;
         case 7:
-            return 12041;
+            return ClothingBrowsePage::kFeetText;
         default:
             return kNoSlotText;
     }
@@ -67,11 +70,11 @@ std::u16string Details(const AccessoryDef& item) {
     const struct {
         int32_t bonus;
         int textId;
-    } lines[] = {{item.charisma, 12033},
-                 {item.delivery, 12034},
-                 {item.exposure, 12036},
-                 {item.confrontation, 12035},
-                 {item.stamina, 12037}};
+    } lines[] = {{item.charisma, OrganiserText::kCharisma},
+                 {item.delivery, OrganiserText::kDelivery},
+                 {item.exposure, OrganiserText::kExposure},
+                 {item.confrontation, OrganiserText::kConfrontation},
+                 {item.stamina, OrganiserText::kStamina}};
     std::u16string details;
     for (const auto& line : lines)
         if (line.bonus != 0) details += Unicode::GetText(line.textId, line.bonus / 10) + u"\n";
@@ -278,12 +281,12 @@ void ClothingBrowsePage::DrawItem() {
     Text_SetColour(255, 255, 255, 255);
     Text_Print(x + 120, top + 220, details.c_str());
     Font_Select(titleFont);
-    const std::u16string amountText = Unicode::GetText(9732, amount);
+    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
     Text_Print(x + 289 + (62 - Text_GetWidth(amountText.c_str())) / 2,
                top + 454 + (16 - Text_GetHeight(amountText.c_str(), nullptr)) / 2,
                amountText.c_str());
     lineCost = int64_t(item->value) * amount;
-    const std::u16string cost = Unicode::GetText(9731, double(lineCost) / 100.0);
+    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost) / 100.0);
     Text_Print(x + 447, top + 510 + (47 - Text_GetHeight(cost.c_str(), nullptr)) / 2, cost.c_str());
     if (const PdaScreen* organiser = GetOrganiser())
         if (RwTex* picture = organiser->Textures().ClothingIcon(currentItem))

@@ -14,6 +14,14 @@ struct RwTex;
 class ClothingBrowsePage : public WholesaleBrowsePage {
 public:
     static constexpr int kMostAmount = 1000;
+    // Where an item is worn, by its slot.
+    static constexpr int kHeadText = 12043;
+    static constexpr int kNeckText = 12040;
+    static constexpr int kClothesText = 12038;
+    static constexpr int kSwimsuitText = 12039;
+    static constexpr int kRightArmText = 12044;
+    static constexpr int kLeftArmText = 12042;
+    static constexpr int kFeetText = 12041;
 
     ClothingBrowsePage();
     ~ClothingBrowsePage() override;

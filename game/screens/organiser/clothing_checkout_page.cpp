@@ -21,6 +21,7 @@
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/clothing_items.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -31,7 +32,6 @@ constexpr float kFirstRowY = 164.0f;
 constexpr float kRowStep = 69.0f;
 constexpr float kLineCostX = 462.0f;
 constexpr float kTotalX = 464.0f, kTotalY = 512.0f, kTotalHeight = 40.0f;
-constexpr int kWholeNumberText = 9732;
 
 int ClothingCartLines() {
     const ClothingCart* cart = ClothingItems_Cart();
@@ -40,7 +40,7 @@ int ClothingCartLines() {
 
 // Whole dollars, truncated.
 std::u16string DollarsText(int64_t hundredths) {
-    return Unicode::GetText(kWholeNumberText, hundredths / 100);
+    return Unicode::GetText(TextId::kInteger, hundredths / 100);
 }
 
 // Drawn with its top-left corner at x, centred in a box from top of that height.

@@ -11,6 +11,7 @@
 
 #include "framework/ui/menu_page.h"
 #include "game/model/page_ids.h"
+#include "game/model/text_ids.h"
 
 // The day's money in hundredths.
 struct DayFigures {
@@ -33,8 +34,8 @@ struct ProductFigures {
 class EndOfDayPage : public MenuPage {
 public:
     static constexpr float kOpenSeconds = 60.0f;
-    static constexpr int kMoneyText = 9731;
-    static constexpr int kNumberText = 9732;
+    static constexpr int kMoneyText = TextId::kAmount;
+    static constexpr int kNumberText = TextId::kInteger;
 
     // Centred while active with an animation.
     bool OnResize(int width, int height) override;

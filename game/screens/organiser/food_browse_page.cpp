@@ -26,6 +26,7 @@
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -378,12 +379,12 @@ void FoodBrowsePage::DrawItemPanel() {
     }
     line(Unicode::GetText(4101), true);
     y += 15;
-    line(Unicode::GetText(9743, double(def->value) / 100.0), false);
+    line(Unicode::GetText(TextId::kMoney, double(def->value) / 100.0), false);
     Font_Select(titleFont);
-    const std::u16string amountText = Unicode::GetText(9732, amount);
+    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
     Text_Print(x + 320 - Text_GetWidth(amountText.c_str()), anchorY + 445, amountText.c_str());
     lineCost = int64_t(def->value) * amount;
-    const std::u16string cost = Unicode::GetText(9731, double(lineCost) / 100.0);
+    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost) / 100.0);
     Text_Print(x + 550 - Text_GetWidth(cost.c_str()), top + 519, cost.c_str());
 }
 

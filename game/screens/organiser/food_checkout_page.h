@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/ui/popup_box.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/wholesale_page.h"
 
@@ -16,7 +17,7 @@ public:
     static constexpr int kLinesShown = 5;
     static constexpr int kOneText = 10752;
     static constexpr int kManyText = 10753;
-    static constexpr int kMoneyText = 9731;
+    static constexpr int kMoneyText = TextId::kAmount;
     static constexpr int kNoCashText = 10754;
 
     FoodCheckoutPage();

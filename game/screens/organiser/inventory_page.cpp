@@ -13,6 +13,7 @@
 #include "game/city/camera_pass.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kStockIds = 37;
-constexpr int kQuantityText = 9732;
 
 // Two items a row from (88, 232), rows 30 apart.
 constexpr float kInventoryNameX[2] = {88.0f, 430.0f};
@@ -96,7 +96,7 @@ bool InventoryPage::Render() {
             const float y = anchorY + kInventoryFirstRowY + kInventoryRowStep * float(i / 2);
             if (stock) PrintPageText(anchorX + kInventoryNameX[i % 2], y, stock->GetName());
             PrintPageText(anchorX + kQuantityX[i % 2], y,
-                          Unicode::GetText(kQuantityText, shop->GetStock(id)));
+                          Unicode::GetText(TextId::kInteger, shop->GetStock(id)));
         }
         Font_Select(previousFont);
     });

@@ -21,6 +21,7 @@
 #include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -32,13 +33,8 @@ constexpr const char* kPanelTexture = "Menus/PDA/Loans/accounts-paylumpsum-img";
 constexpr const char* kTickTexture = "Misc/Textures/tx8_misc_tick";
 constexpr const char* kLoansRefusedSound = "Bleeps/distressed_beep2";
 
-constexpr int kNoLoanText = 2560;
-constexpr int kLoanRefusedText = 2561;
-constexpr int kReputationLowText = 2562;
 constexpr int kAboveDebtText = 2563;
 constexpr int kNoCashText = 2564;
-constexpr int kLoansMoneyText = 9731;
-constexpr int kNumberText = 9732;
 constexpr int kFirstDigitText = 9733;
 
 // Positions relative to the page's origin.
@@ -275,7 +271,7 @@ void LoansPage::RenderFigures() {
     const Company* company = TheCompany();
     if (!company) return;
     const auto money = [](int32_t hundredths) {
-        return Unicode::GetText(kLoansMoneyText, double(hundredths) * 0.01);
+        return Unicode::GetText(TextId::kAmount, double(hundredths) * 0.01);
     };
     PrintPageText(anchorX + kLoansCashX, anchorY + kLoansCashY, money(company->GetCash()));
     const int32_t balance = company->SumLoanBalances();
@@ -287,7 +283,7 @@ void LoansPage::RenderFigures() {
                          double(balance / (kWeeksPerInstalment * left)) * 0.01);
     for (int kind = 0; kind < kLoanKinds; ++kind)
         PrintPageText(anchorX + kRateX, anchorY + kRateY[kind],
-                      Unicode::GetText(kNumberText, kRates[kind]));
+                      Unicode::GetText(TextId::kInteger, kRates[kind]));
 }
 
 void LoansPage::RenderTicks() {

@@ -17,6 +17,9 @@ struct RwTex;
 class LoansPage : public PdaPage {
 public:
     static constexpr int kMostDigits = 5;
+    static constexpr int kNoLoanText = 2560;
+    static constexpr int kLoanRefusedText = 2561;
+    static constexpr int kReputationLowText = 2562;
 
     LoansPage();
     ~LoansPage() override;

@@ -21,6 +21,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
+#include "game/model/text_ids.h"
 #include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -32,9 +33,6 @@ namespace {
 constexpr int32_t kProductIds = 44;
 constexpr const char* kPageFont = "Misc/Textures/tx8_font_arial13b1";
 constexpr const char* kThumbTexture = "Misc/Textures/tex_misc_slider";
-constexpr int kHaltedText = 513;
-constexpr int kPortionsText = 9732;
-constexpr int kProductsMoneyText = 9743;
 constexpr int kMarkUpText = 9745;
 constexpr int kDescriptionWidth = 235;
 
@@ -282,7 +280,7 @@ void ProductsPage::Exit(Rt2dMessage*) { PdaExit(); }
 void ProductsPage::Wholesaler(Rt2dMessage*) {
     const Company* company = GetGame().company.get();
     if (company && company->deliveriesHalted) {
-        box.Show(Unicode::GetText(kHaltedText).c_str(), 2, true, nullptr, nullptr);
+        box.Show(Unicode::GetText(TextId::kSupplyHalted).c_str(), 2, true, nullptr, nullptr);
         return;
     }
     const Shop* shop = GetSelectedShop();
@@ -379,13 +377,13 @@ void ProductsPage::RenderRows(const Shop& shop) {
         Text_SetColour(255, 255, 255, 255);
         PrintPageText(anchorX + kNameX, y, product->GetName());
         PrintCentredAcross(anchorX + kBaseX, y,
-                           Unicode::GetText(kProductsMoneyText, double(base) / 100.0));
+                           Unicode::GetText(TextId::kMoney, double(base) / 100.0));
         if (MarkUpOf(base, price) < 0.0) Text_SetColour(255, 0, 0, 255);
         PrintCentredAcross(anchorX + kMarkUpX, y, Unicode::GetText(kMarkUpText, markUp));
         Text_SetColour(255, 255, 255, 255);
         PrintCentredAcross(anchorX + kSaleX, y,
-                           Unicode::GetText(kProductsMoneyText, double(price) / 100.0));
+                           Unicode::GetText(TextId::kMoney, double(price) / 100.0));
         PrintCentredAcross(anchorX + kPortionsX, y,
-                           Unicode::GetText(kPortionsText, shop.CountMakeable(id, false)));
+                           Unicode::GetText(TextId::kInteger, shop.CountMakeable(id, false)));
     }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/ui/pda_page.h"
+#include "game/model/text_ids.h"
 
 class TextPanel;
 struct RwTex;
@@ -18,7 +19,7 @@ struct RwTex;
 class PlayerReputationPage : public PdaPage {
 public:
     static constexpr int kCommentText = 18432;
-    static constexpr int kNumberText = 9732;
+    static constexpr int kNumberText = TextId::kInteger;
     static constexpr int kMostComments = 20;
     // Bar lengths in pixels.
     static constexpr int32_t kOverallBar = 443;

@@ -34,6 +34,9 @@ extern const ShopSelectionKind kFacilitiesShopSelection;
 class ShopSelectionPage : public PdaPage {
 public:
     static constexpr int kShopCount = 4;
+    // The refusals of a shop not owned.
+    static constexpr int kProductsRefusalText = 2816;
+    static constexpr int kFacilitiesRefusalText = 2304;
 
     explicit ShopSelectionPage(const ShopSelectionKind& kind);
 

@@ -36,16 +36,6 @@ constexpr const char* kAllocationRefusedSound = "misc/skip_blips";
 constexpr int kSecondCounter = 1, kUpkeep = 2, kCooking = 3;
 constexpr int kFirstCookOnlyId = 212;
 
-constexpr int kSecondCounterLevelText = 3073;
-constexpr int kCookingLevelText = 3075;
-constexpr int kUpkeepLevelText = 3076;
-constexpr int kNoRoomText = 3077;
-constexpr int kSlotTakenText = 3078;
-constexpr int kStaffRefusedText = 3079;
-constexpr int kHasDutyText = 3080;
-constexpr int kCookOnlyText = 3082;
-constexpr int kNoCounterText = 3083;
-
 // By duty: first counter, second counter, upkeep, cooking.
 constexpr float kSlotX[] = {288, 487, 487, 288};
 constexpr float kSlotY[] = {241, 241, 337, 337};

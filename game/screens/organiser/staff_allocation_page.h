@@ -24,6 +24,15 @@ public:
     static constexpr int kShops = 4;
     static constexpr int kDuties = 4;
     static constexpr int kFirstView = 0x2000;
+    static constexpr int kSecondCounterLevelText = 3073;
+    static constexpr int kCookingLevelText = 3075;
+    static constexpr int kUpkeepLevelText = 3076;
+    static constexpr int kNoRoomText = 3077;
+    static constexpr int kSlotTakenText = 3078;
+    static constexpr int kStaffRefusedText = 3079;
+    static constexpr int kHasDutyText = 3080;
+    static constexpr int kCookOnlyText = 3082;
+    static constexpr int kNoCounterText = 3083;
 
     struct DutySlot {
         RwTex* texture = nullptr;  // the member's button, not owned

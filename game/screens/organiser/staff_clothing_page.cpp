@@ -38,6 +38,8 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop_view.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -52,12 +54,8 @@ constexpr const char* kAtlases[] = {
     "Girls/Textures/tex_accs_accessories", "Girls/Textures/tex_accs_shoes"};
 constexpr const char* kRotateSound = "Bleeps/microchip_double";
 
-constexpr int kCountText = 9732;
 constexpr int kTakeOffText = 17664;
-constexpr int kCharismaText = 12033, kDeliveryText = 12034, kConfrontationText = 12035,
-              kExposureText = 12036, kStaminaText = 12037;
-constexpr int kFirstDescription = 18176;
-constexpr int kFirstDescribed = 27, kLastDescribed = 170;
+constexpr int kLastDescribed = 170;
 
 // Relative to the page origin.
 constexpr float kInfoX = 390, kInfoY = 380, kInfoWidth = 200, kInfoHeight = 100;
@@ -94,21 +92,27 @@ const AccessoryDef* Accessory(int32_t id) {
     return accessory && accessory->id == id ? accessory : nullptr;
 }
 
+// The description line in the item's own place.
+int OwnDescription(int32_t id) {
+    return StaffClothingPage::kFirstDescription + id - StaffClothingPage::kFirstDescribed;
+}
+
 // Ids 53 and 54 have each other's texts, 67 shares 66's and 107 shares
 // 35's; the default shoes have none.
 int DescriptionText(int32_t id) {
-    if (id < kFirstDescribed || id > kLastDescribed || id == kDefaultShoesId) return 0;
+    if (id < StaffClothingPage::kFirstDescribed || id > kLastDescribed || id == kDefaultShoesId)
+        return 0;
     switch (id) {
         case 53:
-            return kFirstDescription + 54 - kFirstDescribed;
+            return OwnDescription(54);
         case 54:
-            return kFirstDescription + 53 - kFirstDescribed;
+            return OwnDescription(53);
         case 67:
-            return kFirstDescription + 66 - kFirstDescribed;
+            return OwnDescription(66);
         case 107:
-            return kFirstDescription + 35 - kFirstDescribed;
+            return OwnDescription(35);
         default:
-            return kFirstDescription + id - kFirstDescribed;
+            return OwnDescription(id);
     }
 }
 
@@ -358,11 +362,11 @@ void StaffClothingPage::ShowInfo(const AccessoryDef* item) {
     const struct {
         int text;
         int32_t bonus;
-    } lines[] = {{kCharismaText, item->charisma},
-                 {kDeliveryText, item->delivery},
-                 {kExposureText, item->exposure},
-                 {kConfrontationText, item->confrontation},
-                 {kStaminaText, item->stamina}};
+    } lines[] = {{OrganiserText::kCharisma, item->charisma},
+                 {OrganiserText::kDelivery, item->delivery},
+                 {OrganiserText::kExposure, item->exposure},
+                 {OrganiserText::kConfrontation, item->confrontation},
+                 {OrganiserText::kStamina, item->stamina}};
     for (const auto& line : lines)
         if (line.bonus != 0) info_->SetText(Unicode::GetText(line.text, uint32_t(line.bonus / 10)));
     if (const int description = DescriptionText(item->id))
@@ -519,7 +523,7 @@ void StaffClothingPage::RenderGrid() {
                                  item->v0, item->u1, item->v1, nullptr);
             const auto count = wardrobe_.find(item->id);
             const std::u16string text =
-                Unicode::GetText(kCountText, count != wardrobe_.end() ? count->second : 0);
+                Unicode::GetText(TextId::kInteger, count != wardrobe_.end() ? count->second : 0);
             Text_PrintN(x + 0.93f * cw - Text_GetWidth(text.c_str()),
                         y + 0.93f * ch - Text_GetHeight(text.c_str(), nullptr), text.c_str(),
                         int(text.size()));

@@ -26,6 +26,10 @@ public:
     static constexpr int kMostPages = 6;
     // Categories; hair has no atlas and no take-off.
     static constexpr int kHair = 0, kClothes = 1, kSwimsuits = 2, kAccessories = 3, kShoes = 4;
+    // An item's description: the first described item's line, then one a
+    // following id.
+    static constexpr int kFirstDescription = 18176;
+    static constexpr int kFirstDescribed = 27;
     // Relative to the page origin.
     static constexpr int32_t kTargetX = 85, kTargetY = 177, kTargetWidth = 202, kTargetHeight = 293;
     static constexpr int32_t kGridX = 383, kGridY = 175, kGridWidth = 333, kGridHeight = 153;

@@ -8,6 +8,7 @@
 #include "framework/ui/text_state.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr int kBarMax = 100;
 constexpr int kFirstGirlStatText = 11776;
 // The general staff's bars borrow the girls' delivery and stamina labels.
 constexpr int kStaffLabelTexts[3] = {11782, 11779, 11777};
-constexpr int kDetailsNumberText = 9732;
 
 }  // namespace
 
@@ -35,12 +35,12 @@ void Staff_DrawGirlDetails(const GirlDef& girl, float originX, float originY,
                     Unicode::GetText(kFirstGirlStatText + stat));
     }
     Staff_Print(originX, originY, layout.name, girl.name);
-    Staff_Print(originX, originY, layout.age, Unicode::GetText(kDetailsNumberText, int(girl.age)));
+    Staff_Print(originX, originY, layout.age, Unicode::GetText(TextId::kInteger, int(girl.age)));
     Staff_Print(originX, originY, layout.nationality, girl.nationality);
     Staff_Print(originX, originY, layout.starSign, girl.starsign);
     Staff_Print(originX, originY, layout.hobby, girl.hobby);
     Staff_Print(originX, originY, layout.level,
-                Unicode::GetText(kDetailsNumberText, int(girl.GetLevel())));
+                Unicode::GetText(TextId::kInteger, int(girl.GetLevel())));
 }
 
 void Staff_DrawStaffDetails(const StaffDef& member, float originX, float originY,
@@ -53,8 +53,7 @@ void Staff_DrawStaffDetails(const StaffDef& member, float originX, float originY
                     Unicode::GetText(kStaffLabelTexts[bar]));
     }
     Staff_Print(originX, originY, layout.name, member.name);
-    Staff_Print(originX, originY, layout.age,
-                Unicode::GetText(kDetailsNumberText, int(member.age)));
+    Staff_Print(originX, originY, layout.age, Unicode::GetText(TextId::kInteger, int(member.age)));
     Staff_Print(originX, originY, layout.nationality, member.nationality);
 }
 

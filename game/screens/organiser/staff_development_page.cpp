@@ -40,14 +40,7 @@ constexpr const char* kFont = "Misc/Textures/tx8_font_bluehighway16";
 constexpr const char* kHappyVoice = "Druvo/Characters/FemaleFranchiseHappy";
 constexpr const char* kPositiveVoice = "Druvo/Characters/FemaleFranchisePositive";
 
-constexpr int kStatFullText = 3328;
-constexpr int kDevelopmentNoCashText = 3329;
-constexpr int kMoraleFullText = 3330;
 constexpr int kPriceText = 3331;
-constexpr int kFirstGiftTitle = 16640;
-constexpr int kFirstGiftAbout = 16653;
-constexpr int kFirstCourseTitle = 16666;
-constexpr int kCourseAbout[] = {16672, 16673, 16677, 16674, 16675, 16676};
 
 constexpr int kHairGift = 8;
 constexpr float kMoraleLimit = 297.0f;

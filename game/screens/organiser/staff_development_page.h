@@ -24,6 +24,14 @@ public:
     static constexpr int kCourses = 6;
     static constexpr int kGiftTab = 0;
     static constexpr int kTrainingTab = 1;
+    static constexpr int kStatFullText = 3328;
+    static constexpr int kDevelopmentNoCashText = 3329;
+    static constexpr int kMoraleFullText = 3330;
+    static constexpr int kFirstGiftTitle = 16640;
+    static constexpr int kFirstGiftAbout = 16653;
+    static constexpr int kFirstCourseTitle = 16666;
+    // By course: the descriptions do not follow the titles' order.
+    static constexpr int kCourseAbout[kCourses] = {16672, 16673, 16677, 16674, 16675, 16676};
 
     StaffDevelopmentPage();
     ~StaffDevelopmentPage() override;

@@ -17,6 +17,8 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/staff_details.h"
@@ -25,11 +27,6 @@
 namespace {
 
 constexpr const char* kStaffMainAnimation = "Menus/PDA/StaffMain/StaffMain.anm";
-
-constexpr int kNobodySelectedText = 3584;
-constexpr int kNoGirlSelectedText = 3585;
-constexpr int kGeneralStaffSalaryText = 3586;
-constexpr int kStaffMainMoneyText = 9743;
 
 constexpr FocusButton kStaffMainFocusButtons[] = {
     {"franchise-btn", 3, false, "franchiseStaff"},
@@ -190,7 +187,7 @@ void StaffMainPage::ChangeSalary(bool up) {
     const int id = rows_.Current().staffId;
     if (id < 0) return;
     if (id >= kFirstStaffId) {
-        Say(kGeneralStaffSalaryText);
+        Say(OrganiserText::kGeneralStaffSalary);
         return;
     }
     if (GirlDef* girl = GetGirlDef(id)) up ? Staff_RaiseSalary(*girl) : Staff_LowerSalary(*girl);
@@ -239,8 +236,7 @@ void StaffMainPage::DrawGirl(int id) const {
         DrawRectTwoColour({left + filled, top, kMoraleWidth - filled, kMoraleHeight},
                           kMoraleCoverTop, kMoraleCoverBottom);
     Staff_Print(ox, oy, kName, girl->name);
-    Staff_Print(ox, oy, kSalary,
-                Unicode::GetText(kStaffMainMoneyText, double(girl->salary) * 0.01));
+    Staff_Print(ox, oy, kSalary, Unicode::GetText(TextId::kMoney, double(girl->salary) * 0.01));
     DrawTexturedRect(ox + kPortraitX, oy + kPortraitY, kPortraitWidth, kPortraitHeight,
                      GetSelectedStaffPortrait(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
 }

@@ -13,6 +13,8 @@
 class StaffMainPage : public StaffListPage {
 public:
     static constexpr int kFocusCount = 14;
+    static constexpr int kNobodySelectedText = 3584;
+    static constexpr int kNoGirlSelectedText = 3585;
 
     StaffMainPage();
 

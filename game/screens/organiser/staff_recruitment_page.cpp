@@ -18,6 +18,8 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
+#include "game/model/text_ids.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_textures.h"
@@ -28,10 +30,6 @@ namespace {
 
 constexpr const char* kRecruitmentAnimation = "Menus/PDA/StaffRecruitment/StaffRecruitment.anm";
 constexpr const char* kHiredMark = "Misc/Textures/tex_misc_portrait_hired";
-
-constexpr int kRecruitmentGeneralStaffSalaryText = 3586;
-constexpr int kNotHiredText = 3840;
-constexpr int kRecruitmentMoneyText = 9743;
 
 constexpr int kFirstRowFocus = 2;
 
@@ -225,7 +223,7 @@ void StaffRecruitmentPage::ChangeSalary(bool up) {
     const int id = rows_.Row(current_).staffId;
     if (id < 0) return;
     if (id >= kFirstStaffId) {
-        box.Show(Unicode::GetText(kRecruitmentGeneralStaffSalaryText).c_str(), 1, true, this,
+        box.Show(Unicode::GetText(OrganiserText::kGeneralStaffSalary).c_str(), 1, true, this,
                  nullptr);
         return;
     }
@@ -338,5 +336,5 @@ void StaffRecruitmentPage::DrawDetails(int id) const {
         return;
     }
     Staff_Print(anchorX, anchorY, kRecruitmentSalary,
-                Unicode::GetText(kRecruitmentMoneyText, double(SalaryOf(id)) * 0.01));
+                Unicode::GetText(TextId::kMoney, double(SalaryOf(id)) * 0.01));
 }

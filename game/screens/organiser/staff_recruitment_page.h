@@ -18,6 +18,7 @@ struct RwTex;
 class StaffRecruitmentPage : public PdaPage {
 public:
     static constexpr int kFocusCount = 10;
+    static constexpr int kNotHiredText = 3840;
 
     StaffRecruitmentPage();
     ~StaffRecruitmentPage() override;

@@ -74,8 +74,8 @@ TEST_F(BookTest, AnAnswerLeadsToItsJobWhoseTextEndsInThePrice) {
     ASSERT_NE(shakeDown->onPress, nullptr);
     shakeDown->onPress->Invoke(shakeDown->onPress->argument);
     EXPECT_EQ(book->node, 11);
-    EXPECT_EQ(book->currentText,
-              book->texts.nodes[11] + Unicode::GetText(9233, kMkdataJobPrices[5]));
+    EXPECT_EQ(book->currentText, book->texts.nodes[11] + Unicode::GetText(SKBlackBook::kPriceText,
+                                                                          kMkdataJobPrices[5]));
 }
 
 TEST_F(BookTest, ShowNodeKeepsToItsThirtyNineNodesAndCloseButtons) {
@@ -197,7 +197,7 @@ TEST_F(HireTest, AHirePaysRaisesTheDonsMoodFillsTheContactsSlotAndThanks) {
 TEST_F(HireTest, NodeThirteenHiresItsJobAgainstTheFirstSite) {
     GiveRival(0, 80.0f);
     AtJob(13);
-    TextButton* hire = ButtonCaptioned(Text(9225));
+    TextButton* hire = ButtonCaptioned(Text(SKBlackBook::kHireWithoutTargetText));
     ASSERT_NE(hire, nullptr);
     hire->onPress->Invoke(hire->onPress->argument);
     EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
@@ -220,7 +220,7 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
         EXPECT_EQ(Firm().cash, PriceOf(c.node) - 1);
         EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, 0);
         EXPECT_TRUE(Popups().empty());
-        TextButton* back = ButtonCaptioned(Text(9226));
+        TextButton* back = ButtonCaptioned(Text(SKBlackBook::kBackText));
         ASSERT_NE(back, nullptr);
         back->onPress->Invoke(back->onPress->argument);
         EXPECT_EQ(book->node, c.offer);

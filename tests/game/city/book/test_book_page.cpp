@@ -119,12 +119,13 @@ TEST_F(BookTest, TheJobLinesNameEachRunningJobWithItsKindAndItsTarget) {
     GiveRival(1, 80.0f, u"Burger Barn");
     GiveRival(2, 80.0f, u"Taco Town");
     const auto& kinds = book->texts.nodes;
-    const std::u16string tony = Unicode::GetText(9227, kinds[31], u"Burger Barn");
-    const std::u16string jimmy = Unicode::GetText(9228, kinds[34], u"Taco Town");
-    const std::u16string lillieWord = Text(9229);
-    const std::u16string lillie = Unicode::GetText(9230, kinds[38], u"Burger Barn");
-    const std::u16string allRivals = Text(9231);
-    const std::u16string oneRival = Unicode::GetText(9232, u"Taco Town");
+    const std::u16string tony = Unicode::GetText(SKBlackBook::kTonyJob, kinds[31], u"Burger Barn");
+    const std::u16string jimmy = Unicode::GetText(SKBlackBook::kJimmyJob, kinds[34], u"Taco Town");
+    const std::u16string lillieWord = Text(SKBlackBook::kLillieNoTarget);
+    const std::u16string lillie =
+        Unicode::GetText(SKBlackBook::kLillieJob, kinds[38], u"Burger Barn");
+    const std::u16string allRivals = Text(SKBlackBook::kAllRivals);
+    const std::u16string oneRival = Unicode::GetText(SKBlackBook::kOneRival, u"Taco Town");
     struct Case {
         const char* what;
         MercenaryJob lillieJob, jimmyJob, tonyJob;

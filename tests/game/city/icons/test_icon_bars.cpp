@@ -7,6 +7,7 @@
 #include "framework/app/layer_2d.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/ui/hover_tip.h"
+#include "game/city/city_icon_groups.h"
 #include "game/fakes/shop_view.h"
 #include "tests/game/city/icons/icons_fixture.h"
 #include "tests/support/engine_call_log.h"
@@ -164,12 +165,12 @@ TEST_F(IconsTest, ATooltipAfterASecondOnTheBarThenEverySecond) {
     EXPECT_FALSE(tip.visible);
     frames(1);
     EXPECT_TRUE(tip.visible);
-    EXPECT_EQ(tip.text, Unicode::GetText(8962));
+    EXPECT_EQ(tip.text, Unicode::GetText(WholesaleIconGroup::kTooltipTexts[2]));
     tip.text.clear();
     frames(4);
     EXPECT_TRUE(tip.text.empty());
     frames(1);
-    EXPECT_EQ(tip.text, Unicode::GetText(8962));
+    EXPECT_EQ(tip.text, Unicode::GetText(WholesaleIconGroup::kTooltipTexts[2]));
     PointAt(kInfluence, 0);
     frames(1);
     EXPECT_TRUE(tip.fading);  // off the wholesale bar
@@ -187,10 +188,14 @@ TEST_F(IconsTest, TooltipTextsOfEveryBar) {
         size_t index;
         std::u16string text;
     } cases[] = {
-        {kDistricts, 0, Unicode::GetText(8970)}, {kDistricts, 4, c.sites[3]->fullName},
-        {kShops, 0, Unicode::GetText(8969)},     {kShops, 4, Unicode::GetText(8968)},
-        {kRivals, 0, Unicode::GetText(8964)},    {kRivals, 2, c.sites[1]->rival->name},
-        {kWholesale, 3, Unicode::GetText(8963)}, {kInfluence, 0, Unicode::GetText(8972)},
+        {kDistricts, 0, Unicode::GetText(DistrictIconGroup::kHeaderText)},
+        {kDistricts, 4, c.sites[3]->fullName},
+        {kShops, 0, Unicode::GetText(ShopIconGroup::kTooltipTexts[0])},
+        {kShops, 4, Unicode::GetText(ShopIconGroup::kTooltipTexts[4])},
+        {kRivals, 0, Unicode::GetText(CompetitorIconGroup::kHeaderText)},
+        {kRivals, 2, c.sites[1]->rival->name},
+        {kWholesale, 3, Unicode::GetText(WholesaleIconGroup::kTooltipTexts[3])},
+        {kInfluence, 0, Unicode::GetText(InfluenceIconGroup::kTooltipText)},
     };
     for (const auto& tip : cases) {
         SCOPED_TRACE(PictureOf(Group(tip.group).icons[tip.index]));

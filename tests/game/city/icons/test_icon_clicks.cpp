@@ -3,6 +3,7 @@
 // and the model's calls through the game services.
 
 #include "framework/ui/hover_tip.h"
+#include "game/city/city_icon_groups.h"
 #include "game/city/city_services.h"
 #include "game/fakes/shop_view.h"
 #include "tests/game/city/icons/icons_fixture.h"
@@ -108,7 +109,7 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
     // The Don's icon also gives his mood in the city's tooltip line.
     GetGame().company->donDisposition = 0.427f;
     EXPECT_TRUE(Click(kWholesaleBar, 3));
-    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(8971, 42));
+    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(WholesaleIconGroup::kDonMoodText, 42));
 }
 
 TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
@@ -139,7 +140,7 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
     EXPECT_EQ(icons->highlightedIcon, nullptr);
     EXPECT_EQ(Group(kDistrictBar).icons[0]->highlighted, false);
     // The Don's mood went to the city's tooltip line with his icon.
-    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(8971, 50));
+    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(WholesaleIconGroup::kDonMoodText, 50));
     const int slides = Played(kShick);
     icons->CloseOpenGroup();
     EXPECT_FALSE(Group(kShopBar).open);

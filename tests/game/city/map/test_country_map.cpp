@@ -126,7 +126,9 @@ TEST_F(CountryMapTest, ACampaignCityIsPlayedOnceAndScenariosRecordTheirOwn) {
         if (campaignOnce) {
             ASSERT_NE(map->messageBox.textList, nullptr);
             ASSERT_FALSE(map->messageBox.textList->rows.empty());
-            EXPECT_EQ(Unicode::GetText(1024).rfind(map->messageBox.textList->rows.front(), 0), 0u);
+            EXPECT_EQ(Unicode::GetText(CountryMapScreen::kPlayedBeforeText)
+                          .rfind(map->messageBox.textList->rows.front(), 0),
+                      0u);
             map->messageBox.Reset();
             map->chosenCity = CountryMapScreen::kSeattle;
             EXPECT_TRUE(map->ConfirmCityChoice());

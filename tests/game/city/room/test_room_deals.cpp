@@ -8,7 +8,8 @@
 namespace room_test {
 namespace {
 
-constexpr int kContinue = 9728, kBack = 9729, kAccept = 9730;
+constexpr int kContinue = MafiaRoom::kTextContinue, kBack = MafiaRoom::kTextBack,
+              kAccept = MafiaRoom::kTextAccept;
 
 class DealTest : public RoomTest {
 protected:
@@ -31,14 +32,16 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
         std::vector<std::u16string> captions;
     };
     const Case cases[] = {
-        {0, {Text(9472), Text(9473), Text(kBack)}},
+        {0, {Text(MafiaRoom::kTextLoanSmall), Text(MafiaRoom::kTextLoanLarge), Text(kBack)}},
         {1, {Text(kAccept), Text(kBack)}},
         {2, {Text(kAccept), Text(kBack)}},
         {3, {Text(kAccept), Text(kBack)}},
         {4, {Text(kAccept), Text(kBack)}},
-        {5, {Text(9474), Text(9475), Text(kBack)}},
+        {5, {Text(MafiaRoom::kTextTributeSmall), Text(MafiaRoom::kTextTributeLarge), Text(kBack)}},
         {6, {u"(hit)", Text(kBack)}},
-        {7, {Text(9477), Text(9478), Text(9479), Text(kBack)}},
+        {7,
+         {Text(MafiaRoom::kTextContacts[0]), Text(MafiaRoom::kTextContacts[1]),
+          Text(MafiaRoom::kTextContacts[2]), Text(kBack)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.topic);
@@ -49,7 +52,8 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
         // name leads, its site closes.
         if (c.topic == 6 && captions.size() == 2) {
             const std::u16string& hit = captions[0];
-            const std::u16string lead = Unicode::GetText(9476, std::u16string(u"Burger Baron"));
+            const std::u16string lead =
+                Unicode::GetText(MafiaRoom::kTextHitRival, std::u16string(u"Burger Baron"));
             const std::u16string close = u" (" + Firm().city->sites[2]->fullName + u")";
             EXPECT_EQ(hit.substr(0, 8), lead.substr(0, 8));
             EXPECT_EQ(hit.substr(hit.size() - 4), close.substr(close.size() - 4));
@@ -80,7 +84,8 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
     EXPECT_EQ(Buttons()[3]->y - Buttons()[0]->y, 99);
     // The contract's line ends with its price: level 3 x 2000 hundredths.
     Topic(4);
-    EXPECT_NE(Unwrapped(Room().displayText).find(Unwrapped(Unicode::GetText(9480, 60))),
+    EXPECT_NE(Unwrapped(Room().displayText)
+                  .find(Unwrapped(Unicode::GetText(MafiaRoom::kTextContractPrice, 60))),
               std::u16string::npos);
     // Out-of-range states change nothing.
     Room().SetDialogueState(31);
@@ -133,9 +138,9 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
         int charge;
     };
     const Case cases[] = {
-        {"small, distrusted", 0.1f, 9472, 1500000, true, 100000},
-        {"large, below 0.6", 0.59f, 9473, 3000000, false, 0},
-        {"large, exactly 0.6", 0.6f, 9473, 3000000, true, 220000},
+        {"small, distrusted", 0.1f, MafiaRoom::kTextLoanSmall, 1500000, true, 100000},
+        {"large, below 0.6", 0.59f, MafiaRoom::kTextLoanLarge, 3000000, false, 0},
+        {"large, exactly 0.6", 0.6f, MafiaRoom::kTextLoanLarge, 3000000, true, 220000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +166,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
             EXPECT_EQ(Firm().GetCash(), cash);
             EXPECT_TRUE(Popups().empty());
             EXPECT_EQ(Room().refusalBox.buttonSet, 3);
-            EXPECT_EQ(Refusal(), Text(9483));
+            EXPECT_EQ(Refusal(), Text(MafiaRoom::kTextLoanRefused));
             EXPECT_FALSE(Firm().contactsMet);
         }
         EXPECT_EQ(Firm().donDealCharge, c.charge);
@@ -194,7 +199,7 @@ TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
     EXPECT_TRUE(GameServices_Setup().moneyPopups.empty());
     Topic(2);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwaysRefused);
-    EXPECT_EQ(Unwrapped(Room().displayText), Text(9482));
+    EXPECT_EQ(Unwrapped(Room().displayText), Text(MafiaRoom::kTextGiveAwaysRefused));
     EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
     Press(kContinue);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::Opening);
@@ -238,9 +243,9 @@ TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
         float gain;
     };
     const Case cases[] = {
-        {9474, 100000, 100000, true, 0.01f},
-        {9475, 500000, 2000000, true, 0.05f},
-        {9475, 500000, 499999, false, 0.0f},
+        {MafiaRoom::kTextTributeSmall, 100000, 100000, true, 0.01f},
+        {MafiaRoom::kTextTributeLarge, 500000, 2000000, true, 0.05f},
+        {MafiaRoom::kTextTributeLarge, 500000, 499999, false, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -255,7 +260,7 @@ TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
         EXPECT_EQ(Room().State(), c.paid ? MafiaRoom::DialogueState::TributePaid
                                          : MafiaRoom::DialogueState::TributeTopic);
         EXPECT_EQ(Popups(), c.paid ? std::vector<int>{-c.amount} : std::vector<int>{});
-        EXPECT_EQ(Refusal(), c.paid ? u"" : Text(9481));
+        EXPECT_EQ(Refusal(), c.paid ? u"" : Text(MafiaRoom::kTextTributeRefused));
     }
 }
 
@@ -328,7 +333,7 @@ TEST_F(DealTest, TheContactsOpenTheBookWithTheControlsStillOff) {
         SCOPED_TRACE(contact);
         city->OpenMafiaRoom();
         Topic(7);
-        Press(9477 + contact);
+        Press(MafiaRoom::kTextContacts[contact]);
         EXPECT_EQ(book.contact, contact);
         EXPECT_GE(book.node, 3);
         EXPECT_FALSE(Room().active || Room().visible);

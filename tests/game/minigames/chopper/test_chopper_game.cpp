@@ -163,9 +163,11 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
         int64_t paid;
     };
     const Case cases[] = {
-        {"nothing", 0, 0, 0, Unicode::GetText(6658, 0, 0), 0},
-        {"three and two bubbles", 3, 0, 2, Unicode::GetText(6656, 3, 20, 2100), 210000},
-        {"one still breaking up", 2, 1, 1, Unicode::GetText(6658, 2, 50), 5000},
+        {"nothing", 0, 0, 0, Unicode::GetText(ChopperGame::kTextChopperLost, 0, 0), 0},
+        {"three and two bubbles", 3, 0, 2,
+         Unicode::GetText(ChopperGame::kTextChopperWon, 3, 20, 2100), 210000},
+        {"one still breaking up", 2, 1, 1, Unicode::GetText(ChopperGame::kTextChopperLost, 2, 50),
+         5000},
     };
     for (const Case& c : cases) {
         ChopperGame* game = Play();
@@ -268,7 +270,7 @@ TEST_F(ChopperGameTest, TwoFullSpeedCrashesDestroyTheHelicopterOnce) {
     EXPECT_NEAR(0.1f * float(frames + 2), 1.0f, 0.15f);
     EXPECT_GT(game->TimeLeft(), timeLeft - 1.5f);
     Frame();
-    EXPECT_TRUE(BoxShows(Unicode::GetText(6658, 0, 0)));
+    EXPECT_TRUE(BoxShows(Unicode::GetText(ChopperGame::kTextChopperLost, 0, 0)));
 }
 
 // ---------------------------------------------------------------- HUD
@@ -415,7 +417,7 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     EXPECT_EQ(GetShopProcess().runningHost, host);
     ChopperGame* game = Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(BoxShows(Unicode::GetText(260)));
+    EXPECT_TRUE(BoxShows(Unicode::GetText(MiniGameScreen::kChopperIntroText)));
 
     game->Box().OnTick(0);
     Frame();
@@ -428,7 +430,8 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     ChopperGameTestSeam::EndWithCash(*game, ChopperGame::kBubbleDollars);
     Frame();
     Frame();
-    ASSERT_TRUE(BoxShows(Unicode::GetText(6658, 0, ChopperGame::kBubbleDollars)));
+    ASSERT_TRUE(
+        BoxShows(Unicode::GetText(ChopperGame::kTextChopperLost, 0, ChopperGame::kBubbleDollars)));
     game->Box().OnTick(0);
     Frame();
     EXPECT_EQ(company().GetCash(), 100 + ChopperGame::kBubbleDollars * 100);

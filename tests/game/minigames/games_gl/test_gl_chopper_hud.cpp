@@ -23,6 +23,7 @@
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
 #include "game/minigames/chopper_game.h"
+#include "game/model/text_ids.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/chopper_game_test_seam.h"
 #include "tests/support/gl/gl_window.h"
@@ -135,7 +136,7 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
     // glyph pixels inside its box, none in the strips beside it.
     const int previous = Font_Select(game->TimerFont());
     Text_SetScale(1.0f);
-    const std::u16string shown = Unicode::GetText(9732, 38);
+    const std::u16string shown = Unicode::GetText(TextId::kInteger, 38);
     const float w = Text_GetWidth(shown.c_str());
     const float h = Text_GetHeight(shown.c_str(), nullptr);
     Font_Select(previous);

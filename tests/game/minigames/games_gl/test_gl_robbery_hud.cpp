@@ -64,9 +64,10 @@ TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {
     // left margin.
     const int previous = Font_Select(RobberyTestSeam::HudFont(*robbery));
     Text_SetScale(1.0f);
-    const float h = Text_GetHeight(Unicode::GetText(7430).c_str(), nullptr);
-    const float m = Text_GetWidth(Unicode::GetText(7436).c_str());
-    const float barX = m + Text_GetWidth(Unicode::GetText(7434).c_str()) + 20.0f;
+    const float h = Text_GetHeight(Unicode::GetText(Robbery::kTextLineHeight).c_str(), nullptr);
+    const float m = Text_GetWidth(Unicode::GetText(Robbery::kTextMargin).c_str());
+    const float barX =
+        m + Text_GetWidth(Unicode::GetText(Robbery::kTextRobbersLabel).c_str()) + 20.0f;
     Font_Select(previous);
     const float s = Text_GetUiScale();
     const float robbersMid = h + 4.0f + (h - 4.0f) / 2.0f;

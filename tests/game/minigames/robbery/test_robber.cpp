@@ -144,7 +144,8 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         ASSERT_EQ(game.ScoreTexts().size(), 1u);
         EXPECT_EQ(game.ScoreTexts()[0].points, c.points);
         EXPECT_EQ(game.ScoreTexts()[0].text,
-                  headshot ? Unicode::GetText(7437) : Unicode::GetText(7438, c.points));
+                  headshot ? Unicode::GetText(Robber::kTextHeadshot)
+                           : Unicode::GetText(Robber::kTextBodyHit, c.points));
         EXPECT_FLOAT_EQ(game.ScoreTexts()[0].lifetime, headshot ? 2.0f : 1.0f);
         ASSERT_EQ(game.HeadshotIcons().size(), headshot ? 1u : 0u);
         if (headshot) {

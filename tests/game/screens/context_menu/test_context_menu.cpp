@@ -592,7 +592,7 @@ TEST_F(ContextMenuTest, TheIconUnderThePointerShowsItsLabelAndPulses) {
         std::u16string tip;  // empty: the tip fades
     };
     const Case cases[] = {
-        {"follow", kX + 70.0f, kY, 14, Unicode::GetText(9989)},
+        {"follow", kX + 70.0f, kY, 14, Unicode::GetText(ContextMenu::kFollowText)},
         {"the wish over its bubble", kX, kY - 60.0f, 11, GetProductDef(0)->GetName()},
         {"nothing", kX + 200.0f, kY + 200.0f, -1, u""},
     };
@@ -609,7 +609,7 @@ TEST_F(ContextMenuTest, TheIconUnderThePointerShowsItsLabelAndPulses) {
             EXPECT_EQ(tip.text, c.tip);
         }
     }
-    EXPECT_FALSE(Unicode::GetText(9989).empty());
+    EXPECT_FALSE(Unicode::GetText(ContextMenu::kFollowText).empty());
 }
 
 TEST_F(ContextMenuTest, AModeChangeClosesTheMenu) {

@@ -33,9 +33,9 @@ TEST_F(InGameMenuTest, ASlotShowsWhatItsFileHolds) {
     game.version = 2;
     const std::vector<uint8_t> version2 = test::GoldenSaveBytes(game);
     const Case cases[] = {
-        {"missing", {}, Text(4612)},
-        {"not a save", {'P', 'L', 'X', 'R', 1, 0, 0, 0}, Text(4612)},
-        {"version 1", version1, Unicode::GetText(4611, 3)},
+        {"missing", {}, Text(InGameMenu::kEmptySlotText)},
+        {"not a save", {'P', 'L', 'X', 'R', 1, 0, 0, 0}, Text(InGameMenu::kEmptySlotText)},
+        {"version 1", version1, Unicode::GetText(InGameMenu::kSlotText, 3)},
         {"version 2", version2, u"Monday"},
     };
     for (const Case& c : cases) {
@@ -44,7 +44,8 @@ TEST_F(InGameMenuTest, ASlotShowsWhatItsFileHolds) {
         menu->RefreshSlots();
         EXPECT_EQ(menu->slotButtons[2]->caption, c.caption) << c.what;
     }
-    EXPECT_EQ(Text(4612), u"Empty");  // the sample data's, so the cases differ
+    EXPECT_EQ(Text(InGameMenu::kEmptySlotText),
+              u"Empty");  // the sample data's, so the cases differ
 }
 
 TEST_F(InGameMenuTest, TheLoadPageAsksForAUsedSlotAndTheCrossGoesBack) {
@@ -56,7 +57,7 @@ TEST_F(InGameMenuTest, TheLoadPageAsksForAUsedSlotAndTheCrossGoesBack) {
     EXPECT_EQ(queue->Count(), 0);
     menu->SelectSlot(1);
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadConfirm);
-    EXPECT_EQ(BoxText(), Unicode::GetText(4613, u"Monday", u"Seattle"));
+    EXPECT_EQ(BoxText(), Unicode::GetText(InGameMenu::kLoadQuestion, u"Monday", u"Seattle"));
     ASSERT_TRUE(Answer(false));
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadPage);
 }
@@ -75,7 +76,7 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     FakeLog_SetRecording(true);
     ASSERT_TRUE(Answer(true));
     FakeLog_SetRecording(false);
-    EXPECT_EQ(BoxText(), Text(4614));
+    EXPECT_EQ(BoxText(), Text(InGameMenu::kLoadRefused));
     EXPECT_EQ(GetGame().company->cash, cash);
     EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{3});
     for (const std::string& line : FakeLog_Lines()) EXPECT_NE(line, "1 Cleanup");
@@ -106,7 +107,7 @@ TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
     menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
     EXPECT_FALSE(menu->visible);
-    EXPECT_EQ(BoxText(), Text(4609));
+    EXPECT_EQ(BoxText(), Text(InGameMenu::kSaved));
     ASSERT_TRUE(Answer(true));
     ASSERT_FALSE(SlotBytes(0).empty());
 
@@ -114,12 +115,12 @@ TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
     menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::OverwriteConfirm);
-    EXPECT_EQ(BoxText(), Text(4616));
+    EXPECT_EQ(BoxText(), Text(InGameMenu::kOverwriteQuestion));
     ASSERT_TRUE(Answer(false));
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
     ASSERT_TRUE(Answer(true));
-    EXPECT_EQ(BoxText(), Text(4609));
+    EXPECT_EQ(BoxText(), Text(InGameMenu::kSaved));
     EXPECT_FALSE(menu->visible);
 }
 
@@ -157,7 +158,7 @@ TEST_F(InGameMenuTest, AFailedSaveIsReportedAndTheSlotKeepsItsFile) {
         menu->SelectSlot(0);
         c.fail();
         ASSERT_TRUE(Answer(true)) << c.what;
-        EXPECT_EQ(BoxText(), Text(4608)) << c.what;
+        EXPECT_EQ(BoxText(), Text(InGameMenu::kNotSaved)) << c.what;
         EXPECT_FALSE(menu->visible) << c.what;
         const bool folderIsFile =
             !std::filesystem::is_directory(std::filesystem::path(SlotFile(0)).parent_path());

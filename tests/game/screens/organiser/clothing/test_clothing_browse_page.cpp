@@ -122,6 +122,7 @@ TEST_F(ClothingBrowseTest, AnItemStartsAtItsCartQuantityAndAddingReplacesIt) {
 }
 
 TEST_F(ClothingBrowseTest, TheSlotLineNamesWhereTheItemIsWornAndTheDetailsItsBonuses) {
+    using Browse = ClothingBrowsePage;
     Open();
     const int id = IdsOfType(kSwimsuits).front();
     AccessoryDef& item = Item(id);
@@ -135,9 +136,15 @@ TEST_F(ClothingBrowseTest, TheSlotLineNamesWhereTheItemIsWornAndTheDetailsItsBon
         int slot;
         int type;
         std::u16string line;
-    } cases[] = {{1, kSwimsuits, u"t12043"}, {2, kSwimsuits, u""},       {3, kSwimsuits, u"t12040"},
-                 {4, kClothing, u"t12038"},  {4, kSwimsuits, u"t12039"}, {5, kSwimsuits, u"t12044"},
-                 {6, kSwimsuits, u"t12042"}, {7, kSwimsuits, u"t12041"}, {0, kSwimsuits, u""}};
+    } cases[] = {{1, kSwimsuits, StandInText(Browse::kHeadText)},
+                 {2, kSwimsuits, u""},
+                 {3, kSwimsuits, StandInText(Browse::kNeckText)},
+                 {4, kClothing, StandInText(Browse::kClothesText)},
+                 {4, kSwimsuits, StandInText(Browse::kSwimsuitText)},
+                 {5, kSwimsuits, StandInText(Browse::kRightArmText)},
+                 {6, kSwimsuits, StandInText(Browse::kLeftArmText)},
+                 {7, kSwimsuits, StandInText(Browse::kFeetText)},
+                 {0, kSwimsuits, u""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
         item.accessorySlot = c.slot;

@@ -76,6 +76,10 @@ protected:
         Page().questionBox.OnTick(0);
         Page().Update(0.0f);
     }
+    // A text's stand-in with the price it names.
+    static std::u16string Priced(int text, const char16_t* price) {
+        return StandInText(text) + u" " + price;
+    }
 };
 
 const Rect kOwnedMark = {180, 210, 200, 200};
@@ -153,13 +157,23 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         std::vector<std::string> sounds;
         bool bought;
     } cases[] = {
-        {"the price alone does not", kFitting, Price(kFitting), u"t2052", {kRefused}, false},
+        {"the price alone does not",
+         kFitting,
+         Price(kFitting),
+         StandInText(FacilitiesPage::kPriceNotCoveredText),
+         {kRefused},
+         false},
         {"one hundredth more buys", kFitting, Price(kFitting) + 1, u"", {kBeep}, true},
-        {"the shop's level is too low", kHighFitting, 100000000, u"t2050", {}, false},
+        {"the shop's level is too low",
+         kHighFitting,
+         100000000,
+         StandInText(FacilitiesPage::kLevelTooLowText),
+         {},
+         false},
         {"no locator for the city's plant",
          kMkdataCityPlantType,
          kCityPlantPrice + 1,
-         u"t2051",
+         StandInText(FacilitiesPage::kInstallRefusedText),
          {kBeep},
          false},
     };
@@ -212,11 +226,12 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
         int32_t cash;
         std::u16string message, question;
     } cases[] = {
-        {"level 1 with the price exactly", 1, 200000, u"", u"t2053 2000"},
-        {"level 2", 2, 10000000, u"", u"t2053 5000"},
-        {"level 4", 4, 10000000, u"", u"t2053 7000"},
-        {"a hundredth short", 3, 599999, u"t2048 6000", u""},
-        {"the top level", 5, 10000000, u"t2049", u""},
+        {"level 1 with the price exactly", 1, 200000, u"",
+         Priced(FacilitiesPage::kUpgradeQuestionText, u"2000")},
+        {"level 2", 2, 10000000, u"", Priced(FacilitiesPage::kUpgradeQuestionText, u"5000")},
+        {"level 4", 4, 10000000, u"", Priced(FacilitiesPage::kUpgradeQuestionText, u"7000")},
+        {"a hundredth short", 3, 599999, Priced(FacilitiesPage::kNoCashText, u"6000"), u""},
+        {"the top level", 5, 10000000, StandInText(FacilitiesPage::kTopLevelText), u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +260,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     TheCompany().SetCurrentShop(&viewed);
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
-    ASSERT_EQ(BoxText(Page().questionBox), u"t2053 2000");
+    ASSERT_EQ(BoxText(Page().questionBox), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
     const float angle = app->ringAngle;
     Tick();
     EXPECT_EQ(selected.level, 2);
@@ -260,7 +275,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     EXPECT_EQ(selected.level, 2) << "one tick, one level";
     TheCompany().cash = 500000;
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
-    EXPECT_EQ(BoxText(Page().questionBox), u"t2053 5000");
+    EXPECT_EQ(BoxText(Page().questionBox), Priced(FacilitiesPage::kUpgradeQuestionText, u"5000"));
 }
 
 TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
@@ -269,7 +284,7 @@ TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     TheCompany().cash = 199999;
     Tick();
-    EXPECT_EQ(BoxText(Page().messageBox), u"t2048 2000");
+    EXPECT_EQ(BoxText(Page().messageBox), Priced(FacilitiesPage::kNoCashText, u"2000"));
     EXPECT_EQ(selected.level, 1);
     EXPECT_EQ(TheCompany().cash, 199999);
 }
@@ -414,7 +429,7 @@ TEST_F(FacilitiesPageTest, ReturnPressesTheFocusedButtonThroughTheTutorialsCheck
     EXPECT_EQ(BoxText(Page().questionBox), u"") << "not an allowed button";
     MenuPage::AllowedButtons().push_back("upgradeShop");
     EXPECT_TRUE(Key(KeyCode::Enter));
-    EXPECT_EQ(BoxText(Page().questionBox), u"t2053 2000");
+    EXPECT_EQ(BoxText(Page().questionBox), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
 }
 
 // Every label the generated page sends has a handler and every handler a

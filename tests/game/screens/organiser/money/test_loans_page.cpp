@@ -53,11 +53,13 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         std::vector<int32_t> held;
         const char* label;
         int32_t lent;  // 0: refused
-        const char16_t* refusal;
+        int refusal;   // 0: none
     } cases[] = {
-        {150.0f, 250.0f, {}, "5k", 0, u"t2562"},      {150.0f, 251.0f, {}, "5k", 560000, nullptr},
-        {220.0f, 220.0f, {}, "10k", 0, u"t2562"},     {300.0f, 290.5f, {}, "20k", 2099999, nullptr},
-        {300.0f, 300.0f, {0, 1}, "10k", 0, u"t2561"},
+        {150.0f, 250.0f, {}, "5k", 0, LoansPage::kReputationLowText},
+        {150.0f, 251.0f, {}, "5k", 560000, 0},
+        {220.0f, 220.0f, {}, "10k", 0, LoansPage::kReputationLowText},
+        {300.0f, 290.5f, {}, "20k", 2099999, 0},
+        {300.0f, 300.0f, {0, 1}, "10k", 0, LoansPage::kLoanRefusedText},
     };
     Shop& first = OwnShop({0, 1, 0});
     Shop& second = OwnShop({1, 1, 1});
@@ -73,7 +75,7 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), c.label));
         EXPECT_EQ(TheCompany().cash, 100000 + c.lent);
         if (c.refusal) {
-            EXPECT_EQ(BoxText(), c.refusal);
+            EXPECT_EQ(BoxText(), StandInText(c.refusal));
             EXPECT_EQ(sound.played, std::vector<std::string>{kDistress});
             EXPECT_EQ(TheCompany().loans.size(), c.held.size());
         } else {
@@ -88,7 +90,7 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
 TEST_F(LoansTest, ThePanelOpensOnlyWithALoanAndTakesTheDigitKeysWhileOpen) {
     OpenAt(kLoans);
     ASSERT_TRUE(test::PageDriver::Fire(Loans(), "lumpsum"));
-    EXPECT_EQ(BoxText(), u"t2560");
+    EXPECT_EQ(BoxText(), StandInText(LoansPage::kNoLoanText));
     EXPECT_FALSE(Loans().panelOpen);
     Loans().box.Reset();
     driver->Key(DigitKey(1));

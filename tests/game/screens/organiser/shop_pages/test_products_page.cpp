@@ -19,6 +19,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
+#include "game/model/text_ids.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/screens/organiser/shop_pages/shop_pages_fixture.h"
 #include "tests/support/shop/test_shop_scene.h"
@@ -262,7 +263,7 @@ TEST_F(ProductsTest, TheWholesalerIsRefusedWhileDeliveriesAreHalted) {
     OpenAt(kProducts);
     GetGame().company->deliveriesHalted = 1;
     Fire("pdaWholesalerExit");
-    EXPECT_EQ(BoxText(Products().box), u"t513");
+    EXPECT_EQ(BoxText(Products().box), StandInText(TextId::kSupplyHalted));
     EXPECT_EQ(History(), (std::vector<int>{kMain, kProducts}));
     EXPECT_EQ(organiser->Carts().foodShopNumber, 0);
     Products().box.Reset();

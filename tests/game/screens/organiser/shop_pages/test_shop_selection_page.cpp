@@ -16,11 +16,11 @@ namespace {
 struct SelectionCase {
     int pageId;
     int destination;
-    const char16_t* refusal;
+    int refusal;
 };
 constexpr SelectionCase kSelections[] = {
-    {kProductsSelection, kProducts, u"t2816"},
-    {kFacilitiesSelection, kFacilities, u"t2304"},
+    {kProductsSelection, kProducts, ShopSelectionPage::kProductsRefusalText},
+    {kFacilitiesSelection, kFacilities, ShopSelectionPage::kFacilitiesRefusalText},
 };
 
 // A point inside row n (0..3) of the page.
@@ -77,7 +77,7 @@ TEST_F(SelectionTest, ReturnOnAShopNotOwnedRefusesAndChangesNothing) {
         OpenAt(c.pageId);
         for (int i = 0; i < 3; ++i) driver->Tab();
         driver->Return();
-        EXPECT_EQ(BoxText(Selection(c.pageId).box), c.refusal);
+        EXPECT_EQ(BoxText(Selection(c.pageId).box), StandInText(c.refusal));
         EXPECT_EQ(GetSelectedShop(), nullptr);
         EXPECT_EQ(History(), (std::vector<int>{kMain, c.pageId}));
         Selection(c.pageId).box.Reset();

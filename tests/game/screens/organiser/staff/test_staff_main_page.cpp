@@ -14,6 +14,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/girl_def.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
 
 namespace staff_test {
@@ -117,11 +118,14 @@ TEST_F(StaffMainTest, RefusalsSayWhyAndTurnNoPage) {
         int kind;
         int selected;
         const char* label;
-        const char16_t* text;
+        int text;
     } cases[] = {
-        {kGeneral, 200, "salaryUp", u"t3586"},      {kGeneral, 200, "salaryDown", u"t3586"},
-        {kGirls, -1, "staffProfile", u"t3584"},     {kGirls, -1, "staffWardrobe", u"t3585"},
-        {kGeneral, 200, "staffWardrobe", u"t3585"}, {kGeneral, 200, "staffDevelopment", u"t3585"},
+        {kGeneral, 200, "salaryUp", OrganiserText::kGeneralStaffSalary},
+        {kGeneral, 200, "salaryDown", OrganiserText::kGeneralStaffSalary},
+        {kGirls, -1, "staffProfile", StaffMainPage::kNobodySelectedText},
+        {kGirls, -1, "staffWardrobe", StaffMainPage::kNoGirlSelectedText},
+        {kGeneral, 200, "staffWardrobe", StaffMainPage::kNoGirlSelectedText},
+        {kGeneral, 200, "staffDevelopment", StaffMainPage::kNoGirlSelectedText},
     };
     Hire(200);
     for (const auto& c : cases) {
@@ -130,7 +134,7 @@ TEST_F(StaffMainTest, RefusalsSayWhyAndTurnNoPage) {
         OpenAt(kStaffMain);
         SetSelectedStaffIndex(c.selected);
         ASSERT_TRUE(test::PageDriver::Fire(Staff(), c.label));
-        EXPECT_EQ(BoxText(Staff().box), c.text);
+        EXPECT_EQ(BoxText(Staff().box), StandInText(c.text));
         EXPECT_EQ(History(), (std::vector<int>{kMain, kStaffMain}));
         ASSERT_TRUE(driver->AnswerPopup(true));
     }

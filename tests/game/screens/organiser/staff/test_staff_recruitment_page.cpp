@@ -13,6 +13,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/girl_def.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
 
 namespace staff_test {
@@ -87,13 +88,13 @@ TEST_F(RecruitmentTest, ASalaryChangesOnlyOnceSheIsHired) {
         int kind;
         bool hired;
         const char* label;
-        const char16_t* text;
+        int text;        // 0: none
         int32_t salary;  // of the first row's member afterwards
     } cases[] = {
-        {kGirls, false, "salaryUp", u"t3840", 25000},
-        {kGirls, false, "salaryDown", u"t3840", 25000},
-        {kGirls, true, "salaryUp", u"", 25500},
-        {kGeneral, true, "salaryUp", u"t3586", 25000},
+        {kGirls, false, "salaryUp", StaffRecruitmentPage::kNotHiredText, 25000},
+        {kGirls, false, "salaryDown", StaffRecruitmentPage::kNotHiredText, 25000},
+        {kGirls, true, "salaryUp", 0, 25500},
+        {kGeneral, true, "salaryUp", OrganiserText::kGeneralStaffSalary, 25000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label + std::to_string(c.hired));
@@ -103,7 +104,7 @@ TEST_F(RecruitmentTest, ASalaryChangesOnlyOnceSheIsHired) {
         if (c.hired && !Hired(id)) Hire(id);
         ASSERT_TRUE(organiser->GoToPage(kRecruitment, kMain));
         ASSERT_TRUE(test::PageDriver::Fire(Recruitment(), c.label));
-        EXPECT_EQ(BoxText(Recruitment().box), c.text);
+        EXPECT_EQ(BoxText(Recruitment().box), c.text ? StandInText(c.text) : u"");
         if (c.kind == kGirls) {
             EXPECT_EQ(Girl(id).salary, c.salary);
         }

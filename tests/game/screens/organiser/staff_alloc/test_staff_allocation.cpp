@@ -71,13 +71,19 @@ TEST_F(AllocationTest, DropsFollowTheShopLevelTheMembersKindAndWhatTheSlotHolds)
     };
     const Case cases[] = {
         {"first counter of a level-2 shop", 2, 1, 0, kCounter1, u""},
-        {"second counter below level 3", 2, 1, 0, kCounter2, u"t3073"},
-        {"cooking below level 3", 2, 1, 0, kCooking, u"t3075"},
-        {"upkeep below level 4", 2, 1, 0, kUpkeep, u"t3076"},
-        {"a cook-only member on the counter", 5, 0, 1, kCounter1, u"t3082"},
-        {"a cook-only member on upkeep", 5, 0, 1, kUpkeep, u"t3082"},
+        {"second counter below level 3", 2, 1, 0, kCounter2,
+         StandInText(StaffAllocationPage::kSecondCounterLevelText)},
+        {"cooking below level 3", 2, 1, 0, kCooking,
+         StandInText(StaffAllocationPage::kCookingLevelText)},
+        {"upkeep below level 4", 2, 1, 0, kUpkeep,
+         StandInText(StaffAllocationPage::kUpkeepLevelText)},
+        {"a cook-only member on the counter", 5, 0, 1, kCounter1,
+         StandInText(StaffAllocationPage::kCookOnlyText)},
+        {"a cook-only member on upkeep", 5, 0, 1, kUpkeep,
+         StandInText(StaffAllocationPage::kCookOnlyText)},
         {"a cook-only member cooking", 5, 0, 1, kCooking, u""},
-        {"general staff on a counter", 5, 0, 0, kCounter2, u"t3083"},
+        {"general staff on a counter", 5, 0, 0, kCounter2,
+         StandInText(StaffAllocationPage::kNoCounterText)},
         {"general staff on upkeep", 5, 0, 0, kUpkeep, u""},
         {"general staff cooking", 4, 0, 0, kCooking, u""},
     };
@@ -104,7 +110,8 @@ TEST_F(AllocationTest, DropsFollowTheShopLevelTheMembersKindAndWhatTheSlotHolds)
         EXPECT_EQ(Told("Tutorial Notify AllocateStaff"), c.text.empty());
         // The second counter's level refusal comes before the drop: the icon
         // carries on until the button is up.
-        EXPECT_EQ(Allocation().Drag().active, c.text == u"t3073");
+        EXPECT_EQ(Allocation().Drag().active,
+                  c.text == StandInText(StaffAllocationPage::kSecondCounterLevelText));
         organiser->GoToPage(kMain, kAllocation);
     }
     FakeLog_SetRecording(false);
@@ -139,12 +146,12 @@ TEST_F(AllocationTest, RefusalsOfAMemberWithADutyATakenSlotAndAFullShop) {
 
     Allocation().PickUp(2);
     Allocation().ClickSlot(kCounter1);
-    EXPECT_EQ(TakeBoxText(Allocation().Box()), u"t3080");
+    EXPECT_EQ(TakeBoxText(Allocation().Box()), StandInText(StaffAllocationPage::kHasDutyText));
 
     sound.played.clear();
     Allocation().PickUp(0);
     Allocation().ClickSlot(kCounter1);
-    EXPECT_EQ(TakeBoxText(Allocation().Box()), u"t3078");
+    EXPECT_EQ(TakeBoxText(Allocation().Box()), StandInText(StaffAllocationPage::kSlotTakenText));
     EXPECT_EQ(Played(kBlips), 1);
 
     // A free slot, but the level-2 shop has its girl already.
@@ -158,7 +165,7 @@ TEST_F(AllocationTest, RefusalsOfAMemberWithADutyATakenSlotAndAFullShop) {
     FakeLog_SetRecording(true);
     Allocation().PickUp(0);
     Allocation().ClickSlot(kCounter1);
-    EXPECT_EQ(TakeBoxText(Allocation().Box()), u"t3077");
+    EXPECT_EQ(TakeBoxText(Allocation().Box()), StandInText(StaffAllocationPage::kNoRoomText));
     EXPECT_EQ(Played(kBlips), 1);
     EXPECT_EQ(SlotId(kCounter1), -1);
     EXPECT_FALSE(Told("Tutorial Notify AllocateStaff"));

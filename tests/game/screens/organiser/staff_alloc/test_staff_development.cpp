@@ -118,10 +118,11 @@ TEST_F(DevelopmentTest, AGiftNeedsMoreCashThanItsPriceAndMoraleBelow297) {
         float morale;
         std::u16string text;
     } cases[] = {
-        {"cash equal to the price", gift.value, 100.0f, u"t3329"},
+        {"cash equal to the price", gift.value, 100.0f,
+         StandInText(StaffDevelopmentPage::kDevelopmentNoCashText)},
         {"cash above it", gift.value + 1, 100.0f, u""},
         {"morale 296.9", 3000000, 296.9f, u""},
-        {"morale 297", 3000000, 297.0f, u"t3330"},
+        {"morale 297", 3000000, 297.0f, StandInText(StaffDevelopmentPage::kMoraleFullText)},
     };
     Build(0);
     OpenAt(kDevelopment);
@@ -153,9 +154,10 @@ TEST_F(DevelopmentTest, ACourseNeedsItsPriceAndAStatisticNotAbove99) {
         uint32_t after;
     } cases[] = {
         {"cash equal to the price", course.value, 50, u"", 60},
-        {"cash below it", course.value - 1, 50, u"t3329", 50},
+        {"cash below it", course.value - 1, 50,
+         StandInText(StaffDevelopmentPage::kDevelopmentNoCashText), 50},
         {"a statistic of 90", 3000000, 90, u"", 100},
-        {"a statistic of 100", 3000000, 100, u"t3328", 100},
+        {"a statistic of 100", 3000000, 100, StandInText(StaffDevelopmentPage::kStatFullText), 100},
     };
     Build(0);
     OpenAt(kDevelopment);
@@ -220,19 +222,24 @@ TEST_F(DevelopmentTest, TheHairGiftChangesHerHairOnceWhereverSheWorksEvenWhenRef
 }
 
 TEST_F(DevelopmentTest, TitlesAndDescriptionsFollowTheTabAndItem) {
+    using Page = StaffDevelopmentPage;
     const struct {
         int tab, item;
-        const char16_t *title, *about;
+        int title, about;
     } cases[] = {
-        {0, 0, u"t16640", u"t16653"}, {0, 12, u"t16652", u"t16665"}, {1, 0, u"t16666", u"t16672"},
-        {1, 2, u"t16668", u"t16677"}, {1, 3, u"t16669", u"t16674"},  {1, 5, u"t16671", u"t16676"},
+        {0, 0, Page::kFirstGiftTitle, Page::kFirstGiftAbout},
+        {0, 12, Page::kFirstGiftTitle + 12, Page::kFirstGiftAbout + 12},
+        {1, 0, Page::kFirstCourseTitle, Page::kCourseAbout[0]},
+        {1, 2, Page::kFirstCourseTitle + 2, Page::kCourseAbout[2]},
+        {1, 3, Page::kFirstCourseTitle + 3, Page::kCourseAbout[3]},
+        {1, 5, Page::kFirstCourseTitle + 5, Page::kCourseAbout[5]},
     };
     Build(3000000);
     OpenAt(kDevelopment);
     for (const auto& c : cases) {
         Show(c.tab, c.item);
-        EXPECT_EQ(Development().Title(), c.title) << c.tab << " " << c.item;
-        EXPECT_EQ(Development().Description(), c.about) << c.tab << " " << c.item;
+        EXPECT_EQ(Development().Title(), StandInText(c.title)) << c.tab << " " << c.item;
+        EXPECT_EQ(Development().Description(), StandInText(c.about)) << c.tab << " " << c.item;
     }
 }
 
@@ -248,7 +255,7 @@ TEST_F(DevelopmentTest, TabsAndCarouselsAreKeptBetweenVisitsAndOpenFromTheContex
     EXPECT_EQ(Development().Items(1).Selected(), 4);
     GetGameServices().organiserSelectDevelopmentTab(false);
     EXPECT_EQ(Development().Tab(), 1);
-    EXPECT_EQ(Development().Title(), u"t16670");
+    EXPECT_EQ(Development().Title(), StandInText(StaffDevelopmentPage::kFirstCourseTitle + 4));
 }
 
 TEST_F(DevelopmentTest, AHeldArrowMovesOneItemAMoveUntilReleased) {

@@ -15,6 +15,7 @@
 #include "game/fakes/fake_screen.h"
 #include "game/model/page_ids.h"
 #include "game/model/shop_view.h"
+#include "game/screens/organiser/organiser_text_ids.h"
 #include "game/screens/organiser/outfit_preview.h"
 #include "game/shop/franchise_girl.h"
 #include "tests/game/screens/organiser/wardrobe/wardrobe_fixture.h"
@@ -161,9 +162,8 @@ TEST_F(StaffClothingTest, AMemberWhoIsNoFranchiseGirlCountsAsNobody) {
 TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuses) {
     const struct {
         int id;
-        const char16_t* description;  // null: none
-    } cases[] = {{28, u"t18177"},  {53, u"t18203"},  {54, u"t18202"}, {67, u"t18215"},
-                 {107, u"t18184"}, {135, u"t18284"}, {26, nullptr},   {131, nullptr}};
+        int describedAs;  // the item whose description it shows; 0: none
+    } cases[] = {{28, 28}, {53, 54}, {54, 53}, {67, 66}, {107, 35}, {135, 135}, {26, 0}, {131, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         const AccessoryDef& item = Item(c.id);
@@ -172,20 +172,24 @@ TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuse
         Page().ShowCategory(item.type);
         test::PageDriver::Fire(Page(), "clothing2");
         const std::u16string info = Info();
-        const size_t description = c.description ? info.find(c.description) : 0;
+        const size_t description =
+            c.describedAs
+                ? info.find(StandInText(StaffClothingPage::kFirstDescription + c.describedAs -
+                                        StaffClothingPage::kFirstDescribed))
+                : 0;
         EXPECT_NE(description, std::u16string::npos) << "the description first";
         const struct {
-            const char16_t* text;
+            int text;
             int32_t bonus;
-        } stats[] = {{u"t12033", item.charisma},
-                     {u"t12034", item.delivery},
-                     {u"t12035", item.confrontation},
-                     {u"t12036", item.exposure},
-                     {u"t12037", item.stamina}};
+        } stats[] = {{OrganiserText::kCharisma, item.charisma},
+                     {OrganiserText::kDelivery, item.delivery},
+                     {OrganiserText::kConfrontation, item.confrontation},
+                     {OrganiserText::kExposure, item.exposure},
+                     {OrganiserText::kStamina, item.stamina}};
         for (const auto& stat : stats) {
-            const size_t at = info.find(stat.text);
+            const size_t at = info.find(StandInText(stat.text));
             EXPECT_EQ(at != std::u16string::npos, stat.bonus != 0) << int(stat.bonus);
-            if (at != std::u16string::npos && c.description) {
+            if (at != std::u16string::npos && c.describedAs) {
                 EXPECT_GT(at, description);
             }
         }

@@ -1,0 +1,19 @@
+#pragma once
+
+// Language-table lines that more than one part of the game prints: the
+// number formats and a few messages two layers share.
+
+namespace TextId {
+
+// An amount, given as the value x 0.01.
+inline constexpr int kAmount = 9731;
+// A whole number.
+inline constexpr int kInteger = 9732;
+// Money, given in currency units as a real.
+inline constexpr int kMoney = 9743;
+// The wholesalers deliver nothing while the Don has halted supplies.
+inline constexpr int kSupplyHalted = 513;
+// The question before leaving the game for the title.
+inline constexpr int kLeaveGameQuestion = 7683;
+
+}  // namespace TextId
