@@ -46,7 +46,7 @@ public:
     bool OnMessage(const ActorMessage*) override { return true; }
     bool Update(float dt) override {
         if (!Actor::Update(dt)) return false;
-        while (moveMode == kStanding && settled && next < script.size()) {
+        while (Movement() == MoveMode::Standing && IsSettled() && next < script.size()) {
             const RwVec3 target = script[next++];
             if (WalkTo(&target, nullptr, nullptr)) break;
         }
@@ -114,7 +114,7 @@ bool AddWalkers(ShopView& view) {
 
 int Blocked(const ShopView& view) {
     int blocked = 0;
-    for (const Patron* walker : view.customers) blocked += walker->blockedTimer > 0.0f ? 1 : 0;
+    for (const Patron* walker : view.customers) blocked += walker->IsInBlockedWait() ? 1 : 0;
     return blocked;
 }
 
@@ -126,7 +126,7 @@ int GiveUp(const ShopView& view) {
     int given = 0;
     for (Patron* customer : view.customers) {
         auto* walker = static_cast<Walker*>(customer);
-        if (walker->failedPlans < kGiveUpAfter || walker->next == walker->script.size()) continue;
+        if (walker->FailedPlans() < kGiveUpAfter || walker->next == walker->script.size()) continue;
         walker->WalkTo(&walker->script[walker->next++], nullptr, nullptr);
         ++given;
     }

@@ -169,6 +169,8 @@ public:
     const std::string& IdleAnimation() const { return idleAnimation_; }
     const std::string& WalkAnimation() const { return walkAnimation_; }
     bool IsInBlockedWait() const { return blockedTimer_ > 0.0f; }
+    // Plans in a row that found no way to the goal.
+    int32_t FailedPlans() const { return failedPlans_; }
     // Waits where it stands as if blocked for that long already.
     void BeginBlockedWait(float waited) { blockedTimer_ = waited; }
     // The cells held round the actor.
