@@ -123,8 +123,8 @@ void TakeStaffOff(Shop& shop) {
         int32_t duty;
     };
     std::vector<Member> members;
-    for (const Zinnet* girl : scene->franchiseStaff) members.push_back({girl->id, girl->duty});
-    for (const GeneralStaff* staff : scene->generalStaff)
+    for (const Zinnet* girl : scene->Staff().Girls()) members.push_back({girl->id, girl->duty});
+    for (const GeneralStaff* staff : scene->Staff().General())
         members.push_back({staff->id, staff->duty});
     const int viewId = scene->GetViewId();
     for (const Member& member : members) {

@@ -107,8 +107,8 @@ private:
             this->customer->OnMessage(&refuse);
             return;
         }
-        if (this->scene && this->scene->bagModel)
-            this->customer->SetBag(RpClump_Clone(this->scene->bagModel));
+        if (this->scene && this->scene->Assets().BagModel())
+            this->customer->SetBag(RpClump_Clone(this->scene->Assets().BagModel()));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
         this->customer->OnMessage(&served);
     }

@@ -270,9 +270,9 @@ void FoodFrenzy::StartHowTo() {
 bool FoodFrenzy::SetUp(bool build) {
     if (!build) return true;
     restoreParticipant = true;
-    ServePoint* first = shop && !shop->servePoints.empty() ? shop->servePoints[0].get() : nullptr;
+    ServePoint* first = shop && !shop->Grids().Points().empty() ? shop->Grids().Points()[0].get() : nullptr;
     if (first && first->girl && first->girl != participant)
-        first->girl->SetInWorld(shop->world, false);
+        first->girl->SetInWorld(shop->World(), false);
     ResetParticipantAndShop();
     if (!hudFont) hudFont = Font_Load(kFrenzyHudFont);
     consoleTexture = RwTex_Read(kConsoleTexture, nullptr);
@@ -282,7 +282,7 @@ bool FoodFrenzy::SetUp(bool build) {
     for (int i = 0; i < kCounts; ++i) emotionIcons[i] = RwTex_Read(kEmotionIcons[i], nullptr);
     PlaceCamera();
     PlaceCustomers();
-    console.Deal(Wishes(), shop ? shop->shop : nullptr);
+    console.Deal(Wishes(), shop ? shop->GetShop() : nullptr);
     selectedProduct = console.Selected().product;
     return true;
 }
@@ -336,7 +336,7 @@ void FoodFrenzy::PlaceCustomers() {
 }
 
 int32_t FoodFrenzy::PickNewWish() {
-    const Shop* owner = shop ? shop->shop : nullptr;
+    const Shop* owner = shop ? shop->GetShop() : nullptr;
     if (!owner) return -1;
     std::vector<int32_t> open;
     for (const auto& [id, product] : GetGameTables().products) {
@@ -383,7 +383,7 @@ void FoodFrenzy::PlayFrame(float dt) {
     freeSpots.clear();
     if (shuffleTime > 0.0f) {
         shuffleTime -= dt;
-        console.Shuffle(Wishes(), shop ? shop->shop : nullptr);
+        console.Shuffle(Wishes(), shop ? shop->GetShop() : nullptr);
         if (shuffleTime < 0.0f) selectedProduct = console.Selected().product;
     }
 }
@@ -452,7 +452,7 @@ void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
     shop->RequestCustomer(0, nullptr, &made, nullptr);
     if (!made) return;
     // The game, not the scene, runs it from now on.
-    std::erase(shop->customers, made);
+    shop->Customers().Release(made);
     actors.emplace_back(made);
     SetWish(made, PickNewWish());
     RwVec3 queue{};
@@ -534,10 +534,10 @@ void FoodFrenzy::ThrowProduct(int x, int y) {
     }
     p.velocity = RwVec3{d.x * h, u, d.z * h};
     RwXform_Transform(clump->xform, eye, RW_COMBINE_REPLACE);
-    if (shop->world) RpWorld_AddClump(shop->world, clump);
+    if (shop->World()) RpWorld_AddClump(shop->World(), clump);
     projectiles.push_back(p);
     --console.Selected().stock;
-    if (shop->shop) shop->shop->MakeProduct(selectedProduct);
+    if (shop->GetShop()) shop->GetShop()->MakeProduct(selectedProduct);
     if (gSoundInterface) gSoundInterface->PlayOnce(kThrowSound);
 }
 
@@ -597,7 +597,7 @@ void FoodFrenzy::ShowResult() {
                                       : Unicode::GetText(kTextNone);
     text += Unicode::GetText(score > 0 ? kTextFrenzyScore : kTextLoss, std::abs(score));
     box.Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
-    if (shop && shop->shop) shop->shop->AddReputation(float(score));
+    if (shop && shop->GetShop()) shop->GetShop()->AddReputation(float(score));
 }
 
 bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
@@ -676,9 +676,9 @@ void FoodFrenzy::ReleaseResources() {
 bool FoodFrenzy::CleanUp() {
     if (!shop) return MiniGameFrame::CleanUp();
     ReleaseResources();
-    ServePoint* first = !shop->servePoints.empty() ? shop->servePoints[0].get() : nullptr;
+    ServePoint* first = !shop->Grids().Points().empty() ? shop->Grids().Points()[0].get() : nullptr;
     if (first && first->girl && first->girl != participant && !first->girl->GetWorld())
-        first->girl->SetInWorld(shop->world, true);
+        first->girl->SetInWorld(shop->World(), true);
     if (restoreParticipant && participant) {
         if (participant->clump && participant->clump->xform)
             RwXform_Transform(participant->clump->xform, &savedParticipantMatrix,

@@ -55,7 +55,7 @@ void PrintText(float x, float y, const std::u16string& text) {
 }  // namespace
 
 bool FoodFrenzy::Render() {
-    RpWorld* world = shop ? shop->world : nullptr;
+    RpWorld* world = shop ? shop->World() : nullptr;
     const bool own = state == kOrbit || state == kFade || state == kHowTo || state == kPlay;
     RwCamera* camera = own ? gameCamera : shop ? shop->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
@@ -114,12 +114,11 @@ void FoodFrenzy::RenderConsole(float height) {
     Text_SetScale(kSlotTextScale);
     for (int32_t i = 0; i < FrenzyConsole::kSlots; ++i) {
         const FrenzySlot& slot = console.slots[i];
-        if (slot.product < 0 || slot.product >= ShopScene::kProductIcons ||
-            !shop->productIcons[slot.product])
-            continue;
+        RwTex* icon = shop->Assets().ProductIcon(slot.product);
+        if (!icon) continue;
         const float x = kFrenzySlotStep * float(i);
         DrawTexturedRect(x + kFrenzySlotLeft, height - kIconTop, kFrenzyIconSide, kFrenzyIconSide,
-                         shop->productIcons[slot.product], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f,
+                         icon, 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f,
                          nullptr);
         PrintText(x + kStockRight, height - kStockTop,
                   Unicode::GetText(kTextFrenzyCount, slot.stock));

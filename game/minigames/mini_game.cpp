@@ -224,7 +224,7 @@ void MiniGameFrame::ResetParticipantAndShop() {
     if (participant) participant->StopAll();
     if (!shop) return;
     std::vector<Patron*> customers;
-    shop->DetachAllCustomers(&customers);
+    shop->HandOverCustomers(&customers);
     for (Patron* customer : customers) actors.emplace_back(customer);
     shop->ResetCharacters();
 }

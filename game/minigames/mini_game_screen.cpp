@@ -84,13 +84,13 @@ bool MiniGames_IsStrong(const Zinnet* girl) {
 Zinnet* MiniGames_ChooseParticipant(int type, ShopScene* scene, bool* strong) {
     *strong = false;
     if (!scene) return nullptr;
-    const std::vector<Zinnet*>& girls = scene->franchiseStaff;
+    const std::vector<Zinnet*>& girls = scene->Staff().Girls();
     switch (type) {
         case MiniGameHost::kRobbery:
             return ChooseRobber(girls, strong);
         case MiniGameHost::kPatronPounding:
         case MiniGameHost::kStaffWalkOut:
-            return ChooseNoted(girls, scene->participantId);
+            return ChooseNoted(girls, scene->Customers().ParticipantId());
         case MiniGameHost::kChopper:
             return nullptr;
         default:
@@ -158,8 +158,8 @@ bool MiniGameScreen::MayLaunch(int type, ShopScene* shopScene, Zinnet** girl, bo
     *girl = nullptr;
     if (game_ || IsPopupBoxOpen()) return false;
     if (type == kChopper) return true;
-    if (!shopScene || !shopScene->shop) return false;
-    if (shopScene->shop->miniGame && type != kStaffWalkOut) return false;
+    if (!shopScene || !shopScene->GetShop()) return false;
+    if (shopScene->GetShop()->miniGame && type != kStaffWalkOut) return false;
     *girl = MiniGames_ChooseParticipant(type, shopScene, strong);
     if (!*girl) return false;
     return type == kStaffWalkOut || !Busy(*girl);
@@ -186,8 +186,8 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     game_->shop = shopScene;
     game_->SetParticipant(girl);
     if (shopScene) {
-        game_->savedShopFlag = shopScene->shop->miniGame;
-        shopScene->shop->miniGame = 1;
+        game_->savedShopFlag = shopScene->GetShop()->miniGame;
+        shopScene->GetShop()->miniGame = 1;
         if (Screen* view = ViewOf(shopScene)) view->SetShown(false);
     }
     return true;
@@ -196,9 +196,9 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
 void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
     if (shopScene) {
         if (shopScene->currentCamera &&
-            RwCamera_GetWorld(shopScene->currentCamera) != shopScene->world)
+            RwCamera_GetWorld(shopScene->currentCamera) != shopScene->World())
             shopScene->ToggleKitchenCamera();
-        if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
+        if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->GetShop());
     }
     if (girl) {
         girl->inMiniGame = 1;
@@ -246,8 +246,8 @@ void MiniGameScreen::GiveBack() {
     }
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     if (scene && game_) {
-        if (scene->shop) scene->shop->miniGame = game_->savedShopFlag;
-        scene->participantId = -1;
+        if (scene->GetShop()) scene->GetShop()->miniGame = game_->savedShopFlag;
+        scene->Customers().ForgetParticipant();
         if (Screen* view = ViewOf(scene)) view->SetShown(true);
     }
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(savedSpeed_);

@@ -68,7 +68,7 @@ PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
 
 void PatronPounding::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
-    const Customer* noted = shop ? shop->poundingCustomer : nullptr;
+    const Customer* noted = shop ? shop->Customers().Pounder() : nullptr;
     notedSerial = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
 }
 
@@ -117,7 +117,7 @@ void PatronPounding::CreateCamera() {
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         BuildLookAtMatrix(&m, &eye, &target, &up);
     }
-    camera = MiniGames_CreateCamera(m, shop ? shop->world : nullptr);
+    camera = MiniGames_CreateCamera(m, shop ? shop->World() : nullptr);
 }
 
 void PatronPounding::DestroyCamera() {
@@ -323,7 +323,7 @@ void PatronPounding::Settle() {
     const bool won = patron->knockedOut;
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
     if (won && company) company->AddCash(kWinCash);
-    if (shop && shop->shop) shop->shop->AddReputation(-kReputationLoss);
+    if (shop && shop->GetShop()) shop->GetShop()->AddReputation(-kReputationLoss);
 }
 
 bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
@@ -337,7 +337,7 @@ bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
 }
 
 bool PatronPounding::Render() {
-    RpWorld* world = shop ? shop->world : nullptr;
+    RpWorld* world = shop ? shop->World() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     if (state == kIntro && howTo) {
         ClearCameraToBlack(camera);

@@ -161,7 +161,7 @@ bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
 bool PdaVirus::Render() {
     RwCamera* camera = shop ? shop->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (shop->World()) RpWorld_Render(shop->World());
     switch (state) {
         case kHowTo:
             if (howTo) {

@@ -105,7 +105,7 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
     walkAnimation = "run";
     // Unlike the shop's people, a robber stops plates.
     SetClumpRenderFlags(clump, true);
-    if (shopScene->world) RpWorld_AddClump(shopScene->world, clump);
+    if (shopScene->World()) RpWorld_AddClump(shopScene->World(), clump);
     UpdateIdle(0.0f, nullptr);
     turnTimeFactor = kTurnTime;
     Actor::Update(0.0f);
@@ -115,12 +115,12 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
 
 bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
     return scene &&
-           scene->FindFreeSpotNear(this, &near, spot, false, &scene->floorGrid, 0, nullptr, false);
+           scene->FindFreeSpotNear(this, &near, spot, false, &scene->Grids().Floor(), 0, nullptr, false);
 }
 
 void Robber::GiveWalkOrder(const RwVec3& to) {
     if (!scene) return;
-    WalkTo(&to, nullptr, scene->world);
+    WalkTo(&to, nullptr, scene->World());
     blockedTimer = kRobberRetryStart;
 }
 
@@ -191,7 +191,7 @@ void Robber::RunHoldUp(float dt) {
                 point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
             serving.y = head.y;
             const RwLine line{head, serving};
-            RpWorld* world = scene ? scene->world : nullptr;
+            RpWorld* world = scene ? scene->World() : nullptr;
             // A walk that ended short of a clear line would hold the
             // cut-scene for ever: he aims from where he stands.
             const bool blocked =
@@ -329,11 +329,7 @@ void Robber::Fall(bool headshot) {
     fallTimer = fallDuration;
     down = true;
     ReleaseReservedCells();
-    if (scene) {
-        std::vector<Actor*>& characters = scene->extraActors;
-        auto found = std::find(characters.begin(), characters.end(), this);
-        if (found != characters.end()) characters.erase(found);
-    }
+    if (scene) scene->RemoveCharacter(this);
     for (RpDrawable* drawable : CollectClumpAtomics(clump))
         drawable->object.flags = uint8_t(drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
 }

@@ -135,7 +135,7 @@ RwCamera* Robbery::Camera() const { return shop ? shop->currentCamera : nullptr;
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
     const int32_t cash = company ? company->cash : 0;
-    const Shop* owner = shop ? shop->shop : nullptr;
+    const Shop* owner = shop ? shop->GetShop() : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;
     const int32_t b = chosen / 100;
@@ -401,15 +401,15 @@ void Robbery::PlaceParticipant() {
         participant->UpdateBones();
     }
     ServePoint* first =
-        shop && !shop->servePoints.empty() ? shop->servePoints.front().get() : nullptr;
-    if (first && first->girl && first->girl != participant && shop->world)
-        first->girl->SetInWorld(shop->world, false);
+        shop && !shop->Grids().Points().empty() ? shop->Grids().Points().front().get() : nullptr;
+    if (first && first->girl && first->girl != participant && shop->World())
+        first->girl->SetInWorld(shop->World(), false);
     participantPlaced = participant != nullptr;
     if (participant) participant->UpdateIdle(0.0f, nullptr);
 }
 
 bool Robbery::EndOfPlay() {
-    Shop* owner = shop ? shop->shop : nullptr;
+    Shop* owner = shop ? shop->GetShop() : nullptr;
     Company* company = RobberyCompany();
     if (till == 0) {
         StopMusic();
@@ -493,14 +493,14 @@ bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed
 
 void Robbery::AimAt(int x, int y) {
     RwCamera* camera = Camera();
-    if (!camera || !camera->object.xform || !shop || !shop->world) return;
+    if (!camera || !camera->object.xform || !shop || !shop->World()) return;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
     if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(ray.end, ray.start));
     const RwLine reach{ray.start, RwVec3_Add(ray.start, RwVec3_Scale(along, kPickReach))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (WorldLineHitAtomics(shop->world, &reach, &hit, 0)) {
+    if (WorldLineHitAtomics(shop->World(), &reach, &hit, 0)) {
         aimPoint = hit.point;
         return;
     }
@@ -531,10 +531,10 @@ Robber* Robbery::SpawnRobber() {
     if (!shop || route.empty()) return nullptr;
     auto robber = std::make_unique<Robber>();
     if (!robber->Init(shop, participant)) return nullptr;
-    shop->extraActors.push_back(robber.get());
+    shop->AddCharacter(robber.get());
     const RwVec3 outside = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
     RwVec3 spot = outside;
-    shop->FindFreeSpotNear(robber.get(), &outside, &spot, false, &shop->floorGrid, 0, nullptr,
+    shop->FindFreeSpotNear(robber.get(), &outside, &spot, false, &shop->Grids().Floor(), 0, nullptr,
                            false);
     robber->TeleportTo(&spot, nullptr);
     const int32_t last = int32_t(route.size()) - 1;
@@ -551,11 +551,7 @@ void Robbery::RemoveRobber(Robber* robber) {
                      [robber](const std::unique_ptr<Robber>& r) { return r.get() == robber; });
     if (found == robbers.end()) return;
     TakeOutOfWorld(robber);
-    if (shop) {
-        std::vector<Actor*>& characters = shop->extraActors;
-        auto at = std::find(characters.begin(), characters.end(), robber);
-        if (at != characters.end()) characters.erase(at);
-    }
+    if (shop) shop->RemoveCharacter(robber);
     DropDecalsOn(robber);
     if (robber->cashBag) {
         DestroyBag(robber->cashBag);
@@ -661,10 +657,10 @@ bool Robbery::CleanUp() {
     hudFont = 0;
     if (plateFile) plateFile->Release();
     plateFile = nullptr;
-    ServePoint* first = shop->servePoints.empty() ? nullptr : shop->servePoints.front().get();
+    ServePoint* first = shop->Grids().Points().empty() ? nullptr : shop->Grids().Points().front().get();
     if (first && first->girl && first->girl != participant && !first->girl->GetWorld() &&
-        shop->world)
-        first->girl->SetInWorld(shop->world, true);
+        shop->World())
+        first->girl->SetInWorld(shop->World(), true);
     if (participantPlaced && participant) {
         const RwVec3 at = savedParticipantMatrix.pos;
         const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix.at);

@@ -65,7 +65,7 @@ uint8_t Alpha(float share) { return uint8_t(std::clamp(share, 0.0f, 1.0f) * 255.
 }  // namespace
 
 Robbery::FlyingPlate* Robbery::ThrowPlate() {
-    if (platesLeft <= 0 || !plateTemplate || !participant || !shop || !shop->world) {
+    if (platesLeft <= 0 || !plateTemplate || !participant || !shop || !shop->World()) {
         if (gSoundInterface) gSoundInterface->PlayOnce("Bleeps/more_beeps6");
         return nullptr;
     }
@@ -99,7 +99,7 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     charge = 0.0f;
     if (!plate.model || !plate.model->clump || !plate.model->clump->xform) return nullptr;
     SetXformWorldMatrix(plate.model->clump->xform, &m, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(shop->world, plate.model->clump);
+    RpWorld_AddClump(shop->World(), plate.model->clump);
     plate.model->speed = 1.0f;
     plates.push_back(std::move(plate));
     return &plates.back();
@@ -115,8 +115,8 @@ void Robbery::UpdatePlates(float dt) {
         }
         plates.erase(plates.begin() + long(i));
     }
-    if (!shop || !shop->world) return;
-    for (FlyingPlate& plate : plates) RpWorld_AddClump(shop->world, plate.model->clump);
+    if (!shop || !shop->World()) return;
+    for (FlyingPlate& plate : plates) RpWorld_AddClump(shop->World(), plate.model->clump);
 }
 
 bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
@@ -140,7 +140,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
         CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
         const RwVec3 flying = plate.velocity;
         const float radius = model.sphere.radius > 0.0f ? model.sphere.radius : 1.0f;
-        if (SweptMoveWithBounce(shop ? shop->world : nullptr, frame, dt, &plate.age, radius,
+        if (SweptMoveWithBounce(shop ? shop->World() : nullptr, frame, dt, &plate.age, radius,
                                 kPlateGravity, &plate.velocity, &hit)) {
             Robber* robber = FindRobberByDrawable(hit.object);
             if (!(robber && robber->down) && plate.breakDuration == 0.0f) {
@@ -171,7 +171,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
 
 void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
     RpClump* broken = plateFile ? plateFile->FindClump("obj_mini_platebroken") : nullptr;
-    if (!broken || !shop || !shop->world) return;
+    if (!broken || !shop || !shop->World()) return;
     for (RpDrawable* shard : CollectClumpAtomics(broken)) {
         const RwVec3 p = shard->object.xform ? shard->object.xform->modelling.pos : RwVec3{};
         RpDrawable* copy = RpDrawable_Clone(shard);
@@ -184,7 +184,7 @@ void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
         RwXform_Translate(frame, &p, RW_COMBINE_PRE);
         RpDrawable_SetXform(copy, frame);
         NoCollisions(copy);
-        RpWorld_AddDrawable(shop->world, copy);
+        RpWorld_AddDrawable(shop->World(), copy);
         FlyingDebris piece;
         piece.drawable = copy;
         piece.lifetime = kShardLife + MiniGames_RandomUnit();
@@ -205,7 +205,7 @@ void Robbery::UpdateDebris(float dt) {
             continue;
         }
         const float r = RpDrawable_GetWorldSphere(piece.drawable)->radius;
-        SweptMoveWithBounce(shop ? shop->world : nullptr, piece.drawable->object.xform, dt,
+        SweptMoveWithBounce(shop ? shop->World() : nullptr, piece.drawable->object.xform, dt,
                             &piece.age, r, r * r * r * kDebrisGravity, &piece.velocity, nullptr);
         SetDrawableBlendedLook(piece.drawable,
                                Alpha(std::cos(piece.age / piece.lifetime * kQuarterTurn)), false);
@@ -226,7 +226,7 @@ void Robbery::RemoveDebris(size_t index) {
 }
 
 void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
-    RpWorld* world = shop ? shop->world : nullptr;
+    RpWorld* world = shop ? shop->World() : nullptr;
     if (!world) return;
     // Never on a plate or a robber: they leave the world for the query.
     std::vector<RpClump*> out;

@@ -86,7 +86,7 @@ bool Robbery::Render() {
     } else if (state == kPlay) {
         RenderPlay(camera);
     } else if (RwCamera_BeginUpdate(camera)) {
-        if (shop->world) RpWorld_Render(shop->world);
+        if (shop->World()) RpWorld_Render(shop->World());
         RwCamera_EndUpdate(camera);
     }
     return true;
@@ -107,7 +107,7 @@ void Robbery::RenderCutScene(RwCamera* camera) {
         RwCamera_EndUpdate(camera);
         return;
     }
-    if (shop->world) RpWorld_Render(shop->world);
+    if (shop->World()) RpWorld_Render(shop->World());
     if (gunman && gunman->clump)
         RenderClumpShadow(camera, gunman->clump, nullptr, kRobberyShadowFlags);
     shop->RenderCharacterShadows(camera);
@@ -116,7 +116,7 @@ void Robbery::RenderCutScene(RwCamera* camera) {
 
 void Robbery::RenderPlay(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (shop->World()) RpWorld_Render(shop->World());
     for (const std::unique_ptr<Robber>& robber : robbers) robber->RenderBloodSprays();
     if (auto* layer = dynamic_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
         layer && !bloodDecals.empty()) {

@@ -48,7 +48,7 @@ bool StaffWalkOut::Update(float) {
 
 void StaffWalkOut::Begin() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
-    if (!shop || !participant || participant->GetWorld() == shop->world) {
+    if (!shop || !participant || participant->GetWorld() == shop->World()) {
         state = kSetOff;
         return;
     }
@@ -56,9 +56,9 @@ void StaffWalkOut::Begin() {
     RwVec3 spot{};
     RwVec3 target{};
     const bool found = shop->GetLocator(kFloorSpot, &target, nullptr) &&
-                       shop->FindFreeSpotNear(participant, &target, &spot, false, &shop->floorGrid,
+                       shop->FindFreeSpotNear(participant, &target, &spot, false, &shop->Grids().Floor(),
                                               0, nullptr, false);
-    if (found && participant->WalkTo(&spot, nullptr, shop->world)) {
+    if (found && participant->WalkTo(&spot, nullptr, shop->World())) {
         participant->previousState = participant->state;
         participant->state = Worker::kStateWalkTask;
         participant->PushState(Worker::kStateStormOut);
@@ -66,7 +66,7 @@ void StaffWalkOut::Begin() {
         return;
     }
     // A walk that cannot be planned would never arrive: she is put there.
-    participant->MoveToWorld(shop->world);
+    participant->MoveToWorld(shop->World());
     participant->TeleportTo(found ? &spot : &target, nullptr);
     state = kSetOff;
 }
@@ -83,12 +83,12 @@ void StaffWalkOut::SetOff() {
         savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
     LookAtHer();
     std::vector<RwVec3> route;
-    if (!shop->entrances.empty()) {
-        const Entrance& entry = shop->entrances.front();
+    if (!shop->Grids().Entrances().empty()) {
+        const Entrance& entry = shop->Grids().Entrances().front();
         route.assign(entry.path.rbegin(), entry.path.rend());
         route.push_back(entry.position);
     }
-    participant->WalkRoute(route, nullptr, shop->world);
+    participant->WalkRoute(route, nullptr, shop->World());
     if (ServePoint* point = participant->servePoint) {
         point->taken = 0;
         point->girl = nullptr;
@@ -126,7 +126,7 @@ bool StaffWalkOut::Render() {
                 state = kFinished;
                 break;
             }
-            if (shop && shop->world) RpWorld_Render(shop->world);
+            if (shop && shop->World()) RpWorld_Render(shop->World());
             DrawLetterbox(camera, sceneStart);
             const bool black = FadeOut(camera, kFadeSeconds);
             RwCamera_EndUpdate(camera);
@@ -145,8 +145,8 @@ bool StaffWalkOut::Render() {
 
 void StaffWalkOut::RenderShop(RwCamera* through, bool bars) {
     if (!through || !RwCamera_BeginUpdate(through)) return;
-    if (shop && shop->world) {
-        RpWorld_Render(shop->world);
+    if (shop && shop->World()) {
+        RpWorld_Render(shop->World());
         shop->RenderCharacterShadows(through);
     }
     if (bars) DrawLetterbox(through, sceneStart);

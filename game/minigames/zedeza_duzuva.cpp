@@ -170,7 +170,7 @@ void GeezerGamble::BeginIntro() {
     const RwVec3 eye = RwVec3_Add(middle, RwVec3_Scale(Side(h), kIntroSide));
     RwXformMatrix look{};
     BuildLookAtMatrix(&look, &eye, &middle, nullptr);
-    if (!camera) camera = MiniGames_CreateCamera(look, shop->world);
+    if (!camera) camera = MiniGames_CreateCamera(look, shop->World());
     ResetParticipantAndShop();
     MiniGames_ReadFrameTimerOnce();
     letterboxStart = Clock();
@@ -205,7 +205,7 @@ bool GeezerGamble::SetUp(bool build) {
     if (!shop || !participant) return false;
     shop->ResetCharacters();
     thrower = std::make_unique<DiceThrower>();
-    if (!thrower->SetUp(participant, shop->world)) {
+    if (!thrower->SetUp(participant, shop->World())) {
         thrower.reset();
         return false;
     }
@@ -253,7 +253,7 @@ bool GeezerGamble::MakeDisplayDie() {
 }
 
 void GeezerGamble::MakeLight() {
-    light = MakeFramedLight(shop->world, RP_LIGHT_DIRECTIONAL);
+    light = MakeFramedLight(shop->World(), RP_LIGHT_DIRECTIONAL);
     if (!light) return;
     RpLight_SetColour(light, &kLightColour);
     RwXform* frame = light->object.xform;
@@ -400,14 +400,14 @@ bool GeezerGamble::Render() {
             return true;
         }
         if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
-        if (shop->world) RpWorld_Render(shop->world);
+        if (shop->World()) RpWorld_Render(shop->World());
         DrawLetterbox(camera, letterboxStart);
         if (introState == kPause && FadeOut(camera, kPauseSeconds)) introState = kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return true;
     }
     if (!camera || !shop || !RwCamera_BeginUpdate(camera)) return true;
-    if (shop->world) RpWorld_Render(shop->world);
+    if (shop->World()) RpWorld_Render(shop->World());
     RwCamera_EndUpdate(camera);
     RenderDisplayDie();
     return true;

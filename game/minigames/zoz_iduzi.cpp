@@ -157,7 +157,7 @@ bool RatSiege::UpdatePlay(float dt) {
         return false;
     }
     timeLeft -= dt;
-    Shop* owner = shop ? shop->shop : nullptr;
+    Shop* owner = shop ? shop->GetShop() : nullptr;
     if (timeLeft <= 0.0f) {
         if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
         ShowBox(kTextTimeOut, kSiegeTickOnly, kIntroOrNotice);
@@ -187,7 +187,7 @@ void RatSiege::SetUpIntro() {
     if (shop) {
         shop->doorsHeldOpen = 1;
         shop->ResetCharacters();
-        if (shop->shop) shop->shop->miniGame = 1;
+        if (shop->GetShop()) shop->GetShop()->miniGame = 1;
     }
     if (participant) participant->ResetToIdle();
     MainFramework* app = GetApplication();
@@ -196,8 +196,8 @@ void RatSiege::SetUpIntro() {
     CreateGameCamera(introCameraMatrix);
     const RwVec3 goal = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kGoalAhead));
     const RwVec3 centre = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kSwarmBehind));
-    Zinnet* first = shop && !shop->franchiseStaff.empty() ? shop->franchiseStaff.front() : nullptr;
-    swarm.Build(ratFile, shop ? shop->world : nullptr, first ? first->grid : nullptr, floor, centre,
+    Zinnet* first = shop && !shop->Staff().Girls().empty() ? shop->Staff().Girls().front() : nullptr;
+    swarm.Build(ratFile, shop ? shop->World() : nullptr, first ? first->grid : nullptr, floor, centre,
                 goal);
     introStart = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
@@ -226,13 +226,13 @@ bool RatSiege::SetUp(bool build) {
         locators[slot] = shop ? shop->FindLocator(kPileLocators[slot]) : nullptr;
     rats.ratFile = ratFile;
     rats.participant = participant;
-    rats.BuildPiles(shop ? shop->world : nullptr, locators);
+    rats.BuildPiles(shop ? shop->World() : nullptr, locators);
     RwVec3 smacker{};
     RwVec3 look{0.0f, 0.0f, 1.0f};
     const bool spot = shop && shop->GetLocator(kSmacker, &smacker, &look);
     weapon = std::make_unique<RatWeapon>();
     weapon->floor = floor;
-    if (!participant || !spot || !weapon->Create(participant, shop->world)) {
+    if (!participant || !spot || !weapon->Create(participant, shop->World())) {
         weapon.reset();
     } else {
         const RwVec3 facing = RwVec3_Add(smacker, look);
@@ -260,7 +260,7 @@ void RatSiege::PlaceGameCamera() {
 }
 
 void RatSiege::CreateGameCamera(const RwXformMatrix& matrix) {
-    if (!gameCamera) gameCamera = MiniGames_CreateCamera(matrix, shop ? shop->world : nullptr);
+    if (!gameCamera) gameCamera = MiniGames_CreateCamera(matrix, shop ? shop->World() : nullptr);
 }
 
 void RatSiege::ShakeCamera() {
@@ -283,12 +283,12 @@ bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
         if (pressed == kSiegeRightButton) weapon->SwapTool();
         if (pressed == kSiegeLeftButton) weapon->Swing();
     }
-    if (dx == 0 || !weapon || !gameCamera || !shop || !shop->world) return false;
+    if (dx == 0 || !weapon || !gameCamera || !shop || !shop->World()) return false;
     RwLine ray{};
     const RwVec2 pixel{float(Ui_PointerX()), float(Ui_PointerY())};
     if (!RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return false;
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (!WorldLineHitAtomics(shop->world, &ray, &hit, 0)) return false;
+    if (!WorldLineHitAtomics(shop->World(), &ray, &hit, 0)) return false;
     weapon->AimAt({hit.point.x, floor, hit.point.z});
     return false;
 }

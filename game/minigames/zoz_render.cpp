@@ -54,7 +54,7 @@ void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {
 bool RatSiege::Render() {
     if (state == kPlay || state == kIntro) {
         if (!gameCamera || !RwCamera_BeginUpdate(gameCamera)) return true;
-        RpWorld* world = shop ? shop->world : nullptr;
+        RpWorld* world = shop ? shop->World() : nullptr;
         if (phase == kCameraIntro) {
             DrawSiegeWorld(gameCamera, world);
             DrawLetterbox(gameCamera, introStart);
@@ -72,7 +72,7 @@ bool RatSiege::Render() {
     // The shop as usual through its own camera.
     RwCamera* camera = shop ? shop->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    DrawSiegeWorld(camera, shop->world);
+    DrawSiegeWorld(camera, shop->World());
     RwCamera_EndUpdate(camera);
     return true;
 }

@@ -90,7 +90,7 @@ bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world
     levelSwitch = 0;
     if (levelChange) {
         RwVec3 stairs{};
-        if (!scene->FindFreeSpotNear(this, &scene->stairsPoint, &stairs, true, nullptr, 0, nullptr,
+        if (!scene->FindFreeSpotNear(this, &scene->Grids().StairsPoint(), &stairs, true, nullptr, 0, nullptr,
                                      false)) {
             return false;
         }
@@ -103,7 +103,7 @@ bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world
     pendingDestination = finalDestination = *destination;
     if (worldChange) {
         if (look) pendingLookAt = *look;
-        if (current == scene->world) {
+        if (current == scene->World()) {
             scene->GetLocator(kTeleport, &passage, nullptr);
         } else {
             scene->GetKitchenLocator(kTeleport, &passage, nullptr);
@@ -453,7 +453,7 @@ void Actor::PlayFootstep() {
 }
 
 void Actor::MaybeDirty(const WalkCell& cell) {
-    if (LeavesNoDirt() || grid != &scene->floorGrid || GetShopProcess().runningHost ||
+    if (LeavesNoDirt() || grid != &scene->Grids().Floor() || GetShopProcess().runningHost ||
         !grid->WearTest(cell.column, cell.row) || !scene->IsNearCounter(cell.column, cell.row) ||
         grid->HasMess(cell.column, cell.row) || scene->messDecals.size() >= size_t(kMaxMesses)) {
         return;
@@ -534,7 +534,7 @@ bool Actor::ArriveAtWaypoint() {
         route.erase(route.begin());
         if (route.empty() && levelSwitch) {
             ReleaseReservedCells();
-            grid = grid == &scene->upperGrid ? &scene->floorGrid : &scene->upperGrid;
+            grid = grid == &scene->Grids().Upper() ? &scene->Grids().Floor() : &scene->Grids().Upper();
             ReserveCells(&position);
         }
         goalCell = CellOf(*grid, waypoint);
@@ -550,16 +550,16 @@ void Actor::PassToOtherWorld() {
     ReleaseReservedCells();
     const bool hadLookAt = hasLookAt != 0;
     RwVec3 point{};
-    if (GetWorld() == scene->world) {
-        MoveToWorld(scene->kitchenWorld);
-        pathFinder = &scene->kitchenPathFinder;
-        grid = &scene->kitchenGrid;
+    if (GetWorld() == scene->World()) {
+        MoveToWorld(scene->KitchenWorld());
+        pathFinder = &scene->Grids().KitchenPaths();
+        grid = &scene->Grids().Kitchen();
         scene->GetKitchenLocator(kTeleport, &point, nullptr);
         TeleportTo(&point, nullptr);
     } else {
-        MoveToWorld(scene->world);
-        pathFinder = &scene->floorPathFinder;
-        grid = &scene->floorGrid;
+        MoveToWorld(scene->World());
+        pathFinder = &scene->Grids().FloorPaths();
+        grid = &scene->Grids().Floor();
         scene->GetLocator(kTeleport, &point, nullptr);
         const WalkCell cell = CellOf(*grid, point);
         point.y = grid->GetCellHeight(cell.column, cell.row);

@@ -192,7 +192,7 @@ bool Customer::Cleanup() {
     ReleaseTray();
     ReleaseBag();
     ReleaseCrumbs();
-    if (scene && scene->selectedActor == this) scene->selectedActor = nullptr;
+    if (scene) scene->Customers().Deselect(this);
     // Out of the queue first: the stop forgets the serve point.
     LeaveServePointQueue();
     Stop();
@@ -335,7 +335,7 @@ RwVec3 Customer::BonePosition(int32_t bone) {
     return matrix ? matrix->pos : position;
 }
 
-bool Customer::OnFloorGrid() const { return scene && grid == &scene->floorGrid; }
+bool Customer::OnFloorGrid() const { return scene && grid == &scene->Grids().Floor(); }
 
 void Customer::PlaySoundAtBone(const char* name, int32_t bone, float nearDistance,
                                float farDistance) {

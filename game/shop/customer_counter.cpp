@@ -142,7 +142,7 @@ bool Customer::RateStaff(Zinnet* girl) {
         shown == kIgnoredAccessory ? nullptr : GetAccessoryDef(int16_t(shown));
     if (exposed) {
         const int32_t liked =
-            ExposureLiked(profile.GetExposurePref(), SiteKind(scene ? scene->shop : nullptr));
+            ExposureLiked(profile.GetExposurePref(), SiteKind(scene ? scene->GetShop() : nullptr));
         const int32_t d = std::abs(exposed->exposure / 20 - liked);
         if (d <= 1) {
             profile.ChangeMood(50.0f);
@@ -223,7 +223,7 @@ void Customer::PlayGreetingSound() {
 // The first of the first three favourites the shop can make; every one
 // missing or not makeable costs mood, and with none the shop picks.
 void Customer::ChooseProduct() {
-    const Shop* shop = scene ? scene->shop : nullptr;
+    const Shop* shop = scene ? scene->GetShop() : nullptr;
     int32_t skipped = 0;
     int32_t chosen = -1;
     for (int32_t i = 0; i < kChoices; ++i) {
@@ -330,7 +330,7 @@ void Customer::Receive(float dt) {
         SetState(kCustomerLeave);
         return;
     }
-    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && scene && scene->trayModel) {
+    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && scene && scene->Assets().TrayModel()) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }

@@ -24,7 +24,6 @@ constexpr const char* kTrayStack = "traystack";
 constexpr const char* kMeals[] = {"eating01", "eating02", "eatingidle"};
 constexpr int32_t kTrayMenu = 36;
 constexpr float kStackStep = 0.3f;
-constexpr size_t kStackHeight = 5;
 constexpr float kTrayReturn = 0.5f;
 constexpr int32_t kEatingMouth = 2;
 constexpr float kEatingNear = 12.7f;
@@ -39,7 +38,7 @@ float GameTime() { return GetGame().session->GetTime(); }
 }  // namespace
 
 void Customer::BuildTray() {
-    tray = RpClump_Clone(scene->trayModel);
+    tray = RpClump_Clone(scene->Assets().TrayModel());
     if (!tray) return;
     RpWorld_AddClump(GetWorld(), tray);
     HoldTray();
@@ -223,7 +222,7 @@ void Customer::ReturnTray(float dt) {
     }
     if (stateTimer == 0.0f) {
         RwXformMatrix onStack = *stack;
-        onStack.pos.y += kStackStep * float(scene->stackedTrays.size());
+        onStack.pos.y += kStackStep * float(scene->Assets().StackedTrayCount());
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
     }
     stateTimer += dt;
@@ -234,12 +233,10 @@ void Customer::ReturnTray(float dt) {
     RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     if (t < 1.0f) return;
     ReleaseFoodModels();
-    if (scene->stackedTrays.size() < kStackHeight) {
-        scene->stackedTrays.push_back(tray);
+    if (scene->Assets().StackTray(tray))
         tray = nullptr;
-    } else {
+    else
         ReleaseTray();
-    }
     slideProgress = 1.1f;
     SetState(kCustomerLeave);
     SetWalkAnimation("walk");

@@ -118,7 +118,7 @@ void Customer::LieAfterSlip(float dt) {
         return;
     }
     if (scene) {
-        for (const auto& point : scene->servePoints) {
+        for (const auto& point : scene->Grids().Points()) {
             Zinnet* girl = point->girl;
             if (!girl || girl->calmTarget != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);

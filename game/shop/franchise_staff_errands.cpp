@@ -63,7 +63,7 @@ void FranchiseStaffBase::BreakStep(float dt) {
 void FranchiseStaffBase::QueueBreakWalks() {
     RwXformMatrix spot{};
     bool found = false;
-    if (scene && scene->kitchenWorld && GetWorld() == scene->kitchenWorld) {
+    if (scene && scene->KitchenWorld() && GetWorld() == scene->KitchenWorld()) {
         found = scene->CopyKitchenLocator(kKitchenBreak, &spot);
     } else if (const RwXformMatrix* floor = scene ? scene->FindLocator(kFloorBreak) : nullptr) {
         spot = *floor;
@@ -82,7 +82,7 @@ void FranchiseStaffBase::QueueBreakWalks() {
 
 bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
     if (!scene) return false;
-    for (const Zinnet* other : scene->franchiseStaff) {
+    for (const Zinnet* other : scene->Staff().Girls()) {
         if (other == this || other->servePoint == servePoint || !OnBreak(other)) continue;
         *where = other->position;
         return true;
@@ -110,7 +110,7 @@ void FranchiseStaffBase::QueuePostWalk() {
             return;
         target = post.pos;
     }
-    RpWorld* postWorld = servePoint || !scene->kitchenWorld ? scene->world : scene->kitchenWorld;
+    RpWorld* postWorld = servePoint || !scene->KitchenWorld() ? scene->World() : scene->KitchenWorld();
     if (QueueWalk(kStateIdleAtPost, postWorld, target, look)) PushState(kStateWalkTask);
 }
 

@@ -68,13 +68,13 @@ void Customer::Demand(float dt) {
 void Customer::ClearShopForDemand() {
     ReleaseChair();
     if (!scene) return;
-    scene->selectedActor = nullptr;
-    for (Zinnet* girl : scene->franchiseStaff) {
+    scene->Customers().Select(nullptr);
+    for (Zinnet* girl : scene->Staff().Girls()) {
         if (!girl->servePoint) continue;
         girl->ResetToIdle();
         girl->ReturnToPost();
     }
-    for (Patron* customer : scene->customers) {
+    for (Patron* customer : scene->Customers().All()) {
         if (customer->state == kCustomerGone) continue;
         customer->ResetStates();
         customer->SetState(kCustomerLeave);
@@ -88,8 +88,8 @@ void Customer::ShowDemand() {
 }
 
 bool Customer::GambleOffered() const {
-    if (!scene || scene->franchiseStaff.empty() || GetShopProcess().runningHost) return false;
-    return scene->franchiseStaff.front()->ServesAtCounter();
+    if (!scene || scene->Staff().Girls().empty() || GetShopProcess().runningHost) return false;
+    return scene->Staff().Girls().front()->ServesAtCounter();
 }
 
 void Customer::Warn(float dt) {
@@ -117,7 +117,7 @@ void Customer::WalkOutOfShop() {
 
 void Customer::EndDemand() {
     Dialog().Close();
-    if (scene && scene->shop) scene->shop->arrivalPause = scene->savedArrivalPause;
+    if (scene && scene->GetShop()) scene->GetShop()->arrivalPause = scene->Customers().SavedArrivalPause();
 }
 
 void Customer::ChooseGamble(int32_t) {
@@ -130,7 +130,7 @@ void Customer::ChooseGamble(int32_t) {
     // Refused: the demand comes again on his next update, and nobody
     // arrives meanwhile.
     dialogShown = 0;
-    if (scene && scene->shop) scene->shop->arrivalPause = 1;
+    if (scene && scene->GetShop()) scene->GetShop()->arrivalPause = 1;
 }
 
 void Customer::ChoosePay(int32_t) {

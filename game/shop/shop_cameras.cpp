@@ -102,7 +102,7 @@ void ReadFloat(const XmlNode* element, const char* attribute, float* value) {
 }  // namespace
 
 void ShopScene::CollectCameras(RpWorld* source) {
-    const RwVec3 diagonal = RwVec3_Sub(world->box.maximum, world->box.minimum);
+    const RwVec3 diagonal = RwVec3_Sub(World()->box.maximum, World()->box.minimum);
     Collected into{&shopCameras, &kitchenCameras, RwVec3_Length(&diagonal)};
     RpWorld_ForAllClumps(source, RegisterClumpCameras, &into);
 }
@@ -123,7 +123,7 @@ void ShopScene::TakeMiniGameCameras() {
 }
 
 bool ShopScene::SetUpCameras() {
-    CollectCameras(world);
+    CollectCameras(World());
     TakeMiniGameCameras();
     if (!shopCameras.empty())
         std::qsort(shopCameras.data(), shopCameras.size(), sizeof(CameraFrame*), _SortCameras);
@@ -131,8 +131,8 @@ bool ShopScene::SetUpCameras() {
     currentKitchenView = 0;
     if (shopCameras.empty()) return false;
     currentCamera = shopCameras.front()->camera;
-    ReadCameraFrames(&shopCameras, sceneFile);
-    if (kitchenFile) ReadCameraFrames(&kitchenCameras, kitchenFile);
+    ReadCameraFrames(&shopCameras, Assets().SceneFile());
+    if (Assets().KitchenFile()) ReadCameraFrames(&kitchenCameras, Assets().KitchenFile());
     return true;
 }
 
@@ -256,9 +256,9 @@ void ShopScene::RenderCharacterShadows(RwCamera* camera) {
     if (!camera) return;
     UseCharacterShadowSettings();
     ShadowSettings& settings = GetShadowSettings();
-    RenderShadowsIn(camera, customers);
-    RenderShadowsIn(camera, generalStaff);
-    RenderShadowsIn(camera, franchiseStaff);
+    RenderShadowsIn(camera, Customers().All());
+    RenderShadowsIn(camera, Staff().General());
+    RenderShadowsIn(camera, Staff().Girls());
     const ShadowSettings defaults;
     settings.strength = defaults.strength;
     settings.offsetFactor = defaults.offsetFactor;

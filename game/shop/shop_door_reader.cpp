@@ -72,8 +72,8 @@ RwVec3 OpenDirectionOf(const ShopDoor& door) {
 void ShopScene::ReadDoors() {
     doors.clear();
     std::vector<std::string> linkNames;
-    ReadDoorsOf(sceneFile, world, true, &linkNames);
-    if (kitchenFile) ReadDoorsOf(kitchenFile, kitchenWorld, false, &linkNames);
+    ReadDoorsOf(Assets().SceneFile(), World(), true, &linkNames);
+    if (Assets().KitchenFile()) ReadDoorsOf(Assets().KitchenFile(), KitchenWorld(), false, &linkNames);
     LinkDoors(linkNames);
     for (ShopDoor& door : doors)
         if (!door.internal) door.openDirection = OpenDirectionOf(door);

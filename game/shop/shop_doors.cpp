@@ -65,11 +65,11 @@ void ShopScene::UpdateDoors(float dt) {
 
 void ShopScene::CollectDoorPairs() {
     doorPairs.clear();
-    for (Patron* customer : customers)
+    for (Patron* customer : Customers().All())
         if (MayOpenDoors(customer)) AddDoorPairs(customer);
-    for (Zinnet* member : franchiseStaff) AddDoorPairs(member);
-    for (GeneralStaff* member : generalStaff) AddDoorPairs(member);
-    for (Actor* actor : extraActors) AddDoorPairs(actor);
+    for (Zinnet* member : Staff().Girls()) AddDoorPairs(member);
+    for (GeneralStaff* member : Staff().General()) AddDoorPairs(member);
+    for (Actor* actor : Customers().Characters()) AddDoorPairs(actor);
 }
 
 void ShopScene::AddDoorPairs(Actor* actor) {
@@ -89,9 +89,9 @@ void ShopScene::StepDoorPasses() {
             if (pair.actor == actor) return pair.door;
         return nullptr;
     };
-    for (Patron* customer : customers) PassDoor(customer, firstDoor(customer));
-    for (Zinnet* member : franchiseStaff) PassDoor(member, firstDoor(member));
-    for (Actor* actor : extraActors) PassDoor(actor, firstDoor(actor));
+    for (Patron* customer : Customers().All()) PassDoor(customer, firstDoor(customer));
+    for (Zinnet* member : Staff().Girls()) PassDoor(member, firstDoor(member));
+    for (Actor* actor : Customers().Characters()) PassDoor(actor, firstDoor(actor));
 }
 
 void ShopScene::PassDoor(Actor* actor, const ShopDoor* door) {

@@ -103,8 +103,8 @@ bool ShopEggs::Init(ShopScene* owner) {
     if (file) file->Release();
     if (!sphere) return Fail();
     for (int32_t k = 0; k < kKindCount; ++k) kinds[kKinds[k].name] = k;
-    const std::vector<int32_t>& found = scene->shop->GetCurrentLevelList();
-    for (const auto& [name, object] : scene->sceneFile->clumpMap) {
+    const std::vector<int32_t>& found = scene->GetShop()->GetCurrentLevelList();
+    for (const auto& [name, object] : scene->Assets().SceneFile()->clumpMap) {
         if (!IsEggName(name)) continue;
         if (std::find(found.begin(), found.end(), KindOf(name)) != found.end()) continue;
         if (!CreateEgg(name, object, sphereModel)) return Fail();
@@ -137,7 +137,7 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
                                 scene->currentCamera ? scene->currentCamera->object.xform : nullptr,
                                 kEnvCoefficient);
     }
-    RpWorld* world = scene->world;
+    RpWorld* world = scene->World();
     if (!egg.model || !egg.sphere || !envMap || !world) {
         DestroyClumpInWorld(egg.model);
         DestroyClumpInWorld(egg.sphere);

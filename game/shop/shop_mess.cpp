@@ -83,7 +83,7 @@ void ClearBlock(PathCell& block) {
 
 bool ShopScene::ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up,
                             float depth, float size, int32_t queryFlags, MessDecal* into) {
-    if (!world || !messProjector.Project(world, &from, &direction, &up, depth, size, kSurfaceOffset,
+    if (!World() || !messProjector.Project(World(), &from, &direction, &up, depth, size, kSurfaceOffset,
                                          queryFlags, false))
         return false;
     into->pieces.clear();
@@ -102,13 +102,13 @@ void ShopScene::TellCleaner(int32_t key) {
 void ShopScene::AddMessAtCell(int col, int row, const RwVec3* dir) {
     const int32_t column = col & ~1;
     const int32_t blockRow = row & ~1;
-    if (!floorGrid.Contains(column, blockRow)) return;
-    PathCell& block = floorGrid.Cell(column, blockRow);
+    if (!Grids().Floor().Contains(column, blockRow)) return;
+    PathCell& block = Grids().Floor().Cell(column, blockRow);
     const uint8_t wasMarked = block.mark;
     block.mark = 1;
-    const RwVec3 centre{column * WalkGrid::kCell + floorGrid.origin.x + WalkGrid::kCell,
+    const RwVec3 centre{column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kCell,
                         block.height + WalkGrid::kHalfCell,
-                        blockRow * WalkGrid::kCell + floorGrid.origin.z + WalkGrid::kCell};
+                        blockRow * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kCell};
     const float size = RandomSize(kCellSize);
     const RwVec3 up = TurnedUp(dir);
     MessDecal decal;
@@ -129,15 +129,15 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     const RwVec3 from = actor->pos;
     int32_t column = 0;
     int32_t row = 0;
-    floorGrid.WorldToCell(&from, &column, &row);
+    Grids().Floor().WorldToCell(&from, &column, &row);
     column &= ~1;
     row &= ~1;
-    if (!floorGrid.Contains(column, row)) return;
-    PathCell& block = floorGrid.Cell(column, row);
+    if (!Grids().Floor().Contains(column, row)) return;
+    PathCell& block = Grids().Floor().Cell(column, row);
     if (block.mark || block.decalMark) return;
-    const RwVec3 floorCentre{column * WalkGrid::kCell + floorGrid.origin.x + WalkGrid::kHalfCell,
+    const RwVec3 floorCentre{column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kHalfCell,
                              block.height,
-                             row * WalkGrid::kCell + floorGrid.origin.z + WalkGrid::kHalfCell};
+                             row * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kHalfCell};
     RwVec3 toward = RwVec3_Sub(floorCentre, from);
     // Standing on the centre the decal goes where the character looks.
     if (RwVec3_Normalise(&toward, &toward) == 0.0f) {
@@ -161,32 +161,32 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
 }
 
 bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
-    if (!floorGrid.Contains(column, row) || !IsCellFree(column, row, nullptr, true, &floorGrid))
+    if (!Grids().Floor().Contains(column, row) || !IsCellFree(column, row, nullptr, true, &Grids().Floor()))
         return false;
-    const PathCell& block = floorGrid.Cell(column, row);
+    const PathCell& block = Grids().Floor().Cell(column, row);
     if (block.mark || block.decalMark) return false;
-    if (servePoints.empty()) return true;
+    if (Grids().Points().empty()) return true;
     int32_t fromColumn = 0;
     int32_t fromRow = 0;
-    floorGrid.WorldToCell(&servePoints.front()->queueHead, &fromColumn, &fromRow);
+    Grids().Floor().WorldToCell(&Grids().Points().front()->queueHead, &fromColumn, &fromRow);
     ShopProcess& process = GetShopProcess();
     const uint8_t saved = process.pathThroughReserved;
     process.pathThroughReserved = 1;
-    const bool reached = floorPathFinder.FindPath(fromColumn, fromRow, column, row);
+    const bool reached = Grids().FloorPaths().FindPath(fromColumn, fromRow, column, row);
     process.pathThroughReserved = saved;
     return reached;
 }
 
 void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     // A trash file without models drops nothing.
-    if (!trashFile || trashFile->clumps.empty() || !world) return;
+    if (!trashFile || trashFile->clumps.empty() || !World()) return;
     RpClump* model = trashFile->clumps[RpRandGen_Next() % trashFile->clumps.size()];
     RwVec3 spot{};
-    if (!FindFreeSpotNear(nullptr, position, &spot, true, &floorGrid, 1, nullptr, false)) return;
+    if (!FindFreeSpotNear(nullptr, position, &spot, true, &Grids().Floor(), 1, nullptr, false)) return;
     spot.y = position->y;
     int32_t column = 0;
     int32_t row = 0;
-    floorGrid.WorldToCell(&spot, &column, &row);
+    Grids().Floor().WorldToCell(&spot, &column, &row);
     column &= ~1;
     row &= ~1;
     if (!CanTakeTrash(column, row)) return;
@@ -196,7 +196,7 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     trash.column = column;
     trash.row = row;
     trash.state = thrown ? TrashObject::kFalling : TrashObject::kAtRest;
-    PathCell& block = floorGrid.Cell(column, row);
+    PathCell& block = Grids().Floor().Cell(column, row);
     if (IsSpill(GetClumpNameOrEmpty(model))) {
         spot.y = block.height;
         trash.state = TrashObject::kAtRest;
@@ -204,7 +204,7 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     RwXformMatrix placed = *RwXform_GetWorldMatrix(model->xform);
     placed.pos = spot;
     RwXform_Transform(trash.clump->xform, &placed, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(world, trash.clump);
+    RpWorld_AddClump(World(), trash.clump);
     block.mark = 1;
     TrashObject& slot = trashObjects[BlockKey(column, row)];
     slot.Release();
@@ -246,7 +246,7 @@ void ShopScene::FallTrash(int32_t, TrashObject* trash, float step) {
     const RwVec3 move = RwVec3_Scale(trash->velocity, step);
     RwXform_Translate(frame, &move, RW_COMBINE_POST);
     trash->velocity.y -= kGravity * step;
-    const float floor = FloorUnder(floorGrid, trash->column, trash->row);
+    const float floor = FloorUnder(Grids().Floor(), trash->column, trash->row);
     const float bottom = Bottom(trash->clump);
     if (floor <= bottom) return;
     Lift(trash->clump, floor - bottom);
@@ -265,7 +265,7 @@ void ShopScene::SettleTrash(int32_t key, TrashObject* trash, float step) {
         QuatMatrix(Slerp(trash->settleArc, trash->fromRotation, trash->toRotation, eased),
                    frame->modelling.pos);
     RwXform_Transform(frame, &turned, RW_COMBINE_REPLACE);
-    const float floor = FloorUnder(floorGrid, trash->column, trash->row);
+    const float floor = FloorUnder(Grids().Floor(), trash->column, trash->row);
     Lift(trash->clump, floor + kRestHeight - Bottom(trash->clump));
     if (trash->settle < 1.0f) return;
     trash->state = TrashObject::kAtRest;
@@ -312,12 +312,12 @@ void ShopScene::AnswerCleanUp() {
 
 void ShopScene::ClearMess() {
     for (const auto& [key, decal] : messDecals)
-        if (floorGrid.Contains(decal.column, decal.row))
-            ClearBlock(floorGrid.Cell(decal.column, decal.row));
+        if (Grids().Floor().Contains(decal.column, decal.row))
+            ClearBlock(Grids().Floor().Cell(decal.column, decal.row));
     messDecals.clear();
     for (auto& [key, trash] : trashObjects) {
-        if (floorGrid.Contains(trash.column, trash.row))
-            ClearBlock(floorGrid.Cell(trash.column, trash.row));
+        if (Grids().Floor().Contains(trash.column, trash.row))
+            ClearBlock(Grids().Floor().Cell(trash.column, trash.row));
         trash.Release();
     }
     trashObjects.clear();
@@ -328,7 +328,7 @@ bool ShopScene::FindMessMatrix(int cell, RwXformMatrix* out) {
     if (found == messDecals.end()) return false;
     const MessDecal& decal = found->second;
     RwVec3 centre{};
-    floorGrid.CellToWorld(decal.column, decal.row, &centre);
+    Grids().Floor().CellToWorld(decal.column, decal.row, &centre);
     *out = RwXformMatrix{};
     out->right = RwVec3{1.0f, 0.0f, 0.0f};
     out->up = kMessUp;

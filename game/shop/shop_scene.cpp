@@ -14,7 +14,6 @@
 #include "framework/scene/scene_names.h"
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
-#include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/shop/appliance.h"
 #include "game/shop/camera_frame.h"
@@ -24,28 +23,15 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
-#include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
 
 namespace {
 
 constexpr char kCrowdSound[] = "Characters/group_people1";
-constexpr char kProductsFile[] = "Food/Models/obj_food_products.rws";
 constexpr char kUfoFile[] = "MiniGames/Models/obj_mini_ufo.rws";
-constexpr char kTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";
-constexpr char kBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
-constexpr char kMopFile[] = "Girls/Models/obj_girl_mop.rws";
 
 RpClump* FirstClump(const RWSfile* file) {
     return file && !file->clumps.empty() ? file->clumps.front() : nullptr;
-}
-
-// A clone of the file's first clump; the file's reference is dropped.
-RpClump* CloneFirstClump(const char* fileName) {
-    RWSfile* file = RWSfile::Load(fileName, 0);
-    RpClump* clone = FirstClump(file) ? RpClump_Clone(FirstClump(file)) : nullptr;
-    if (file) file->Release();
-    return clone;
 }
 
 void ReleaseTextures(RwTex** textures, int count) {
@@ -70,20 +56,22 @@ void ShopScene::ReleaseFile(RWSfile*& file) {
 
 ShopScene::ShopScene() = default;
 
+ShopScene::ShopScene(Shop* owner) : shop_(owner) {}
+
 ShopScene::~ShopScene() {
     ReleaseShared();
     Unload(true);
 }
 
 bool ShopScene::Init(Shop* owner) {
-    participantId = -1;
-    shop = owner;
+    customers_.NoteForGame(nullptr, -1);
+    shop_ = owner;
     if (gSoundInterface) crowdSound = gSoundInterface->LoadSound(kCrowdSound, false);
     if (crowdSound) {
         crowdSound->SetVolume(0.0f);
         crowdSound->PlayLooped();
     }
-    LoadProductModels();
+    assets_.LoadSharedModels();
     if (RWSfile* ufo = RWSfile::Load(kUfoFile, 0)) {
         if (FirstClump(ufo)) ufoModel.Init(FirstClump(ufo));
         ufo->Release();
@@ -94,41 +82,15 @@ bool ShopScene::Init(Shop* owner) {
     abductionCountdown = 0.0f;
     visitProgress = 0.0f;
     abductionTimer = 0.0f;
-    trayModel = CloneFirstClump(kTrayFile);
-    bagModel = CloneFirstClump(kBagFile);
-    mopModel = CloneFirstClump(kMopFile);
     ufoSound = nullptr;
     return true;
-}
-
-void ShopScene::LoadProductModels() {
-    DestroyProductModels();
-    RWSfile* file = RWSfile::Load(kProductsFile, 0);
-    if (!file) return;
-    for (RpClump* clump : file->clumps) {
-        const char* frameName = GetClumpNameOrEmpty(clump);
-        for (int id = 0; id < kProductIcons; ++id) {
-            const ProductDef* product = GetProductDef(id);
-            if (!product || product->clump != frameName || productModels.count(id)) continue;
-            if (RpClump* clone = RpClump_Clone(clump)) productModels[id] = clone;
-        }
-    }
-    file->Release();
-}
-
-void ShopScene::DestroyProductModels() {
-    for (auto& entry : productModels) DestroyClumpInWorld(entry.second);
-    productModels.clear();
 }
 
 void ShopScene::ReleaseShared() {
     SoundInstance_Release(crowdSound);
     EndUfoVisit();
     DestroyAppliances();
-    DestroyProductModels();
-    DestroyClumpInWorld(trayModel);
-    DestroyClumpInWorld(bagModel);
-    DestroyClumpInWorld(mopModel);
+    assets_.ReleaseSharedModels();
     ufoModel.Release();
     eggs.reset();
     ReleaseEffects();
@@ -168,42 +130,26 @@ bool ShopScene::Unload(bool dropStaff) {
         followCamera = nullptr;
     }
     followActive = 0;
-    selectedActor = nullptr;
+    customers_.Select(nullptr);
     RemoveHenchman();
-    RemoveActors(customers);
-    servePoints.clear();
-    shelves.Clear();
-    entrances.clear();
+    RemoveCustomers();
+    assets_.Shelves().Clear();
     doors.clear();
-    testLocators.clear();
-    KeepStaff(dropStaff);
+    staff_.DismissAll(!dropStaff);
     ReleaseFile(trashFile);
-    if (sceneFile) {
+    if (assets_.SceneFile()) {
         delete robberyCamera;
         robberyCamera = nullptr;
-        for (SceneModel* prop : props) {
-            if (RpWorld* in = prop->clump ? RpClump_GetWorld(prop->clump) : nullptr)
-                RpWorld_RemoveClump(in, prop->clump);
-            delete prop;
-        }
-        props.clear();
-        ReleaseFile(sceneFile);
+        assets_.ReleaseSceneFile();
     }
-    for (RpClump*& clump : kitchenClumps) DestroyClumpInWorld(clump);
-    kitchenClumps.clear();
-    ReleaseFile(kitchenFile);
-    for (RpClump*& tray : stackedTrays) DestroyClumpInWorld(tray);
-    stackedTrays.clear();
+    assets_.ReleaseKitchen();
+    assets_.ClearTrayStack();
     DestroyAppliances();
     EndUfoVisit();
-    DestroySceneWorld(world);
-    world = nullptr;
-    DestroySceneWorld(kitchenWorld);
-    kitchenWorld = nullptr;
-    tables.clear();
-    level = 0;
-    ReleaseTextures(thoughtIcons, kThoughtIcons);
-    ReleaseTextures(productIcons, kProductIcons);
+    assets_.ReleaseWorlds();
+    grids_.ClearLocated();
+    level_ = 0;
+    assets_.ReleaseIcons();
     ReleaseTextures(dirtTextures, kDirtTextures);
     currentCamera = nullptr;
     DeleteAll(shopCameras);
@@ -213,31 +159,18 @@ bool ShopScene::Unload(bool dropStaff) {
     return true;
 }
 
-template <class T>
-void ShopScene::RemoveActors(std::vector<T*>& actors) {
-    for (T* actor : actors) {
-        TakeOutOfWorld(actor);
-        delete actor;
+void ShopScene::RemoveCustomers() {
+    for (Patron* customer : customers_.ReleaseAll()) {
+        TakeOutOfWorld(customer);
+        delete customer;
     }
-    actors.clear();
 }
 
-void ShopScene::KeepStaff(bool dropStaff) {
-    keptGirlIds.clear();
-    keptStaffIds.clear();
-    if (!dropStaff) {
-        for (const Zinnet* girl : franchiseStaff) keptGirlIds.push_back(girl->id);
-        for (const GeneralStaff* member : generalStaff) keptStaffIds.push_back(member->id);
-    }
-    RemoveActors(franchiseStaff);
-    RemoveActors(generalStaff);
-    leadGirl = nullptr;
-    leadStaff = nullptr;
-}
+const std::vector<int32_t>& ShopScene::GetLevelList() const { return shop_->GetCurrentLevelList(); }
 
 bool ShopScene::PickEgg() {
     const int32_t kind = eggs ? eggs->PickClicked(currentCamera) : 0;
     if (kind == 0) return false;
-    shop->AddToCurrentLevelList(kind);
+    shop_->AddToCurrentLevelList(kind);
     return true;
 }

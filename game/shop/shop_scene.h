@@ -20,14 +20,14 @@
 #include "framework/ui/popup_box.h"
 #include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
-#include "game/shop/chair.h"
 #include "game/shop/mess_decal.h"
 #include "game/shop/message_receiver.h"
-#include "game/shop/serve_point.h"
-#include "game/shop/shelf_set.h"
+#include "game/shop/shop_assets.h"
+#include "game/shop/shop_customers.h"
 #include "game/shop/shop_door.h"
+#include "game/shop/shop_grids.h"
+#include "game/shop/staff_roster.h"
 #include "game/shop/trash_object.h"
-#include "game/shop/walk_grid.h"
 
 class Actor;
 class Appliance;
@@ -47,12 +47,6 @@ struct RpWorld;
 struct RwCamera;
 struct RwTex;
 
-// Where new customers appear and the way they walk in.
-struct Entrance {
-    RwVec3 position{};
-    std::vector<RwVec3> path;
-};
-
 struct SceneSound {
     SoundInstance* sound = nullptr;
     float savedVolume = 0.0f;
@@ -64,13 +58,15 @@ class ShopScene : public MessageReceiver, public ShopSimulation {
 public:
     static constexpr int32_t kCrowdPoints = 4;
     static constexpr int32_t kDirtTextures = 9;
-    static constexpr int32_t kThoughtIcons = 14;
-    static constexpr int32_t kProductIcons = 44;
+    static constexpr int32_t kThoughtIcons = ShopAssets::kThoughtIcons;
+    static constexpr int32_t kProductIcons = ShopAssets::kProductIcons;
     // Beyond this many cells a side a floor box is not a shop.
     static constexpr int32_t kMaxGridCells = 1024;
     static constexpr float kLevelSplit = 50.8f;
 
     ShopScene();
+    // The scene of that shop (borrowed); Init takes it too.
+    explicit ShopScene(Shop* owner);
     ShopScene(const ShopScene&) = delete;
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
@@ -95,7 +91,7 @@ public:
     bool AddFranchiseStaff(int girlId) override;
     bool AddGeneralStaff(int staffId) override;
     bool HasWorker(int staffId) override { return FindWorker(staffId) != nullptr; }
-    int CountFranchiseStaff() override { return int(franchiseStaff.size()); }
+    int CountFranchiseStaff() override { return int(staff_.Girls().size()); }
     // Frees the serve point (its queue leaves), releases the record; false
     // for an id not in the scene.
     bool RemoveWorker(int staffId) override;
@@ -112,8 +108,14 @@ public:
     // No customer left, chairs and queues empty, every member back at the
     // post and idle, slots in use free, worn-out appliances broken.
     void ResetCharacters() override;
-    // The customers stopped and handed to the caller, who owns them.
-    void DetachAllCustomers(std::vector<Patron*>* out);
+    // Every customer reset and handed to the caller, who owns them; the
+    // selection forgets them and the context menu closes.
+    void HandOverCustomers(std::vector<Patron*>* out);
+    // Characters a mini-game walks through the shop (borrowed): the doors
+    // open for them and the tick sees them.
+    void AddCharacter(Actor* actor) { customers_.AddCharacter(actor); }
+    // Its first occurrence; nothing when it is not there.
+    void RemoveCharacter(const Actor* actor) { customers_.RemoveCharacter(actor); }
     // No member serves or calms the customer any more: called before it is
     // deleted.
     void ReleaseFromStaff(const Actor* customer);
@@ -226,23 +228,34 @@ public:
     // the characters a mini-game brings in.
     static void UseCharacterShadowSettings();
 
+    // --- The owned parts and what the scene is of.
+    ShopGrids& Grids() { return grids_; }
+    const ShopGrids& Grids() const { return grids_; }
+    StaffRoster& Staff() { return staff_; }
+    const StaffRoster& Staff() const { return staff_; }
+    ShopCustomers& Customers() { return customers_; }
+    const ShopCustomers& Customers() const { return customers_; }
+    ShopAssets& Assets() { return assets_; }
+    const ShopAssets& Assets() const { return assets_; }
+    RpWorld* World() const { return assets_.World(); }
+    RpWorld* KitchenWorld() const { return assets_.KitchenWorld(); }
+    // The shop this scene shows (borrowed), null before Init.
+    Shop* GetShop() const { return shop_; }
+    // The level loaded, 0 while none is.
+    int32_t Level() const { return level_; }
+    // The shop's found list of its current level: the hidden eggs taken.
+    const std::vector<int32_t>& GetLevelList() const;
+    // Set on one update of every 256 of all shop views together.
+    bool IsUpdateTick() const { return updateTick_ != 0; }
+
     std::vector<SceneSound> sceneSounds;
-    float eventPeriodFactor = 0.0f;
     RWSfile* crumbFile = nullptr;
     RWSfile* brokenFile = nullptr;
     SceneModel* steamModel = nullptr;
     RpClump* cookingFood = nullptr;
-    int32_t participantId = -1;
-    uint8_t savedArrivalPause = 0;
     SoundInstance* crowdSound = nullptr;
     std::unique_ptr<ShopEggs> eggs;  // null when the eggs could not be set up
     RwVec3 crowdPoints[kCrowdPoints]{};
-    std::string sceneName;
-    int32_t level = 0;
-    WalkCell counterCell;
-    std::vector<RpClump*> stackedTrays;
-    PathFinder floorPathFinder;
-    PathFinder kitchenPathFinder;
     uint8_t cleanShopPending = 0;
     SoundInstance* ufoSound = nullptr;
     PopupBox cleanShopBox;
@@ -259,41 +272,15 @@ public:
     float abductionTimer = 0.0f;
     uint8_t ufoPopupOpen = 0;
     uint8_t ufoPopupClose = 0;
-    std::vector<RwVec3> robberyWaypoints;
-    uint8_t updateTick = 0;
     std::map<const FacilityDef*, std::unique_ptr<Appliance>> appliances;
-    std::vector<Entrance> entrances;
-    std::vector<SceneModel*> props;
-    std::vector<RpClump*> kitchenClumps;
-    std::map<int32_t, RpClump*> productModels;
-    RpClump* trayModel = nullptr;
-    RpClump* bagModel = nullptr;
-    RpClump* mopModel = nullptr;
     RwTex* dirtTextures[kDirtTextures]{};
     std::map<int32_t, MessDecal> messDecals;
     std::vector<ShopDoor> doors;
     float doorSpeedFactor = 1.0f;
-    Shop* shop = nullptr;  // borrowed
-    std::vector<Patron*> customers;
-    std::vector<Actor*> extraActors;  // borrowed
-    Actor* selectedActor = nullptr;   // borrowed
-    std::vector<Zinnet*> franchiseStaff;
-    std::vector<int32_t> keptGirlIds;
-    Zinnet* leadGirl = nullptr;         // borrowed
-    GeneralStaff* leadStaff = nullptr;  // borrowed
-    std::vector<GeneralStaff*> generalStaff;
-    std::vector<int32_t> keptStaffIds;
-    RwBounds3 shopBox{};
-    RpWorld* world = nullptr;
-    RWSfile* sceneFile = nullptr;
     RWSfile* trashFile = nullptr;
     std::map<int32_t, TrashObject> trashObjects;
     int32_t pickedMessKey = -1;
     int32_t pickedTrashKey = -1;
-    RwBounds3 kitchenBox{};
-    RWSfile* kitchenFile = nullptr;
-    RpWorld* kitchenWorld = nullptr;
-    int32_t viewId = 0;
     RwCamera* currentCamera = nullptr;  // borrowed
     std::vector<CameraFrame*> shopCameras;
     std::vector<CameraFrame*> kitchenCameras;
@@ -302,26 +289,13 @@ public:
     uint8_t kitchenView = 0;
     RwXformMatrix ratCamMatrix{};
     CameraFrame* robberyCamera = nullptr;
-    RwTex* thoughtIcons[kThoughtIcons]{};
-    RwTex* productIcons[kProductIcons]{};
     HelperCamera* followCamera = nullptr;
     uint8_t followActive = 0;
-    WalkGrid upperGrid;
-    WalkGrid floorGrid;
-    WalkGrid kitchenGrid;
-    RwVec3 stairsPoint{};
-    std::vector<std::unique_ptr<ServePoint>> servePoints;
-    std::vector<std::vector<std::unique_ptr<Chair>>> tables;
-    ShelfSet shelves;
     std::map<int32_t, RwXformMatrix> kitchenApplianceSpots;
     std::map<int32_t, RwXformMatrix> kitchenStaffSpots;
-    std::vector<const RwXformMatrix*> testLocators;  // borrowed
     RwVec3 beamTarget{};
     uint8_t envMapsDirty = 0;
     uint8_t doorsHeldOpen = 0;
-    Customer* poundingCustomer = nullptr;  // borrowed
-    uint8_t rotationSuspended = 0;
-    uint8_t rotating = 0;
 
     // Positional sounds (shop_sounds.cpp): played and retired by the view.
     // Null while a shop mini-game runs or when no such sound exists.
@@ -363,10 +337,12 @@ public:
 
     // --- Product models (shop_shelves.cpp): on trays and on the shelves.
     // Null when the product has no model.
-    RpClump* FindProductModel(int productId);
+    RpClump* FindProductModel(int productId) { return assets_.FindProductModel(productId); }
     // The first model, by product id, whose name begins with the given
     // one; null for an empty name.
-    RpClump* FindProductModelByName(const char* name);
+    RpClump* FindProductModelByName(const char* name) {
+        return assets_.FindProductModelByName(name);
+    }
     // Builds the shelves under the shop's locators and stands up to ten of
     // each product the shop can make on them, at random. Answers true.
     bool StockShelves();
@@ -451,7 +427,22 @@ public:
     // The UFO's position, valid while a visit is under way.
     RwVec3 GetUfoPosition() const;
 
+protected:
+    void SetUpdateTick(bool on) { updateTick_ = on ? 1 : 0; }
+    // The view lets go of its shop on cleanup.
+    void ForgetShop() { shop_ = nullptr; }
+
 private:
+    friend class ShopSceneTestSeam;
+
+    ShopGrids grids_;
+    StaffRoster staff_;
+    ShopCustomers customers_;
+    ShopAssets assets_;
+    Shop* shop_ = nullptr;  // borrowed
+    int32_t level_ = 0;
+    uint8_t updateTick_ = 0;
+
     // Messages.
     void WakeWaitingCustomer(ServePoint* point);
     // The participant fields are written only once no game runs; a refused
@@ -511,7 +502,7 @@ private:
 
     // Mess.
     int32_t BlockKey(int32_t column, int32_t row) const {
-        return column + floorGrid.columnCount * row;
+        return column + grids_.Floor().columnCount * row;
     }
     // The projection's patches, or false when it made none.
     bool ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up, float depth,
@@ -546,15 +537,11 @@ private:
 
     // Loading and unloading.
     static void ReleaseFile(RWSfile*& file);
-    void LoadProductModels();
-    void DestroyProductModels();
     void ReleaseEffects();
-    template <class T>
-    void RemoveActors(std::vector<T*>& actors);
-    void KeepStaff(bool dropStaff);
+    void RemoveCustomers();
     bool LoadLevel(bool keep);
     bool LoadSceneFiles();
-    void LoadProps();
+    void ChooseLeads();
     void LoadEffectsAndIcons();
     void LoadEggs();
     void ReadTestLocators();

@@ -60,14 +60,14 @@ bool ShopScene::Tick(float dt) {
     const float step = dt * SpeedFactor();
     UpdateTrash(step);
     UpdateEggs(dt);
-    for (SceneModel* prop : props) prop->Update(dt);
+    for (const SceneModelOwner& prop : assets_.Props()) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
     UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
-    for (GeneralStaff* member : generalStaff) {
+    for (GeneralStaff* member : Staff().General()) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
@@ -82,17 +82,17 @@ bool ShopScene::Tick(float dt) {
 void ShopScene::UpdateEggs(float dt) {
     if (!eggs) return;
     eggs->Update(dt);
-    if (leadGirl)
-        eggs->collector = leadGirl;
-    else if (leadStaff)
-        eggs->collector = leadStaff;
+    if (Staff().LeadGirl())
+        eggs->collector = Staff().LeadGirl();
+    else if (Staff().LeadStaff())
+        eggs->collector = Staff().LeadStaff();
 }
 
 void ShopScene::UpdateCrowdMurmur() {
     if (!crowdSound) return;
     std::vector<RwVec3>& eaters = crowdScratch;
     eaters.clear();
-    for (const Patron* customer : customers)
+    for (const Patron* customer : Customers().All())
         if (customer->state == kCustomerEating) eaters.push_back(customer->position);
     if (eaters.empty()) {
         crowdSound->SetVolume(0.0f);
@@ -120,10 +120,10 @@ void ShopScene::UpdateFollowCamera(float dt) {
     RpClump* target = nullptr;
     RwXform* frame = nullptr;
     const bool found = followCamera && followCamera->FindTarget(&target, &frame);
-    const bool followed = found && (Owner(customers, target, InsideAfterCounter) ||
-                                    Owner(franchiseStaff, target, InsideBetweenDoors) ||
-                                    Owner(generalStaff, target, InsideBetweenDoors) ||
-                                    Owner(extraActors, target, InsideBetweenDoors));
+    const bool followed = found && (Owner(Customers().All(), target, InsideAfterCounter) ||
+                                    Owner(Staff().Girls(), target, InsideBetweenDoors) ||
+                                    Owner(Staff().General(), target, InsideBetweenDoors) ||
+                                    Owner(Customers().Characters(), target, InsideBetweenDoors));
     if (followed) {
         followCamera->Update(dt);
         return;
@@ -140,8 +140,8 @@ void ShopScene::UpdateHenchman(float step) {
 }
 
 void ShopScene::UpdateCustomers(float step) {
-    for (size_t i = 0; i < customers.size();) {
-        Patron* customer = customers[i];
+    for (size_t i = 0; i < customers_.Count();) {
+        Patron* customer = customers_.At(i);
         if (customer->doorPass != 1 && ContextMenuIsAbout(customer))
             GetGameServices().contextMenuClose();
         if (customer->state == kStateRemoved) {
@@ -172,10 +172,10 @@ void ShopScene::OfferService(Customer* customer) {
 }
 
 void ShopScene::RemoveCustomer(size_t index) {
-    Patron* customer = customers[index];
+    Patron* customer = customers_.At(index);
+    customers_.Release(index);
     TakeOutOfWorld(customer);
     if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
-    if (selectedActor == customer) selectedActor = nullptr;
     ReleaseFromStaff(customer);
     // Gone during its capture or beam: the next attempt takes another
     // customer from the start.
@@ -187,27 +187,26 @@ void ShopScene::RemoveCustomer(size_t index) {
         ufoPopupClose = 1;
     }
     delete customer;
-    customers.erase(customers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void ShopScene::UpdateFranchiseStaff(float step) {
     const bool miniGame = GetShopProcess().runningHost != nullptr;
-    for (size_t i = 0; i < franchiseStaff.size();) {
-        if (franchiseStaff[i]->state == kStateRemoved && !miniGame) {
+    for (size_t i = 0; i < staff_.Girls().size();) {
+        if (staff_.Girls()[i]->state == kStateRemoved && !miniGame) {
             RemoveWalkedOutGirl(i);
             continue;
         }
         float memberStep = step;
-        franchiseStaff[i]->RunUpdate(&memberStep);
+        staff_.Girls()[i]->RunUpdate(&memberStep);
         ++i;
     }
 }
 
 void ShopScene::RemoveWalkedOutGirl(size_t index) {
-    Zinnet* girl = franchiseStaff[index];
+    Zinnet* girl = staff_.Girls()[index];
+    staff_.Release(girl);
     TakeOutOfWorld(girl);
     if (ContextMenuIsAbout(girl)) GetGameServices().contextMenuClose();
-    if (leadGirl == girl) leadGirl = nullptr;
     if (GirlDef* record = GetGirlDef(girl->id)) {
         const int32_t oldDuty = record->duty;
         record->duty = -1;
@@ -220,5 +219,4 @@ void ShopScene::RemoveWalkedOutGirl(size_t index) {
         GetGameServices().organiserAssignDuty(oldDuty, -1, GetViewId());
     }
     delete girl;
-    franchiseStaff.erase(franchiseStaff.begin() + static_cast<std::ptrdiff_t>(index));
 }

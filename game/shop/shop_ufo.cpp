@@ -68,13 +68,13 @@ bool ShopScene::StartUfoVisit() {
     if (visitProgress > 0.0f) return true;
     const RwXformMatrix* locator = FindLocator("robWp0");
     // The saucer's model file is optional: without it there is no visit.
-    if (!locator || !ufoModel.clump || !world) return false;
+    if (!locator || !ufoModel.clump || !World()) return false;
     hoverPosition = RwVec3_Add(locator->pos, RwVec3{0.0f, Ufo::kHoverHeight, 0.0f});
     RwXformMatrix placed = *locator;
     placed.pos = hoverPosition;
     RwXform_Transform(ufoModel.clump->xform, &placed, RW_COMBINE_REPLACE);
     RwXform_Rotate(ufoModel.clump->xform, &kTiltAxis, 90.0f, RW_COMBINE_PRE);
-    RpWorld_AddClump(world, ufoModel.clump);
+    RpWorld_AddClump(World(), ufoModel.clump);
     abductionCountdown = Ufo::kFirstAttempt;
     visitProgress = kArrivingProgress;
     PlaySound3D("district ambience/industrial_scrape1", &hoverPosition, 127.0f, 254.0f, 0);
@@ -115,7 +115,7 @@ void ShopScene::UpdateAbduction(float dt) {
 
 void ShopScene::ChooseAbductee() {
     std::vector<Patron*> candidates;
-    for (const auto& point : servePoints) {
+    for (const auto& point : Grids().Points()) {
         if ((!point->girl && !point->staff) || point->queue.empty()) continue;
         if (Patron* last = dynamic_cast<Patron*>(point->lastInLine)) candidates.push_back(last);
     }
@@ -157,13 +157,13 @@ void ShopScene::StartBeam(Patron* customer) {
     beamedCustomer = customer;
     if (!messDecals.empty() && messDecals.begin()->first < kOldestScorchKey)
         GetShopProcess().scorchKey = -1;
-    if (updateTick) MakeScorchMarks(customer);
+    if (IsUpdateTick()) MakeScorchMarks(customer);
 }
 
 void ShopScene::MakeScorchMarks(const Patron* customer) {
     int32_t column = 0;
     int32_t row = 0;
-    const WalkGrid& grid = customer->grid ? *customer->grid : floorGrid;
+    const WalkGrid& grid = customer->grid ? *customer->grid : Grids().Floor();
     grid.WorldToCell(&customer->position, &column, &row);
     int32_t& key = GetShopProcess().scorchKey;
     const RwVec3 from = RwVec3_Add(customer->position, RwVec3{0.0f, kScorchHeight, 0.0f});
@@ -216,13 +216,13 @@ void ShopScene::MoveUfo(float dt) {
     if (!frame) return;
     RwXformMatrix matrix = *RwXform_GetWorldMatrix(frame);
     const RwVec3 before = matrix.pos;
-    const size_t count = robberyWaypoints.size();
+    const size_t count = Grids().RobberyWaypoints().size();
     if (moveProgress > 0.0f && moveProgress < 1.0f) {
         // Two waypoints at one place: the move is over at once.
         moveProgress = moveRate > 0.0f ? moveProgress + dt * moveRate : 1.0f;
         const float t = std::sin(std::clamp(moveProgress, 0.0f, 1.0f) * kHalfPi);
         RwVec3 along;
-        LerpVec3(&along, &robberyWaypoints[prevWaypoint], &robberyWaypoints[curWaypoint], t);
+        LerpVec3(&along, &Grids().RobberyWaypoints()[prevWaypoint], &Grids().RobberyWaypoints()[curWaypoint], t);
         matrix.pos = Hovering(along);
     } else if (moveProgress >= 1.0f) {
         if (count >= 2) {
@@ -232,7 +232,7 @@ void ShopScene::MoveUfo(float dt) {
             } while (curWaypoint == prevWaypoint);
             moveProgress = 0.0f;
             const RwVec3 leg =
-                RwVec3_Sub(robberyWaypoints[curWaypoint], robberyWaypoints[prevWaypoint]);
+                RwVec3_Sub(Grids().RobberyWaypoints()[curWaypoint], Grids().RobberyWaypoints()[prevWaypoint]);
             const float length = RwVec3_Length(&leg);
             moveRate = length > 0.0f ? Ufo::kHoverSpeed / length : 0.0f;
         }
@@ -248,7 +248,7 @@ void ShopScene::MoveUfo(float dt) {
             process.ufoWaitTimer = NextWait();
         }
         if (static_cast<size_t>(prevWaypoint) < count)
-            matrix.pos = Hovering(robberyWaypoints[prevWaypoint]);
+            matrix.pos = Hovering(Grids().RobberyWaypoints()[prevWaypoint]);
     }
     RwXform_Transform(frame, &matrix, RW_COMBINE_REPLACE);
     RwXform_Rotate(frame, &kSpinAxis, kSpinDegreesPerSecond * dt, RW_COMBINE_PRE);
@@ -282,7 +282,7 @@ bool ShopScene::SendUfoAwayWithChopper() {
     if (!company || company->GetCash() < Ufo::kChopperCost || !app || !app->screens) return false;
     const bool cityEntered = app->screens->GetMode() != GameMode::City;
     app->screens->SetMode(GameMode::City);
-    company->SetCurrentShop(shop);
+    company->SetCurrentShop(GetShop());
     // Paid only once the game runs; a refusal leaves the visit and the mode
     // stack as they were.
     if (!LaunchShopMiniGame(MiniGameHost::kChopper, true)) {

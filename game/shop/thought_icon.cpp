@@ -28,9 +28,9 @@ constexpr int32_t kIconBlendSrcAlpha = 5, kIconBlendInvSrcAlpha = 6, kIconCullNo
 
 RwTex* Picture(const ShopScene& scene, int icon, int kind) {
     if (kind == kThoughtBubble)
-        return icon >= 0 && icon < ShopScene::kThoughtIcons ? scene.thoughtIcons[icon] : nullptr;
+        return scene.Assets().ThoughtIcon(icon);
     if (kind == kProductIcon)
-        return icon >= 0 && icon < ShopScene::kProductIcons ? scene.productIcons[icon] : nullptr;
+        return scene.Assets().ProductIcon(icon);
     return nullptr;
 }
 

@@ -222,7 +222,7 @@ int32_t ShopScene::MayEnter(const PathNode*, const PathNode* candidate, void* da
     ShopScene* scene = static_cast<ShopScene*>(data);
     const ShopProcess& process = GetShopProcess();
     Actor* walker = process.walker;
-    WalkGrid* grid = walker && walker->grid ? walker->grid : &scene->floorGrid;
+    WalkGrid* grid = walker && walker->grid ? walker->grid : &scene->Grids().Floor();
     return scene->IsCellFree(candidate->x, candidate->y, walker, process.pathThroughReserved != 0,
                              grid)
                ? 1
@@ -239,11 +239,11 @@ void ShopScene::InstallCallbacks(PathFinder* finder, const WalkGrid& grid) {
 }
 
 bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) {
-    WalkGrid& lower = twoLevels ? floorGrid : kitchenGrid;
+    WalkGrid& lower = twoLevels ? Grids().Floor() : Grids().Kitchen();
     const std::vector<const RpSurfaceMat*> floors = FloorMaterials(source);
     const float below = twoLevels ? kColumnBelow : kKitchenColumnBelow;
     BlockAll(&lower, box.minimum.y);
-    if (twoLevels) BlockAll(&upperGrid, box.minimum.y);
+    if (twoLevels) BlockAll(&Grids().Upper(), box.minimum.y);
     for (int32_t c = 0; c < lower.columnCount; ++c) {
         const float x = box.minimum.x + float(c) * WalkGrid::kCell;
         for (int32_t r = 0; r < lower.rowCount; ++r) {
@@ -256,63 +256,56 @@ bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) 
             if (column.lowest > column.highest) continue;
             const float spread = column.highest - column.lowest;
             float height = column.lowest;
-            if (twoLevels && level <= kLastLevelWithRaisedFloor && spread < kFlatFloor)
+            if (twoLevels && Level() <= kLastLevelWithRaisedFloor && spread < kFlatFloor)
                 height = column.highest;
             SetCell(&lower.Cell(c, r), height, HasObstacle(column, floors, x, z, height));
             if (!twoLevels) continue;
             float upper = column.lowest;
             if (spread > WalkGrid::kCell) {
                 upper = column.highest;
-                if (upper < stairsPoint.y)
-                    stairsPoint = RwVec3{x + WalkGrid::kHalfCell, upper, z + WalkGrid::kHalfCell};
+                if (upper < grids_.StairsPoint().y)
+                    grids_.SetStairsPoint(
+                        RwVec3{x + WalkGrid::kHalfCell, upper, z + WalkGrid::kHalfCell});
             }
-            SetCell(&upperGrid.Cell(c, r), upper, HasObstacle(column, floors, x, z, upper));
+            SetCell(&Grids().Upper().Cell(c, r), upper, HasObstacle(column, floors, x, z, upper));
         }
     }
     return true;
 }
 
 bool ShopScene::BuildShopGrids() {
-    if (!world) return false;
-    shopBox = FloorBox(world);
-    if (!CreateGrid(&floorGrid, shopBox) || !CreateGrid(&upperGrid, shopBox)) {
-        floorGrid.Clear();
-        upperGrid.Clear();
+    if (!World()) return false;
+    grids_.SetShopBox(FloorBox(World()));
+    WalkGrid& floor = grids_.Floor();
+    if (!CreateGrid(&floor, grids_.ShopBox()) || !CreateGrid(&grids_.Upper(), grids_.ShopBox())) {
+        floor.Clear();
+        grids_.Upper().Clear();
         return false;
     }
-    InstallCallbacks(&floorPathFinder, floorGrid);
-    stairsPoint = RwVec3{0.0f, kFar, 0.0f};
-    FillGrid(world, shopBox, true);
+    InstallCallbacks(&grids_.FloorPaths(), floor);
+    grids_.SetStairsPoint(RwVec3{0.0f, kFar, 0.0f});
+    FillGrid(World(), grids_.ShopBox(), true);
     RwVec3 counter{};
-    counterCell = WalkCell{kNoCell, kNoCell};
+    WalkCell counterCell{kNoCell, kNoCell};
     if (GetLocator("serve00", &counter, nullptr) || GetLocator("zinnetserve00", &counter, nullptr))
-        floorGrid.WorldToCell(&counter, &counterCell.column, &counterCell.row);
+        floor.WorldToCell(&counter, &counterCell.column, &counterCell.row);
+    grids_.SetCounterCell(counterCell);
     return true;
 }
 
 bool ShopScene::LoadKitchenWorld(const char* fileName) {
-    kitchenFile = RWSfile::Load(fileName, 0);
-    if (!kitchenFile) return false;
-    if (kitchenFile->worlds.empty()) return false;
-    kitchenWorld = CopySceneWorld(kitchenFile->worlds.front());
-    if (!kitchenWorld) return false;
-    for (RpClump* clump : kitchenFile->clumps) {
-        RpClump* clone = CloneClumpDeep(clump);
-        if (!clone) return false;
-        RpWorld_AddClump(kitchenWorld, clone);
-        kitchenClumps.push_back(clone);
-    }
-    kitchenBox = FloorBox(kitchenWorld);
-    return CreateGrid(&kitchenGrid, kitchenBox);
+    if (!assets_.LoadKitchen(fileName)) return false;
+    grids_.SetKitchenBox(FloorBox(KitchenWorld()));
+    return CreateGrid(&grids_.Kitchen(), grids_.KitchenBox());
 }
 
 bool ShopScene::BuildKitchenGrid() {
-    if (!kitchenWorld || kitchenGrid.rowCount == 0) return false;
-    InstallCallbacks(&kitchenPathFinder, kitchenGrid);
-    return FillGrid(kitchenWorld, kitchenBox, false);
+    if (!KitchenWorld() || grids_.Kitchen().rowCount == 0) return false;
+    InstallCallbacks(&grids_.KitchenPaths(), grids_.Kitchen());
+    return FillGrid(KitchenWorld(), grids_.KitchenBox(), false);
 }
 
-bool ShopScene::HasStairs() const { return stairsPoint.y < kFar; }
+bool ShopScene::HasStairs() const { return Grids().StairsPoint().y < kFar; }
 
 bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, WalkGrid* grid) {
     if (!grid || col < 1 || row < 1 || col > grid->columnCount - 2 || row > grid->rowCount - 2)
@@ -346,7 +339,7 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
 }
 
 bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved, WalkGrid* grid) {
-    if (!grid) grid = actor && actor->grid ? actor->grid : &floorGrid;
+    if (!grid) grid = actor && actor->grid ? actor->grid : &Grids().Floor();
     int32_t col = 0;
     int32_t row = 0;
     grid->WorldToCell(point, &col, &row);
@@ -355,9 +348,9 @@ bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved
 
 // A target a level below or above the actor is searched on that level.
 WalkGrid* ShopScene::GridToward(const Actor* actor, const RwVec3* target) {
-    if (!actor || actor->position.y - kLevelSplit >= target->y) return &floorGrid;
-    if (actor->position.y + kLevelSplit <= target->y) return &upperGrid;
-    return actor->grid ? actor->grid : &floorGrid;
+    if (!actor || actor->position.y - kLevelSplit >= target->y) return &Grids().Floor();
+    if (actor->position.y + kLevelSplit <= target->y) return &Grids().Upper();
+    return actor->grid ? actor->grid : &Grids().Floor();
 }
 
 bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out, bool passReserved,
@@ -410,8 +403,8 @@ bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out
 }
 
 void ShopScene::AttachActor(Actor* actor, bool inKitchen) {
-    PathFinder* finder = inKitchen ? &kitchenPathFinder : &floorPathFinder;
-    WalkGrid* grid = inKitchen ? &kitchenGrid : &floorGrid;
+    PathFinder* finder = inKitchen ? &Grids().KitchenPaths() : &Grids().FloorPaths();
+    WalkGrid* grid = inKitchen ? &Grids().Kitchen() : &Grids().Floor();
     actor->pathFinder = finder;
     actor->grid = grid;
     actor->scene = this;
@@ -428,18 +421,18 @@ bool ShopScene::IsInsideRegion(const RwVec3* point, const ServePoint* region) {
 }
 
 bool ShopScene::IsNearCounter(int col, int row) {
-    return std::llabs(int64_t(col) - counterCell.column) +
-               std::llabs(int64_t(row) - counterCell.row) <
+    return std::llabs(int64_t(col) - Grids().CounterCell().column) +
+               std::llabs(int64_t(row) - Grids().CounterCell().row) <
            kCounterReach;
 }
 
 bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach) {
     const RwVec3& seat = chair->frame.pos;
     const bool above = seat.y - actor->position.y > kLevelSplit;
-    if (above) actor->grid = &upperGrid;
+    if (above) actor->grid = &Grids().Upper();
     RwVec3 spot{};
     const bool found = FindFreeSpotNear(actor, &seat, &spot, false, nullptr, 5, nullptr, false);
-    if (above) actor->grid = &floorGrid;
+    if (above) actor->grid = &Grids().Floor();
     if (!found) return false;
     if (checkReach) {
         ShopProcess& process = GetShopProcess();
@@ -466,13 +459,13 @@ bool ShopScene::CanReach(Actor* actor, bool viaStairs, const RwVec3* target) {
     if (!viaStairs) return SearchPath(actor, actor->currentCell, *target);
     if (!HasStairs()) return false;
     RwVec3 foot{};
-    if (!FindFreeSpotNear(actor, &stairsPoint, &foot, true, nullptr, 0, nullptr, false))
+    if (!FindFreeSpotNear(actor, &Grids().StairsPoint(), &foot, true, nullptr, 0, nullptr, false))
         return false;
     if (!SearchPath(actor, actor->currentCell, foot)) return false;
     WalkCell landing;
     actor->grid->WorldToCell(&foot, &landing.column, &landing.row);
-    actor->grid = &upperGrid;
+    actor->grid = &Grids().Upper();
     const bool reached = SearchPath(actor, landing, *target);
-    actor->grid = &floorGrid;
+    actor->grid = &Grids().Floor();
     return reached;
 }

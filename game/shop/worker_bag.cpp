@@ -53,8 +53,8 @@ void Detach(RpClump* clump) {
 
 void Worker::PrepareBag() {
     RwXform* hand = GetHandBone();
-    if (bag || !hand || !scene || !scene->bagModel) return;
-    bag = RpClump_Clone(scene->bagModel);
+    if (bag || !hand || !scene || !scene->Assets().BagModel()) return;
+    bag = RpClump_Clone(scene->Assets().BagModel());
     if (!bag || !bag->xform) {
         DestroyClumpInWorld(bag);
         return;
@@ -65,7 +65,7 @@ void Worker::PrepareBag() {
     }
     const RwVec3 handPos = RwXform_GetWorldMatrix(hand)->pos;
     bagChain->Reset(handPos);
-    if (scene->world) RpWorld_AddClump(scene->world, bag);
+    if (scene->World()) RpWorld_AddClump(scene->World(), bag);
     RwXform_AddChild(hand, bag->xform);
     PlaceInParent(bag->xform, Oriented(RwVec3_Sub(handPos, RwVec3_Scale(kUp, kBagDrop)), kUp,
                                        RwVec3{1.0f, 0.0f, 0.0f}));

@@ -38,7 +38,7 @@ void Worker::CleanNextJob() {
     cleaningJobs.erase(job);
     RwXformMatrix target{};
     RwVec3 look{};
-    RpWorld* where = scene->world;
+    RpWorld* where = scene->World();
     if (kind == kCleanAppliance) {
         if (!FindApplianceStand(key, &target, &look, &where)) return;
         cleanAnimation = kApplianceClean;
@@ -47,7 +47,7 @@ void Worker::CleanNextJob() {
         look = target.pos;
         cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
-    WalkGrid* cleanGrid = where == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
+    WalkGrid* cleanGrid = where == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
     RwVec3 spot = target.pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
@@ -73,7 +73,7 @@ bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look
             return false;
         *stand = spot->second;
         *look = own->second.pos;
-        *where = scene->kitchenWorld;
+        *where = scene->KitchenWorld();
         return true;
     }
     const FacilityDef* facility = FindFacilityByType(type);

@@ -33,7 +33,7 @@ std::string Worker::StandLocatorName(const FacilityDef& facility) {
 
 // Makeable now, and a facility that needs the grill only with someone on it.
 bool Worker::MayMake(int32_t productId, const FacilityDef** facility) const {
-    const Shop* shop = scene ? scene->shop : nullptr;
+    const Shop* shop = scene ? scene->GetShop() : nullptr;
     const ProductDef* def = GetProductDef(productId);
     if (!shop || !def || shop->CountMakeable(productId, false) <= 0) return false;
     *facility = FindFacilityByType(def->GetRequiredFacility(0));
@@ -70,10 +70,10 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
-    RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->kitchenWorld : scene->world;
+    RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->KitchenWorld() : scene->World();
     if (!QueueWalk(kStateServe, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
-    if (scene->shop && type >= 0 && type < kShopSlots)
-        scene->shop->slotState[size_t(type)] = SlotState::InUse;
+    if (scene->GetShop() && type >= 0 && type < kShopSlots)
+        scene->GetShop()->slotState[size_t(type)] = SlotState::InUse;
     PushState(kStateWalkTask);
     PushState(kStateServe);
 }
@@ -87,7 +87,7 @@ void Worker::QueueReturnToCounter() {
     if (scene->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
         target = free;
     const RwVec3 look{servePoint->frame.pos.x, target.y, servePoint->frame.pos.z};
-    if (!QueueWalk(kStateServe, scene->world, target, look, -1)) return;
+    if (!QueueWalk(kStateServe, scene->World(), target, look, -1)) return;
     PushState(kStateWalkTask);
     PushState(kStateServe);
 }
@@ -98,7 +98,7 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
     if (!facility || !scene) return 0;
     const std::string stand = StandLocatorName(*facility);
     if (facilityType != 0 && scene->IsApplianceInKitchen(facilityType)) {
-        if (IsShopManned(scene->shop)) {
+        if (IsShopManned(scene->GetShop())) {
             if (!scene->CopyKitchenLocator(kPassage, standAt)) return 0;
             *lookAtOut = *standAt;
             return 2;

@@ -79,7 +79,7 @@ void Worker::HandOverStep(float dt) {
 // breaks, else it is free again.
 void Worker::ApplianceUsed(float dirt) {
     const int32_t type = taskValue;
-    Shop* shop = scene ? scene->shop : nullptr;
+    Shop* shop = scene ? scene->GetShop() : nullptr;
     const FacilityDef* facility = FindFacilityByType(type);
     if (!shop || !facility || type < 0 || type >= kShopSlots) return;
     const std::string& sound = facility->GetAudioPath();
@@ -126,7 +126,7 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
 void Worker::RingTill(float dt) {
     if (!tillDone && !PlayAction(kTill, dt, false)) return;
     tillDone = 1;
-    Shop* shop = scene ? scene->shop : nullptr;
+    Shop* shop = scene ? scene->GetShop() : nullptr;
     const ProductDef* def = GetProductDef(product);
     if (shop && def) {
         const ServingRules rules = GetServingRules();

@@ -23,9 +23,9 @@ bool Worker::StartNextTask() {
     const WorkerTask& task = *tasks.front();
     NextState();
     const RwVec3* look = &task.frame.at;
-    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance && scene->mopModel) {
+    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance && scene->Assets().MopModel()) {
         RwXform* hand = GetHandBone();
-        mop = hand ? RpClump_Clone(scene->mopModel) : nullptr;
+        mop = hand ? RpClump_Clone(scene->Assets().MopModel()) : nullptr;
         if (mop && mop->xform) {
             RwXform_AddChild(hand, mop->xform);
             if (RpWorld* world = GetWorld()) RpWorld_AddClump(world, mop);
@@ -39,13 +39,13 @@ bool Worker::StartNextTask() {
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
     if (task.world && task.world != GetWorld())
-        searchGrid = task.world == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
+        searchGrid = task.world == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
     RwVec3 target = task.frame.pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
         target = free;
     RwVec3 door{};
-    if (GetWorld() == scene->world && scene->DoorSeparates(position, target) &&
+    if (GetWorld() == scene->World() && scene->DoorSeparates(position, target) &&
         scene->GetFirstDoorPoint(&door)) {
         WalkRoute({door, target}, look, task.world);
     } else {
@@ -65,9 +65,9 @@ bool Worker::ReturnToPost() {
     if (servePoint) {
         RwVec3 look = servePoint->frame.pos;
         look.y = servePoint->servePos.y;
-        queued = QueueWalk(kStateIdleAtPost, scene->world, servePoint->servePos, look);
+        queued = QueueWalk(kStateIdleAtPost, scene->World(), servePoint->servePos, look);
     } else if (RwXformMatrix post{}; scene->CopyKitchenLocator(kUpkeepLocator, &post)) {
-        queued = QueueWalk(kStateIdleAtPost, scene->kitchenWorld, post.pos,
+        queued = QueueWalk(kStateIdleAtPost, scene->KitchenWorld(), post.pos,
                            RwVec3_Add(post.pos, post.at));
     }
     if (!queued) return false;
@@ -96,7 +96,7 @@ bool Worker::SendToSpot(const RwVec3* target) {
     }
     RwVec3 spot{};
     if (!scene || !target ||
-        !scene->FindFreeSpotNear(this, target, &spot, false, &scene->floorGrid, 0, nullptr, false))
+        !scene->FindFreeSpotNear(this, target, &spot, false, &scene->Grids().Floor(), 0, nullptr, false))
         return false;
     StopAll();
     WalkTo(&spot, nullptr, nullptr);

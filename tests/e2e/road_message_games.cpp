@@ -117,7 +117,7 @@ ShopView* CurrentView() {
 Zinnet* OnStaff(int32_t girl) {
     ShopView* scene = CurrentView();
     if (!scene) return nullptr;
-    for (Zinnet* member : scene->franchiseStaff)
+    for (Zinnet* member : scene->Staff().Girls())
         if (member->girl && member->girl->id == girl) return member;
     return nullptr;
 }
@@ -160,11 +160,11 @@ ScriptPoint UfoOnScreen() {
 Patron* CustomerAtHerCounter(const Zinnet* girl) {
     const ShopView* view = CurrentView();
     if (!view || !girl) return nullptr;
-    for (Patron* customer : view->customers) {
+    for (Patron* customer : view->Customers().All()) {
         const bool standing = customer->state == kCustomerWaitForStaff ||
                               customer->state == kCustomerOrder ||
                               customer->state == kCustomerAwaitOrder;
-        if (standing && customer->doorPass == 1 && customer->grid == &view->floorGrid &&
+        if (standing && customer->doorPass == 1 && customer->grid == &view->Grids().Floor() &&
             customer->servePoint && customer->servePoint->girl == girl && OnScreen(customer).x >= 0)
             return customer;
     }
@@ -283,7 +283,7 @@ void RoadTest::PoundAPatron() {
         .Step(
             "the girl chosen",
             [this] {
-                return CurrentView()->leadGirl == OnStaff(girl) && Menu() &&
+                return CurrentView()->Staff().LeadGirl() == OnStaff(girl) && Menu() &&
                        Menu()->OpenKind() == ContextMenu::kGirl;
             },
             kSoon)

@@ -30,7 +30,7 @@ protected:
         app->totalTime = kStart;
         // Gains and losses at their face value.
         company().settings.personality = 1;
-        scene->shop->reputation = 100.0f;
+        scene->GetShop()->reputation = 100.0f;
     }
 
     PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
@@ -42,8 +42,8 @@ protected:
     // Launched on that customer (with a bystander), set up, both fighting.
     PatronPounding* Fighting(Patron* noted, bool bystander = true) {
         if (bystander) NewCustomer();
-        scene->poundingCustomer = noted;
-        scene->participantId = kGirl;
+        scene->Customers().NoteForGame(noted, scene->Customers().ParticipantId());
+        scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
         EXPECT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
         Frame(0.1f);
         PatronPounding* game = Pounding();
@@ -67,9 +67,9 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     Patron* gone = NewCustomer();
     ASSERT_NE(gone, nullptr);
     // Noted, then taken away before the game starts.
-    std::erase(scene->customers, gone);
-    scene->poundingCustomer = gone;
-    scene->participantId = kGirl;
+    scene->Customers().Release(gone);
+    scene->Customers().NoteForGame(gone, scene->Customers().ParticipantId());
+    scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
     const float morale = GetGirlDef(kGirl)->morale;
     const int32_t cash = company().cash;
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
@@ -78,7 +78,7 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     EXPECT_EQ(host->finished, 1);
     EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
     EXPECT_EQ(company().cash, cash);
-    EXPECT_EQ(scene->shop->reputation, 100.0f);
+    EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
     ShopScene::TakeOutOfWorld(gone);
     delete gone;
 }
@@ -91,7 +91,7 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     EXPECT_EQ(game->staff->actor, girl);
     ASSERT_EQ(game->actors.size(), 1u);
     EXPECT_EQ(game->actors.front()->state, kCustomerLeave);
-    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_EQ(game->staff->handedness, 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
 }
@@ -280,7 +280,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.won);
         host->finished = 0;
-        scene->shop->reputation = 100.0f;
+        scene->GetShop()->reputation = 100.0f;
         GetGirlDef(kGirl)->morale = 150.0f;
         const int32_t cash = company().cash;
         // No bystander: his verdict on the shop as he leaves is his own.
@@ -293,7 +293,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
         EXPECT_EQ(company().cash, cash + c.cash);
-        EXPECT_FLOAT_EQ(scene->shop->reputation, 90.0f);
+        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, 90.0f);
     }
 }
 

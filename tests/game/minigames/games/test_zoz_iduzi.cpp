@@ -87,8 +87,8 @@ TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
 TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation) {
     for (const bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "timed out");
-        scene->shop->reputation = 200.0f;
-        const int32_t stock = scene->shop->GetStock(8);
+        scene->GetShop()->reputation = 200.0f;
+        const int32_t stock = scene->GetShop()->GetStock(8);
         RatSiege* siege = Play();
         ASSERT_NE(siege, nullptr);
         if (won) {
@@ -99,8 +99,8 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         Step(0.1f);
         EXPECT_EQ(siege->state, RatSiege::kResult);
         EXPECT_TRUE(BoxShows(won ? 7172 : 7171));
-        EXPECT_EQ(scene->shop->GetStock(8), stock + (won ? 20 : 0));
-        EXPECT_FLOAT_EQ(scene->shop->reputation, won ? 200.0f : 180.0f);
+        EXPECT_EQ(scene->GetShop()->GetStock(8), stock + (won ? 20 : 0));
+        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, won ? 200.0f : 180.0f);
         Answer(true);
         Frame(0.1f);
         Frame(0.1f);
@@ -113,11 +113,11 @@ TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
     siege->weapon.reset();
-    const float reputation = scene->shop->reputation;
+    const float reputation = scene->GetShop()->reputation;
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_EQ(host->finished, 1);
-    EXPECT_EQ(scene->shop->reputation, reputation);
+    EXPECT_EQ(scene->GetShop()->reputation, reputation);
 }
 
 TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {
@@ -145,7 +145,7 @@ TEST_F(RatSiegeTest, ThePlayShowsTheDirtOnTheShopFloor) {
     ASSERT_NE(siege, nullptr);
     // A walker's dirt, on the first block with floor under it.
     const RwVec3 east{1.0f, 0.0f, 0.0f};
-    const WalkGrid& grid = scene->floorGrid;
+    const WalkGrid& grid = scene->Grids().Floor();
     for (int row = 0; row < grid.rowCount && scene->messDecals.empty(); row += 2)
         for (int column = 0; column < grid.columnCount && scene->messDecals.empty(); column += 2)
             scene->AddMessAtCell(column, row, &east);

@@ -31,7 +31,7 @@ protected:
         if (!rat->Load(pack().ratFile, pack().piles[from].position, pack().piles[to].position))
             return nullptr;
         rat->state = state;
-        rat->EnterWorld(scene->world);
+        rat->EnterWorld(scene->World());
         rat->model->Update(0.0f);
         pack().rats.push_back(std::move(rat));
         return pack().rats.back().get();

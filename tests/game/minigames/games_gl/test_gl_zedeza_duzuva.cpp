@@ -60,7 +60,7 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     const RwVec3 eye{0.0f, 60.0f, 0.0f};
     const RwVec3 at{100.0f, 0.0f, 100.0f};
     BuildLookAtMatrix(&look, &eye, &at, nullptr);
-    game->camera = MiniGames_CreateCamera(look, scene->world);
+    game->camera = MiniGames_CreateCamera(look, scene->World());
     ASSERT_NE(game->camera, nullptr);
     game->displayDie = GeezerDie_LoadClump();
     ASSERT_NE(game->displayDie, nullptr);

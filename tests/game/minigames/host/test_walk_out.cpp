@@ -62,7 +62,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     EXPECT_EQ(game->state, StaffWalkOut::kSetOff);
     Frame();
     EXPECT_EQ(game->state, StaffWalkOut::kFollow);
-    const Entrance& entry = view->entrances.front();
+    const Entrance& entry = view->Grids().Entrances().front();
     EXPECT_EQ(girl->finalDestination.x, entry.position.x);
     EXPECT_EQ(girl->finalDestination.z, entry.position.z);
     EXPECT_EQ(girl->state, Worker::kStateWalkTask);
@@ -106,7 +106,7 @@ protected:
 TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
     Zinnet* girl = PostGirl(kGirl, Worker::kDutyGrill);
     ASSERT_NE(girl, nullptr);
-    ASSERT_EQ(girl->GetWorld(), view->kitchenWorld);
+    ASSERT_EQ(girl->GetWorld(), view->KitchenWorld());
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
     Tick();
@@ -114,7 +114,7 @@ TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
     EXPECT_EQ(game->state, StaffWalkOut::kToFloor);
     EXPECT_EQ(girl->state, Worker::kStateWalkTask);
     ASSERT_TRUE(RunUntil([game] { return game->state >= StaffWalkOut::kFollow; }, 60.0f));
-    EXPECT_EQ(girl->GetWorld(), view->world);
+    EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
     EXPECT_EQ(girl->stateList, (std::vector<int32_t>{Worker::kStateWalkedOut}));
@@ -137,7 +137,7 @@ TEST_F(KitchenWalkOutTest, WithoutAWayToTheCounterSheIsPutThere) {
     Tick();
     Frame();
     EXPECT_EQ(game->state, StaffWalkOut::kSetOff);
-    EXPECT_EQ(girl->GetWorld(), view->world);
+    EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
     EXPECT_NEAR(girl->position.x, counter.x, 2.0f * shop_test::C);

@@ -88,7 +88,7 @@ protected:
         for (Actor* actor : {static_cast<Actor*>(customer.get()), static_cast<Actor*>(girl.get()),
                              static_cast<Actor*>(staff.get())}) {
             actor->scene = scene.get();
-            actor->grid = &scene->floorGrid;
+            actor->grid = &scene->Grids().Floor();
         }
     }
     void Confrontation(uint32_t stat, uint32_t bonus) {

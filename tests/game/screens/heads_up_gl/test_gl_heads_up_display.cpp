@@ -54,8 +54,8 @@ protected:
         member->girl = &girl;
         member->id = girl.id;
         member->duty = HeadsUpDisplay::kGrillDuty;
-        view.scene.franchiseStaff.push_back(member);
-        view.scene.leadGirl = member;
+        view.scene.Staff().Add(member);
+        view.scene.Staff().AppointLeadGirl(member);
         shop.view = &view;
         GetGame().company->currentShop = &shop;
     }

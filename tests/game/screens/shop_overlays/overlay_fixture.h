@@ -90,7 +90,7 @@ protected:
         girl->girl = GetGirlDef(id);
         girl->id = id;
         girl->duty = duty;
-        view->scene.franchiseStaff.push_back(girl);
+        view->scene.Staff().Add(girl);
         return girl;
     }
 

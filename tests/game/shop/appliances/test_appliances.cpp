@@ -48,8 +48,8 @@ TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     view->envMapsDirty = 0;
     Appliance* fryer = Install(kFryer);
     ASSERT_NE(fryer, nullptr);
-    EXPECT_EQ(view->shop->slotState[kFryer], 1);
-    EXPECT_EQ(RpClump_GetWorld(fryer->model), view->world);
+    EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
+    EXPECT_EQ(RpClump_GetWorld(fryer->model), view->World());
     EXPECT_EQ(view->envMapsDirty, 1);
     EXPECT_FALSE(view->InstallAppliance(&Facility(kFryer))) << "a second install";
     const RwXformMatrix* locator = view->FindLocator(Facility(kFryer).locator.c_str());
@@ -110,7 +110,7 @@ TEST_P(RefusedInstallTest, LeavesTheSlotUnchanged) {
     ASSERT_NE(Loaded(1), nullptr);
     EXPECT_FALSE(view->InstallAppliance(&Facility(kDamaged)));
     EXPECT_EQ(view->FindAppliance(kDamaged), nullptr);
-    EXPECT_EQ(view->shop->slotState[kDamaged], 0);
+    EXPECT_EQ(view->GetShop()->slotState[kDamaged], 0);
 }
 
 std::string DamageName(const ::testing::TestParamInfo<Damage>& info) {
@@ -136,13 +136,13 @@ TEST_F(ApplianceTest, TheOverlayShowsTheDirtWithinItsBounds) {
     };
     for (const Case c : {Case{kOverlay, 0.3f, 0.6f, true}, Case{kFryer, 0.3f, 0.3f, false}}) {
         SCOPED_TRACE(c.type);
-        view->shop->slotDirt[size_t(c.type)] = c.slotDirt;
+        view->GetShop()->slotDirt[size_t(c.type)] = c.slotDirt;
         Appliance* appliance = Install(c.type);
         ASSERT_NE(appliance, nullptr);
         EXPECT_FLOAT_EQ(appliance->dirt, c.shown);
         EXPECT_EQ(appliance->dirtModel != nullptr, c.overlay);
         if (!c.overlay) continue;
-        EXPECT_EQ(RpClump_GetWorld(appliance->dirtModel), view->world);
+        EXPECT_EQ(RpClump_GetWorld(appliance->dirtModel), view->World());
         EXPECT_EQ(ShownAlpha(appliance->dirtModel), int(0.6f * 255.0f));
         EXPECT_EQ(ShownAlpha(appliance->model), 255);
         for (const auto& [amount, dirt] : {std::pair{0.6f, 1.0f}, {-5.0f, 0.0f}, {0.25f, 0.25f}}) {
@@ -161,10 +161,10 @@ TEST_F(ApplianceTest, ACleanedOverlayFadesAndEndsAtDirtZero) {
     for (const float dirt : {0.5f, 0.0f}) {
         SCOPED_TRACE(dirt);
         appliance->dirt = dirt;
-        view->shop->slotDirt[kOverlay] = dirt;
+        view->GetShop()->slotDirt[kOverlay] = dirt;
         app->totalTime = 100.0f;
         view->CleaningDone(kOverlay, 2, nullptr);
-        EXPECT_FLOAT_EQ(view->shop->slotDirt[kOverlay], 0.0f);
+        EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kOverlay], 0.0f);
         EXPECT_FLOAT_EQ(appliance->cleanedAt, 100.0f);
         if (dirt > 0.0f) {
             app->totalTime = 100.2f;
@@ -186,7 +186,7 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     ASSERT_NE(juicer, nullptr);
     GeneralStaff* upkeep = PlaceStaff(view, kUpkeepStaff, kUpkeepDuty);
     ASSERT_NE(upkeep, nullptr);
-    view->shop->slotDirt[kJuicer] = 0.05f;
+    view->GetShop()->slotDirt[kJuicer] = 0.05f;
     view->UpdateApplianceDirt(kJuicer, 0.05f);
     ASSERT_EQ(upkeep->cleaningJobs.count(kJuicer), 1u);
     EXPECT_EQ(upkeep->cleaningJobs[kJuicer], Worker::kCleanAppliance);
@@ -195,10 +195,10 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     bool cleaned = false;
     for (int frame = 0; frame < 600 && !cleaned; ++frame) {
         view->Tick(0.1f);
-        cleaned = view->shop->slotDirt[kJuicer] == 0.0f;
+        cleaned = view->GetShop()->slotDirt[kJuicer] == 0.0f;
     }
     EXPECT_TRUE(cleaned);
-    EXPECT_EQ(upkeep->GetWorld(), view->kitchenWorld);
+    EXPECT_EQ(upkeep->GetWorld(), view->KitchenWorld());
 }
 
 // Sparks, smoke and one white frame, and the spanner above the model;
@@ -211,11 +211,11 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     EXPECT_EQ(fryer->broken, 1);
     EXPECT_EQ(fryer->sparksShown, 1);
     ASSERT_NE(fryer->sparks, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(fryer->sparks->clump), view->world);
+    EXPECT_EQ(RpClump_GetWorld(fryer->sparks->clump), view->World());
     ASSERT_NE(fryer->smoke, nullptr);
     EXPECT_TRUE(fryer->smoke->IsEnabled());
     ASSERT_NE(fryer->spannerIcon, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(fryer->spannerIcon), view->world);
+    EXPECT_EQ(RpClump_GetWorld(fryer->spannerIcon), view->World());
     RwBounds3 model{};
     RwBounds3 icon{};
     GetClumpLocalBox(fryer->model, &model);
@@ -263,16 +263,16 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         Appliance* fryer =
             view->FindAppliance(kFryer) ? view->FindAppliance(kFryer) : Install(kFryer);
         ASSERT_NE(fryer, nullptr);
-        view->shop->slotDamage[kFryer] = c.damage;
-        view->shop->slotState[kFryer] = 3;
+        view->GetShop()->slotDamage[kFryer] = c.damage;
+        view->GetShop()->slotState[kFryer] = 3;
         view->SetApplianceBroken(kFryer, true);
         TheCompany().cash = c.cash;
         const size_t popups = GameServices_Setup().moneyPopups.size();
         view->RepairAppliance(kFryer);
         const int32_t cost = c.repaired ? c.damage * 10 : 0;
         EXPECT_EQ(TheCompany().cash, c.cash - cost);
-        EXPECT_EQ(view->shop->slotState[kFryer], c.repaired ? 1 : 3);
-        EXPECT_EQ(view->shop->slotDamage[kFryer], c.repaired ? 0 : c.damage);
+        EXPECT_EQ(view->GetShop()->slotState[kFryer], c.repaired ? 1 : 3);
+        EXPECT_EQ(view->GetShop()->slotDamage[kFryer], c.repaired ? 0 : c.damage);
         EXPECT_EQ(fryer->broken, c.repaired ? 0 : 1);
         EXPECT_EQ(fryer->spannerIcon == nullptr, c.repaired);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), popups + (c.repaired ? 1 : 0));
@@ -287,7 +287,7 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_NE(Loaded(3), nullptr);
     Facility(kJuicer).price = 4999;
     ASSERT_NE(Install(kJuicer), nullptr);
-    view->shop->slotDirt[kJuicer] = 0.4f;
+    view->GetShop()->slotDirt[kJuicer] = 0.4f;
     view->SetApplianceBroken(kJuicer, true);
     ASSERT_EQ(view->kitchenApplianceSpots.count(kJuicer), 1u);
     const int32_t cash = TheCompany().cash;
@@ -296,8 +296,8 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_FALSE(GameServices_Setup().moneyPopups.empty());
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, 2499);
     EXPECT_EQ(view->FindAppliance(kJuicer), nullptr);
-    EXPECT_EQ(view->shop->slotState[kJuicer], 0);
-    EXPECT_EQ(view->shop->slotDirt[kJuicer], 0.0f);
+    EXPECT_EQ(view->GetShop()->slotState[kJuicer], 0);
+    EXPECT_EQ(view->GetShop()->slotDirt[kJuicer], 0.0f);
     EXPECT_EQ(view->kitchenApplianceSpots.count(kJuicer), 0u);
     EXPECT_EQ(view->kitchenStaffSpots.count(kJuicer), 0u);
 }
@@ -369,7 +369,7 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
     ASSERT_NE(Loaded(1), nullptr);
     GeneralStaff* cleaner = PlaceStaff(view, 200, 0);
     ASSERT_NE(cleaner, nullptr);
-    WalkGrid& grid = view->floorGrid;
+    WalkGrid& grid = view->Grids().Floor();
     const int columns = grid.columnCount;
     struct Mess {
         int column, row;
@@ -419,16 +419,16 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     TrashObject object;
     object.clump = RpClump_Clone(trash->clumps[0]);
     ASSERT_NE(object.clump, nullptr);
-    RpWorld_AddClump(view->world, object.clump);
+    RpWorld_AddClump(view->World(), object.clump);
     object.column = 4;
     object.row = 6;
     object.state = 2;
-    view->floorGrid.Cell(4, 6).mark = 1;
-    const int key = 4 + view->floorGrid.columnCount * 6;
+    view->Grids().Floor().Cell(4, 6).mark = 1;
+    const int key = 4 + view->Grids().Floor().columnCount * 6;
     view->trashObjects[key] = object;
     view->CleaningDone(key, 1, nullptr);
     EXPECT_EQ(view->trashObjects.count(key), 0u);
-    EXPECT_EQ(view->floorGrid.Cell(4, 6).mark, 0);
+    EXPECT_EQ(view->Grids().Floor().Cell(4, 6).mark, 0);
 }
 
 // The view's first render rebuilds the reflections: the reflective
@@ -456,7 +456,7 @@ TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
     EXPECT_TRUE(view->Render());
     EXPECT_EQ(view->envMapsDirty, 0);
     EXPECT_NE(RpMatEffect_GetEnvTexture(material), before) << "a cube map of its own";
-    EXPECT_EQ(RpClump_GetWorld(member->clump), view->world);
+    EXPECT_EQ(RpClump_GetWorld(member->clump), view->World());
 }
 
 // The back wall's trim reflects the shop seen from its "envmap" locator.
@@ -467,7 +467,7 @@ TEST_F(ApplianceTest, TheWorldsReflectiveTrimGetsTheShopsCubeMap) {
         RpSurfaceMat* material = nullptr;
     } found;
     RpClump_ForAllDrawables(
-        FwWorldData_Of(view->world)->clump,
+        FwWorldData_Of(view->World())->clump,
         [](RpDrawable* drawable, void* out) {
             RpSurfaceMat* m = drawable->geometry->matList.materials[0];
             if (std::string(GetMaterialName(m)) == "worldenv")

@@ -20,7 +20,7 @@ protected:
         auto* girl = new FakeZinnet();
         girl->duty = duty;
         girl->servePoint = at;
-        scene->franchiseStaff.push_back(girl);
+        scene->Staff().Add(girl);
         return girl;
     }
     static float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -32,7 +32,7 @@ protected:
 TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
     RwVec3 queue00{};
     ASSERT_TRUE(scene->GetLocator("queue00", &queue00, nullptr));
-    ServePoint* second = scene->servePoints.size() > 1 ? scene->servePoints[1].get() : point;
+    ServePoint* second = scene->Grids().Points().size() > 1 ? scene->Grids().Points()[1].get() : point;
     struct Case {
         const char* staff;
         std::function<void()> hire;
@@ -59,7 +59,7 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         SCOPED_TRACE(c.staff);
         c.hire();
         GetGame().session->SetSpeed(2);
-        scene->shop->arrivalPause = 0;
+        scene->GetShop()->arrivalPause = 0;
         scene->SpawnHenchman();
         Patron* henchman = GetHenchman();
         ASSERT_NE(henchman, nullptr);
@@ -69,8 +69,8 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_EQ(henchman->clumsyA + henchman->clumsyB, 0);
         EXPECT_EQ(henchman->state, kCustomerHenchmanFirst);
         EXPECT_EQ(henchman->previousState, kCustomerIdle);
-        EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->world);
-        EXPECT_LT(Flat(henchman->position, scene->entrances[0].position), 3 * C);
+        EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->World());
+        EXPECT_LT(Flat(henchman->position, scene->Grids().Entrances()[0].position), 3 * C);
         const RwVec3 goal = c.counter ? c.counter->queueHead : queue00;
         const RwVec3 look = c.counter ? c.counter->servePos : queue00;
         EXPECT_LT(Flat(henchman->finalDestination, goal), 3 * C);
@@ -78,15 +78,18 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_FLOAT_EQ(henchman->lookAt.x, look.x);
         EXPECT_FLOAT_EQ(henchman->lookAt.z, look.z);
         // Not among the customers, nor counted.
-        EXPECT_TRUE(scene->customers.empty());
-        EXPECT_EQ(scene->shop->arrivalPause, 1);
-        EXPECT_EQ(scene->savedArrivalPause, 0);
+        EXPECT_TRUE(scene->Customers().All().empty());
+        EXPECT_EQ(scene->GetShop()->arrivalPause, 1);
+        EXPECT_EQ(scene->Customers().SavedArrivalPause(), 0);
         // One at a time.
         scene->SpawnHenchman();
         EXPECT_EQ(GetHenchman(), henchman);
         scene->RemoveHenchman();
-        for (Zinnet* girl : scene->franchiseStaff) delete girl;
-        scene->franchiseStaff.clear();
+        const std::vector<Zinnet*> girls = scene->Staff().Girls();
+        for (Zinnet* girl : girls) {
+            scene->Staff().Release(girl);
+            delete girl;
+        }
     }
 }
 
@@ -112,13 +115,13 @@ TEST_F(HenchmanTest, EveryWayHeGoesClearsHimAndGivesTheArrivalPauseBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
-        scene->shop->arrivalPause = c.pauseBefore;
+        scene->GetShop()->arrivalPause = c.pauseBefore;
         scene->SpawnHenchman();
         ASSERT_NE(GetHenchman(), nullptr);
-        ASSERT_EQ(scene->shop->arrivalPause, 1);
+        ASSERT_EQ(scene->GetShop()->arrivalPause, 1);
         c.remove();
         EXPECT_EQ(GetHenchman(), nullptr);
-        EXPECT_EQ(scene->shop->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(scene->GetShop()->arrivalPause, c.pauseBefore);
     }
 }
 
@@ -138,11 +141,11 @@ TEST_F(HenchmanTest, AnotherScenesUnloadLeavesHimAlone) {
 TEST_F(HenchmanTest, WithoutHisModelNobodyComesAndNothingChanges) {
     HideData(OnDisk(kMkdataHenchmanFile));
     GetGame().session->SetSpeed(2);
-    scene->shop->arrivalPause = 0;
+    scene->GetShop()->arrivalPause = 0;
     scene->SpawnHenchman();
     EXPECT_EQ(GetHenchman(), nullptr);
     EXPECT_EQ(GetGame().session->speedSetting, 2);
-    EXPECT_EQ(scene->shop->arrivalPause, 0);
+    EXPECT_EQ(scene->GetShop()->arrivalPause, 0);
 }
 
 }  // namespace

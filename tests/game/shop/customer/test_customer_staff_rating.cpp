@@ -145,7 +145,7 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     point->girl = nullptr;
     auto* member = new GeneralStaff;
     member->state = Worker::kStateIdleAtPost;
-    scene->generalStaff.push_back(member);
+    scene->Staff().Add(member);
     ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                   GetShopProcess().customerModels.modelGroupByType.at(0)));
     point->staff = member;

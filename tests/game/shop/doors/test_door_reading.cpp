@@ -96,7 +96,7 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
         EXPECT_EQ(door->linked, c.linked ? Named(*scene, c.linked) : nullptr);
         EXPECT_EQ(door->state, ShopDoor::kClosed);
         EXPECT_EQ(door->slideOffset, 0.0f);
-        EXPECT_EQ(RpClump_GetWorld(door->clump), scene->world);
+        EXPECT_EQ(RpClump_GetWorld(door->clump), scene->World());
     }
 
     const ShopDoor& a = *Named(*scene, "DoorA");
@@ -123,7 +123,7 @@ TEST_F(DoorReading, KitchenDoorsComeLastAndIgnoreTheirRadius) {
     ASSERT_FALSE(scene->doors.empty());
     const ShopDoor& last = scene->doors.back();
     EXPECT_STREQ(GetXformName(last.clump->xform), "KitchenDoor");
-    EXPECT_EQ(RpClump_GetWorld(last.clump), scene->kitchenWorld);
+    EXPECT_EQ(RpClump_GetWorld(last.clump), scene->KitchenWorld());
     EXPECT_FLOAT_EQ(last.radius, 38.1f);
     EXPECT_NEAR(last.radiusSquared, 1451.61f, 1e-2f);
 }

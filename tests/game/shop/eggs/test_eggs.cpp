@@ -41,7 +41,7 @@ TEST_F(EggTest, OnlyExactlyNamedObjectsBecomeEggsTheOthersStayProps) {
     ASSERT_NE(view->eggs, nullptr);
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_cash1"});
     std::vector<std::string> props;
-    for (const SceneModel* prop : view->props) props.emplace_back(GetClumpNameOrEmpty(prop->clump));
+    for (const SceneModelOwner& prop : view->Assets().Props()) props.emplace_back(GetClumpNameOrEmpty(prop->clump));
     for (const char* name : {"Egg_cash2", "eggs_necklace0"})
         EXPECT_NE(std::find(props.begin(), props.end(), name), props.end()) << name;
     EXPECT_EQ(std::find(props.begin(), props.end(), "egg_cash1"), props.end());
@@ -67,8 +67,8 @@ TEST_F(EggTest, TheSphereEnclosesALargerEggAndKeepsItsSizeAroundASmallerOne) {
         EXPECT_NEAR(sphere->pos.x, model.centre.x, 1e-3f);
         EXPECT_NEAR(sphere->pos.y, model.centre.y, 1e-3f);
         EXPECT_NEAR(sphere->pos.z, model.centre.z, 1e-3f);
-        EXPECT_EQ(RpClump_GetWorld(egg->model), view->world);
-        EXPECT_EQ(RpClump_GetWorld(egg->sphere), view->world);
+        EXPECT_EQ(RpClump_GetWorld(egg->model), view->World());
+        EXPECT_EQ(RpClump_GetWorld(egg->sphere), view->World());
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(EggTest, AClickRemembersAnEggOnlyOnItsSphereWithACollectorNamed) {
         eggs.clicked = Egg("egg_dress2")->sphere;
         eggs.collector = c.collector;
         int32_t column = -1, row = -1;
-        EXPECT_EQ(eggs.FindEggCell(&column, &row, c.hit, &view->floorGrid), c.found);
+        EXPECT_EQ(eggs.FindEggCell(&column, &row, c.hit, &view->Grids().Floor()), c.found);
         EXPECT_EQ(eggs.clicked, c.found ? c.hit : nullptr);
         EXPECT_EQ(column >= 0, c.found);
     }
@@ -116,11 +116,11 @@ TEST_F(EggTest, APickedEggFadesForAboutASecondThenBothClumpsAreDestroyed) {
     ASSERT_NE(Open(), nullptr);
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
-    const size_t shown = ClumpNames(view->world).size();
+    const size_t shown = ClumpNames(view->World()).size();
     PickNow("egg_cash0", member);
     EXPECT_EQ(view->eggs->pickTime, kStart);
     EXPECT_EQ(PickedAlpha(*view->eggs), 75);
-    EXPECT_EQ(RpClump_GetWorld(view->eggs->pickedModel), view->world);
+    EXPECT_EQ(RpClump_GetWorld(view->eggs->pickedModel), view->World());
     const struct {
         float at;
         int alpha;
@@ -135,7 +135,7 @@ TEST_F(EggTest, APickedEggFadesForAboutASecondThenBothClumpsAreDestroyed) {
     EXPECT_EQ(view->eggs->pickTime, 0.0f);
     EXPECT_EQ(view->eggs->camera, nullptr);
     EXPECT_EQ(view->eggs->sparkleGrowing, 1);
-    EXPECT_EQ(ClumpNames(view->world).size(), shown - 2);
+    EXPECT_EQ(ClumpNames(view->World()).size(), shown - 2);
 }
 
 // A second pick while the first still fades, and a release mid-fade, leave
@@ -144,17 +144,17 @@ TEST_F(EggTest, AFadingEggsClumpsGoWithANewPickAndWithTheRelease) {
     ASSERT_NE(Open(), nullptr);
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
-    const size_t shown = ClumpNames(view->world).size();
+    const size_t shown = ClumpNames(view->World()).size();
     PickNow("egg_cash0", member);
     Advance(0.25f);
     PickNow("egg_dress2", member);
     EXPECT_EQ(view->eggs->pickedName, "egg_dress2");
     EXPECT_EQ(view->eggs->pickTime, kStart + 0.25f);
-    EXPECT_EQ(ClumpNames(view->world).size(), shown - 2);
+    EXPECT_EQ(ClumpNames(view->World()).size(), shown - 2);
     EXPECT_TRUE(view->eggs->Release());
     EXPECT_EQ(view->eggs->pickedModel, nullptr);
     EXPECT_EQ(view->eggs->pickTime, 0.0f);
-    EXPECT_EQ(ClumpNames(view->world).size(), shown - 4);
+    EXPECT_EQ(ClumpNames(view->World()).size(), shown - 4);
 }
 
 // The sparkle's quad as the view drew it; width 0 when none was drawn.
@@ -234,7 +234,7 @@ TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
         HideData(hidden);
         ASSERT_NE(Open(), nullptr);
         EXPECT_EQ(view->eggs, nullptr);
-        const std::vector<std::string> shown = ClumpNames(view->world);
+        const std::vector<std::string> shown = ClumpNames(view->World());
         for (const std::string& name : shown) EXPECT_FALSE(ShopEggs::IsEggName(name)) << name;
         views.clear();
         ASSERT_TRUE(RestoreData());

@@ -20,7 +20,7 @@ namespace {
 using SceneCameraTest = ShopTickTest;
 
 TEST_F(SceneCameraTest, EveryViewSeesTheWholeWorldFromNearTheEye) {
-    const RwVec3 size = RwVec3_Sub(scene->world->box.maximum, scene->world->box.minimum);
+    const RwVec3 size = RwVec3_Sub(scene->World()->box.maximum, scene->World()->box.minimum);
     ASSERT_EQ(scene->shopCameras.size(), 3u);
     for (const CameraFrame* frame : scene->shopCameras) {
         EXPECT_NEAR(frame->camera->farClip, RwVec3_Length(&size), 1e-3f);

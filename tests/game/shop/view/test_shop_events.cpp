@@ -27,7 +27,7 @@ protected:
     // The shop can make exactly n products: products' stock and appliances
     // are given in turn, each gift kept only while no more than n are makeable.
     void StockProducts(int n) {
-        Shop& shop = *scene->shop;
+        Shop& shop = *scene->GetShop();
         shop.stock.clear();
         shop.slotState = {};
         for (int id = 0; id < GameTables::kShopProductCount && shop.CountMakeableProducts() < n;
@@ -73,7 +73,7 @@ TEST_F(ShopEventsTest, TheTimerCountsOnlyWhileTheShopIsOpenAndNoShopGameRuns) {
                           Case{"a game runs", false, true, 100.0f}}) {
         process().eventTimerSet = 1;
         process().eventTimer = 100.0f;
-        scene->shop->closed = c.closed;
+        scene->GetShop()->closed = c.closed;
         process().runningHost = c.gameRunning ? host : nullptr;
         scene->Tick(0.5f);
         EXPECT_FLOAT_EQ(process().eventTimer, c.left) << c.what;
@@ -102,7 +102,7 @@ TEST_F(ShopEventsTest, NoEventIsChosenOutsideTheShopModeUnderTheTutorialLockWhil
                           Case{"beaming", GameMode::Shop, false, false, beamed}}) {
         app->screens->SetMode(c.mode);
         GameServices_Setup().tutorialInputLocked = c.locked;
-        scene->shop->closed = c.closed;
+        scene->GetShop()->closed = c.closed;
         scene->beamedCustomer = c.beaming;
         OnlyEventLeft(ShopEventId::kPdaVirus);
         scene->Tick(0.0f);
@@ -138,7 +138,7 @@ TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
     scene->Tick(0.0f);
     EXPECT_EQ(process().runningHost, nullptr);
     EXPECT_EQ(host->finished, 0);
-    EXPECT_GE(process().eventTimer, scene->eventPeriodFactor * 60.0f);
+    EXPECT_GE(process().eventTimer, scene->Customers().EventPeriodFactor() * 60.0f);
     EXPECT_EQ(host->launches, 0);
 }
 
@@ -157,8 +157,8 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
                           Case{"the Don protects", 9000, false, 1, false}}) {
         host->launches = 0;
         process().runningHost = nullptr;
-        Shop& viewed = c.anotherOnScreen ? onScreen : *scene->shop;
-        scene->shop->takingsToday = 0;
+        Shop& viewed = c.anotherOnScreen ? onScreen : *scene->GetShop();
+        scene->GetShop()->takingsToday = 0;
         viewed.takingsToday = c.takings;
         company().SetCurrentShop(&viewed);
         company().donProtection = c.protection;
@@ -183,11 +183,11 @@ TEST_F(ShopEventsTest, ZozIduziNeedsMoreMessThanTheLevelAndNoUpkeepStaff) {
         host->launches = 0;
         process().runningHost = nullptr;
         scene->messDecals.clear();
-        if (scene->franchiseStaff.empty()) AddGirl(1, 0);
-        if (scene->generalStaff.empty()) AddStaff(200, 3);
+        if (scene->Staff().Girls().empty()) AddGirl(1, 0);
+        if (scene->Staff().General().empty()) AddStaff(200, 3);
         for (int key = 0; key < c.mess; ++key) scene->messDecals[key] = MessDecal{};
-        scene->franchiseStaff.front()->duty = c.girlDuty;
-        scene->generalStaff.front()->duty = c.staffDuty;
+        scene->Staff().Girls().front()->duty = c.girlDuty;
+        scene->Staff().General().front()->duty = c.staffDuty;
         OnlyEventLeft(ShopEventId::kRatSiege);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 1 shop 1"), c.launched)

@@ -82,7 +82,7 @@ TEST_F(ShopPickTest, WhatTheRayMeetsFirstDecides) {
 }
 
 TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {
-    WalkGrid& grid = scene->floorGrid;
+    WalkGrid& grid = scene->Grids().Floor();
     const int key = 20 + grid.columnCount * 8;
     grid.Cell(20, 8).mark = 1;
     EXPECT_FALSE(PickAt({20.5f * C, 0.0f, 8.5f * C}).answer);  // marked, nothing recorded
@@ -98,10 +98,10 @@ TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {
 }
 
 TEST_F(ShopPickTest, AFloorHitOutsideTheGridIsNotPicked) {
-    const int32_t columns = scene->floorGrid.columnCount;
-    scene->floorGrid.columnCount = 20;  // column 20 now lies outside
+    const int32_t columns = scene->Grids().Floor().columnCount;
+    scene->Grids().Floor().columnCount = 20;  // column 20 now lies outside
     EXPECT_FALSE(PickAt({20.5f * C, 0.0f, 8.5f * C}).answer);
-    scene->floorGrid.columnCount = columns;
+    scene->Grids().Floor().columnCount = columns;
 }
 
 TEST_F(ShopPickTest, NoCameraOrNoWorldPicksNothing) {

@@ -94,7 +94,7 @@ TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsClea
 // A level change unloads the world the menu pages were given.
 TEST_F(ShopViewRenderTest, TheMenuPagesShareTheShopWorldUntilItIsUnloaded) {
     view->Render();
-    EXPECT_EQ(MenuPage::GetSharedWorld(), view->world);
+    EXPECT_EQ(MenuPage::GetSharedWorld(), view->World());
     view->Unload(false);
     EXPECT_EQ(MenuPage::GetSharedWorld(), nullptr);
 }
@@ -230,7 +230,7 @@ TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * mkdata::kShopCell, 30.0f, 10.0f * mkdata::kShopCell};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(view->world, ufo);
+    RpWorld_AddClump(view->World(), ufo);
     for (const auto& c : {std::pair{0.5f, 180}, std::pair{0.999f, 254}, std::pair{1.0f, 255}}) {
         SCOPED_TRACE(c.first);
         view->visitProgress = c.first;
@@ -249,7 +249,7 @@ TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
         ASSERT_FALSE(alphas.empty());
         for (int alpha : alphas) EXPECT_EQ(alpha, c.second);
     }
-    RpWorld_RemoveClump(view->world, ufo);
+    RpWorld_RemoveClump(view->World(), ufo);
     view->visitProgress = 0.0f;
 }
 
@@ -276,7 +276,7 @@ TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
     views.clear();
     view = MakeView(1, 3, true);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->kitchenWorld, nullptr);
+    ASSERT_NE(view->KitchenWorld(), nullptr);
     ASSERT_FALSE(view->kitchenCameras.empty());
     view->SetShown(true);
     view->envMapsDirty = 0;  // the reflections render both worlds
@@ -284,11 +284,11 @@ TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
         SCOPED_TRACE(kitchen);
         view->kitchenView = kitchen ? 1 : 0;
         view->currentCamera = view->GetCurrentCameraFrame()->camera;
-        const std::vector<uint16_t> shopBefore = Stamps(view->world);
-        const std::vector<uint16_t> kitchenBefore = Stamps(view->kitchenWorld);
+        const std::vector<uint16_t> shopBefore = Stamps(view->World());
+        const std::vector<uint16_t> kitchenBefore = Stamps(view->KitchenWorld());
         view->Render();
-        EXPECT_EQ(Stamps(view->world) == shopBefore, kitchen);
-        EXPECT_EQ(Stamps(view->kitchenWorld) == kitchenBefore, !kitchen);
+        EXPECT_EQ(Stamps(view->World()) == shopBefore, kitchen);
+        EXPECT_EQ(Stamps(view->KitchenWorld()) == kitchenBefore, !kitchen);
     }
 }
 
