@@ -270,7 +270,8 @@ void FoodFrenzy::StartHowTo() {
 bool FoodFrenzy::SetUp(bool build) {
     if (!build) return true;
     restoreParticipant = true;
-    ServePoint* first = shop && !shop->Grids().Points().empty() ? shop->Grids().Points()[0].get() : nullptr;
+    ServePoint* first =
+        shop && !shop->Grids().Points().empty() ? shop->Grids().Points()[0].get() : nullptr;
     if (first && first->girl && first->girl != participant)
         first->girl->SetInWorld(shop->World(), false);
     ResetParticipantAndShop();

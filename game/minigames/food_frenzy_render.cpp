@@ -118,8 +118,7 @@ void FoodFrenzy::RenderConsole(float height) {
         if (!icon) continue;
         const float x = kFrenzySlotStep * float(i);
         DrawTexturedRect(x + kFrenzySlotLeft, height - kIconTop, kFrenzyIconSide, kFrenzyIconSide,
-                         icon, 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f,
-                         nullptr);
+                         icon, 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         PrintText(x + kStockRight, height - kStockTop,
                   Unicode::GetText(kTextFrenzyCount, slot.stock));
     }

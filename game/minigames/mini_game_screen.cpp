@@ -198,7 +198,8 @@ void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
         if (shopScene->currentCamera &&
             RwCamera_GetWorld(shopScene->currentCamera) != shopScene->World())
             shopScene->ToggleKitchenCamera();
-        if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->GetShop());
+        if (Company* company = GetGame().company.get())
+            company->SetCurrentShop(shopScene->GetShop());
     }
     if (girl) {
         girl->inMiniGame = 1;

@@ -114,8 +114,8 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
 }
 
 bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
-    return scene &&
-           scene->FindFreeSpotNear(this, &near, spot, false, &scene->Grids().Floor(), 0, nullptr, false);
+    return scene && scene->FindFreeSpotNear(this, &near, spot, false, &scene->Grids().Floor(), 0,
+                                            nullptr, false);
 }
 
 void Robber::GiveWalkOrder(const RwVec3& to) {

@@ -657,7 +657,8 @@ bool Robbery::CleanUp() {
     hudFont = 0;
     if (plateFile) plateFile->Release();
     plateFile = nullptr;
-    ServePoint* first = shop->Grids().Points().empty() ? nullptr : shop->Grids().Points().front().get();
+    ServePoint* first =
+        shop->Grids().Points().empty() ? nullptr : shop->Grids().Points().front().get();
     if (first && first->girl && first->girl != participant && !first->girl->GetWorld() &&
         shop->World())
         first->girl->SetInWorld(shop->World(), true);

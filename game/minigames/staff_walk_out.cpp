@@ -56,8 +56,8 @@ void StaffWalkOut::Begin() {
     RwVec3 spot{};
     RwVec3 target{};
     const bool found = shop->GetLocator(kFloorSpot, &target, nullptr) &&
-                       shop->FindFreeSpotNear(participant, &target, &spot, false, &shop->Grids().Floor(),
-                                              0, nullptr, false);
+                       shop->FindFreeSpotNear(participant, &target, &spot, false,
+                                              &shop->Grids().Floor(), 0, nullptr, false);
     if (found && participant->WalkTo(&spot, nullptr, shop->World())) {
         participant->previousState = participant->state;
         participant->state = Worker::kStateWalkTask;

@@ -196,9 +196,10 @@ void RatSiege::SetUpIntro() {
     CreateGameCamera(introCameraMatrix);
     const RwVec3 goal = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kGoalAhead));
     const RwVec3 centre = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kSwarmBehind));
-    Zinnet* first = shop && !shop->Staff().Girls().empty() ? shop->Staff().Girls().front() : nullptr;
-    swarm.Build(ratFile, shop ? shop->World() : nullptr, first ? first->grid : nullptr, floor, centre,
-                goal);
+    Zinnet* first =
+        shop && !shop->Staff().Girls().empty() ? shop->Staff().Girls().front() : nullptr;
+    swarm.Build(ratFile, shop ? shop->World() : nullptr, first ? first->grid : nullptr, floor,
+                centre, goal);
     introStart = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
     phase = kCameraIntro;

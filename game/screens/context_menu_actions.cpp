@@ -405,7 +405,9 @@ void ContextMenu::ActOnCell(int icon) {
     ShopScene* scene = Scene();
     const int wanted = kind_ == kFloorCell ? kWalkHere : kCollect;
     Worker* walker = nullptr;
-    if (scene) walker = scene->Staff().LeadGirl() ? static_cast<Worker*>(scene->Staff().LeadGirl()) : scene->Staff().LeadStaff();
+    if (scene)
+        walker = scene->Staff().LeadGirl() ? static_cast<Worker*>(scene->Staff().LeadGirl())
+                                           : scene->Staff().LeadStaff();
     const bool kitchen = walker && kind_ == kFloorCell && InKitchen(*scene, walker);
     RwVec3 centre{};
     if (icon == wanted && walker && !kitchen &&

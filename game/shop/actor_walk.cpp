@@ -90,8 +90,8 @@ bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world
     levelSwitch = 0;
     if (levelChange) {
         RwVec3 stairs{};
-        if (!scene->FindFreeSpotNear(this, &scene->Grids().StairsPoint(), &stairs, true, nullptr, 0, nullptr,
-                                     false)) {
+        if (!scene->FindFreeSpotNear(this, &scene->Grids().StairsPoint(), &stairs, true, nullptr, 0,
+                                     nullptr, false)) {
             return false;
         }
         const bool walking = WalkRoute({stairs, *destination}, look, target);
@@ -534,7 +534,8 @@ bool Actor::ArriveAtWaypoint() {
         route.erase(route.begin());
         if (route.empty() && levelSwitch) {
             ReleaseReservedCells();
-            grid = grid == &scene->Grids().Upper() ? &scene->Grids().Floor() : &scene->Grids().Upper();
+            grid =
+                grid == &scene->Grids().Upper() ? &scene->Grids().Floor() : &scene->Grids().Upper();
             ReserveCells(&position);
         }
         goalCell = CellOf(*grid, waypoint);

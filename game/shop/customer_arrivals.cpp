@@ -64,9 +64,10 @@ void DressInVariant(Patron* customer, int type) {
 }  // namespace
 
 int ShopScene::CountActiveCustomers() const {
-    return static_cast<int>(std::count_if(Customers().All().begin(), Customers().All().end(), [](const Patron* c) {
-        return c->stateAfterWalk != kCustomerLeave && c->stateAfterWalk != kCustomerGone;
-    }));
+    return static_cast<int>(
+        std::count_if(Customers().All().begin(), Customers().All().end(), [](const Patron* c) {
+            return c->stateAfterWalk != kCustomerLeave && c->stateAfterWalk != kCustomerGone;
+        }));
 }
 
 bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patron* groupLeader) {
@@ -124,7 +125,8 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     if (groupLeader)
         entrance = groupLeader->entrance;
     else if (!Grids().Entrances().empty())
-        entrance = &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
+        entrance =
+            &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
     if (!entrance) {
         delete customer;
         return;

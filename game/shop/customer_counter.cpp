@@ -330,7 +330,8 @@ void Customer::Receive(float dt) {
         SetState(kCustomerLeave);
         return;
     }
-    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && scene && scene->Assets().TrayModel()) {
+    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && scene &&
+        scene->Assets().TrayModel()) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }

@@ -110,7 +110,8 @@ void FranchiseStaffBase::QueuePostWalk() {
             return;
         target = post.pos;
     }
-    RpWorld* postWorld = servePoint || !scene->KitchenWorld() ? scene->World() : scene->KitchenWorld();
+    RpWorld* postWorld =
+        servePoint || !scene->KitchenWorld() ? scene->World() : scene->KitchenWorld();
     if (QueueWalk(kStateIdleAtPost, postWorld, target, look)) PushState(kStateWalkTask);
 }
 

@@ -117,7 +117,8 @@ void Customer::WalkOutOfShop() {
 
 void Customer::EndDemand() {
     Dialog().Close();
-    if (scene && scene->GetShop()) scene->GetShop()->arrivalPause = scene->Customers().SavedArrivalPause();
+    if (scene && scene->GetShop())
+        scene->GetShop()->arrivalPause = scene->Customers().SavedArrivalPause();
 }
 
 void Customer::ChooseGamble(int32_t) {

@@ -97,7 +97,8 @@ void SpinSpanner(RwXform* frame, float now) {
 bool ShopScene::InstallAppliance(const FacilityDef* facility) {
     if (!facility) return false;
     if (facility->type == kNoModel) return true;
-    if (appliances.count(facility) || !GetShop() || facility->type < 0 || facility->type >= kShopSlots)
+    if (appliances.count(facility) || !GetShop() || facility->type < 0 ||
+        facility->type >= kShopSlots)
         return false;
     std::string name = facility->locator;
     if (name.find(kPlant) != std::string::npos) name += kPlantSuffix;

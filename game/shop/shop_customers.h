@@ -68,7 +68,7 @@ private:
 
     std::vector<Patron*> customers_;
     std::vector<Actor*> characters_;
-    Actor* selected_ = nullptr;  // borrowed
+    Actor* selected_ = nullptr;    // borrowed
     Customer* pounder_ = nullptr;  // borrowed
     int32_t participantId_ = -1;
     uint8_t savedArrivalPause_ = 0;

@@ -73,7 +73,8 @@ void ShopScene::ReadDoors() {
     doors.clear();
     std::vector<std::string> linkNames;
     ReadDoorsOf(Assets().SceneFile(), World(), true, &linkNames);
-    if (Assets().KitchenFile()) ReadDoorsOf(Assets().KitchenFile(), KitchenWorld(), false, &linkNames);
+    if (Assets().KitchenFile())
+        ReadDoorsOf(Assets().KitchenFile(), KitchenWorld(), false, &linkNames);
     LinkDoors(linkNames);
     for (ShopDoor& door : doors)
         if (!door.internal) door.openDirection = OpenDirectionOf(door);

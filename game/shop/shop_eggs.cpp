@@ -103,7 +103,7 @@ bool ShopEggs::Init(ShopScene* owner) {
     if (file) file->Release();
     if (!sphere) return Fail();
     for (int32_t k = 0; k < kKindCount; ++k) kinds[kKinds[k].name] = k;
-    const std::vector<int32_t>& found = scene->GetShop()->GetCurrentLevelList();
+    const std::vector<int32_t>& found = scene->GetLevelList();
     for (const auto& [name, object] : scene->Assets().SceneFile()->clumpMap) {
         if (!IsEggName(name)) continue;
         if (std::find(found.begin(), found.end(), KindOf(name)) != found.end()) continue;

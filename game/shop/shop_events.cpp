@@ -104,7 +104,8 @@ bool ShopScene::TryShopEvent(int event) {
             const Shop* viewed = company->currentShop;
             if (!viewed || viewed->takingsToday <= kRobberyTakings || company->donProtection)
                 return false;
-            if (GetShop()->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0) return false;
+            if (GetShop()->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0)
+                return false;
             break;
         }
         case ShopEventId::kFoodFrenzy:

@@ -46,18 +46,31 @@ public:
     const WalkCell& CounterCell() const { return counterCell_; }
     void SetCounterCell(const WalkCell& cell) { counterCell_ = cell; }
 
-    ServePoints& Points() { return servePoints_; }
+    // Counters in locator order; the points themselves are shared with the
+    // characters posted and queued there.
     const ServePoints& Points() const { return servePoints_; }
-    std::vector<Table>& Tables() { return tables_; }
+    void AddServePoint(std::unique_ptr<ServePoint> point) {
+        servePoints_.push_back(std::move(point));
+    }
+    void ClearServePoints() { servePoints_.clear(); }
     const std::vector<Table>& Tables() const { return tables_; }
-    std::vector<Entrance>& Entrances() { return entrances_; }
+    void AddTable(Table table) { tables_.push_back(std::move(table)); }
+    void ClearTables() { tables_.clear(); }
+    // A new order of the tables, for the next choice of seats.
+    void ShuffleTables();
     const std::vector<Entrance>& Entrances() const { return entrances_; }
+    void AddEntrance(Entrance entrance) { entrances_.push_back(std::move(entrance)); }
+    void ClearEntrances() { entrances_.clear(); }
     // The "test" locators, by number.
-    std::vector<const RwXformMatrix*>& TestLocators() { return testLocators_; }
     const std::vector<const RwXformMatrix*>& TestLocators() const { return testLocators_; }
+    void SetTestLocators(std::vector<const RwXformMatrix*> locators) {
+        testLocators_ = std::move(locators);
+    }
     // The "robWp" locators' points, by number.
-    std::vector<RwVec3>& RobberyWaypoints() { return robberyWaypoints_; }
     const std::vector<RwVec3>& RobberyWaypoints() const { return robberyWaypoints_; }
+    void SetRobberyWaypoints(std::vector<RwVec3> waypoints) {
+        robberyWaypoints_ = std::move(waypoints);
+    }
 
     // What the locators put on the grids goes with the level (the robbery's
     // waypoints stay until read again).

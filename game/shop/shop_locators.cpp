@@ -62,7 +62,9 @@ Chair::Chair(const RwXformMatrix* locatorMatrix, RpWorld* world)
                     : RwVec3{ahead.x, frame.pos.y, ahead.z};
 }
 
-const RwXformMatrix* ShopScene::FindLocator(const char* name) { return LocatorIn(Assets().SceneFile(), name); }
+const RwXformMatrix* ShopScene::FindLocator(const char* name) {
+    return LocatorIn(Assets().SceneFile(), name);
+}
 
 bool ShopScene::GetLocator(const char* name, RwVec3* pos, RwVec3* dir) {
     return ReadLocator(FindLocator(name), pos, dir);
@@ -89,13 +91,13 @@ bool ShopScene::CopyKitchenLocator(const char* name, RwXformMatrix* out) {
 }
 
 bool ShopScene::BuildServePoints() {
-    Grids().Points().clear();
+    grids_.ClearServePoints();
     for (int32_t n = 0;; ++n) {
         const RwXformMatrix* queueLocator = FindLocator(Numbered("queue%02d", n).c_str());
         if (!queueLocator) break;
         auto point = std::make_unique<ServePoint>();
-        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &point->queueHead, true, &Grids().Floor(), 0,
-                              nullptr, false)) {
+        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &point->queueHead, true,
+                              &Grids().Floor(), 0, nullptr, false)) {
             break;
         }
         point->frame = *queueLocator;
@@ -118,7 +120,7 @@ bool ShopScene::BuildServePoints() {
             point->queueSlots.push_back(slot);
             slot = RwVec3_Add(slot, step);
         }
-        Grids().Points().push_back(std::move(point));
+        grids_.AddServePoint(std::move(point));
     }
     return !Grids().Points().empty();
 }
@@ -184,12 +186,10 @@ float ShopScene::GetQueueMood(int index, int* count) {
 }
 
 Chair* ShopScene::ChooseChairs(std::vector<Chair*>* group, int size) {
-    // The runtime's own generator, not the engine's: tests seed it with srand.
-    for (size_t i = 1; i < Grids().Tables().size(); ++i)
-        std::swap(Grids().Tables()[i], Grids().Tables()[size_t(std::rand()) % (i + 1)]);
-    std::vector<std::unique_ptr<Chair>>* chosen = nullptr;
+    grids_.ShuffleTables();
+    const ShopGrids::Table* chosen = nullptr;
     int32_t fewestOccupied = 0;
-    for (std::vector<std::unique_ptr<Chair>>& table : Grids().Tables()) {
+    for (const ShopGrids::Table& table : grids_.Tables()) {
         int32_t occupied = 0;
         for (const std::unique_ptr<Chair>& chair : table) occupied += chair->IsOccupied() ? 1 : 0;
         const int32_t free = int32_t(table.size()) - occupied;

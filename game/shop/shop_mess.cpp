@@ -83,8 +83,8 @@ void ClearBlock(PathCell& block) {
 
 bool ShopScene::ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up,
                             float depth, float size, int32_t queryFlags, MessDecal* into) {
-    if (!World() || !messProjector.Project(World(), &from, &direction, &up, depth, size, kSurfaceOffset,
-                                         queryFlags, false))
+    if (!World() || !messProjector.Project(World(), &from, &direction, &up, depth, size,
+                                           kSurfaceOffset, queryFlags, false))
         return false;
     into->pieces.clear();
     for (const DecalPatch& patch : messProjector.Patches())
@@ -135,9 +135,9 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     if (!Grids().Floor().Contains(column, row)) return;
     PathCell& block = Grids().Floor().Cell(column, row);
     if (block.mark || block.decalMark) return;
-    const RwVec3 floorCentre{column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kHalfCell,
-                             block.height,
-                             row * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kHalfCell};
+    const RwVec3 floorCentre{
+        column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kHalfCell, block.height,
+        row * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kHalfCell};
     RwVec3 toward = RwVec3_Sub(floorCentre, from);
     // Standing on the centre the decal goes where the character looks.
     if (RwVec3_Normalise(&toward, &toward) == 0.0f) {
@@ -161,7 +161,8 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
 }
 
 bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
-    if (!Grids().Floor().Contains(column, row) || !IsCellFree(column, row, nullptr, true, &Grids().Floor()))
+    if (!Grids().Floor().Contains(column, row) ||
+        !IsCellFree(column, row, nullptr, true, &Grids().Floor()))
         return false;
     const PathCell& block = Grids().Floor().Cell(column, row);
     if (block.mark || block.decalMark) return false;
@@ -182,7 +183,8 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     if (!trashFile || trashFile->clumps.empty() || !World()) return;
     RpClump* model = trashFile->clumps[RpRandGen_Next() % trashFile->clumps.size()];
     RwVec3 spot{};
-    if (!FindFreeSpotNear(nullptr, position, &spot, true, &Grids().Floor(), 1, nullptr, false)) return;
+    if (!FindFreeSpotNear(nullptr, position, &spot, true, &Grids().Floor(), 1, nullptr, false))
+        return;
     spot.y = position->y;
     int32_t column = 0;
     int32_t row = 0;

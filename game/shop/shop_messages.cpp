@@ -22,7 +22,8 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
             return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, girl ? girl->id : -1);
         }
         case MsgStartGeezerGamble:
-            return LaunchMessageGame(MiniGameHost::kGeezerGamble, Customers().Pounder(), Customers().ParticipantId());
+            return LaunchMessageGame(MiniGameHost::kGeezerGamble, Customers().Pounder(),
+                                     Customers().ParticipantId());
         case MsgStaffWalksOut:
             return LaunchMessageGame(MiniGameHost::kStaffWalkOut, Customers().Pounder(),
                                      message->GetNumber());

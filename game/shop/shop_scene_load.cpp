@@ -165,23 +165,23 @@ void ShopScene::MakeFollowCamera() {
 }
 
 void ShopScene::ReadTestLocators() {
-    std::vector<const RwXformMatrix*>& locators = grids_.TestLocators();
-    locators.clear();
+    std::vector<const RwXformMatrix*> locators;
     for (int n = 0;; ++n) {
         const RwXformMatrix* locator = FindLocator(Numbered("test%d", n).c_str());
         if (!locator) break;
         locators.push_back(locator);
     }
+    grids_.SetTestLocators(std::move(locators));
 }
 
 void ShopScene::ReadRobberyWaypoints() {
-    std::vector<RwVec3>& waypoints = grids_.RobberyWaypoints();
-    waypoints.clear();
+    std::vector<RwVec3> waypoints;
     for (int n = 0;; ++n) {
         const RwXformMatrix* locator = FindLocator(Numbered("robWp%d", n).c_str());
         if (!locator) break;
         waypoints.push_back(locator->pos);
     }
+    grids_.SetRobberyWaypoints(std::move(waypoints));
 }
 
 bool ShopScene::MovedToFreeCell(RwVec3* point) {
@@ -191,8 +191,7 @@ bool ShopScene::MovedToFreeCell(RwVec3* point) {
 }
 
 bool ShopScene::ReadEntrances() {
-    std::vector<Entrance>& entrances = grids_.Entrances();
-    entrances.clear();
+    grids_.ClearEntrances();
     for (int n = 0;; ++n) {
         const RwXformMatrix* locator = FindLocator(Numbered("entrance%d", n).c_str());
         if (!locator) break;
@@ -206,14 +205,13 @@ bool ShopScene::ReadEntrances() {
             if (!MovedToFreeCell(&point)) return false;
             entrance.path.push_back(point);
         }
-        entrances.push_back(std::move(entrance));
+        grids_.AddEntrance(std::move(entrance));
     }
-    return !entrances.empty();
+    return !grids_.Entrances().empty();
 }
 
 bool ShopScene::ReadChairs() {
-    std::vector<ShopGrids::Table>& tables = grids_.Tables();
-    tables.clear();
+    grids_.ClearTables();
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         ShopGrids::Table table;
         for (int i = 0;; ++i) {
@@ -225,7 +223,7 @@ bool ShopScene::ReadChairs() {
             if (chair) table.push_back(std::move(chair));
         }
         if (table.empty()) break;
-        tables.push_back(std::move(table));
+        grids_.AddTable(std::move(table));
     }
     return true;
 }

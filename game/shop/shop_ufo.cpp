@@ -222,7 +222,8 @@ void ShopScene::MoveUfo(float dt) {
         moveProgress = moveRate > 0.0f ? moveProgress + dt * moveRate : 1.0f;
         const float t = std::sin(std::clamp(moveProgress, 0.0f, 1.0f) * kHalfPi);
         RwVec3 along;
-        LerpVec3(&along, &Grids().RobberyWaypoints()[prevWaypoint], &Grids().RobberyWaypoints()[curWaypoint], t);
+        LerpVec3(&along, &Grids().RobberyWaypoints()[prevWaypoint],
+                 &Grids().RobberyWaypoints()[curWaypoint], t);
         matrix.pos = Hovering(along);
     } else if (moveProgress >= 1.0f) {
         if (count >= 2) {
@@ -231,8 +232,8 @@ void ShopScene::MoveUfo(float dt) {
                 curWaypoint = static_cast<int32_t>(RpRandGen_Next() % count);
             } while (curWaypoint == prevWaypoint);
             moveProgress = 0.0f;
-            const RwVec3 leg =
-                RwVec3_Sub(Grids().RobberyWaypoints()[curWaypoint], Grids().RobberyWaypoints()[prevWaypoint]);
+            const RwVec3 leg = RwVec3_Sub(Grids().RobberyWaypoints()[curWaypoint],
+                                          Grids().RobberyWaypoints()[prevWaypoint]);
             const float length = RwVec3_Length(&leg);
             moveRate = length > 0.0f ? Ufo::kHoverSpeed / length : 0.0f;
         }

@@ -185,7 +185,8 @@ void ShopView::HandleClick(int x, int y) {
 }
 
 bool ShopView::InKitchen(const Actor* actor) const {
-    return actor && actor->clump && KitchenWorld() && RpClump_GetWorld(actor->clump) == KitchenWorld();
+    return actor && actor->clump && KitchenWorld() &&
+           RpClump_GetWorld(actor->clump) == KitchenWorld();
 }
 
 void ShopView::HandlePickCode(int code, int value1, int value2) {

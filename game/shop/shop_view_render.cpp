@@ -103,7 +103,8 @@ bool ShopView::Render() {
             if (eggs) eggs->Render();
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
-            const bool inShop = RwCamera_GetWorld(currentCamera) != KitchenWorld() || !KitchenWorld();
+            const bool inShop =
+                RwCamera_GetWorld(currentCamera) != KitchenWorld() || !KitchenWorld();
             if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame) {
                 RenderWorlds(inShop);
                 RenderCharacterShadows(currentCamera);
@@ -164,7 +165,8 @@ void ShopView::RenderWorlds(bool inShop) {
     RenderAppliances(World());
     RenderUfoArrival();
     RenderCaptureBeam();
-    if (auto* patron = dynamic_cast<Patron*>(Customers().Selected())) patron->DrawMarker(selectionMarker);
+    if (auto* patron = dynamic_cast<Patron*>(Customers().Selected()))
+        patron->DrawMarker(selectionMarker);
     RenderMessDecals();
     RenderTrashShadows();
 }

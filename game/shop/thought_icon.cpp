@@ -27,10 +27,8 @@ constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_
 constexpr int32_t kIconBlendSrcAlpha = 5, kIconBlendInvSrcAlpha = 6, kIconCullNone = 1;
 
 RwTex* Picture(const ShopScene& scene, int icon, int kind) {
-    if (kind == kThoughtBubble)
-        return scene.Assets().ThoughtIcon(icon);
-    if (kind == kProductIcon)
-        return scene.Assets().ProductIcon(icon);
+    if (kind == kThoughtBubble) return scene.Assets().ThoughtIcon(icon);
+    if (kind == kProductIcon) return scene.Assets().ProductIcon(icon);
     return nullptr;
 }
 

@@ -47,7 +47,8 @@ void Worker::CleanNextJob() {
         look = target.pos;
         cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
-    WalkGrid* cleanGrid = where == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
+    WalkGrid* cleanGrid =
+        where == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
     RwVec3 spot = target.pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))

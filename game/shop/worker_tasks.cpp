@@ -23,7 +23,8 @@ bool Worker::StartNextTask() {
     const WorkerTask& task = *tasks.front();
     NextState();
     const RwVec3* look = &task.frame.at;
-    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance && scene->Assets().MopModel()) {
+    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance &&
+        scene->Assets().MopModel()) {
         RwXform* hand = GetHandBone();
         mop = hand ? RpClump_Clone(scene->Assets().MopModel()) : nullptr;
         if (mop && mop->xform) {
@@ -39,7 +40,8 @@ bool Worker::StartNextTask() {
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
     if (task.world && task.world != GetWorld())
-        searchGrid = task.world == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
+        searchGrid = task.world == scene->KitchenWorld() ? &scene->Grids().Kitchen()
+                                                         : &scene->Grids().Floor();
     RwVec3 target = task.frame.pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
@@ -96,7 +98,8 @@ bool Worker::SendToSpot(const RwVec3* target) {
     }
     RwVec3 spot{};
     if (!scene || !target ||
-        !scene->FindFreeSpotNear(this, target, &spot, false, &scene->Grids().Floor(), 0, nullptr, false))
+        !scene->FindFreeSpotNear(this, target, &spot, false, &scene->Grids().Floor(), 0, nullptr,
+                                 false))
         return false;
     StopAll();
     WalkTo(&spot, nullptr, nullptr);

@@ -14,8 +14,8 @@
 #include "harness.h"
 #include "scene_engine.h"
 #include "tests/support/shop/test_shop_scene.h"
-#include "tools/mkdata/shop_files.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tools/mkdata/shop_files.h"
 
 namespace {
 

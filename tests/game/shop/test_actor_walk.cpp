@@ -97,7 +97,8 @@ TEST_F(ActorWalkTest, RoundTheCounterToFaceTheLookAtPointAndRest) {
             // Straightened legs may clip a wall cell's corner; the cells walked
             // from and to never are walls.
             RwVec3 cell{};
-            scene->Grids().Floor().CellToWorld(actor->currentCell.column, actor->currentCell.row, &cell);
+            scene->Grids().Floor().CellToWorld(actor->currentCell.column, actor->currentCell.row,
+                                               &cell);
             ASSERT_FALSE(IsWall(scene->Grids().Floor(), cell)) << frames;
             ASSERT_FALSE(IsWall(scene->Grids().Floor(), actor->segmentEnd)) << frames;
         }
@@ -139,8 +140,8 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
         const RwVec3 goal = RwVec3_Add(Floor(35, 22), RwVec3{0.0f, kPlatform, 0.0f});
         ASSERT_TRUE(actor->WalkTo(&goal, nullptr, nullptr));
         RwVec3 stairs{};
-        ASSERT_TRUE(scene->FindFreeSpotNear(actor, &scene->Grids().StairsPoint(), &stairs, true, nullptr, 0,
-                                            nullptr, false));
+        ASSERT_TRUE(scene->FindFreeSpotNear(actor, &scene->Grids().StairsPoint(), &stairs, true,
+                                            nullptr, 0, nullptr, false));
         bool switched = false;
         for (int frame = 0;
              frame < 1200 && !(actor->moveMode == Actor::kStanding && actor->settled); ++frame) {
@@ -181,10 +182,11 @@ TEST_F(ActorWalkTest, AWayUpOrAcrossThatIsMissingLeavesTheActorWhereItIs) {
     };
     const Case cases[] = {
         {"no stairs", nullptr, true, &up, nullptr},
-        {"no passage in the shop", scene->Assets().SceneFile()->FindLocator("locator_teleport"), false,
-         &kitchen, scene->KitchenWorld()},
-        {"no passage in the kitchen", scene->Assets().KitchenFile()->FindLocator("locator_teleport"), false,
-         &kitchen, scene->KitchenWorld()},
+        {"no passage in the shop", scene->Assets().SceneFile()->FindLocator("locator_teleport"),
+         false, &kitchen, scene->KitchenWorld()},
+        {"no passage in the kitchen",
+         scene->Assets().KitchenFile()->FindLocator("locator_teleport"), false, &kitchen,
+         scene->KitchenWorld()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -147,22 +147,24 @@ TEST_F(CellRules, AQueuedActorStaysBehindTheOneAheadAndKeepsItsDistance) {
         {"farther than the one ahead", 6, 6, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(scene.IsCellFree(c.c, c.r, &self, false, &scene.Grids().Floor()), c.expected) << c.what;
+        EXPECT_EQ(scene.IsCellFree(c.c, c.r, &self, false, &scene.Grids().Floor()), c.expected)
+            << c.what;
 
     // Linked only behind: no one ahead to keep a distance from.
     self.queueAhead = nullptr;
     self.queueBehind = &other;
     EXPECT_TRUE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor()));
     Put(&scene.Grids().Floor(), {3, 3, kWall});
-    EXPECT_FALSE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor())) << "the row after counts";
+    EXPECT_FALSE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor()))
+        << "the row after counts";
 }
 
 TEST_F(CellRules, ATargetOnAFreeCellGivesItsCentreAtTheCellsHeight) {
     scene.Grids().Floor().Cell(3, 3).height = 7.0f;
     const RwVec3 target{Centre(3, 3).x + 1.0f, 100.0f, Centre(3, 3).z - 1.0f};
     RwVec3 out{};
-    ASSERT_TRUE(
-        scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.Grids().Floor(), 0, nullptr, false));
+    ASSERT_TRUE(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.Grids().Floor(), 0,
+                                       nullptr, false));
     EXPECT_EQ(out.x, Centre(3, 3).x);
     EXPECT_EQ(out.y, 7.0f);
     EXPECT_EQ(out.z, Centre(3, 3).z);
@@ -178,8 +180,8 @@ TEST_F(CellRules, TheRingLimitExcludesItsOwnRing) {
     };
     for (const Case& c : {Case{1, false}, Case{5, false}, Case{6, true}, Case{0, true}}) {
         RwVec3 out{-1.0f, -1.0f, -1.0f};
-        EXPECT_EQ(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.Grids().Floor(), c.maxRing,
-                                         nullptr, false),
+        EXPECT_EQ(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.Grids().Floor(),
+                                         c.maxRing, nullptr, false),
                   c.found)
             << c.maxRing;
         const RwVec3 expected = c.found ? Centre(8, 3) : RwVec3{-1.0f, -1.0f, -1.0f};
@@ -249,7 +251,7 @@ TEST_F(CellRules, ATargetALevelAwayIsSearchedOnThatLevel) {
 
 TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
     point.frame = RwXformMatrix{{1, 0, 0}, 3, {0, 1, 0}, 0, {0, 0, 1}, 0, Centre(3, 3), 0};
-    scene.Grids().Points().push_back(std::make_unique<ServePoint>(point));
+    scene.Grids().AddServePoint(std::make_unique<ServePoint>(point));
     scene.SetServeRegions();
     const ServePoint& region = *scene.Grids().Points()[0];
     struct Case {

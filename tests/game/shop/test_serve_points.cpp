@@ -14,7 +14,7 @@ namespace {
 class ServePoints : public ::testing::Test {
 protected:
     ServePoint* AddPoint(bool taken, size_t queued) {
-        scene.Grids().Points().push_back(std::make_unique<ServePoint>());
+        scene.Grids().AddServePoint(std::make_unique<ServePoint>());
         ServePoint* point = scene.Grids().Points().back().get();
         point->taken = taken ? 1 : 0;
         for (size_t i = 0; i < queued; ++i) point->queue.push_back(&waiting);
@@ -51,7 +51,7 @@ TEST_F(ServePoints, TheLeastBusyIsStaffedAndHasFewerThanFiveWaiting) {
         {"the first of equals", {{true, 2}, {true, 1}, {true, 1}}, 1},
     };
     for (const Case& c : cases) {
-        scene.Grids().Points().clear();
+        scene.Grids().ClearServePoints();
         for (const auto& [taken, queued] : c.points) AddPoint(taken, queued);
         ServePoint* expected =
             c.expected < 0 ? nullptr : scene.Grids().Points()[size_t(c.expected)].get();
@@ -91,7 +91,7 @@ protected:
             table.push_back(std::make_unique<Chair>(&seat, nullptr));
             table.back()->SetOccupied(i < occupied);
         }
-        scene.Grids().Tables().push_back(std::move(table));
+        scene.Grids().AddTable(std::move(table));
     }
     int FreeAt(const Chair* chair) const {
         for (const auto& table : scene.Grids().Tables()) {
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(Chairs, AGroupSitsAtATableWithRoomForAllOfIt) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        scene.Grids().Tables().clear();
+        scene.Grids().ClearTables();
         AddTable(2, 0);
         AddTable(6, 2);
         std::srand(seed);

@@ -16,8 +16,8 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/shelf_set.h"
 #include "tests/game/shop/shop_engine_test.h"
-#include "tools/mkdata/shop_scene.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tools/mkdata/shop_scene.h"
 
 namespace {
 
@@ -84,12 +84,13 @@ protected:
     void BuildBoard(bool flip, const RwXformMatrix* frame = nullptr) {
         MakeSceneWorld();
         board = test::collision::AddAtomic(
-            scene->World(), test::collision::MakeGeometry(Flat(kX0, kZ0, kX1, kZ1, kBoardY)), frame);
+            scene->World(), test::collision::MakeGeometry(Flat(kX0, kZ0, kX1, kZ1, kBoardY)),
+            frame);
         mkdata::ShopLocator locator = Above("shelf1_2", kX0, kZ0, kX1, kZ1, kBoardY);
         if (frame) locator.position = RwVec3_Add(locator.position, frame->pos);
         WriteLocators({locator});
-        ASSERT_TRUE(
-            shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees, flip, {1}));
+        ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap,
+                                    kEightDegrees, flip, {1}));
         ASSERT_EQ(shelves().shelves.size(), 1u);
     }
     ShelfSet& shelves() { return scene->Assets().Shelves(); }
@@ -124,7 +125,8 @@ TEST_F(ShelfSetTest, TheGroupsLocatorsAreReadUpToTheFirstMissingNumber) {
         boards.push_back(AddSurface(scene->World(), Flat(x, 0, x + 0.5f, 0.3f, 1), "mat_shelf"));
     WriteLocators({Above("shelf1_2", 0, 0, 0.5f, 0.3f, 1), Above("shelf2_2", 2, 0, 2.5f, 0.3f, 1),
                    Above("shelf4_2", 4, 0, 4.5f, 0.3f, 1), Above("shelf1_1", 6, 0, 6.5f, 0.3f, 1)});
-    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees, true, {1}));
+    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
+                                true, {1}));
     ASSERT_EQ(shelves().shelves.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         const Shelf& shelf = shelves().shelves[i];
@@ -223,8 +225,8 @@ TEST_F(ShelfSetTest, NoShelfWithoutABoardOrARectangle) {
         MakeSceneWorld();
         AddSurface(scene->World(), k.triangles, "mat_shelf");
         WriteLocators({{"shelf1_2", {0.3f, 1.1f, 0.2f}}});
-        ASSERT_TRUE(
-            shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees, true, {1}));
+        ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap,
+                                    kEightDegrees, true, {1}));
         EXPECT_EQ(shelves().shelves.size(), k.shelves);
     }
 }
@@ -234,7 +236,8 @@ TEST_F(ShelfSetTest, ProductsStandOnlyOnTheShelvesOfTheirGroup) {
     AddSurface(scene->World(), Flat(0, 0, 0.5f, 0.3f, 1), "mat_shelf");
     AddSurface(scene->World(), Flat(2, 0, 2.5f, 0.3f, 1), "mat_shelf");
     WriteLocators({Above("shelf1_1", 0, 0, 0.5f, 0.3f, 1), Above("shelf1_2", 2, 0, 2.5f, 0.3f, 1)});
-    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees, true, {0, 1}));
+    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
+                                true, {0, 1}));
     ASSERT_EQ(shelves().shelves.size(), 2u);
     Shelf& groupZero = shelves().shelves[0];
     Shelf& groupOne = shelves().shelves[1];
@@ -321,7 +324,8 @@ TEST_F(ShelfSetTest, ClearTakesEveryProductOutAndDestroysOnlyTheClones) {
     MakeSceneWorld();
     AddSurface(scene->World(), Flat(0, 0, 1, 0.3f, 1), "mat_shelf");
     WriteLocators({Above("shelf1_2", 0, 0, 1, 0.3f, 1)});
-    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees, true, {1}));
+    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
+                                true, {1}));
     ASSERT_EQ(shelves().shelves.size(), 1u);
     RpClump* model = Model("prod", {{0.01f, 0.1f, 0.01f}, {-0.01f, 0, -0.01f}});
     ShelfProduct* clone = shelves().PlaceProduct(model, First(), true);

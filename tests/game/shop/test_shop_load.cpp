@@ -86,7 +86,8 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->Level(), c.level);
         EXPECT_EQ(scene->Assets().SceneName(), c.scene);
-        EXPECT_EQ(scene->Assets().SceneFile()->name, std::string("Shops/Models/") + c.scene + ".rws");
+        EXPECT_EQ(scene->Assets().SceneFile()->name,
+                  std::string("Shops/Models/") + c.scene + ".rws");
         if (c.kitchen) {
             ASSERT_NE(scene->Assets().KitchenFile(), nullptr);
             EXPECT_EQ(scene->Assets().KitchenFile()->name, c.kitchen);
@@ -127,7 +128,8 @@ TEST_F(ShopLoadTest, SearchesOnEveryShopGridCloseWhatTheListScanCloses) {
     for (int level = 1; level <= 5; ++level) {
         std::unique_ptr<TestShopScene> scene = LoadedScene(level);
         ASSERT_NE(scene, nullptr);
-        for (const WalkGrid* grid : {&scene->Grids().Floor(), &scene->Grids().Upper(), &scene->Grids().Kitchen()}) {
+        for (const WalkGrid* grid :
+             {&scene->Grids().Floor(), &scene->Grids().Upper(), &scene->Grids().Kitchen()}) {
             std::vector<test::CellXY> open;
             for (int32_t y = 0; y < grid->rowCount; ++y)
                 for (int32_t x = 0; x < grid->columnCount; ++x)
@@ -172,7 +174,8 @@ TEST_F(ShopLoadTest, TwoShopsAtOneLevelOwnTheirWorldsAndGrids) {
     std::unique_ptr<TestShopScene> first = LoadedScene(1, 0);
     std::unique_ptr<TestShopScene> second = LoadedScene(1, 1);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->Assets().SceneFile(), second->Assets().SceneFile());  // shared through the cache
+    EXPECT_EQ(first->Assets().SceneFile(),
+              second->Assets().SceneFile());  // shared through the cache
     EXPECT_NE(first->World(), second->World());
     first->Grids().Floor().Cell(20, 8).blocked = 1;
     EXPECT_EQ(second->Grids().Floor().Cell(20, 8).blocked, 0);
@@ -186,12 +189,15 @@ TEST_F(ShopLoadTest, TwoShopsAtOneLevelOwnTheirWorldsAndGrids) {
 TEST_F(ShopLoadTest, PropsPlayTheirSameNamedAnimationInTheWorld) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    const auto fan = std::find_if(scene->Assets().Props().begin(), scene->Assets().Props().end(), [](const SceneModelOwner& prop) {
-        return std::string(GetClumpNameOrEmpty(prop->clump)) == "prop_fan";
-    });
+    const auto fan =
+        std::find_if(scene->Assets().Props().begin(), scene->Assets().Props().end(),
+                     [](const SceneModelOwner& prop) {
+                         return std::string(GetClumpNameOrEmpty(prop->clump)) == "prop_fan";
+                     });
     ASSERT_NE(fan, scene->Assets().Props().end());
     EXPECT_NE((*fan)->FindActiveAnim("prop_fan"), nullptr);
-    for (const SceneModelOwner& prop : scene->Assets().Props()) EXPECT_EQ(RpClump_GetWorld(prop->clump), scene->World());
+    for (const SceneModelOwner& prop : scene->Assets().Props())
+        EXPECT_EQ(RpClump_GetWorld(prop->clump), scene->World());
 }
 
 TEST_F(ShopLoadTest, LoadingTheLoadedLevelAgainChangesNothing) {

@@ -10,8 +10,8 @@
 #include "game/shop/walk_grid.h"
 #include "game/shop/world_copy.h"
 #include "tests/game/shop/shop_engine_test.h"
-#include "tools/mkdata/shop_scene.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tools/mkdata/shop_scene.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ protected:
         const std::string name = shop.file.substr(0, shop.file.size() - 4);  // no ".rws"
         ASSERT_TRUE(scene->Assets().LoadSceneFile("", name));
         ASSERT_TRUE(scene->Assets().CopyShopWorld());
-        ShopSceneTestSeam::AtLevel(*scene, shop.file.at(shop.file.size() - 5) - '0');  // "..._cityN.rws"
+        ShopSceneTestSeam::AtLevel(*scene,
+                                   shop.file.at(shop.file.size() - 5) - '0');  // "..._cityN.rws"
         ASSERT_TRUE(scene->BuildShopGrids());
     }
 

@@ -70,7 +70,8 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
              other.Show(u"other", 1, true, nullptr, nullptr);
          }},
         {"the shop's game flag", MiniGameHost::kRatSiege, [&] { view->GetShop()->miniGame = 1; }},
-        {"the shop's game flag, virus", MiniGameHost::kPdaVirus, [&] { view->GetShop()->miniGame = 1; }},
+        {"the shop's game flag, virus", MiniGameHost::kPdaVirus,
+         [&] { view->GetShop()->miniGame = 1; }},
         {"walk-out without a noted girl", MiniGameHost::kStaffWalkOut,
          [&] { view->Customers().NoteForGame(view->Customers().Pounder(), -1); }},
         {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,

@@ -327,10 +327,10 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
          MsgFocusCamera, girl.get(), 0},
         {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14, &scene->messages,
          MsgFocusCamera, staff.get(), 0},
-        {"the girl cleans", [&] { scene->Staff().AppointLeadGirl(girl.get()); }, ContextMenu::kMess, nullptr, 18,
-         &girl->messages, MsgFloorMess, nullptr, kKey},
-        {"the staff member cleans", [&] { scene->Staff().AppointLeadStaff(staff.get()); }, ContextMenu::kMess,
-         nullptr, 18, &staff->messages, MsgFloorMess, nullptr, kKey},
+        {"the girl cleans", [&] { scene->Staff().AppointLeadGirl(girl.get()); }, ContextMenu::kMess,
+         nullptr, 18, &girl->messages, MsgFloorMess, nullptr, kKey},
+        {"the staff member cleans", [&] { scene->Staff().AppointLeadStaff(staff.get()); },
+         ContextMenu::kMess, nullptr, 18, &staff->messages, MsgFloorMess, nullptr, kKey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -173,7 +173,8 @@ TEST_F(HudTest, TheKitchenViewShowsTheFirstGirlOnTheGrillElseTheSelectedGirl) {
             girl->duty = duty;
             scene.Staff().Add(girl);
         }
-        if (c.selected >= 0) scene.Staff().AppointLeadGirl(scene.Staff().Girls()[size_t(c.selected)]);
+        if (c.selected >= 0)
+            scene.Staff().AppointLeadGirl(scene.Staff().Girls()[size_t(c.selected)]);
         const Zinnet* shown = HeadsUpDisplay::ShownGirl(scene);
         EXPECT_EQ(shown ? shown->id : -1, c.shown);
     }

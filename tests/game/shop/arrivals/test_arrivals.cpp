@@ -28,7 +28,7 @@ TEST_F(ArrivalsTest, ARequestClearsItsFlagOnEveryPathAndOnlyARunningOneRefuses) 
     // Each case's cause also holds in the ones after it.
     const Case cases[] = {
         {"spawned", [] {}, true},
-        {"no entrance", [this] { scene->Grids().Entrances().clear(); }, false},
+        {"no entrance", [this] { scene->Grids().ClearEntrances(); }, false},
         {"a folder for a model",
          [] {
              for (auto& entry : CustomerTable()) entry.second->modelPath = "Customers/Models/";

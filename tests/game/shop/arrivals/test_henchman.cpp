@@ -32,7 +32,8 @@ protected:
 TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
     RwVec3 queue00{};
     ASSERT_TRUE(scene->GetLocator("queue00", &queue00, nullptr));
-    ServePoint* second = scene->Grids().Points().size() > 1 ? scene->Grids().Points()[1].get() : point;
+    ServePoint* second =
+        scene->Grids().Points().size() > 1 ? scene->Grids().Points()[1].get() : point;
     struct Case {
         const char* staff;
         std::function<void()> hire;

@@ -80,13 +80,13 @@ TEST_F(SpawningTest, AVariantDressesTheBodyDrawablesOnly) {
 TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
     Entrance second = scene->Grids().Entrances().at(0);
     second.position.x += 6 * C;
-    scene->Grids().Entrances().push_back(second);
+    scene->Grids().AddEntrance(second);
     std::set<const Entrance*> used;
     for (int n = 0; n < 12; ++n) {
         RwVec3 nearest[2];
         for (int e = 0; e < 2; ++e)
-            ASSERT_TRUE(scene->FindFreeSpotNear(nullptr, &scene->Grids().Entrances()[e].position, &nearest[e],
-                                                false, nullptr, 0, nullptr, false));
+            ASSERT_TRUE(scene->FindFreeSpotNear(nullptr, &scene->Grids().Entrances()[e].position,
+                                                &nearest[e], false, nullptr, 0, nullptr, false));
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
         const size_t e = size_t(customer->entrance - scene->Grids().Entrances().data());
@@ -112,7 +112,7 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
 TEST_F(SpawningTest, AFollowerWaitsAtItsLeadersEntrance) {
     Entrance second = scene->Grids().Entrances().at(0);
     second.position.x += 6 * C;
-    scene->Grids().Entrances().push_back(second);
+    scene->Grids().AddEntrance(second);
     for (int n = 0; n < 6; ++n) {
         Patron* leader = Request();
         ASSERT_NE(leader, nullptr);

@@ -38,7 +38,8 @@ protected:
 TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFollows) {
     Patron* customers[2] = {};
     for (Patron*& customer : customers) {
-        ASSERT_TRUE(view->RequestCustomer(0, view->Grids().Points().at(0).get(), &customer, nullptr));
+        ASSERT_TRUE(
+            view->RequestCustomer(0, view->Grids().Points().at(0).get(), &customer, nullptr));
         ASSERT_NE(customer, nullptr);
         customer->Update(0.0f);  // bones posed
         customer->state = kCustomerWalking;

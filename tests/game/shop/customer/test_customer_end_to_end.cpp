@@ -178,8 +178,9 @@ protected:
     // states and his bag are its own.
     void Observe(const ShopRecord& before) {
         for (auto& [serial, visit] : visits) {
-            if (visit.customer && std::find(view->Customers().All().begin(), view->Customers().All().end(),
-                                            visit.customer) == view->Customers().All().end())
+            if (visit.customer &&
+                std::find(view->Customers().All().begin(), view->Customers().All().end(),
+                          visit.customer) == view->Customers().All().end())
                 visit.customer = nullptr;
         }
         for (Patron* customer : view->Customers().All()) {

@@ -137,7 +137,8 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
 }
 
 TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
-    for (int i = 0; i < 5; ++i) scene->Assets().StackTray(RpClump_Clone(scene->Assets().TrayModel()));
+    for (int i = 0; i < 5; ++i)
+        scene->Assets().StackTray(RpClump_Clone(scene->Assets().TrayModel()));
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, kCustomerEating, 40.0f));

@@ -96,7 +96,8 @@ protected:
     void PickNow(const std::string& name, Actor* collector) {
         view->eggs->collector = collector;
         int32_t column = 0, row = 0;
-        ASSERT_TRUE(view->eggs->FindEggCell(&column, &row, Egg(name)->sphere, &view->Grids().Floor()));
+        ASSERT_TRUE(
+            view->eggs->FindEggCell(&column, &row, Egg(name)->sphere, &view->Grids().Floor()));
         ASSERT_TRUE(view->PickEgg());
     }
     void Advance(float seconds) {

@@ -41,7 +41,8 @@ TEST_F(EggTest, OnlyExactlyNamedObjectsBecomeEggsTheOthersStayProps) {
     ASSERT_NE(view->eggs, nullptr);
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_cash1"});
     std::vector<std::string> props;
-    for (const SceneModelOwner& prop : view->Assets().Props()) props.emplace_back(GetClumpNameOrEmpty(prop->clump));
+    for (const SceneModelOwner& prop : view->Assets().Props())
+        props.emplace_back(GetClumpNameOrEmpty(prop->clump));
     for (const char* name : {"Egg_cash2", "eggs_necklace0"})
         EXPECT_NE(std::find(props.begin(), props.end(), name), props.end()) << name;
     EXPECT_EQ(std::find(props.begin(), props.end(), "egg_cash1"), props.end());

@@ -23,10 +23,10 @@
 #include "game/shop/thought_icon.h"
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
-#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {

@@ -51,7 +51,8 @@ TEST_F(ShelvesGlTest, ProductColoursShowOnlyOnTheBoards) {
     ASSERT_TRUE(view->Unload(true));
     ASSERT_TRUE(view->Load(1, false));
     ASSERT_EQ(view->Assets().Shelves().shelves.size(), 2u);
-    for (const Shelf& shelf : view->Assets().Shelves().shelves) ASSERT_FALSE(shelf.products.empty());
+    for (const Shelf& shelf : view->Assets().Shelves().shelves)
+        ASSERT_FALSE(shelf.products.empty());
 
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));

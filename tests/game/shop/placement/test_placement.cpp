@@ -93,7 +93,8 @@ TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
         }
         EXPECT_FALSE(placed);
         EXPECT_EQ(scene->FindWorker(c.id), nullptr);
-        EXPECT_EQ(scene->Staff().Girls().size() + scene->Staff().General().size(), fillFirst ? 1u : 0u);
+        EXPECT_EQ(scene->Staff().Girls().size() + scene->Staff().General().size(),
+                  fillFirst ? 1u : 0u);
         for (size_t p = fillFirst ? 1 : 0; p < scene->Grids().Points().size(); ++p) {
             EXPECT_FALSE(scene->Grids().Points()[p]->taken) << p;
             EXPECT_EQ(scene->Grids().Points()[p]->girl, nullptr) << p;

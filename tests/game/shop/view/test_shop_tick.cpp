@@ -167,7 +167,8 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         EXPECT_FALSE(record.hired) << c.what;
         EXPECT_EQ(record.morale, 150.0f) << c.what;
         EXPECT_EQ(record.secondGauge, 150.0f) << c.what;
-        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->GetViewId()))) << c.what;
+        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->GetViewId())))
+            << c.what;
     }
 }
 

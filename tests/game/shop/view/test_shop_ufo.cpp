@@ -182,7 +182,7 @@ TEST_F(ShopUfoTest, ItEasesBetweenWaypointsAt1524UnitsASecond) {
 TEST_F(ShopUfoTest, TwoWaypointsAtOnePlaceMakeAMoveThatEndsAtOnce) {
     Arrived();
     const RwVec3 spot = scene->Grids().RobberyWaypoints().at(0);
-    scene->Grids().RobberyWaypoints() = {spot, spot};
+    scene->Grids().SetRobberyWaypoints({spot, spot});
     scene->UpdateUfo(0.0f);
     EXPECT_EQ(scene->moveRate, 0.0f);
     process().ufoWaitSet = 1;
@@ -198,7 +198,7 @@ TEST_F(ShopUfoTest, TwoWaypointsAtOnePlaceMakeAMoveThatEndsAtOnce) {
 
 TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
     Arrived();
-    scene->Grids().RobberyWaypoints().resize(1);
+    scene->Grids().SetRobberyWaypoints({scene->Grids().RobberyWaypoints().front()});
     const RwVec3 start = scene->GetUfoPosition();
     const RwXformMatrix before = *RwXform_GetWorldMatrix(scene->ufoModel.clump->xform);
     // 720 degrees a second: a quarter turn.
