@@ -335,7 +335,7 @@ void Customer::Receive(float dt) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }
-    WalkTo(&seatApproach, &chair->frame.pos, nullptr);
+    WalkTo(&seatApproach, &chair->Frame().pos, nullptr);
     mealRemainder = float(120 + RpRandGen_Next() % 600u);
     standUp = 1;
     SetState(kCustomerWalking);

@@ -71,8 +71,8 @@ void Customer::StartMeal() {
     PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
     standPlace = position;
     if (!tray || !tray->xform || !chair) return;
-    RwXformMatrix table = chair->frame;
-    table.pos = chair->trayPoint;
+    RwXformMatrix table = chair->Frame();
+    table.pos = chair->TrayPoint();
     PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
 }
 

@@ -52,14 +52,13 @@ struct CrowdWalker {
 
 }  // namespace
 
-Chair::Chair(const RwXformMatrix* locatorMatrix, RpWorld* world)
-    : locator(locatorMatrix), frame(*locatorMatrix) {
-    const RwVec3 ahead = RwVec3_Add(frame.pos, RwVec3_Scale(frame.at, kTrayAhead));
+Chair::Chair(const RwXformMatrix* locator, RpWorld* world) : locator_(locator), frame_(*locator) {
+    const RwVec3 ahead = RwVec3_Add(frame_.pos, RwVec3_Scale(frame_.at, kTrayAhead));
     const RwLine line{{ahead.x, ahead.y + kTrayLineTop, ahead.z}, {ahead.x, 0.0f, ahead.z}};
     CollisionHit hit{};
-    trayPoint = world && WorldLineHitAtomics(world, &line, &hit, 0)
-                    ? hit.point
-                    : RwVec3{ahead.x, frame.pos.y, ahead.z};
+    trayPoint_ = world && WorldLineHitAtomics(world, &line, &hit, 0)
+                     ? hit.point
+                     : RwVec3{ahead.x, frame_.pos.y, ahead.z};
 }
 
 const RwXformMatrix* ShopScene::FindLocator(const char* name) {

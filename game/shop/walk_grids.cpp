@@ -427,7 +427,7 @@ bool ShopScene::IsNearCounter(int col, int row) {
 }
 
 bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach) {
-    const RwVec3& seat = chair->frame.pos;
+    const RwVec3& seat = chair->Frame().pos;
     const bool above = seat.y - actor->position.y > kLevelSplit;
     if (above) actor->grid = &Grids().Upper();
     RwVec3 spot{};

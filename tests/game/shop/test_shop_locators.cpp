@@ -149,12 +149,12 @@ TEST_F(ShopLocators, ATrayGoesOnTheTableTopOrLevelWithTheSeat) {
     const RwXformMatrix* seat = scene->FindLocator("chair00a");
     ASSERT_NE(seat, nullptr);
     const Chair chair(seat, scene->World());
-    ExpectAt(chair.trayPoint, RwVec3{seat->pos.x + 15.0f, 20.32f, seat->pos.z}, "table top");
+    ExpectAt(chair.TrayPoint(), RwVec3{seat->pos.x + 15.0f, 20.32f, seat->pos.z}, "table top");
 
     const RwXformMatrix* lonely = scene->FindLocator("chair00z");
     ASSERT_NE(lonely, nullptr);
     const Chair away(lonely, scene->World());
-    ExpectAt(away.trayPoint, RwVec3{-45.0f, 12.0f, -60.0f}, "nothing below");
+    ExpectAt(away.TrayPoint(), RwVec3{-45.0f, 12.0f, -60.0f}, "nothing below");
 }
 
 TEST_F(ShopLocators, AKitchenHasItsOwnWorldGridAndLocators) {

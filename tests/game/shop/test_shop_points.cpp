@@ -55,8 +55,8 @@ TEST_F(ShopPointsTest, ChairsGroupByTableLetterUntilALetterWithoutChair00) {
     ASSERT_EQ(scene->Grids().Tables().size(), 2u);
     EXPECT_EQ(scene->Grids().Tables()[0].size(), 2u);
     EXPECT_EQ(scene->Grids().Tables()[1].size(), 1u);
-    EXPECT_EQ(scene->Grids().Tables()[0][0]->locator, scene->FindLocator("chair00a"));
-    EXPECT_EQ(scene->Grids().Tables()[1][0]->locator, scene->FindLocator("chair00b"));
+    EXPECT_EQ(scene->Grids().Tables()[0][0]->Locator(), scene->FindLocator("chair00a"));
+    EXPECT_EQ(scene->Grids().Tables()[1][0]->Locator(), scene->FindLocator("chair00b"));
 }
 
 TEST_F(ShopPointsTest, AShopWithoutChairsLoads) {

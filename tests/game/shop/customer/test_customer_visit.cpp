@@ -107,8 +107,8 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     Tick(6);
     EXPECT_EQ(c->slideProgress, 1.1f);
     const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
-    EXPECT_NEAR(onTable.x, c->chair->trayPoint.x, 1e-3f);
-    EXPECT_NEAR(onTable.z, c->chair->trayPoint.z, 1e-3f);
+    EXPECT_NEAR(onTable.x, c->chair->TrayPoint().x, 1e-3f);
+    EXPECT_NEAR(onTable.z, c->chair->TrayPoint().z, 1e-3f);
     ASSERT_NE(c->crumbs, nullptr);
     EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->World());
 
