@@ -126,8 +126,8 @@ public:
         if (!city_->Load(0)) return;
         game_ = std::make_unique<ChopperGame>();
         if (!game_->SetUp(true)) return;
-        game_->introState = ChopperGame::kPlaying;
-        game_->playState = ChopperGame::kFlying;
+        game_->introState = ChopperGame::IntroState::kPlaying;
+        game_->playState = ChopperGame::PlayState::kFlying;
         started_ = PlaceScene();
     }
     ~ChopperSession() {
@@ -159,7 +159,7 @@ public:
     bool Restart() {
         ChopperGame& game = *game_;
         for (const std::unique_ptr<Missile>& missile : game.missiles.missiles) missile->done = 1;
-        game.missiles.Update(0.0f, city_->world, game);
+        game.missiles.Update(0.0f, city_->World(), game);
         game.timeLeft = ChopperGame::kPlaySeconds;
         game.health = 1.0f;
         game.flight = HeliFlight{};

@@ -67,15 +67,15 @@ public:
     CitySession& operator=(const CitySession&) = delete;
 
     bool Started() const { return started_; }
-    SKCar& Life() { return *city_->ambientLife; }
+    SKCar& Life() { return city_->AmbientLife(); }
     SKCar& Baseline() { return baseline_; }
 
 private:
     bool MakeBaseline() {
         if (!Mkdata_WriteCityScene(folder_.Path(), 0, {false, false})) return false;
-        auto& splines = city_->cityFile->curveMap;
+        auto& splines = city_->File()->curveMap;
         auto people = splines.extract("peoplespline1");
-        baseline_.InitCar(city_.get(), city_->cityFile, city_->camera);
+        baseline_.InitCar(city_.get(), city_->File(), city_->Camera());
         if (!people.empty()) splines.insert(std::move(people));
         return true;
     }
@@ -91,7 +91,7 @@ private:
 int Walkers(const SKCar& life) {
     int walkers = 0;
     for (int crowd = 0; crowd < CityPedestrians::kCrowds; ++crowd)
-        walkers += int(life.pedestrians.Records(crowd).size());
+        walkers += int(life.Pedestrians().Records(crowd).size());
     return walkers;
 }
 
@@ -103,8 +103,8 @@ void CityAmbientUpdate(benchmark::State& state, int64_t speedSetting) {
     }
     SKCar& life = session.Life();
     SKCar& baseline = session.Baseline();
-    if (life.traffic.Cars().size() != size_t(kCarCount) || Walkers(life) != 600 ||
-        life.trainCars.size() != 36 || life.airliners.size() != 3 || life.boats.size() != 1 ||
+    if (life.Traffic().Cars().size() != size_t(kCarCount) || Walkers(life) != 600 ||
+        life.TrainCars().size() != 36 || life.Airliners().size() != 3 || life.Boats().size() != 1 ||
         !baseline.traffic.Cars().empty() || Walkers(baseline) != 0) {
         state.SkipWithError("the city's life is not the one measured");
         return;

@@ -33,7 +33,7 @@
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_scene.h"
 

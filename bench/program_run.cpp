@@ -95,13 +95,13 @@ void IntoSeattle(test::ScriptPlayer& player, int32_t wait) {
 bool BuyFirstFreeSite() {
     SKCity* city = FindCityView();
     if (!city) return false;
-    for (const auto& [site, entry] : city->districts.ownStores) {
+    for (const auto& [site, entry] : city->Districts().ownStores) {
         const ShopSite* s = SiteAt(site);
         if (!s || s->shop || !entry.model) continue;
         GetGameServices().helpConfirmPurchase();
-        city->purchasePending = true;
+        city->HoldPurchasePromptOpen(true);
         GetGameServices().cityPurchaseStore(site, false);
-        city->purchasePending = false;
+        city->HoldPurchasePromptOpen(false);
         return true;
     }
     return false;

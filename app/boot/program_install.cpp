@@ -1,6 +1,5 @@
 #include "app/boot/program_install.h"
 
-#include "app/boot/absent_screen.h"
 #include "engine/d3d9/driver_entry.h"
 #include "framework/app/game_hooks.h"
 #include "framework/ui/popup_queue.h"
@@ -19,8 +18,8 @@
 #include "game/screens/newspaper.h"
 #include "game/screens/objectives_menu.h"
 #include "game/screens/organiser/end_of_day_screen.h"
+#include "game/screens/organiser/organiser_pages.h"
 #include "game/screens/organiser/organiser_services.h"
-#include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/radial_menu.h"
 #include "game/screens/screen_services.h"
@@ -30,28 +29,27 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_services.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {
 
 // The game services the model calls above it: the absent set first, then
-// each real library's filling as it lands.
+// each real library's filling, each entry filled by one library only.
 void InstallGameServices() {
+    using Filling = void (*)(GameServices&);
+    static constexpr Filling kFillings[] = {
+        Screens_FillGameServices,   Help_FillGameServices,       ContextMenu_FillGameServices,
+        Organiser_FillGameServices, EndOfDay_FillGameServices,   Tutorial_FillGameServices,
+        TimeMenu_FillGameServices,  InGameMenu_FillGameServices, Newspaper_FillGameServices,
+        Story_FillGameServices,     Shop_FillGameServices,       City_FillGameServices,
+    };
     GameServices_InstallAbsent();
-    GameServices services = GetGameServices();
-    Screens_FillGameServices(services);
-    Help_FillGameServices(services);
-    ContextMenu_FillGameServices(services);
-    Organiser_FillGameServices(services);
-    EndOfDay_FillGameServices(services);
-    Tutorial_FillGameServices(services);
-    TimeMenu_FillGameServices(services);
-    InGameMenu_FillGameServices(services);
-    Newspaper_FillGameServices(services);
-    Story_FillGameServices(services);
-    Shop_FillGameServices(services);
-    City_FillGameServices(services);
+    GameServices services{};
+    for (const Filling fill : kFillings) {
+        GameServices part{};
+        fill(part);
+        GameServices_Join(services, part);
+    }
     SetGameServices(&services);
 }
 
@@ -74,10 +72,9 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Objectives) return new (std::nothrow) ObjectivesMenu();
     if (id == ScreenId::HeadsUpDisplay) return new (std::nothrow) HeadsUpDisplay();
     if (id == ScreenId::RadialMenu) return new (std::nothrow) RadialMenu();
-    if (id == ScreenId::Newspaper) return new (std::nothrow) Newspaper();
+    if (id == ScreenId::Newspaper) return new (std::nothrow) SKNewspaper();
     if (id == ScreenId::Story) return new (std::nothrow) StoryScreen();
-    std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
-    return new (std::nothrow) AbsentScreen(id);
+    return nullptr;
 }
 
 void Program_Install(d3d9::Direct3DFactory device) {

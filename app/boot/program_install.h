@@ -12,6 +12,6 @@ class Screen;
 
 void Program_Install(d3d9::Direct3DFactory device = d3d9::Gl_CreateDirect3D);
 
-// The screen of this id: the toolkit's popup queue, else an AbsentScreen (one
-// line on stderr names it; Run asks for each id once per boot).
+// The screen of this id (Run asks for each id once per boot), null for an
+// id the game has no screen for.
 Screen* Program_CreateScreen(int id);

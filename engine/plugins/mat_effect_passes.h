@@ -54,6 +54,9 @@ void RpMatEffect_DrawBumpPass(const RpMatEffectMesh& m, RwTex* bumped, const RpM
 // two passes with a second shader for the second layer.
 void RpMatEffect_DrawBumpShaderPass(const RpMatEffectMesh& m, RwTex* bumped,
                                     const RpMatEffectSlot* env);
+// The environment pass itself: its stages read the shader's coordinate set
+// (the mesh's shaderCoords) where the fixed path generates them.
+void RpMatEffect_DrawEnvShaderPass(const RpMatEffectMesh& m, const RpMatEffectSlot* env);
 void RpMatEffect_DrawDualShaderPass(const RpMatEffectMesh& m, const RpMatEffectSlot* dual,
                                     uint32_t key);
 

@@ -362,6 +362,10 @@ void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* sl
     if (!single || !drawEnvSecondStage(m, env, k, base)) drawEnvOver(m, env, k, layer);
 }
 
+void RpMatEffect_DrawEnvShaderPass(const RpMatEffectMesh& m, const RpMatEffectSlot* env) {
+    RpMatEffect_DrawEnvPass(m, env, RpMatEffectLayer::First);
+}
+
 void RpMatEffect_Render(RwResEntry* entry, void* object, int32_t objectType, uint32_t flags) {
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(entry);
     RwDxDevice_SetPixelShader(nullptr);

@@ -116,7 +116,7 @@ void RpMatEffect_DrawShaderMeshes(RwDxInstanceSet* instance, RwDxMeshInstance* m
                 projection(material, info);
                 RpMatEffect_DrawBumpShaderPass(m, bump, type == RP_MATFX_BUMP_ENV ? env : nullptr);
             } else if (type == RP_MATFX_BUMP_ENV && envUsable) {
-                RpMatEffect_DrawEnvPass(m, env, RpMatEffectLayer::First);
+                RpMatEffect_DrawEnvShaderPass(m, env);
             } else {
                 RwDxShaderGen_DrawMeshes(instance, mesh, key);
             }
@@ -125,7 +125,7 @@ void RpMatEffect_DrawShaderMeshes(RwDxInstanceSet* instance, RwDxMeshInstance* m
         case RP_MATFX_ENV:
             if (!envUsable) break;
             RwDxShaderConst_SetEnvironment(env->env.frame, &info, key);
-            RpMatEffect_DrawEnvPass(m, env, RpMatEffectLayer::First);
+            RpMatEffect_DrawEnvShaderPass(m, env);
             return;
         case RP_MATFX_DUAL:
         case RP_MATFX_UV_DUAL: {

@@ -12,11 +12,11 @@
 
 namespace {
 
-enum ScreenStart : uint8_t {
-    kNoInit,
-    kInit,
-    kInitThenUpdate,    // the radial and time menus lay themselves out once
-    kInitThenActivate,  // active but hidden until their callers show them
+enum class ScreenStart : uint8_t {
+    NoInit,
+    Init,
+    InitThenUpdate,    // the radial and time menus lay themselves out once
+    InitThenActivate,  // active but hidden until their callers show them
 };
 
 struct ScreenEntry {
@@ -25,15 +25,24 @@ struct ScreenEntry {
 };
 
 constexpr ScreenEntry kScreens[] = {
-    {ScreenId::PopupQueue, kInit},     {ScreenId::ContextMenu, kInit},
-    {ScreenId::Story, kInit},          {ScreenId::Newspaper, kInit},
-    {ScreenId::CityView, kInit},       {ScreenId::CityIcons, kNoInit},
-    {ScreenId::Organiser, kInit},      {ScreenId::Title, kInit},
-    {ScreenId::CountryMap, kInit},     {ScreenId::RadialMenu, kInitThenUpdate},
-    {ScreenId::HeadsUpDisplay, kInit}, {ScreenId::TimeMenu, kInitThenUpdate},
-    {ScreenId::Tutorial, kInit},       {ScreenId::Help, kInit},
-    {ScreenId::EndOfDay, kInit},       {ScreenId::InGameMenu, kInitThenActivate},
-    {ScreenId::MiniGameHost, kNoInit}, {ScreenId::Objectives, kInitThenActivate},
+    {ScreenId::PopupQueue, ScreenStart::Init},
+    {ScreenId::ContextMenu, ScreenStart::Init},
+    {ScreenId::Story, ScreenStart::Init},
+    {ScreenId::Newspaper, ScreenStart::Init},
+    {ScreenId::CityView, ScreenStart::Init},
+    {ScreenId::CityIcons, ScreenStart::NoInit},
+    {ScreenId::Organiser, ScreenStart::Init},
+    {ScreenId::Title, ScreenStart::Init},
+    {ScreenId::CountryMap, ScreenStart::Init},
+    {ScreenId::RadialMenu, ScreenStart::InitThenUpdate},
+    {ScreenId::HeadsUpDisplay, ScreenStart::Init},
+    {ScreenId::TimeMenu, ScreenStart::InitThenUpdate},
+    {ScreenId::Tutorial, ScreenStart::Init},
+    {ScreenId::Help, ScreenStart::Init},
+    {ScreenId::EndOfDay, ScreenStart::Init},
+    {ScreenId::InGameMenu, ScreenStart::InitThenActivate},
+    {ScreenId::MiniGameHost, ScreenStart::NoInit},
+    {ScreenId::Objectives, ScreenStart::InitThenActivate},
 };
 
 }  // namespace
@@ -52,14 +61,14 @@ bool MainFramework::BuildScreens() {
     for (const ScreenEntry& entry : kScreens) {
         Screen* screen = hooks.createScreen(entry.id);
         if (!screen) continue;
-        if (entry.start != kNoInit && !screen->Init()) {
+        if (entry.start != ScreenStart::NoInit && !screen->Init()) {
             // A screen that names what it could not read keeps its own text.
             if (failure.empty()) failure = "Cannot start screen " + std::to_string(entry.id) + ".";
             delete screen;
             return false;
         }
-        if (entry.start == kInitThenUpdate) screen->Update(1.0f);
-        if (entry.start == kInitThenActivate) {
+        if (entry.start == ScreenStart::InitThenUpdate) screen->Update(1.0f);
+        if (entry.start == ScreenStart::InitThenActivate) {
             screen->active = true;
             screen->OnActivate(true);
             screen->visible = false;

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int kPaused = 1;
-constexpr int kPlaying = 2;
-constexpr int kIdle = 3;
+enum class MovieState : int32_t { Paused = 1, Playing = 2, Idle = 3 };
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
@@ -30,7 +28,7 @@ const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached, MovieSound_SinkO
 struct Player {
     bool initialised = false;
     win32::HWND window = nullptr;
-    std::atomic<int> state{kIdle};
+    std::atomic<MovieState> state{MovieState::Idle};
     // Ends at the movie's last frame or at a posted WM_QUIT.
     win32::HANDLE thread = nullptr;
     win32::DWORD threadId = 0;
@@ -72,7 +70,7 @@ win32::DWORD MovieThread(void*) {
     if (movie) {
         if (!gPlayer.sound) bink::BinkSetSoundOnOff(movie, 0);
         gPlayer.movie = movie;
-        gPlayer.state = kPlaying;
+        gPlayer.state = MovieState::Playing;
     }
     win32::SetEvent(gPlayer.startEvent);
     bool lastShown = false;
@@ -115,7 +113,7 @@ void CloseMovie() {
     CloseEvent(&gPlayer.startEvent);
     CloseEvent(&gPlayer.frameEvent);
     gPlayer.path.clear();
-    gPlayer.state = kIdle;
+    gPlayer.state = MovieState::Idle;
     ValidateWindow();
 }
 
@@ -155,7 +153,7 @@ void MovieInit(win32::HWND window) {
     if (gPlayer.initialised) return;
     gPlayer.initialised = true;
     gPlayer.window = window;
-    gPlayer.state = kIdle;
+    gPlayer.state = MovieState::Idle;
     Movie_FillSurfaceTypes(gPlayer.surfaceTypes);
 }
 
@@ -163,7 +161,7 @@ void MovieShutdown() {
     CloseMovie();
     gPlayer.initialised = false;
     gPlayer.window = nullptr;
-    gPlayer.state = kIdle;
+    gPlayer.state = MovieState::Idle;
 }
 
 bool PlayMovie(const char* path) {
@@ -191,8 +189,8 @@ int GetMovieStatus() {
         gPlayer.startSeen = true;
     }
     if (MovieThreadEnded()) CloseMovie();
-    const int state = gPlayer.state;
-    return gPlayer.thread || state == kPaused || state == kPlaying ? 2 : 0;
+    const MovieState state = gPlayer.state;
+    return gPlayer.thread || state == MovieState::Paused || state == MovieState::Playing ? 2 : 0;
 }
 
 bool StopMovie() {
@@ -204,12 +202,12 @@ bool StopMovie() {
 void SetMoviePaused(bool paused) {
     bink::HBINK movie = gPlayer.movie;
     if (!movie) return;
-    if (paused && gPlayer.state == kPlaying) {
+    if (paused && gPlayer.state == MovieState::Playing) {
         bink::BinkPause(movie, 1);
-        gPlayer.state = kPaused;
-    } else if (!paused && gPlayer.state == kPaused) {
+        gPlayer.state = MovieState::Paused;
+    } else if (!paused && gPlayer.state == MovieState::Paused) {
         bink::BinkPause(movie, 0);
-        gPlayer.state = kPlaying;
+        gPlayer.state = MovieState::Playing;
     }
 }
 

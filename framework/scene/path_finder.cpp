@@ -56,16 +56,16 @@ IndexSlot* SlotOf(int32_t key) {
     return &gPool.index[at];
 }
 
-PathNode* NodeOfKey(int32_t key) {
-    const IndexSlot* slot = SlotOf(key);
-    return slot->search == gPool.search ? slot->node : nullptr;
-}
-
 bool IsClosed(const PathNode* node) { return gPool.closed[node - gPool.nodes.get()] != 0; }
 
 }  // namespace
 
 PathFinder::PathFinder() = default;
+
+PathNode* PathFinder::FindInList(int32_t key) {
+    const IndexSlot* slot = SlotOf(key);
+    return slot->search == gPool.search ? slot->node : nullptr;
+}
 
 PathFinder::~PathFinder() { ResetPool(); }
 
@@ -177,7 +177,7 @@ void PathFinder::Expand(PathNode* node) {
 void PathFinder::ConsiderNeighbour(PathNode* node, const PathNode& candidate) {
     const int32_t g = node->g + StepCost(node, &candidate);
     const int32_t key = Key(candidate.x, candidate.y);
-    PathNode* known = NodeOfKey(key);
+    PathNode* known = FindInList(key);
     if (known != nullptr) {
         node->successors[node->successorCount++] = known;
         if (g >= known->g) return;

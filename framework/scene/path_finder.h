@@ -66,6 +66,9 @@ public:
 
 private:
     PathNode* AllocNode(int32_t x, int32_t y, int32_t key);
+    // The node of that key on the open or the closed list, null when it is
+    // on neither; an index by key stands in for scanning the lists.
+    static PathNode* FindInList(int32_t key);
     void InsertOpen(PathNode* node);
     PathNode* CloseBest();
     void Expand(PathNode* node);

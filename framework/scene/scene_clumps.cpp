@@ -183,6 +183,10 @@ std::vector<RpDrawable*> CollectClumpAtomics(RpClump* clump) {
     return atomics;
 }
 
+void DetachClumpFromParent(RpClump* clump) {
+    if (clump && clump->xform && clump->xform->parent) RwXform_Detach(clump->xform);
+}
+
 void RemoveClumpFromWorld(RpClump* clump) {
     if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
 }

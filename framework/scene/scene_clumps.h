@@ -16,6 +16,8 @@ RpClump* SetClumpRenderFlags(RpClump* clump, bool on);
 // behind (the copies build fresh batches from their emitters).
 RpClump* CloneClumpDeep(RpClump* clump);
 
+// Its frame off the parent frame it hangs on; null, or on none, does nothing.
+void DetachClumpFromParent(RpClump* clump);
 // Out of the world it is in; null, or in none, does nothing.
 void RemoveClumpFromWorld(RpClump* clump);
 // Out of the world it is in and destroyed; null is left. Null does nothing.

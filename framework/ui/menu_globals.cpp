@@ -14,12 +14,12 @@ MenuGlobals& Menu() { return GetUiContext().menu; }
 
 }  // namespace
 
-bool PageMarker::Hide() {
+bool TutorialHighlight::Hide() {
     active = false;
     return true;
 }
 
-void PageMarker::Advance(float dt) {
+void TutorialHighlight::Advance(float dt) {
     angle += dt;
     if (angle > kHalfTurn) angle = -kHalfTurn;
 }
@@ -63,4 +63,4 @@ void UpdateUiOrigin() {
 
 bool IsPdaDragging() { return Menu().pdaDragging; }
 void SetPdaDragging(bool dragging) { Menu().pdaDragging = dragging; }
-PageMarker& GetPageMarker() { return Menu().pageMarker; }
+TutorialHighlight& GetTutorialHighlight() { return Menu().tutorialHighlight; }

@@ -3,7 +3,7 @@
 // Values the menus share: the organiser's selections, the portrait of the
 // selected staff member, the textures and font the organiser loads, the
 // origin of the 800 x 600 menu space in the window, the drag flag and the
-// tutorial's page marker.
+// tutorial's highlight.
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ struct RwRect;
 struct RwTex;
 
 // The tutorial's arrow round one highlighted button of a menu page.
-struct PageMarker {
+struct TutorialHighlight {
     bool active = false;
     int32_t x = 0, y = 0, width = 0, height = 0;  // the button, screen pixels
     float dragX = 0.0f, dragY = 0.0f;             // what the organiser drag moved it by
@@ -27,7 +27,7 @@ struct PageMarker {
     // The page becomes the owner and the rectangle (when given) the target; the angle and
     // drag offsets start again. The flag is the tutorial's and changes nothing
     // drawn.
-    void Attach(MenuPage* owner, const RwRect* rect, bool flag);
+    void Set(MenuPage* owner, const RwRect* rect, bool flag);
     // The pulsing arrow into "Layer_2D", shifted by (ox, oy); nothing unless
     // active.
     bool Draw(float ox, float oy);
@@ -59,7 +59,7 @@ void UpdateUiOrigin();
 
 bool IsPdaDragging();
 void SetPdaDragging(bool dragging);
-PageMarker& GetPageMarker();
+TutorialHighlight& GetTutorialHighlight();
 
 // The picture the staff-allocation page shows under the cursor.
 struct DragIcon {

@@ -127,7 +127,7 @@ bool MenuPage::OnResize(int, int) { return true; }
 void MenuPage::RegisterHandlers(Rt2dPlayer*) {}
 void MenuPage::OnAnimationStop() {}
 void MenuPage::OnAnimationPlay() {}
-void MenuPage::SetExitOnBack(bool on) { exitOnBack = on; }
+void MenuPage::SetOpenedFromOutside(bool on) { openedFromOutside = on; }
 
 bool MenuPage::Init() {
     const RwBounds3 box{{kWorldReach, kWorldReach, kWorldReach},
@@ -161,7 +161,7 @@ void MenuPage::ReleaseAnimation() {
     player = nullptr;
     scene = nullptr;
     if (GetCurrentPage() == this) SetCurrentPage(nullptr);
-    if (GetPageMarker().page == this) GetPageMarker().page = nullptr;
+    if (GetTutorialHighlight().page == this) GetTutorialHighlight().page = nullptr;
     hoveredButton = nullptr;
     labelHandlers.clear();
     // The focus image is the animation's.
@@ -292,7 +292,7 @@ bool MenuPage::Update(float dt) {
         }
     }
     if (tip.visible) tip.Update(dt);
-    PageMarker& marker = GetPageMarker();
+    TutorialHighlight& marker = GetTutorialHighlight();
     if (marker.page == this) marker.Advance(dt);
     if (!firstUpdateDone) {
         SyncPointer();
@@ -306,7 +306,7 @@ bool MenuPage::Update(float dt) {
 bool MenuPage::OnActivate(bool on) {
     if (hoveredButton) GetHoverTip().FadeOut();
     SetShown(on);
-    PageMarker& marker = GetPageMarker();
+    TutorialHighlight& marker = GetTutorialHighlight();
     if (!on && marker.active) marker.Hide();
     if (on) {
         AllowedButtons().clear();

@@ -58,18 +58,18 @@ class MenuPage : public Screen {
 public:
     using LabelHandler = void (MenuPage::*)(Rt2dMessage* message);
 
-    enum AnchorMode : int32_t {
-        kStretch = 0,
-        kCentre = 1,
-        kTopLeft = 2,
-        kLeftMiddle = 3,
-        kBottomLeft = 4,
-        kBottomMiddle = 5,
-        kBottomRight = 6,
-        kRightMiddle = 7,
-        kTopRight = 8,
-        kTopMiddle = 9,
-        kExplicit = 10,
+    enum class AnchorMode : int32_t {
+        Stretch = 0,
+        Centre = 1,
+        TopLeft = 2,
+        LeftMiddle = 3,
+        BottomLeft = 4,
+        BottomMiddle = 5,
+        BottomRight = 6,
+        RightMiddle = 7,
+        TopRight = 8,
+        TopMiddle = 9,
+        Explicit = 10,
     };
 
     MenuPage();
@@ -93,7 +93,9 @@ public:
     virtual void OnAnimationPlay();
     // Draws the tutorial's marker when this page owns it; answers whether it drew.
     virtual bool DrawMarker();
-    virtual void SetExitOnBack(bool on);
+    // Opened straight from outside the organiser (the shop's context menu):
+    // the page's "back" leaves the organiser.
+    virtual void SetOpenedFromOutside(bool on);
 
     // Whether the page has a scene afterwards.
     bool LoadAnimation(const char* path, bool useHitMask);
@@ -194,12 +196,12 @@ public:
     std::vector<uint8_t> hitMask;
     int32_t hitMaskWidth = 0;
     int32_t hitMaskHeight = 0;
-    int32_t anchorMode = kStretch;
+    AnchorMode anchorMode = AnchorMode::Stretch;
     PageRect pageRect;
     float speed = 1.0f;
     float anchorX = 0.0f;
     float anchorY = 0.0f;
-    bool exitOnBack = false;
+    bool openedFromOutside = false;
     bool showTimeIcons = false;
     RwTex* speedIcons[3] = {};  // by speed setting 0, 1, 2
     RwTex* overlay = nullptr;

@@ -104,13 +104,13 @@ bool MenuPage::GetButtonRect(const char* name, int figureIndex, RwTex** textureO
     if (placed) {
         float freeX, freeY;
         FreeSpace(&freeX, &freeY);
-        if (anchorMode == kCentre) {
+        if (anchorMode == AnchorMode::Centre) {
             rect.x += freeX / 2.0f;
             rect.y += freeY / 2.0f;
-        } else if (anchorMode == kBottomRight) {
+        } else if (anchorMode == AnchorMode::BottomRight) {
             rect.x += freeX;
             rect.y += freeY;
-        } else if (anchorMode == kExplicit) {
+        } else if (anchorMode == AnchorMode::Explicit) {
             rect.x += pageRect.left;
             rect.y += pageRect.top;
         }
@@ -132,10 +132,10 @@ bool MenuPage::HighlightButton(const char* name, int figureIndex, bool flag) {
     float freeX, freeY;
     FreeSpace(&freeX, &freeY);
     const int32_t freeW = RwFloat_ToInt<int32_t>(freeX), freeH = RwFloat_ToInt<int32_t>(freeY);
-    if (anchorMode == kCentre) {
+    if (anchorMode == AnchorMode::Centre) {
         rect.x += freeW >> 1;
         rect.y += freeH >> 1;
-    } else if (anchorMode == kBottomRight) {
+    } else if (anchorMode == AnchorMode::BottomRight) {
         rect.x += freeW;
         rect.y += freeH;
     }
@@ -143,7 +143,7 @@ bool MenuPage::HighlightButton(const char* name, int figureIndex, bool flag) {
         rect.width += 40;
         rect.height -= 10;
     }
-    GetPageMarker().Attach(this, &rect, flag);
+    GetTutorialHighlight().Set(this, &rect, flag);
     return true;
 }
 
@@ -153,15 +153,15 @@ void MenuPage::UpdateHover(int x, int y) {
     float freeX, freeY;
     FreeSpace(&freeX, &freeY);
     float shiftX = 0.0f, shiftY = 0.0f;
-    if (anchorMode == kCentre) {
+    if (anchorMode == AnchorMode::Centre) {
         shiftX = freeX / 2.0f;
         shiftY = freeY / 2.0f;
-    } else if (anchorMode == kBottomLeft) {
+    } else if (anchorMode == AnchorMode::BottomLeft) {
         shiftY = freeY;
-    } else if (anchorMode == kBottomRight) {
+    } else if (anchorMode == AnchorMode::BottomRight) {
         shiftX = freeX;
         shiftY = freeY;
-    } else if (anchorMode == kExplicit) {
+    } else if (anchorMode == AnchorMode::Explicit) {
         shiftX = pageRect.left;
         shiftY = pageRect.top;
     }

@@ -91,55 +91,55 @@ void MenuPage::Placement(float* ox, float* oy, float* sx, float* sy, int32_t* fi
     *sy = h != 0.0f ? 1.0f / h : 0.0f;
     *filter = kNearest;
     switch (anchorMode) {
-        case kCentre:
+        case AnchorMode::Centre:
             *ox = centreX;
             *oy = middleY;
             return;
-        case kTopLeft:
+        case AnchorMode::TopLeft:
             *ox = 0.0f;
             *oy = 0.0f;
             return;
-        case kLeftMiddle:
+        case AnchorMode::LeftMiddle:
             *ox = 0.0f;
             *oy = middleY;
             return;
-        case kBottomLeft:
+        case AnchorMode::BottomLeft:
             *ox = 0.0f;
             *oy = h - bh;
             return;
-        case kBottomMiddle:
+        case AnchorMode::BottomMiddle:
             *ox = centreX;
             *oy = h - bh;
             return;
-        case kBottomRight:
+        case AnchorMode::BottomRight:
             *ox = w - bw;
             *oy = h - bh;
             return;
-        case kRightMiddle:
+        case AnchorMode::RightMiddle:
             *ox = w - bw;
             *oy = middleY;
             return;
-        case kTopRight:
+        case AnchorMode::TopRight:
             *ox = w - bw;
             *oy = 0.0f;
             return;
-        case kTopMiddle:
+        case AnchorMode::TopMiddle:
             *ox = centreX;
             *oy = 0.0f;
             return;
-        case kExplicit:
+        case AnchorMode::Explicit:
             *ox = anchorX;
             *oy = anchorY;
             return;
-        default:
-            // Stretched over the whole screen.
-            *ox = 0.0f;
-            *oy = h - bh;
-            *sx = bw != 0.0f ? 1.0f / bw : 0.0f;
-            *sy = bh != 0.0f ? 1.0f / bh : 0.0f;
-            *filter = kLinear;
-            return;
+        case AnchorMode::Stretch:
+            break;
     }
+    // Stretched over the whole screen, as is any mode not named.
+    *ox = 0.0f;
+    *oy = h - bh;
+    *sx = bw != 0.0f ? 1.0f / bw : 0.0f;
+    *sy = bh != 0.0f ? 1.0f / bh : 0.0f;
+    *filter = kLinear;
 }
 
 void MenuPage::ApplyTextureFilter(int32_t filter) {
@@ -178,9 +178,10 @@ bool MenuPage::Render() {
         Rt2dKit_PushMatrix();
         Rt2dKit_ResetMatrix();
         Rt2dNode_ResetMatrix(scene);
-        PageMarker& marker = GetPageMarker();
+        TutorialHighlight& marker = GetTutorialHighlight();
         if (marker.page == this)
-            marker.Draw(anchorMode == kExplicit ? ox : 0.0f, anchorMode == kExplicit ? oy : 0.0f);
+            marker.Draw(anchorMode == AnchorMode::Explicit ? ox : 0.0f,
+                        anchorMode == AnchorMode::Explicit ? oy : 0.0f);
         ApplyTextureFilter(filter);
         Rt2dKit_ScaleMatrix(sx, sy);
         Rt2dKit_TranslateMatrix(ox, h - oy);
@@ -210,12 +211,13 @@ bool MenuPage::Render() {
 }
 
 bool MenuPage::DrawMarker() {
-    PageMarker& marker = GetPageMarker();
+    TutorialHighlight& marker = GetTutorialHighlight();
     if (marker.page != this || !player) return false;
     float ox, oy, sx, sy;
     int32_t filter;
     Placement(&ox, &oy, &sx, &sy, &filter);
-    return marker.Draw(anchorMode == kExplicit ? ox : 0.0f, anchorMode == kExplicit ? oy : 0.0f);
+    return marker.Draw(anchorMode == AnchorMode::Explicit ? ox : 0.0f,
+                       anchorMode == AnchorMode::Explicit ? oy : 0.0f);
 }
 
 bool MenuPage::BuildHitMask() {

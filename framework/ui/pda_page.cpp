@@ -30,7 +30,7 @@ bool OnFrame(int32_t px, int32_t py, int32_t l, int32_t t, int32_t r, int32_t b)
 
 bool PdaPage::OnActivate(bool on) {
     if (on) {
-        anchorMode = kExplicit;
+        anchorMode = AnchorMode::Explicit;
         OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
         anchorX = GetUiOriginX();
         anchorY = GetUiOriginY();
@@ -99,7 +99,7 @@ bool PdaPage::DragOrganiser(MouseDevice* mouse, int pressed) {
         movedNow = anchorX != oldX || anchorY != oldY;
     }
     SetUiOrigin(anchorX, anchorY);
-    PageMarker& marker = GetPageMarker();
+    TutorialHighlight& marker = GetTutorialHighlight();
     if (marker.active && (anchorX != oldX || anchorY != oldY)) {
         marker.dragX += static_cast<float>(RwFloat_ToInt<int32_t>(anchorX - oldX));
         marker.dragY += static_cast<float>(RwFloat_ToInt<int32_t>(anchorY - oldY));

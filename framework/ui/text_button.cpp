@@ -34,8 +34,8 @@ TextButton::~TextButton() {
 // The update turns the state idle every frame and the pointer's next hit
 // test turns it hover again: the sound and the callback belong to entering.
 void TextButton::OnRollOver() {
-    if (state == kHover) return;
-    state = kHover;
+    if (state == State::Hover) return;
+    state = State::Hover;
     currentColour = hoverColour;
     if (pointerInside) return;
     pointerInside = 1;
@@ -44,10 +44,10 @@ void TextButton::OnRollOver() {
 }
 
 void TextButton::OnRollOut() {
-    if (state != kHover && !pointerInside) return;
+    if (state != State::Hover && !pointerInside) return;
     pointerInside = 0;
     currentColour = normalColour;
-    state = kIdle;
+    state = State::Idle;
     Widget::OnRollOut();
     if (!tooltip.empty() && tooltipShown) {
         tooltipTimer = 0.0f;
@@ -57,14 +57,14 @@ void TextButton::OnRollOut() {
 }
 
 void TextButton::OnPress() {
-    state = kPressed;
+    state = State::Pressed;
     Widget::OnPress();
-    if (IsLive(this)) state = kIdle;
+    if (IsLive(this)) state = State::Idle;
 }
 
 void TextButton::OnRelease() {
-    if (state != kPressed) return;
-    state = kIdle;
+    if (state != State::Pressed) return;
+    state = State::Idle;
     Widget::OnRelease();
 }
 
@@ -75,13 +75,13 @@ void TextButton::SetAlpha(int32_t value) {
 
 void TextButton::Update() {
     Widget::Update();
-    state = kIdle;
+    state = State::Idle;
 }
 
 bool TextButton::Draw(float px, float py, int32_t) {
     if (!visible) return false;
     RwTex* look = nullptr;
-    if (state == kHover) {
+    if (state == State::Hover) {
         look = hoverTexture;
         if (!tooltip.empty()) {
             tooltipTimer += Ui_FrameTime();
@@ -91,7 +91,7 @@ bool TextButton::Draw(float px, float py, int32_t) {
                 tooltipShown = 1;
             }
         }
-    } else if (state == kPressed) {
+    } else if (state == State::Pressed) {
         look = pressedTexture ? pressedTexture : hoverTexture;
     }
     const float left = px + static_cast<float>(x);

@@ -11,7 +11,7 @@
 
 class TextButton : public Widget {
 public:
-    enum State : int32_t { kIdle, kHover, kPressed };
+    enum class State : int32_t { Idle = 0, Hover = 1, Pressed = 2 };
 
     TextButton() = default;
     TextButton(int32_t x, int32_t y, int32_t width, int32_t height, const char16_t* tooltip);
@@ -40,7 +40,7 @@ public:
     RwTex* hoverTexture = nullptr;
     std::string rollOverSound;
     RwTex* pressedTexture = nullptr;
-    int32_t state = kIdle;
+    State state = State::Idle;
     // Set from the roll-over that entered to the roll-out that left.
     uint8_t pointerInside = 0;
     int32_t font = -1;

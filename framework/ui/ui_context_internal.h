@@ -36,7 +36,7 @@ struct MenuGlobals {
     // Where the pointer held the organiser when its drag began.
     float grabX = 0.0f;
     float grabY = 0.0f;
-    PageMarker pageMarker;
+    TutorialHighlight tutorialHighlight;
 };
 
 // What every page shares while its player runs.

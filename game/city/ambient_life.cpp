@@ -88,7 +88,7 @@ float ScaledSeconds(float dt) {
 
 RwColour32 Background(const SKCity* city) {
     const Company* company = GetGame().company.get();
-    int32_t id = company && company->city ? company->city->id : city->cityIndex;
+    int32_t id = company && company->city ? company->city->id : city->CityIndex();
     if (id < 0 || id >= SKCity::kCities) id = 0;
     return kBackgrounds[id];
 }
@@ -98,27 +98,41 @@ RwColour32 Background(const SKCity* city) {
 SKCar::~SKCar() { Release(); }
 
 void SKCar::InitCar(SKCity* owner, RWSfile* cityFile, RwCamera* cityCamera) {
-    camera = cityCamera;
-    city = owner;
-    if (!owner || !cityFile || !owner->world) return;
-    sun.backgroundColour = Background(owner);
-    if (MainFramework* app = GetApplication()) app->clearColour = sun.backgroundColour;
+    camera_ = cityCamera;
+    city_ = owner;
+    RpWorld* world = owner && cityFile ? owner->World() : nullptr;
+    if (!world) return;
+    sun_.backgroundColour = Background(owner);
+    if (MainFramework* app = GetApplication()) app->clearColour = sun_.backgroundColour;
     const SplineTable& splines = cityFile->curveMap;
-    sun.Init(owner->world, Spline(splines, kSunPath));
-    traffic.Init(owner, owner->world);
-    pedestrians.Init(owner, splines, traffic);
-    CreateAirliners(owner->world, splines);
-    CreateTrains(owner->world, splines);
+    sun_.Init(world, Spline(splines, kSunPath));
+    BuildRoads();
+    CreateCars(world);
+    CreatePedestrians(splines);
+    CreateAirliners(world, splines);
+    CreateTrains(world, splines);
     CreateBoats(splines);
 }
+
+void SKCar::BuildRoads() { traffic_.BuildRoads(city_->CityIndex(), &city_->Ground()); }
+
+void SKCar::CreateCars(RpWorld* world) { traffic_.CreateCars(world); }
+
+void SKCar::CreatePedestrians(const SplineTable& splines) {
+    pedestrians_.Init(&city_->Ground(), camera_, splines, traffic_);
+}
+
+void SKCar::UpdateCars(float dt) { traffic_.Update(dt); }
+
+void SKCar::UpdatePedestrians(float dt) { pedestrians_.Update(dt); }
 
 void SKCar::CreateAirliners(RpWorld* world, const SplineTable& splines) {
     RWSfile* file = RWSfile::Load(kPlaneFile, 0);
     if (!file) return;
     if (RpCurve* path = Spline(splines, kAirlinerPath)) {
-        airliners.reserve(kAirliners);
+        airliners_.reserve(kAirliners);
         for (float start : kAirlinerStarts)
-            airliners.push_back(
+            airliners_.push_back(
                 MoverAt(path, start, kAirlinerSpeed, CloneInto(world, file, kAirliner)));
     }
     file->Release();
@@ -127,17 +141,17 @@ void SKCar::CreateAirliners(RpWorld* world, const SplineTable& splines) {
 void SKCar::CreateTrains(RpWorld* world, const SplineTable& splines) {
     RpCurve* line = Spline(splines, kTrainPath);
     if (!line) return;
-    trainLine = ResampleCurve(line, kRailSpacing);
-    if (!trainLine) return;
+    trainLine_.reset(ResampleCurve(line, kRailSpacing));
+    if (!trainLine_) return;
     RWSfile* file = RWSfile::Load(kTrainFile, 0);
     if (!file) return;
-    trainCars.reserve(kTrains * kCarsPerTrain);
+    trainCars_.reserve(kTrains * kCarsPerTrain);
     float t = 0.0f;
     for (int32_t train = 0; train < kTrains; ++train) {
         for (int32_t car = 0; car < kCarsPerTrain; ++car) {
             const std::string name = "train0" + std::to_string(car);
-            trainCars.push_back(
-                MoverAt(trainLine, t, kTrainSpeed, CloneInto(world, file, name.c_str())));
+            trainCars_.push_back(
+                MoverAt(trainLine_.get(), t, kTrainSpeed, CloneInto(world, file, name.c_str())));
             t += (car == 0 || car == kCarsPerTrain - 2) ? kLongGap : kShortGap;
         }
         t += kTrainGap;
@@ -146,24 +160,24 @@ void SKCar::CreateTrains(RpWorld* world, const SplineTable& splines) {
 }
 
 void SKCar::CreateBoats(const SplineTable& splines) {
-    boatPaths.clear();
+    boatPaths_.clear();
     for (int32_t n = 1;; ++n) {
         RpCurve* path = Spline(splines, "boatspline" + std::to_string(n));
         if (!path) break;
-        boatPaths.push_back(path);
+        boatPaths_.push_back(path);
     }
     // Each boat needs the path of its own number.
-    for (size_t n = 1; n <= boatPaths.size(); ++n) {
+    for (size_t n = 1; n <= boatPaths_.size(); ++n) {
         const std::string name = "boat" + std::to_string(n);
         RpClump* clump = nullptr;
-        for (SceneModel* model : city->models) {
+        for (const auto& model : city_->Scene().Models()) {
             const char* named = model->clump ? GetClumpName(model->clump) : nullptr;
             if (named && name == named) clump = model->clump;
         }
         if (!clump) break;
         Boat boat;
         boat.clump = clump;
-        boat.path = boatPaths[n - 1];
+        boat.path = boatPaths_[n - 1];
         boat.speed = kAirlinerSpeed + float(Random16()) * 7.629511e-8f;
         boat.t = float(Random16()) * kRandomScale;
         RpCurve_Evaluate(boat.path, RP_CURVE_LINEAR, boat.t, &boat.position, nullptr);
@@ -172,48 +186,48 @@ void SKCar::CreateBoats(const SplineTable& splines) {
         boat.swayRate = 1.0f + rateSign * float(Random16()) * 0.00006103609f;
         const float swaySign = RandomSign();
         boat.sway = swaySign * float(Random16()) * boat.swayLimit * kRandomScale;
-        boats.push_back(boat);
+        boats_.push_back(boat);
     }
-    if (!boats.empty()) wakeRaster = RwTex_Read(kWakeTexture, nullptr);
+    if (!boats_.empty()) wakeRaster_ = RwTex_Read(kWakeTexture, nullptr);
 }
 
 void SKCar::Update(float dt) {
     const float scaled = ScaledSeconds(dt);
-    traffic.Update(scaled);
-    pedestrians.Update(scaled);
-    for (PathMover& airliner : airliners) PathMover_Step(airliner, scaled);
-    for (PathMover& car : trainCars) PathMover_Step(car, scaled);
+    UpdateCars(scaled);
+    UpdatePedestrians(scaled);
+    for (PathMover& airliner : airliners_) PathMover_Step(airliner, scaled);
+    for (PathMover& car : trainCars_) PathMover_Step(car, scaled);
     const MainFramework* app = GetApplication();
     UpdateBoats(scaled, app ? app->totalTime : 0.0f);
-    sun.Update(dt);
+    sun_.Update(dt);
 }
 
 void SKCar::UpdateBoats(float scaledDt, float runningTime) {
-    if (boats.empty()) return;
-    wakeTimer -= scaledDt;
-    const bool record = wakeTimer <= 0.0f;
-    if (record) wakeTimer = kWakeInterval;
-    for (Boat& boat : boats) Boat_Step(boat, scaledDt, record, runningTime);
+    if (boats_.empty()) return;
+    wakeTimer_ -= scaledDt;
+    const bool record = wakeTimer_ <= 0.0f;
+    if (record) wakeTimer_ = kWakeInterval;
+    for (Boat& boat : boats_) Boat_Step(boat, scaledDt, record, runningTime);
 }
 
 void SKCar::Render(RwCamera* renderCamera) {
-    sun.Render(renderCamera);
-    pedestrians.Render();
+    sun_.Render(renderCamera);
+    pedestrians_.Render();
     RenderWakes();
 }
 
 void SKCar::RenderWakes() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
-    if (!layer || boats.empty()) return;
+    if (!layer || boats_.empty()) return;
     layer->SetState(RW_STATE_SRC_BLEND, kLifeBlendSrcAlpha);
     layer->SetState(RW_STATE_DEST_BLEND, kLifeBlendOne);
     layer->SetState(RW_STATE_CULL_MODE, kLifeCullNone);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_TEXTURE_RASTER,
-                    RasterState(wakeRaster ? wakeRaster->surface : nullptr));
+                    RasterState(wakeRaster_ ? wakeRaster_->surface : nullptr));
     layer->SetState(RW_STATE_TEXTURE_FILTER, kLifeFilterLinear);
-    for (const Boat& boat : boats) {
+    for (const Boat& boat : boats_) {
         const int32_t n = boat.wake.Count();
         if (n < 2) continue;
         uint16_t* indices = nullptr;
@@ -225,21 +239,20 @@ void SKCar::RenderWakes() {
 }
 
 void SKCar::SetSunFlareEnabled(bool on) {
-    if (sun.flare) sun.flare->enabled = on;
+    if (sun_.flare) sun_.flare->enabled = on;
 }
 
 void SKCar::Release() {
-    pedestrians.Release();
-    traffic.Release();
-    DestroyClones(airliners);
-    DestroyClones(trainCars);
-    if (trainLine) RpCurve_Destroy(trainLine);
-    trainLine = nullptr;
-    boats.clear();
-    boatPaths.clear();
-    ReleaseTexture(wakeRaster);
-    wakeTimer = 0.0f;
-    sun.Release();
-    city = nullptr;
-    camera = nullptr;
+    pedestrians_.Release();
+    traffic_.Release();
+    DestroyClones(airliners_);
+    DestroyClones(trainCars_);
+    trainLine_.reset();
+    boats_.clear();
+    boatPaths_.clear();
+    ReleaseTexture(wakeRaster_);
+    wakeTimer_ = 0.0f;
+    sun_.Release();
+    city_ = nullptr;
+    camera_ = nullptr;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/released_by.h"
+#include "engine/plugins/curve.h"
 #include "game/city/city_boat.h"
 #include "game/city/city_pedestrians.h"
 #include "game/city/city_sun.h"
@@ -17,7 +19,6 @@
 
 class RWSfile;
 class SKCity;
-struct RpCurve;
 struct RpLight;
 struct RpWorld;
 struct RwCamera;
@@ -46,26 +47,52 @@ public:
     // The city's rain calls it every frame: the flare fades out while it rains.
     void SetSunFlareEnabled(bool on);
     // Null when the city has none; bump-mapped drawables take its frame.
-    RpLight* GetSunLight() const { return sun.sunLight; }
+    RpLight* GetSunLight() const { return sun_.sunLight; }
 
-    std::vector<RpCurve*> boatPaths;  // the file's "boatspline1", 2, ... (not owned)
-    RwTex* wakeRaster = nullptr;      // read only when the city has boats
-    float wakeTimer = 0.0f;           // scaled seconds to the next wake point
-    std::vector<PathMover> airliners;
-    std::vector<PathMover> trainCars;
-    std::vector<Boat> boats;
-    RwCamera* camera = nullptr;
-    CitySun sun;
-    CityTraffic traffic;
-    CityPedestrians pedestrians;
-    RpCurve* trainLine = nullptr;  // the rail line resampled; owned
-    SKCity* city = nullptr;
+    CitySun& Sun() { return sun_; }
+    const CitySun& Sun() const { return sun_; }
+    CityTraffic& Traffic() { return traffic_; }
+    const CityTraffic& Traffic() const { return traffic_; }
+    const CityPedestrians& Pedestrians() const { return pedestrians_; }
+    const std::vector<PathMover>& Airliners() const { return airliners_; }
+    const std::vector<PathMover>& TrainCars() const { return trainCars_; }
+    const std::vector<Boat>& Boats() const { return boats_; }
+    // The file's "boatspline1", 2, ... (not owned).
+    const std::vector<RpCurve*>& BoatPaths() const { return boatPaths_; }
+    // Read only when the city has boats.
+    const RwTex* WakeRaster() const { return wakeRaster_; }
+    // The rail line resampled.
+    const RpCurve* TrainLine() const { return trainLine_.get(); }
+    const SKCity* City() const { return city_; }
+
+    // InitCar's and Update's steps for the road traffic and the walkers
+    // (the traffic and pedestrian layers do the work). dt: scaled seconds.
+    void BuildRoads();
+    void CreateCars(RpWorld* world);
+    void CreatePedestrians(const SplineTable& splines);
+    void UpdateCars(float dt);
+    void UpdatePedestrians(float dt);
 
 private:
+    friend class SKCarTestSeam;
+
     void CreateAirliners(RpWorld* world, const SplineTable& splines);
     void CreateTrains(RpWorld* world, const SplineTable& splines);
     void CreateBoats(const SplineTable& splines);
     void UpdateBoats(float scaledDt, float runningTime);
     void RenderWakes();
     void ReleaseMovers();
+
+    std::vector<RpCurve*> boatPaths_;
+    RwTex* wakeRaster_ = nullptr;
+    float wakeTimer_ = 0.0f;  // scaled seconds to the next wake point
+    std::vector<PathMover> airliners_;
+    std::vector<PathMover> trainCars_;
+    std::vector<Boat> boats_;
+    RwCamera* camera_ = nullptr;
+    CitySun sun_;
+    CityTraffic traffic_;
+    CityPedestrians pedestrians_;
+    ReleasedBy<RpCurve, &RpCurve_Destroy> trainLine_;
+    SKCity* city_ = nullptr;
 };

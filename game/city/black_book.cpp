@@ -69,7 +69,7 @@ MercenaryJob* BlackBook_JobSlot(int contact) {
     return &company->mercenaryJobs[kMercenaryContacts - 1 - contact];
 }
 
-SKBlackBook::SKBlackBook() { anchorMode = kCentre; }
+SKBlackBook::SKBlackBook() { anchorMode = AnchorMode::Centre; }
 
 SKBlackBook::~SKBlackBook() { SKBlackBook::Cleanup(); }
 

@@ -1,344 +1,91 @@
-// The city camera: the view window and zoom, the home view, pans held on
-// the city circle and in front of buildings, turns with the pitch held, the
-// fly-to blend to the selected item and the keyboard selection groups.
+#include "game/city/city_camera.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "engine/core/camera.h"
-#include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/key_codes.h"
-#include "framework/app/keyboard_device.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
-#include "framework/app/mouse_device.h"
 #include "framework/app/video_subsystem.h"
-#include "framework/scene/collision_queries.h"
-#include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rotation_blend.h"
-#include "framework/scene/rws_file.h"
 #include "framework/scene/scene_xforms.h"
-#include "framework/ui/ui_application.h"
-#include "game/city/city_view.h"
-#include "game/model/game_services.h"
 
 namespace {
 
+constexpr float kNearClip = 1.0f;
+constexpr float kFarClip = 1200.0f;
 constexpr float kHalfAngle = 0.43633232f;
-constexpr float kZoomMin = 0.4f;
-constexpr float kZoomMax = 1.0f;
-constexpr float kZoomKeyStep = 0.015f;
-constexpr float kZoomWheelStep = 0.0005f;
-constexpr float kCityRadius = 400.0f;
-constexpr float kPanGain = 0.005f;
-constexpr float kTurnGain = 0.3f;
-constexpr float kPitchLimit = 1.2217305f;
-constexpr float kCameraHalfPi = 1.5707964f;
-constexpr float kPanRadius = 2.0f;
-constexpr float kPanPushOut = 2.0f;
-constexpr float kPanMargin = 0.01f;
-constexpr float kHomeDistance = 200.0f;
-constexpr float kHomeEyeHeight = 150.0f;
-constexpr float kHomeTargetHeight = 80.0f;
-constexpr float kFlyDistance = 200.0f;
-constexpr float kFlyStep = 0.17453294f;
-// Whole steps of a turn: a float angle summed 36 times stays just below the
-// turn and would try the first direction again.
-constexpr int kFlySteps = 36;
-constexpr float kFlyHalfStep = 0.08726647f;
-constexpr float kFlyRadius = 7.0f;
-constexpr float kFlyLift = 10.0f;
+constexpr float kBlendHalfPi = 1.5707964f;
 constexpr float kBlendStart = 0.000001f;
-constexpr char kCentre[] = "locator_citycenter";
-constexpr char kWhoosh[] = "Druvo/Button Events/Area Selection/Whoosh";
-constexpr char kPanCursor[] = "Misc/Textures/tx8_curs_pan";
-constexpr char kRotateCursor[] = "Misc/Textures/tx8_curs_rotate";
-
-enum Button : int { kRightButton = 2, kMiddleButton = 3 };
-
-KeyboardDevice* Keyboard() {
-    MainFramework* app = GetApplication();
-    return app && app->input ? app->input->GetKeyboard() : nullptr;
-}
-
-bool KeyHeld(KeyboardDevice* keyboard, int a, int b) {
-    return keyboard && (keyboard->IsDown(a) || keyboard->IsDown(b));
-}
-
-float ClampZoom(float zoom) { return std::clamp(zoom, kZoomMin, kZoomMax); }
-
-RwVec3 TurnedAboutY(const RwVec3& v, float radians) {
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return RwVec3{v.x * c + v.z * s, v.y, v.z * c - v.x * s};
-}
-
-// The frame looking along the heading at that pitch (negative: down).
-RwXformMatrix PitchedFrame(float heading, float pitch, const RwVec3& position) {
-    const float sh = std::sin(heading), ch = std::cos(heading);
-    const float sp = std::sin(pitch), cp = std::cos(pitch);
-    RwXformMatrix m{};
-    m.at = RwVec3{sh * cp, sp, ch * cp};
-    m.up = RwVec3{-sh * sp, cp, -ch * sp};
-    m.right = RwVec3_Cross(m.up, m.at);
-    m.pos = position;
-    return m;
-}
-
-// Pan mode: the middle button, or the right button with a Shift key.
-bool IsPanDrag(MouseDevice* mouse) {
-    if (!mouse) return false;
-    if (mouse->IsMiddleDown()) return true;
-    return mouse->IsRightDown() && KeyHeld(Keyboard(), KeyCode::LeftShift, KeyCode::RightShift);
-}
-
-bool IsRotateDrag(MouseDevice* mouse) {
-    return mouse && mouse->IsRightDown() &&
-           !KeyHeld(Keyboard(), KeyCode::LeftShift, KeyCode::RightShift);
-}
-
-void ShowDragCursor(MouseDevice* mouse) {
-    MainFramework* app = GetApplication();
-    if (!app) return;
-    const char* name = IsPanDrag(mouse)      ? kPanCursor
-                       : IsRotateDrag(mouse) ? kRotateCursor
-                                             : nullptr;
-    app->SetCursorTexture(name ? RwTex_Read(name, nullptr) : nullptr);
-}
 
 }  // namespace
 
-void SKCity::SetViewWindow() {
-    VideoSubsystem* video = GetApplication() ? GetApplication()->video : nullptr;
-    const float r = video ? video->GetAspect() : 1.0f;
-    const float a = zoomFactor * kHalfAngle;
-    const RwVec2 window =
-        r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)} : RwVec2{std::tan(a * r), std::tan(a)};
-    RwCamera_SetViewWindow(camera, &window);
+void CityCamera::Release(RwCamera* camera) {
+    if (RpWorld* in = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(in, camera);
+    camera->frameBuffer = nullptr;
+    camera->depthBuffer = nullptr;
+    DestroyCameraAndFrame(camera);
 }
 
-void SKCity::UpdateZoomKeys() {
-    KeyboardDevice* keyboard = Keyboard();
-    if (KeyHeld(keyboard, KeyCode::Equals, KeyCode::PadPlus))
-        zoomFactor = ClampZoom(zoomFactor - kZoomKeyStep);
-    if (KeyHeld(keyboard, KeyCode::Minus, KeyCode::PadMinus))
-        zoomFactor = ClampZoom(zoomFactor + kZoomKeyStep);
-}
-
-void SKCity::ResetCameraView() {
-    RwXform* centre = cityFile ? cityFile->FindLocator(kCentre) : nullptr;
-    if (!camera || !centre) return;
-    const RwXformMatrix* m = RwXform_GetWorldMatrix(centre);
-    RwVec3 eye = RwVec3_Add(m->pos, RwVec3_Scale(m->at, kHomeDistance));
-    eye.y = kHomeEyeHeight;
-    const RwVec3 target{m->pos.x, kHomeTargetHeight, m->pos.z};
-    const RwVec3 up{0.0f, 1.0f, 0.0f};
-    XformLookAt(camera->object.xform, &eye, &target, &up);
-}
-
-bool SKCity::ClampToCityRadius(RwVec3* point, float* radius) const {
-    *radius = kCityRadius;
-    RwXform* centre = cityFile ? cityFile->FindLocator(kCentre) : nullptr;
-    if (!centre) return false;
-    const RwVec3 c = RwXform_GetWorldMatrix(centre)->pos;
-    const float dx = point->x - c.x;
-    const float dz = point->z - c.z;
-    const float distance = std::sqrt(dx * dx + dz * dz);
-    if (distance <= kCityRadius) return false;
-    point->x = c.x + dx / distance * kCityRadius;
-    point->z = c.z + dz / distance * kCityRadius;
+bool CityCamera::Create(RpWorld* world) {
+    camera_.reset(CreateCameraOnFrame());
+    RwCamera* camera = camera_.get();
+    if (!camera) return false;
+    RwCamera_SetFarClip(camera, kFarClip);
+    RwCamera_SetNearClip(camera, kNearClip);
+    RpWorld_AddCamera(world, camera);
+    MainFramework* app = GetApplication();
+    if (VideoSubsystem* video = app ? app->video : nullptr) {
+        camera->frameBuffer = video->GetFrameRaster();
+        camera->depthBuffer = video->GetDepthRaster();
+    }
     return true;
 }
 
-void SKCity::ApplyCameraPan() {
-    if (panOffset.x == 0.0f && panOffset.y == 0.0f && panOffset.z == 0.0f) return;
-    const RwVec3 p = RwXform_GetWorldMatrix(camera->object.xform)->pos;
-    RwVec3 target = RwVec3_Add(p, panOffset);
-    float radius = 0.0f;
-    if (ClampToCityRadius(&target, &radius)) panOffset = RwVec3_Sub(target, p);
-    const RwLine sweep{p, RwVec3_Add(p, panOffset)};
-    CollisionHit hit{};
-    hit.t = COLLIDE_FAR;
-    if (WorldSweptSphereFirstHit(world, &sweep, kPanRadius, &hit, 0)) {
-        const RwVec3 out = RwVec3_Add(hit.point, RwVec3_Scale(hit.normal, kPanPushOut));
-        panOffset = RwVec3_Add(RwVec3_Sub(out, p), RwVec3_Scale(hit.normal, kPanMargin));
-    }
-    panOffset.y = 0.0f;
-    RwXform_Translate(camera->object.xform, &panOffset, RW_COMBINE_POST);
-    panOffset = RwVec3{};
+void CityCamera::ZoomBy(float step) { zoom_ = std::clamp(zoom_ + step, kZoomMin, kZoomMax); }
+
+void CityCamera::SetViewWindow(float aspect) const {
+    const float a = zoom_ * kHalfAngle;
+    const float r = aspect;
+    const RwVec2 window =
+        r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)} : RwVec2{std::tan(a * r), std::tan(a)};
+    RwCamera_SetViewWindow(camera_.get(), &window);
 }
 
-void SKCity::LimitCameraPitch(RwXformMatrix* out, const RwXformMatrix* in) const {
-    const RwXformMatrix source = *in;
-    const float pitch = std::acos(std::clamp(-source.at.y, -1.0f, 1.0f)) - kCameraHalfPi;
-    const float heading = std::atan2(source.at.x, source.at.z);
-    if (pitch < -kPitchLimit) {
-        *out = PitchedFrame(heading, -kPitchLimit, source.pos);
-    } else if (pitch > kPitchLimit) {
-        *out = PitchedFrame(heading, kPitchLimit, source.pos);
-    } else {
-        *out = source;
-    }
-    if (source.up.y < -std::cos(kPitchLimit)) {
-        *out = source;
-        out->right = RwVec3_Scale(source.right, -1.0f);
-        out->up = RwVec3_Scale(source.up, -1.0f);
-    }
-    RwXformMatrix_MarkChanged(out);
+void CityCamera::Pan(const RwVec3& offset) {
+    pan_ = RwVec3_Add(pan_, offset);
+    panned_ = true;
 }
 
-void SKCity::FlyToSelection() {
-    RwVec3 s{};
-    RwXform* centre = cityFile ? cityFile->FindLocator(kCentre) : nullptr;
-    if (!camera || !centre) return;
-    if (!districts.GetHoveredPosition(&s)) {
-        ResetCameraView();
-        return;
-    }
-    const RwXformMatrix* cameraMatrix = RwXform_GetWorldMatrix(camera->object.xform);
-    const float height = cameraMatrix->pos.y;
-    const RwXformMatrix* c = RwXform_GetWorldMatrix(centre);
-    RwVec3 d{c->pos.x - s.x, 0.0f, c->pos.z - s.z};
-    // Right above the centre there is no direction towards it: the home view's.
-    if (RwVec3_Length(&d) < 1e-4f) d = RwVec3{c->at.x, 0.0f, c->at.z};
-    if (RwVec3_Length(&d) < 1e-4f) d = RwVec3{0.0f, 0.0f, 1.0f};
-    RwVec3_Normalise(&d, &d);
-    d = RwVec3_Scale(d, kFlyDistance);
-    d.y = height;
-    const RwVec3 lifted{s.x, s.y + kFlyLift, s.z};
-    RwVec3 eye{};
-    int free = 0;
-    for (int step = 0; step < kFlySteps; ++step) {
-        const float phi = static_cast<float>(step) * kFlyStep;
-        eye = RwVec3_Add(s, TurnedAboutY(d, phi));
-        const RwLine sweep{lifted, eye};
-        if (!WorldSweptSphereHitsAny(world, &sweep, kFlyRadius, 0)) {
-            if (step == 0) break;
-            ++free;
-        } else if (free > 0) {
-            eye = RwVec3_Add(s, TurnedAboutY(d, phi - static_cast<float>(free) * kFlyHalfStep));
-            break;
-        }
-    }
-    float radius = 0.0f;
-    ClampToCityRadius(&eye, &radius);
-    eye.y = height;
-    RwXformMatrix target{};
-    const RwVec3 up{0.0f, 1.0f, 0.0f};
-    BuildLookAtMatrix(&target, &eye, &s, &up);
-    LimitCameraPitch(&target, &target);
-    blend = kBlendStart;
-    RtRotQuat_FromMatrix(&blendFrom, cameraMatrix);
-    RtRotQuat_FromMatrix(&blendTo, &target);
-    RtRotQuat_PrepareSlerp(&blendFrom, &blendTo, &blendCache);
-    blendFromPos = cameraMatrix->pos;
-    blendToPos = target.pos;
-    Ui_PlaySound(kWhoosh);
+RwVec3 CityCamera::TakePan() {
+    const RwVec3 pan = pan_;
+    pan_ = RwVec3{};
+    return pan;
 }
 
-void SKCity::UpdateCameraBlend(float dt) {
-    if (blend == 0.0f) return;
-    blend = std::min(blend + dt, 1.0f);
-    const float s = std::sin(blend * kCameraHalfPi);
+bool CityCamera::TakePanned() { return std::exchange(panned_, false); }
+
+bool CityCamera::TakeTurned() { return std::exchange(turned_, false); }
+
+void CityCamera::StartBlend(const RwXformMatrix& from, const RwXformMatrix& to) {
+    blend_ = kBlendStart;
+    RtRotQuat_FromMatrix(&blendFrom_, &from);
+    RtRotQuat_FromMatrix(&blendTo_, &to);
+    RtRotQuat_PrepareSlerp(&blendFrom_, &blendTo_, &blendCache_);
+    blendFromPos_ = from.pos;
+    blendToPos_ = to.pos;
+}
+
+void CityCamera::StepBlend(float dt) {
+    if (blend_ == 0.0f) return;
+    blend_ = std::min(blend_ + dt, 1.0f);
+    const float s = std::sin(blend_ * kBlendHalfPi);
     const RwVec3 position =
-        RwVec3_Add(blendFromPos, RwVec3_Scale(RwVec3_Sub(blendToPos, blendFromPos), s));
-    const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendFrom, blendTo, s), position);
-    SetXformWorldMatrix(camera->object.xform, &pose, RW_COMBINE_REPLACE);
-    if (blend == 1.0f) blend = 0.0f;
-}
-
-void SKCity::CycleSelectionGroup(int direction) {
-    if (direction < 0) {
-        selectionGroup = selectionGroup <= 1 ? 4 : selectionGroup - 1;
-    } else {
-        selectionGroup = selectionGroup >= 4 ? 1 : selectionGroup + 1;
-    }
-    districts.CycleSelection(selectionGroup, 1);
-    districts.ClearSelection(selectionGroup);
-}
-
-void SKCity::DismissPopupAndRefocus(int step) {
-    GetGameServices().helpHide();
-    if (selectionGroup == 0) return;
-    districts.CycleSelection(selectionGroup, step);
-    FlyToSelection();
-}
-
-bool SKCity::CameraMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    if (!camera) return false;
-    bool acted = false;
-    RwXform* frame = camera->object.xform;
-    const bool pan = IsPanDrag(mouse);
-    const bool rotate = IsRotateDrag(mouse);
-    if (dx != 0 && (pan || rotate)) {
-        const RwXformMatrix* m = RwXform_GetWorldMatrix(frame);
-        if (pan) {
-            const float gain = m->pos.y * zoomFactor * kPanGain * static_cast<float>(dx);
-            panOffset = RwVec3_Add(panOffset, RwVec3_Scale(m->right, gain));
-            panned = true;
-        } else {
-            const RwVec3 position = m->pos;
-            const RwVec3 back = RwVec3_Scale(position, -1.0f);
-            const RwVec3 up{0.0f, 1.0f, 0.0f};
-            RwXform_Translate(frame, &back, RW_COMBINE_POST);
-            RwXform_Rotate(frame, &up, -kTurnGain * static_cast<float>(dx) * zoomFactor,
-                           RW_COMBINE_POST);
-            RwXform_Translate(frame, &position, RW_COMBINE_POST);
-            RwXformMatrix turned{};
-            RwXformMatrix_Orthonormalise(&turned, RwXform_GetWorldMatrix(frame));
-            SetXformWorldMatrix(frame, &turned, RW_COMBINE_REPLACE);
-            rotated = true;
-        }
-        acted = true;
-    }
-    if (dy != 0 && (pan || rotate)) {
-        const RwXformMatrix* m = RwXform_GetWorldMatrix(frame);
-        if (pan) {
-            RwVec3 forward{m->at.x, 0.0f, m->at.z};
-            if (RwVec3_Length(&forward) > 1e-6f) {
-                RwVec3_Normalise(&forward, &forward);
-                const float gain = m->pos.y * zoomFactor * kPanGain * static_cast<float>(dy);
-                panOffset = RwVec3_Add(panOffset, RwVec3_Scale(forward, gain));
-            }
-            panned = true;
-        } else {
-            const RwVec3 right{1.0f, 0.0f, 0.0f};
-            RwXform_Rotate(frame, &right, kTurnGain * static_cast<float>(dy) * zoomFactor,
-                           RW_COMBINE_PRE);
-            RwXformMatrix limited{};
-            LimitCameraPitch(&limited, RwXform_GetWorldMatrix(frame));
-            SetXformWorldMatrix(frame, &limited, RW_COMBINE_REPLACE);
-            rotated = true;
-        }
-        acted = true;
-    }
-    if (wheel != 0) {
-        zoomFactor = ClampZoom(zoomFactor - static_cast<float>(wheel) * kZoomWheelStep);
-        acted = true;
-    }
-    MainFramework* app = GetApplication();
-    if (pressed == kRightButton || pressed == kMiddleButton) {
-        if (app && mouse) app->ForceMousePosition(mouse->GetX(), mouse->GetY());
-        if (mouse) mouse->SetCaptured(true);
-        ShowDragCursor(mouse);
-        acted = true;
-    }
-    if (released == kRightButton || released == kMiddleButton) {
-        ShowDragCursor(mouse);
-        if (!mouse || (!mouse->IsRightDown() && !mouse->IsMiddleDown())) {
-            if (mouse) mouse->SetCaptured(false);
-            if (app) app->ForceMousePosition(-1, -1);
-        }
-        if (rotated) {
-            rotated = false;
-            GetGameServices().tutorialNotify("CameraRotate");
-        }
-        if (panned) {
-            panned = false;
-            GetGameServices().tutorialNotify("CameraPen");
-        }
-        acted = true;
-    }
-    return acted;
+        RwVec3_Add(blendFromPos_, RwVec3_Scale(RwVec3_Sub(blendToPos_, blendFromPos_), s));
+    const RwXformMatrix pose = QuatMatrix(Slerp(blendCache_, blendFrom_, blendTo_, s), position);
+    SetXformWorldMatrix(camera_->object.xform, &pose, RW_COMBINE_REPLACE);
+    if (blend_ == 1.0f) blend_ = 0.0f;
 }

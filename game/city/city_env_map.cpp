@@ -31,7 +31,8 @@ RpClump* MapClump(RpClump* clump, void* data) {
 }  // namespace
 
 void SKCity::ApplyEnvironmentMap() {
-    RwXform* locator = cityFile ? cityFile->FindLocator(kEnvLocator) : nullptr;
+    RwXform* locator = File() ? File()->FindLocator(kEnvLocator) : nullptr;
+    RwCamera* camera = Camera();
     if (!locator || !camera) return;
     const MainFramework* app = GetApplication();
     const RwColour32 clear = app ? app->clearColour : RwColour32{0, 0, 0, 0};
@@ -39,6 +40,7 @@ void SKCity::ApplyEnvironmentMap() {
     LayerManager::SetFogColour(fog, camera->farClip * kEnvFogShare);
     LayerManager::SetFogEnabled(1);
     const RwVec3 position = RwXform_GetWorldMatrix(locator)->pos;
+    RpWorld* world = World();
     RwTex* cube = RenderEnvironmentCubeMap(world, camera, &position, kCubeSize, &clear, false);
     LayerManager::SetFogEnabled(0);
     if (!cube) return;

@@ -1,9 +1,7 @@
-// The ground shade image under the city: the grey gradient on the second
-// texture of the food wholesaler's patch, spread over the map by that
-// patch's texture coordinates. Cars and pedestrians read it through
-// groundMatrix to shade themselves by the ground under them.
+#include "game/city/city_ground_image.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/resample.h"
@@ -17,7 +15,7 @@
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/texture_utilities.h"
-#include "game/city/city_view.h"
+#include "game/city/ground_shade.h"
 
 namespace {
 
@@ -87,8 +85,8 @@ RwBitmap* ShadeImage(RwTex* texture) {
 
 }  // namespace
 
-void SKCity::BuildGroundImage() {
-    RwXform* locator = cityFile ? cityFile->FindLocator(kPatchLocator) : nullptr;
+void CityGroundImage::Build(RpWorld* world, const RWSfile* file) {
+    RwXform* locator = file ? file->FindLocator(kPatchLocator) : nullptr;
     if (!locator || !world) return;
     CollisionHit hit{};
     RwTex* shade = FindShadeTexture(world, RwXform_GetWorldMatrix(locator)->pos, &hit);
@@ -125,30 +123,37 @@ void SKCity::BuildGroundImage() {
     const RwXformMatrix* frame =
         hit.object->object.xform ? RwXform_GetWorldMatrix(hit.object->object.xform) : nullptr;
     for (int i = 0; i < 4; ++i) {
-        groundCorners[i] = corners[i];
-        if (frame) RwVec3_TransformVector(&groundCorners[i], &corners[i], frame);
+        corners_[i] = corners[i];
+        if (frame) RwVec3_TransformVector(&corners_[i], &corners[i], frame);
     }
-    groundImage = ShadeImage(shade);
-    if (!groundImage) return;
+    Image image(ShadeImage(shade));
+    if (!image) return;
     RwXformMatrix basis{};
-    basis.right = RwVec3_Sub(groundCorners[1], groundCorners[0]);
+    basis.right = RwVec3_Sub(corners_[1], corners_[0]);
     basis.up = RwVec3{0.0f, 1.0f, 0.0f};
-    basis.at = RwVec3_Sub(groundCorners[2], groundCorners[0]);
+    basis.at = RwVec3_Sub(corners_[2], corners_[0]);
     RwXformMatrix_MarkChanged(&basis);
     RwXformMatrix inverse{};
-    if (!MatrixInvert(&inverse, &basis)) {
-        RwBitmap_Destroy(groundImage);
-        groundImage = nullptr;
-        return;
-    }
-    const RwVec3 back = RwVec3_Scale(groundCorners[0], -1.0f);
+    if (!MatrixInvert(&inverse, &basis)) return;
+    const RwVec3 back = RwVec3_Scale(corners_[0], -1.0f);
     RwXformMatrix shift{};
     MatrixTranslation(&shift, &back);
     RwXformMatrix scale{};
-    scale.right = RwVec3{static_cast<float>(groundImage->width), 0.0f, 0.0f};
-    scale.at = RwVec3{0.0f, 0.0f, static_cast<float>(groundImage->height)};
+    scale.right = RwVec3{static_cast<float>(image->width), 0.0f, 0.0f};
+    scale.at = RwVec3{0.0f, 0.0f, static_cast<float>(image->height)};
     RwXformMatrix_MarkChanged(&scale);
     RwXformMatrix shifted{};
     RwXformMatrix_Multiply(&shifted, &shift, &inverse);
-    RwXformMatrix_Multiply(&groundMatrix, &shifted, &scale);
+    RwXformMatrix toImage{};
+    RwXformMatrix_Multiply(&toImage, &shifted, &scale);
+    Set(std::move(image), toImage);
+}
+
+void CityGroundImage::Set(Image image, const RwXformMatrix& toImage) {
+    image_ = std::move(image);
+    toImage_ = toImage;
+}
+
+bool CityGroundImage::ShadeAt(const RwVec3& point, uint8_t* grey) const {
+    return GroundShadeAt(image_.get(), toImage_, point, grey);
 }

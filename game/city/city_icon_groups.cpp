@@ -39,12 +39,12 @@ bool ShopViewExists(int slot) { return GetScreenById(kShopViewBit + slot) != nul
 void SelectInCity(int kind, int index, bool fly) {
     SKCity* city = FindCityView();
     if (!city) return;
-    city->districts.SelectFromIcon(kind, index);
+    city->Districts().SelectFromIcon(kind, index);
     if (fly) city->FlyToSelection();
 }
 
 void SetSelectionGroup(int group) {
-    if (SKCity* city = FindCityView()) city->selectionGroup = uint8_t(group);
+    if (SKCity* city = FindCityView()) city->SelectGroup(uint8_t(group));
 }
 
 // Any rival with a reputation other than 0.
@@ -216,7 +216,7 @@ void WholesaleIconGroup::ShowDonMood() {
     SKCity* city = FindCityView();
     if (!company || !city) return;
     const int percent = int(company->donDisposition * 100.0f);
-    city->districts.SetHoverText(Unicode::GetText(kTextDonMood, percent));
+    city->Districts().SetHoverText(Unicode::GetText(kTextDonMood, percent));
 }
 
 bool WholesaleIconGroup::TooltipText(int type, std::u16string* text) const {
@@ -240,7 +240,7 @@ bool InfluenceIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int, 
     SetSelectionGroup(0);
     icon->highlighted = !icon->highlighted;
     Ui_PlaySound(kToggleSound);
-    if (SKCity* city = FindCityView()) city->districts.SetOverlaysVisible(icon->highlighted);
+    if (SKCity* city = FindCityView()) city->Districts().SetOverlaysVisible(icon->highlighted);
     return true;
 }
 

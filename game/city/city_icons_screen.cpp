@@ -37,7 +37,7 @@ bool CityIconsScreen::Init() {
     largeHilight = CityIcons_ReadTexture("largeIcon_hilight");
     smallHilight = CityIcons_ReadTexture("smallIcon_hilight");
     // A new city's shops and rivals show at once, not district by district.
-    if (SKCity* city = FindCityView()) city->districts.BuildAllInfluenceTextures();
+    if (SKCity* city = FindCityView()) city->Districts().BuildAllInfluenceTextures();
     return started && largeHilight && smallHilight;
 }
 
@@ -61,7 +61,7 @@ bool CityIconsScreen::Update(float dt) {
     // A bar left empty by missing data stops none of the others.
     bool updated = true;
     for (CityIconGroup* group : groups) updated = group->Update(dt) && updated;
-    if (SKCity* city = FindCityView()) city->selectionGroup = OpenSelectionGroup();
+    if (SKCity* city = FindCityView()) city->SelectGroup(OpenSelectionGroup());
     for (CityIconGroup* group : groups) group->UpdateTooltip(dt);
     float total = 0.0f;
     for (const CityIconGroup* group : groups) total += group->width;
@@ -83,7 +83,7 @@ uint8_t CityIconsScreen::OpenSelectionGroup() const {
 bool CityIconsScreen::Render() {
     if (!overlayCamera || !active) return true;
     const SKCity* city = FindCityView();
-    if (city && city->blackBook && city->blackBook->node == kBookPageOpen) return true;
+    if (city && city->BlackBook() && city->BlackBook()->node == kBookPageOpen) return true;
     if (!RwCamera_BeginUpdate(overlayCamera)) return true;
     for (CityIconGroup* group : groups) group->Render(overlayCamera);
     RwCamera_EndUpdate(overlayCamera);

@@ -4,9 +4,8 @@
 
 #include "engine/plugins/curve.h"
 #include "framework/scene/scene_curves.h"
+#include "game/city/city_ground_image.h"
 #include "game/city/city_traffic.h"
-#include "game/city/city_view.h"
-#include "game/city/ground_shade.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -21,10 +20,11 @@ constexpr uint8_t kWhiteGrey = 255;
 
 }  // namespace
 
-void CityPedestrians::Init(SKCity* city, const std::map<std::string, RpCurve*>& splines,
-                           CityTraffic& traffic) {
+void CityPedestrians::Init(const CityGroundImage* ground, RwCamera* camera,
+                           const std::map<std::string, RpCurve*>& splines, CityTraffic& traffic) {
     Release();
-    city_ = city;
+    ground_ = ground;
+    camera_ = camera;
     traffic_ = &traffic;
     for (int n = 1;; ++n) {
         const auto found = splines.find(kFreePathPrefix + std::to_string(n));
@@ -62,17 +62,14 @@ void CityPedestrians::Update(float scaledDt) {
     for (int crowd = 0; crowd < kCrowds; ++crowd) {
         for (Pedestrian& walker : records_[crowd]) {
             uint8_t grey = kWhiteGrey;
-            if (city_)
-                GroundShadeAt(city_->groundImage, city_->groundMatrix,
-                              walker.billboard.placement.pos, &grey);
+            if (ground_) ground_->ShadeAt(walker.billboard.placement.pos, &grey);
             ShadeWalker(&walker, grey);
             if (walker.OnFreePath())
                 UpdateFreePathWalker(&walker, freePaths_[size_t(-1 - walker.exit)], scaledDt);
             else
                 UpdateGraphWalker(&walker, nodes, scaledDt);
         }
-        if (city_ && city_->camera && !records_[crowd].empty())
-            crowds_[crowd].UpdateQuads(city_->camera, scaledDt);
+        if (camera_ && !records_[crowd].empty()) crowds_[crowd].UpdateQuads(camera_, scaledDt);
     }
 }
 
@@ -88,6 +85,7 @@ void CityPedestrians::Release() {
     }
     for (RpCurve* path : freePaths_) RpCurve_Destroy(path);
     freePaths_.clear();
-    city_ = nullptr;
+    ground_ = nullptr;
+    camera_ = nullptr;
     traffic_ = nullptr;
 }

@@ -11,9 +11,10 @@
 #include "framework/scene/imposter.h"
 #include "game/city/pedestrians.h"
 
+class CityGroundImage;
 class CityTraffic;
-class SKCity;
 struct RpCurve;
+struct RwCamera;
 
 class CityPedestrians {
 public:
@@ -27,8 +28,11 @@ public:
     CityPedestrians& operator=(const CityPedestrians&) = delete;
 
     // splines: the city scene file's curves by name. Graph walkers only when
-    // the traffic has nodes, free-path walkers only with a free path.
-    void Init(SKCity* city, const std::map<std::string, RpCurve*>& splines, CityTraffic& traffic);
+    // the traffic has nodes, free-path walkers only with a free path. The
+    // ground image shades them and the camera faces their billboards (either
+    // may be null).
+    void Init(const CityGroundImage* ground, RwCamera* camera,
+              const std::map<std::string, RpCurve*>& splines, CityTraffic& traffic);
     // The records, then each crowd's quads for the city's camera.
     void Update(float scaledDt);
     void Render();
@@ -41,7 +45,8 @@ private:
     void LoadCrowds();
     void PlaceRecords(int crowd);
 
-    SKCity* city_ = nullptr;
+    const CityGroundImage* ground_ = nullptr;
+    RwCamera* camera_ = nullptr;
     CityTraffic* traffic_ = nullptr;
     std::vector<RpCurve*> freePaths_;  // resampled copies, owned
     Imposter crowds_[kCrowds];

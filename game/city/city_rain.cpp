@@ -1,17 +1,14 @@
-// New York's rain: a particle model that follows the camera and switches on
-// and off at random intervals of game time; the sun's flare fades while it
-// rains.
+#include "game/city/city_rain.h"
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
-#include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "game/city/ambient_life.h"
-#include "game/city/city_view.h"
+#include "game/city/city_scene.h"
 #include "game/model/game.h"
 
 namespace {
@@ -22,36 +19,31 @@ constexpr float kRainPerRandom = 0.002746624f;
 
 }  // namespace
 
-void SKCity::LoadRain() {
+void CityRain::Load(CityScene& scene) {
     RWSfile* file = RWSfile::Load(kRainFile, 0);
     if (!file) return;
     RpClump* source = file->clumps.empty() ? nullptr : file->clumps.front();
-    SceneModel* model = source ? new SceneModel() : nullptr;
-    if (model && model->Init(source)) {
+    if (SceneModel* model = scene.AddModel(source)) {
         model->particlesOn = 1;
-        models.push_back(model);
-        rainModel = model;
-        rainOffset = source->xform ? RwXform_GetWorldMatrix(source->xform)->pos : RwVec3{};
-        RpWorld_AddClump(world, model->clump);
-    } else {
-        delete model;
+        model_ = model;
+        offset_ = source->xform ? RwXform_GetWorldMatrix(source->xform)->pos : RwVec3{};
     }
     file->Release();
-    rainTimer = 0.0f;
+    timer_ = 0.0f;
 }
 
-void SKCity::UpdateRain() {
-    if (!rainModel || !camera || !rainModel->clump || !rainModel->clump->xform) return;
-    RwXform* frame = rainModel->clump->xform;
+void CityRain::Update(const RwCamera* camera, SKCar& ambientLife) {
+    if (!model_ || !camera || !model_->clump || !model_->clump->xform) return;
+    RwXform* frame = model_->clump->xform;
     const RwVec3& eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
-    frame->modelling.pos = RwVec3_Add(eye, rainOffset);
+    frame->modelling.pos = RwVec3_Add(eye, offset_);
     RwXformMatrix_MarkChanged(&frame->modelling);
     RwXform_MarkDirty(frame);
     const MainFramework* app = GetApplication();
     const GameSession* session = GetGame().session.get();
-    rainTimer -= (app ? app->frameTime : 0.0f) * (session ? session->speedFactor : 1.0f);
-    if (rainTimer > 0.0f) return;
-    rainTimer = kRainMinimum + static_cast<float>(RpRandGen_Next() & 0xFFFF) * kRainPerRandom;
-    rainModel->particlesOn = rainModel->particlesOn ? 0 : 1;
-    ambientLife->SetSunFlareEnabled(rainModel->particlesOn == 0);
+    timer_ -= (app ? app->frameTime : 0.0f) * (session ? session->speedFactor : 1.0f);
+    if (timer_ > 0.0f) return;
+    timer_ = kRainMinimum + static_cast<float>(RpRandGen_Next() & 0xFFFF) * kRainPerRandom;
+    model_->particlesOn = model_->particlesOn ? 0 : 1;
+    ambientLife.SetSunFlareEnabled(model_->particlesOn == 0);
 }

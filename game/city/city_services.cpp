@@ -28,13 +28,13 @@ void FillIcons(GameServices& s) {
 // The loader restores a running campaign over the city it loaded.
 void FillLandmark(GameServices& s) {
     s.landmarkResetState = [] {
-        if (SKCity* city = FindCityView()) city->landmark->ResetState();
+        if (SKCity* city = FindCityView()) city->Landmark().ResetState();
     };
     s.landmarkShowBanner = [] {
-        if (SKCity* city = FindCityView()) city->landmark->ShowBanner();
+        if (SKCity* city = FindCityView()) city->Landmark().ShowBanner();
     };
     s.landmarkLaunchBlimp = [] {
-        if (SKCity* city = FindCityView()) city->landmark->LaunchBlimp();
+        if (SKCity* city = FindCityView()) city->Landmark().LaunchBlimp();
     };
 }
 
@@ -48,7 +48,7 @@ void City_FillGameServices(GameServices& s) {
         if (SKCity* city = FindCityView()) city->Unload();
     };
     s.cityRefreshDistrictStores = [] {
-        if (SKCity* city = FindCityView()) city->districts.RefreshStores();
+        if (SKCity* city = FindCityView()) city->Districts().RefreshStores();
     };
     s.cityReconcileCompetitorStores = [] {
         if (SKCity* city = FindCityView()) city->ReconcileCompetitorStores();
@@ -61,11 +61,11 @@ void City_FillGameServices(GameServices& s) {
         return city && city->PurchaseStore(site, takenFromRival);
     };
     s.districtPlaceCompetitorStore = [](int site, int chain) {
-        if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
+        if (SKCity* city = FindCityView()) city->Districts().PlaceCompetitorStore(site, chain);
     };
     s.contactsBookOpen = [](int node) {
         SKCity* city = FindCityView();
-        if (city && city->blackBook) city->blackBook->ShowNode(node);
+        if (city && city->BlackBook()) city->BlackBook()->ShowNode(node);
     };
     FillIcons(s);
     FillLandmark(s);

@@ -261,7 +261,7 @@ void SKCity::StartNewGameInCity() {
         if (settings.scenarioNumber == kTutorialSkipping) GetGameServices().tutorialSkipTwoSteps();
     }
     // After the tutorial's shop, so its store stands in the city too.
-    districts.RefreshStores();
+    districts_.RefreshStores();
 }
 
 void SKCity::ApplyGameSetup(GameSettings& settings) {
@@ -286,7 +286,7 @@ void SKCity::ApplyGameSetup(GameSettings& settings) {
         if (settings.scenarioNumber == 4) TakeOverRivals(*city, kScenario4Rivals);
         if (settings.scenarioNumber == 3) {
             CloseEveryRival(*city, kScenario3RivalName);
-            districts.ClearRivalStores();
+            districts_.ClearRivalStores();
         }
     }
     if (settings.difficulty == Difficulty::Easy) ChangeAccessoryPrices(-1);
@@ -342,8 +342,8 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     shop.costFactor = kCostFactorBase / float(place->cost);
     OpenShopView(shop, viewIndex);
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
-    purchasePending = false;
-    selectionGroup = 0;
+    prompts_.HoldPurchasePromptOpen(false);
+    selectionGroup_ = 0;
     AddStockPreset(shop, stockPreset);
     if (shop.view) {
         InstallFacilityPreset(dynamic_cast<ShopScene*>(shop.view->GetScene()), facilityPreset,

@@ -30,9 +30,9 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_view.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -92,10 +92,6 @@ ShopScene* SceneOf(Shop* shop) {
     return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
 }
 
-void ShowPopup(PopupBox& box, int text, int buttonSet) {
-    box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
-}
-
 bool OwnsNoShop() {
     const CityDef* city = TheCity();
     if (city && city->CountPlayerShops() > 0) return false;
@@ -123,9 +119,10 @@ void TakeStaffOff(Shop& shop) {
         int32_t duty;
     };
     std::vector<Member> members;
-    for (const Zinnet* girl : scene->Staff().Girls()) members.push_back({girl->id, girl->duty});
+    for (const Zinnet* girl : scene->Staff().Girls())
+        members.push_back({girl->RecordId(), int32_t(girl->Duty())});
     for (const GeneralStaff* staff : scene->Staff().General())
-        members.push_back({staff->id, staff->duty});
+        members.push_back({staff->RecordId(), int32_t(staff->Duty())});
     const int viewId = scene->GetViewId();
     for (const Member& member : members) {
         GetGameServices().organiserAssignDuty(member.duty, -1, viewId);
@@ -136,13 +133,13 @@ void TakeStaffOff(Shop& shop) {
 }  // namespace
 
 bool SKCity::ActivateHoveredItem() {
-    const HoverCode code = districts.hoverCode;
+    const HoverCode code = districts_.hoverCode;
     if (const int special = SpecialNibble(code); special && !TutorialRunning()) {
         if (OpenSpecialMenu(special)) return false;
     }
     if (StoreNibble(code)) {
-        OpenSite(districts.GetHoveredStoreSite());
-        purchasePending = true;
+        OpenSite(districts_.GetHoveredStoreSite());
+        prompts_.HoldPurchasePromptOpen(true);
     }
     const int rival = RivalNibble(code);
     if (!rival) return false;
@@ -165,7 +162,7 @@ bool SKCity::OpenSpecialMenu(int special) {
             kind = kClothingMenu;
             break;
         case kDonsBuilding:
-            target.donsRoom = mafiaRoom.get();
+            target.donsRoom = mafiaRoom_.get();
             kind = kDonMenu;
             break;
         default:
@@ -187,25 +184,25 @@ void SKCity::OpenSite(int site) {
         SetMode(GameMode::Shop);
         return;
     }
-    const std::u16string cost = Unicode::GetText(kTextCost, districts.GetHoveredSiteCost() / 100);
+    const std::u16string cost = Unicode::GetText(kTextCost, districts_.GetHoveredSiteCost() / 100);
     GetGameServices().helpShowTopic(kPurchaseTopic, cost, kCostPlaceholder);
 }
 
 // The refusals end the prompt and the keyboard selection.
 void SKCity::EndPurchasePrompt() {
-    purchasePending = false;
-    selectionGroup = 0;
+    prompts_.HoldPurchasePromptOpen(false);
+    selectionGroup_ = 0;
 }
 
 bool SKCity::PurchaseStore(int site, bool takeover) {
-    if ((!purchasePending && !takeover) || site == -1) return false;
+    if ((!prompts_.PurchasePending() && !takeover) || site == -1) return false;
     ShopSite* s = SiteAt(site);
     Company* company = TheCompany();
     if (!s || !company || s->shop) return false;
     const GameServices& services = GetGameServices();
     if (!services.helpTakePurchaseConfirmed()) return false;
     if (company->city->CountPlayerShops() >= kMostShops) {
-        ShowPopup(infoBox, kTextFourShops, 1);
+        prompts_.ShowInfo(kTextFourShops, 1);
         EndPurchasePrompt();
         return false;
     }
@@ -228,14 +225,14 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
         ShowLoading(1.0f, 0);
         SetAmbientLifeVisible(visible);
         EndPurchasePrompt();
-        ShowPopup(infoBox, kTextShopNotOpened, 1);
+        prompts_.ShowInfo(kTextShopNotOpened, 1);
         return false;
     }
     if (takeover && s->rival) TakeOverRival(site);
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
-    selectionGroup = 0;
+    selectionGroup_ = 0;
     SetMode(GameMode::Shop);
-    districts.RefreshStores();
+    districts_.RefreshStores();
     ReinitIcons();
     ShowLoading(1.0f, 0);
     services.tutorialNotify("SelectDistrict");
@@ -277,7 +274,7 @@ int SKCity::FreeShopViewIndex() {
 // The rival closes on the next update; the Don and the contacts leave the
 // site alone.
 void SKCity::TakeOverRival(int site) {
-    if (billboards) billboards->PlaceTakenOverBillboard(site);
+    if (billboards_) billboards_->PlaceTakenOverBillboard(site);
     ShopSite* s = SiteAt(site);
     s->rival->reputation = 0.0f;
     Company& company = *TheCompany();
@@ -288,12 +285,11 @@ void SKCity::TakeOverRival(int site) {
 
 void SKCity::SellStore(bool confirmed) {
     if (!confirmed) {
-        saleSite = StoreNibble(districts.hoverCode) ? districts.GetHoveredStoreSite() : -1;
-        ShowPopup(sellBox, kTextSell, 2);
+        prompts_.AskSale(StoreNibble(districts_.hoverCode) ? districts_.GetHoveredStoreSite() : -1,
+                         kTextSell);
         return;
     }
-    ShopSite* s = SiteAt(saleSite);
-    saleSite = -1;
+    ShopSite* s = SiteAt(prompts_.TakeSaleSite());
     Company* company = TheCompany();
     if (!s || !s->shop || !company) return;
     TakeStaffOff(*s->shop);
@@ -302,7 +298,7 @@ void SKCity::SellStore(bool confirmed) {
     GetGameServices().timeMenuAddMoneyPopup(refund, nullptr);
     DeleteSiteShop(*s);
     company->SetCurrentShop(nullptr);
-    districts.RefreshStores();
+    districts_.RefreshStores();
     ReinitIcons();
     for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id) {
         Shop* shop = company->city->FindShopByView(id - kFirstShopView);
@@ -313,19 +309,19 @@ void SKCity::SellStore(bool confirmed) {
 }
 
 void SKCity::RemoveCompetitorStore(int site, bool keepPlacement) {
-    removedSite = site;
-    RpClump* model = districts.GetRivalStoreModel(site);
+    prompts_.NoteRemovedSite(site);
+    RpClump* model = districts_.GetRivalStoreModel(site);
     if (!model) return;
-    removedStoreMatrix = *RwXform_GetWorldMatrix(model->xform);
-    districts.ClearSelection(0);
+    prompts_.NoteRemovedStorePlace(*RwXform_GetWorldMatrix(model->xform));
+    districts_.ClearSelection(0);
     if (CityIconsScreen* icons = FindCityIcons()) {
         icons->CloseOpenGroup();
         icons->Init();
     }
-    districts.RefreshStores();
+    districts_.RefreshStores();
     if (!keepPlacement) return;
-    if (RpClump* own = districts.GetOwnStoreModel(site))
-        SetXformWorldMatrix(own->xform, &removedStoreMatrix, RW_COMBINE_REPLACE);
+    if (RpClump* own = districts_.GetOwnStoreModel(site))
+        SetXformWorldMatrix(own->xform, &prompts_.RemovedStorePlace(), RW_COMBINE_REPLACE);
 }
 
 void SKCity::ReconcileCompetitorStores() {
@@ -335,34 +331,34 @@ void SKCity::ReconcileCompetitorStores() {
         ShopSite& site = *city->sites[size_t(i)];
         if (!site.shop || !site.shop->takenFromRival) continue;
         RwXformMatrix rivalPlace{};
-        RpClump* rivalModel = districts.GetRivalStoreModel(i);
+        RpClump* rivalModel = districts_.GetRivalStoreModel(i);
         if (rivalModel) {
             rivalPlace = *RwXform_GetWorldMatrix(rivalModel->xform);
             if (RpWorld* in = RpClump_GetWorld(rivalModel)) RpWorld_RemoveClump(in, rivalModel);
         }
-        districts.ClearSelection(0);
+        districts_.ClearSelection(0);
         ReinitIcons();
-        RpClump* own = districts.GetOwnStoreModel(i);
+        RpClump* own = districts_.GetOwnStoreModel(i);
         if (own && rivalModel) SetXformWorldMatrix(own->xform, &rivalPlace, RW_COMBINE_REPLACE);
         if (site.rival) site.rival->closedDown = 1;
     }
 }
 
 void SKCity::RefreshDistrictStores(bool reinitIcons) {
-    districts.RebuildStoreModels();
+    districts_.RebuildStoreModels();
     if (reinitIcons) ReinitIcons();
 }
 
 void SKCity::OpenAdvertDialog() {
     if (OwnsNoShop()) return;
-    if (billboards) billboards->OpenDialog();
+    if (billboards_) billboards_->OpenDialog();
 }
 
 void SKCity::OpenFoodWholesaler() {
     if (OwnsNoShop()) return;
     const Company* company = TheCompany();
     if (company && company->deliveriesHalted) {
-        ShowPopup(infoBox, kTextSupplyHalted, 2);
+        prompts_.ShowInfo(kTextSupplyHalted, 2);
         return;
     }
     SetMode(GameMode::Organiser);
@@ -376,22 +372,22 @@ void SKCity::OpenClothingWholesaler() {
 }
 
 void SKCity::OpenMafiaRoom() {
-    if (OwnsNoShop() || !mafiaRoom) return;
+    if (OwnsNoShop() || !mafiaRoom_) return;
     SetCityControlsActive(false);
-    mafiaRoom->active = true;
-    mafiaRoom->OnActivate(true);
-    mafiaRoom->visible = true;
+    mafiaRoom_->active = true;
+    mafiaRoom_->OnActivate(true);
+    mafiaRoom_->visible = true;
 }
 
 void SKCity::UpdateSale() {
-    if (sellBox.TakeTicked()) SellStore(true);
-    if (sellBox.TakeCrossed()) saleSite = -1;
+    if (prompts_.SellBox().TakeTicked()) SellStore(true);
+    if (prompts_.SellBox().TakeCrossed()) prompts_.TakeSaleSite();
 }
 
 // A prompt answered on the screen buys the hovered free site.
 void SKCity::UpdatePendingPurchase() {
-    const int store = StoreNibble(districts.hoverCode);
-    if (store < kSiteStore || !purchasePending) return;
+    const int store = StoreNibble(districts_.hoverCode);
+    if (store < kSiteStore || !prompts_.PurchasePending()) return;
     if (SiteAt(store - kSiteStore)) PurchaseStore(store - kSiteStore, false);
 }
 

@@ -13,8 +13,8 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
+#include "game/city/city_ground_image.h"
 #include "game/city/city_view.h"
-#include "game/city/ground_shade.h"
 
 namespace {
 
@@ -53,17 +53,15 @@ bool CarSplinePoints(const RpCurve* roadPath, std::vector<RwVec3>* points) {
     return false;
 }
 
-void CityTraffic::Init(SKCity* city, RpWorld* world) {
+void CityTraffic::BuildRoads(int cityIndex, const CityGroundImage* ground) {
     Release();
-    city_ = city;
-    const int index =
-        city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities ? city->cityIndex : 0;
+    ground_ = ground;
+    const int index = cityIndex >= 0 && cityIndex < SKCity::kCities ? cityIndex : 0;
     RWSfile* file = RWSfile::Load(CarSplineFileName(index).c_str(), 0);
     if (!file) return;
     const auto path = file->curveMap.find(kRoadPath);
     if (path != file->curveMap.end()) BuildGraph(path->second);
     file->Release();
-    if (!nodes_.empty()) CreateCars(world);
 }
 
 void CityTraffic::BuildGraph(const RpCurve* roadPath) {
@@ -74,6 +72,7 @@ void CityTraffic::BuildGraph(const RpCurve* roadPath) {
 }
 
 void CityTraffic::CreateCars(RpWorld* world) {
+    if (nodes_.empty()) return;
     RWSfile* file = RWSfile::Load(kCarModels, 0);
     if (!file) return;
     cars_ = PlaceCars(&nodes_, int32_t(file->clumps.size()));
@@ -98,8 +97,7 @@ void CityTraffic::PlaceAndShadeClumps() {
         if (!car.clump) continue;
         RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);
         uint8_t grey = 0;
-        if (city_ && GroundShadeAt(city_->groundImage, city_->groundMatrix, car.matrix.pos, &grey))
-            ShadeCar(car.clump, grey);
+        if (ground_ && ground_->ShadeAt(car.matrix.pos, &grey)) ShadeCar(car.clump, grey);
     }
 }
 
@@ -107,5 +105,5 @@ void CityTraffic::Release() {
     for (CityCar& car : cars_) DestroyClumpInWorld(car.clump);
     cars_.clear();
     nodes_.clear();
-    city_ = nullptr;
+    ground_ = nullptr;
 }

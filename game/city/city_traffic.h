@@ -10,7 +10,7 @@
 #include "game/city/car_traffic.h"
 #include "game/city/road_graph.h"
 
-class SKCity;
+class CityGroundImage;
 struct RpCurve;
 struct RpWorld;
 
@@ -29,24 +29,25 @@ public:
     CityTraffic(const CityTraffic&) = delete;
     CityTraffic& operator=(const CityTraffic&) = delete;
 
-    // The graph from the "carspline" of the city's traffic file and the cars
-    // cloned into the world; without the file, the spline or car models
-    // there is no graph or no cars. The city's ground image shades them.
-    void Init(SKCity* city, RpWorld* world);
+    // The graph from the "carspline" of the city's traffic file (the first
+    // city's for an unknown index); none without the file or the spline.
+    // The ground image (may be null) shades the cars.
+    void BuildRoads(int cityIndex, const CityGroundImage* ground);
+    // The cars cloned into the world; none without a graph or car models.
+    void CreateCars(RpWorld* world);
     void Update(float scaledDt);
     void Release();
 
-    // The graph alone from a road spline (Init's first step).
+    // The graph alone from a road spline.
     void BuildGraph(const RpCurve* roadPath);
 
     std::vector<RoadNode>& Nodes() { return nodes_; }
     const std::vector<CityCar>& Cars() const { return cars_; }
 
 private:
-    void CreateCars(RpWorld* world);
     void PlaceAndShadeClumps();
 
-    SKCity* city_ = nullptr;
+    const CityGroundImage* ground_ = nullptr;
     std::vector<RoadNode> nodes_;
     std::vector<CityCar> cars_;
 };

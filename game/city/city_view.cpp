@@ -42,15 +42,11 @@
 
 namespace {
 
-constexpr float kNearClip = 1.0f;
-constexpr float kFarClip = 1200.0f;
 constexpr float kSkyRadius = 5e37f;
 constexpr float kWorldTop = 10000.0f;
 constexpr float kListenerDistanceFactor = 100.0f;
 constexpr char kSkyFile[] = "cities/models/obj_city_skybox.rws";
 constexpr char kSkyTexture[] = "Cities/textures/tex_city_sky_%s";
-constexpr char kHighlightTexture[] = "Menus/ContextMenus/tex_cxm_hl";
-constexpr char kBandTexture[] = "Cities/Textures/tx8_city_2dborders";
 
 struct CityFiles {
     const char* world;
@@ -115,9 +111,9 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 }  // namespace
 
 SKCity::SKCity()
-    : ambientLife(std::make_unique<SKCar>()),
-      ambience(std::make_unique<DistrictAmbience>()),
-      landmark(std::make_unique<CityLandmark>()) {
+    : ambientLife_(std::make_unique<SKCar>()),
+      ambience_(std::make_unique<DistrictAmbience>()),
+      landmark_(std::make_unique<CityLandmark>()) {
     active = false;
     visible = false;
     shown = true;
@@ -125,88 +121,64 @@ SKCity::SKCity()
 
 // At shutdown Cleanup has unloaded already; the screens around may be gone.
 SKCity::~SKCity() {
-    if (cityFile) Unload();
+    if (scene_.Loaded()) Unload();
 }
 
 bool SKCity::Load(int city) {
-    if (cityFile && city == cityIndex) return true;
+    if (scene_.Loaded() && city == cityIndex_) return true;
     Unload();
     if (city < 0 || city >= kCities) return false;
-    cityIndex = city;
-    cityFile = RWSfile::Load(kCityFiles[city].world, 0);
-    if (!cityFile || cityFile->worlds.empty()) return false;
-    world = cityFile->worlds.front();
+    cityIndex_ = city;
+    if (!scene_.LoadFile(kCityFiles[city].world)) return false;
     LoadModels();
     CreateCamera();
-    if (!camera) return false;
+    if (!Camera()) return false;
     LoadSky();
-    if (cityFile->curveMap.count("sunspline")) RemoveAllLights();
+    if (File()->curveMap.count("sunspline")) RemoveAllLights();
     BuildGroundImage();
-    RpClump* locators = cityFile->FindLocatorClump();
-    if (!districts.Init(world, locators, cityIndex)) {
+    RpClump* locators = File()->FindLocatorClump();
+    if (!districts_.Init(World(), locators, cityIndex_)) {
         Unload();
         return false;
     }
-    districts.RebuildStoreModels();
-    ambientLife->InitCar(this, cityFile, camera);
-    ambience->Init(&districts, locators);
+    districts_.RebuildStoreModels();
+    ambientLife_->InitCar(this, File(), Camera());
+    ambience_->Init(&districts_, locators);
     if (VideoSubsystem* video = Video()) OnResize(video->GetWidth(), video->GetHeight());
     LinkBumpMapsToSun();
     CreateOwnedScreens();
-    billboards = std::make_unique<CityBillboards>(&districts, landmark.get());
-    billboards->Init(cityFile);
-    landmark->Init(cityFile, world, camera);
-    highlightTexture = RwTex_Read(kHighlightTexture, nullptr);
-    bandTexture = RwTex_Read(kBandTexture, nullptr);
-    if (cityIndex == 2) LoadRain();
+    billboards_ = std::make_unique<CityBillboards>(&districts_, landmark_.get());
+    billboards_->Init(File());
+    landmark_->Init(File(), World(), Camera());
+    scene_.LoadTextures();
+    if (cityIndex_ == 2) LoadRain();
     ApplyEnvironmentMap();
     if (CityIconsScreen* icons = FindCityIcons()) icons->Init();
     return true;
 }
 
 void SKCity::LoadModels() {
-    for (RpClump* clump : cityFile->clumps) {
+    for (RpClump* clump : File()->clumps) {
         if (RpClump_CountDrawables(clump) == 0 && RpClump_CountLights(clump) == 0) continue;
-        SceneModel* model = new SceneModel();
-        if (!model->Init(clump)) {
-            delete model;
-            continue;
-        }
-        model->particlesOn = 1;
-        models.push_back(model);
-        RpWorld_AddClump(world, model->clump);
+        if (SceneModel* model = scene_.AddModel(clump)) model->particlesOn = 1;
     }
 }
 
 void SKCity::CreateCamera() {
-    camera = CreateCameraOnFrame();
-    if (!camera) return;
-    RwCamera_SetFarClip(camera, kFarClip);
-    RwCamera_SetNearClip(camera, kNearClip);
-    RpWorld_AddCamera(world, camera);
-    if (VideoSubsystem* video = Video()) {
-        camera->frameBuffer = video->GetFrameRaster();
-        camera->depthBuffer = video->GetDepthRaster();
-    }
-    ResetCameraView();
+    if (camera_.Create(World())) ResetCameraView();
 }
 
 void SKCity::LoadSky() {
     if (RWSfile* sky = RWSfile::Load(kSkyFile, 0)) {
         char name[96];
-        std::snprintf(name, sizeof name, kSkyTexture, kCityFiles[cityIndex].sky);
+        std::snprintf(name, sizeof name, kSkyTexture, kCityFiles[cityIndex_].sky);
         RwTex* texture = RwTex_Read(name, nullptr);
-        SceneModel* model = sky->clumps.empty() ? nullptr : new SceneModel();
-        if (model && model->Init(sky->clumps.front())) {
-            models.push_back(model);
-            RpWorld_AddClump(world, model->clump);
-            RpClump_ForAllDrawables(model->clump, SkyDrawable, texture);
-        } else {
-            delete model;
-        }
+        SceneModel* model = sky->clumps.empty() ? nullptr : scene_.AddModel(sky->clumps.front());
+        if (model) RpClump_ForAllDrawables(model->clump, SkyDrawable, texture);
         if (texture) RwTex_Release(texture);
         sky->Release();
     }
+    RpWorld* world = World();
     world->box.maximum.y = kWorldTop;
     RpWorld_ForAllSectors(world, FixSectorBox, &world->box);
 }
@@ -214,7 +186,7 @@ void SKCity::LoadSky() {
 // The ambient life makes its own sun light.
 void SKCity::RemoveAllLights() {
     std::vector<RpLight*> lights;
-    RpWorld_ForAllLights(world, CollectLight, &lights);
+    RpWorld_ForAllLights(World(), CollectLight, &lights);
     for (RpLight* light : lights) {
         RwAttachable_SetXform(&light->object, nullptr);
         if (RpWorld* in = RpLight_GetWorld(light)) RpWorld_RemoveLight(in, light);
@@ -223,81 +195,63 @@ void SKCity::RemoveAllLights() {
 }
 
 void SKCity::LinkBumpMapsToSun() {
-    RpLight* sun = ambientLife->GetSunLight();
+    RpLight* sun = ambientLife_->GetSunLight();
     if (!sun || !sun->object.xform) return;
-    RpWorld_ForAllClumps(world, BumpClumpToSun, sun->object.xform);
+    RpWorld_ForAllClumps(World(), BumpClumpToSun, sun->object.xform);
 }
 
 void SKCity::CreateOwnedScreens() {
-    blackBook = std::make_unique<SKBlackBook>();
-    blackBook->Init();
-    ShowOwnedScreen(blackBook.get(), true);
-    mafiaRoom = std::make_unique<MafiaRoom>();
-    mafiaRoom->Init();
-    ShowOwnedScreen(mafiaRoom.get(), false);
-    blackBook->mafiaRoom = mafiaRoom.get();
-    mafiaRoom->blackBook = blackBook.get();
+    blackBook_ = std::make_unique<SKBlackBook>();
+    blackBook_->Init();
+    ShowOwnedScreen(blackBook_.get(), true);
+    mafiaRoom_ = std::make_unique<MafiaRoom>();
+    mafiaRoom_->Init();
+    ShowOwnedScreen(mafiaRoom_.get(), false);
+    blackBook_->mafiaRoom = mafiaRoom_.get();
+    mafiaRoom_->blackBook = blackBook_.get();
     MainFramework* app = GetApplication();
     if (app && app->input) app->input->Flush();
 }
 
 bool SKCity::Unload() {
     MenuPage::SetSharedWorld(nullptr);
-    rainModel = nullptr;
-    if (groundImage) RwBitmap_Destroy(groundImage);
-    groundImage = nullptr;
-    ReleaseTexture(highlightTexture);
-    ReleaseTexture(bandTexture);
-    ambience->Release();
-    districts.Unload();
-    ambientLife->Release();
-    billboards.reset();
-    landmark->Unload();
-    DestroyCamera();
-    ReleaseModels();
-    blackBook.reset();
-    mafiaRoom.reset();
+    rain_.Release();
+    ground_.Release();
+    ambience_->Release();
+    districts_.Unload();
+    ambientLife_->Release();
+    billboards_.reset();
+    landmark_->Unload();
+    camera_.Destroy();
+    scene_.Release();
+    blackBook_.reset();
+    mafiaRoom_.reset();
     if (CityIconsScreen* icons = FindCityIcons()) icons->Cleanup();
     return true;
 }
 
-void SKCity::DestroyCamera() {
-    if (!camera) return;
-    if (RpWorld* in = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(in, camera);
-    camera->frameBuffer = nullptr;
-    camera->depthBuffer = nullptr;
-    DestroyCameraAndFrame(camera);
-    camera = nullptr;
-}
+void SKCity::BuildGroundImage() { ground_.Build(World(), File()); }
 
-void SKCity::ReleaseModels() {
-    if (!cityFile) return;
-    for (SceneModel* model : models) {
-        if (world && model->clump) RpWorld_RemoveClump(world, model->clump);
-        delete model;
-    }
-    models.clear();
-    world = nullptr;
-    cityFile->Release();
-    cityFile = nullptr;
-}
+void SKCity::LoadRain() { rain_.Load(scene_); }
+
+void SKCity::UpdateRain() { rain_.Update(Camera(), *ambientLife_); }
 
 bool SKCity::OnActivate(bool on) {
     Screen::SetShown(on);
     bool result = true;
-    if (on && !cityFile) result = Load(cityIndex);
+    if (on && !scene_.Loaded()) result = Load(cityIndex_);
     SetAmbientLifeVisible(on && visible);
     if (on) Update(0.0f);
     return result;
 }
 
 bool SKCity::OnResize(int width, int height) {
-    const bool room = mafiaRoom ? mafiaRoom->OnResize(width, height) : true;
+    const bool room = mafiaRoom_ ? mafiaRoom_->OnResize(width, height) : true;
     if (!room) return false;
-    return blackBook ? blackBook->OnResize(width, height) : room;
+    return blackBook_ ? blackBook_->OnResize(width, height) : room;
 }
 
-void SKCity::SetAmbientLifeVisible(bool on) { ambience->SetActive(on); }
+void SKCity::SetAmbientLifeVisible(bool on) { ambience_->SetActive(on); }
 
 void SKCity::SetCityControlsActive(bool on) {
     for (int id : {ScreenId::TimeMenu, ScreenId::RadialMenu, ScreenId::CityIcons}) {
@@ -312,36 +266,36 @@ void SKCity::SetCityControlsActive(bool on) {
 
 bool SKCity::Update(float dt) {
     UpdateSale();
-    if (camera) {
+    if (RwCamera* camera = Camera()) {
         UpdateZoomKeys();
         const RwVec3 before = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         SetViewWindow();
         UpdatePendingPurchase();
         ApplyCameraPan();
         UpdateCameraBlend(dt);
-        for (SceneModel* model : models) model->Update(dt);
+        scene_.UpdateModels(dt);
         if (visible) PlaceListener(before);
-        if (blackBook && blackBook->active) blackBook->Update(dt);
-        if (mafiaRoom && mafiaRoom->active) mafiaRoom->Update(dt);
+        if (blackBook_ && blackBook_->active) blackBook_->Update(dt);
+        if (mafiaRoom_ && mafiaRoom_->active) mafiaRoom_->Update(dt);
     }
-    districts.Update(camera, dt);
-    ambientLife->Update(dt);
-    ambience->Update(camera);
+    districts_.Update(Camera(), dt);
+    ambientLife_->Update(dt);
+    ambience_->Update(Camera());
     GetHoverTip().Update(dt);
     CloseDeadRivals();
-    if (billboards && !landmark->dialogOpen && billboards->dialogOpen)
-        billboards->Update(dt, &districts);
-    const bool billboardDialog = billboards && billboards->dialogOpen;
-    if (!billboardDialog && landmark->dialogOpen) landmark->UpdateDialog(dt);
+    if (billboards_ && !landmark_->dialogOpen && billboards_->dialogOpen)
+        billboards_->Update(dt, &districts_);
+    const bool billboardDialog = billboards_ && billboards_->dialogOpen;
+    if (!billboardDialog && landmark_->dialogOpen) landmark_->UpdateDialog(dt);
     const GameSession* session = GetGame().session.get();
-    landmark->UpdateCampaign(dt * (session ? session->speedFactor : 1.0f));
+    landmark_->UpdateCampaign(dt * (session ? session->speedFactor : 1.0f));
     UpdateRain();
     return true;
 }
 
 void SKCity::PlaceListener(const RwVec3& before) {
     if (!gSoundInterface) return;
-    const RwXformMatrix* now = RwXform_GetWorldMatrix(camera->object.xform);
+    const RwXformMatrix* now = RwXform_GetWorldMatrix(Camera()->object.xform);
     const RwVec3 velocity = RwVec3_Sub(now->pos, before);
     gSoundInterface->SetListener(now);
     gSoundInterface->SetListenerVelocity(&velocity);
@@ -353,5 +307,5 @@ SKCity* FindCityView() { return dynamic_cast<SKCity*>(GetScreenById(ScreenId::Ci
 
 bool ContactsBookPageOpen() {
     const SKCity* city = FindCityView();
-    return city && city->blackBook && city->blackBook->node == SKBlackBook::kPage;
+    return city && city->BlackBook() && city->BlackBook()->node == SKBlackBook::kPage;
 }

@@ -13,10 +13,13 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
-#include "engine/plugins/rot_quat.h"
 #include "framework/app/screen.h"
-#include "framework/ui/popup_box.h"
+#include "game/city/city_camera.h"
+#include "game/city/city_ground_image.h"
+#include "game/city/city_rain.h"
+#include "game/city/city_scene.h"
 #include "game/city/district.h"
+#include "game/city/store_site_prompts.h"
 
 class CityBillboards;
 class CityLandmark;
@@ -25,14 +28,9 @@ class MafiaRoom;
 class RWSfile;
 class SKBlackBook;
 class SKCar;
-class SceneModel;
 struct GameSettings;
 struct RpClump;
-struct RpWorld;
-struct RwBitmap;
-struct RwCamera;
 struct RwColour32;
-struct RwTex;
 struct ShopSite;
 
 class SKCity : public Screen {
@@ -126,49 +124,37 @@ public:
     void UpdateRain();
     void ApplyEnvironmentMap();
 
-    RpWorld* world = nullptr;
-    RwCamera* camera = nullptr;
-    float zoomFactor = 1.0f;
-    std::vector<SceneModel*> models;
-    RWSfile* cityFile = nullptr;
-    RwVec3 panOffset{};
-    RwTex* highlightTexture = nullptr;
-    RwTex* bandTexture = nullptr;
-    SceneModel* rainModel = nullptr;
-    RwVec3 rainOffset{};
-    float rainTimer = 0.0f;
-    RwBitmap* groundImage = nullptr;
-    RwVec3 groundCorners[4] = {};
-    RwXformMatrix groundMatrix{};
-    bool panned = false;
-    bool rotated = false;
-    std::unique_ptr<SKBlackBook> blackBook;
-    std::unique_ptr<MafiaRoom> mafiaRoom;
-    std::unique_ptr<SKCar> ambientLife;
-    std::unique_ptr<DistrictAmbience> ambience;
-    SKDistrict districts;
-    RtRotQuatArc blendCache{};
-    float blend = 0.0f;
-    RtRotQuat blendFrom{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuat blendTo{0.0f, 0.0f, 0.0f, 1.0f};
-    RwVec3 blendFromPos{};
-    RwVec3 blendToPos{};
-    std::unique_ptr<CityBillboards> billboards;
-    std::unique_ptr<CityLandmark> landmark;
-    int32_t cityIndex = 0;
-    uint8_t selectionGroup = 0;
-
-    // Store sites.
-    PopupBox infoBox;
-    PopupBox sellBox;
+    // The parts.
+    RwCamera* Camera() const { return camera_.Get(); }
+    RpWorld* World() const { return scene_.World(); }
+    RWSfile* File() const { return scene_.File(); }
+    const CityScene& Scene() const { return scene_; }
+    const CityCamera& CameraControl() const { return camera_; }
+    const CityRain& Rain() const { return rain_; }
+    const CityGroundImage& Ground() const { return ground_; }
+    StoreSitePrompts& Prompts() { return prompts_; }
+    SKDistrict& Districts() { return districts_; }
+    const SKDistrict& Districts() const { return districts_; }
+    SKCar& AmbientLife() { return *ambientLife_; }
+    const SKCar& AmbientLife() const { return *ambientLife_; }
+    DistrictAmbience& Ambience() { return *ambience_; }
+    // Null while no city is loaded.
+    SKBlackBook* BlackBook() const { return blackBook_.get(); }
+    MafiaRoom* Room() const { return mafiaRoom_.get(); }
+    CityBillboards* Billboards() const { return billboards_.get(); }
+    CityLandmark& Landmark() { return *landmark_; }
+    int32_t CityIndex() const { return cityIndex_; }
+    // The keyboard selection group: 0 none, 1 districts, 2 the player's
+    // stores, 3 rivals, 4 special places.
+    uint8_t SelectionGroup() const { return selectionGroup_; }
+    // The icon overlay selects the kind of its open group.
+    void SelectGroup(uint8_t group) { selectionGroup_ = group; }
     // A free site was opened here; its prompt may be answered.
-    bool purchasePending = false;
-    int32_t removedSite = -1;
-    RwXformMatrix removedStoreMatrix{};
-    // The site the sale box asks about, -1 none.
-    int32_t saleSite = -1;
+    void HoldPurchasePromptOpen(bool open) { prompts_.HoldPurchasePromptOpen(open); }
 
 private:
+    friend class SKCityTestSeam;
+
     // Load's steps.
     void LoadModels();
     void CreateCamera();
@@ -177,9 +163,6 @@ private:
     void LinkBumpMapsToSun();
     void CreateOwnedScreens();
     void LoadRain();
-    // Unload's steps.
-    void DestroyCamera();
-    void ReleaseModels();
     // Input.
     bool RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                            int released);
@@ -204,6 +187,21 @@ private:
     void UpdateSale();
     void UpdatePendingPurchase();
     void CloseDeadRivals();
+
+    CityScene scene_;
+    CityCamera camera_;
+    CityRain rain_;
+    CityGroundImage ground_;
+    StoreSitePrompts prompts_;
+    std::unique_ptr<SKBlackBook> blackBook_;
+    std::unique_ptr<MafiaRoom> mafiaRoom_;
+    std::unique_ptr<SKCar> ambientLife_;
+    std::unique_ptr<DistrictAmbience> ambience_;
+    SKDistrict districts_;
+    std::unique_ptr<CityBillboards> billboards_;
+    std::unique_ptr<CityLandmark> landmark_;
+    int32_t cityIndex_ = 0;
+    uint8_t selectionGroup_ = 0;
 };
 
 // The program's city view (screen 8); null when there is none.

@@ -52,10 +52,10 @@ ShopScene* SceneOfShop(ShopSite* site) {
 
 bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (GetShopProcess().runningHost) return true;
-    if (blackBook && blackBook->active && blackBook->OnKey(keyboard, key, down)) return true;
-    if (mafiaRoom && mafiaRoom->active && mafiaRoom->OnKey(keyboard, key, down)) return true;
+    if (blackBook_ && blackBook_->active && blackBook_->OnKey(keyboard, key, down)) return true;
+    if (mafiaRoom_ && mafiaRoom_->active && mafiaRoom_->OnKey(keyboard, key, down)) return true;
     if (!IsCameraKey(key)) return false;
-    if (!down || !camera) return true;
+    if (!down || !Camera()) return true;
     switch (key) {
         case KeyCode::Home:
             ResetCameraView();
@@ -73,7 +73,7 @@ bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
             DismissPopupAndRefocus(1);
             break;
         default:
-            if (ActivateHoveredItem()) selectionGroup = 0;
+            if (ActivateHoveredItem()) selectionGroup_ = 0;
             break;
     }
     return true;
@@ -91,45 +91,47 @@ bool SKCity::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
 
 bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                int released) {
-    const bool billboardDialog = billboards && billboards->dialogOpen;
-    if (!billboardDialog && landmark->OnMouse(mouse, dx, dy, wheel, pressed, released)) return true;
-    if (billboardDialog && !landmark->dialogOpen &&
-        billboards->OnMouse(mouse, dx, dy, wheel, pressed, released))
+    const bool billboardDialog = billboards_ && billboards_->dialogOpen;
+    if (!billboardDialog && landmark_->OnMouse(mouse, dx, dy, wheel, pressed, released))
+        return true;
+    if (billboardDialog && !landmark_->dialogOpen &&
+        billboards_->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
     const GameServices& services = GetGameServices();
     if (services.contextMenuTarget() &&
         services.contextMenuOnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
-    if (blackBook && blackBook->active &&
-        blackBook->OnMouse(mouse, dx, dy, wheel, pressed, released))
+    if (blackBook_ && blackBook_->active &&
+        blackBook_->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
-    return mafiaRoom && mafiaRoom->active &&
-           mafiaRoom->OnMouse(mouse, dx, dy, wheel, pressed, released);
+    return mafiaRoom_ && mafiaRoom_->active &&
+           mafiaRoom_->OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
 // The left press: *picked tells whether the ray met the ground (the event
 // is then the pick's); the answer is the pick's result.
 bool SKCity::PickOnPress(MouseDevice* mouse, bool* picked) {
+    RwCamera* camera = Camera();
     if (!camera || !mouse) return false;
-    const RwPlane& ground = districts.groundPlane;
+    const RwPlane& ground = districts_.groundPlane;
     const ScenePlane plane{ground.normal.x, ground.normal.y, ground.normal.z, ground.distance};
     const int x = mouse->GetX();
     const int y = mouse->GetY();
-    if (!PickPointOnPlane(&districts.pointerPoint, static_cast<float>(x), static_cast<float>(y),
+    if (!PickPointOnPlane(&districts_.pointerPoint, static_cast<float>(x), static_cast<float>(y),
                           camera, &plane, false))
         return false;
     *picked = true;
-    const bool hit = districts.UpdateHoverFromPointer();
-    if (Ui_CtrlHeld()) districts.ShowSiteHelp();
+    const bool hit = districts_.UpdateHoverFromPointer();
+    if (Ui_CtrlHeld()) districts_.ShowSiteHelp();
     if (!hit) return true;
-    selectionGroup = 0;
-    const int store = (districts.hoverCode & kStoreNibble) >> 4;
+    selectionGroup_ = 0;
+    const int store = (districts_.hoverCode & kStoreNibble) >> 4;
     if (store == 0) return ActivateHoveredItem();
     const GameServices& services = GetGameServices();
     if (!services.tutorialIsAwaitedAction("SelectDistrict")) return true;
     CityMenuTarget target;
-    ShopSite* own = districts.GetHoveredOwnShopSite();
-    target.storeEntry = own ? districts.GetHoveredStoreSite() : store - 1;
+    ShopSite* own = districts_.GetHoveredOwnShopSite();
+    target.storeEntry = own ? districts_.GetHoveredStoreSite() : store - 1;
     target.shopScene = SceneOfShop(own);
     services.contextMenuOpenCity(target, kStoreSiteMenu, x, y);
     return true;

@@ -86,7 +86,8 @@ const RivalShop* RivalOf(int site) {
 bool SKCity::Render() {
     MainFramework* app = GetApplication();
     if (app) app->clearColourToo = false;
-    if (mafiaRoom && mafiaRoom->active) return mafiaRoom->Render();
+    if (mafiaRoom_ && mafiaRoom_->active) return mafiaRoom_->Render();
+    RwCamera* camera = Camera();
     if (!camera || GetGameServices().newspaperShown()) return true;
     const RwColour32 clear = app ? app->clearColour : RwColour32{0, 0, 0, 0};
     const uint8_t fog[4] = {clear.red, clear.green, clear.blue, clear.alpha};
@@ -97,40 +98,44 @@ bool SKCity::Render() {
     SetLayerGlowBit(false);
     if (!MiniGameRunning()) {
         CameraPass(camera, [this] { DrawSelectionHighlights(); });
-        MenuPage::SetSharedWorld(world);
+        MenuPage::SetSharedWorld(World());
     }
     LayerManager::SetFogEnabled(0);
     if (!MiniGameRunning()) RenderOverlays();
-    if (blackBook && blackBook->visible && !MiniGameRunning()) blackBook->Render();
-    if (!blackBook || blackBook->node < 2)
-        CameraPass(camera, [this] { districts.DrawHoverText(camera); });
+    if (blackBook_ && blackBook_->visible && !MiniGameRunning()) blackBook_->Render();
+    if (!blackBook_ || blackBook_->node < 2)
+        CameraPass(camera, [this, camera] { districts_.DrawHoverText(camera); });
     return true;
 }
 
 void SKCity::RenderCityPass() {
-    CameraPass(camera, [this] {
+    RwCamera* camera = Camera();
+    CameraPass(camera, [this, camera] {
         RwEngine->driver.setRenderState(RW_STATE_FOG_TYPE,
                                         reinterpret_cast<void*>(intptr_t{kFogLinear}));
-        ambientLife->Render(camera);
-        RpWorld_Render(world);
-        districts.Render(camera);
+        ambientLife_->Render(camera);
+        RpWorld_Render(World());
+        districts_.Render(camera);
     });
 }
 
 void SKCity::RenderOverlays() {
+    RwCamera* camera = Camera();
     CameraPass(camera, [this] { DrawScreenBands(); });
     GetGameServices().contextMenuRender();
-    CameraPass(camera, [this] {
+    CameraPass(camera, [this, camera] {
         GetHoverTip().Draw();
-        if (billboards) billboards->Draw(camera);
-        landmark->DrawDialog();
+        if (billboards_) billboards_->Draw(camera);
+        landmark_->DrawDialog();
     });
-    if (billboards) billboards->DrawHost();
-    landmark->DrawHost();
+    if (billboards_) billboards_->DrawHost();
+    landmark_->DrawHost();
 }
 
 void SKCity::DrawScreenBands() {
     ImmediateLayer2D* layer = GetLayer2D();
+    const RwCamera* camera = Camera();
+    const RwTex* bandTexture = scene_.BandTexture();
     RwSurface* raster = camera->frameBuffer;
     if (!layer || !raster || !bandTexture || !bandTexture->surface) return;
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
@@ -168,7 +173,7 @@ void SKCity::DrawSelectionHighlights() {
     layer->SetState(RW_STATE_CULL_MODE, kCullNone);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
     const int count = group == CityIconsScreen::kSpecials ? kSpecialPlaces : CountSites();
-    const HoverCode code = districts.hoverCode;
+    const HoverCode code = districts_.hoverCode;
     const float total = GetApplication() ? GetApplication()->totalTime : 0.0f;
     const uint8_t alpha =
         static_cast<uint8_t>(8 + static_cast<int>((std::sin(total * 5.0f) + 1.0f) * 32.0f));
@@ -178,22 +183,22 @@ void SKCity::DrawSelectionHighlights() {
         float scale = 1.0f;
         bool single = false;
         if (group == CityIconsScreen::kStores) {
-            const int hovered = districts.GetHoveredStoreSite();
+            const int hovered = districts_.GetHoveredStoreSite();
             single = hovered != -1;
-            model = districts.GetOwnStoreModel(single ? hovered : k);
+            model = districts_.GetOwnStoreModel(single ? hovered : k);
             colour = RwColour32{0, 255, 0, alpha};
         } else if (group == CityIconsScreen::kRivals) {
             const int nibble = (code >> 8) & 0xF;
             single = nibble != 0;
             const int site = single ? nibble - 1 : k;
             const RivalShop* rival = RivalOf(site);
-            if (rival && rival->reputation > 0.0f) model = districts.GetRivalStoreModel(site);
+            if (rival && rival->reputation > 0.0f) model = districts_.GetRivalStoreModel(site);
             colour = RwColour32{255, 0, 0, alpha};
             scale = 2.0f;
         } else if (group == CityIconsScreen::kSpecials) {
             const int nibble = (code >> 12) & 0xF;
             single = nibble != 0;
-            model = districts.GetSpecialBuilding(single ? nibble - 1 : k);
+            model = districts_.GetSpecialBuilding(single ? nibble - 1 : k);
             colour = RwColour32{50, 50, 255, alpha};
             scale = 1.5f;
         }
@@ -205,6 +210,7 @@ void SKCity::DrawSelectionHighlights() {
 void SKCity::DrawModelGlow(RpClump* model, const RwColour32& colour, float scale) {
     RwSphere sphere{};
     if (!GetClumpWorldSphere(model, &sphere)) return;
+    RwCamera* camera = Camera();
     const RwVec3& right = RwXform_GetWorldMatrix(camera->object.xform)->right;
     const RwVec3 points[2] = {
         sphere.centre, RwVec3_Add(sphere.centre, RwVec3_Scale(right, sphere.radius * scale))};
@@ -215,8 +221,9 @@ void SKCity::DrawModelGlow(RpClump* model, const RwColour32& colour, float scale
     const float dy = projected[1].y - projected[0].y;
     const float r = std::sqrt(dx * dx + dy * dy);
     ImmediateLayer2D* layer = GetLayer2D();
+    const RwTex* highlight = scene_.HighlightTexture();
     layer->SetState(RW_STATE_TEXTURE_RASTER,
-                    highlightTexture ? reinterpret_cast<intptr_t>(highlightTexture->surface) : 0);
+                    highlight ? reinterpret_cast<intptr_t>(highlight->surface) : 0);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
@@ -232,6 +239,7 @@ void SKCity::DrawHighlightQuad(const RwColour32& colour, float x0, float y0, flo
     ImmediateLayer2D* layer = GetLayer2D();
     RwDxIm2DVertex* v = layer ? layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4) : nullptr;
     if (!v) return;
+    const RwCamera* camera = Camera();
     const float screenZ = z < 1e-6f ? 0.0f : camera->depthScale / z + camera->depthShift;
     const float rhw = z < 1e-6f ? 0.0f : 1.0f / z;
     const uint32_t argb = (uint32_t{colour.alpha} << 24) | (uint32_t{colour.red} << 16) |

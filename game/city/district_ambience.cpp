@@ -25,49 +25,51 @@ constexpr float kVolumePerUnit = 0.00125f;
 
 }  // namespace
 
+DistrictAmbience::DistrictAmbience() : districts_(nullptr), sounds_{}, locatorClump_(nullptr) {}
+
 const char* DistrictAmbience::SoundName(int slot) {
     return slot >= 0 && slot < kSounds ? kSoundNames[slot] : "";
 }
 
 void DistrictAmbience::Init(SKDistrict* owner, RpClump* locators) {
     Release();
-    districts = owner;
-    locatorClump = locators;
+    districts_ = owner;
+    locatorClump_ = locators;
     const size_t count = owner ? owner->sites.size() : 0;
-    positions.assign(count, RwVec3{0.0f, 0.0f, 0.0f});
+    positions_.assign(count, RwVec3{0.0f, 0.0f, 0.0f});
     for (size_t i = 0; i < count && locators; ++i) {
         const std::string name = kAmbienceGoodStore + owner->sites[i].name;
         if (RwXform* frame = FindClumpXformByName(locators, name.c_str())) {
             const RwVec3& at = RwXform_GetWorldMatrix(frame)->pos;
-            positions[i] = {at.x, 0.0f, at.z};
+            positions_[i] = {at.x, 0.0f, at.z};
         }
     }
     if (!gSoundInterface) return;
     for (int slot = 0; slot < kSounds; ++slot) {
-        sounds[slot] = gSoundInterface->OpenStream(kSoundNames[slot], true, true);
-        if (!sounds[slot]) continue;
-        sounds[slot]->SetVolume(0.0f);
-        sounds[slot]->PlayLooped();
+        sounds_[slot] = gSoundInterface->OpenStream(kSoundNames[slot], true, true);
+        if (!sounds_[slot]) continue;
+        sounds_[slot]->SetVolume(0.0f);
+        sounds_[slot]->PlayLooped();
     }
 }
 
 void DistrictAmbience::Update(RwCamera* camera) {
-    if (!sounds[0] || !camera || !camera->object.xform) return;
+    if (!sounds_[0] || !camera || !camera->object.xform) return;
     const RwVec3& eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
-    const size_t served = std::min(positions.size(), size_t(kSounds));
+    const size_t served = std::min(positions_.size(), size_t(kSounds));
     for (size_t i = 0; i < served; ++i) {
-        if (!sounds[i]) continue;
-        const float dx = eye.x - positions[i].x;
-        const float dz = eye.z - positions[i].z;
+        if (!sounds_[i]) continue;
+        const float dx = eye.x - positions_[i].x;
+        const float dz = eye.z - positions_[i].z;
         const float squared = dx * dx + dz * dz;
         const bool heard = squared < kSilentDistance * kSilentDistance;
-        sounds[i]->SetVolume(heard ? (kSilentDistance - std::sqrt(squared)) * kVolumePerUnit
-                                   : 0.0f);
+        sounds_[i]->SetVolume(heard ? (kSilentDistance - std::sqrt(squared)) * kVolumePerUnit
+                                    : 0.0f);
     }
 }
 
 void DistrictAmbience::SetActive(bool on) {
-    for (StreamedSound* sound : sounds) {
+    for (StreamedSound* sound : sounds_) {
         if (!sound) continue;
         if (on) {
             sound->PlayLooped();
@@ -79,14 +81,14 @@ void DistrictAmbience::SetActive(bool on) {
 }
 
 void DistrictAmbience::Release() {
-    for (StreamedSound*& sound : sounds) {
+    for (StreamedSound*& sound : sounds_) {
         if (!sound) continue;
         if (sound->IsPlaying()) sound->Stop();
         --sound->referenceCount;
         sound = nullptr;
     }
-    positions.clear();
-    positions.shrink_to_fit();
-    districts = nullptr;
-    locatorClump = nullptr;
+    positions_.clear();
+    positions_.shrink_to_fit();
+    districts_ = nullptr;
+    locatorClump_ = nullptr;
 }

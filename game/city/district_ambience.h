@@ -19,7 +19,8 @@ public:
     static constexpr int kSounds = 7;
     static constexpr float kSilentDistance = 400.0f;
 
-    DistrictAmbience() = default;
+    // Silent, with no districts until Init.
+    DistrictAmbience();
     DistrictAmbience(const DistrictAmbience&) = delete;
     DistrictAmbience& operator=(const DistrictAmbience&) = delete;
 
@@ -37,9 +38,15 @@ public:
     // The stream name of a sound slot.
     static const char* SoundName(int slot);
 
-    SKDistrict* districts = nullptr;
-    StreamedSound* sounds[kSounds] = {};
+    const SKDistrict* Districts() const { return districts_; }
+    // Null for a slot that did not open.
+    StreamedSound* Sound(int slot) const { return sounds_[slot]; }
     // One per district, y 0; a district without its locator stays at the origin.
-    std::vector<RwVec3> positions;
-    RpClump* locatorClump = nullptr;
+    const std::vector<RwVec3>& Positions() const { return positions_; }
+
+private:
+    SKDistrict* districts_;
+    StreamedSound* sounds_[kSounds];
+    std::vector<RwVec3> positions_;
+    RpClump* locatorClump_;
 };

@@ -129,7 +129,7 @@ bool MafiaRoom::Init() {
     BuildTopicMenu();
     if (!ReadTexts()) return false;
     if (!font) font = Font_Load(kFont);
-    SetDialogueState(kOpening);
+    SetDialogueState(DialogueState::Opening);
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
 }
@@ -316,7 +316,7 @@ bool MafiaRoom::OnActivate(bool on) {
             hud->active = false;
             hud->OnActivate(false);
         }
-        SetDialogueState(kOpening);
+        SetDialogueState(DialogueState::Opening);
         fadeTimer = kFadeSeconds;
         StopMusic();
         music = gMusicManager ? gMusicManager->OpenStream(kMusic) : nullptr;

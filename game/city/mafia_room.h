@@ -29,31 +29,32 @@ public:
     static constexpr int kTexts = 30;
     static constexpr int kHenchmen = 2;
 
-    // The dialogue states the deals lead to.
-    enum State : int32_t {
-        kOpening = 0,
-        kLoanTopic = 9,
-        kProtectionTopic = 10,
-        kGiveAwayTopic = 11,
-        kGirlTopic = 12,
-        kContractTopic = 13,
-        kTributeTopic = 14,
-        kHitTopic = 15,
-        kContactTopic = 16,
-        kLoanGranted = 17,
-        kProtectionBought = 18,
-        kGiveAwaysBought = 19,
-        kGirlHired = 20,
-        kContractBought = 21,
-        kTributePaid = 22,
-        kHitBought = 23,
-        kUnreached = 24,  // no offer leads here
-        kShortOfCash = 25,
-        kAlreadyBought = 26,
-        kLoanRunning = 27,
-        kGirlTaken = 28,
-        kGiveAwaysRefused = 29,
-        kLastState = 30
+    // The dialogue states the deals lead to; 1 to 8 are the opening's
+    // other texts.
+    enum class DialogueState : int32_t {
+        Opening = 0,
+        LoanTopic = 9,
+        ProtectionTopic = 10,
+        GiveAwayTopic = 11,
+        GirlTopic = 12,
+        ContractTopic = 13,
+        TributeTopic = 14,
+        HitTopic = 15,
+        ContactTopic = 16,
+        LoanGranted = 17,
+        ProtectionBought = 18,
+        GiveAwaysBought = 19,
+        GirlHired = 20,
+        ContractBought = 21,
+        TributePaid = 22,
+        HitBought = 23,
+        Unreached = 24,  // no offer leads here
+        ShortOfCash = 25,
+        AlreadyBought = 26,
+        LoanRunning = 27,
+        GirlTaken = 28,
+        GiveAwaysRefused = 29,
+        Last = 30
     };
 
     MafiaRoom();
@@ -77,6 +78,8 @@ public:
     // Shows the state's text and buttons (a taken offer shows its
     // redirection); states above 30 are ignored.
     void SetDialogueState(int32_t state);
+    void SetDialogueState(DialogueState next) { SetDialogueState(static_cast<int32_t>(next)); }
+    DialogueState State() const { return state_; }
     // The all-rivals contract's price in hundredths: level x 2000 for each
     // rival store of positive reputation.
     static int32_t ContractPrice();
@@ -116,7 +119,6 @@ public:
     std::unique_ptr<NinePanel> menuPanel;
     std::unique_ptr<NinePanel> dialoguePanel;
     PopupBox refusalBox;
-    int32_t state = kOpening;
     std::u16string texts[kTexts];
     // The current text wrapped to the panel, and the scale it fits at.
     std::u16string displayText;
@@ -150,4 +152,6 @@ private:
     void Refuse(int textId);
     void StopMusic();
     void DrawLine();
+
+    DialogueState state_ = DialogueState::Opening;
 };

@@ -94,21 +94,20 @@ void PlayMoneySound() {
 
 void MoneyPopup(int32_t amount) { GetGameServices().timeMenuAddMoneyPopup(amount, nullptr); }
 
-// A state whose offer is taken shows where it stands instead.
-int32_t Redirected(int32_t state, Company& company) {
-    switch (state) {
-        case MafiaRoom::kLoanTopic:
-            return company.donDealCharge != 0 ? MafiaRoom::kLoanRunning : state;
-        case MafiaRoom::kProtectionTopic:
-            return company.donProtection ? MafiaRoom::kAlreadyBought : state;
-        case MafiaRoom::kGirlTopic:
-            return GirlHired(company, kDonsGirl) ? MafiaRoom::kGirlTaken : state;
-        case MafiaRoom::kContractTopic:
-        case MafiaRoom::kHitTopic:
-            return company.donFlag || company.donState > 0 ? MafiaRoom::kAlreadyBought : state;
-        default:
-            return state;
-    }
+using DialogueState = MafiaRoom::DialogueState;
+
+// A state whose offer is taken shows where it stands instead; any other
+// value (the opening's texts 1 to 8 too) stays.
+DialogueState Redirected(DialogueState state, Company& company) {
+    if (state == DialogueState::LoanTopic)
+        return company.donDealCharge != 0 ? DialogueState::LoanRunning : state;
+    if (state == DialogueState::ProtectionTopic)
+        return company.donProtection ? DialogueState::AlreadyBought : state;
+    if (state == DialogueState::GirlTopic)
+        return GirlHired(company, kDonsGirl) ? DialogueState::GirlTaken : state;
+    if (state == DialogueState::ContractTopic || state == DialogueState::HitTopic)
+        return company.donFlag || company.donState > 0 ? DialogueState::AlreadyBought : state;
+    return state;
 }
 
 }  // namespace
@@ -122,24 +121,27 @@ int32_t MafiaRoom::ContractPrice() {
     return price;
 }
 
-void MafiaRoom::SetDialogueState(int32_t next) {
-    if (next < 0 || next > kLastState) return;
+void MafiaRoom::SetDialogueState(int32_t value) {
+    if (value < 0 || value > static_cast<int32_t>(DialogueState::Last)) return;
+    DialogueState next = static_cast<DialogueState>(value);
     Company* company = TheCompany();
     if (company) next = Redirected(next, *company);
-    state = next;
+    state_ = next;
     // State 30 has no text of its own.
-    std::u16string text = next < kTexts ? texts[next] : std::u16string();
-    if (state == kGiveAwayTopic && company && company->donOfferCount >= kGiveAwayAttempts) {
+    const auto index = static_cast<int32_t>(next);
+    std::u16string text = index < kTexts ? texts[index] : std::u16string();
+    if (state_ == DialogueState::GiveAwayTopic && company &&
+        company->donOfferCount >= kGiveAwayAttempts) {
         text = Unicode::GetText(kTextGiveAwaysRefused);
-        state = kGiveAwaysRefused;
+        state_ = DialogueState::GiveAwaysRefused;
     }
-    if (state == kContractTopic)
+    if (state_ == DialogueState::ContractTopic)
         text += u"\n" + Unicode::GetText(kTextContractPrice, ContractPrice() / 100);
     WrapText(text);
     if (!dialoguePanel) return;
     // The pressed button may be among these: the widgets touch nothing after.
     dialoguePanel->DeleteChildren();
-    if (state >= kLoanTopic && state < kLastState) AddStateButtons();
+    if (state_ >= DialogueState::LoanTopic && state_ < DialogueState::Last) AddStateButtons();
 }
 
 void MafiaRoom::WrapText(const std::u16string& text) {
@@ -185,47 +187,59 @@ void MafiaRoom::AddStateButtons() {
     if (previous > 0) Font_Select(previous);
     const auto y = static_cast<int32_t>(textHeight + 1.5f * one);
     const int32_t x = (dialoguePanel->width - kButtonWidth) / 2;
-    switch (state) {
-        case kLoanTopic:
+    switch (state_) {
+        case DialogueState::LoanTopic:
             AddButton(x, y, kButtonWidth, kTextLoanSmall, &MafiaRoom::TakeLoan, kLoanSmall);
             AddButton(x, y + kRowStep, kButtonWidth, kTextLoanLarge, &MafiaRoom::TakeLoan,
                       kLoanLarge);
             AddButton(x, y + 2 * kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
             break;
-        case kProtectionTopic:
-        case kGiveAwayTopic:
-        case kGirlTopic: {
+        case DialogueState::ProtectionTopic:
+        case DialogueState::GiveAwayTopic:
+        case DialogueState::GirlTopic: {
             using Deal = void (MafiaRoom::*)(int32_t);
-            const Deal deal = state == kProtectionTopic ? &MafiaRoom::BuyProtection
-                              : state == kGiveAwayTopic ? &MafiaRoom::BuyGiveAways
-                                                        : &MafiaRoom::HireGirl;
+            const Deal deal = state_ == DialogueState::ProtectionTopic ? &MafiaRoom::BuyProtection
+                              : state_ == DialogueState::GiveAwayTopic ? &MafiaRoom::BuyGiveAways
+                                                                       : &MafiaRoom::HireGirl;
             AddButton(x, y, kButtonWidth, kTextAccept, deal, 0);
             AddButton(x, y + kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
             break;
         }
-        case kContractTopic:
+        case DialogueState::ContractTopic:
             AddButton(x, y + 20, kButtonWidth, kTextAccept, &MafiaRoom::BuyContract, 0);
             AddButton(x, y + 20 + kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
             break;
-        case kTributeTopic:
+        case DialogueState::TributeTopic:
             AddButton(x, y, kButtonWidth, kTextTributeSmall, &MafiaRoom::PayTribute, kTributeSmall);
             AddButton(x, y + kRowStep, kButtonWidth, kTextTributeLarge, &MafiaRoom::PayTribute,
                       kTributeLarge);
             AddButton(x, y + 2 * kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
             break;
-        case kHitTopic:
+        case DialogueState::HitTopic:
             AddHitButtons(y);
             break;
-        case kContactTopic:
+        case DialogueState::ContactTopic:
             for (int32_t k = 0; k < 3; ++k)
                 AddButton(x, y + k * kRowStep, kButtonWidth, kTextContacts[k],
                           &MafiaRoom::OpenContact, k);
             AddButton(x, y + 3 * kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
             break;
-        case kAlreadyBought:
-        case kUnreached:
+        case DialogueState::AlreadyBought:
+        case DialogueState::Unreached:
+        case DialogueState::Opening:  // below and past the offers: never here
+        case DialogueState::Last:
             break;
-        default:  // the outcomes: continue
+        case DialogueState::LoanGranted:
+        case DialogueState::ProtectionBought:
+        case DialogueState::GiveAwaysBought:
+        case DialogueState::GirlHired:
+        case DialogueState::ContractBought:
+        case DialogueState::TributePaid:
+        case DialogueState::HitBought:
+        case DialogueState::ShortOfCash:
+        case DialogueState::LoanRunning:
+        case DialogueState::GirlTaken:
+        case DialogueState::GiveAwaysRefused:
             AddButton(x, y, kButtonWidth, kTextContinue, &MafiaRoom::BackToStart, 0);
             break;
     }
@@ -252,9 +266,11 @@ void MafiaRoom::AddHitButtons(int32_t top) {
     AddButton(x, y, kWideButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
 }
 
-void MafiaRoom::ChooseTopic(int32_t topic) { SetDialogueState(kLoanTopic + topic); }
+void MafiaRoom::ChooseTopic(int32_t topic) {
+    SetDialogueState(static_cast<int32_t>(DialogueState::LoanTopic) + topic);
+}
 
-void MafiaRoom::BackToStart(int32_t) { SetDialogueState(kOpening); }
+void MafiaRoom::BackToStart(int32_t) { SetDialogueState(DialogueState::Opening); }
 
 // The book shows its icon once the company has dealt with the Don.
 void MafiaRoom::DealMade() {
@@ -279,7 +295,7 @@ void MafiaRoom::TakeLoan(int32_t amount) {
     company->SetDonCharge(amount, amount == kLoanSmall ? kChargeSmall : kChargeLarge);
     MoneyPopup(amount);
     DealMade();
-    SetDialogueState(kLoanGranted);
+    SetDialogueState(DialogueState::LoanGranted);
 }
 
 void MafiaRoom::BuyProtection(int32_t) {
@@ -288,7 +304,7 @@ void MafiaRoom::BuyProtection(int32_t) {
     Ui_PlaySound(kBeep);
     company->donProtection = 1;
     DealMade();
-    SetDialogueState(kProtectionBought);
+    SetDialogueState(DialogueState::ProtectionBought);
 }
 
 // Every attempt counts, paid or not.
@@ -297,14 +313,14 @@ void MafiaRoom::BuyGiveAways(int32_t) {
     if (!company) return;
     ++company->donOfferCount;
     if (company->GetCash() < kGiveAwayPrice) {
-        SetDialogueState(kShortOfCash);
+        SetDialogueState(DialogueState::ShortOfCash);
         return;
     }
     PlayMoneySound();
     company->AddCash(-kGiveAwayPrice);
     company->tillPool += kGiveAwayPool;
     DealMade();
-    SetDialogueState(kGiveAwaysBought);
+    SetDialogueState(DialogueState::GiveAwaysBought);
 }
 
 void MafiaRoom::HireGirl(int32_t) {
@@ -313,7 +329,7 @@ void MafiaRoom::HireGirl(int32_t) {
     Ui_PlaySound(kBeep);
     company->Hire(kDonsGirl);
     DealMade();
-    SetDialogueState(kGirlHired);
+    SetDialogueState(DialogueState::GirlHired);
 }
 
 // Bought whatever the cash: the price is small and the flag only buys the
@@ -327,7 +343,7 @@ void MafiaRoom::BuyContract(int32_t) {
     company->donFlag = 1;
     MoneyPopup(-price);
     DealMade();
-    SetDialogueState(kContractBought);
+    SetDialogueState(DialogueState::ContractBought);
 }
 
 void MafiaRoom::PayTribute(int32_t amount) {
@@ -342,7 +358,7 @@ void MafiaRoom::PayTribute(int32_t amount) {
     PlayMoneySound();
     MoneyPopup(-amount);
     DealMade();
-    SetDialogueState(kTributePaid);
+    SetDialogueState(DialogueState::TributePaid);
 }
 
 // The money sound plays before the cash is looked at, refused or not.
@@ -354,14 +370,14 @@ void MafiaRoom::BuyHit(int32_t siteIndex) {
     const RivalShop* rival = (*sites)[size_t(siteIndex)]->rival.get();
     const int32_t price = rival ? rival->level * kHitPerLevel : 0;
     if (!rival || company->GetCash() < price) {
-        SetDialogueState(kShortOfCash);
+        SetDialogueState(DialogueState::ShortOfCash);
         return;
     }
     company->AddCash(-price);
     company->donState = siteIndex + 1;
     MoneyPopup(-price);
     DealMade();
-    SetDialogueState(kHitBought);
+    SetDialogueState(DialogueState::HitBought);
 }
 
 // The book takes over with the city's controls still off.

@@ -10,15 +10,20 @@
 
 #include "engine/world/clump.h"
 #include "game/shop/actor.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 template <class Character, int kFootA, int kFootB, bool kLeavesNoDirt>
 class StandInCharacter : public Character {
 public:
     StandInCharacter() { this->ResetWalk(); }
+    // A member of staff with her record.
+    template <class Record>
+    explicit StandInCharacter(Record* record) : Character(record) {
+        this->ResetWalk();
+    }
 
     bool OnMessage(const ActorMessage* message) override {
         messages.push_back(*message);
@@ -63,7 +68,11 @@ public:
     static constexpr int kRefuse = -1;
     static constexpr int32_t kServing = 32;
 
-    StandInWorker() { this->state = Worker::kStateIdleAtPost; }
+    StandInWorker() { this->state = int32_t(WorkerState::IdleAtPost); }
+    template <class Record>
+    explicit StandInWorker(Record* record) : Base(record) {
+        this->state = int32_t(WorkerState::IdleAtPost);
+    }
 
     void ResetToIdle() override { ++resets; }
     bool ReturnToPost() override {
@@ -73,20 +82,20 @@ public:
     bool OnMessage(const ActorMessage* message) override {
         Base::OnMessage(message);
         if (message->type == MsgGreet) {
-            this->customer = dynamic_cast<Customer*>(message->GetActor());
+            this->TakeCustomer(dynamic_cast<Customer*>(message->GetActor()));
             this->state = kServing;
         } else if (message->type == MsgTakeOrder) {
             orders.push_back(message->GetNumber());
             orderPending = true;
         } else if (message->type == MsgCustomerLeft) {
-            this->customer = nullptr;
-            this->state = Worker::kStateIdleAtPost;
+            this->DropCustomer();
+            this->state = int32_t(WorkerState::IdleAtPost);
         }
         return true;
     }
     bool Update(float dt) override {
         if (!Base::Update(dt)) return false;
-        if (orderPending && this->customer) Reply();
+        if (orderPending && this->HasCustomer()) Reply();
         return true;
     }
 
@@ -104,13 +113,13 @@ private:
         const int reply = orders.back() < 0 ? kRefuse : scripted;
         if (reply == kRefuse) {
             const ActorMessage refuse = ActorMessage::Plain(MsgOrderFailed);
-            this->customer->OnMessage(&refuse);
+            this->CurrentCustomer()->OnMessage(&refuse);
             return;
         }
         if (this->scene && this->scene->Assets().BagModel())
-            this->customer->SetBag(RpClump_Clone(this->scene->Assets().BagModel()));
+            this->CurrentCustomer()->SetBag(RpClump_Clone(this->scene->Assets().BagModel()));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
-        this->customer->OnMessage(&served);
+        this->CurrentCustomer()->OnMessage(&served);
     }
 };
 

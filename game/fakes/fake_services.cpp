@@ -183,6 +183,30 @@ void FillCity(GameServices& s) {
     };
 }
 
+// What an entry without a fake of its own does: it records its name and
+// answers as the absent set would.
+template <class Result>
+Result Recorded(const char* entry) {
+    Record(entry);
+    return Result();
+}
+
+template <class Result>
+Result Recorded(const char* entry, Result answer) {
+    Record(entry);
+    return answer;
+}
+
+// Every entry the fakes above leave empty, so a test never meets the absent
+// set.
+void RecordTheRest(GameServices& s) {
+#define GAME_SERVICE(Result, name, params) \
+    if (!s.name) s.name = [](auto...) { return Recorded<Result>(#name); };
+#define GAME_SERVICE_ANSWERING(Result, name, params, answer) \
+    if (!s.name) s.name = [](auto...) { return Recorded<Result>(#name, answer); };
+#include "game/model/game_services_list.h"
+}
+
 }  // namespace
 
 GameServicesSetup& GameServices_Setup() { return gServices; }
@@ -191,6 +215,7 @@ void FakeGame_FillGameServices(GameServices& services) {
     FillShopAndScreens(services);
     FillOrganiser(services);
     FillCity(services);
+    RecordTheRest(services);
 }
 
 void FakeGame_InstallGameServices() {

@@ -13,12 +13,18 @@ bool FakeMiniGameHost::Launch(int type, ShopScene* shopScene) {
     }
     FakeLog_Add("MiniGameHost Launch " + std::to_string(type) + (shopScene ? " shop" : " city") +
                 (answer ? " 1" : " 0"));
-    if (answer) scene = shopScene;
+    if (answer) SetScene(shopScene);
     return answer;
 }
 
 void FakeMiniGameHost::CleanupGame() {
     ++cleanups;
     FakeLog_Add("MiniGameHost CleanupGame");
-    scene = nullptr;
+    SetScene(nullptr);
+}
+
+void FakeMiniGameHost::End() {
+    FakeLog_Add("MiniGameHost End");
+    SetScene(nullptr);
+    MarkEnded();
 }

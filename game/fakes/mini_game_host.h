@@ -2,7 +2,8 @@
 
 // The recording mini-game host (screen 16): each Launch takes the next
 // scripted answer (true once the script is used up) and is recorded as
-// "MiniGameHost Launch <type> shop|city <answer>"; CleanupGame is recorded.
+// "MiniGameHost Launch <type> shop|city <answer>"; CleanupGame and End are
+// recorded, End raises the ended flag.
 
 #include <deque>
 
@@ -18,6 +19,7 @@ public:
 
     bool Launch(int type, ShopScene* shopScene) override;
     void CleanupGame() override;
+    void End() override;
 
     std::deque<bool> launchAnswers;
     int launches = 0;

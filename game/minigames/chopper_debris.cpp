@@ -14,6 +14,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/minigames/chopper_game.h"
 #include "game/minigames/mini_game_random.h"
 #include "game/shop/blended_look.h"
 
@@ -81,11 +82,11 @@ void BreakIntoDebris(RpClump* clump, const char* skipName, RpWorld* world, Debri
         auto [at, added] = out->try_emplace(name, std::make_unique<DebrisPiece>());
         if (!added) continue;
         at->second->drawable = drawable;
-        InitDebrisPiece(*at->second, 2.0f, world);
+        ChopperGame::InitDebrisPiece(*at->second, 2.0f, world);
     }
 }
 
-void InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world) {
+void ChopperGame::InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world) {
     piece.age = 0.0f;
     piece.speedFactor = float(MiniGames_Random() & 3u) + a * 6.0f;
     piece.tumbleAxis = RandomUpperDirection();
@@ -97,7 +98,7 @@ void InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world) {
         StartSmoke(piece.smoke, piece.drawable->object.xform, world);
 }
 
-bool UpdateDebrisPiece(DebrisPiece& piece, float dt) {
+bool ChopperGame::UpdateDebrisPiece(DebrisPiece& piece, float dt) {
     if (piece.age > 1.0f) return false;
     piece.speed[1] = std::clamp(piece.speed[1] - piece.age * dt * kFallRate, -1.0f, 1.0f);
     RwXform* frame = piece.drawable ? piece.drawable->object.xform : nullptr;

@@ -30,15 +30,8 @@ using DebrisPieces = std::map<std::string, std::unique_ptr<DebrisPiece>>;
 
 // Every named drawable of the clump except `skipName` becomes a piece under
 // its name (a repeated name keeps the first), each started with
-// InitDebrisPiece(piece, 2, world).
+// ChopperGame::InitDebrisPiece(piece, 2, world).
 void BreakIntoDebris(RpClump* clump, const char* skipName, RpWorld* world, DebrisPieces* out);
-// Age 0, speed factor (draw & 3) + a x 6, tumble axis and direction into the
-// upper half-space; the smoke emitter created on the piece's frame, its
-// drawable in the world.
-void InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world);
-// One frame of fall, tumble and fade; false once the piece has run its two
-// seconds (then nothing changes).
-bool UpdateDebrisPiece(DebrisPiece& piece, float dt);
 // The smoke of every piece whose emitter is enabled runs one frame.
 void UpdateDebrisSmoke(DebrisPieces& pieces, float dt);
 void HideDebrisSmoke(DebrisPieces& pieces);

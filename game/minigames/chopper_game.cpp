@@ -100,13 +100,13 @@ void ReleaseFile(RWSfile*& file) {
 }
 
 bool LocatorPosition(const SKCity* city, const char* name, RwVec3* out) {
-    RwXform* frame = city && city->cityFile ? city->cityFile->FindLocator(name) : nullptr;
+    RwXform* frame = city && city->File() ? city->File()->FindLocator(name) : nullptr;
     if (!frame) return false;
     *out = RwXform_GetWorldMatrix(frame)->pos;
     return true;
 }
 
-RwCamera* CameraOf(const SKCity* city) { return city ? city->camera : nullptr; }
+RwCamera* CameraOf(const SKCity* city) { return city ? city->Camera() : nullptr; }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ ChopperGame::~ChopperGame() { ChopperGame::CleanUp(); }
 bool ChopperGame::Update(float dt) {
     if (city) city->Update(dt);
     clock += dt;
-    if (introState == kNotStarted || introState == kPlaying) {
+    if (introState == IntroState::kNotStarted || introState == IntroState::kPlaying) {
         UpdatePlayState(dt);
     } else {
         UpdateIntro(dt);
@@ -130,79 +130,83 @@ bool ChopperGame::Update(float dt) {
 
 void ChopperGame::UpdatePlayState(float dt) {
     switch (playState) {
-        case kAwaitIntroBox:
+        case PlayState::kAwaitIntroBox:
             AwaitIntroBox();
             break;
-        case kFlying:
+        case PlayState::kFlying:
             if (music) music->SetVolume(1.0f);
             PlayUpdate(dt);
             break;
-        case kResult:
+        case PlayState::kResult:
             ShowResult();
-            playState = kAwaitResultBox;
+            playState = PlayState::kAwaitResultBox;
             break;
-        case kAwaitResultBox:
-            if (!box.TakeTicked()) break;
+        case PlayState::kAwaitResultBox:
+            if (!Box().TakeTicked()) break;
             PayReward();
-            playState = kFinished;
+            playState = PlayState::kFinished;
             finished = 1;
             break;
-        default:
+        case PlayState::kInIntro:
+        case PlayState::kFinished:
             break;
     }
 }
 
 void ChopperGame::AwaitIntroBox() {
-    if (!box.TakeTicked()) return;
+    if (!Box().TakeTicked()) return;
     RwVec3 eye{};
     RwVec3 target{};
     RwCamera* camera = CameraOf(city);
     if (camera && LocatorPosition(city, kObserver, &eye) && LocatorPosition(city, kLookAt, &target))
         XformLookAt(camera->object.xform, &eye, &target, nullptr);
-    playState = kInIntro;
-    introState = kStartIntro;
+    playState = PlayState::kInIntro;
+    introState = IntroState::kStartIntro;
 }
 
 void ChopperGame::UpdateIntro(float dt) {
-    if (introState >= kTurnToOrigin && introState <= kFadeOut) {
+    if (introState >= IntroState::kTurnToOrigin && introState <= IntroState::kFadeOut) {
         if (city) city->Update(dt);
         UpdateFleet(dt);
         ListenAtCamera();
     }
-    if (introState >= kZoomIn && introState <= kFadeOut) SetCameraZoom(zoom, CameraOf(city));
+    if (introState >= IntroState::kZoomIn && introState <= IntroState::kFadeOut)
+        SetCameraZoom(zoom, CameraOf(city));
     switch (introState) {
-        case kStartIntro:
+        case IntroState::kStartIntro:
             StartIntro();
             break;
-        case kTurnToOrigin:
+        case IntroState::kTurnToOrigin:
             TurnToOrigin(dt);
             break;
-        case kTurnBack:
+        case IntroState::kTurnBack:
             TurnBack(dt);
             break;
-        case kCutToFleet:
+        case IntroState::kCutToFleet:
             CutToFleet(dt);
             break;
-        case kZoomIn:
+        case IntroState::kZoomIn:
             ZoomIn(dt);
             break;
-        case kHop:
+        case IntroState::kHop:
             Hop();
             break;
-        case kHopTurn:
+        case IntroState::kHopTurn:
             HopTurn(dt);
             break;
-        case kHopPause:
+        case IntroState::kHopPause:
             pauseTimer -= dt;
-            if (pauseTimer <= 0.0f) introState = kHop;
+            if (pauseTimer <= 0.0f) introState = IntroState::kHop;
             break;
-        case kHowToSetUp:
+        case IntroState::kHowToSetUp:
             StartHowTo(dt);
             break;
-        case kHowTo:
-            if (!howTo) StartPlay();
+        case IntroState::kHowTo:
+            if (!InstructionsOpen()) StartPlay();
             break;
-        default:
+        case IntroState::kNotStarted:
+        case IntroState::kFadeOut:
+        case IntroState::kPlaying:
             break;
     }
 }
@@ -227,7 +231,7 @@ void ChopperGame::StartIntro() {
     SetCursorVisible(false);
     // The bars grow over the application's time, which DrawLetterbox reads.
     letterboxStart = MiniGames_Now();
-    introState = kTurnToOrigin;
+    introState = IntroState::kTurnToOrigin;
 }
 
 void ChopperGame::BuildFleet() {
@@ -250,7 +254,7 @@ void ChopperGame::BuildFleet() {
 void ChopperGame::TurnToOrigin(float dt) {
     if (!AdvanceBlend(dt, kSlowTurn)) return;
     PrepareBlend(blendEnd, blendStart);
-    introState = kTurnBack;
+    introState = IntroState::kTurnBack;
 }
 
 // Part of the way back, a short look, then the quick turn to the fleet.
@@ -264,7 +268,7 @@ void ChopperGame::TurnBack(float dt) {
         return;
     }
     pauseTimer -= dt;
-    if (pauseTimer < kPauseLeft) introState = kCutToFleet;
+    if (pauseTimer < kPauseLeft) introState = IntroState::kCutToFleet;
 }
 
 void ChopperGame::CutToFleet(float dt) {
@@ -277,7 +281,7 @@ void ChopperGame::CutToFleet(float dt) {
     }
     pauseTimer = kCutPause;
     zoom = 1.0f;
-    introState = kZoomIn;
+    introState = IntroState::kZoomIn;
 }
 
 void ChopperGame::ZoomIn(float dt) {
@@ -288,24 +292,24 @@ void ChopperGame::ZoomIn(float dt) {
     zoom = std::clamp(zoom - dt * kZoomRate, kLowestZoom, 1.0f);
     if (zoom != kLowestZoom) return;
     pauseTimer = kZoomedPause;
-    introState = kHop;
+    introState = IntroState::kHop;
 }
 
 // Four hops to other UFOs; the fifth pass ends them.
 void ChopperGame::Hop() {
     if (hopCounter++ == kHops) {
-        introState = kFadeOut;
+        introState = IntroState::kFadeOut;
         return;
     }
     const RtRotQuat from = CameraRotation();
     PrepareBlend(from, fleet.empty() ? from : LookRotation(RandomFleetPosition()));
-    introState = kHopTurn;
+    introState = IntroState::kHopTurn;
 }
 
 void ChopperGame::HopTurn(float dt) {
     if (!AdvanceBlend(dt, kFastTurn)) return;
     pauseTimer = MiniGames_RandomUnit();
-    introState = kHopPause;
+    introState = IntroState::kHopPause;
 }
 
 void ChopperGame::StartHowTo(float dt) {
@@ -319,24 +323,24 @@ void ChopperGame::StartHowTo(float dt) {
     // Without everything play needs there is no play: the game ends at once
     // and nothing is paid.
     if (!SetUp(true)) {
-        playState = kFinished;
+        playState = PlayState::kFinished;
         finished = 1;
         return;
     }
     PlayUpdate(dt);
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     SetCursorVisible(true);
     if (gSoundInterface) gSoundInterface->SetDopplerFactor(1.0f);
     MiniGames_ReadFrameTimerOnce();
-    introState = kHowTo;
+    introState = IntroState::kHowTo;
 }
 
 void ChopperGame::StartPlay() {
     if (music) music->SetVolume(kChopperHowToVolume);
     SetCursorVisible(false);
-    playState = kFlying;
+    playState = PlayState::kFlying;
     if (heliLoop) heliLoop->PlayLooped();
-    introState = kPlaying;
+    introState = IntroState::kPlaying;
 }
 
 RwVec3 ChopperGame::RandomFleetPosition() const {
@@ -416,7 +420,7 @@ void ChopperGame::ShowResult() {
         destroyed < kBonusFrom
             ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
-    box.Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
+    Box().Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
     SetCursorVisible(true);
 }
 
@@ -430,15 +434,16 @@ bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {
 
 bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                           int released) {
-    if (howTo) MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (introState != kPlaying || pressed != kChopperLeftButton || !loaded) return false;
+    if (InstructionsOpen()) MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (introState != IntroState::kPlaying || pressed != kChopperLeftButton || !loaded)
+        return false;
     FireMissile();
     return true;
 }
 
 bool ChopperGame::SetUp(bool build) {
     if (!build) return true;
-    if (!city || !city->world || !city->camera) return false;
+    if (!city || !city->World() || !city->Camera()) return false;
     if (!LoadHeli()) return false;
     city->SetAmbientLifeVisible(false);
     LoadSounds();
@@ -494,7 +499,7 @@ bool ChopperGame::MakeTargets() {
     bool made = true;
     for (int32_t i = 0; i < kTargetCount && made; ++i) {
         auto target = std::make_unique<TargetUfo>();
-        made = target->Init(ufo, loop, city->world);
+        made = target->Init(ufo, loop, city->World());
         targets.push_back(std::move(target));
     }
     SoundInstance_Release(loop);
@@ -507,7 +512,7 @@ bool ChopperGame::LoadEffects() {
     if (!bubblePrototype.LoadPrototype()) return false;
     cashCollected = 0;
     glowFile = RWSfile::Load(kGlowFile, 0);
-    return glowFile && missiles.LoadEffects(explosionFile, glowFile, city->world);
+    return glowFile && missiles.LoadEffects(explosionFile, glowFile, city->World());
 }
 
 bool ChopperGame::LoadHud() {
@@ -519,7 +524,7 @@ bool ChopperGame::LoadHud() {
 }
 
 void ChopperGame::PlaceHeli() {
-    RpWorld_AddClump(city->world, heli.clump);
+    RpWorld_AddClump(city->World(), heli.clump);
     heli.PlayAnim({kHeliAnim, 1, 0.0f, 0.0f, 0});
     heli.speed = 1.0f;
     RwXformMatrix pose{};
@@ -529,7 +534,7 @@ void ChopperGame::PlaceHeli() {
 
 // Black, straight down: it only projects the helicopter's shadow.
 void ChopperGame::MakeShadowLight() {
-    shadowLight = MakeFramedLight(city->world, RP_LIGHT_DIRECTIONAL);
+    shadowLight = MakeFramedLight(city->World(), RP_LIGHT_DIRECTIONAL);
     if (!shadowLight) return;
     const RwColourF black{0.0f, 0.0f, 0.0f, 0.0f};
     RpLight_SetColour(shadowLight, &black);

@@ -28,12 +28,14 @@ class RWSfile;
 class SKCity;
 class SoundInstance;
 struct RpLight;
+struct RpWorld;
+struct RwXform;
 struct RwCamera;
 struct RwTex;
 
 class ChopperGame : public MiniGameFrame, public ChopperMissiles::Hooks {
 public:
-    enum IntroState : int32_t {
+    enum class IntroState : int32_t {
         kNotStarted = 0,
         kStartIntro = 1,
         kTurnToOrigin = 2,
@@ -48,7 +50,7 @@ public:
         kHowTo = 13,
         kPlaying = 14
     };
-    enum PlayState : int32_t {
+    enum class PlayState : int32_t {
         kInIntro = 1,
         kAwaitIntroBox = 2,
         kFlying = 5,
@@ -93,6 +95,23 @@ public:
     static void SetCameraZoom(float factor, RwCamera* camera);
     // A missile at the nearest target in front; null when none is fired.
     Missile* FireMissile();
+    // The nearest UFO within 60 degrees of the nose; null for none.
+    TargetUfo* FindMissileTarget() const;
+    // The way from the position towards the target: straight when the probe
+    // ahead is free, else the free turn about the up axis whose end lies
+    // nearest the target; unit length (chopper_missiles.cpp).
+    static RwVec3 SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,
+                                       float step);
+    // Age 0, speed factor (draw & 3) + a x 6, tumble axis and direction into
+    // the upper half-space; the smoke emitter created on the piece's frame,
+    // its drawable in the world (chopper_debris.cpp).
+    static void InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world);
+    // One frame of fall, tumble and fade; false once the piece has run its
+    // two seconds (then nothing changes).
+    static bool UpdateDebrisPiece(DebrisPiece& piece, float dt);
+    // A dying UFO's pieces; it is done once every piece has run its course
+    // (chopper_ufos.cpp).
+    static void UpdateUfoDebris(TargetUfo& ufo, float dt);
     // This frame's move swept through the world: a bubble collected, or
     // damage and a bounce. True on a hit.
     bool TestHeliCollision(CollisionHit* hit);
@@ -113,8 +132,8 @@ public:
 
     // The intro's state, the play's state and what the Update and Render
     // machines share.
-    int32_t introState = kNotStarted;
-    int32_t playState = kAwaitIntroBox;
+    IntroState introState = IntroState::kNotStarted;
+    PlayState playState = PlayState::kAwaitIntroBox;
     IntroFleet fleet;
     float blend = 0.0f;
     float clock = 0.0f;
@@ -209,6 +228,7 @@ private:
     void ReleaseTargets();
     // Play's steps (chopper_play.cpp).
     void UpdateFlightInput(float dt);
+    void UpdateMissiles(float dt);
     void PlaceShadowLight(const RwVec3& heliPosition);
     // Out of the world around its own collision tests, or back.
     void SetHeliColliding(bool in);

@@ -56,9 +56,9 @@ constexpr ShadowSettings kHeliShadow{1.0f, 3.0f, 3, 1, 1, 0.0f};
 bool ChopperGame::Render() {
     if (!city) return true;
     city->Render();
-    RwCamera* camera = city->camera;
+    RwCamera* camera = city->Camera();
     if (!camera) return true;
-    if (playState == kInIntro) {
+    if (playState == PlayState::kInIntro) {
         RenderIntro(camera);
     } else {
         RenderPlay(camera);
@@ -67,7 +67,7 @@ bool ChopperGame::Render() {
 }
 
 void ChopperGame::RenderIntro(RwCamera* camera) {
-    if (howTo) {
+    if (InstructionsOpen()) {
         ClearCameraToBlack(camera);
         if (RwCamera_BeginUpdate(camera)) {
             DrawPanelText(Unicode::GetText(kTextChopperHowTo));
@@ -77,9 +77,9 @@ void ChopperGame::RenderIntro(RwCamera* camera) {
     }
     if (!RwCamera_BeginUpdate(camera)) return;
     DrawLetterbox(camera, letterboxStart);
-    if (introState == kFadeOut) {
+    if (introState == IntroState::kFadeOut) {
         if (FadeOut(camera, kChopperFadeSeconds)) {
-            introState = kHowToSetUp;
+            introState = IntroState::kHowToSetUp;
             ClearCameraToBlack(camera);
         }
     } else {
@@ -91,9 +91,9 @@ void ChopperGame::RenderIntro(RwCamera* camera) {
 
 void ChopperGame::RenderPlay(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
-    if (playState == kFlying) DrawHud(camera);
+    if (playState == PlayState::kFlying) DrawHud(camera);
     RwCamera_EndUpdate(camera);
-    if (playState == kFlying && heli.clump) RenderHeliShadow(camera);
+    if (playState == PlayState::kFlying && heli.clump) RenderHeliShadow(camera);
 }
 
 void ChopperGame::RenderHeliShadow(RwCamera* camera) {

@@ -21,6 +21,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_materials.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/minigames/chopper_game.h"
 #include "game/minigames/chopper_ufos.h"
 
 namespace {
@@ -285,11 +286,10 @@ TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli, const TargetUf
 }
 
 Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld,
-                               const TargetUfos& targets, RpWorld* world) {
+                               TargetUfo* target, RpWorld* world) {
     if (inFlight || !prototype) return nullptr;
     const RwVec3 rail{launchSide ? -kRail : kRail, kLaunchDrop, kLaunchBack};
     launchSide ^= 1;
-    TargetUfo* target = FindTarget(heli, targets);
     if (!target) return nullptr;
 
     auto missile = std::make_unique<Missile>();
@@ -438,7 +438,7 @@ void ChopperMissiles::TurnTowardsTarget(Missile& missile, float dt, RpWorld* wor
     // The probe is for what stands between, not the target itself.
     SetColliding(target, false);
     const RwVec3 dir =
-        SteerAroundObstacles(world, m.pos, target->xform, RwVec3_Length(displacement));
+        ChopperGame::SteerAroundObstacles(world, m.pos, target->xform, RwVec3_Length(displacement));
     SetColliding(target, true);
     const float dot = RwVec3_Dot(dir, m.at);
     if (dot >= kStraight || RwVec3_Dot(dir, dir) <= kMissileTinySquared) return;
@@ -500,8 +500,8 @@ void ChopperMissiles::Explode(Missile& missile, const CollisionHit& hit, RpWorld
     if (ufo && !ufo->dying && hooks.DestroyUfo(ufo, &missile)) missile.target = ufo;
 }
 
-RwVec3 ChopperMissiles::SteerAroundObstacles(RpWorld* world, const RwVec3& position,
-                                             RwXform* target, float step) {
+RwVec3 ChopperGame::SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,
+                                         float step) {
     const RwVec3 goal = RwXform_GetWorldMatrix(target)->pos;
     const RwVec3 to = RwVec3_Sub(goal, position);
     float length = RwVec3_Length(&to);

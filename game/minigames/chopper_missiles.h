@@ -95,20 +95,16 @@ public:
     // The missile prototype from the clump "obj_mini_missile"; false without it.
     bool LoadMissile(RWSfile* heliFile);
 
-    // A missile from the next rail at the nearest UFO within 60 degrees of
-    // the nose; null (the rail still changes) when none is there or one is
-    // already out. heliVelocityWorld is the helicopter's velocity triple
-    // turned into world axes.
-    Missile* Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld,
-                  const TargetUfos& targets, RpWorld* world);
+    // A missile from the next rail at the target; null (the rail still
+    // changes) without a target or when one is already out.
+    // heliVelocityWorld is the helicopter's velocity triple turned into world
+    // axes.
+    Missile* Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld, TargetUfo* target,
+                  RpWorld* world);
+    // The nearest UFO neither dying nor done within 60 degrees of the nose.
     static TargetUfo* FindTarget(const RwXformMatrix& heli, const TargetUfos& targets);
     // One frame of every missile.
     void Update(float dt, RpWorld* world, Hooks& hooks);
-    // The way from the position towards the target: straight when the probe
-    // ahead is free, else the free turn about the up axis whose end lies
-    // nearest the target; unit length.
-    static RwVec3 SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,
-                                       float step);
     // Every record destroyed, the marker cleared, prototypes and sounds gone.
     void Release();
 

@@ -41,7 +41,7 @@ void ChopperGame::PlayUpdate(float dt) {
     missiles.explosion.Update(dt);
     missiles.glow.Update(dt);
     if (timeLeft <= 0.0f) {
-        playState = kResult;
+        playState = PlayState::kResult;
         return;
     }
     timeLeft -= dt;
@@ -72,10 +72,10 @@ void ChopperGame::PlayUpdate(float dt) {
     radarMatrix = m;
     flight.ApplyTilt(frame);
     SetHeliColliding(false);
-    missiles.Update(dt, city->world, *this);
+    UpdateMissiles(dt);
     UpdateBubbles(dt);
     SetHeliColliding(true);
-    if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->camera, m);
+    if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->Camera(), m);
     sweepAngle -= dt * kSweepDegreesPerSecond;
 }
 
@@ -102,7 +102,7 @@ void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
 // render-only from their launch).
 void ChopperGame::SetHeliColliding(bool in) {
     if (in) {
-        RpWorld_AddClump(city->world, heli.clump);
+        RpWorld_AddClump(city->World(), heli.clump);
     } else {
         RemoveClumpFromWorld(heli.clump);
     }
@@ -112,7 +112,7 @@ bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
     const RwVec3 from = RwXform_GetWorldMatrix(heli.clump->xform)->pos;
     const RwLine line{from, RwVec3_Add(from, flight.WorldVelocity())};
     *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(city->world, &line, heli.sphere.radius * kHeliSphereShare, hit,
+    if (!WorldSweptSphereFirstHit(city->World(), &line, heli.sphere.radius * kHeliSphereShare, hit,
                                   0) ||
         !hit->object)
         return false;
@@ -150,12 +150,12 @@ bool ChopperGame::ExplodeHeli() {
     RpClump* wreckSource = heliFile ? heliFile->FindClump(kWreckClump) : nullptr;
     if (!wreckSource || !heli.Init(wreckSource)) {
         // Nothing is left to fly or to show: the result comes at once.
-        playState = kResult;
+        playState = PlayState::kResult;
         return false;
     }
     SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
     ShowHeliExplosion(&m);
-    BreakIntoDebris(heli.clump, kWreckClump, city->world, &wreck);
+    BreakIntoDebris(heli.clump, kWreckClump, city->World(), &wreck);
     if (SoundInstance* sound = missiles.explosionSound) {
         sound->SetPosition(&m.pos);
         sound->Play();
@@ -167,7 +167,7 @@ void ChopperGame::UpdateHeliWreck(float dt) {
     deathCountdown -= dt;
     if (deathCountdown < 0.0f) {
         ShowHeliExplosion(nullptr);
-        playState = kResult;
+        playState = PlayState::kResult;
     }
     for (auto& [name, piece] : wreck) UpdateDebrisPiece(*piece, dt);
 }
@@ -191,7 +191,7 @@ TargetUfo* ChopperGame::UfoOfClump(const RpClump* clump) {
 
 bool ChopperGame::DestroyUfo(TargetUfo* ufo, Missile* missile) {
     const RwXformMatrix m = *RwXform_GetWorldMatrix(ufo->clump->xform);
-    if (!ufo->Break(ufoFile->FindClump(kDeadUfoClump), city->world)) return false;
+    if (!ufo->Break(ufoFile->FindClump(kDeadUfoClump), city->World())) return false;
     ufo->killer = missile;
     missile->PlaceEffects(m);
     return true;
@@ -199,7 +199,7 @@ bool ChopperGame::DestroyUfo(TargetUfo* ufo, Missile* missile) {
 
 void ChopperGame::SpawnCashBubble(const RwXformMatrix& m) {
     std::unique_ptr<CashBubble> bubble =
-        bubblePrototype.Spawn(m, city->world, reflectionTexture, city->camera->object.xform);
+        bubblePrototype.Spawn(m, city->World(), reflectionTexture, city->Camera()->object.xform);
     if (bubble) bubbles.push_back(std::move(bubble));
 }
 
@@ -210,5 +210,12 @@ void ChopperGame::UpdateBubbles(float dt) {
 Missile* ChopperGame::FireMissile() {
     if (!heli.clump) return nullptr;
     return missiles.Fire(*RwXform_GetWorldMatrix(heli.clump->xform), flight.WorldVelocity(),
-                         targets, city->world);
+                         FindMissileTarget(), city->World());
 }
+
+TargetUfo* ChopperGame::FindMissileTarget() const {
+    if (!heli.clump) return nullptr;
+    return ChopperMissiles::FindTarget(*RwXform_GetWorldMatrix(heli.clump->xform), targets);
+}
+
+void ChopperGame::UpdateMissiles(float dt) { missiles.Update(dt, city->World(), *this); }

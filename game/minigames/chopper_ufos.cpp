@@ -13,6 +13,7 @@
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "game/city/city_traffic.h"
+#include "game/minigames/chopper_game.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
 
@@ -146,12 +147,12 @@ bool TargetUfo::Break(RpClump* deadUfo, RpWorld* world) {
     return true;
 }
 
-void TargetUfo::UpdateDebris(float dt) {
-    debrisCountdown -= dt;
-    if (debrisCountdown < 0.0f) HideDebrisSmoke(debris);
-    done = 1;
-    for (auto& [name, piece] : debris)
-        if (UpdateDebrisPiece(*piece, dt)) done = 0;
+void ChopperGame::UpdateUfoDebris(TargetUfo& ufo, float dt) {
+    ufo.debrisCountdown -= dt;
+    if (ufo.debrisCountdown < 0.0f) HideDebrisSmoke(ufo.debris);
+    ufo.done = 1;
+    for (auto& [name, piece] : ufo.debris)
+        if (UpdateDebrisPiece(*piece, dt)) ufo.done = 0;
 }
 
 RwVec3 TargetUfo::Position() const { return FramePosition(clump); }
@@ -164,7 +165,7 @@ void ChopperUfos_Update(TargetUfos& ufos, float dt) {
             continue;
         }
         if (ufo.dying)
-            ufo.UpdateDebris(dt);
+            ChopperGame::UpdateUfoDebris(ufo, dt);
         else
             ufo.Fly(dt);
         UpdateDebrisSmoke(ufo.debris, dt);

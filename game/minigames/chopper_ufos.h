@@ -50,8 +50,6 @@ public:
     // clump out of the world) when the dead model cannot be made. The caller
     // sets the killer and moves its effects here.
     bool Break(RpClump* deadUfo, RpWorld* world);
-    // The debris of a dying UFO; done once every piece has run its course.
-    void UpdateDebris(float dt);
     RwVec3 Position() const;
 
     CubicSpline path;

@@ -42,7 +42,7 @@ RwVec3 SprayPoint(Actor* actor) {
 Fighter::~Fighter() = default;
 
 void Fighter::Reset() {
-    move = kStance;
+    move = Move::kStance;
     health = kHealth;
     knockedOut = false;
     strikeStart = 0.0f;
@@ -73,8 +73,7 @@ void Fighter::Reset() {
     blood->SetEnabled(false);
 }
 
-void Fighter::PlayMove(const char* name, bool keepTime, int32_t next, float blendIn,
-                       float blendOut) {
+void Fighter::PlayMove(const char* name, bool keepTime, Move next, float blendIn, float blendOut) {
     move = next;
     if (!actor) {
         actionLeft = 0.0f;
@@ -100,7 +99,7 @@ void Fighter::SetHitDelay(const char* name) {
     hitDelay = actor ? 0.5f * actor->GetAnimDuration(name) : 0.0f;
 }
 
-void Fighter::StartStrike(const char* name, int32_t next) {
+void Fighter::StartStrike(const char* name, Move next) {
     strikeStart = MiniGames_Now();
     SetHitDelay(name);
     PlayMove(name, false, next);
@@ -111,7 +110,7 @@ bool Fighter::TakeHit() {
     if (--health > 0) return true;
     PlayMove("knockoutidle", true, move);
     if (actor) actor->Actor::Update(1.0f);
-    PlayMove("knockout", false, kKnockedOut, 0.0f, 0.5f);
+    PlayMove("knockout", false, Move::kKnockedOut, 0.0f, 0.5f);
     PlayFighterSound(kFallSound);
     knockedOut = true;
     return false;
@@ -120,40 +119,54 @@ bool Fighter::TakeHit() {
 void Fighter::Update(float dt) {
     if (strikeStart != 0.0f && MiniGames_Now() - strikeStart > hitDelay) LandStrike();
     switch (move) {
-        case kLeftJab:
-        case kRightJab:
-        case kGrabMissed:
-            if (ActionDone(dt)) move = kStance;
+        case Move::kLeftJab:
+        case Move::kRightJab:
+        case Move::kGrabMissed:
+            if (ActionDone(dt)) move = Move::kStance;
             break;
-        case kGrab:
+        case Move::kGrab:
             if (ActionDone(dt)) {
-                StartStrike("headbutt", kHeadButt);
-                opponent->PlayMove("grabbed", false, kGrabbed);
+                StartStrike("headbutt", Move::kHeadButt);
+                opponent->PlayMove("grabbed", false, Move::kGrabbed);
             }
             break;
-        case kHeadButt:
-            if (ActionDone(dt)) PlayMove("fightidle", true, kStance);
+        case Move::kHeadButt:
+            if (ActionDone(dt)) PlayMove("fightidle", true, Move::kStance);
             break;
-        case kBlockRight:
-        case kBlockLeft:
+        case Move::kBlockRight:
+        case Move::kBlockLeft:
             if (ActionDone(dt)) {
-                move = kStance;
+                move = Move::kStance;
                 opponent->strikeStart = 0.0f;
             }
             break;
-        case kLeanBack:
+        case Move::kLeanBack:
             if (ActionDone(dt)) {
-                PlayMove("fightidle", true, kStance);
+                PlayMove("fightidle", true, Move::kStance);
                 opponent->strikeStart = 0.0f;
             }
             break;
-        case kGrabbed:
-            if (ActionDone(dt)) PlayMove("held", true, kHeld);
+        case Move::kGrabbed:
+            if (ActionDone(dt)) PlayMove("held", true, Move::kHeld);
             break;
-        case kKnockedOut:
-            if (ActionDone(dt)) move = kKnockedOutDown;
+        case Move::kKnockedOut:
+            if (ActionDone(dt)) move = Move::kKnockedOutDown;
             break;
-        default:
+        case Move::kStance:
+        case Move::kPause:
+        case Move::kButted:
+        case Move::kReeling:
+        case Move::kStunned:
+        case Move::kHeld:
+        case Move::kKnockedOutDown:
+        case Move::kPatronBeaten:
+        case Move::kGirlBeaten:
+        case Move::kGirlWaiting:
+        case Move::kGirlPickingUp:
+        case Move::kPatronFading:
+        case Move::kPatronFadingOut:
+        case Move::kGirlWon:
+        case Move::kFinished:
             break;
     }
     UpdateBloodSpray();
@@ -164,23 +177,44 @@ void Fighter::Update(float dt) {
 // pending until the block ends; a dodge lets it pass.
 void Fighter::LandStrike() {
     switch (move) {
-        case kLeftJab:
-        case kRightJab: {
-            const int32_t block = move == kLeftJab ? kBlockLeft : kBlockRight;
+        case Move::kLeftJab:
+        case Move::kRightJab: {
+            const Move block = move == Move::kLeftJab ? Move::kBlockLeft : Move::kBlockRight;
             if (opponent->move == block) {
                 PlayFighterSound(kBlock);
                 return;
             }
-            if (opponent->move == kLeanBack) return;
+            if (opponent->move == Move::kLeanBack) return;
             strikeStart = 0.0f;
-            Hit(move == kLeftJab ? "Impact/ZinnetImpact2" : "Impact/ZinnetImpact3", false);
+            Hit(move == Move::kLeftJab ? "Impact/ZinnetImpact2" : "Impact/ZinnetImpact3", false);
             break;
         }
-        case kHeadButt:
+        case Move::kHeadButt:
             strikeStart = 0.0f;
             Hit("Impact/ZinnetImpact3", true);
             break;
-        default:
+        case Move::kStance:
+        case Move::kPause:
+        case Move::kGrab:
+        case Move::kGrabMissed:
+        case Move::kButted:
+        case Move::kBlockRight:
+        case Move::kBlockLeft:
+        case Move::kLeanBack:
+        case Move::kReeling:
+        case Move::kStunned:
+        case Move::kGrabbed:
+        case Move::kHeld:
+        case Move::kKnockedOut:
+        case Move::kKnockedOutDown:
+        case Move::kPatronBeaten:
+        case Move::kGirlBeaten:
+        case Move::kGirlWaiting:
+        case Move::kGirlPickingUp:
+        case Move::kPatronFading:
+        case Move::kPatronFadingOut:
+        case Move::kGirlWon:
+        case Move::kFinished:
             break;
     }
 }
@@ -194,11 +228,11 @@ void Fighter::Hit(const char* impact, bool butt) {
     PlayFighterSound(kCry);
     opponent->StartBloodSpray();
     if (butt)
-        opponent->PlayMove("reactionhit", false, kButted, 0.05f, 0.05f);
-    else if (opponent->move == kStunned)
-        opponent->PlayMove("reactionhit", false, kStunned, 0.1f, 0.3f);
+        opponent->PlayMove("reactionhit", false, Move::kButted, 0.05f, 0.05f);
+    else if (opponent->move == Move::kStunned)
+        opponent->PlayMove("reactionhit", false, Move::kStunned, 0.1f, 0.3f);
     else
-        opponent->PlayMove("reactionhit", false, kReeling, 0.05f, 0.7f);
+        opponent->PlayMove("reactionhit", false, Move::kReeling, 0.05f, 0.7f);
 }
 
 void Fighter::StartBloodSpray() {

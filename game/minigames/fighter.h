@@ -20,7 +20,7 @@ struct RwCamera;
 
 class Fighter {
 public:
-    enum Move : int32_t {
+    enum class Move : int32_t {
         kStance = 0,
         kPause = 1,
         kLeftJab = 2,
@@ -48,8 +48,16 @@ public:
         kFinished = 26
     };
     static constexpr int32_t kHealth = 7;
-    // The intro phase in which both fight.
-    static constexpr int32_t kFighting = 6;
+    // The intro's steps, the same for both fighters; in the last both fight.
+    enum class IntroPhase : int32_t {
+        kStart = 0,
+        kCloseIn = 1,
+        kSettle = 2,
+        kFaceOff = 3,
+        kFirstBlow = 4,
+        kReady = 5,
+        kFighting = 6,
+    };
 
     Fighter() = default;
     virtual ~Fighter();
@@ -63,22 +71,22 @@ public:
     virtual void Update(float dt);
     // The name, the health bar beside it and the blood spray.
     virtual void Render(float x, float y, const std::u16string& name, RwCamera* camera);
-    virtual bool IsDone() const { return move == kKnockedOutDown; }
+    virtual bool IsDone() const { return move == Move::kKnockedOutDown; }
 
     // Looped (keep-time) or once; a one-shot reports its end to ActionDone.
-    void PlayMove(const char* name, bool keepTime, int32_t next, float blendIn = 0.05f,
+    void PlayMove(const char* name, bool keepTime, Move next, float blendIn = 0.05f,
                   float blendOut = 0.5f);
     // True once the one-shot move has run its length.
     bool ActionDone(float dt);
     // False at once with no health left; the last hit knocks out.
     bool TakeHit();
     void SetHitDelay(const char* name);
-    void StartStrike(const char* name, int32_t next);
+    void StartStrike(const char* name, Move next);
     void StartBloodSpray();
     void UpdateBloodSpray();
-    bool Fighting() const { return introPhase == kFighting; }
+    bool Fighting() const { return introPhase == IntroPhase::kFighting; }
 
-    int32_t move = kStance;
+    Move move = Move::kStance;
     Actor* actor = nullptr;
     Fighter* opponent = nullptr;
     float strikeStart = 0.0f;  // 0: no strike pending
@@ -86,7 +94,7 @@ public:
     float sprayStart = 0.0f;  // 0: no spray
     int32_t health = kHealth;
     bool knockedOut = false;
-    int32_t introPhase = 0;
+    IntroPhase introPhase = IntroPhase::kStart;
     std::unique_ptr<ParticleEmitter> blood;  // null without its texture
     float actionLeft = 0.0f;
 
@@ -106,12 +114,12 @@ public:
     // Owns the customer from now on.
     void TakePatron(std::unique_ptr<Actor> patron);
     void Update(float dt) override;
-    bool IsDone() const override { return move == kPatronBeaten; }
+    bool IsDone() const override { return move == Move::kPatronBeaten; }
 
     // The robins out of his world, if they are in one.
     void HideRobins();
     // Beaten and fading: out of his world, the game draws him faded.
-    bool Fading() const { return move == kPatronFadingOut; }
+    bool Fading() const { return move == Move::kPatronFadingOut; }
     // 255 at the fade's start down to 0 at its end.
     uint8_t FadeAlpha() const;
 
@@ -139,7 +147,7 @@ public:
 
     void Reset() override;
     void Update(float dt) override;
-    bool IsDone() const override { return move == kGirlBeaten; }
+    bool IsDone() const override { return move == Move::kGirlBeaten; }
     // Blocks on a quick movement, grabs on the wheel, jabs on the buttons;
     // the device is flushed so that a click counts once.
     void OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed);

@@ -27,10 +27,10 @@
 #include "game/model/shop.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -152,23 +152,23 @@ FoodFrenzy::~FoodFrenzy() { FoodFrenzy::CleanUp(); }
 void FoodFrenzy::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
     if (girl && girl->clump && girl->clump->xform)
-        savedParticipantMatrix = girl->clump->xform->modelling;
+        savedParticipantMatrix_ = girl->clump->xform->modelling;
 }
 
 bool FoodFrenzy::Update(float dt) {
-    RefreshCameraFrame(gameCamera);
-    switch (state) {
-        case kIntro:
-            if (box.TakeTicked()) {
+    RefreshCameraFrame(gameCamera_);
+    switch (state_) {
+        case State::kIntro:
+            if (Box().TakeTicked()) {
                 Accept();
-            } else if (box.TakeCrossed()) {
+            } else if (Box().TakeCrossed()) {
                 if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
-                state = kFinished;
+                state_ = State::kFinished;
             }
             break;
-        case kOrbit:
+        case State::kOrbit:
             UpdateActors(dt);
-            for (const std::unique_ptr<Actor>& actor : actors) {
+            for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
                 auto* customer = dynamic_cast<Customer*>(actor.get());
                 if (!customer || customer->forcedThought != kReactionAngry ||
                     customer->playingAnimation == "angry")
@@ -177,37 +177,37 @@ bool FoodFrenzy::Update(float dt) {
                 customer->SetAnimTime("angry", MiniGames_RandomUnit() * kAngryAdvance);
             }
             Orbit(dt);
-            if (MiniGames_Now() - letterboxStart >= kOrbitSeconds) {
-                orbitEnd = MiniGames_Now();
-                state = kFade;
+            if (MiniGames_Now() - letterboxStart_ >= kOrbitSeconds) {
+                orbitEnd_ = MiniGames_Now();
+                state_ = State::kFade;
             }
             break;
-        case kFade:
+        case State::kFade:
             Orbit(dt);
             break;
-        case kHowToSetUp:
+        case State::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
+        case State::kHowTo:
             HoldParticipant();
-            if (!howTo) {
+            if (!InstructionsOpen()) {
                 SetMusicVolume(kFrenzyHowToVolume);
                 SetFrenzyCursor(false);
-                state = kPlay;
+                state_ = State::kPlay;
             }
             break;
-        case kPlay:
+        case State::kPlay:
             SetMusicVolume(1.0f);
             PlayFrame(dt);
-            if (timeLeft <= 0.0f) {
+            if (timeLeft_ <= 0.0f) {
                 ShowResult();
-                state = kResult;
+                state_ = State::kResult;
             }
             break;
-        case kResult:
-            if (box.TakeTicked()) state = kFinished;
+        case State::kResult:
+            if (Box().TakeTicked()) state_ = State::kFinished;
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
@@ -216,105 +216,115 @@ bool FoodFrenzy::Update(float dt) {
 void FoodFrenzy::Accept() {
     if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
     SetUp(true);
-    RwVec3 centre = participant ? participant->position : RwVec3{};
-    if (shop) shop->GetMiniGameCentre(&centre);
-    centre.y = GirlBoneHeight(participant, kGirlHeightBone) + kOrbitAbove;
-    orbitCentre = centre;
-    if (RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr) {
-        frame->modelling.pos = orbitCentre;
+    RwVec3 centre = Participant() ? Participant()->position : RwVec3{};
+    if (Scene()) Scene()->GetMiniGameCentre(&centre);
+    centre.y = GirlBoneHeight(Participant(), kGirlHeightBone) + kOrbitAbove;
+    orbitCentre_ = centre;
+    if (RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr) {
+        frame->modelling.pos = orbitCentre_;
         RwXform_MarkDirty(frame);
     }
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kFrenzyMusic);
-    if (music) music->Play(true);
-    introStart = letterboxStart = MiniGames_Now();
+    if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kFrenzyMusic);
+    if (music_) music_->Play(true);
+    introStart_ = letterboxStart_ = MiniGames_Now();
     MiniGames_ReadFrameTimerOnce();
-    state = kOrbit;
+    state_ = State::kOrbit;
 }
 
 // The camera circles the centre, looking at it level from its height.
 void FoodFrenzy::Orbit(float dt) {
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     if (!frame) return;
     const float angle = dt * kOrbitTurn * 0.017453292f;
     const RwVec3 at = Horizontal(frame->modelling.at, RwVec3{0.0f, 0.0f, 1.0f});
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const RwVec3 turned{at.x * c + at.z * s, 0.0f, at.z * c - at.x * s};
-    const RwVec3 eye = RwVec3_Sub(orbitCentre, RwVec3_Scale(turned, kOrbitDistance));
-    XformLookAt(frame, &eye, &orbitCentre, nullptr);
+    const RwVec3 eye = RwVec3_Sub(orbitCentre_, RwVec3_Scale(turned, kOrbitDistance));
+    XformLookAt(frame, &eye, &orbitCentre_, nullptr);
 }
 
 void FoodFrenzy::StartHowTo() {
-    InitInstructionsScreen(kFrenzyHowToTexture, gameCamera);
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    InitInstructionsScreen(kFrenzyHowToTexture, gameCamera_);
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         if (!actor || actor->state == kCustomerLeave || actor->state == kCustomerWalking) continue;
         actor->previousState = actor->state;
         actor->state = kCustomerIdle;
         actor->PlayBlended("idle", 0.25f, true);
     }
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
-    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kGirlEyeBone) : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
+    const RwXformMatrix* eyeBone =
+        Participant() ? Participant()->GetBoneMatrix(kGirlEyeBone) : nullptr;
     RwVec3 queue{};
-    if (frame && eyeBone && shop && shop->GetLocator(kFrenzyQueue, &queue, nullptr)) {
+    if (frame && eyeBone && Scene() && Scene()->GetLocator(kFrenzyQueue, &queue, nullptr)) {
         const RwVec3 eye = RwVec3_Add(eyeBone->pos, RwVec3{0.0f, 0.0f, kEyeAbove});
         const RwVec3 target{queue.x, eye.y, queue.z};
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         XformLookAt(frame, &eye, &target, &up);
     }
-    if (continueButton) continueButton->visible = 1;
+    ShowContinueButton();
     SetFrenzyCursor(true);
     MiniGames_ReadFrameTimerOnce();
-    state = kHowTo;
+    state_ = State::kHowTo;
 }
 
 bool FoodFrenzy::SetUp(bool build) {
     if (!build) return true;
-    restoreParticipant = true;
-    ServePoint* first =
-        shop && !shop->Grids().Points().empty() ? shop->Grids().Points()[0].get() : nullptr;
-    if (first && first->girl && first->girl != participant)
-        first->girl->SetInWorld(shop->World(), false);
+    restoreParticipant_ = true;
+    ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
+                            ? Scene()->Grids().Points()[0].get()
+                            : nullptr;
+    if (first && first->girl && first->girl != Participant())
+        first->girl->SetInWorld(Scene()->World(), false);
     ResetParticipantAndShop();
-    if (!hudFont) hudFont = Font_Load(kFrenzyHudFont);
-    consoleTexture = RwTex_Read(kConsoleTexture, nullptr);
-    selectorTexture = RwTex_Read(kSelectorTexture, nullptr);
-    for (int i = 0; i < 2; ++i) reticles[i] = RwTex_Read(kReticles[i], nullptr);
+    if (!hudFont_) hudFont_ = Font_Load(kFrenzyHudFont);
+    consoleTexture_ = RwTex_Read(kConsoleTexture, nullptr);
+    selectorTexture_ = RwTex_Read(kSelectorTexture, nullptr);
+    for (int i = 0; i < 2; ++i) reticles_[i] = RwTex_Read(kReticles[i], nullptr);
     SetFrenzyCursor(false);
-    for (int i = 0; i < kCounts; ++i) emotionIcons[i] = RwTex_Read(kEmotionIcons[i], nullptr);
+    for (int i = 0; i < kCounts; ++i) emotionIcons_[i] = RwTex_Read(kEmotionIcons[i], nullptr);
     PlaceCamera();
     PlaceCustomers();
-    console.Deal(Wishes(), shop ? shop->GetShop() : nullptr);
-    selectedProduct = console.Selected().product;
+    DealConsole();
+    selectedProduct_ = console_.Selected().product;
     return true;
 }
 
+void FoodFrenzy::DealConsole() { console_.Deal(Wishes(), Scene() ? Scene()->GetShop() : nullptr); }
+
+void FoodFrenzy::ShuffleConsole() {
+    console_.Shuffle(Wishes(), Scene() ? Scene()->GetShop() : nullptr);
+}
+
 void FoodFrenzy::PlaceCamera() {
-    CameraFrame* view = shop && !shop->shopCameras.empty() ? shop->shopCameras[0] : nullptr;
-    gameCamera = view ? view->camera : nullptr;
-    if (gameCamera && gameCamera->object.xform) {
-        savedCameraMatrix = gameCamera->object.xform->modelling;
-        savedViewWindow = gameCamera->viewWindow;
+    const CameraFrame* view = Scene() && !Scene()->Cameras().ShopViews().empty()
+                                  ? Scene()->Cameras().ShopViews()[0].get()
+                                  : nullptr;
+    gameCamera_ = view ? view->camera : nullptr;
+    if (gameCamera_ && gameCamera_->object.xform) {
+        savedCameraMatrix_ = gameCamera_->object.xform->modelling;
+        savedViewWindow_ = gameCamera_->viewWindow;
         const float width = float(Ui_ScreenWidth());
         const float height = float(Ui_ScreenHeight());
         const float aspect = height > 0.0f ? width / height : 1.0f;
         const RwVec2 window =
             aspect > 1.0f ? RwVec2{std::tan(kFrenzyHalfView), std::tan(kFrenzyHalfView / aspect)}
                           : RwVec2{std::tan(kFrenzyHalfView * aspect), std::tan(kFrenzyHalfView)};
-        RwCamera_SetViewWindow(gameCamera, &window);
+        RwCamera_SetViewWindow(gameCamera_, &window);
     }
-    const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
-    if (!participant || !spot) return;
+    const RwXformMatrix* spot = Scene() ? Scene()->FindLocator(kGirlSpot) : nullptr;
+    if (!Participant() || !spot) return;
     const RwVec3 facing = RwVec3_Add(spot->pos, spot->at);
-    participant->TeleportTo(&spot->pos, &facing);
+    Participant()->TeleportTo(&spot->pos, &facing);
     const std::string idle = "idle01";
-    participant->UpdateIdle(0.0f, &idle);
+    Participant()->UpdateIdle(0.0f, &idle);
 }
 
 void FoodFrenzy::PlaceCustomers() {
     RwVec3 girlSpot{};
-    const bool facing = shop && shop->GetLocator(kGirlSpot, &girlSpot, nullptr);
+    const bool facing = Scene() && Scene()->GetLocator(kGirlSpot, &girlSpot, nullptr);
     int32_t placed = 0;
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer) continue;
         ClearWish(customer);
@@ -323,7 +333,7 @@ void FoodFrenzy::PlaceCustomers() {
         char name[16];  // "fff" and any int
         std::snprintf(name, sizeof name, "fff%d", placed);
         RwVec3 spot{};
-        if (placed < kSpots && shop && shop->GetLocator(name, &spot, nullptr)) {
+        if (placed < kSpots && Scene() && Scene()->GetLocator(name, &spot, nullptr)) {
             SetWish(customer, PickNewWish());
             customer->TeleportTo(&spot, facing ? &girlSpot : nullptr);
             customer->previousState = customer->state;
@@ -337,13 +347,13 @@ void FoodFrenzy::PlaceCustomers() {
 }
 
 int32_t FoodFrenzy::PickNewWish() {
-    const Shop* owner = shop ? shop->GetShop() : nullptr;
+    const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     if (!owner) return -1;
     std::vector<int32_t> open;
     for (const auto& [id, product] : GetGameTables().products) {
         if (!product || owner->CountMakeable(id, false) <= 0) continue;
         bool wished = false;
-        for (const std::unique_ptr<Actor>& actor : actors) {
+        for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
             const auto* customer = dynamic_cast<const Customer*>(actor.get());
             wished = wished || (customer && FirstWish(customer) == id);
         }
@@ -355,7 +365,7 @@ int32_t FoodFrenzy::PickNewWish() {
 
 std::vector<int32_t> FoodFrenzy::Wishes() const {
     std::vector<int32_t> wishes;
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : Actors()) {
         const auto* customer = dynamic_cast<const Customer*>(actor.get());
         if (customer && HasWish(customer)) wishes.push_back(FirstWish(customer));
     }
@@ -363,8 +373,8 @@ std::vector<int32_t> FoodFrenzy::Wishes() const {
 }
 
 void FoodFrenzy::HoldParticipant() {
-    const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
-    RwXform* frame = participant && participant->clump ? participant->clump->xform : nullptr;
+    const RwXformMatrix* spot = Scene() ? Scene()->FindLocator(kGirlSpot) : nullptr;
+    RwXform* frame = Participant() && Participant()->clump ? Participant()->clump->xform : nullptr;
     if (!spot || !frame) return;
     RwXformMatrix held = RwXformMatrix_Identity();
     const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
@@ -378,24 +388,25 @@ void FoodFrenzy::HoldParticipant() {
 void FoodFrenzy::PlayFrame(float dt) {
     FollowParticipant();
     UpdateCustomers(dt);
-    timeLeft -= dt;
+    timeLeft_ -= dt;
     UpdateProjectiles(dt);
-    for (const RwVec3& spot : freeSpots) SpawnCustomer(spot);
-    freeSpots.clear();
-    if (shuffleTime > 0.0f) {
-        shuffleTime -= dt;
-        console.Shuffle(Wishes(), shop ? shop->GetShop() : nullptr);
-        if (shuffleTime < 0.0f) selectedProduct = console.Selected().product;
+    for (const RwVec3& spot : freeSpots_) SpawnCustomer(spot);
+    freeSpots_.clear();
+    if (shuffleTime_ > 0.0f) {
+        shuffleTime_ -= dt;
+        ShuffleConsole();
+        if (shuffleTime_ < 0.0f) selectedProduct_ = console_.Selected().product;
     }
 }
 
 // From her eyes, a little right of and below them, looking where she faces.
 void FoodFrenzy::FollowParticipant() {
-    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
-    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kGirlEyeBone) : nullptr;
+    RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
+    const RwXformMatrix* eyeBone =
+        Participant() ? Participant()->GetBoneMatrix(kGirlEyeBone) : nullptr;
     if (!frame || !eyeBone) return;
     const RwVec3 eye = eyeBone->pos;
-    const RwVec3 look = Horizontal(participant->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
+    const RwVec3 look = Horizontal(Participant()->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
     const RwVec3 target = RwVec3_Add(eye, look);
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix m{};
@@ -409,11 +420,11 @@ void FoodFrenzy::FollowParticipant() {
 // The customers hurry in the last half minute; their patience runs in
 // real time.
 void FoodFrenzy::UpdateCustomers(float dt) {
-    const float speed = timeLeft < kFastestFrom  ? kFastestCustomer
-                        : timeLeft < kFasterFrom ? kFaster
-                                                 : 1.0f;
-    for (size_t i = 0; i < actors.size();) {
-        auto* customer = dynamic_cast<Customer*>(actors[i].get());
+    const float speed = timeLeft_ < kFastestFrom  ? kFastestCustomer
+                        : timeLeft_ < kFasterFrom ? kFaster
+                                                  : 1.0f;
+    for (size_t i = 0; i < OwnedActors().size();) {
+        auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
         if (!customer) {
             ++i;
             continue;
@@ -422,17 +433,17 @@ void FoodFrenzy::UpdateCustomers(float dt) {
         if (Waiting(customer)) {
             customer->spotTimer -= dt;
             if (customer->spotTimer <= 0.0f && HasWish(customer)) {
-                ++counts[kAngry];
+                ++counts_[kAngry];
                 SendAway(customer, kReactionAngry);
             }
         }
         if (customer->state == kCustomerGone) {
-            for (Projectile& p : projectiles)
+            for (Projectile& p : projectiles_)
                 if (p.target == customer) p.target = nullptr;
-            shop->ForgetActor(customer);
-            shop->ReleaseFromStaff(customer);
+            Scene()->ForgetActor(customer);
+            Scene()->ReleaseFromStaff(customer);
             ShopScene::TakeOutOfWorld(customer);
-            actors.erase(actors.begin() + long(i));
+            OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;
         }
         ++i;
@@ -444,21 +455,21 @@ void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
     customer->previousState = customer->state;
     customer->state = kCustomerLeave;
     ClearWish(customer);
-    freeSpots.push_back(customer->position);
+    freeSpots_.push_back(customer->position);
 }
 
 void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
-    if (!shop) return;
+    if (!Scene()) return;
     Patron* made = nullptr;
-    shop->RequestCustomer(0, nullptr, &made, nullptr);
+    Scene()->RequestCustomer(0, nullptr, &made, nullptr);
     if (!made) return;
     // The game, not the scene, runs it from now on.
-    shop->Customers().Release(made);
-    actors.emplace_back(made);
+    Scene()->Customers().Release(made);
+    OwnedActors().emplace_back(made);
     SetWish(made, PickNewWish());
     RwVec3 queue{};
     RwVec3 queueLook{0.0f, 0.0f, 1.0f};
-    shop->GetLocator(kFrenzyQueue, &queue, &queueLook);
+    Scene()->GetLocator(kFrenzyQueue, &queue, &queueLook);
     const RwVec3 look = RwVec3_Add(spot, queueLook);
     made->WalkTo(&spot, &look, nullptr);
     made->previousState = made->state;
@@ -471,7 +482,7 @@ Customer* FoodFrenzy::AimedCustomer(const RwLine& ray, bool* upper, RwVec3* poin
     RwVec3_Normalise(&d, &span);
     Customer* best = nullptr;
     float bestDistance = 0.0f;
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || !Waiting(customer)) continue;
         RwBounds3 lower{};
@@ -494,11 +505,11 @@ Customer* FoodFrenzy::AimedCustomer(const RwLine& ray, bool* upper, RwVec3* poin
 Customer* FoodFrenzy::CustomerUnder(int x, int y) {
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
-    if (!gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return nullptr;
+    if (!gameCamera_ || !RwCamera_GetPixelRay(gameCamera_, &ray, &pixel)) return nullptr;
     RwVec3 d{};
     const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
     RwVec3_Normalise(&d, &span);
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || customer->state == kCustomerWalking) continue;
         RwBounds3 bounds{};
@@ -510,21 +521,21 @@ Customer* FoodFrenzy::CustomerUnder(int x, int y) {
 }
 
 void FoodFrenzy::ThrowProduct(int x, int y) {
-    RpClump* model = shop ? shop->FindProductModel(selectedProduct) : nullptr;
+    RpClump* model = Scene() ? Scene()->FindProductModel(selectedProduct_) : nullptr;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
-    if (!model || !gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return;
+    if (!model || !gameCamera_ || !RwCamera_GetPixelRay(gameCamera_, &ray, &pixel)) return;
     RpClump* clump = RpClump_Clone(model);
     if (!clump) return;
     RwVec3 d{};
     const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
     RwVec3_Normalise(&d, &span);
     Projectile p;
-    p.product = selectedProduct;
+    p.product = selectedProduct_;
     p.clump = clump;
     RwVec3 hit{};
     p.target = AimedCustomer(ray, &p.upper, &hit);
-    const RwXformMatrix* eye = RwXform_GetWorldMatrix(gameCamera->object.xform);
+    const RwXformMatrix* eye = RwXform_GetWorldMatrix(gameCamera_->object.xform);
     float h = kFlatSpeed;
     float u = kFlatLift;
     if (p.target) {
@@ -535,17 +546,17 @@ void FoodFrenzy::ThrowProduct(int x, int y) {
     }
     p.velocity = RwVec3{d.x * h, u, d.z * h};
     RwXform_Transform(clump->xform, eye, RW_COMBINE_REPLACE);
-    if (shop->World()) RpWorld_AddClump(shop->World(), clump);
-    projectiles.push_back(p);
-    --console.Selected().stock;
-    if (shop->GetShop()) shop->GetShop()->MakeProduct(selectedProduct);
+    if (Scene()->World()) RpWorld_AddClump(Scene()->World(), clump);
+    projectiles_.push_back(p);
+    --console_.Selected().stock;
+    if (Scene()->GetShop()) Scene()->GetShop()->MakeProduct(selectedProduct_);
     if (gSoundInterface) gSoundInterface->PlayOnce(kThrowSound);
 }
 
 void FoodFrenzy::UpdateProjectiles(float dt) {
     const RwVec3 spinAxis{0.8f, -0.2f, 0.0f};
-    for (size_t i = 0; i < projectiles.size();) {
-        Projectile& p = projectiles[i];
+    for (size_t i = 0; i < projectiles_.size();) {
+        Projectile& p = projectiles_[i];
         p.velocity.y -= kGravity * dt;
         if (RwXform* frame = p.clump ? p.clump->xform : nullptr) {
             const RwVec3 centre = frame->modelling.pos;
@@ -565,7 +576,7 @@ void FoodFrenzy::UpdateProjectiles(float dt) {
             if (RpWorld* world = RpClump_GetWorld(p.clump)) RpWorld_RemoveClump(world, p.clump);
             RpClump_Destroy(p.clump);
         }
-        projectiles.erase(projectiles.begin() + long(i));
+        projectiles_.erase(projectiles_.begin() + long(i));
     }
 }
 
@@ -574,12 +585,12 @@ void FoodFrenzy::Decide(const Projectile& p) {
     Customer* customer = p.target;
     int32_t reaction = kReactionAngry;
     if (FirstWish(customer) != p.product) {
-        ++counts[kAngry];
+        ++counts_[kAngry];
     } else if (customer->spotTimer > kHappyPatience) {
-        ++counts[kHappy];
+        ++counts_[kHappy];
         reaction = kReactionHappy;
     } else {
-        ++counts[kNeutral];
+        ++counts_[kNeutral];
         reaction = kReactionNeutral;
     }
     const ProductDef* product = GetProductDef(p.product);
@@ -591,102 +602,103 @@ void FoodFrenzy::Decide(const Projectile& p) {
 }
 
 void FoodFrenzy::ShowResult() {
-    const int32_t score = 2 * counts[kHappy] + counts[kNeutral] - counts[kAngry];
-    const int32_t total = counts[kAngry] + counts[kNeutral] + counts[kHappy];
-    std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts[kHappy])
+    const int32_t score = 2 * counts_[kHappy] + counts_[kNeutral] - counts_[kAngry];
+    const int32_t total = counts_[kAngry] + counts_[kNeutral] + counts_[kHappy];
+    std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts_[kHappy])
                           : total > 0 ? Unicode::GetText(kTextSome, total)
                                       : Unicode::GetText(kTextNone);
     text += Unicode::GetText(score > 0 ? kTextFrenzyScore : kTextLoss, std::abs(score));
-    box.Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
-    if (shop && shop->GetShop()) shop->GetShop()->AddReputation(float(score));
+    Box().Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(float(score));
 }
 
 bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
-    if (shuffleTime > 0.0f || !down) return false;
+    if (shuffleTime_ > 0.0f || !down) return false;
     switch (key) {
         case KeyCode::A:
-            console.SelectLeft();
+            console_.SelectLeft();
             break;
         case KeyCode::D:
-            console.SelectRight();
+            console_.SelectRight();
             break;
         case KeyCode::Space:
-            shuffleTime = kShuffleTime;
+            shuffleTime_ = kShuffleTime;
             break;
         default:
             return false;
     }
-    selectedProduct = console.Selected().product;
+    selectedProduct_ = console_.Selected().product;
     return true;
 }
 
 bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     const int x = Ui_PointerX();
     const int y = Ui_PointerY();
     const int height = Ui_ScreenHeight();
     if (pressed == kFrenzyLeftButton) {
-        const int32_t slot = shuffleTime > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
+        const int32_t slot = shuffleTime_ > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
         if (slot != -1) {
-            console.selected = slot;
-            selectedProduct = console.Selected().product;
+            console_.selected = slot;
+            selectedProduct_ = console_.Selected().product;
             return true;
         }
         if (FrenzyConsole::OnConsole(x, y, height)) return true;
-        if (shuffleTime <= 0.0f && console.Selected().stock > 0) throwArmed = true;
+        if (shuffleTime_ <= 0.0f && console_.Selected().stock > 0) throwArmed_ = true;
         return false;
     }
-    if (released == kFrenzyLeftButton && throwArmed) {
-        throwArmed = false;
-        if (console.Selected().stock > 0) ThrowProduct(x, y);
+    if (released == kFrenzyLeftButton && throwArmed_) {
+        throwArmed_ = false;
+        if (console_.Selected().stock > 0) ThrowProduct(x, y);
         return true;
     }
-    if (pressed == 0 && released == 0) pointerOnCustomer = CustomerUnder(x, y) != nullptr;
+    if (pressed == 0 && released == 0) pointerOnCustomer_ = CustomerUnder(x, y) != nullptr;
     return false;
 }
 
 void FoodFrenzy::SetMusicVolume(float volume) {
-    if (music) music->SetVolume(volume);
+    if (music_) music_->SetVolume(volume);
 }
 
 void FoodFrenzy::ReleaseResources() {
     SetFrenzyCursor(true);
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
-    Font_Release(hudFont);
-    ReleaseTexture(consoleTexture);
-    ReleaseTexture(selectorTexture);
-    for (RwTex*& texture : reticles) ReleaseTexture(texture);
-    for (RwTex*& texture : emotionIcons) ReleaseTexture(texture);
-    if (gameCamera && gameCamera->object.xform) {
-        RwXform_Transform(gameCamera->object.xform, &savedCameraMatrix, RW_COMBINE_REPLACE);
-        RwCamera_SetViewWindow(gameCamera, &savedViewWindow);
+    Font_Release(hudFont_);
+    ReleaseTexture(consoleTexture_);
+    ReleaseTexture(selectorTexture_);
+    for (RwTex*& texture : reticles_) ReleaseTexture(texture);
+    for (RwTex*& texture : emotionIcons_) ReleaseTexture(texture);
+    if (gameCamera_ && gameCamera_->object.xform) {
+        RwXform_Transform(gameCamera_->object.xform, &savedCameraMatrix_, RW_COMBINE_REPLACE);
+        RwCamera_SetViewWindow(gameCamera_, &savedViewWindow_);
     }
-    gameCamera = nullptr;
-    for (Projectile& p : projectiles) {
+    gameCamera_ = nullptr;
+    for (Projectile& p : projectiles_) {
         if (!p.clump) continue;
         if (RpWorld* world = RpClump_GetWorld(p.clump)) RpWorld_RemoveClump(world, p.clump);
         RpClump_Destroy(p.clump);
     }
-    projectiles.clear();
+    projectiles_.clear();
 }
 
 bool FoodFrenzy::CleanUp() {
-    if (!shop) return MiniGameFrame::CleanUp();
+    if (!Scene()) return MiniGameFrame::CleanUp();
     ReleaseResources();
-    ServePoint* first = !shop->Grids().Points().empty() ? shop->Grids().Points()[0].get() : nullptr;
-    if (first && first->girl && first->girl != participant && !first->girl->GetWorld())
-        first->girl->SetInWorld(shop->World(), true);
-    if (restoreParticipant && participant) {
-        if (participant->clump && participant->clump->xform)
-            RwXform_Transform(participant->clump->xform, &savedParticipantMatrix,
+    ServePoint* first =
+        !Scene()->Grids().Points().empty() ? Scene()->Grids().Points()[0].get() : nullptr;
+    if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld())
+        first->girl->SetInWorld(Scene()->World(), true);
+    if (restoreParticipant_ && Participant()) {
+        if (Participant()->clump && Participant()->clump->xform)
+            RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix_,
                               RW_COMBINE_REPLACE);
-        participant->ResetToIdle();
-        participant->ReturnToPost();
-        restoreParticipant = false;
+        Participant()->ResetToIdle();
+        Participant()->ReturnToPost();
+        restoreParticipant_ = false;
     }
     return MiniGameFrame::CleanUp();
 }

@@ -22,7 +22,7 @@ struct RwTex;
 
 class FoodFrenzy : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntro = 1,
         kOrbit = 2,
         kFade = 3,
@@ -57,7 +57,7 @@ public:
     void SetParticipant(Zinnet* girl) override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
     // A product the shop can make now that no customer of the game wishes
     // for, at random; -1 when there is none.
@@ -70,37 +70,61 @@ public:
     // The first wishes of the customers that have one, in list order.
     std::vector<int32_t> Wishes() const;
 
-    int32_t state = kIntro;
-    float introStart = 0.0f;
-    float orbitEnd = 0.0f;
-    float letterboxStart = 0.0f;
-    RwVec3 orbitCentre{};
-    int hudFont = 0;
-    OggInterface* music = nullptr;
-    RwXformMatrix savedParticipantMatrix{};
-    RwXformMatrix savedCameraMatrix{};
-    RwVec2 savedViewWindow{};
-    RwCamera* gameCamera = nullptr;  // the shop's first camera, borrowed
-    RwTex* consoleTexture = nullptr;
-    RwTex* selectorTexture = nullptr;
-    FrenzyConsole console;
-    int32_t selectedProduct = -1;
-    bool throwArmed = false;
-    int32_t lastBeepSecond = 10;
-    float timeLeft = kPlayTime;
-    int32_t counts[kCounts] = {};
-    RwTex* emotionIcons[kCounts] = {};
-    RwTex* reticles[2] = {};
-    bool pointerOnCustomer = false;
-    bool restoreParticipant = false;
-    std::vector<Projectile> projectiles;
-    float shuffleTime = -1.0f;
-    std::vector<RwVec3> freeSpots;
+    State CurrentState() const { return state_; }
+    // The shop's first camera the game looks through, borrowed.
+    RwCamera* GameCamera() const { return gameCamera_; }
+    // The point the intro's camera circles.
+    const RwVec3& OrbitCentre() const { return orbitCentre_; }
+    const FrenzyConsole& Console() const { return console_; }
+    // The product a throw sends: the selected slot's once a shuffle is over.
+    int32_t SelectedProduct() const { return selectedProduct_; }
+    // The next left click throws.
+    bool ThrowArmed() const { return throwArmed_; }
+    float ShuffleTimeLeft() const { return shuffleTime_; }
+    float TimeLeft() const { return timeLeft_; }
+    const std::vector<Projectile>& Projectiles() const { return projectiles_; }
+    // Customers sent away angry, neutral or happy.
+    int32_t CountOf(Count reaction) const { return counts_[reaction]; }
+    // The spots of customers sent away, filled again next frame.
+    const std::vector<RwVec3>& FreeSpots() const { return freeSpots_; }
 
 private:
+    friend class FoodFrenzyTestSeam;
+
+    State state_ = State::kIntro;
+    float introStart_ = 0.0f;
+    float orbitEnd_ = 0.0f;
+    float letterboxStart_ = 0.0f;
+    RwVec3 orbitCentre_{};
+    int hudFont_ = 0;
+    OggInterface* music_ = nullptr;
+    RwXformMatrix savedParticipantMatrix_{};
+    RwXformMatrix savedCameraMatrix_{};
+    RwVec2 savedViewWindow_{};
+    RwCamera* gameCamera_ = nullptr;  // the shop's first camera, borrowed
+    RwTex* consoleTexture_ = nullptr;
+    RwTex* selectorTexture_ = nullptr;
+    FrenzyConsole console_;
+    int32_t selectedProduct_ = -1;
+    bool throwArmed_ = false;
+    int32_t lastBeepSecond_ = 10;
+    float timeLeft_ = kPlayTime;
+    int32_t counts_[kCounts] = {};
+    RwTex* emotionIcons_[kCounts] = {};
+    RwTex* reticles_[2] = {};
+    bool pointerOnCustomer_ = false;
+    bool restoreParticipant_ = false;
+    std::vector<Projectile> projectiles_;
+    float shuffleTime_ = -1.0f;
+    std::vector<RwVec3> freeSpots_;
+
     void Accept();
     void Orbit(float dt);
     void StartHowTo();
+    // The console's three slots dealt from the waiting customers' wishes, or
+    // re-dealt from the first four but one while it shuffles.
+    void DealConsole();
+    void ShuffleConsole();
     void PlaceCamera();
     void HoldParticipant();
     void PlaceCustomers();

@@ -55,31 +55,35 @@ void PrintText(float x, float y, const std::u16string& text) {
 }  // namespace
 
 bool FoodFrenzy::Render() {
-    RpWorld* world = shop ? shop->World() : nullptr;
-    const bool own = state == kOrbit || state == kFade || state == kHowTo || state == kPlay;
-    RwCamera* camera = own ? gameCamera : shop ? shop->currentCamera : nullptr;
+    RpWorld* world = Scene() ? Scene()->World() : nullptr;
+    const bool own = state_ == State::kOrbit || state_ == State::kFade || state_ == State::kHowTo ||
+                     state_ == State::kPlay;
+    RwCamera* camera = own ? gameCamera_ : Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    switch (state) {
-        case kOrbit:
+    switch (state_) {
+        case State::kOrbit:
             DrawFrenzyWorld(camera, world);
-            DrawLetterbox(camera, letterboxStart);
+            DrawLetterbox(camera, letterboxStart_);
             break;
-        case kFade:
+        case State::kFade:
             DrawFrenzyWorld(camera, world);
-            DrawLetterbox(camera, letterboxStart);
-            if (FadeOut(camera, kFrenzyHudFadeSeconds)) state = kHowToSetUp;
+            DrawLetterbox(camera, letterboxStart_);
+            if (FadeOut(camera, kFrenzyHudFadeSeconds)) state_ = State::kHowToSetUp;
             break;
-        case kHowTo:
-            if (howTo) {
+        case State::kHowTo:
+            if (InstructionsOpen()) {
                 ClearCameraToBlack(camera);
                 DrawPanelText(Unicode::GetText(kTextFrenzyHowTo));
             }
             break;
-        case kPlay:
+        case State::kPlay:
             DrawFrenzyWorld(camera, world);
             RenderPlay();
             break;
-        default:
+        case State::kIntro:
+        case State::kHowToSetUp:
+        case State::kResult:
+        case State::kFinished:
             DrawFrenzyWorld(camera, world);
             break;
     }
@@ -88,13 +92,14 @@ bool FoodFrenzy::Render() {
 }
 
 void FoodFrenzy::RenderPlay() {
-    for (const std::unique_ptr<Actor>& actor : actors) {
+    for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
         if (!customer || customer->state == kCustomerWalking || !customer->visitProfile ||
             customer->visitProfile->favourites.empty())
             continue;
-        shop->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
-        shop->ShowThoughtIcon(customer->visitProfile->favourites.front(), kProductIcon, customer);
+        Scene()->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
+        Scene()->ShowThoughtIcon(customer->visitProfile->favourites.front(), kProductIcon,
+                                 customer);
     }
     RenderConsole(float(Ui_ScreenHeight()));
     RenderCounts();
@@ -104,21 +109,21 @@ void FoodFrenzy::RenderPlay() {
 
 void FoodFrenzy::RenderConsole(float height) {
     DrawTexturedRect(0.0f, height - float(FrenzyConsole::kHeight), float(FrenzyConsole::kWidth),
-                     float(FrenzyConsole::kHeight), consoleTexture, 255, gameCamera, 0.0f, 0.0f,
+                     float(FrenzyConsole::kHeight), consoleTexture_, 255, gameCamera_, 0.0f, 0.0f,
                      1.0f, 1.0f, nullptr);
-    DrawTexturedRect(float(console.selected) * kFrenzySlotStep + kFrenzySlotLeft,
-                     height - kSelectorTop, kSelectorSide, kSelectorSide, selectorTexture,
-                     kSelectorAlpha, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
-    const int previous = Font_Select(hudFont);
+    DrawTexturedRect(float(console_.selected) * kFrenzySlotStep + kFrenzySlotLeft,
+                     height - kSelectorTop, kSelectorSide, kSelectorSide, selectorTexture_,
+                     kSelectorAlpha, gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    const int previous = Font_Select(hudFont_);
     Text_SetColour(255, 255, 255, 255);
     Text_SetScale(kSlotTextScale);
     for (int32_t i = 0; i < FrenzyConsole::kSlots; ++i) {
-        const FrenzySlot& slot = console.slots[i];
-        RwTex* icon = shop->Assets().ProductIcon(slot.product);
+        const FrenzySlot& slot = console_.slots[i];
+        RwTex* icon = Scene()->Assets().ProductIcon(slot.product);
         if (!icon) continue;
         const float x = kFrenzySlotStep * float(i);
         DrawTexturedRect(x + kFrenzySlotLeft, height - kIconTop, kFrenzyIconSide, kFrenzyIconSide,
-                         icon, 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                         icon, 255, gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         PrintText(x + kStockRight, height - kStockTop,
                   Unicode::GetText(kTextFrenzyCount, slot.stock));
     }
@@ -127,27 +132,27 @@ void FoodFrenzy::RenderConsole(float height) {
 }
 
 void FoodFrenzy::RenderCounts() {
-    const int previous = Font_Select(hudFont);
+    const int previous = Font_Select(hudFont_);
     Text_SetColour(255, 255, 255, 255);
     for (int i = 0; i < kCounts; ++i) {
-        if (emotionIcons[i])
+        if (emotionIcons_[i])
             DrawTexturedRect(kCountIconX, kCountIconY[i], kCountIconSide, kCountIconSide,
-                             emotionIcons[i], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
-        PrintText(kCountX, kCountIconY[i], Unicode::GetText(kTextFrenzyCount, counts[i]));
+                             emotionIcons_[i], 255, gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+        PrintText(kCountX, kCountIconY[i], Unicode::GetText(kTextFrenzyCount, counts_[i]));
     }
     Font_Select(previous);
 }
 
 // Red in the last ten seconds, with a beep at each new seconds value.
 void FoodFrenzy::RenderTimer() {
-    const auto whole = int32_t(timeLeft);
+    const auto whole = int32_t(timeLeft_);
     const int32_t minutes = whole / 60;
     const int32_t seconds = whole % 60;
-    const bool last = minutes == 0 && timeLeft < kFrenzyLastSeconds;
-    const int previous = Font_Select(hudFont);
+    const bool last = minutes == 0 && timeLeft_ < kFrenzyLastSeconds;
+    const int previous = Font_Select(hudFont_);
     if (last) {
-        if (seconds != lastBeepSecond && gSoundInterface) gSoundInterface->PlayOnce(kBeep);
-        lastBeepSecond = seconds;
+        if (seconds != lastBeepSecond_ && gSoundInterface) gSoundInterface->PlayOnce(kBeep);
+        lastBeepSecond_ = seconds;
         Text_SetColour(255, 32, 32, 255);
     } else {
         Text_SetColour(255, 255, 255, 255);
@@ -157,9 +162,9 @@ void FoodFrenzy::RenderTimer() {
 }
 
 void FoodFrenzy::DrawReticle() {
-    RwTex* reticle = reticles[pointerOnCustomer ? 1 : 0];
+    RwTex* reticle = reticles_[pointerOnCustomer_ ? 1 : 0];
     const float x = float(Ui_PointerX()) - kReticleSide / 2.0f;
     const float y = float(Ui_PointerY()) - kReticleSide / 2.0f;
-    DrawTexturedRect(x, y, kReticleSide, kReticleSide, reticle, 255, gameCamera, 0.0f, 0.0f, 1.0f,
+    DrawTexturedRect(x, y, kReticleSide, kReticleSide, reticle, 255, gameCamera_, 0.0f, 0.0f, 1.0f,
                      1.0f, nullptr);
 }

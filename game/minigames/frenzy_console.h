@@ -33,6 +33,7 @@ public:
     void SelectLeft() { selected = (selected + kSlots - 1) % kSlots; }
     void SelectRight() { selected = (selected + 1) % kSlots; }
     FrenzySlot& Selected() { return slots[selected]; }
+    const FrenzySlot& Selected() const { return slots[selected]; }
 
     FrenzySlot slots[kSlots];
     int32_t selected = 0;

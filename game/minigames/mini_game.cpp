@@ -22,9 +22,9 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/minigames/mini_game_random.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -61,83 +61,87 @@ MiniGameFrame::~MiniGameFrame() { MiniGameFrame::CleanUp(); }
 bool MiniGameFrame::SetUp(bool) { return true; }
 
 bool MiniGameFrame::CleanUp() {
-    Font_Release(font);
-    for (std::unique_ptr<Actor>& actor : actors) {
+    Font_Release(font_);
+    for (std::unique_ptr<Actor>& actor : actors_) {
         if (!actor) continue;
         // The doors and the staff keep no pointer to what is deleted.
-        if (shop) {
-            shop->ForgetActor(actor.get());
-            shop->ReleaseFromStaff(actor.get());
+        if (shop_) {
+            shop_->ForgetActor(actor.get());
+            shop_->ReleaseFromStaff(actor.get());
         }
         if (RpWorld* in = actor->GetWorld()) RpWorld_RemoveClump(in, actor->clump);
         actor.reset();
     }
-    actors.clear();
-    delete howTo;
-    howTo = nullptr;
-    continueButton = nullptr;
-    shop = nullptr;
+    actors_.clear();
+    delete howTo_;
+    howTo_ = nullptr;
+    continueButton_ = nullptr;
+    shop_ = nullptr;
     return true;
 }
 
 bool MiniGameFrame::OnKey(KeyboardDevice*, int, bool) { return true; }
 
 bool MiniGameFrame::OnMouse(MouseDevice*, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo) howTo->HandleMouse(dx, dy, wheel, pressed, released, Ui_PointerX(), Ui_PointerY());
+    if (howTo_) howTo_->HandleMouse(dx, dy, wheel, pressed, released, Ui_PointerX(), Ui_PointerY());
     return true;
 }
 
 void MiniGameFrame::InitInstructionsScreen(const char* texture, RwCamera* camera) {
-    delete howTo;
-    howTo = new NinePanel(PanelCorner(Ui_ScreenWidth()), PanelCorner(Ui_ScreenHeight()), kPanelSize,
-                          kPanelSize);
+    delete howTo_;
+    howTo_ = new NinePanel(PanelCorner(Ui_ScreenWidth()), PanelCorner(Ui_ScreenHeight()),
+                           kPanelSize, kPanelSize);
     const RwColour32 white{255, 255, 255, 255};
-    howTo->SetColours(&white, nullptr);
-    howTo->SetTexture(texture);
-    continueButton = new TextButton(kContinueX, kContinueY, kContinueWidth, kContinueHeight, u"");
-    continueButton->LoadHoverLook(kContinueRollOver, nullptr);
-    continueButton->onPress = MakeCallback(this, &MiniGameFrame::CloseInstructions);
-    continueButton->SetVisible(false);
-    howTo->AddChild(continueButton);
+    howTo_->SetColours(&white, nullptr);
+    howTo_->SetTexture(texture);
+    continueButton_ = new TextButton(kContinueX, kContinueY, kContinueWidth, kContinueHeight, u"");
+    continueButton_->LoadHoverLook(kContinueRollOver, nullptr);
+    continueButton_->onPress = MakeCallback(this, &MiniGameFrame::CloseInstructions);
+    continueButton_->SetVisible(false);
+    howTo_->AddChild(continueButton_);
     ClearCameraToBlack(camera);
     if (camera && RwCamera_BeginUpdate(camera)) {
-        howTo->Draw(0.0f, 0.0f, 255);
+        howTo_->Draw(0.0f, 0.0f, 255);
         RwCamera_EndUpdate(camera);
     }
-    Font_Release(font);
-    font = Font_Load(kPanelFont);
+    Font_Release(font_);
+    font_ = Font_Load(kPanelFont);
     if (OggInterface* sting = gMusicManager ? gMusicManager->OpenStream(kSting) : nullptr) {
         sting->Play(false);
         --sting->referenceCount;
     }
 }
 
+void MiniGameFrame::ShowContinueButton() {
+    if (continueButton_) continueButton_->visible = 1;
+}
+
 void MiniGameFrame::CloseInstructions(int32_t) {
     // Called from the button's own press: nothing of the panel is touched
     // after this.
-    NinePanel* panel = howTo;
-    howTo = nullptr;
-    continueButton = nullptr;
+    NinePanel* panel = howTo_;
+    howTo_ = nullptr;
+    continueButton_ = nullptr;
     delete panel;
 }
 
 bool MiniGameFrame::CentreInstructions() {
-    if (!howTo) return true;
-    howTo->x = PanelCorner(Ui_ScreenWidth());
-    howTo->y = PanelCorner(Ui_ScreenHeight());
+    if (!howTo_) return true;
+    howTo_->x = PanelCorner(Ui_ScreenWidth());
+    howTo_->y = PanelCorner(Ui_ScreenHeight());
     return true;
 }
 
 void MiniGameFrame::DrawPanelText(const std::u16string& text) {
-    if (!howTo) return;
-    howTo->Draw(0.0f, 0.0f, 255);
-    const int previous = Font_Select(font);
+    if (!howTo_) return;
+    howTo_->Draw(0.0f, 0.0f, 255);
+    const int previous = Font_Select(font_);
     Text_SetScale(1.0f);
     const int align = Text_SetAlign(0);
     Text_SetColour(255, 255, 255, 255);
     std::u16string wrapped;
     Text_Wrap(wrapped, text.c_str(), kTextWidth);
-    Text_PrintN(static_cast<float>(howTo->x) + kTextLeft, static_cast<float>(howTo->y) + kTextTop,
+    Text_PrintN(static_cast<float>(howTo_->x) + kTextLeft, static_cast<float>(howTo_->y) + kTextTop,
                 wrapped.c_str(), static_cast<int>(wrapped.size()));
     Text_SetAlign(align);
     Font_Select(previous);
@@ -157,14 +161,14 @@ void MiniGameFrame::DrawLetterbox(RwCamera* camera, float startTime) {
 
 bool MiniGameFrame::FadeOut(RwCamera* camera, float seconds) {
     if (!camera) return false;
-    if (fade < 255.0f) {
+    if (fade_ < 255.0f) {
         const MainFramework* app = GetApplication();
-        fade += 255.0f / seconds * (app ? app->frameTime : 0.0f);
+        fade_ += 255.0f / seconds * (app ? app->frameTime : 0.0f);
     }
-    const uint8_t colour[4] = {0, 0, 0, static_cast<uint8_t>(std::min(RoundToInt(fade), 255))};
+    const uint8_t colour[4] = {0, 0, 0, static_cast<uint8_t>(std::min(RoundToInt(fade_), 255))};
     DrawColourRect(camera, 0.0f, 0.0f, static_cast<float>(Ui_ScreenWidth()),
                    static_cast<float>(Ui_ScreenHeight()), colour);
-    return fade >= 255.0f;
+    return fade_ >= 255.0f;
 }
 
 void MiniGameFrame::ClearCameraToBlack(RwCamera* camera) {
@@ -182,17 +186,17 @@ void MiniGameFrame::RefreshCameraFrame(RwCamera* camera) {
 }
 
 void MiniGameFrame::PlaceCameraAtSmacker() {
-    if (!shop || shop->doors.size() < 2) return;
-    const RwVec3 a = shop->doors[0].point;
-    const RwVec3 b = shop->doors[1].point;
+    if (!shop_ || shop_->Doors().List().size() < 2) return;
+    const RwVec3 a = shop_->Doors().List()[0].point;
+    const RwVec3 b = shop_->Doors().List()[1].point;
     RwVec3 d{};
     const RwVec3 ab = RwVec3_Sub(a, b);
     RwVec3_Normalise(&d, &ab);
     RwVec3 side{-d.z, 0.0f, d.x};
     RwVec3 m = RwVec3_Scale(RwVec3_Add(a, b), 0.5f);
-    m.y = BoneHeight(participant);
+    m.y = BoneHeight(participant_);
     RwVec3 smacker{};
-    if (shop->GetLocator("smacker", &smacker, nullptr)) {
+    if (shop_->GetLocator("smacker", &smacker, nullptr)) {
         RwVec3 v{};
         const RwVec3 towards = RwVec3_Sub(smacker, m);
         RwVec3_Normalise(&v, &towards);
@@ -201,32 +205,32 @@ void MiniGameFrame::PlaceCameraAtSmacker() {
             side = RwVec3_Scale(side, -1.0f);
     }
     const RwVec3 target = RwVec3_Add(m, side);
-    BuildLookAtMatrix(&cameraMatrix, &m, &target, nullptr);
+    BuildLookAtMatrix(&cameraMatrix_, &m, &target, nullptr);
 }
 
 void MiniGameFrame::PlaceIntroCamera() {
-    const RwVec3& at = cameraMatrix.at;
-    const RwVec3& pos = cameraMatrix.pos;
-    const float y = BoneHeight(participant);
+    const RwVec3& at = cameraMatrix_.at;
+    const RwVec3& pos = cameraMatrix_.pos;
+    const float y = BoneHeight(participant_);
     const RwVec3 eye{pos.x + at.x * kIntroAhead, y + kIntroAbove, pos.z + at.z * kIntroAhead};
     const RwVec3 target{eye.x, y, eye.z};
     const RwVec3 up = RwVec3_Scale(at, -1.0f);
-    BuildLookAtMatrix(&introCameraMatrix, &eye, &target, &up);
+    BuildLookAtMatrix(&introCameraMatrix_, &eye, &target, &up);
 }
 
 void MiniGameFrame::UpdateActors(float dt) {
     // By index: an actor's update may add another.
-    for (size_t i = 0; i < actors.size(); ++i)
-        if (actors[i]) actors[i]->Update(dt);
+    for (size_t i = 0; i < actors_.size(); ++i)
+        if (actors_[i]) actors_[i]->Update(dt);
 }
 
 void MiniGameFrame::ResetParticipantAndShop() {
-    if (participant) participant->StopAll();
-    if (!shop) return;
+    if (participant_) participant_->StopAll();
+    if (!shop_) return;
     std::vector<Patron*> customers;
-    shop->HandOverCustomers(&customers);
-    for (Patron* customer : customers) actors.emplace_back(customer);
-    shop->ResetCharacters();
+    shop_->HandOverCustomers(&customers);
+    for (Patron* customer : customers) actors_.emplace_back(customer);
+    shop_->ResetCharacters();
 }
 
 float MiniGames_Now() {

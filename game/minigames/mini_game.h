@@ -40,7 +40,7 @@ public:
     // Releases the font, takes the characters out of their worlds and
     // deletes them, deletes the panel and forgets the shop.
     virtual bool CleanUp();
-    virtual void SetParticipant(Zinnet* girl) { participant = girl; }
+    virtual void SetParticipant(Zinnet* girl) { participant_ = girl; }
     virtual bool OnKey(KeyboardDevice* keyboard, int key, bool down);
     virtual bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released);
     // True in the game's final state: the host ends it.
@@ -75,18 +75,46 @@ public:
     // the shop's characters go back to their posts.
     void ResetParticipantAndShop();
 
-    ShopScene* shop = nullptr;
-    Zinnet* participant = nullptr;
-    float fade = 0.0f;
-    PopupBox box;
-    uint8_t savedShopFlag = 0;
-    std::vector<std::unique_ptr<Actor>> actors;
-    RwXformMatrix cameraMatrix{};
-    RwXformMatrix introCameraMatrix{};
+    // The shop the game is played in; null for the game over the city.
+    ShopScene* Scene() const { return shop_; }
+    void SetScene(ShopScene* scene) { shop_ = scene; }
+    Zinnet* Participant() const { return participant_; }
+    // The game's one message box.
+    PopupBox& Box() { return box_; }
+    const PopupBox& Box() const { return box_; }
+    // The shop's mini-game flag as the launch found it, written back at the end.
+    uint8_t SavedShopFlag() const { return savedShopFlag_; }
+    void RememberShopFlag(uint8_t flag) { savedShopFlag_ = flag; }
+    // The characters the game owns: the shop's customers handed over.
+    const std::vector<std::unique_ptr<Actor>>& Actors() const { return actors_; }
+    // Where PlaceCameraAtSmacker and PlaceIntroCamera put the camera.
+    const RwXformMatrix& SmackerCameraMatrix() const { return cameraMatrix_; }
+    const RwXformMatrix& IntroCameraMatrix() const { return introCameraMatrix_; }
+    // The how-to panel and its continue button; null before it opens and
+    // once continue was pressed.
+    NinePanel* HowTo() const { return howTo_; }
+    TextButton* ContinueButton() const { return continueButton_; }
+    bool InstructionsOpen() const { return howTo_ != nullptr; }
+    int PanelFont() const { return font_; }
+
+protected:
+    std::vector<std::unique_ptr<Actor>>& OwnedActors() { return actors_; }
+    // The panel's continue button, hidden until the game is ready to go on.
+    void ShowContinueButton();
+
+private:
+    ShopScene* shop_ = nullptr;
+    Zinnet* participant_ = nullptr;
+    float fade_ = 0.0f;
+    PopupBox box_;
+    uint8_t savedShopFlag_ = 0;
+    std::vector<std::unique_ptr<Actor>> actors_;
+    RwXformMatrix cameraMatrix_{};
+    RwXformMatrix introCameraMatrix_{};
     // Owned; null before it opens and once continue was pressed.
-    NinePanel* howTo = nullptr;
-    TextButton* continueButton = nullptr;  // the panel's child
-    int font = 0;
+    NinePanel* howTo_ = nullptr;
+    TextButton* continueButton_ = nullptr;  // the panel's child
+    int font_ = 0;
 };
 
 // The application's total time, the games' clock; 0 without one.

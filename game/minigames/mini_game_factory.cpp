@@ -1,14 +1,14 @@
 #include "game/minigames/mini_game_factory.h"
 
 #include "game/minigames/chopper_game.h"
+#include "game/minigames/dice_gamble.h"
 #include "game/minigames/food_frenzy.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/patron_pounding.h"
 #include "game/minigames/pda_virus.h"
+#include "game/minigames/rat_siege.h"
 #include "game/minigames/robbery.h"
 #include "game/minigames/staff_walk_out.h"
-#include "game/minigames/zedeza_duzuva.h"
-#include "game/minigames/zoz_iduzi.h"
 #include "game/shop/mini_game_host.h"
 
 std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {

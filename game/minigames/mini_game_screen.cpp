@@ -15,8 +15,8 @@
 #include "game/model/shop.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ constexpr int kTickAndCross = 2;
 // Confrontation plus its outfit bonus above this plays the robbery strong.
 constexpr uint32_t kStrongConfrontation = 60;
 
-bool Busy(const Zinnet* girl) {
-    return girl->duty == Worker::kDutyUpkeep || girl->duty == Worker::kDutyGrill;
-}
+bool Busy(const Zinnet* girl) { return !girl->ServesAtCounter(); }
 
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
     Zinnet* lastFree = nullptr;
@@ -47,7 +45,7 @@ Zinnet* ChooseNoted(const std::vector<Zinnet*>& girls, int32_t noted) {
     if (noted == -1) return nullptr;
     Zinnet* found = nullptr;
     for (Zinnet* girl : girls)
-        if (girl && girl->id == noted) found = girl;
+        if (girl && girl->RecordId() == noted) found = girl;
     return found;
 }
 
@@ -105,7 +103,7 @@ MiniGameScreen::~MiniGameScreen() = default;
 bool MiniGameScreen::Cleanup() {
     ReleasePause();
     game_.reset();
-    scene = nullptr;
+    SetScene(nullptr);
     return true;
 }
 
@@ -115,7 +113,7 @@ bool MiniGameScreen::Update(float dt) {
     game_->Update(app && app->menuOpen ? 0.0f : dt);
     // The intro's answer (or the in-game menu) has lifted it.
     if (!app || !app->menuOpen) holdsPause_ = false;
-    if (game_ && (game_->IsFinished() || finished == 1)) End();
+    if (game_ && (game_->IsFinished() || HasEnded())) End();
     return true;
 }
 
@@ -136,7 +134,7 @@ bool MiniGameScreen::OnActivate(bool on) {
             tutorial->OnActivate(false);
         }
         if (auto* menu = dynamic_cast<InGameMenu*>(GetScreenById(ScreenId::InGameMenu)))
-            menu->GoToState(InGameMenu::kPopAll);
+            menu->GoToState(InGameMenu::StackPop::All);
     }
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
     if (city && city->visible) city->SetAmbientLifeVisible(!on);
@@ -174,7 +172,7 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     if (type == kChopper) shopScene = nullptr;
     Freeze(shopScene, girl);
     type_ = type;
-    scene = shopScene;
+    SetScene(shopScene);
     game_ = std::move(made);
     // The frenzy's intro waits paused; its answer clears the flag.
     if (type == kFoodFrenzy)
@@ -183,10 +181,10 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
             holdsPause_ = true;
         }
     ShowIntro(girl, strong);
-    game_->shop = shopScene;
+    game_->SetScene(shopScene);
     game_->SetParticipant(girl);
     if (shopScene) {
-        game_->savedShopFlag = shopScene->GetShop()->miniGame;
+        game_->RememberShopFlag(shopScene->GetShop()->miniGame);
         shopScene->GetShop()->miniGame = 1;
         if (Screen* view = ViewOf(shopScene)) view->SetShown(false);
     }
@@ -195,14 +193,14 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
 
 void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
     if (shopScene) {
-        if (shopScene->currentCamera &&
-            RwCamera_GetWorld(shopScene->currentCamera) != shopScene->World())
+        if (shopScene->Cameras().Current() &&
+            RwCamera_GetWorld(shopScene->Cameras().Current()) != shopScene->World())
             shopScene->ToggleKitchenCamera();
         if (Company* company = GetGame().company.get())
             company->SetCurrentShop(shopScene->GetShop());
     }
     if (girl) {
-        girl->inMiniGame = 1;
+        girl->JoinMiniGame(true);
         girl->RemoveBag();
         girl->RemoveMop();
         savedAnimationSpeed_ = girl->speed;
@@ -222,15 +220,15 @@ void MiniGameScreen::ShowIntro(Zinnet* girl, bool strong) {
     const int text = IntroText(type_);
     if (text == 0) return;
     if (type_ == kRobbery && !strong) {
-        game_->box.Show(Unicode::GetText(kWeakRobberyText).c_str(), kTickOnly, true, nullptr,
-                        nullptr);
+        game_->Box().Show(Unicode::GetText(kWeakRobberyText).c_str(), kTickOnly, true, nullptr,
+                          nullptr);
         return;
     }
     const int buttons = type_ == kChopper || type_ == kStaffWalkOut ? kTickOnly : kTickAndCross;
     const std::u16string prompt = type_ == kStaffWalkOut && girl
                                       ? Unicode::GetText(text, girl->GetName())
                                       : Unicode::GetText(text);
-    game_->box.Show(prompt.c_str(), buttons, true, nullptr, nullptr);
+    game_->Box().Show(prompt.c_str(), buttons, true, nullptr, nullptr);
 }
 
 void MiniGameScreen::ReleasePause() {
@@ -241,25 +239,25 @@ void MiniGameScreen::ReleasePause() {
 
 void MiniGameScreen::GiveBack() {
     ReleasePause();
-    if (Zinnet* girl = game_ ? game_->participant : nullptr) {
+    if (Zinnet* girl = game_ ? game_->Participant() : nullptr) {
         girl->speed = savedAnimationSpeed_;
-        girl->inMiniGame = 0;
+        girl->JoinMiniGame(false);
     }
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
-    if (scene && game_) {
-        if (scene->GetShop()) scene->GetShop()->miniGame = game_->savedShopFlag;
-        scene->Customers().ForgetParticipant();
-        if (Screen* view = ViewOf(scene)) view->SetShown(true);
+    if (ShopScene* shopScene = Scene(); shopScene && game_) {
+        if (shopScene->GetShop()) shopScene->GetShop()->miniGame = game_->SavedShopFlag();
+        shopScene->Customers().ForgetParticipant();
+        if (Screen* view = ViewOf(shopScene)) view->SetShown(true);
     }
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(savedSpeed_);
     game_.reset();
-    scene = nullptr;
+    SetScene(nullptr);
 }
 
 void MiniGameScreen::End() {
     const int endedType = type_;
     GiveBack();
-    finished = 1;
+    MarkEnded();
     MainFramework* app = GetApplication();
     if (!app) return;
     if (app->screens) app->screens->Back();

@@ -34,7 +34,7 @@ public:
     // The scene frees its per-visit objects: everything End gives back is
     // given back, without leaving the mode (the caller sets it).
     void CleanupGame() override;
-    void End();
+    void End() override;
 
     MiniGameFrame* Game() const { return game_.get(); }
     int Type() const { return type_; }

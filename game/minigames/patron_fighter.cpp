@@ -75,92 +75,108 @@ void PatronFighter::Update(float dt) {
 void PatronFighter::Intro(float dt) {
     if (!actor || !opponent || !opponent->actor) return;
     switch (introPhase) {
-        case 0:
+        case IntroPhase::kStart:
             actor->TurnToward(&opponent->actor->position);
-            introPhase = 1;
+            introPhase = IntroPhase::kCloseIn;
             break;
-        case 2:
+        case IntroPhase::kSettle:
             if (!actor->settled) break;
             actor->StopMainAnim(0.25f);
             PlayMove("angry", true, move, 0.25f, 0.25f);
-            introPhase = 3;
+            introPhase = IntroPhase::kFaceOff;
             break;
-        case 3:
-            if (move != kReeling) break;
+        case IntroPhase::kFaceOff:
+            if (move != Move::kReeling) break;
             actor->StopMainAnim(0.25f);
             PlayMove("reactionhit", false, move, 0.05f, 0.3f);
-            introPhase = 4;
+            introPhase = IntroPhase::kFirstBlow;
             break;
-        case 4:
+        case IntroPhase::kFirstBlow:
             if (!ActionDone(dt)) break;
-            PlayMove("fightidle", true, kStance);
-            introPhase = 5;
+            PlayMove("fightidle", true, Move::kStance);
+            introPhase = IntroPhase::kReady;
             break;
-        default:
+        case IntroPhase::kCloseIn:
+        case IntroPhase::kReady:
+        case IntroPhase::kFighting:
             break;
     }
 }
 
 void PatronFighter::Fight(float dt) {
-    if (opponent->move == kKnockedOut && move != kFinished) {
+    if (opponent->move == Move::kKnockedOut && move != Move::kFinished) {
         if (actor) {
             actor->previousState = actor->state;
             actor->state = kCustomerLeave;
         }
-        move = kFinished;
+        move = Move::kFinished;
         return;
     }
     const float now = MiniGames_Now();
     switch (move) {
-        case kStance:
+        case Move::kStance:
             if (attacks > 0) {
                 --attacks;
                 const bool left = (MiniGames_Random() & 1u) != 0;
-                StartStrike(left ? "leftjab" : "rightjab", left ? kLeftJab : kRightJab);
+                StartStrike(left ? "leftjab" : "rightjab", left ? Move::kLeftJab : Move::kRightJab);
             } else {
                 attacks = 2 + int32_t(MiniGames_Random() & 3u);
                 pauseStart = now;
-                move = kPause;
+                move = Move::kPause;
             }
             break;
-        case kPause:
-            if (now - pauseStart > kPatronPauseSeconds) move = kStance;
+        case Move::kPause:
+            if (now - pauseStart > kPatronPauseSeconds) move = Move::kStance;
             break;
-        case kButted:
+        case Move::kButted:
             if (actor && actor->playingAnimation == "stunned")
-                move = kStunned;
+                move = Move::kStunned;
             else
-                PlayMove("stunned", true, kStunned);
+                PlayMove("stunned", true, Move::kStunned);
             ShowRobins();
             break;
-        case kReeling:
+        case Move::kReeling:
             if (ActionDone(dt)) {
-                PlayMove("fightidle", true, kStance);
+                PlayMove("fightidle", true, Move::kStance);
                 HideRobins();
             }
             break;
-        case kGrabbed:
+        case Move::kGrabbed:
             if (robinsOut) CircleRobins(dt);
             break;
-        case kStunned:
+        case Move::kStunned:
             CircleRobins(dt);
             break;
-        case kKnockedOut:
+        case Move::kKnockedOut:
             HideRobins();
             break;
-        case kKnockedOutDown:
+        case Move::kKnockedOutDown:
             HideRobins();
             if (actor) actor->ReleaseReservedCells();
-            opponent->PlayMove("retrievetray", false, kGirlPickingUp);
-            move = kPatronBeaten;
+            opponent->PlayMove("retrievetray", false, Move::kGirlPickingUp);
+            move = Move::kPatronBeaten;
             break;
-        case kPatronFading:
+        case Move::kPatronFading:
             StartFade();
             break;
-        case kPatronFadingOut:
-            if (now - fadeStart >= kPatronFadeSeconds) move = kFinished;
+        case Move::kPatronFadingOut:
+            if (now - fadeStart >= kPatronFadeSeconds) move = Move::kFinished;
             break;
-        default:
+        case Move::kLeftJab:
+        case Move::kRightJab:
+        case Move::kGrab:
+        case Move::kGrabMissed:
+        case Move::kHeadButt:
+        case Move::kBlockRight:
+        case Move::kBlockLeft:
+        case Move::kLeanBack:
+        case Move::kHeld:
+        case Move::kPatronBeaten:
+        case Move::kGirlBeaten:
+        case Move::kGirlWaiting:
+        case Move::kGirlPickingUp:
+        case Move::kGirlWon:
+        case Move::kFinished:
             break;
     }
 }
@@ -222,7 +238,7 @@ void PatronFighter::StartFade() {
     fadeStart = MiniGames_Now();
     if (actor)
         if (RpWorld* world = actor->GetWorld()) RpWorld_RemoveClump(world, actor->clump);
-    move = kPatronFadingOut;
+    move = Move::kPatronFadingOut;
 }
 
 uint8_t PatronFighter::FadeAlpha() const {

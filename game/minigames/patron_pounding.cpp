@@ -20,8 +20,8 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ enum PoundingText : int {
 };
 constexpr int32_t kPoundingEyeBone = 1;
 constexpr int32_t kBodyBone = 0;
-constexpr float kCloseUp = 7.62f;
+constexpr float kCloseUpDistance = 7.62f;
 constexpr float kMidShot = 25.4f;
 constexpr float kSideOff = 25.4f;
 constexpr float kTurnRate = 0.25f;
@@ -48,7 +48,7 @@ constexpr float kStepBack = 7.62f;
 constexpr float kEyesAhead = 2.54f;
 constexpr float kWatchBack = 25.4f;
 constexpr float kWatchAbove = 63.5f;
-constexpr float kStart = 0.000001f;
+constexpr float kTurnStart = 0.000001f;
 
 void SetPoundingCursor(bool shown) {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(shown);
@@ -68,7 +68,7 @@ PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
 
 void PatronPounding::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
-    const Customer* noted = shop ? shop->Customers().Pounder() : nullptr;
+    const Customer* noted = Scene() ? Scene()->Customers().Pounder() : nullptr;
     notedSerial = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
 }
 
@@ -78,29 +78,29 @@ bool PatronPounding::SetUp(bool build) {
     CreateCamera();
     if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
     std::unique_ptr<Actor> noted;
-    for (size_t i = 0; i < actors.size();) {
-        auto* customer = dynamic_cast<Customer*>(actors[i].get());
-        if (shop) shop->ForgetActor(actors[i].get());
+    for (size_t i = 0; i < OwnedActors().size();) {
+        auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
+        if (Scene()) Scene()->ForgetActor(OwnedActors()[i].get());
         if (!noted && customer && customer->visitProfile &&
             customer->visitProfile->GetSerial() == notedSerial) {
-            noted = std::move(actors[i]);
-            actors.erase(actors.begin() + long(i));
+            noted = std::move(OwnedActors()[i]);
+            OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;
         }
-        if (actors[i]) {
-            actors[i]->previousState = actors[i]->state;
-            actors[i]->state = kCustomerLeave;
+        if (OwnedActors()[i]) {
+            OwnedActors()[i]->previousState = OwnedActors()[i]->state;
+            OwnedActors()[i]->state = kCustomerLeave;
         }
         ++i;
     }
     // Without the noted customer there is nobody to fight.
-    if (!noted || !participant) return false;
+    if (!noted || !Participant()) return false;
     patron = std::make_unique<PatronFighter>();
     patron->Reset();
     patron->TakePatron(std::move(noted));
     staff = std::make_unique<StaffFighter>();
     staff->Reset();
-    staff->SetActor(participant);
+    staff->SetActor(Participant());
     patron->opponent = staff.get();
     staff->opponent = patron.get();
     return true;
@@ -108,16 +108,16 @@ bool PatronPounding::SetUp(bool build) {
 
 void PatronPounding::CreateCamera() {
     if (camera) return;
-    const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone);
+    const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone);
     RwXformMatrix m = RwXformMatrix_Identity();
     RwVec3 queue{};
-    if (eyes && shop && shop->GetLocator(kPoundingQueue, &queue, nullptr)) {
+    if (eyes && Scene() && Scene()->GetLocator(kPoundingQueue, &queue, nullptr)) {
         const RwVec3 eye = RwVec3_Add(eyes->pos, RwVec3{0.0f, 0.0f, 5.0f});
         const RwVec3 target{queue.x, eyes->pos.y, queue.z};
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         BuildLookAtMatrix(&m, &eye, &target, &up);
     }
-    camera = MiniGames_CreateCamera(m, shop ? shop->World() : nullptr);
+    camera = MiniGames_CreateCamera(m, Scene() ? Scene()->World() : nullptr);
 }
 
 void PatronPounding::DestroyCamera() {
@@ -135,21 +135,22 @@ bool PatronPounding::Update(float dt) {
     RefreshCameraFrame(camera);
     UpdateActors(dt);
     switch (state) {
-        case kIntro:
+        case State::kIntro:
             Intro(dt);
             break;
-        case kFight:
+        case State::kFight:
             Fight(dt);
             break;
-        case kAftermath:
+        case State::kAftermath:
             patron->Update(dt);
             staff->Update(dt);
-            if (patron->move == Fighter::kFinished && staff->move == Fighter::kFinished) {
+            if (patron->move == Fighter::Move::kFinished &&
+                staff->move == Fighter::Move::kFinished) {
                 Settle();
-                state = kFinished;
+                state = State::kFinished;
             }
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
@@ -158,63 +159,65 @@ bool PatronPounding::Update(float dt) {
 void PatronPounding::Start() {
     SetPoundingCursor(false);
     if (!SetUp(true)) {
-        state = kFinished;
+        state = State::kFinished;
         return;
     }
-    staff->handedness = participant->id == kRightHandedGirl ? 0 : 1;
-    participant->ResetToIdle();
-    if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
-        LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUp)), eyes->pos);
+    staff->handedness = Participant()->RecordId() == kRightHandedGirl ? 0 : 1;
+    Participant()->ResetToIdle();
+    if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
+        LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kPoundingMusic);
     if (music) music->Play(true);
     MiniGames_ReadFrameTimerOnce();
     introStart = MiniGames_Now();
-    phase = kCloseUp;
+    phase = Phase::kCloseUp;
 }
 
 void PatronPounding::Intro(float dt) {
-    if (phase == kStart) {
+    if (phase == Phase::kStart) {
         Start();
         return;
     }
-    if (phase <= kFade) {
+    if (phase <= Phase::kFade) {
         patron->Update(dt);
         staff->Update(dt);
     }
     switch (phase) {
-        case kCloseUp:
-            if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
+        case Phase::kCloseUp:
+            if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
-            if (staff->introPhase == 3) {
-                patron->actor->StopWalkingFacing(&participant->position);
-                patron->introPhase = 2;
+            if (staff->introPhase == Fighter::IntroPhase::kFaceOff) {
+                patron->actor->StopWalkingFacing(&Participant()->position);
+                patron->introPhase = Fighter::IntroPhase::kSettle;
                 StartTurn();
-                phase = kTurning;
+                phase = Phase::kTurning;
             }
             break;
-        case kTurning:
+        case Phase::kTurning:
             Turn(dt);
             break;
-        case kFirstBlow:
+        case Phase::kFirstBlow:
             if (MiniGames_Now() - arrival > kFirstBlowAfter) {
                 staff->PlayMove("attack", false, staff->move, 0.25f, 0.25f);
                 staff->strikeStart = MiniGames_Now();
-                staff->introPhase = 4;
-                phase = kFade;
+                staff->introPhase = Fighter::IntroPhase::kFirstBlow;
+                phase = Phase::kFade;
             }
             break;
-        case kHowToSetUp:
+        case Phase::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
-            if (!howTo) {
+        case Phase::kHowTo:
+            if (!InstructionsOpen()) {
                 if (music) music->SetVolume(kPoundingHowToVolume);
                 SetPoundingCursor(false);
-                phase = kDone;
-                state = kFight;
+                phase = Phase::kDone;
+                state = State::kFight;
             }
             break;
-        default:
+        case Phase::kStart:
+        case Phase::kFade:
+        case Phase::kDone:
             break;
     }
 }
@@ -222,12 +225,12 @@ void PatronPounding::Intro(float dt) {
 // To the side of the two, level with his body, looking across between them.
 void PatronPounding::StartTurn() {
     RwXform* frame = camera ? camera->object.xform : nullptr;
-    const RwVec3 girl = participant->position;
+    const RwVec3 girl = Participant()->position;
     const RwVec3 him = patron->actor->position;
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
-        phase = kFirstBlow;
+        phase = Phase::kFirstBlow;
         arrival = MiniGames_Now();
         return;
     }
@@ -241,7 +244,7 @@ void PatronPounding::StartTurn() {
     turnTo.up = RwVec3{0.0f, 1.0f, 0.0f};
     turnTo.at = side;
     turnTo.pos = target;
-    turn = kStart;
+    turn = kTurnStart;
 }
 
 // Eased along the straight way there, the view turning with it.
@@ -264,46 +267,47 @@ void PatronPounding::Turn(float dt) {
     if (turn < 1.0f) return;
     turn = 0.0f;
     arrival = MiniGames_Now();
-    phase = kFirstBlow;
+    phase = Phase::kFirstBlow;
 }
 
 void PatronPounding::StartHowTo() {
-    InitInstructionsScreen(kPoundingHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     SetPoundingCursor(true);
-    patron->introPhase = Fighter::kFighting;
-    staff->introPhase = Fighter::kFighting;
+    patron->introPhase = Fighter::IntroPhase::kFighting;
+    staff->introPhase = Fighter::IntroPhase::kFighting;
     Actor* him = patron->actor;
-    const RwXformMatrix self = participant->GetWorldMatrix();
+    const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
-    if (shop) shop->FindFreeSpotNear(participant, &back, &back, false, nullptr, 0, nullptr, false);
+    if (Scene())
+        Scene()->FindFreeSpotNear(Participant(), &back, &back, false, nullptr, 0, nullptr, false);
     const RwXformMatrix* hisBone = Bone(him, kPoundingEyeBone);
     const RwVec3 facing = hisBone ? hisBone->pos : him->position;
-    participant->TeleportTo(&back, &facing);
-    if (RwXform* bone = participant->GetBoneXform(kPoundingEyeBone); bone && camera) {
+    Participant()->TeleportTo(&back, &facing);
+    if (RwXform* bone = Participant()->GetBoneXform(kPoundingEyeBone); bone && camera) {
         RwXformMatrix eyes = RwXformMatrix_Identity();
         eyes.pos = RwVec3{0.0f, 0.0f, kEyesAhead};
         RwXform_AddChild(bone, camera->object.xform);
         RwXform_Transform(camera->object.xform, &eyes, RW_COMBINE_REPLACE);
     }
-    him->TurnToward(&participant->position);
-    if (continueButton) continueButton->visible = 1;
+    him->TurnToward(&Participant()->position);
+    ShowContinueButton();
     MiniGames_ReadFrameTimerOnce();
-    phase = kHowTo;
+    phase = Phase::kHowTo;
 }
 
 void PatronPounding::Fight(float dt) {
     if (music) music->SetVolume(1.0f);
     patron->Update(dt);
     staff->Update(dt);
-    if (staff->move == Fighter::kReeling) ShakeCamera();
+    if (staff->move == Fighter::Move::kReeling) ShakeCamera();
     if (!patron->IsDone() && !staff->IsDone()) return;
-    if (shop) shop->ForgetActor(patron->actor);
+    if (Scene()) Scene()->ForgetActor(patron->actor);
     if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
-    const RwXformMatrix self = participant->GetWorldMatrix();
+    const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
     LookFrom(eye, patron->actor->position);
-    state = kAftermath;
+    state = State::kAftermath;
 }
 
 void PatronPounding::ShakeCamera() {
@@ -319,16 +323,16 @@ void PatronPounding::ShakeCamera() {
 void PatronPounding::Settle() {
     Company* company = GetGame().company.get();
     const int personality = company ? company->settings.personality : 0;
-    GirlDef* record = participant ? participant->GetGirl() : nullptr;
+    GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
     const bool won = patron->knockedOut;
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
     if (won && company) company->AddCash(kWinCash);
-    if (shop && shop->GetShop()) shop->GetShop()->AddReputation(-kReputationLoss);
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(-kReputationLoss);
 }
 
 bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                              int released) {
-    if (howTo) {
+    if (InstructionsOpen()) {
         MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
         return false;
     }
@@ -337,19 +341,20 @@ bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
 }
 
 bool PatronPounding::Render() {
-    RpWorld* world = shop ? shop->World() : nullptr;
+    RpWorld* world = Scene() ? Scene()->World() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (state == kIntro && howTo) {
+    if (state == State::kIntro && InstructionsOpen()) {
         ClearCameraToBlack(camera);
         DrawPanelText(Unicode::GetText(kTextPoundingHowTo));
-    } else if (state == kIntro) {
+    } else if (state == State::kIntro) {
         DrawPoundingWorld(camera, world);
         DrawLetterbox(camera, introStart);
-        if (phase == kFade && FadeOut(camera, kPoundingFadeSeconds)) phase = kHowToSetUp;
+        if (phase == Phase::kFade && FadeOut(camera, kPoundingFadeSeconds))
+            phase = Phase::kHowToSetUp;
     } else {
         DrawPoundingWorld(camera, world);
     }
-    if (state == kFight && patron && staff) {
+    if (state == State::kFight && patron && staff) {
         const std::u16string widest = Unicode::GetText(kTextNameWidth);
         const float x = Text_GetWidth(widest.c_str());
         const float nameHeight = Text_GetHeight(widest.c_str(), nullptr);
@@ -373,9 +378,9 @@ bool PatronPounding::CleanUp() {
     DestroyCamera();
     MiniGames_DestroyScreenCopy(screenCopy);
     staff.reset();
-    if (patron && shop) {
-        shop->ForgetActor(patron->actor);
-        shop->ReleaseFromStaff(patron->actor);
+    if (patron && Scene()) {
+        Scene()->ForgetActor(patron->actor);
+        Scene()->ReleaseFromStaff(patron->actor);
     }
     patron.reset();
     return MiniGameFrame::CleanUp();

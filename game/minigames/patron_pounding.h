@@ -20,8 +20,8 @@ struct RwSurface;
 
 class PatronPounding : public MiniGameFrame {
 public:
-    enum State : int32_t { kIntro = 1, kFight = 3, kAftermath = 4, kFinished = 6 };
-    enum Phase : int32_t {
+    enum class State : int32_t { kIntro = 1, kFight = 3, kAftermath = 4, kFinished = 6 };
+    enum class Phase : int32_t {
         kStart = 0,
         kCloseUp = 1,
         kTurning = 2,
@@ -47,13 +47,13 @@ public:
     void SetParticipant(Zinnet* girl) override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state == State::kFinished; }
 
     void CreateCamera();
     void ShakeCamera();
 
-    int32_t state = kIntro;
-    int32_t phase = kStart;
+    State state = State::kIntro;
+    Phase phase = Phase::kStart;
     float introStart = 0.0f;
     RwCamera* camera = nullptr;  // owned
     std::unique_ptr<PatronFighter> patron;

@@ -68,129 +68,133 @@ PdaVirus::~PdaVirus() { PdaVirus::CleanUp(); }
 
 bool PdaVirus::SetUp(bool build) {
     if (!build) return true;
-    if (!hudFont) hudFont = Font_Load(kVirusHudFont);
+    if (!hudFont_) hudFont_ = Font_Load(kVirusHudFont);
     for (int i = 0; i < kTextures; ++i)
-        if (!textures[i]) textures[i] = RwTex_Read(kTextureNames[i], nullptr);
-    battle.Start(Ui_ScreenWidth(), Ui_ScreenHeight());
+        if (!textures_[i]) textures_[i] = RwTex_Read(kTextureNames[i], nullptr);
+    battle_.Start(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
 }
 
 bool PdaVirus::Update(float dt) {
-    switch (state) {
-        case kIntro:
-            if (box.TakeTicked()) {
+    switch (state_) {
+        case State::kIntro:
+            if (Box().TakeTicked()) {
                 OpenMusic();
-                state = kHowToSetUp;
-            } else if (box.TakeCrossed()) {
-                ShowText(box, kTextDeclined);
+                state_ = State::kHowToSetUp;
+            } else if (Box().TakeCrossed()) {
+                ShowText(Box(), kTextDeclined);
                 if (Company* company = VirusCompany()) company->AddCash(-kDeclineCost);
-                state = kDeclined;
+                state_ = State::kDeclined;
             }
             break;
-        case kHowToSetUp:
+        case State::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
-            if (!howTo) {
+        case State::kHowTo:
+            if (!InstructionsOpen()) {
                 SetMusicVolume(kVirusHowToVolume);
-                state = kPainting;
+                state_ = State::kPainting;
             }
             break;
-        case kPainting:
-            if (!battle.Paint(dt, MiniGames_Random)) state = kPlay;
+        case State::kPainting:
+            if (!battle_.Paint(dt, MiniGames_Random)) state_ = State::kPlay;
             break;
-        case kPlay:
+        case State::kPlay:
             SetMusicVolume(1.0f);
-            battle.Play(dt, MiniGames_Random);
-            if (const int outcome = battle.Outcome()) {
-                lost = outcome == 2;
-                state = kResult;
+            battle_.Play(dt, MiniGames_Random);
+            if (const int outcome = battle_.Outcome()) {
+                lost_ = outcome == 2;
+                state_ = State::kResult;
             }
             break;
-        case kResult:
-            resultTimer += dt;
-            if (resultTimer > kResultSeconds) ShowResult();
+        case State::kResult:
+            resultTimer_ += dt;
+            if (resultTimer_ > kResultSeconds) ShowResult();
             break;
-        case kDeclined:
-        case kResultShown:
-            if (box.TakeTicked()) state = kFinished;
+        case State::kDeclined:
+        case State::kResultShown:
+            if (Box().TakeTicked()) state_ = State::kFinished;
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
 }
 
 void PdaVirus::StartHowTo() {
-    InitInstructionsScreen(kVirusHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kVirusHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     SetUp(true);
-    battle.StartPainting();
-    if (continueButton) continueButton->visible = 1;
+    battle_.StartPainting();
+    ShowContinueButton();
     // The set-up's time is no frame time.
     MiniGames_ReadFrameTimerOnce();
-    state = kHowTo;
+    state_ = State::kHowTo;
 }
 
 void PdaVirus::ShowResult() {
-    ShowText(box, lost ? kTextVirusLost : kTextVirusWon);
-    if (lost)
+    ShowText(Box(), lost_ ? kTextVirusLost : kTextVirusWon);
+    if (lost_)
         if (Company* company = VirusCompany()) company->AddCash(-kLossCost);
-    state = kResultShown;
+    state_ = State::kResultShown;
 }
 
 void PdaVirus::OpenMusic() {
     if (!gMusicManager) return;
-    music = gMusicManager->OpenStream(kVirusMusic);
-    if (!music) music = gMusicManager->OpenStream(kFallbackMusic);
-    if (music) music->Play(true);
+    music_ = gMusicManager->OpenStream(kVirusMusic);
+    if (!music_) music_ = gMusicManager->OpenStream(kFallbackMusic);
+    if (music_) music_->Play(true);
 }
 
 void PdaVirus::SetMusicVolume(float volume) {
-    if (music) music->SetVolume(volume);
+    if (music_) music_->SetVolume(volume);
 }
 
 bool PdaVirus::OnKey(KeyboardDevice*, int key, bool down) {
-    if (state == kPlay) battle.OnKey(key, down);
+    if (state_ == State::kPlay) battle_.OnKey(key, down);
     return true;
 }
 
 bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    return howTo && MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    return InstructionsOpen() && MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
 bool PdaVirus::Render() {
-    RwCamera* camera = shop ? shop->currentCamera : nullptr;
+    RwCamera* camera = Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (shop->World()) RpWorld_Render(shop->World());
-    switch (state) {
-        case kHowTo:
-            if (howTo) {
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
+    switch (state_) {
+        case State::kHowTo:
+            if (InstructionsOpen()) {
                 ClearCameraToBlack(camera);
                 DrawPanelText(Unicode::GetText(kTextVirusHowTo));
             }
             break;
-        case kPainting: {
+        case State::kPainting: {
             DrawPicture(camera);
             const uint8_t red[4] = {kScreenRed, 0, 0, 255};
-            for (const VirusBattle::Entity& column : battle.entities)
-                DrawColourRect(camera, battle.Left() + column.x, battle.Top() + kScreenTop,
+            for (const VirusBattle::Entity& column : battle_.entities)
+                DrawColourRect(camera, battle_.Left() + column.x, battle_.Top() + kScreenTop,
                                kColumnWidth, column.y - (kScreenTop - 1.0f), red);
             break;
         }
-        case kPlay:
+        case State::kPlay:
             DrawPicture(camera);
             DrawScreenArea(camera, nullptr);
             DrawPlay(camera);
             break;
-        case kResult:
-        case kResultShown: {
+        case State::kResult:
+        case State::kResultShown: {
             DrawPicture(camera);
-            const auto bright = uint8_t(std::min(float(kScreenRed) + 100.0f * resultTimer, 255.0f));
-            const uint8_t rgb[3] = {lost ? bright : uint8_t(0), 0, lost ? uint8_t(0) : bright};
+            const auto bright =
+                uint8_t(std::min(float(kScreenRed) + 100.0f * resultTimer_, 255.0f));
+            const uint8_t rgb[3] = {lost_ ? bright : uint8_t(0), 0, lost_ ? uint8_t(0) : bright};
             DrawScreenArea(camera, rgb);
             break;
         }
-        default:
+        case State::kIntro:
+        case State::kHowToSetUp:
+        case State::kDeclined:
+        case State::kFinished:
             break;
     }
     RwCamera_EndUpdate(camera);
@@ -198,45 +202,45 @@ bool PdaVirus::Render() {
 }
 
 void PdaVirus::DrawPicture(RwCamera* camera) const {
-    DrawTexturedRect(battle.Left(), battle.Top(), 800.0f, 600.0f, textures[kPicture], 255, camera,
-                     0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(battle_.Left(), battle_.Top(), 800.0f, 600.0f, textures_[kPicture], 255,
+                     camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
 }
 
 // Null: the virus's dark red.
 void PdaVirus::DrawScreenArea(RwCamera* camera, const uint8_t* rgb) const {
     const uint8_t colour[4] = {rgb ? rgb[0] : kScreenRed, rgb ? rgb[1] : uint8_t(0),
                                rgb ? rgb[2] : uint8_t(0), 255};
-    DrawColourRect(camera, battle.Left() + kScreenLeft, battle.Top() + kScreenTop, kScreenWidth,
+    DrawColourRect(camera, battle_.Left() + kScreenLeft, battle_.Top() + kScreenTop, kScreenWidth,
                    kScreenHeight, colour);
 }
 
 void PdaVirus::DrawSprite(RwCamera* camera, int texture, float x, float y) const {
-    DrawTexturedRect(x, y, kSprite, kSprite, textures[texture], 255, camera, 0.0f, 0.0f, 1.0f, 1.0f,
-                     nullptr);
+    DrawTexturedRect(x, y, kSprite, kSprite, textures_[texture], 255, camera, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
 }
 
 void PdaVirus::DrawPlay(RwCamera* camera) const {
-    DrawSprite(camera, kCannon, battle.cannon.x, battle.cannon.y);
-    DrawSprite(camera, kShip, battle.ship.x, battle.ship.y);
-    for (const VirusBattle::Target& target : battle.targets)
+    DrawSprite(camera, kCannon, battle_.cannon.x, battle_.cannon.y);
+    DrawSprite(camera, kShip, battle_.ship.x, battle_.ship.y);
+    for (const VirusBattle::Target& target : battle_.targets)
         if (target.alive) DrawSprite(camera, kTarget, target.x, target.y);
-    for (const VirusBattle::Entity& e : battle.entities) DrawSprite(camera, e.kind, e.x, e.y);
-    const int previous = Font_Select(hudFont);
+    for (const VirusBattle::Entity& e : battle_.entities) DrawSprite(camera, e.kind, e.x, e.y);
+    const int previous = Font_Select(hudFont_);
     Text_SetScale(1.0f);
     Text_SetColour(255, 0, 0, 255);
-    const std::u16string score = Unicode::GetText(kTextVirusScore, battle.score);
-    Text_PrintN(battle.Left() + 70.0f, battle.Top() + 64.0f, score.c_str(), int(score.size()));
+    const std::u16string score = Unicode::GetText(kTextVirusScore, battle_.score);
+    Text_PrintN(battle_.Left() + 70.0f, battle_.Top() + 64.0f, score.c_str(), int(score.size()));
     Font_Select(previous);
 }
 
 void PdaVirus::ReleaseResources() {
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
-    Font_Release(hudFont);
-    for (RwTex*& texture : textures) {
+    Font_Release(hudFont_);
+    for (RwTex*& texture : textures_) {
         if (texture) RwTex_Release(texture);
         texture = nullptr;
     }

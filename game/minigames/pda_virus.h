@@ -15,7 +15,7 @@ struct RwTex;
 
 class PdaVirus : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntro = 1,
         kHowToSetUp = 3,
         kHowTo = 4,
@@ -39,18 +39,24 @@ public:
     bool CleanUp() override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
-    int32_t state = kIntro;
-    VirusBattle battle;
-    float resultTimer = 0.0f;
-    bool lost = false;
-    // Indexed as the battle's entity kinds: 0 the organiser picture.
-    RwTex* textures[kTextures] = {};
-    OggInterface* music = nullptr;
-    int hudFont = 0;
+    State CurrentState() const { return state_; }
+    // The shooting game drawn on the organiser's screen.
+    VirusBattle& Battle() { return battle_; }
 
 private:
+    friend class PdaVirusTestSeam;
+
+    State state_ = State::kIntro;
+    VirusBattle battle_;
+    float resultTimer_ = 0.0f;
+    bool lost_ = false;
+    // Indexed as the battle's entity kinds: 0 the organiser picture.
+    RwTex* textures_[kTextures] = {};
+    OggInterface* music_ = nullptr;
+    int hudFont_ = 0;
+
     void OpenMusic();
     void SetMusicVolume(float volume);
     void StartHowTo();

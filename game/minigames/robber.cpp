@@ -20,9 +20,9 @@
 #include "framework/scene/scene_projection.h"
 #include "game/minigames/mini_game_random.h"
 #include "game/minigames/robbery.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -83,12 +83,12 @@ Robber::Robber() = default;
 
 Robber::~Robber() {
     if (scene) scene->ForgetActor(this);
-    for (BloodSpray& spray : sprays) {
+    for (BloodSpray& spray : sprays_) {
         spray.emitter.reset();
         if (spray.frame) RwXform_Detach(spray.frame);
         RwXform_Destroy(spray.frame);
     }
-    DestroyBag(cashBag);
+    DestroyBag(cashBag_);
 }
 
 void DestroyBag(RpClump*& bag) {
@@ -100,7 +100,7 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
     ResetWalk();
     if (!shopScene) return false;
     shopScene->AttachActor(this, false);
-    targetPending = false;
+    targetPending_ = false;
     if (!BindModelFromFile(kModelFile)) return false;
     walkAnimation = "run";
     // Unlike the shop's people, a robber stops plates.
@@ -109,7 +109,7 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
     UpdateIdle(0.0f, nullptr);
     turnTimeFactor = kTurnTime;
     Actor::Update(0.0f);
-    participant = girl;
+    participant_ = girl;
     return true;
 }
 
@@ -138,54 +138,54 @@ void Robber::WalkIn(Robbery&, const RwVec3& at) {
     RwVec3 spot = at;
     FreeSpotNear(at, &spot);
     GiveWalkOrder(spot);
-    sequence = kWalkingIn;
+    sequence_ = Sequence::kWalkingIn;
 }
 
 bool Robber::UpdateBehaviour(float dt, Robbery& game) {
     if (!Actor::Update(dt)) return false;
-    if (sequence >= kWalkingIn && sequence <= kHoldUpDone) {
+    if (sequence_ >= Sequence::kWalkingIn && sequence_ <= Sequence::kHoldUpDone) {
         RunHoldUp(dt);
         return true;
     }
     UpdateSprays(dt, game);
     UpdateFall(dt);
-    if (!targetPending) {
-        if (!settled || fallTimer != 0.0f) return true;
+    if (!targetPending_) {
+        if (!settled || fallTimer_ != 0.0f) return true;
         ChooseNextStop(game);
-        if (!targetPending) return true;
+        if (!targetPending_) return true;
     }
     if (settled) {
-        GiveWalkOrder(target);
-        targetPending = false;
+        GiveWalkOrder(target_);
+        targetPending_ = false;
     }
     return true;
 }
 
 void Robber::RunHoldUp(float dt) {
-    switch (sequence) {
-        case kWalkingIn:
+    switch (sequence_) {
+        case Sequence::kWalkingIn:
             if (!settled) break;
             Play("pullgun", 0.1f, 0.1f);
-            drawTimer = kDrawShare * GetAnimDuration("pullgun");
-            sequence = kDrawing;
+            drawTimer_ = kDrawShare * GetAnimDuration("pullgun");
+            sequence_ = Sequence::kDrawing;
             break;
-        case kDrawing:
-            drawTimer -= dt;
-            if (drawTimer > 0.0f) break;
+        case Sequence::kDrawing:
+            drawTimer_ -= dt;
+            if (drawTimer_ > 0.0f) break;
             Play("idlegun", 0.1f, 0.1f);
-            holdStart = MiniGames_Now();
-            sequence = kHoldingUp;
+            holdStart_ = MiniGames_Now();
+            sequence_ = Sequence::kHoldingUp;
             break;
-        case kHoldingUp: {
-            if (MiniGames_Now() - holdStart <= kHoldSeconds) break;
-            ServePoint* point = participant ? participant->servePoint : nullptr;
+        case Sequence::kHoldingUp: {
+            if (MiniGames_Now() - holdStart_ <= kHoldSeconds) break;
+            ServePoint* point = participant_ ? participant_->servePoint : nullptr;
             RwVec3 spot{};
             if (point && FreeSpotNear(point->queueHead, &spot)) GiveWalkOrder(spot);
-            sequence = kClosingIn;
+            sequence_ = Sequence::kClosingIn;
             break;
         }
-        case kClosingIn: {
-            ServePoint* point = participant ? participant->servePoint : nullptr;
+        case Sequence::kClosingIn: {
+            ServePoint* point = participant_ ? participant_->servePoint : nullptr;
             const RwVec3 head = BonePosition(*this, kRobberHeadBone, position);
             RwVec3 serving =
                 point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
@@ -197,24 +197,26 @@ void Robber::RunHoldUp(float dt) {
             const bool blocked =
                 world && WorldSweptSphereHitsAny(world, &line, kLineRadius, kLineFlags);
             if (blocked && !(settled && moveMode == kStanding)) break;
-            const RwVec3 her = participant ? participant->GetWorldMatrix().pos : position;
+            const RwVec3 her = participant_ ? participant_->GetWorldMatrix().pos : position;
             StopWalkingFacing(&her);
-            aimStart = MiniGames_Now();
-            sequence = kAiming;
+            aimStart_ = MiniGames_Now();
+            sequence_ = Sequence::kAiming;
             break;
         }
-        case kAiming:
+        case Sequence::kAiming:
             if (settled && !FindActiveAnim("idlegun")) Play("idlegun", 0.25f, 0.25f);
-            if (MiniGames_Now() - aimStart > kAimSeconds) sequence = kHoldUpDone;
+            if (MiniGames_Now() - aimStart_ > kAimSeconds) sequence_ = Sequence::kHoldUpDone;
             break;
-        default:
+        case Sequence::kRunning:
+        case Sequence::kHoldUpDone:
+        case Sequence::kJoined:
             break;
     }
 }
 
 void Robber::UpdateSprays(float dt, Robbery& game) {
-    for (size_t i = 0; i < sprays.size();) {
-        BloodSpray& spray = sprays[i];
+    for (size_t i = 0; i < sprays_.size();) {
+        BloodSpray& spray = sprays_[i];
         spray.age += dt;
         spray.emitter->Update(dt);
         if (spray.age - dt <= kSplatDelay && spray.age > kSplatDelay && spray.frame)
@@ -226,7 +228,7 @@ void Robber::UpdateSprays(float dt, Robbery& game) {
                 spray.emitter.reset();
                 if (spray.frame) RwXform_Detach(spray.frame);
                 RwXform_Destroy(spray.frame);
-                sprays.erase(sprays.begin() + long(i));
+                sprays_.erase(sprays_.begin() + long(i));
                 continue;
             }
         }
@@ -235,69 +237,70 @@ void Robber::UpdateSprays(float dt, Robbery& game) {
 }
 
 void Robber::UpdateFall(float dt) {
-    if (fallTimer == 0.0f) return;
-    fallTimer -= dt;
-    if (down && fallTimer < blinkThreshold)
+    if (fallTimer_ == 0.0f) return;
+    fallTimer_ -= dt;
+    if (down_ && fallTimer_ < blinkThreshold_)
         if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
-    if (fallTimer > 0.0f) return;
-    fallTimer = 0.0f;
+    if (fallTimer_ > 0.0f) return;
+    fallTimer_ = 0.0f;
     RwVec3 spot = position;
     FreeSpotNear(position, &spot);
     TeleportTo(&spot, nullptr);
 }
 
 void Robber::ChooseNextStop(Robbery& game) {
-    if (cashBag) {
-        escaped = true;
+    if (cashBag_) {
+        escaped_ = true;
         return;
     }
-    const int32_t last = int32_t(game.route.size()) - 1;
+    const RobberyRoute& stops = game.Route();
+    const int32_t last = stops.Size() - 1;
     if (last < 0) return;
-    const int32_t firstExit = game.FirstExit();
-    if (visits < game.entranceCount) {
-        visits = game.entranceCount;
+    const int32_t firstExit = stops.FirstExit();
+    if (visits_ < stops.EntranceCount()) {
+        visits_ = stops.EntranceCount();
     } else {
-        ++visits;
+        ++visits_;
         const int32_t step = (MiniGames_Random() & 1) == 0 ? 2 : 1;
-        routeIndex = std::min(routeIndex + step, firstExit);
+        routeIndex_ = std::min(routeIndex_ + step, firstExit);
     }
-    routeIndex = std::clamp(routeIndex, 0, last);
-    if (routeIndex >= firstExit) GrabCash(game);
-    const RwVec3& stop = game.route[size_t(routeIndex)];
-    target = stop;
-    FreeSpotNear(stop, &target);
-    targetPending = true;
-    TurnToward(&target);
+    routeIndex_ = std::clamp(routeIndex_, 0, last);
+    if (routeIndex_ >= firstExit) GrabCash(game);
+    const RwVec3& stop = stops.Stop(routeIndex_);
+    target_ = stop;
+    FreeSpotNear(stop, &target_);
+    targetPending_ = true;
+    TurnToward(&target_);
 }
 
 void Robber::GrabCash(Robbery& game) {
-    if (cashBag || !game.cashBag) return;
+    if (cashBag_ || !game.CashBag()) return;
     if (gSoundInterface) gSoundInterface->PlayOnce("money noises/money4");
     RwXform* hand = GetBoneXform(kRobberHandBone);
-    cashBag = RpClump_Clone(game.cashBag);
-    if (!cashBag || !hand || !cashBag->xform) {
-        DestroyBag(cashBag);
+    cashBag_ = RpClump_Clone(game.CashBag());
+    if (!cashBag_ || !hand || !cashBag_->xform) {
+        DestroyBag(cashBag_);
         return;
     }
-    RwXform* frame = cashBag->xform;
+    RwXform* frame = cashBag_->xform;
     const RwVec3 offset{kBagOffset, 0.0f, 0.0f};
     RwXform_Translate(frame, &offset, RW_COMBINE_REPLACE);
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXform_Rotate(frame, &up, 90.0f, RW_COMBINE_PRE);
     RwXform_AddChild(hand, frame);
-    if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_AddClump(in, cashBag);
+    if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_AddClump(in, cashBag_);
 }
 
 void Robber::OnPlateHit(Robbery& game, const RwVec3& point, const RwVec3& normal) {
-    toughness = 0.0f;
-    if (fallTimer == 0.0f) GiveWalkOrder(position);
+    toughness_ = 0.0f;
+    if (fallTimer_ == 0.0f) GiveWalkOrder(position);
     SpawnBloodSpray(point, normal);
     const float distance = RobberDistance(point, BonePosition(*this, kRobberHeadBone, position));
     const bool headshot = distance < kHeadshotDistance;
     ScoreHit(game, point, headshot, distance);
-    if (down) return;
+    if (down_) return;
     Fall(headshot);
-    if (cashBag) DropCash(game, normal);
+    if (cashBag_) DropCash(game, normal);
 }
 
 void Robber::ScoreHit(Robbery& game, const RwVec3& point, bool headshot, float distance) {
@@ -312,7 +315,7 @@ void Robber::ScoreHit(Robbery& game, const RwVec3& point, bool headshot, float d
     text.text = headshot ? Unicode::GetText(kTextHeadshot) : Unicode::GetText(kTextBodyHit, points);
     text.at = screen;
     if (headshot) text.lifetime = kHeadshotLife;
-    game.score += points;
+    game.AddScore(points);
     if (!headshot) return;
     Robbery::HeadshotIcon& icon = game.AddHeadshotIcon();
     icon.size = kHeadshotIcon;
@@ -323,11 +326,11 @@ void Robber::Fall(bool headshot) {
     if (FindMainAnim()) StopMainAnim(kStopFade);
     const bool slip = !headshot && (MiniGames_Random() & 1) == 0;
     const char* fall = headshot ? "death02" : slip ? "slipup" : "death01";
-    fallDuration = GetAnimDuration(fall) * (slip ? kSlipShare : 1.0f);
-    blinkThreshold = kBlinkShare * fallDuration;
+    fallDuration_ = GetAnimDuration(fall) * (slip ? kSlipShare : 1.0f);
+    blinkThreshold_ = kBlinkShare * fallDuration_;
     Play(fall, 0.3f, 0.0f);
-    fallTimer = fallDuration;
-    down = true;
+    fallTimer_ = fallDuration_;
+    down_ = true;
     ReleaseReservedCells();
     if (scene) scene->RemoveCharacter(this);
     for (RpDrawable* drawable : CollectClumpAtomics(clump))
@@ -335,16 +338,16 @@ void Robber::Fall(bool headshot) {
 }
 
 void Robber::DropCash(Robbery& game, const RwVec3& normal) {
-    std::vector<RpDrawable*> parts = CollectClumpAtomics(cashBag);
+    std::vector<RpDrawable*> parts = CollectClumpAtomics(cashBag_);
     if (!parts.empty()) {
         RpDrawable* part = parts.front();
         RwXform* own = RwXform_Create();
         if (own) {
             own->modelling = *RwXform_GetWorldMatrix(part->object.xform);
             RwXform_MarkDirty(own);
-            RpWorld* in = RpClump_GetWorld(cashBag);
-            if (in) RpWorld_RemoveClump(in, cashBag);
-            RpClump_RemoveDrawable(cashBag, part);
+            RpWorld* in = RpClump_GetWorld(cashBag_);
+            if (in) RpWorld_RemoveClump(in, cashBag_);
+            RpClump_RemoveDrawable(cashBag_, part);
             RpDrawable_SetXform(part, own);
             part->object.flags = uint8_t(part->object.flags & ~RP_DRAWABLE_COLLIDE);
             if (in) RpWorld_AddDrawable(in, part);
@@ -352,10 +355,10 @@ void Robber::DropCash(Robbery& game, const RwVec3& normal) {
             piece.drawable = part;
             piece.lifetime = kBagLife;
             piece.velocity = RwVec3_Scale(normal, kBagPush);
-            game.debris.push_back(piece);
+            game.DropDebris(piece);
         }
     }
-    DestroyBag(cashBag);
+    DestroyBag(cashBag_);
 }
 
 static RwXform* NearestBoneFrame(SceneModel& model, const RwVec3& point) {
@@ -413,9 +416,9 @@ void Robber::SpawnBloodSpray(const RwVec3& point, const RwVec3& n) {
     BloodSpray spray;
     spray.emitter = std::move(emitter);
     spray.frame = frame;
-    sprays.push_back(std::move(spray));
+    sprays_.push_back(std::move(spray));
 }
 
 void Robber::RenderBloodSprays() {
-    for (BloodSpray& spray : sprays) spray.emitter->Render();
+    for (BloodSpray& spray : sprays_) spray.emitter->Render();
 }

@@ -18,9 +18,12 @@ class Robbery;
 class Zinnet;
 struct RpClump;
 
+// A held bag: off the hand it hangs on, out of its world and destroyed.
+void DestroyBag(RpClump*& bag);
+
 class Robber : public Actor {
 public:
-    enum Sequence : int32_t {
+    enum class Sequence : int32_t {
         kRunning = 0,
         kWalkingIn = 1,
         kDrawing = 2,
@@ -56,7 +59,7 @@ public:
     void SpawnBloodSpray(const RwVec3& point, const RwVec3& normal);
     void RenderBloodSprays();
     // He is drawn blinking (out of the world) from here to his removal.
-    bool Blinking() const { return down && fallTimer < blinkThreshold; }
+    bool Blinking() const { return down_ && fallTimer_ < blinkThreshold_; }
 
     RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(46); }
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(26); }
@@ -65,25 +68,48 @@ public:
     int GetRosterNumber() override { return 0; }
     bool OnMessage(const ActorMessage*) override { return false; }
 
-    std::vector<BloodSpray> sprays;
-    int32_t sequence = kRunning;
-    float aimStart = 0.0f;
-    float drawTimer = 0.0f;
-    float holdStart = 0.0f;
-    Zinnet* participant = nullptr;
-    bool targetPending = false;
-    RwVec3 target{};
-    float toughness = 100.0f;
-    int32_t visits = -1;
-    int32_t routeIndex = 0;
-    float fallTimer = 0.0f;
-    float fallDuration = 0.0f;
-    float blinkThreshold = 0.0f;
-    RpClump* cashBag = nullptr;  // owned while held
-    bool escaped = false;
-    bool down = false;
+    // The route stop a new robber first runs to.
+    void StartAtStop(int32_t index) { routeIndex_ = index; }
+    // The gunman's hold-up is over: he runs like the others from now on.
+    void JoinTheOthers() { sequence_ = Sequence::kJoined; }
+    // His bag out of the world and gone, as when he leaves the game.
+    void DestroyCashBag() { DestroyBag(cashBag_); }
+
+    Sequence CurrentSequence() const { return sequence_; }
+    int32_t RouteIndex() const { return routeIndex_; }
+    // He is on his way to a stop he has not reached yet.
+    bool HasTargetPending() const { return targetPending_; }
+    // Held while he runs from the till to the exit; null otherwise.
+    RpClump* CashBag() const { return cashBag_; }
+    bool HasEscaped() const { return escaped_; }
+    bool IsDown() const { return down_; }
+    // Seconds of his fall left; he blinks below the threshold.
+    float FallTimeLeft() const { return fallTimer_; }
+    float BlinkThreshold() const { return blinkThreshold_; }
+    float Toughness() const { return toughness_; }
+    const std::vector<BloodSpray>& Sprays() const { return sprays_; }
 
 private:
+    friend class RobberTestSeam;
+
+    std::vector<BloodSpray> sprays_;
+    Sequence sequence_ = Sequence::kRunning;
+    float aimStart_ = 0.0f;
+    float drawTimer_ = 0.0f;
+    float holdStart_ = 0.0f;
+    Zinnet* participant_ = nullptr;
+    bool targetPending_ = false;
+    RwVec3 target_{};
+    float toughness_ = 100.0f;
+    int32_t visits_ = -1;
+    int32_t routeIndex_ = 0;
+    float fallTimer_ = 0.0f;
+    float fallDuration_ = 0.0f;
+    float blinkThreshold_ = 0.0f;
+    RpClump* cashBag_ = nullptr;  // owned while held
+    bool escaped_ = false;
+    bool down_ = false;
+
     void RunHoldUp(float dt);
     void UpdateSprays(float dt, Robbery& game);
     void UpdateFall(float dt);
@@ -96,6 +122,3 @@ private:
     void GiveWalkOrder(const RwVec3& to);
     void Play(const std::string& name, float blendIn, float blendOut);
 };
-
-// A held bag: off the hand it hangs on, out of its world and destroyed.
-void DestroyBag(RpClump*& bag);

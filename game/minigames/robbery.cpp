@@ -29,9 +29,9 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -54,9 +54,6 @@ constexpr int kRobberyTickOnly = 1;
 // Plates and robbers by city id.
 constexpr int32_t kPlatesByCity[3] = {50, 45, 40};
 constexpr int32_t kRobbersByCity[3] = {20, 25, 30};
-constexpr int kMostEntrances = 2;
-constexpr int kMostWaypoints = 50;
-constexpr int kMostExits = 2;
 constexpr int32_t kRobberyHeightBone = 28;
 constexpr int32_t kRobberyEyeBone = 1;
 constexpr int32_t kRobberyHeadBone = 0;
@@ -126,65 +123,60 @@ Robbery::Robbery() = default;
 Robbery::~Robbery() { Robbery::CleanUp(); }
 
 void Robbery::SetParticipant(Zinnet* girl) {
-    participant = girl;
-    if (girl) savedParticipantMatrix = girl->GetWorldMatrix();
+    MiniGameFrame::SetParticipant(girl);
+    if (girl) savedParticipantMatrix_ = girl->GetWorldMatrix();
 }
 
-RwCamera* Robbery::Camera() const { return shop ? shop->currentCamera : nullptr; }
+RwCamera* Robbery::Camera() const { return Scene() ? Scene()->Cameras().Current() : nullptr; }
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
     const int32_t cash = company ? company->cash : 0;
-    const Shop* owner = shop ? shop->GetShop() : nullptr;
+    const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;
     const int32_t b = chosen / 100;
     return b <= kLeastHandOver ? kLeastHandOver : b;
 }
 
-int32_t Robbery::FirstExit() const {
-    const int32_t n = int32_t(route.size());
-    return std::max(0, std::min(n - exitCount, n - 1));
-}
-
 bool Robbery::Update(float dt) {
-    previousState = state;
-    switch (state) {
-        case kIntroBox:
+    previousState_ = state_;
+    switch (state_) {
+        case State::kIntroBox:
             UpdateIntroBox();
             break;
-        case kCutScene:
+        case State::kCutScene:
             RunCutScene(dt);
             break;
-        case kHandOver:
+        case State::kHandOver:
             HandOver();
             break;
-        case kPlay:
+        case State::kPlay:
             if (!EndOfPlay()) PlayFrame(dt);
             break;
-        case kResult:
+        case State::kResult:
             UpdateResult(dt);
             break;
-        default:
+        case State::kFinished:
             break;
     }
     return true;
 }
 
 void Robbery::UpdateIntroBox() {
-    if (box.TakeTicked()) {
-        if (participant && MiniGames_IsStrong(participant)) {
-            phase = kCutSceneSetUp;
-            state = kCutScene;
+    if (Box().TakeTicked()) {
+        if (Participant() && MiniGames_IsStrong(Participant())) {
+            phase_ = Phase::kCutSceneSetUp;
+            state_ = State::kCutScene;
         } else {
-            state = kHandOver;
+            state_ = State::kHandOver;
         }
     }
-    if (box.TakeCrossed()) state = kHandOver;
+    if (Box().TakeCrossed()) state_ = State::kHandOver;
 }
 
 void Robbery::HandOver() {
-    handedOver = true;
+    handedOver_ = true;
     const int32_t b = HandOverBase();
     const int32_t taken = b / 4 + int32_t(MiniGames_Random() % uint32_t(b - b / 4));
     if (Company* company = RobberyCompany()) company->AddCash(-100 * taken);
@@ -192,37 +184,38 @@ void Robbery::HandOver() {
 }
 
 void Robbery::ShowResult(const std::u16string& shown) {
-    box.Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
+    Box().Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
     SetRobberyCursor(true);
-    state = kResult;
+    state_ = State::kResult;
 }
 
 void Robbery::RunCutScene(float dt) {
-    switch (phase) {
-        case kCutSceneSetUp:
+    switch (phase_) {
+        case Phase::kCutSceneSetUp:
             BeginCutScene();
             break;
-        case kGunmanIn:
-            if (gunman) gunman->UpdateBehaviour(dt, *this);
+        case Phase::kGunmanIn:
+            if (gunman_) gunman_->UpdateBehaviour(dt, *this);
             UpdateActors(dt);
-            if (gunman && gunman->sequence >= Robber::kAiming) StartDolly();
+            if (gunman_ && gunman_->CurrentSequence() >= Robber::Sequence::kAiming) StartDolly();
             break;
-        case kDolly:
-            if (gunman) gunman->UpdateBehaviour(dt, *this);
+        case Phase::kDolly:
+            if (gunman_) gunman_->UpdateBehaviour(dt, *this);
             UpdateActors(dt);
             DollyStep(dt);
             break;
-        case kHowToSetUp:
+        case Phase::kHowToSetUp:
             StartHowTo();
             break;
-        case kHowTo:
-            if (howTo) break;
+        case Phase::kHowTo:
+            if (InstructionsOpen()) break;
             SetMusicVolume(kRobberyHowToVolume);
             SetRobberyCursor(false);
-            phase = kPlaying;
-            state = kPlay;
+            phase_ = Phase::kPlaying;
+            state_ = State::kPlay;
             break;
-        default:
+        case Phase::kBeforeCutScene:
+        case Phase::kPlaying:
             break;
     }
 }
@@ -232,63 +225,64 @@ void Robbery::BeginCutScene() {
     RwCamera* camera = Camera();
     // Without a route, a camera or the girl there is no robbery to play:
     // the takings are handed over.
-    if (route.empty() || !camera || !camera->object.xform || !participant) {
-        state = kHandOver;
+    if (route_.Empty() || !camera || !camera->object.xform || !Participant()) {
+        state_ = State::kHandOver;
         return;
     }
-    shop->doorsHeldOpen = 1;
+    Scene()->Doors().HoldOpen(true);
     SetRobberyCursor(false);
     if (gMusicManager) {
-        music = gMusicManager->OpenStream(kMusic);
-        if (!music) music = gMusicManager->OpenStream(kFallbackMusic);
+        music_ = gMusicManager->OpenStream(kMusic);
+        if (!music_) music_ = gMusicManager->OpenStream(kFallbackMusic);
     }
-    if (music) music->Play(true);
+    if (music_) music_->Play(true);
     ResetParticipantAndShop();
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
-    participant->ResetToIdle();
+    Participant()->ResetToIdle();
     RwXform* frame = camera->object.xform;
-    savedCameraMatrix = *RwXform_GetWorldMatrix(frame);
-    savedViewWindow = camera->viewWindow;
-    cameraSaved = true;
-    SetXformWorldMatrix(frame, &introCameraMatrix, RW_COMBINE_REPLACE);
-    gunman = SpawnRobber();
-    if (!gunman) {
-        shop->doorsHeldOpen = 0;
-        state = kHandOver;
+    savedCameraMatrix_ = *RwXform_GetWorldMatrix(frame);
+    savedViewWindow_ = camera->viewWindow;
+    cameraSaved_ = true;
+    SetXformWorldMatrix(frame, &IntroCameraMatrix(), RW_COMBINE_REPLACE);
+    gunman_ = SpawnRobber();
+    if (!gunman_) {
+        Scene()->Doors().HoldOpen(false);
+        state_ = State::kHandOver;
         return;
     }
-    RwVec3 target = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
-    target.y = ModelBoneHeight(participant, kRobberyHeightBone);
-    gunman->WalkIn(*this, target);
-    const RwVec3 her = participant->GetWorldMatrix().pos;
-    for (const std::unique_ptr<Actor>& bystander : actors)
+    RwVec3 target =
+        RwVec3_Add(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kDoorsAhead));
+    target.y = ModelBoneHeight(Participant(), kRobberyHeightBone);
+    gunman_->WalkIn(*this, target);
+    const RwVec3 her = Participant()->GetWorldMatrix().pos;
+    for (const std::unique_ptr<Actor>& bystander : OwnedActors())
         if (bystander) bystander->StopWalkingFacing(&her);
     RestartFrameTimer();
-    introStart = MiniGames_Now();
-    phase = kGunmanIn;
+    introStart_ = MiniGames_Now();
+    phase_ = Phase::kGunmanIn;
 }
 
 void Robbery::StartDolly() {
     RwCamera* camera = Camera();
-    const RwXformMatrix* head = gunman->GetBoneMatrix(kRobberyHeadBone);
-    const RwVec3 aim = head ? head->pos : gunman->position;
-    RwVec3 eye = participant->GetWorldMatrix().pos;
-    eye.y = ModelBoneHeight(participant, kRobberyHeightBone) + kAboveHer;
+    const RwXformMatrix* head = gunman_->GetBoneMatrix(kRobberyHeadBone);
+    const RwVec3 aim = head ? head->pos : gunman_->position;
+    RwVec3 eye = Participant()->GetWorldMatrix().pos;
+    eye.y = ModelBoneHeight(Participant(), kRobberyHeightBone) + kAboveHer;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(aim, eye));
     eye = RwVec3_Add(eye, RwVec3_Scale(along, kEyeForward));
     if (camera && camera->object.xform) XformLookAt(camera->object.xform, &eye, &aim, nullptr);
     const RwVec3 gap = RwVec3_Sub(aim, eye);
-    dollySpeed = (RwVec3_Length(&gap) - kDollyStop) * kDollyRate;
-    const RwVec3 at = gunman->position;
-    for (const std::unique_ptr<Actor>& bystander : actors)
+    dollySpeed_ = (RwVec3_Length(&gap) - kDollyStop) * kDollyRate;
+    const RwVec3 at = gunman_->position;
+    for (const std::unique_ptr<Actor>& bystander : OwnedActors())
         if (bystander) bystander->StopWalkingFacing(&at);
-    dollyStart = MiniGames_Now();
-    phase = kDolly;
+    dollyStart_ = MiniGames_Now();
+    phase_ = Phase::kDolly;
 }
 
 void Robbery::DollyStep(float dt) {
-    for (const std::unique_ptr<Actor>& bystander : actors) {
+    for (const std::unique_ptr<Actor>& bystander : OwnedActors()) {
         if (!bystander || bystander->moveMode != Actor::kStanding || !bystander->settled ||
             bystander->playingAnimation == "handsup")
             continue;
@@ -297,141 +291,144 @@ void Robbery::DollyStep(float dt) {
         break;
     }
     RwCamera* camera = Camera();
-    if (MiniGames_Now() - dollyStart > kDollySeconds || !camera || !camera->object.xform || !gunman)
+    if (MiniGames_Now() - dollyStart_ > kDollySeconds || !camera || !camera->object.xform ||
+        !gunman_)
         return;
     RwXform* frame = camera->object.xform;
-    const RwXformMatrix* head = gunman->GetBoneMatrix(kRobberyHeadBone);
+    const RwXformMatrix* head = gunman_->GetBoneMatrix(kRobberyHeadBone);
     const RwVec3 from = RwXform_GetWorldMatrix(frame)->pos;
-    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman->position, from));
-    const RwVec3 step = RwVec3_Scale(towards, std::sin(dt * dollySpeed));
+    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman_->position, from));
+    const RwVec3 step = RwVec3_Scale(towards, std::sin(dt * dollySpeed_));
     RwXform_Translate(frame, &step, RW_COMBINE_POST);
 }
 
 void Robbery::StartHowTo() {
     RwCamera* camera = Camera();
     InitInstructionsScreen(kRobberyHowToTexture, camera);
-    for (std::unique_ptr<Actor>& bystander : actors) {
+    for (std::unique_ptr<Actor>& bystander : OwnedActors()) {
         TakeOutOfWorld(bystander.get());
         bystander.reset();
     }
-    actors.clear();
+    OwnedActors().clear();
     if (camera && camera->object.xform) {
-        RwXformMatrix m = participant->GetWorldMatrix();
-        if (const RwXformMatrix* eye = participant->GetBoneMatrix(kRobberyEyeBone))
+        RwXformMatrix m = Participant()->GetWorldMatrix();
+        if (const RwXformMatrix* eye = Participant()->GetBoneMatrix(kRobberyEyeBone))
             m.pos = eye->pos;
         const RwVec3 ahead{0.0f, 0.0f, kEyeForward};
         RwXformMatrix_Translate(&m, &ahead, RW_COMBINE_PRE);
         SetXformWorldMatrix(camera->object.xform, &m, RW_COMBINE_REPLACE);
-        aimPoint = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kRobberyAimAhead));
+        aimPoint_ = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kRobberyAimAhead));
     }
-    if (gunman) gunman->sequence = Robber::kJoined;
-    const bool hadGunman = gunman != nullptr;
-    gunman = nullptr;
+    if (gunman_) gunman_->JoinTheOthers();
+    const bool hadGunman = gunman_ != nullptr;
+    gunman_ = nullptr;
     SetRobberyCursor(true);
-    setUpDone = SetUp(true);
-    if (continueButton) continueButton->visible = 1;
-    shop->doorsHeldOpen = 0;
+    setUpDone_ = SetUp(true);
+    ShowContinueButton();
+    Scene()->Doors().HoldOpen(false);
     RestartFrameTimer();
-    phase = kHowTo;
+    phase_ = Phase::kHowTo;
     // Nothing to throw, nobody to throw at: the takings are handed over.
-    if (!setUpDone || !hadGunman) {
+    if (!setUpDone_ || !hadGunman) {
         CloseInstructions(0);
-        phase = kPlaying;
-        state = kHandOver;
+        phase_ = Phase::kPlaying;
+        state_ = State::kHandOver;
     }
 }
 
 bool Robbery::SetUp(bool build) {
     if (!build) return true;
-    if (!hudFont) hudFont = Font_Load(kRobberyHudFont);
+    if (!hudFont_) hudFont_ = Font_Load(kRobberyHudFont);
     PlaceParticipant();
-    score = 0;
-    playOver = false;
-    stolen = 0;
-    escaped = 0;
-    till = HandOverBase();
-    platesLeft = kPlatesByCity[CityIndex()];
-    robberTotal = kRobbersByCity[CityIndex()];
-    headshots = 0;
-    robbersToCome = robberTotal - 1;
-    if (!plateFile) plateFile = RWSfile::Load(kPlateFile, 0);
-    if (!plateFile) return false;
-    if (!plateTemplate) {
-        RpClump* source = plateFile->FindClump("plate");
+    score_ = 0;
+    playOver_ = false;
+    stolen_ = 0;
+    escaped_ = 0;
+    till_ = HandOverBase();
+    platesLeft_ = kPlatesByCity[CityIndex()];
+    robberTotal_ = kRobbersByCity[CityIndex()];
+    headshots_ = 0;
+    robbersToCome_ = robberTotal_ - 1;
+    if (!plateFile_) plateFile_ = RWSfile::Load(kPlateFile, 0);
+    if (!plateFile_) return false;
+    if (!plateTemplate_) {
+        RpClump* source = plateFile_->FindClump("plate");
         auto made = std::make_unique<SceneModel>();
         if (!source || !made->Init(source)) return false;
-        RtKeyAnim* first = plateFile->animations.empty() ? nullptr : plateFile->animations.front();
-        for (const auto& [animName, anim] : plateFile->animationMap)
+        RtKeyAnim* first =
+            plateFile_->animations.empty() ? nullptr : plateFile_->animations.front();
+        for (const auto& [animName, anim] : plateFile_->animationMap)
             if (anim == first) made->AddAnim(animName, anim);
-        plateTemplate = std::move(made);
+        plateTemplate_ = std::move(made);
     }
-    if (!cashBag) {
+    if (!cashBag_) {
         RWSfile* cashFile = RWSfile::Load(kCashFile, 0);
         if (!cashFile) return false;
         RpClump* first = cashFile->clumps.empty() ? nullptr : cashFile->clumps.front();
-        cashBag = first ? RpClump_Clone(first) : nullptr;
+        cashBag_ = first ? RpClump_Clone(first) : nullptr;
         cashFile->Release();
-        if (!cashBag) return false;
+        if (!cashBag_) return false;
     }
-    if (!targetTexture) targetTexture = RwTex_Read(kTargetTexture, nullptr);
-    if (!headshotTexture) headshotTexture = RwTex_Read(kHeadshotTexture, nullptr);
-    if (!bloodTexture) bloodTexture = RwTex_Read(kRobberyBloodTexture, nullptr);
-    if (!plateTexture) plateTexture = RwTex_Read(kPlateTexture, nullptr);
-    if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
-    if (shop) shop->doorSpeedFactor = kDoorSpeed;
+    if (!targetTexture_) targetTexture_ = RwTex_Read(kTargetTexture, nullptr);
+    if (!headshotTexture_) headshotTexture_ = RwTex_Read(kHeadshotTexture, nullptr);
+    if (!bloodTexture_) bloodTexture_ = RwTex_Read(kRobberyBloodTexture, nullptr);
+    if (!plateTexture_) plateTexture_ = RwTex_Read(kPlateTexture, nullptr);
+    if (!screenCopy_) screenCopy_ = MiniGames_CreateScreenCopy();
+    if (Scene()) Scene()->Doors().SetSpeedFactor(kDoorSpeed);
     // The camera goes back where it was, also when no cut-scene saved it.
     RwCamera* camera = Camera();
-    if (!cameraSaved && camera && camera->object.xform) {
-        savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
-        savedViewWindow = camera->viewWindow;
-        cameraSaved = true;
+    if (!cameraSaved_ && camera && camera->object.xform) {
+        savedCameraMatrix_ = *RwXform_GetWorldMatrix(camera->object.xform);
+        savedViewWindow_ = camera->viewWindow;
+        cameraSaved_ = true;
     }
     return true;
 }
 
 void Robbery::PlaceParticipant() {
-    const RwXformMatrix* stand = shop ? shop->FindLocator(kStand) : nullptr;
-    if (stand && participant && participant->clump && participant->clump->xform) {
+    const RwXformMatrix* stand = Scene() ? Scene()->FindLocator(kStand) : nullptr;
+    if (stand && Participant() && Participant()->clump && Participant()->clump->xform) {
         RwXformMatrix m = *stand;
         RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRobberyRadToDeg, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
-        participant->position = m.pos;
-        SetXformWorldMatrix(participant->clump->xform, &m, RW_COMBINE_REPLACE);
-        participant->UpdateBones();
+        Participant()->position = m.pos;
+        SetXformWorldMatrix(Participant()->clump->xform, &m, RW_COMBINE_REPLACE);
+        Participant()->UpdateBones();
     }
-    ServePoint* first =
-        shop && !shop->Grids().Points().empty() ? shop->Grids().Points().front().get() : nullptr;
-    if (first && first->girl && first->girl != participant && shop->World())
-        first->girl->SetInWorld(shop->World(), false);
-    participantPlaced = participant != nullptr;
-    if (participant) participant->UpdateIdle(0.0f, nullptr);
+    ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
+                            ? Scene()->Grids().Points().front().get()
+                            : nullptr;
+    if (first && first->girl && first->girl != Participant() && Scene()->World())
+        first->girl->SetInWorld(Scene()->World(), false);
+    participantPlaced_ = Participant() != nullptr;
+    if (Participant()) Participant()->UpdateIdle(0.0f, nullptr);
 }
 
 bool Robbery::EndOfPlay() {
-    Shop* owner = shop ? shop->GetShop() : nullptr;
+    Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     Company* company = RobberyCompany();
-    if (till == 0) {
+    if (till_ == 0) {
         StopMusic();
         PlaySting(kLoseSting);
         if (owner) owner->AddReputation(owner->reputation * -0.1f);
-        if (company) company->AddCash(-100 * stolen);
-        ShowResult(Unicode::GetText(kTextTillEmpty, stolen));
+        if (company) company->AddCash(-100 * stolen_);
+        ShowResult(Unicode::GetText(kTextTillEmpty, stolen_));
         return true;
     }
-    if (!robbers.empty() || robbersToCome > 0) return false;
-    playOver = true;
+    if (!robbers_.empty() || robbersToCome_ > 0) return false;
+    playOver_ = true;
     StopMusic();
     PlaySting(kWinSting);
-    if (escaped == 0) {
+    if (escaped_ == 0) {
         if (owner) owner->AddReputation(owner->reputation * 0.2f);
-        if (company) company->AddCash(200 * score);
-        ShowResult(Unicode::GetText(kTextNoneEscaped, score));
+        if (company) company->AddCash(200 * score_);
+        ShowResult(Unicode::GetText(kTextNoneEscaped, score_));
     } else {
         if (owner) owner->AddReputation(owner->reputation * 0.1f);
-        if (company) company->AddCash(100 * (score - stolen));
+        if (company) company->AddCash(100 * (score_ - stolen_));
         ShowResult(
-            Unicode::GetText(kTextSomeEscaped, robberTotal - escaped, escaped, score, stolen));
+            Unicode::GetText(kTextSomeEscaped, robberTotal_ - escaped_, escaped_, score_, stolen_));
     }
     return true;
 }
@@ -439,7 +436,7 @@ bool Robbery::EndOfPlay() {
 void Robbery::PlayFrame(float dt) {
     SetMusicVolume(1.0f);
     UpdateRobbers(dt);
-    if (charge != 0.0f) charge = std::min(charge + kChargeRate * dt, kMostCharge);
+    if (charge_ != 0.0f) charge_ = std::min(charge_ + kChargeRate * dt, kMostCharge);
     FollowParticipant();
     UpdateDebris(dt);
     UpdatePlates(dt);
@@ -447,9 +444,9 @@ void Robbery::PlayFrame(float dt) {
 
 void Robbery::FollowParticipant() {
     RwCamera* camera = Camera();
-    if (!camera || !camera->object.xform || !participant) return;
-    const RwXformMatrix* bone = participant->GetBoneMatrix(kRobberyEyeBone);
-    const RwXformMatrix her = participant->GetWorldMatrix();
+    if (!camera || !camera->object.xform || !Participant()) return;
+    const RwXformMatrix* bone = Participant()->GetBoneMatrix(kRobberyEyeBone);
+    const RwXformMatrix her = Participant()->GetWorldMatrix();
     const RwVec3 eye = bone ? bone->pos : her.pos;
     const RwVec3 flat = RobberyUnit(RwVec3{her.at.x, 0.0f, her.at.z});
     const RwVec3 target = RwVec3_Add(eye, flat);
@@ -462,146 +459,131 @@ void Robbery::FollowParticipant() {
 }
 
 void Robbery::UpdateResult(float dt) {
-    for (size_t i = 0; i < robbers.size(); ++i) robbers[i]->UpdateBehaviour(dt, *this);
-    if (!box.TakeTicked()) return;
-    if (!handedOver && participant) {
-        const RwVec3 at = participant->position;
-        participant->TeleportTo(&at, nullptr);
+    for (size_t i = 0; i < robbers_.size(); ++i) robbers_[i]->UpdateBehaviour(dt, *this);
+    if (!Box().TakeTicked()) return;
+    if (!handedOver_ && Participant()) {
+        const RwVec3 at = Participant()->position;
+        Participant()->TeleportTo(&at, nullptr);
     }
-    state = kFinished;
+    state_ = State::kFinished;
 }
 
 void Robbery::SetMusicVolume(float volume) {
-    if (music) music->SetVolume(volume);
+    if (music_) music_->SetVolume(volume);
 }
 
 void Robbery::StopMusic() {
-    if (!music) return;
-    music->Stop();
-    --music->referenceCount;
-    music = nullptr;
+    if (!music_) return;
+    music_->Stop();
+    --music_->referenceCount;
+    music_ = nullptr;
 }
 
 bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (state != kPlay) return false;
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (state_ != State::kPlay) return false;
     AimAt(Ui_PointerX(), Ui_PointerY());
-    if (pressed == kRobberyLeftButton) charge = kChargeStart;
+    if (pressed == kRobberyLeftButton) charge_ = kChargeStart;
     if (released == kRobberyLeftButton) ThrowPlate();
     return false;
 }
 
 void Robbery::AimAt(int x, int y) {
     RwCamera* camera = Camera();
-    if (!camera || !camera->object.xform || !shop || !shop->World()) return;
+    if (!camera || !camera->object.xform || !Scene() || !Scene()->World()) return;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
     if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(ray.end, ray.start));
     const RwLine reach{ray.start, RwVec3_Add(ray.start, RwVec3_Scale(along, kPickReach))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (WorldLineHitAtomics(shop->World(), &reach, &hit, 0)) {
-        aimPoint = hit.point;
+    if (WorldLineHitAtomics(Scene()->World(), &reach, &hit, 0)) {
+        aimPoint_ = hit.point;
         return;
     }
     const RwVec3 eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
-    aimPoint =
+    aimPoint_ =
         RwVec3_Add(eye, RwVec3_Scale(RobberyUnit(RwVec3_Sub(ray.start, eye)), kRobberyAimAhead));
 }
 
-void Robbery::LoadRoute() {
-    route.clear();
-    char name[24];
-    RwVec3 at{};
-    auto read = [&](const char* format, int most) {
-        int count = 0;
-        for (; count < most; ++count) {
-            std::snprintf(name, sizeof name, format, count);
-            if (!shop || !shop->GetLocator(name, &at, nullptr)) break;
-            route.push_back(at);
-        }
-        return count;
-    };
-    entranceCount = read("robEn%d", kMostEntrances);
-    read("robWp%d", kMostWaypoints);
-    exitCount = read("robEx%d", kMostExits);
-}
+void Robbery::LoadRoute() { route_.Load(Scene()); }
 
 Robber* Robbery::SpawnRobber() {
-    if (!shop || route.empty()) return nullptr;
+    if (!Scene() || route_.Empty()) return nullptr;
     auto robber = std::make_unique<Robber>();
-    if (!robber->Init(shop, participant)) return nullptr;
-    shop->AddCharacter(robber.get());
-    const RwVec3 outside = RwVec3_Sub(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
+    if (!robber->Init(Scene(), Participant())) return nullptr;
+    Scene()->AddCharacter(robber.get());
+    const RwVec3 outside =
+        RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kDoorsAhead));
     RwVec3 spot = outside;
-    shop->FindFreeSpotNear(robber.get(), &outside, &spot, false, &shop->Grids().Floor(), 0, nullptr,
-                           false);
+    Scene()->FindFreeSpotNear(robber.get(), &outside, &spot, false, &Scene()->Grids().Floor(), 0,
+                              nullptr, false);
     robber->TeleportTo(&spot, nullptr);
-    const int32_t last = int32_t(route.size()) - 1;
-    robber->routeIndex = std::min(entranceCount + int32_t(MiniGames_Random() & 1), last);
+    const int32_t last = route_.Size() - 1;
+    robber->StartAtStop(std::min(route_.EntranceCount() + int32_t(MiniGames_Random() & 1), last));
     robber->UpdateBehaviour(0.0f, *this);
     robber->blockedTimer = kRobberyRetryStart;
-    robbers.push_back(std::move(robber));
-    return robbers.back().get();
+    robbers_.push_back(std::move(robber));
+    return robbers_.back().get();
 }
 
 void Robbery::RemoveRobber(Robber* robber) {
     auto found =
-        std::find_if(robbers.begin(), robbers.end(),
+        std::find_if(robbers_.begin(), robbers_.end(),
                      [robber](const std::unique_ptr<Robber>& r) { return r.get() == robber; });
-    if (found == robbers.end()) return;
+    if (found == robbers_.end()) return;
     TakeOutOfWorld(robber);
-    if (shop) shop->RemoveCharacter(robber);
+    if (Scene()) Scene()->RemoveCharacter(robber);
     DropDecalsOn(robber);
-    if (robber->cashBag) {
-        DestroyBag(robber->cashBag);
+    if (robber->CashBag()) {
+        robber->DestroyCashBag();
         if (gSoundInterface) gSoundInterface->PlayOnce("Druvo/Robbery/RobberEscape");
     }
-    if (gunman == robber) gunman = nullptr;
-    robbers.erase(found);
+    if (gunman_ == robber) gunman_ = nullptr;
+    robbers_.erase(found);
 }
 
 Robber* Robbery::FindRobberByDrawable(const RpDrawable* drawable) {
     if (!drawable) return nullptr;
-    for (const std::unique_ptr<Robber>& robber : robbers)
+    for (const std::unique_ptr<Robber>& robber : robbers_)
         if (robber->clump && drawable->clump == robber->clump) return robber.get();
     return nullptr;
 }
 
 void Robbery::UpdateRobbers(float dt) {
-    for (size_t i = 0; i < robbers.size();) {
-        Robber* robber = robbers[i].get();
+    for (size_t i = 0; i < robbers_.size();) {
+        Robber* robber = robbers_[i].get();
         robber->UpdateBehaviour(dt, *this);
-        if (robber->escaped && robber->cashBag) {
-            ++escaped;
-            const int32_t amount = std::min(int32_t(MiniGames_Random() % 30) + 10, till);
-            stolen += amount;
-            till -= amount;
+        if (robber->HasEscaped() && robber->CashBag()) {
+            ++escaped_;
+            const int32_t amount = std::min(int32_t(MiniGames_Random() % 30) + 10, till_);
+            stolen_ += amount;
+            till_ -= amount;
             if (gSoundInterface) gSoundInterface->PlayOnce("money noises/coins");
             RemoveRobber(robber);
             continue;
         }
-        if (robber->down && robber->fallTimer == 0.0f) {
+        if (robber->IsDown() && robber->FallTimeLeft() == 0.0f) {
             RemoveRobber(robber);
             continue;
         }
         ++i;
     }
-    if (till != 0 && robbersToCome > 0) {
-        spawnTimer -= dt;
-        if (spawnTimer <= 0.0f) {
-            spawnTimer = kSpawnGap + MiniGames_RandomUnit() * kSpawnSpread;
+    if (till_ != 0 && robbersToCome_ > 0) {
+        spawnTimer_ -= dt;
+        if (spawnTimer_ <= 0.0f) {
+            spawnTimer_ = kSpawnGap + MiniGames_RandomUnit() * kSpawnSpread;
             SpawnRobber();
-            --robbersToCome;
+            --robbersToCome_;
         }
     }
-    for (size_t i = 0; i < headshotIcons.size();) {
-        HeadshotIcon& icon = headshotIcons[i];
-        const RwVec3 to = RwVec3_Sub(RwVec3{counterX, counterY, 0.0f}, icon.at);
+    for (size_t i = 0; i < headshotIcons_.size();) {
+        HeadshotIcon& icon = headshotIcons_[i];
+        const RwVec3 to = RwVec3_Sub(RwVec3{counterX_, counterY_, 0.0f}, icon.at);
         icon.distance = RwVec3_Length(&to);
         if (icon.distance < 1.0f) {
-            headshotIcons.erase(headshotIcons.begin() + long(i));
-            ++headshots;
+            headshotIcons_.erase(headshotIcons_.begin() + long(i));
+            ++headshots_;
             continue;
         }
         icon.age += dt;
@@ -609,11 +591,11 @@ void Robbery::UpdateRobbers(float dt) {
             icon.at, RwVec3_Scale(RobberyUnit(to), std::min(icon.distance, kIconSpeed * dt)));
         ++i;
     }
-    for (size_t i = 0; i < scoreTexts.size();) {
-        ScoreText& text = scoreTexts[i];
+    for (size_t i = 0; i < scoreTexts_.size();) {
+        ScoreText& text = scoreTexts_[i];
         text.age += dt;
         if (text.age > text.lifetime) {
-            scoreTexts.erase(scoreTexts.begin() + long(i));
+            scoreTexts_.erase(scoreTexts_.begin() + long(i));
             continue;
         }
         text.at.y -= kTextRise * dt;
@@ -622,53 +604,53 @@ void Robbery::UpdateRobbers(float dt) {
 }
 
 Robbery::ScoreText& Robbery::AddScoreText() {
-    scoreTexts.emplace_back();
-    return scoreTexts.back();
+    scoreTexts_.emplace_back();
+    return scoreTexts_.back();
 }
 
 Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
-    headshotIcons.emplace_back();
-    return headshotIcons.back();
+    headshotIcons_.emplace_back();
+    return headshotIcons_.back();
 }
 
 bool Robbery::CleanUp() {
-    if (!shop) return MiniGameFrame::CleanUp();
+    if (!Scene()) return MiniGameFrame::CleanUp();
     SetRobberyCursor(true);
-    shop->doorSpeedFactor = 1.0f;
+    Scene()->Doors().SetSpeedFactor(1.0f);
     StopMusic();
-    MiniGames_DestroyScreenCopy(screenCopy);
-    ReleaseTexture(targetTexture);
-    ReleaseTexture(headshotTexture);
-    ReleaseTexture(bloodTexture);
-    ReleaseTexture(plateTexture);
+    MiniGames_DestroyScreenCopy(screenCopy_);
+    ReleaseTexture(targetTexture_);
+    ReleaseTexture(headshotTexture_);
+    ReleaseTexture(bloodTexture_);
+    ReleaseTexture(plateTexture_);
     RwCamera* camera = Camera();
-    if (cameraSaved && camera && camera->object.xform) {
-        SetXformWorldMatrix(camera->object.xform, &savedCameraMatrix, RW_COMBINE_REPLACE);
-        RwCamera_SetViewWindow(camera, &savedViewWindow);
+    if (cameraSaved_ && camera && camera->object.xform) {
+        SetXformWorldMatrix(camera->object.xform, &savedCameraMatrix_, RW_COMBINE_REPLACE);
+        RwCamera_SetViewWindow(camera, &savedViewWindow_);
     }
-    cameraSaved = false;
-    DestroyClumpInWorld(cashBag);
+    cameraSaved_ = false;
+    DestroyClumpInWorld(cashBag_);
     ReleasePlates();
-    plateTemplate.reset();
-    while (!robbers.empty()) RemoveRobber(robbers.back().get());
-    while (!debris.empty()) RemoveDebris(debris.size() - 1);
-    bloodDecals.clear();
-    Font_Release(hudFont);
-    hudFont = 0;
-    if (plateFile) plateFile->Release();
-    plateFile = nullptr;
+    plateTemplate_.reset();
+    while (!robbers_.empty()) RemoveRobber(robbers_.back().get());
+    while (!debris_.empty()) RemoveDebris(debris_.size() - 1);
+    bloodDecals_.clear();
+    Font_Release(hudFont_);
+    hudFont_ = 0;
+    if (plateFile_) plateFile_->Release();
+    plateFile_ = nullptr;
     ServePoint* first =
-        shop->Grids().Points().empty() ? nullptr : shop->Grids().Points().front().get();
-    if (first && first->girl && first->girl != participant && !first->girl->GetWorld() &&
-        shop->World())
-        first->girl->SetInWorld(shop->World(), true);
-    if (participantPlaced && participant) {
-        const RwVec3 at = savedParticipantMatrix.pos;
-        const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix.at);
-        participant->TeleportTo(&at, &look);
-        participant->ResetToIdle();
-        participant->ReturnToPost();
+        Scene()->Grids().Points().empty() ? nullptr : Scene()->Grids().Points().front().get();
+    if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld() &&
+        Scene()->World())
+        first->girl->SetInWorld(Scene()->World(), true);
+    if (participantPlaced_ && Participant()) {
+        const RwVec3 at = savedParticipantMatrix_.pos;
+        const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix_.at);
+        Participant()->TeleportTo(&at, &look);
+        Participant()->ResetToIdle();
+        Participant()->ReturnToPost();
     }
-    participantPlaced = false;
+    participantPlaced_ = false;
     return MiniGameFrame::CleanUp();
 }

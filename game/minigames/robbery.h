@@ -15,6 +15,7 @@
 #include "framework/scene/decal_projector.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/robber.h"
+#include "game/minigames/robbery_route.h"
 
 class OggInterface;
 class RWSfile;
@@ -26,7 +27,7 @@ struct RwTex;
 
 class Robbery : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntroBox = 1,
         kCutScene = 2,
         kHandOver = 3,
@@ -34,7 +35,7 @@ public:
         kResult = 5,
         kFinished = 7,
     };
-    enum Phase : int32_t {
+    enum class Phase : int32_t {
         kBeforeCutScene = 1,
         kCutSceneSetUp = 2,
         kGunmanIn = 3,
@@ -94,7 +95,7 @@ public:
     void SetParticipant(Zinnet* girl) override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
     // The takings' dollars the robbers reach for: the smaller of the
     // company's cash and the shop's day takings, at least 1000.
@@ -110,59 +111,86 @@ public:
     void ProjectBloodSplat(RwVec3 start, const RwVec3& direction);
     ScoreText& AddScoreText();
     HeadshotIcon& AddHeadshotIcon();
-    // The route entry a robber stops at before the exits (or the last one).
-    int32_t FirstExit() const;
     RwCamera* Camera() const;
 
-    int32_t state = kIntroBox;
-    int32_t previousState = kIntroBox;
-    int32_t phase = kBeforeCutScene;
-    int hudFont = 0;
-    bool playOver = false;
-    std::vector<RwVec3> route;
-    int32_t entranceCount = 0;
-    int32_t exitCount = 0;
-    std::vector<std::unique_ptr<Robber>> robbers;
-    std::vector<ScoreText> scoreTexts;
-    std::vector<HeadshotIcon> headshotIcons;
-    std::vector<std::unique_ptr<DecalProjector>> bloodDecals;
-    std::vector<FlyingDebris> debris;
-    std::unique_ptr<SceneModel> plateTemplate;
-    std::vector<FlyingPlate> plates;
-    float charge = 0.0f;
-    RWSfile* plateFile = nullptr;
-    RwXformMatrix savedParticipantMatrix{};
-    RwXformMatrix savedCameraMatrix{};
-    RwVec2 savedViewWindow{};
-    RpClump* cashBag = nullptr;
-    RwVec3 aimPoint{};
-    bool cameraSaved = false;
-    RwTex* targetTexture = nullptr;
-    RwTex* headshotTexture = nullptr;
-    RwTex* bloodTexture = nullptr;
-    RwTex* plateTexture = nullptr;
-    float spawnTimer = 0.0f;
-    int32_t stolen = 0;
-    int32_t escaped = 0;
-    int32_t till = 0;
-    int32_t robberTotal = 0;
-    int32_t robbersToCome = 0;
-    int32_t score = 0;
-    int32_t headshots = 0;
-    int32_t platesLeft = 0;
-    float counterX = 0.0f;
-    float counterY = 0.0f;
-    float introStart = 0.0f;
-    float dollyStart = 0.0f;
-    float dollySpeed = 0.0f;
-    Robber* gunman = nullptr;  // also in robbers
-    bool participantPlaced = false;
-    RwSurface* screenCopy = nullptr;
-    OggInterface* music = nullptr;
-    bool handedOver = false;
-    bool setUpDone = false;
+    const RobberyRoute& Route() const { return route_; }
+    State CurrentState() const { return state_; }
+    Phase CurrentPhase() const { return phase_; }
+    // The weak girl's or the declined fight's takings went to the robbers.
+    bool HandedOver() const { return handedOver_; }
+    const std::vector<std::unique_ptr<Robber>>& Robbers() const { return robbers_; }
+    // The gunman while he holds the girl up; null once he runs with the rest.
+    const Robber* Gunman() const { return gunman_; }
+    int32_t RobberTotal() const { return robberTotal_; }
+    int32_t RobbersToCome() const { return robbersToCome_; }
+    float SecondsToNextRobber() const { return spawnTimer_; }
+    int32_t PlatesLeft() const { return platesLeft_; }
+    // 0..1, raised while the button is held.
+    float Charge() const { return charge_; }
+    const std::vector<FlyingPlate>& Plates() const { return plates_; }
+    const std::vector<FlyingDebris>& Debris() const { return debris_; }
+    const std::vector<std::unique_ptr<DecalProjector>>& BloodDecals() const { return bloodDecals_; }
+    const std::vector<ScoreText>& ScoreTexts() const { return scoreTexts_; }
+    const std::vector<HeadshotIcon>& HeadshotIcons() const { return headshotIcons_; }
+    int32_t Score() const { return score_; }
+    int32_t Till() const { return till_; }
+    int32_t Stolen() const { return stolen_; }
+    int32_t RobbersEscaped() const { return escaped_; }
+    // What the robbers' hits call: points scored, a dropped bag's fall, the
+    // bag a robber takes at the till (a clone of this one).
+    void AddScore(int32_t points) { score_ += points; }
+    void DropDebris(const FlyingDebris& piece) { debris_.push_back(piece); }
+    RpClump* CashBag() const { return cashBag_; }
 
 private:
+    friend class RobberyTestSeam;
+
+    State state_ = State::kIntroBox;
+    State previousState_ = State::kIntroBox;
+    Phase phase_ = Phase::kBeforeCutScene;
+    int hudFont_ = 0;
+    bool playOver_ = false;
+    RobberyRoute route_;
+    std::vector<std::unique_ptr<Robber>> robbers_;
+    std::vector<ScoreText> scoreTexts_;
+    std::vector<HeadshotIcon> headshotIcons_;
+    std::vector<std::unique_ptr<DecalProjector>> bloodDecals_;
+    std::vector<FlyingDebris> debris_;
+    std::unique_ptr<SceneModel> plateTemplate_;
+    std::vector<FlyingPlate> plates_;
+    float charge_ = 0.0f;
+    RWSfile* plateFile_ = nullptr;
+    RwXformMatrix savedParticipantMatrix_{};
+    RwXformMatrix savedCameraMatrix_{};
+    RwVec2 savedViewWindow_{};
+    RpClump* cashBag_ = nullptr;
+    RwVec3 aimPoint_{};
+    bool cameraSaved_ = false;
+    RwTex* targetTexture_ = nullptr;
+    RwTex* headshotTexture_ = nullptr;
+    RwTex* bloodTexture_ = nullptr;
+    RwTex* plateTexture_ = nullptr;
+    float spawnTimer_ = 0.0f;
+    int32_t stolen_ = 0;
+    int32_t escaped_ = 0;
+    int32_t till_ = 0;
+    int32_t robberTotal_ = 0;
+    int32_t robbersToCome_ = 0;
+    int32_t score_ = 0;
+    int32_t headshots_ = 0;
+    int32_t platesLeft_ = 0;
+    float counterX_ = 0.0f;
+    float counterY_ = 0.0f;
+    float introStart_ = 0.0f;
+    float dollyStart_ = 0.0f;
+    float dollySpeed_ = 0.0f;
+    Robber* gunman_ = nullptr;  // also in robbers_
+    bool participantPlaced_ = false;
+    RwSurface* screenCopy_ = nullptr;
+    OggInterface* music_ = nullptr;
+    bool handedOver_ = false;
+    bool setUpDone_ = false;
+
     void UpdateIntroBox();
     void HandOver();
     void RunCutScene(float dt);

@@ -18,8 +18,8 @@
 #include "game/minigames/robbery.h"
 #include "game/minigames/swept_bounce.h"
 #include "game/shop/blended_look.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ uint8_t Alpha(float share) { return uint8_t(std::clamp(share, 0.0f, 1.0f) * 255.
 }  // namespace
 
 Robbery::FlyingPlate* Robbery::ThrowPlate() {
-    if (platesLeft <= 0 || !plateTemplate || !participant || !shop || !shop->World()) {
+    if (platesLeft_ <= 0 || !plateTemplate_ || !Participant() || !Scene() || !Scene()->World()) {
         if (gSoundInterface) gSoundInterface->PlayOnce("Bleeps/more_beeps6");
         return nullptr;
     }
@@ -75,13 +75,13 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     throwing.loop = 1;
     throwing.fadeInTime = 0.5f;
     throwing.fadeOutTime = 0.5f;
-    participant->PlayAnim(throwing);
-    --platesLeft;
+    Participant()->PlayAnim(throwing);
+    --platesLeft_;
     FlyingPlate plate;
     plate.spinRate = (MiniGames_RandomUnit() - 0.5f) * kSpinRange;
-    const RwXformMatrix* bone = participant->GetBoneMatrix(kPlateHandBone);
-    const RwVec3 hand = bone ? bone->pos : participant->GetWorldMatrix().pos;
-    const RwVec3 d = PlateUnit(RwVec3_Sub(aimPoint, hand));
+    const RwXformMatrix* bone = Participant()->GetBoneMatrix(kPlateHandBone);
+    const RwVec3 hand = bone ? bone->pos : Participant()->GetWorldMatrix().pos;
+    const RwVec3 d = PlateUnit(RwVec3_Sub(aimPoint_, hand));
     const RwVec3 start = RwVec3_Add(hand, RwVec3_Scale(d, kOutOfHand));
     const RwVec3 from{start.x, start.y + kAboveHand, start.z};
     const RwVec3 to = RwVec3_Add(from, d);
@@ -94,29 +94,29 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
                          RW_COMBINE_PRE);
     RwXformMatrix_Rotate(&m, &xAxis, MiniGames_RandomUnit() * kPitchRange * kPlateRadToDeg,
                          RW_COMBINE_PRE);
-    plate.velocity = RwVec3_Scale(d, charge * kPlateSpeed + kPlateBaseSpeed);
-    plate.model.reset(plateTemplate->Clone());
-    charge = 0.0f;
+    plate.velocity = RwVec3_Scale(d, charge_ * kPlateSpeed + kPlateBaseSpeed);
+    plate.model.reset(plateTemplate_->Clone());
+    charge_ = 0.0f;
     if (!plate.model || !plate.model->clump || !plate.model->clump->xform) return nullptr;
     SetXformWorldMatrix(plate.model->clump->xform, &m, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(shop->World(), plate.model->clump);
+    RpWorld_AddClump(Scene()->World(), plate.model->clump);
     plate.model->speed = 1.0f;
-    plates.push_back(std::move(plate));
-    return &plates.back();
+    plates_.push_back(std::move(plate));
+    return &plates_.back();
 }
 
 void Robbery::UpdatePlates(float dt) {
     // Out of the world meanwhile, so that plates never hit each other.
-    for (FlyingPlate& plate : plates) RemoveClump(plate.model->clump);
-    for (size_t i = 0; i < plates.size();) {
-        if (FlyPlate(plates[i], dt)) {
+    for (FlyingPlate& plate : plates_) RemoveClump(plate.model->clump);
+    for (size_t i = 0; i < plates_.size();) {
+        if (FlyPlate(plates_[i], dt)) {
             ++i;
             continue;
         }
-        plates.erase(plates.begin() + long(i));
+        plates_.erase(plates_.begin() + long(i));
     }
-    if (!shop || !shop->World()) return;
-    for (FlyingPlate& plate : plates) RpWorld_AddClump(shop->World(), plate.model->clump);
+    if (!Scene() || !Scene()->World()) return;
+    for (FlyingPlate& plate : plates_) RpWorld_AddClump(Scene()->World(), plate.model->clump);
 }
 
 bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
@@ -140,10 +140,10 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
         CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
         const RwVec3 flying = plate.velocity;
         const float radius = model.sphere.radius > 0.0f ? model.sphere.radius : 1.0f;
-        if (SweptMoveWithBounce(shop ? shop->World() : nullptr, frame, dt, &plate.age, radius,
+        if (SweptMoveWithBounce(Scene() ? Scene()->World() : nullptr, frame, dt, &plate.age, radius,
                                 kPlateGravity, &plate.velocity, &hit)) {
             Robber* robber = FindRobberByDrawable(hit.object);
-            if (!(robber && robber->down) && plate.breakDuration == 0.0f) {
+            if (!(robber && robber->IsDown()) && plate.breakDuration == 0.0f) {
                 plate.breakDuration = kInstantBreak;
                 if (!model.animations.empty()) {
                     SceneModel::PlayRequest shatter;
@@ -170,8 +170,8 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
 }
 
 void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
-    RpClump* broken = plateFile ? plateFile->FindClump("obj_mini_platebroken") : nullptr;
-    if (!broken || !shop || !shop->World()) return;
+    RpClump* broken = plateFile_ ? plateFile_->FindClump("obj_mini_platebroken") : nullptr;
+    if (!broken || !Scene() || !Scene()->World()) return;
     for (RpDrawable* shard : CollectClumpAtomics(broken)) {
         const RwVec3 p = shard->object.xform ? shard->object.xform->modelling.pos : RwVec3{};
         RpDrawable* copy = RpDrawable_Clone(shard);
@@ -184,7 +184,7 @@ void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
         RwXform_Translate(frame, &p, RW_COMBINE_PRE);
         RpDrawable_SetXform(copy, frame);
         NoCollisions(copy);
-        RpWorld_AddDrawable(shop->World(), copy);
+        RpWorld_AddDrawable(Scene()->World(), copy);
         FlyingDebris piece;
         piece.drawable = copy;
         piece.lifetime = kShardLife + MiniGames_RandomUnit();
@@ -192,20 +192,20 @@ void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
         piece.velocity.x += (MiniGames_RandomUnit() - 0.5f) * velocity.x * p.x * 2.0f;
         piece.velocity.y += (MiniGames_RandomUnit() - 0.5f) * velocity.y * p.y * 2.0f;
         piece.velocity.z += (MiniGames_RandomUnit() - 0.5f) * velocity.z * p.z * 2.0f;
-        debris.push_back(piece);
+        debris_.push_back(piece);
     }
 }
 
 void Robbery::UpdateDebris(float dt) {
-    for (size_t i = 0; i < debris.size();) {
-        FlyingDebris& piece = debris[i];
+    for (size_t i = 0; i < debris_.size();) {
+        FlyingDebris& piece = debris_[i];
         piece.age += dt;
         if (piece.age > piece.lifetime) {
             RemoveDebris(i);
             continue;
         }
         const float r = RpDrawable_GetWorldSphere(piece.drawable)->radius;
-        SweptMoveWithBounce(shop ? shop->World() : nullptr, piece.drawable->object.xform, dt,
+        SweptMoveWithBounce(Scene() ? Scene()->World() : nullptr, piece.drawable->object.xform, dt,
                             &piece.age, r, r * r * r * kDebrisGravity, &piece.velocity, nullptr);
         SetDrawableBlendedLook(piece.drawable,
                                Alpha(std::cos(piece.age / piece.lifetime * kQuarterTurn)), false);
@@ -214,9 +214,9 @@ void Robbery::UpdateDebris(float dt) {
 }
 
 void Robbery::RemoveDebris(size_t index) {
-    if (index >= debris.size()) return;
-    RpDrawable* drawable = debris[index].drawable;
-    debris.erase(debris.begin() + long(index));
+    if (index >= debris_.size()) return;
+    RpDrawable* drawable = debris_[index].drawable;
+    debris_.erase(debris_.begin() + long(index));
     if (!drawable) return;
     if (RpWorld* in = RpDrawable_GetWorld(drawable)) RpWorld_RemoveDrawable(in, drawable);
     RwXform* frame = drawable->object.xform;
@@ -226,16 +226,17 @@ void Robbery::RemoveDebris(size_t index) {
 }
 
 void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
-    RpWorld* world = shop ? shop->World() : nullptr;
+    RpWorld* world = Scene() ? Scene()->World() : nullptr;
     if (!world) return;
     // Never on a plate or a robber: they leave the world for the query.
     std::vector<RpClump*> out;
-    for (FlyingPlate& plate : plates)
+    for (FlyingPlate& plate : plates_)
         if (RpClump_GetWorld(plate.model->clump)) out.push_back(plate.model->clump);
-    for (const std::unique_ptr<Robber>& robber : robbers) {
+    for (const std::unique_ptr<Robber>& robber : robbers_) {
         if (robber->Blinking()) continue;
         if (robber->clump && RpClump_GetWorld(robber->clump)) out.push_back(robber->clump);
-        if (robber->cashBag && RpClump_GetWorld(robber->cashBag)) out.push_back(robber->cashBag);
+        if (robber->CashBag() && RpClump_GetWorld(robber->CashBag()))
+            out.push_back(robber->CashBag());
     }
     for (RpClump* clump : out) RpWorld_RemoveClump(world, clump);
     const RwVec3 along = PlateUnit(direction);
@@ -262,7 +263,7 @@ void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
         auto decal = std::make_unique<DecalProjector>();
         if (decal->Project(world, &start, &along, &up, distance + 4.0f * size, size, kSplatOffset,
                            kSplatFlags, true))
-            bloodDecals.push_back(std::move(decal));
+            bloodDecals_.push_back(std::move(decal));
         break;
     }
     for (RpClump* clump : out) RpWorld_AddClump(world, clump);
@@ -270,12 +271,12 @@ void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
 
 void Robbery::DropDecalsOn(Robber* robber) {
     std::vector<RwXform*> frames;
-    for (RpClump* clump : {robber->clump, robber->cashBag}) {
+    for (RpClump* clump : {robber->clump, robber->CashBag()}) {
         if (!clump) continue;
         for (RpDrawable* drawable : CollectClumpAtomics(clump))
             frames.push_back(drawable->object.xform);
     }
-    for (const std::unique_ptr<DecalProjector>& decal : bloodDecals) {
+    for (const std::unique_ptr<DecalProjector>& decal : bloodDecals_) {
         for (RwXform* frame : frames)
             while (DecalPatch* patch = frame ? decal->FindPatch(frame) : nullptr)
                 decal->RemovePatch(patch);
@@ -283,6 +284,6 @@ void Robbery::DropDecalsOn(Robber* robber) {
 }
 
 void Robbery::ReleasePlates() {
-    for (FlyingPlate& plate : plates) RemoveClump(plate.model->clump);
-    plates.clear();
+    for (FlyingPlate& plate : plates_) RemoveClump(plate.model->clump);
+    plates_.clear();
 }

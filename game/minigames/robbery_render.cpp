@@ -81,19 +81,19 @@ void DrawBar(RwCamera* camera, float x, float y, float full, float h, float shar
 bool Robbery::Render() {
     RwCamera* camera = Camera();
     if (!camera) return false;
-    if (state == kCutScene && introStart != 0.0f) {
+    if (state_ == State::kCutScene && introStart_ != 0.0f) {
         RenderCutScene(camera);
-    } else if (state == kPlay) {
+    } else if (state_ == State::kPlay) {
         RenderPlay(camera);
     } else if (RwCamera_BeginUpdate(camera)) {
-        if (shop->World()) RpWorld_Render(shop->World());
+        if (Scene()->World()) RpWorld_Render(Scene()->World());
         RwCamera_EndUpdate(camera);
     }
     return true;
 }
 
 void Robbery::RenderCutScene(RwCamera* camera) {
-    if (howTo) {
+    if (InstructionsOpen()) {
         ClearCameraToBlack(camera);
         if (!RwCamera_BeginUpdate(camera)) return;
         DrawPanelText(Unicode::GetText(kTextRobberyHowTo));
@@ -101,27 +101,27 @@ void Robbery::RenderCutScene(RwCamera* camera) {
         return;
     }
     if (!RwCamera_BeginUpdate(camera)) return;
-    DrawLetterbox(camera, introStart);
-    if (phase == kDolly && FadeOut(camera, kRobberyFadeSeconds)) {
-        phase = kHowToSetUp;
+    DrawLetterbox(camera, introStart_);
+    if (phase_ == Phase::kDolly && FadeOut(camera, kRobberyFadeSeconds)) {
+        phase_ = Phase::kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return;
     }
-    if (shop->World()) RpWorld_Render(shop->World());
-    if (gunman && gunman->clump)
-        RenderClumpShadow(camera, gunman->clump, nullptr, kRobberyShadowFlags);
-    shop->RenderCharacterShadows(camera);
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
+    if (gunman_ && gunman_->clump)
+        RenderClumpShadow(camera, gunman_->clump, nullptr, kRobberyShadowFlags);
+    Scene()->RenderCharacterShadows(camera);
     RwCamera_EndUpdate(camera);
 }
 
 void Robbery::RenderPlay(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
-    if (shop->World()) RpWorld_Render(shop->World());
-    for (const std::unique_ptr<Robber>& robber : robbers) robber->RenderBloodSprays();
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
+    for (const std::unique_ptr<Robber>& robber : robbers_) robber->RenderBloodSprays();
     if (auto* layer = dynamic_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
-        layer && !bloodDecals.empty()) {
+        layer && !bloodDecals_.empty()) {
         layer->SetState(RW_STATE_TEXTURE_RASTER,
-                        intptr_t(bloodTexture ? bloodTexture->surface : nullptr));
+                        intptr_t(bloodTexture_ ? bloodTexture_->surface : nullptr));
         for (const auto& [renderState, value] : {std::pair<int32_t, intptr_t>{10, 5},
                                                  {11, 6},
                                                  {12, 1},
@@ -131,7 +131,7 @@ void Robbery::RenderPlay(RwCamera* camera) {
                                                  {8, 0},
                                                  {6, 1}})
             layer->SetState(renderState, value);
-        for (const std::unique_ptr<DecalProjector>& decal : bloodDecals) decal->Submit(layer);
+        for (const std::unique_ptr<DecalProjector>& decal : bloodDecals_) decal->Submit(layer);
     }
     RenderRobbersOver(camera);
     RenderHud(camera);
@@ -139,13 +139,13 @@ void Robbery::RenderPlay(RwCamera* camera) {
 }
 
 void Robbery::RenderRobbersOver(RwCamera* camera) {
-    for (const std::unique_ptr<Robber>& robber : robbers) {
+    for (const std::unique_ptr<Robber>& robber : robbers_) {
         if (!robber->clump) continue;
-        if (robber->Blinking() && screenCopy) {
-            const float t = 1.0f - robber->fallTimer / robber->blinkThreshold;
+        if (robber->Blinking() && screenCopy_) {
+            const float t = 1.0f - robber->FallTimeLeft() / robber->BlinkThreshold();
             const uint8_t alpha = Byte((std::cos(t * t * 62.831856f) + 1.0f) * 0.5f * 255.0f);
-            DrawClumpFaded(robber->clump, camera, screenCopy, alpha);
-            if (robber->cashBag) DrawClumpFaded(robber->cashBag, camera, screenCopy, alpha);
+            DrawClumpFaded(robber->clump, camera, screenCopy_, alpha);
+            if (robber->CashBag()) DrawClumpFaded(robber->CashBag(), camera, screenCopy_, alpha);
         } else if (RpClump_GetWorld(robber->clump)) {
             RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
         }
@@ -153,11 +153,11 @@ void Robbery::RenderRobbersOver(RwCamera* camera) {
     // Again with the softer, longer shadows of the shop's own characters;
     // a blinking robber is out of the world and casts neither.
     ShopScene::UseCharacterShadowSettings();
-    for (const std::unique_ptr<Robber>& robber : robbers)
+    for (const std::unique_ptr<Robber>& robber : robbers_)
         if (robber->clump && RpClump_GetWorld(robber->clump))
             RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
     ShadowSettings& settings = GetShadowSettings();
-    for (const FlyingPlate& plate : plates) {
+    for (const FlyingPlate& plate : plates_) {
         settings.strength = plate.breakDuration > 0.0f
                                 ? kBreakingShadow - 0.2f * plate.breakElapsed / plate.breakDuration
                                 : 1.0f;
@@ -167,7 +167,7 @@ void Robbery::RenderRobbersOver(RwCamera* camera) {
 }
 
 void Robbery::RenderHud(RwCamera* camera) {
-    const int previous = Font_Select(hudFont);
+    const int previous = Font_Select(hudFont_);
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
     const float width = float(Ui_ScreenWidth());
@@ -175,14 +175,14 @@ void Robbery::RenderHud(RwCamera* camera) {
     const float h = Text_GetHeight(Unicode::GetText(kTextLineHeight).c_str(), nullptr);
     const float m = Text_GetWidth(Unicode::GetText(kTextMargin).c_str());
     const std::u16string lines[4] = {
-        Unicode::GetText(kTextRobberyScore, score), Unicode::GetText(kTextEscaped, escaped),
-        Unicode::GetText(kTextStolen, stolen), Unicode::GetText(kTextTill, till)};
+        Unicode::GetText(kTextRobberyScore, score_), Unicode::GetText(kTextEscaped, escaped_),
+        Unicode::GetText(kTextStolen, stolen_), Unicode::GetText(kTextTill, till_)};
     for (int i = 0; i < 4; ++i)
         Print(width - kRightMargin - Text_GetWidth(lines[i].c_str()), h * float(i + 1), lines[i]);
     const std::u16string robbersLabel = Unicode::GetText(kTextRobbersLabel);
     Print(m, h, robbersLabel);
     const float barX = m + Text_GetWidth(robbersLabel.c_str()) + kRobberyBarGap;
-    const float f = robberTotal > 0 ? float(robbersToCome) / float(robberTotal) : 0.0f;
+    const float f = robberTotal_ > 0 ? float(robbersToCome_) / float(robberTotal_) : 0.0f;
     const bool shown = f >= kBlinkBelow || std::sin(((kBlinkBelow - f) * 2.5f * 20.0f + 5.0f) *
                                                     MiniGames_Now()) > -0.5f;
     if (shown) {
@@ -190,35 +190,35 @@ void Robbery::RenderHud(RwCamera* camera) {
         DrawBar(camera, barX, h + 4.0f, kRobbersBarLength * scale, h - 4.0f, f, colour);
     }
     Print(m, 2.0f * h + 8.0f, Unicode::GetText(kTextPowerLabel));
-    const uint8_t power[4] = {Byte(charge * 255.0f), Byte(charge * 255.0f), 0, 255};
-    DrawBar(camera, barX, 2.0f * h + 12.0f, kPowerBarLength * scale, h - 4.0f, charge, power);
-    for (int32_t i = 0; i < platesLeft; ++i)
+    const uint8_t power[4] = {Byte(charge_ * 255.0f), Byte(charge_ * 255.0f), 0, 255};
+    DrawBar(camera, barX, 2.0f * h + 12.0f, kPowerBarLength * scale, h - 4.0f, charge_, power);
+    for (int32_t i = 0; i < platesLeft_; ++i)
         DrawTexturedRect(m + kPlateStep * float(i), 3.0f * h + 18.0f, kPlateIcon * scale,
-                         kPlateIcon * scale, plateTexture, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f,
+                         kPlateIcon * scale, plateTexture_, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f,
                          kWhite);
-    counterX = m + 32.0f;
-    counterY = 2.0f * h + 62.0f + kCounterSide * scale;
-    DrawTexturedRect(counterX - kCounterSide / 2, counterY - kCounterSide / 2, kCounterSide,
-                     kCounterSide, headshotTexture, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
-    Print(counterX + 36.0f, counterY - h / 2.0f, Unicode::GetText(kTextHeadshots, headshots));
-    for (const HeadshotIcon& icon : headshotIcons) {
+    counterX_ = m + 32.0f;
+    counterY_ = 2.0f * h + 62.0f + kCounterSide * scale;
+    DrawTexturedRect(counterX_ - kCounterSide / 2, counterY_ - kCounterSide / 2, kCounterSide,
+                     kCounterSide, headshotTexture_, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+    Print(counterX_ + 36.0f, counterY_ - h / 2.0f, Unicode::GetText(kTextHeadshots, headshots_));
+    for (const HeadshotIcon& icon : headshotIcons_) {
         const float k = icon.distance > 50.0f ? 1.0f : icon.distance * 0.02f;
         const float s = icon.size + 0.3f * icon.size * std::sin(5.0f * icon.age) * k;
         const uint8_t alpha =
             icon.age > 0.5f ? 255 : Byte((1.0f - std::cos(icon.age * 3.1415927f)) * 255.0f);
-        DrawTexturedRect(icon.at.x - s / 2, icon.at.y - s / 2, s, s, headshotTexture, alpha, camera,
-                         0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+        DrawTexturedRect(icon.at.x - s / 2, icon.at.y - s / 2, s, s, headshotTexture_, alpha,
+                         camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
     }
-    for (const ScoreText& text : scoreTexts) {
+    for (const ScoreText& text : scoreTexts_) {
         Text_SetColour(255, 255, 255,
                        Byte(std::cos(text.age / text.lifetime * 1.5707964f) * 255.0f));
         Print(text.at.x, text.at.y, text.text);
     }
     RwVec3 aim{};
-    ProjectToRaster(&aim, &aimPoint, 1, camera, nullptr);
+    ProjectToRaster(&aim, &aimPoint_, 1, camera, nullptr);
     if (aim.z > 0.0f)
         DrawTexturedRect(aim.x - kAimTarget / 2, aim.y - kAimTarget / 2, kAimTarget, kAimTarget,
-                         targetTexture, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+                         targetTexture_, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
     Text_SetColour(255, 255, 255, 255);
     Font_Select(previous);
 }

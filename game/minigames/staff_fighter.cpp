@@ -53,105 +53,127 @@ void StaffFighter::Intro() {
     Actor* patron = opponent ? opponent->actor : nullptr;
     if (!actor || !patron) return;
     switch (introPhase) {
-        case 0: {
+        case IntroPhase::kStart: {
             RwVec3 spot = patron->position;
             if (actor->scene)
                 actor->scene->FindFreeSpotNear(actor, &patron->position, &spot, false, nullptr, 0,
                                                nullptr, false);
             actor->WalkTo(&spot, &patron->position, nullptr);
-            introPhase = 1;
+            introPhase = IntroPhase::kCloseIn;
             break;
         }
-        case 1: {
+        case IntroPhase::kCloseIn: {
             const RwVec3 d = RwVec3_Sub(patron->position, actor->position);
             if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || actor->settled) {
                 actor->StopWalkingFacing(&patron->position);
-                introPhase = 2;
+                introPhase = IntroPhase::kSettle;
             }
             break;
         }
-        case 2:
+        case IntroPhase::kSettle:
             if (actor->settled) {
                 actor->StopWalkingFacing(&patron->position);
-                introPhase = 3;
+                introPhase = IntroPhase::kFaceOff;
             }
             break;
-        case 4:
+        case IntroPhase::kFirstBlow:
             if (MiniGames_Now() - strikeStart > kAttackLands * actor->GetAnimLength("attack")) {
-                opponent->move = kReeling;
+                opponent->move = Move::kReeling;
                 PlayMove("fightidle", true, move, 0.25f, 0.25f);
                 strikeStart = 0.0f;
-                introPhase = 5;
+                introPhase = IntroPhase::kReady;
             }
             break;
-        default:
+        case IntroPhase::kFaceOff:
+        case IntroPhase::kReady:
+        case IntroPhase::kFighting:
             break;
     }
 }
 
 void StaffFighter::Fight(float dt) {
     switch (move) {
-        case kReeling:
+        case Move::kReeling:
             if (ActionDone(dt)) {
                 RaiseGuard(-1);
-                move = kStance;
+                move = Move::kStance;
             }
             break;
-        case kKnockedOut:
-        case kKnockedOutDown:
-            PlayMove("hide", false, kGirlBeaten);
+        case Move::kKnockedOut:
+        case Move::kKnockedOutDown:
+            PlayMove("hide", false, Move::kGirlBeaten);
             break;
-        case kGirlBeaten:
+        case Move::kGirlBeaten:
             if (ActionDone(dt)) {
                 ShowCursor();
                 resultBox.Show(Unicode::GetText(kTextStaffLost).c_str(), kStaffTickOnly, true,
                                nullptr, nullptr);
-                PlayMove("hideidle", true, kGirlWaiting);
+                PlayMove("hideidle", true, Move::kGirlWaiting);
             }
             break;
-        case kGirlWaiting:
-        case kGirlWon:
+        case Move::kGirlWaiting:
+        case Move::kGirlWon:
             if (resultBox.TakeTicked()) {
                 if (auto* worker = dynamic_cast<Worker*>(actor)) worker->ReturnToPost();
-                move = kFinished;
+                move = Move::kFinished;
             }
             break;
-        case kGirlPickingUp:
+        case Move::kGirlPickingUp:
             if (ActionDone(dt)) {
-                opponent->move = kPatronFading;
+                opponent->move = Move::kPatronFading;
                 ShowCursor();
                 resultBox.Show(Unicode::GetText(kTextStaffWon).c_str(), kStaffTickOnly, true,
                                nullptr, nullptr);
-                move = kGirlWon;
+                move = Move::kGirlWon;
             }
             break;
-        default:
+        case Move::kStance:
+        case Move::kPause:
+        case Move::kLeftJab:
+        case Move::kRightJab:
+        case Move::kGrab:
+        case Move::kGrabMissed:
+        case Move::kHeadButt:
+        case Move::kButted:
+        case Move::kBlockRight:
+        case Move::kBlockLeft:
+        case Move::kLeanBack:
+        case Move::kStunned:
+        case Move::kGrabbed:
+        case Move::kHeld:
+        case Move::kPatronBeaten:
+        case Move::kPatronFading:
+        case Move::kPatronFadingOut:
+        case Move::kFinished:
             break;
     }
 }
 
 void StaffFighter::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed) {
-    const bool fighting = Fighting() && opponent && opponent->Fighting() && move < kKnockedOut &&
-                          opponent->move < kKnockedOut;
+    const bool fighting = Fighting() && opponent && opponent->Fighting() &&
+                          move < Move::kKnockedOut && opponent->move < Move::kKnockedOut;
     if (!fighting) return;
     const bool quick =
         dx > kBlockMovement || dx < -kBlockMovement || dy > kBlockMovement || dy < -kBlockMovement;
-    if (quick && opponent->move == kLeftJab && move != kBlockLeft)
-        PlayMove("rightblock", false, kBlockLeft);
-    else if (quick && opponent->move == kRightJab && move != kBlockRight)
-        PlayMove(RightJabBlock(), false, kBlockRight);
-    if (wheel > kGrabWheel && move != kGrab && move != kGrabMissed && move != kHeadButt) {
+    if (quick && opponent->move == Move::kLeftJab && move != Move::kBlockLeft)
+        PlayMove("rightblock", false, Move::kBlockLeft);
+    else if (quick && opponent->move == Move::kRightJab && move != Move::kBlockRight)
+        PlayMove(RightJabBlock(), false, Move::kBlockRight);
+    if (wheel > kGrabWheel && move != Move::kGrab && move != Move::kGrabMissed &&
+        move != Move::kHeadButt) {
         const uint32_t o = MiniGames_Random() % guard;
-        const bool holds = o != 0 || opponent->move == kStunned || opponent->move == kLeanBack;
+        const bool holds =
+            o != 0 || opponent->move == Move::kStunned || opponent->move == Move::kLeanBack;
         if (holds) {
             RaiseGuard(1);
         } else {
-            opponent->PlayMove("leanback", false, kLeanBack);
+            opponent->PlayMove("leanback", false, Move::kLeanBack);
         }
-        PlayMove("grab", false, holds ? kGrab : kGrabMissed);
+        PlayMove("grab", false, holds ? Move::kGrab : Move::kGrabMissed);
     }
-    if (pressed == kStaffLeftButton && move != kLeftJab && move != kRightJab) Jab(true);
-    if (pressed == kStaffRightButton && move != kLeftJab && move != kRightJab) Jab(false);
+    if (pressed == kStaffLeftButton && move != Move::kLeftJab && move != Move::kRightJab) Jab(true);
+    if (pressed == kStaffRightButton && move != Move::kLeftJab && move != Move::kRightJab)
+        Jab(false);
     if (mouse) mouse->Flush();
 }
 
@@ -159,16 +181,16 @@ void StaffFighter::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
 // goes unanswered and makes him warier.
 void StaffFighter::Jab(bool left) {
     const uint32_t t = MiniGames_Random() % (left ? guard : kRightJabOdds);
-    const int32_t block = left ? kBlockLeft : kBlockRight;
-    const bool stunned = opponent->move == kStunned;
+    const Move block = left ? Move::kBlockLeft : Move::kBlockRight;
+    const bool stunned = opponent->move == Move::kStunned;
     if (t == 0) {
         if (opponent->move != block && !stunned)
             opponent->PlayMove(left ? "rightblock" : RightJabBlock(), false, block);
     } else if (t == 1) {
-        if (opponent->move != kLeanBack && !stunned)
-            opponent->PlayMove("leanback", false, kLeanBack);
+        if (opponent->move != Move::kLeanBack && !stunned)
+            opponent->PlayMove("leanback", false, Move::kLeanBack);
     } else {
         RaiseGuard(1);
     }
-    StartStrike(left ? "leftjab" : "rightjab", left ? kLeftJab : kRightJab);
+    StartStrike(left ? "leftjab" : "rightjab", left ? Move::kLeftJab : Move::kRightJab);
 }

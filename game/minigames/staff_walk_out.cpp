@@ -7,9 +7,9 @@
 #include "engine/world/world.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -25,22 +25,24 @@ float TotalTime() {
 }  // namespace
 
 bool StaffWalkOut::Update(float) {
-    RefreshCameraFrame(camera);
-    switch (state) {
-        case kIntro:
-            if (box.TakeTicked()) Begin();
+    RefreshCameraFrame(camera_);
+    switch (state_) {
+        case State::kIntro:
+            if (Box().TakeTicked()) Begin();
             break;
-        case kToFloor:
-            if (!participant || participant->settled) state = kSetOff;
+        case State::kToFloor:
+            if (!Participant() || Participant()->settled) state_ = State::kSetOff;
             break;
-        case kSetOff:
+        case State::kSetOff:
             SetOff();
             break;
-        case kFollow:
+        case State::kFollow:
             LookAtHer();
-            if (!participant || participant->moveMode == Actor::kStanding) state = kFade;
+            if (!Participant() || Participant()->moveMode == Actor::kStanding)
+                state_ = State::kFade;
             break;
-        default:
+        case State::kFade:
+        case State::kFinished:
             break;
     }
     return true;
@@ -48,62 +50,58 @@ bool StaffWalkOut::Update(float) {
 
 void StaffWalkOut::Begin() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
-    if (!shop || !participant || participant->GetWorld() == shop->World()) {
-        state = kSetOff;
+    if (!Scene() || !Participant() || Participant()->GetWorld() == Scene()->World()) {
+        state_ = State::kSetOff;
         return;
     }
-    camera = shop->currentCamera;
+    camera_ = Scene()->Cameras().Current();
     RwVec3 spot{};
     RwVec3 target{};
-    const bool found = shop->GetLocator(kFloorSpot, &target, nullptr) &&
-                       shop->FindFreeSpotNear(participant, &target, &spot, false,
-                                              &shop->Grids().Floor(), 0, nullptr, false);
-    if (found && participant->WalkTo(&spot, nullptr, shop->World())) {
-        participant->previousState = participant->state;
-        participant->state = Worker::kStateWalkTask;
-        participant->PushState(Worker::kStateStormOut);
-        state = kToFloor;
+    const bool found = Scene()->GetLocator(kFloorSpot, &target, nullptr) &&
+                       Scene()->FindFreeSpotNear(Participant(), &target, &spot, false,
+                                                 &Scene()->Grids().Floor(), 0, nullptr, false);
+    if (found && Participant()->WalkTo(&spot, nullptr, Scene()->World())) {
+        Participant()->WalkThenEnter(WorkerState::StormOut);
+        state_ = State::kToFloor;
         return;
     }
     // A walk that cannot be planned would never arrive: she is put there.
-    participant->MoveToWorld(shop->World());
-    participant->TeleportTo(found ? &spot : &target, nullptr);
-    state = kSetOff;
+    Participant()->MoveToWorld(Scene()->World());
+    Participant()->TeleportTo(found ? &spot : &target, nullptr);
+    state_ = State::kSetOff;
 }
 
 void StaffWalkOut::SetOff() {
-    if (!shop || !participant) {
-        camera = nullptr;
-        state = kFade;
+    if (!Scene() || !Participant()) {
+        camera_ = nullptr;
+        state_ = State::kFade;
         return;
     }
-    participant->ResetToIdle();
-    camera = shop->currentCamera;
-    if (camera && camera->object.xform)
-        savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
+    Participant()->ResetToIdle();
+    camera_ = Scene()->Cameras().Current();
+    if (camera_ && camera_->object.xform)
+        savedCameraMatrix_ = *RwXform_GetWorldMatrix(camera_->object.xform);
     LookAtHer();
     std::vector<RwVec3> route;
-    if (!shop->Grids().Entrances().empty()) {
-        const Entrance& entry = shop->Grids().Entrances().front();
+    if (!Scene()->Grids().Entrances().empty()) {
+        const Entrance& entry = Scene()->Grids().Entrances().front();
         route.assign(entry.path.rbegin(), entry.path.rend());
         route.push_back(entry.position);
     }
-    participant->WalkRoute(route, nullptr, shop->World());
-    if (ServePoint* point = participant->servePoint) {
+    Participant()->WalkRoute(route, nullptr, Scene()->World());
+    if (ServePoint* point = Participant()->servePoint) {
         point->taken = 0;
         point->girl = nullptr;
-        participant->servePoint = nullptr;
+        Participant()->servePoint = nullptr;
     }
-    participant->previousState = participant->state;
-    participant->state = Worker::kStateWalkTask;
-    participant->PushState(Worker::kStateWalkedOut);
-    sceneStart = TotalTime();
-    state = kFollow;
+    Participant()->WalkThenEnter(WorkerState::WalkedOut);
+    sceneStart_ = TotalTime();
+    state_ = State::kFollow;
 }
 
 void StaffWalkOut::LookAtHer() {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
-    const RwXformMatrix* bone = participant ? participant->GetBoneMatrix(kFollowBone) : nullptr;
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
+    const RwXformMatrix* bone = Participant() ? Participant()->GetBoneMatrix(kFollowBone) : nullptr;
     if (!frame || !bone) return;
     const RwVec3 eye = RwXform_GetWorldMatrix(frame)->pos;
     const RwVec3 target{bone->pos.x, bone->pos.y + kLookAbove, bone->pos.z};
@@ -111,33 +109,33 @@ void StaffWalkOut::LookAtHer() {
 }
 
 bool StaffWalkOut::Render() {
-    switch (state) {
-        case kIntro:
-            RenderShop(camera ? camera : shop ? shop->currentCamera : nullptr, false);
+    switch (state_) {
+        case State::kIntro:
+            RenderShop(camera_ ? camera_ : Scene() ? Scene()->Cameras().Current() : nullptr, false);
             break;
-        case kToFloor:
-        case kSetOff:
-        case kFollow:
-            RenderShop(camera, true);
+        case State::kToFloor:
+        case State::kSetOff:
+        case State::kFollow:
+            RenderShop(camera_, true);
             break;
-        case kFade: {
-            ClearCameraToBlack(camera);
-            if (!camera || !RwCamera_BeginUpdate(camera)) {
-                state = kFinished;
+        case State::kFade: {
+            ClearCameraToBlack(camera_);
+            if (!camera_ || !RwCamera_BeginUpdate(camera_)) {
+                state_ = State::kFinished;
                 break;
             }
-            if (shop && shop->World()) RpWorld_Render(shop->World());
-            DrawLetterbox(camera, sceneStart);
-            const bool black = FadeOut(camera, kFadeSeconds);
-            RwCamera_EndUpdate(camera);
+            if (Scene() && Scene()->World()) RpWorld_Render(Scene()->World());
+            DrawLetterbox(camera_, sceneStart_);
+            const bool black = FadeOut(camera_, kFadeSeconds);
+            RwCamera_EndUpdate(camera_);
             if (black) {
-                SetXformWorldMatrix(camera->object.xform, &savedCameraMatrix, 0);
-                state = kFinished;
+                SetXformWorldMatrix(camera_->object.xform, &savedCameraMatrix_, 0);
+                state_ = State::kFinished;
             }
             break;
         }
-        default:
-            ClearCameraToBlack(camera);
+        case State::kFinished:
+            ClearCameraToBlack(camera_);
             break;
     }
     return true;
@@ -145,10 +143,10 @@ bool StaffWalkOut::Render() {
 
 void StaffWalkOut::RenderShop(RwCamera* through, bool bars) {
     if (!through || !RwCamera_BeginUpdate(through)) return;
-    if (shop && shop->World()) {
-        RpWorld_Render(shop->World());
-        shop->RenderCharacterShadows(through);
+    if (Scene() && Scene()->World()) {
+        RpWorld_Render(Scene()->World());
+        Scene()->RenderCharacterShadows(through);
     }
-    if (bars) DrawLetterbox(through, sceneStart);
+    if (bars) DrawLetterbox(through, sceneStart_);
     RwCamera_EndUpdate(through);
 }

@@ -12,7 +12,7 @@ struct RwCamera;
 
 class StaffWalkOut : public MiniGameFrame {
 public:
-    enum State : int32_t {
+    enum class State : int32_t {
         kIntro = 1,
         kToFloor = 2,
         kSetOff = 3,
@@ -27,14 +27,20 @@ public:
     bool Render() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return true; }
     bool OnMouse(MouseDevice*, int, int, int, int, int) override { return true; }
-    bool IsFinished() override { return state == kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
-    int32_t state = kIntro;
-    float sceneStart = 0.0f;
-    RwCamera* camera = nullptr;  // the shop's, borrowed
-    RwXformMatrix savedCameraMatrix{};
+    State CurrentState() const { return state_; }
+    // The shop's camera the walk is watched through, borrowed.
+    RwCamera* Camera() const { return camera_; }
 
 private:
+    friend class StaffWalkOutTestSeam;
+
+    State state_ = State::kIntro;
+    float sceneStart_ = 0.0f;
+    RwCamera* camera_ = nullptr;  // the shop's, borrowed
+    RwXformMatrix savedCameraMatrix_{};
+
     void Begin();
     void SetOff();
     void LookAtHer();

@@ -136,7 +136,7 @@ void ContextMenu::Open(bool withTarget, int kind, int x, int y) {
     fades_.fill(1.0f);
     x_ = ClampInside(x, Ui_ScreenWidth(), kMargin);
     y_ = ClampInside(y, Ui_ScreenHeight(), kMargin);
-    state_ = kOpen;
+    state_ = State::Open;
     active = true;
     FlushMouse();
 }
@@ -150,13 +150,13 @@ void ContextMenu::ClearPayload() {
 void ContextMenu::Close() {
     ClearPayload();
     DropTip();
-    state_ = kClosed;
+    state_ = State::Closed;
     SetCursor(nullptr);
 }
 
 void ContextMenu::FadeOut() {
     if (!hasTarget_) return;
-    state_ = kFadingOut;
+    state_ = State::FadingOut;
     SetCursor(nullptr);
 }
 
@@ -173,7 +173,7 @@ const void* ContextMenu::Target() const {
 }
 
 bool ContextMenu::Update(float dt) {
-    if (state_ == kFadingOut) {
+    if (state_ == State::FadingOut) {
         hovered_ = -1;
         phase_ = 0.0f;
         bool faded = true;
@@ -254,7 +254,7 @@ void ContextMenu::Hover(float x, float y) {
 }
 
 bool ContextMenu::OnMouse(MouseDevice* mouse, int, int, int, int pressed, int) {
-    if (state_ == kClosed) return false;
+    if (state_ == State::Closed) return false;
     if (mouse) {
         const float x = static_cast<float>(mouse->GetX());
         const float y = static_cast<float>(mouse->GetY());
@@ -266,7 +266,7 @@ bool ContextMenu::OnMouse(MouseDevice* mouse, int, int, int, int pressed, int) {
 }
 
 bool ContextMenu::OnKey(KeyboardDevice*, int key, bool down) {
-    if (key != KeyCode::Escape || down || state_ != kOpen) return false;
+    if (key != KeyCode::Escape || down || state_ != State::Open) return false;
     FadeOut();
     return true;
 }

@@ -34,7 +34,7 @@ struct RwTex;
 
 class ContextMenu : public Screen {
 public:
-    enum State : int32_t { kOpen = 0, kFadingOut = 1, kClosed = 2 };
+    enum class State : int32_t { Open = 0, FadingOut = 1, Closed = 2 };
     enum Kind : int32_t {
         kCustomer = 1,
         kGirl = 2,
@@ -110,7 +110,7 @@ public:
     const void* Target() const;
     // The kind while a target is set, else 0.
     int OpenKind() const { return hasTarget_ ? kind_ : 0; }
-    bool Busy() const { return state_ != kClosed; }
+    bool Busy() const { return state_ != State::Closed; }
     State GetState() const { return state_; }
     float GetX() const { return x_; }
     float GetY() const { return y_; }
@@ -165,7 +165,7 @@ private:
     GeneralStaff* TargetStaff() const;
     SKCity* City() const;
 
-    State state_ = kClosed;
+    State state_ = State::Closed;
     int32_t kind_ = 0;
     bool hasTarget_ = false;
     // The menu's own copies of what it is about; cleared on closing.

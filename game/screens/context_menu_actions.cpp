@@ -15,11 +15,11 @@
 #include "game/model/shop.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -99,14 +99,14 @@ int MoodIcon(float mood) {
 
 // At a spot, walking to one, resting after cleaning or on a break: a girl
 // can be called back to her post.
-bool GirlAway(int32_t state) {
-    return state == Worker::kStateAtSpot || state == Worker::kStateToSpot ||
-           state == Worker::kStateCleanRest || state == Worker::kStateBreak;
+bool GirlAway(WorkerState state) {
+    return state == WorkerState::AtSpot || state == WorkerState::ToSpot ||
+           state == WorkerState::CleanRest || state == WorkerState::Break;
 }
 
-bool StaffAway(int32_t state) {
-    return state == Worker::kStateAtSpot || state == Worker::kStateToSpot ||
-           state == Worker::kStateBreak;
+bool StaffAway(WorkerState state) {
+    return state == WorkerState::AtSpot || state == WorkerState::ToSpot ||
+           state == WorkerState::Break;
 }
 
 bool MiniGameRuns() { return GetShopProcess().runningHost != nullptr; }
@@ -121,7 +121,8 @@ void SetMode(int mode) {
 }
 
 void OpenFromOutside(int page) {
-    if (PdaPage* found = GetGameServices().organiserFindPage(page)) found->SetExitOnBack(true);
+    if (PdaPage* found = GetGameServices().organiserFindPage(page))
+        found->SetOpenedFromOutside(true);
 }
 
 void Send(MessageReceiver* receiver, const ActorMessage& message) {
@@ -142,7 +143,7 @@ Worker* MessCleaner(const ShopScene& scene) {
 
 bool InKitchen(const ShopScene& scene, const Worker* walker) {
     if (!scene.KitchenWorld()) return false;
-    return RwCamera_GetWorld(scene.currentCamera) == scene.KitchenWorld() ||
+    return RwCamera_GetWorld(scene.Cameras().Current()) == scene.KitchenWorld() ||
            walker->GetWorld() == scene.KitchenWorld();
 }
 
@@ -174,11 +175,11 @@ void ContextMenu::FadeByKind(float dt) {
             for (int icon = kBreak; icon <= kGifts; ++icon) FadeToward(icon, false, dt);
             return;
         }
-        FadeToward(kBackToPost, GirlAway(girl->state), dt);
-        FadeToward(kBreak, !GirlAway(girl->state), dt);
+        FadeToward(kBackToPost, GirlAway(girl->State()), dt);
+        FadeToward(kBreak, !GirlAway(girl->State()), dt);
         for (int icon : {kClothing, kTraining, kGifts}) FadeToward(icon, true, dt);
     } else if (const GeneralStaff* member = TargetStaff()) {
-        FadeToward(kBackToPost, StaffAway(member->state), dt);
+        FadeToward(kBackToPost, StaffAway(member->State()), dt);
         FadeToward(kProfile, true, dt);
     }
 }
@@ -241,8 +242,8 @@ void ContextMenu::LayOutCustomer() {
 void ContextMenu::LayOutGirl() {
     const Zinnet* girl = TargetGirl();
     if (!girl) return;
-    AddEntry(x_, y_, MoodIcon(girl->girl ? girl->girl->morale : GirlDef::kStartMorale), 0);
-    if (GirlAway(girl->state)) {
+    AddEntry(x_, y_, MoodIcon(girl->Record() ? girl->Record()->morale : GirlDef::kStartMorale), 0);
+    if (GirlAway(girl->State())) {
         AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
     } else {
         AddEntry(x_, y_ - kStep, kBreak, kTextBreak);
@@ -283,7 +284,7 @@ void ContextMenu::LayOutStaff() {
     if (!member) return;
     AddEntry(x_, y_, kMoodNeutral, 0);
     AddEntry(x_, y_ + kStep, kProfile, kTextProfile);
-    if (StaffAway(member->state)) AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
+    if (StaffAway(member->State())) AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
     AddEntry(x_ + kStep, y_, kFollow, kTextFollow);
 }
 
@@ -356,7 +357,7 @@ void ContextMenu::ActOnGirl(int icon) {
     if (!girl) return FadeOut();
     switch (icon) {
         case kBackToPost:
-            if (GirlAway(girl->state)) {
+            if (GirlAway(girl->State())) {
                 girl->ReturnToPost();
                 break;
             }
@@ -384,7 +385,7 @@ void ContextMenu::ActOnGirl(int icon) {
 }
 
 void ContextMenu::OpenStaffPage(const Zinnet& girl, int page, bool gifts) {
-    SetSelectedStaffIndex(girl.id);
+    SetSelectedStaffIndex(girl.RecordId());
     SetMode(GameMode::Organiser);
     OpenFromOutside(page);
     const GameServices& services = GetGameServices();
@@ -433,7 +434,7 @@ void ContextMenu::ActOnStaff(int icon) {
         GetGameServices().organiserGoToPage(PdaPageId::StaffProfile, true);
         return Clear();
     }
-    if (icon == kBackToPost && StaffAway(member->state)) member->ReturnToPost();
+    if (icon == kBackToPost && StaffAway(member->State())) member->ReturnToPost();
     if (icon == kFollow) Send(member->scene, ActorMessage::WithActor(MsgFocusCamera, member));
     FadeOut();
 }

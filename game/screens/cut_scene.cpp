@@ -94,12 +94,12 @@ CutScene::CutScene() = default;
 
 CutScene::~CutScene() { Release(); }
 
-void CutScene::Start(int startKind) {
+void CutScene::Start(Kind startKind) {
     if (MainFramework* app = GetApplication()) app->StopMusic();
     Release();
     kind = startKind;
     scene = lastScene = rig = 0;
-    state = kLoading;
+    state = State::Loading;
 }
 
 float CutScene::GetSceneDuration() const { return SlotDuration(slots[scene]); }
@@ -107,36 +107,37 @@ float CutScene::GetSceneDuration() const { return SlotDuration(slots[scene]); }
 void CutScene::Update(float dt) {
     MainFramework* app = GetApplication();
     switch (state) {
-        case kLoading:
+        case State::Loading:
             if (app) app->SetCursorVisible(false);
             // A load that fails would fail again: the playback ends and the
             // story goes on.
-            if (!Load() || kind == kCityMovie || kind == kFinalMovie) {
+            if (!Load() || kind == Kind::CityMovie || kind == Kind::FinalMovie) {
                 Finish();
                 return;
             }
             StartScene();
             StartSting();
-            state = kPlaying;
+            state = State::Playing;
             return;
-        case kPlaying:
-        case kFading:
+        case State::Playing:
+        case State::Fading:
             ReplaySting();
             elapsed += dt;
             rigTime += dt;
             for (auto& actor : slots[scene].actors) actor->Update(dt);
             slots[scene].rigs[size_t(rig)].model->Update(dt);
-            if (state == kFading) {
+            if (state == State::Fading) {
                 if (elapsed >= duration) Finish();
                 return;
             }
             AdvanceRigs();
             return;
-        case kNextScene:
+        case State::NextScene:
             SwitchScene();
-            state = kPlaying;
+            state = State::Playing;
             return;
-        default:
+        case State::Idle:
+        case State::Finished:
             return;
     }
 }
@@ -144,7 +145,7 @@ void CutScene::Update(float dt) {
 void CutScene::Finish() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     Release();
-    state = kFinished;
+    state = State::Finished;
 }
 
 // The next rig when this one has run out; the next scene or the fade when
@@ -153,28 +154,28 @@ void CutScene::AdvanceRigs() {
     if (rigTime >= slots[scene].rigs[size_t(rig)].length && rig + 1 < int(slots[scene].rigs.size()))
         NextCameraRig();
     FollowRig();
-    if (kind == kDonDeath && scene == 0 && elapsed >= duration)
-        state = kNextScene;
+    if (kind == Kind::DonDeath && scene == 0 && elapsed >= duration)
+        state = State::NextScene;
     else if (scene == lastScene && elapsed >= duration * (1.0f - kFadeShare))
-        state = kFading;
+        state = State::Fading;
 }
 
 bool CutScene::Load() {
     MainFramework* app = GetApplication();
     if (app) app->ShowLoadingScreen(0.0f, 1);
-    if (kind == kCityMovie || kind == kFinalMovie) {
+    if (kind == Kind::CityMovie || kind == Kind::FinalMovie) {
         const Company* company = GetGame().company.get();
         const int city = company && company->city ? company->city->GetId() : -1;
-        if (kind == kFinalMovie)
+        if (kind == Kind::FinalMovie)
             PlayMovie(kFinalMoviePath);
         else if (city >= 0 && city < 3)
             PlayMovie(kCityMovies[city]);
         return true;
     }
     bool loaded = false;
-    if (kind == kSellOut) {
+    if (kind == Kind::SellOut) {
         loaded = LoadScene(kSellOutScene, slots[0]) && PlaceCharacter(slots[0]);
-    } else if (kind == kDonDeath) {
+    } else if (kind == Kind::DonDeath) {
         loaded = LoadScene(kDonScene, slots[0]) && LoadScene(kDonWaterScene, slots[1]);
         lastScene = 1;
         std::stable_sort(
@@ -339,8 +340,8 @@ void CutScene::SwitchScene() {
 }
 
 void CutScene::StartSting() {
-    const char* name = kind == kDonDeath ? kDonSting : kGameOverSting;
-    stingPlaysLeft = kind == kDonDeath ? 2 : 1;
+    const char* name = kind == Kind::DonDeath ? kDonSting : kGameOverSting;
+    stingPlaysLeft = kind == Kind::DonDeath ? 2 : 1;
     sting = gMusicManager ? gMusicManager->OpenStream(name) : nullptr;
     if (!sting) return;
     sting->Play(false);
@@ -403,14 +404,14 @@ void CutScene::Render(RwCamera* target) {
     if (!target) return;
     const RwColour32 black{0, 0, 0, 255};
     RwCamera_Clear(target, &black, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-    if (state == kFinished || state == kLoading || !camera) return;
+    if (state == State::Finished || state == State::Loading || !camera) return;
     if (RwCamera_BeginUpdate(camera)) {
         RpWorld_Render(slots[scene].world);
         RwCamera_EndUpdate(camera);
     }
     if (!RwCamera_BeginUpdate(target)) return;
     DrawLetterbox(target);
-    if (state == kFading) DrawFadeOut(target);
+    if (state == State::Fading) DrawFadeOut(target);
     RwCamera_EndUpdate(target);
 }
 

@@ -17,8 +17,21 @@ struct RwCamera;
 
 class CutScene {
 public:
-    enum Kind { kCityMovie = 1, kFinalMovie = 2, kSellOut = 3, kDonDeath = 4 };
-    enum State { kLoading = 1, kPlaying = 2, kNextScene = 3, kFading = 4, kFinished = 5 };
+    enum class Kind : int32_t {
+        None = 0,
+        CityMovie = 1,
+        FinalMovie = 2,
+        SellOut = 3,
+        DonDeath = 4
+    };
+    enum class State : int32_t {
+        Idle = 0,
+        Loading = 1,
+        Playing = 2,
+        NextScene = 3,
+        Fading = 4,
+        Finished = 5
+    };
 
     static constexpr const char* kSellOutScene = "CutScenes/Models/wld_cuts_sellout.rws";
     static constexpr const char* kSellOutCharacter = "CutScenes/Models/chr_cu01_bum.rws";
@@ -50,7 +63,7 @@ public:
     CutScene& operator=(const CutScene&) = delete;
 
     // Stops the music and starts the load on the next update.
-    void Start(int kind);
+    void Start(Kind kind);
     void Update(float dt);
     // Into the camera's rasters (the main frame's in the program).
     void Render(RwCamera* target);
@@ -65,8 +78,8 @@ public:
     // The fade's alpha at that time of a scene of that duration.
     static float FadeAlpha(float duration, float elapsed);
 
-    int kind = 0;
-    int state = 0;
+    Kind kind = Kind::None;
+    State state = State::Idle;
     Slot slots[2];
     std::vector<RWSfile*> characterFiles;
     RwCamera* camera = nullptr;

@@ -27,8 +27,8 @@
 #include "game/model/game_services.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -139,10 +139,10 @@ uint8_t HeadsUpDisplay::StatsGreen(float sum) {
 }
 
 Zinnet* HeadsUpDisplay::ShownGirl(const ShopScene& scene) {
-    if (scene.kitchenView) {
+    if (scene.Cameras().KitchenShown()) {
         const auto grill =
             std::find_if(scene.Staff().Girls().begin(), scene.Staff().Girls().end(),
-                         [](const Zinnet* member) { return member->duty == kGrillDuty; });
+                         [](const Zinnet* member) { return member->Duty() == WorkerDuty::Grill; });
         if (grill != scene.Staff().Girls().end()) return *grill;
     }
     return scene.Staff().LeadGirl();
@@ -161,23 +161,24 @@ bool HeadsUpDisplay::Render() {
     if (alpha <= 0.0f || ContactsBookPageOpen()) return true;
     const ShopScene* scene = CurrentScene();
     Zinnet* member = scene ? ShownGirl(*scene) : nullptr;
-    if (!member || !member->girl) return true;
-    RwTex* portrait = PortraitOf(*member->girl);
+    if (!member || !member->Record()) return true;
+    RwTex* portrait = PortraitOf(*member->Record());
     const float width = static_cast<float>(Ui_ScreenWidth());
     CameraPass(view.camera, [&] { DrawGirl(*member, portrait, width); });
     return true;
 }
 
 void HeadsUpDisplay::DrawGirl(const Zinnet& member, RwTex* portrait, float width) {
-    const GirlDef& girl = *member.girl;
+    const GirlDef& girl = *member.Record();
     if (portrait && portrait->surface)
         DrawTexture(width - kPortraitLeft, kPortraitTop, portrait,
                     static_cast<float>(portrait->surface->width),
                     static_cast<float>(portrait->surface->height));
     DrawQuad(width - kPanelLeft, kPanelTop, kPanel, kPanelSize, kPanelSize);
     DrawQuad(width - kFaceLeft, kFaceTop, FaceFor(girl.morale), kFaceSize, kFaceSize);
-    DrawQuad(width - kDutyLeft, kDutyTop, member.duty == kGrillDuty ? kKitchenIcon : kCounterIcon,
-             kDutySize, kDutySize);
+    DrawQuad(width - kDutyLeft, kDutyTop,
+             member.Duty() == WorkerDuty::Grill ? kKitchenIcon : kCounterIcon, kDutySize,
+             kDutySize);
     DrawName(girl, width);
     DrawBar(width - kStatBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge),
             GaugeGreen(girl.secondGauge));

@@ -30,7 +30,6 @@ public:
     };
     // Alpha units a second of the fade, both ways.
     static constexpr float kFadeRate = 512.0f;
-    static constexpr int32_t kGrillDuty = 3;
     static constexpr const char* kHelpTopic = "hudmenu";
 
     HeadsUpDisplay() = default;

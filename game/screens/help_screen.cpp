@@ -120,7 +120,7 @@ void HelpScreen::ResumeOrganiser() {
     organiserSuspended = false;
 }
 
-void HelpScreen::ShowSiteInfo(int siteIndex) {
+void HelpScreen::ShowPageHelp(int siteIndex) {
     if (const TutorialScreen* tutorial = FindTutorialScreen(); tutorial && tutorial->running)
         return;
     CloseSiteInfo();
@@ -195,7 +195,7 @@ void Help_FillGameServices(GameServices& services) {
         if (help->waitingForPopup) ShowAndActivate(*help);
     };
     services.helpShowPageHelp = [](int siteIndex) {
-        if (HelpScreen* help = FindHelpScreen()) help->ShowSiteInfo(siteIndex);
+        if (HelpScreen* help = FindHelpScreen()) help->ShowPageHelp(siteIndex);
     };
     services.helpConfirmPurchase = [] {
         if (HelpScreen* help = FindHelpScreen()) help->purchaseConfirmed = true;

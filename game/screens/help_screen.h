@@ -55,7 +55,7 @@ public:
     static const char* PageTopic(int pageId);
     // The site's panel, shown with the screen; nothing while a tutorial
     // runs.
-    void ShowSiteInfo(int siteIndex);
+    void ShowPageHelp(int siteIndex);
     void CloseSiteInfo();
 
     const std::u16string& TopicText() const { return topicText_; }

@@ -210,36 +210,37 @@ bool InGameMenu::OnActivate(bool on) {
     return true;
 }
 
-void InGameMenu::GoToState(int next) {
-    if (next == kPopAll) {
-        while (!stateStack.empty()) {
-            state = stateStack.back();
-            stateStack.pop_back();
-        }
-    } else if (next == kPopOne) {
-        if (!stateStack.empty()) {
-            state = stateStack.back();
-            stateStack.pop_back();
-        }
-    } else {
-        stateStack.push_back(state);
-        state = next;
+void InGameMenu::GoToState(MenuState next) {
+    stateStack.push_back(state);
+    state = next;
+    ShowState();
+}
+
+void InGameMenu::GoToState(StackPop pop) {
+    while (!stateStack.empty()) {
+        state = stateStack.back();
+        stateStack.pop_back();
+        if (pop == StackPop::One) break;
     }
+    ShowState();
+}
+
+void InGameMenu::ShowState() {
     visible = !stateStack.empty();
     MainFramework* app = GetApplication();
     if (app) app->menuOpen = visible;
-    if (state == kIndex) {
+    if (state == MenuState::Index) {
         if (app) app->SetCursorVisible(true);
         Show(indexPanel.get(), true);
         Show(slotsPanel.get(), false);
         Show(optionsPanel.get(), false);
         RefreshSlots();
-    } else if (state == kOptions) {
+    } else if (state == MenuState::Options) {
         Show(indexPanel.get(), false);
         Show(slotsPanel.get(), false);
         Show(optionsPanel.get(), true);
         if (optionsPanel) optionsPanel->enabled = 1;
-    } else if (state >= kLoadPage && state <= kSavePage) {
+    } else if (state >= MenuState::LoadPage && state <= MenuState::SavePage) {
         Show(indexPanel.get(), false);
         Show(slotsPanel.get(), true);
     }
@@ -256,18 +257,18 @@ void InGameMenu::ShowBox(const std::u16string& text, int buttons) {
     box.Show(text.c_str(), buttons, true, nullptr, nullptr);
 }
 
-void InGameMenu::OnReturn(int32_t) { GoToState(kPopOne); }
-void InGameMenu::OnLoad(int32_t) { GoToState(kLoadPage); }
+void InGameMenu::OnReturn(int32_t) { GoToState(StackPop::One); }
+void InGameMenu::OnLoad(int32_t) { GoToState(MenuState::LoadPage); }
 
 void InGameMenu::OnSave(int32_t) {
     const Company* company = GetGame().company.get();
-    if (company && company->city) GoToState(kSavePage);
+    if (company && company->city) GoToState(MenuState::SavePage);
 }
 
 void InGameMenu::OnOptions(int32_t) { OpenOptions(); }
 
 void InGameMenu::OnExit(int32_t) {
-    GoToState(kExitConfirm);
+    GoToState(MenuState::ExitConfirm);
     ShowBox(kExitText, 2);
 }
 
@@ -278,8 +279,8 @@ bool InGameMenu::EscapeDeclined() const {
     for (int id : {ScreenId::Story, ScreenId::Organiser, ScreenId::EndOfDay})
         if (ScreenActive(id)) return true;
     if (const SKCity* city = FindCityView()) {
-        if (city->mafiaRoom && city->mafiaRoom->active) return true;
-        if (city->blackBook && city->blackBook->node > SKBlackBook::kIcon) return true;
+        if (city->Room() && city->Room()->active) return true;
+        if (city->BlackBook() && city->BlackBook()->node > SKBlackBook::kIcon) return true;
     }
     // The shown heads-up display, below the menu, hides with this Escape.
     const HeadsUpDisplay* display = FindHeadsUpDisplay();
@@ -291,14 +292,14 @@ bool InGameMenu::EscapeDeclined() const {
 bool InGameMenu::OnKey(KeyboardDevice*, int key, bool down) {
     if (key != KeyCode::Escape || !down || Ui_AnyButtonHeld()) return false;
     if (EscapeDeclined()) return false;
-    if (state != kClosed) {
-        if (state == kOptions)
+    if (state != MenuState::Closed) {
+        if (state == MenuState::Options)
             CancelOptions();
         else
-            GoToState(kPopOne);
+            GoToState(StackPop::One);
         return true;
     }
-    GoToState(kIndex);
+    GoToState(MenuState::Index);
     const MainFramework* app = GetApplication();
     const int mode = app && app->screens ? app->screens->GetMode() : 0;
     Show(exitButton, mode != GameMode::Title);
@@ -311,11 +312,11 @@ bool InGameMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
     const int x = mouse->GetX();
     const int y = mouse->GetY();
     Widget* panel = nullptr;
-    if (state == kIndex || state == kExitConfirm)
+    if (state == MenuState::Index || state == MenuState::ExitConfirm)
         panel = indexPanel.get();
-    else if (state == kOptions && !(modeList && modeList->sliderHeld))
+    else if (state == MenuState::Options && !(modeList && modeList->sliderHeld))
         panel = optionsPanel.get();
-    else if (state >= kLoadPage && state <= kSavePage)
+    else if (state >= MenuState::LoadPage && state <= MenuState::SavePage)
         panel = slotsPanel.get();
     if (panel) panel->HandleMouse(dx, dy, wheel, pressed, released, x, y);
     return true;
@@ -340,33 +341,36 @@ void InGameMenu::UpdateState() {
     const bool ticked = box.TakeTicked();
     const bool crossed = box.TakeCrossed();
     switch (state) {
-        case kExitConfirm:
+        case MenuState::ExitConfirm:
             if (ticked) ExitConfirmed();
-            if (crossed) GoToState(kPopOne);
+            if (crossed) GoToState(StackPop::One);
             break;
-        case kOptions:
+        case MenuState::Options:
             UpdateOptions();
             break;
-        case kLoadConfirm:
+        case MenuState::LoadConfirm:
             if (ticked) {
-                GoToState(kPopAll);
+                GoToState(StackPop::All);
                 LoadSelected();
             }
-            if (crossed) GoToState(kPopOne);
+            if (crossed) GoToState(StackPop::One);
             break;
-        case kOverwriteConfirm:
+        case MenuState::OverwriteConfirm:
             if (ticked) SaveToSlot(selectedSlot);
-            if (crossed) GoToState(kPopOne);
+            if (crossed) GoToState(StackPop::One);
             break;
-        case kWindowedConfirm:
-        case kFullScreenConfirm:
+        case MenuState::WindowedConfirm:
+        case MenuState::FullScreenConfirm:
             if (ticked) {
-                WriteVideoChoice(state == kFullScreenConfirm);
-                GoToState(kPopAll);
+                WriteVideoChoice(state == MenuState::FullScreenConfirm);
+                GoToState(StackPop::All);
             }
-            if (crossed) GoToState(kPopOne);
+            if (crossed) GoToState(StackPop::One);
             break;
-        default:
+        case MenuState::Closed:
+        case MenuState::Index:
+        case MenuState::LoadPage:
+        case MenuState::SavePage:
             break;
     }
 }
@@ -383,11 +387,11 @@ bool InGameMenu::Render() {
 }
 
 void InGameMenu::RenderPanels() {
-    if (state == kIndex || state == kExitConfirm) {
+    if (state == MenuState::Index || state == MenuState::ExitConfirm) {
         indexPanel->Draw(0.0f, 0.0f, 255);
-    } else if (state == kOptions) {
+    } else if (state == MenuState::Options) {
         RenderOptions();
-    } else if (state >= kLoadPage && state <= kSavePage) {
+    } else if (state >= MenuState::LoadPage && state <= MenuState::SavePage) {
         slotsPanel->Draw(0.0f, 0.0f, 255);
     }
 }

@@ -30,21 +30,20 @@ struct RwTex;
 
 class InGameMenu : public Screen {
 public:
-    enum State : int32_t {
-        kClosed = 0,
-        kIndex = 1,
-        kExitConfirm = 2,
-        kOptions = 3,
-        kLoadPage = 4,
-        kLoadConfirm = 5,
-        kSavePage = 6,
-        kOverwriteConfirm = 7,
-        kWindowedConfirm = 8,
-        kFullScreenConfirm = 9,
+    enum class MenuState : int32_t {
+        Closed = 0,
+        Index = 1,
+        ExitConfirm = 2,
+        Options = 3,
+        LoadPage = 4,
+        LoadConfirm = 5,
+        SavePage = 6,
+        OverwriteConfirm = 7,
+        WindowedConfirm = 8,
+        FullScreenConfirm = 9,
     };
-    // GoToState's arguments besides a state.
-    static constexpr int kPopAll = -2;
-    static constexpr int kPopOne = -1;
+    // GoToState's steps back: every state closed, or the last one.
+    enum class StackPop : int32_t { All = -2, One = -1 };
     static constexpr int kSlots = 7;
     static constexpr int kPanelWidth = 512;
     static constexpr int kPanelHeight = 384;
@@ -69,10 +68,11 @@ public:
     // Taken whenever the menu is shown.
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
-    // -2 closes every state, -1 goes back one, any other value opens that
-    // state over the current one. The menu is shown, and the application
-    // paused, exactly while a state is open.
-    void GoToState(int next);
+    // Opens the state over the current one, or closes every state or the
+    // last one. The menu is shown, and the application paused, exactly while
+    // a state is open.
+    void GoToState(MenuState next);
+    void GoToState(StackPop pop);
     void OpenOptions();
     // A tutorial hides the index's load and save buttons.
     void SetTutorialMode(bool on);
@@ -95,8 +95,8 @@ public:
     void SetFullScreenToggle(bool on);
     void RefreshModes();
 
-    int State() const { return state; }
-    const std::vector<int>& Stack() const { return stateStack; }
+    MenuState State() const { return state; }
+    const std::vector<MenuState>& Stack() const { return stateStack; }
     // The options panel's top left corner.
     int OptionsX() const;
     int OptionsY() const;
@@ -146,6 +146,8 @@ private:
     void ShowBox(int textId, int buttons);
     void ShowBox(const std::u16string& text, int buttons);
     void UpdateState();
+    // The panels of the current state shown.
+    void ShowState();
     void UpdateOptions();
     void UpdateListDrag();
     void DragVolumes();
@@ -173,8 +175,8 @@ private:
     void OnReset(int32_t unused);
     void OnBack(int32_t unused);
 
-    int state = kClosed;
-    std::vector<int> stateStack;
+    MenuState state = MenuState::Closed;
+    std::vector<MenuState> stateStack;
     RwCamera* camera = nullptr;
     int font = 0;
     int narrowFont = 0;

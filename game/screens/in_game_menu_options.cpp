@@ -137,7 +137,7 @@ void InGameMenu::SetFullScreenToggle(bool on) {
 void InGameMenu::OnFullScreen(int32_t on) { SetFullScreenToggle(on != 0); }
 
 void InGameMenu::OpenOptions() {
-    GoToState(kOptions);
+    GoToState(MenuState::Options);
     if (musicSlider) openingMusicX = musicSlider->thumb.x;
     if (sfxSlider) openingSfxX = sfxSlider->thumb.x;
 }
@@ -156,14 +156,14 @@ void InGameMenu::ApplyVideoMode() {
     if (index < 0) return;
     VideoSubsystem* video = Video();
     if (video && index == video->FindVideoMode()) {
-        GoToState(kPopOne);
+        GoToState(StackPop::One);
         return;
     }
     if (fullScreenToggle) {
-        GoToState(kFullScreenConfirm);
+        GoToState(MenuState::FullScreenConfirm);
         ShowBox(kFullScreenQuestion, 2);
     } else {
-        GoToState(kWindowedConfirm);
+        GoToState(MenuState::WindowedConfirm);
         ShowBox(kWindowedQuestion, 2);
     }
 }
@@ -199,7 +199,7 @@ void InGameMenu::CancelOptions() {
         SetSfxVolume(sfx);
         WriteVolumes(music, sfx);
     }
-    GoToState(kPopOne);
+    GoToState(StackPop::One);
 }
 
 void InGameMenu::SetMusicVolume(float volume) {

@@ -71,25 +71,25 @@ void InGameMenu::SelectSlot(int slot) {
     if (slot < 0 || slot >= kSlots) return;
     selectedSlot = slot;
     const bool used = !slotText[slot][0].empty();
-    if (state == kLoadPage) {
+    if (state == MenuState::LoadPage) {
         if (!used) return;
         ShowBox(Unicode::GetText(kLoadQuestion, slotText[slot][0], slotText[slot][1]), 2);
-        GoToState(kLoadConfirm);
+        GoToState(MenuState::LoadConfirm);
         return;
     }
-    if (state != kSavePage || !GameRuns() ||
+    if (state != MenuState::SavePage || !GameRuns() ||
         GetGame().company->settings.gameType == GameType::Tutorial)
         return;
     if (!used) {
         SaveToSlot(slot);
         return;
     }
-    GoToState(kOverwriteConfirm);
+    GoToState(MenuState::OverwriteConfirm);
     ShowBox(kOverwriteQuestion, 2);
 }
 
 void InGameMenu::SaveToSlot(int slot) {
-    GoToState(kPopAll);
+    GoToState(StackPop::All);
     ShowBox(SaveGame(slot) == SaveResult::Ok ? kSaved : kNotSaved, 1);
 }
 
@@ -111,7 +111,7 @@ void InGameMenu::LoadSelected() {
 }
 
 void InGameMenu::ExitConfirmed() {
-    GoToState(kPopAll);
+    GoToState(StackPop::All);
     if (GameRuns()) {
         if (TutorialScreen* tutorial = FindTutorialScreen()) tutorial->Finish();
         return;

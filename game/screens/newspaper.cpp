@@ -102,12 +102,12 @@ RwCamera* ViewOnTop(Screen** view) {
     if (mode == GameMode::City) {
         SKCity* city = FindCityView();
         *view = city;
-        return city ? city->camera : nullptr;
+        return city ? city->Camera() : nullptr;
     }
     if (mode == GameMode::Shop) {
         auto* shop = dynamic_cast<ShopView*>(app->screens->FindVisibleShopView());
         *view = shop;
-        return shop ? shop->currentCamera : nullptr;
+        return shop ? shop->Cameras().Current() : nullptr;
     }
     return nullptr;
 }
@@ -118,11 +118,11 @@ void SetTimeLocked(bool locked) {
 
 }  // namespace
 
-Newspaper::Newspaper(RandomFn random) : random_(random ? random : RpRandGen_Next) {}
+SKNewspaper::SKNewspaper(RandomFn random) : random_(random ? random : RpRandGen_Next) {}
 
-Newspaper::~Newspaper() { Cleanup(); }
+SKNewspaper::~SKNewspaper() { Cleanup(); }
 
-bool Newspaper::Init() {
+bool SKNewspaper::Init() {
     Cleanup();
     XmlDocument events;
     events.Load(kEventsFile);
@@ -141,7 +141,7 @@ bool Newspaper::Init() {
     return true;
 }
 
-bool Newspaper::Cleanup() {
+bool SKNewspaper::Cleanup() {
     StopSting();
     shownPaper = false;
     spin = 0.0f;
@@ -155,36 +155,36 @@ bool Newspaper::Cleanup() {
     return true;
 }
 
-void Newspaper::ReleaseTextures() {
+void SKNewspaper::ReleaseTextures() {
     ReleaseTexture(paperTexture);
     for (RwTex*& picture : pictures) ReleaseTexture(picture);
 }
 
-void Newspaper::DestroyPictures() {
+void SKNewspaper::DestroyPictures() {
     DestroySurface(paper);
     DestroySurface(snapshot);
     for (RwSurface*& trail : trails) DestroySurface(trail);
 }
 
-int Newspaper::TitleText(int kind) {
+int SKNewspaper::TitleText(int kind) {
     return kind == 1 ? kGoodNewsText : kind == 2 ? kBadNewsText : 0;
 }
 
-int Newspaper::TitlePicture(int kind, uint32_t draw) {
+int SKNewspaper::TitlePicture(int kind, uint32_t draw) {
     return kind == 1 ? int(draw % 3u) : kind == 2 ? 3 : 0;
 }
 
-int Newspaper::HeadlinePicture(int index) {
+int SKNewspaper::HeadlinePicture(int index) {
     return index >= 0 && index < kHeadlinePictures ? kFirstHeadlinePicture + index : -1;
 }
 
-bool Newspaper::ShowPaper(int kind) {
+bool SKNewspaper::ShowPaper(int kind) {
     Screen* view = nullptr;
     RwCamera* viewCamera = ViewOnTop(&view);
     return ShowPaperOver(viewCamera, view, kind);
 }
 
-bool Newspaper::ShowPaperOver(RwCamera* viewCamera, Screen* view, int kind) {
+bool SKNewspaper::ShowPaperOver(RwCamera* viewCamera, Screen* view, int kind) {
     DestroyPictures();
     if (!viewCamera || !ComposePaper(viewCamera, kind) || !TakeSnapshot(viewCamera, view) ||
         !MakeTrails(viewCamera)) {
@@ -199,7 +199,7 @@ bool Newspaper::ShowPaperOver(RwCamera* viewCamera, Screen* view, int kind) {
     return true;
 }
 
-bool Newspaper::ComposePaper(RwCamera* viewCamera, int kind) {
+bool SKNewspaper::ComposePaper(RwCamera* viewCamera, int kind) {
     paper = RwSurface_Create(kPaperWidth, kPaperHeight, 32, kCameraTexture);
     RwSurface* depth = RwSurface_Create(kPaperWidth, kPaperHeight, 32, RW_SURFACE_DEPTH);
     if (paper && depth) {
@@ -210,7 +210,7 @@ bool Newspaper::ComposePaper(RwCamera* viewCamera, int kind) {
     return paper != nullptr;
 }
 
-void Newspaper::DrawFrontPage(int kind) {
+void SKNewspaper::DrawFrontPage(int kind) {
     DrawPicture(paperTexture, 0.0f, 0.0f, float(kPaperWidth), float(kPaperHeight));
     Text_SetColour(0, 0, 0, 255);
     Font_Select(titleFont);
@@ -230,7 +230,7 @@ void Newspaper::DrawFrontPage(int kind) {
         DrawPicture(pictures[size_t(entry)], kHeadlinePicture);
 }
 
-bool Newspaper::TakeSnapshot(RwCamera* viewCamera, Screen* view) {
+bool SKNewspaper::TakeSnapshot(RwCamera* viewCamera, Screen* view) {
     snapshot = RwSurface_Create(kSnapshotSide, kSnapshotSide, 32, kCameraTexture);
     RwSurface* depth = RwSurface_Create(kSnapshotSide, kSnapshotSide, 32, RW_SURFACE_DEPTH);
     if (snapshot && depth) {
@@ -249,7 +249,7 @@ bool Newspaper::TakeSnapshot(RwCamera* viewCamera, Screen* view) {
     return snapshot != nullptr;
 }
 
-bool Newspaper::MakeTrails(RwCamera* viewCamera) {
+bool SKNewspaper::MakeTrails(RwCamera* viewCamera) {
     const RwColour32 clear{0, 0, 0, 0};
     for (RwSurface*& trail : trails) {
         trail = RwSurface_Create(Ui_ScreenWidth(), Ui_ScreenHeight(), 32, kCameraTexture);
@@ -262,21 +262,21 @@ bool Newspaper::MakeTrails(RwCamera* viewCamera) {
     return true;
 }
 
-void Newspaper::StartSting() {
+void SKNewspaper::StartSting() {
     StopSting();
     sting = gMusicManager ? gMusicManager->OpenStream(kSting) : nullptr;
     if (sting) sting->Play(false);
 }
 
 // The music manager deletes the track once nobody holds it.
-void Newspaper::StopSting() {
+void SKNewspaper::StopSting() {
     if (!sting) return;
     sting->Stop();
     --sting->referenceCount;
     sting = nullptr;
 }
 
-void Newspaper::ClosePaper() {
+void SKNewspaper::ClosePaper() {
     shownPaper = false;
     spin = 0.0f;
     SetTimeLocked(false);
@@ -284,12 +284,12 @@ void Newspaper::ClosePaper() {
     if (MainFramework* app = GetApplication()) app->SetMusicPaused(false);
 }
 
-bool Newspaper::Update(float dt) {
+bool SKNewspaper::Update(float dt) {
     if (spin > 0.0f && spin < kSpinEnd) spin = std::min(kSpinEnd, spin + kSpinRate * dt);
     return true;
 }
 
-bool Newspaper::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
+bool SKNewspaper::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
     if (!shownPaper) return false;
     if (pressed != 0) ClosePaper();
     return true;
@@ -297,7 +297,7 @@ bool Newspaper::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
 
 // The trails build up from frame to frame: each pass draws over what the
 // last frame left.
-void Newspaper::RenderTrails(float width, float height) {
+void SKNewspaper::RenderTrails(float width, float height) {
     RwSurface* const depth = camera->depthBuffer;
     DrawInto(camera, trails[0], depth, nullptr, [&] {
         DrawSpunQuad(camera, snapshot, kSnapshotScale * width, kSnapshotScale * height, 255,
@@ -312,7 +312,7 @@ void Newspaper::RenderTrails(float width, float height) {
     }
 }
 
-bool Newspaper::Render() {
+bool SKNewspaper::Render() {
     if (!shownPaper || !camera) return true;
     const float width = float(Ui_ScreenWidth()), height = float(Ui_ScreenHeight());
     const bool spinning = spin < kSpinEnd;
@@ -330,16 +330,18 @@ bool Newspaper::Render() {
     return true;
 }
 
-Newspaper* FindNewspaper() { return dynamic_cast<Newspaper*>(GetScreenById(ScreenId::Newspaper)); }
+SKNewspaper* FindNewspaper() {
+    return dynamic_cast<SKNewspaper*>(GetScreenById(ScreenId::Newspaper));
+}
 
 void Newspaper_FillGameServices(GameServices& services) {
     // Without a paper to show, the game time runs again all the same.
     services.newspaperShowPaper = [](int kind) {
-        Newspaper* paper = FindNewspaper();
+        SKNewspaper* paper = FindNewspaper();
         if (!paper || !paper->ShowPaper(kind)) SetTimeLocked(false);
     };
     services.newspaperShown = [] {
-        const Newspaper* paper = FindNewspaper();
+        const SKNewspaper* paper = FindNewspaper();
         return paper && paper->shownPaper;
     };
 }

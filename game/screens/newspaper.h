@@ -18,7 +18,7 @@ struct RwCamera;
 struct RwSurface;
 struct RwTex;
 
-class Newspaper : public Screen {
+class SKNewspaper : public Screen {
 public:
     using RandomFn = uint32_t (*)();
 
@@ -42,8 +42,8 @@ public:
 
     // random: the draws for the title picture and the headline (null: the
     // engine's generator).
-    explicit Newspaper(RandomFn random = nullptr);
-    ~Newspaper() override;
+    explicit SKNewspaper(RandomFn random = nullptr);
+    ~SKNewspaper() override;
 
     int GetID() override { return ScreenId::Newspaper; }
     // Always true: what is missing draws nothing.
@@ -99,7 +99,7 @@ private:
 };
 
 // The program's newspaper; null when there is none.
-Newspaper* FindNewspaper();
+SKNewspaper* FindNewspaper();
 
 // The session shows a paper and the views ask whether one is shown.
 void Newspaper_FillGameServices(GameServices& services);

@@ -91,7 +91,7 @@ void CloseContextMenu() { GetGameServices().contextMenuClose(); }
 
 }  // namespace
 
-RadialMenu::RadialMenu() { anchorMode = kBottomRight; }
+RadialMenu::RadialMenu() { anchorMode = AnchorMode::BottomRight; }
 
 RadialMenu::~RadialMenu() { RadialMenu::Cleanup(); }
 
@@ -136,7 +136,7 @@ RadialMenu::Conditions RadialMenu::ReadConditions() {
     now.noStaffGirl = !simulation || simulation->CountFranchiseStaff() == 0;
     now.inCity = CityViewVisible();
     now.kitchenOff = now.inCity || !shop || shop->level < kKitchenLevel;
-    now.kitchenCameraOn = scene && scene->kitchenView;
+    now.kitchenCameraOn = scene && scene->Cameras().KitchenShown();
     return now;
 }
 
@@ -227,7 +227,7 @@ void RadialMenu::OnKitchen(Rt2dMessage*) {
     Shop* shop = CurrentShop();
     ShopScene* shopScene = SceneOf(shop);
     // No toggle while a game holds the shop's camera.
-    if (!shopScene || !shop->view->visible || !shopScene->currentCamera ||
+    if (!shopScene || !shop->view->visible || !shopScene->Cameras().Current() ||
         GetGameServices().shopMiniGameMarker() != 0)
         return;
     shopScene->ToggleKitchenCamera();
@@ -264,7 +264,7 @@ void RadialMenu::OnCityOrShop(Rt2dMessage*) {
     Ui_PlaySound(kClickSound);
     if (!HasPlayerShops() || !NavigationAllowed()) return;
     SKCity* city = FindCityView();
-    SKBlackBook* book = city ? city->blackBook.get() : nullptr;
+    SKBlackBook* book = city ? city->BlackBook() : nullptr;
     if (city && city->visible) {
         if (book) book->visible = false;
         SetScreenMode(GameMode::Shop);

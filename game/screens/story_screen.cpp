@@ -72,31 +72,31 @@ bool StoryScreen::Cleanup() {
     return true;
 }
 
-void StoryScreen::Advance(int newStep) {
-    step = newStep;
+void StoryScreen::Advance(Step next) {
+    step = next;
     switch (step) {
-        case kCityWon:
+        case Step::CityWon:
             CarryCityWon();
             return;
-        case kGameWon:
-            StartCutScene(CutScene::kFinalMovie);
+        case Step::GameWon:
+            StartCutScene(CutScene::Kind::FinalMovie);
             return;
-        case kReputationGone:
-        case kBankrupt:
-            StartCutScene(CutScene::kSellOut);
+        case Step::ReputationGone:
+        case Step::Bankrupt:
+            StartCutScene(CutScene::Kind::SellOut);
             return;
-        case kDonAngry:
-            StartCutScene(CutScene::kDonDeath);
+        case Step::DonAngry:
+            StartCutScene(CutScene::Kind::DonDeath);
             return;
-        case kEndMenu:
+        case Step::EndMenu:
             ShowEndGameMenu();
             return;
-        default:
+        case Step::Done:
             return;
     }
 }
 
-void StoryScreen::StartCutScene(int kind) {
+void StoryScreen::StartCutScene(CutScene::Kind kind) {
     cutScene = std::make_unique<CutScene>();
     cutScene->Start(kind);
 }
@@ -106,11 +106,11 @@ void StoryScreen::CarryCityWon() {
     Company& company = *GetGame().company;
     GameSettings& settings = company.settings;
     if (++settings.campaignCity >= kCampaignCities) {
-        Advance(kGameWon);
+        Advance(Step::GameWon);
         settings.campaignCity = 0;
         return;
     }
-    StartCutScene(CutScene::kCityMovie);
+    StartCutScene(CutScene::Kind::CityMovie);
     settings.extraStartingCash = company.GetCash() / 10;
     if (settings.personality != 0) RaiseSalariesByLevel(company);
 }
@@ -179,7 +179,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
     }
     ShowCursor();
     campaignChoice = 0;
-    step = kDone;
+    step = Step::Done;
     active = false;
     // The menu goes with the choice: the box would otherwise stay on top.
     endGameBox.Reset();
@@ -194,7 +194,7 @@ bool StoryScreen::Update(float dt) {
     }
     if (cutScene) {
         cutScene->Update(dt);
-        if (cutScene->state == CutScene::kFinished) cutScene.reset();
+        if (cutScene->state == CutScene::State::Finished) cutScene.reset();
         return true;
     }
     AfterCutScene();
@@ -204,7 +204,7 @@ bool StoryScreen::Update(float dt) {
 void StoryScreen::AfterCutScene() {
     const int32_t gameType = GetGame().company->settings.gameType;
     switch (step) {
-        case kCityWon:
+        case Step::CityWon:
             ShowCursor();
             active = false;
             if (gameType == GameType::Campaign) {
@@ -214,20 +214,21 @@ void StoryScreen::AfterCutScene() {
                 BackToTitle();
             }
             return;
-        case kGameWon:
+        case Step::GameWon:
             BackToTitle();
             return;
-        case kReputationGone:
-        case kBankrupt:
-        case kDonAngry:
+        case Step::ReputationGone:
+        case Step::Bankrupt:
+        case Step::DonAngry:
             if (gameType == GameType::Campaign) {
                 campaignChoice = 1;
-                Advance(kEndMenu);
+                Advance(Step::EndMenu);
             } else if (gameType == GameType::Scenario) {
                 BackToTitle();
             }
             return;
-        default:
+        case Step::Done:
+        case Step::EndMenu:
             return;
     }
 }
@@ -253,6 +254,7 @@ StoryScreen* FindStoryScreen() {
 
 void Story_FillGameServices(GameServices& services) {
     services.storyAdvance = [](int step) {
-        if (StoryScreen* story = FindStoryScreen()) story->Advance(step);
+        if (StoryScreen* story = FindStoryScreen())
+            story->Advance(static_cast<StoryScreen::Step>(step));
     };
 }

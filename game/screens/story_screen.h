@@ -16,14 +16,14 @@ struct RwCamera;
 
 class StoryScreen : public Screen {
 public:
-    enum Step {
-        kCityWon = 0,
-        kGameWon = 1,
-        kReputationGone = 2,
-        kBankrupt = 3,
-        kDonAngry = 4,
-        kDone = 5,
-        kEndMenu = 6
+    enum class Step : int32_t {
+        CityWon = 0,
+        GameWon = 1,
+        ReputationGone = 2,
+        Bankrupt = 3,
+        DonAngry = 4,
+        Done = 5,
+        EndMenu = 6
     };
     enum Choice { kQuit = 0, kReplayCity = 1, kRestartCampaign = 2 };
     static constexpr int kCampaignCities = 3;
@@ -44,11 +44,11 @@ public:
     bool Render() override;
     bool OnActivate(bool) override { return true; }
 
-    void Advance(int step);
+    void Advance(Step next);
     void OnEndGameChoice(int choice);
 
     std::unique_ptr<CutScene> cutScene;
-    int step = kDone;
+    Step step = Step::Done;
     RwCamera* camera = nullptr;
     // The end-of-game menu is the box's text panel; the popup queue draws
     // the box and hands it the mouse.
@@ -57,7 +57,7 @@ public:
     int font = 0;
 
 private:
-    void StartCutScene(int kind);
+    void StartCutScene(CutScene::Kind kind);
     void CarryCityWon();
     void ShowEndGameMenu();
     void AddChoiceButton(int textId, int y, int choice);

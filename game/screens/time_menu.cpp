@@ -117,7 +117,7 @@ bool TutorialRunning() {
 
 }  // namespace
 
-TimeMenu::TimeMenu() { anchorMode = kBottomLeft; }
+TimeMenu::TimeMenu() { anchorMode = AnchorMode::BottomLeft; }
 
 TimeMenu::~TimeMenu() {
     TimeMenu::Cleanup();

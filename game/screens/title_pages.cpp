@@ -179,7 +179,8 @@ void TitleScreen::OnItemClicked(int32_t item) {
         case kMainPage:
             if (item == 0) OpenPage(kGameTypePage);
             if (item == 1) {
-                if (InGameMenu* menu = FindInGameMenu()) menu->GoToState(InGameMenu::kLoadPage);
+                if (InGameMenu* menu = FindInGameMenu())
+                    menu->GoToState(InGameMenu::MenuState::LoadPage);
             }
             if (item == 2) {
                 if (InGameMenu* menu = FindInGameMenu()) {

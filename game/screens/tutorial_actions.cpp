@@ -68,9 +68,9 @@ void TutorialScreen::ShowModule(const XmlNode& step) {
 void TutorialScreen::BuyFirstSite() {
     SKCity* city = FindCityView();
     GetGameServices().helpConfirmPurchase();
-    if (city) city->purchasePending = true;
+    if (city) city->HoldPurchasePromptOpen(true);
     GetGameServices().cityPurchaseStore(kTutorialSite, false);
-    if (city) city->purchasePending = false;
+    if (city) city->HoldPurchasePromptOpen(false);
     // The new shop view's mouse stays the tutorial's.
     mouseAllowed = false;
 }
@@ -85,7 +85,7 @@ void TutorialScreen::ShowFinishedText() {
     buttons.next = true;
     if (const XmlNode* closing = cursor ? cursor->GetNextSibling() : nullptr)
         ShowStepText(*closing);
-    pendingAction = kQuitPending;
+    pendingAction = PendingAction::Quit;
 }
 
 void TutorialScreen::Quit() {
@@ -111,13 +111,13 @@ void TutorialScreen::LeaveForTitle(bool resetGame) {
 }
 
 bool TutorialScreen::ServeIconPending() {
-    if (pendingAction == kBuySiteAndSkip) {
-        pendingAction = kNoPending;
+    if (pendingAction == PendingAction::BuySiteAndSkip) {
+        pendingAction = PendingAction::None;
         BuyFirstSite();
         SkipTwoSteps();
         return true;
     }
-    if (pendingAction == kFinishPending) {
+    if (pendingAction == PendingAction::Finish) {
         Finish();
         return true;
     }

@@ -84,7 +84,7 @@ bool TutorialScreen::OnActivate(bool on) {
         running = false;
         return true;
     }
-    pendingAction = kNoPending;
+    pendingAction = PendingAction::None;
     // A popup box that hid and shows the screen again does not restart it.
     if (running) return true;
     const char* rootName = ChosenRoot();

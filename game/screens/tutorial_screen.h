@@ -37,13 +37,13 @@ public:
     static constexpr int kTipsOffCaption = 7682;
 
     // pendingAction's values.
-    enum PendingAction : int32_t {
-        kNoPending = 0,
-        kBuySiteAndSkip = 1,
-        kFinishPending = 2,
-        kShowClosingText = 3,
-        kQuitPending = 4,
-        kEnterShop = 5,
+    enum class PendingAction : int32_t {
+        None = 0,
+        BuySiteAndSkip = 1,
+        Finish = 2,
+        ShowClosingText = 3,
+        Quit = 4,
+        EnterShop = 5,
     };
 
     // What the box offers beside its text.
@@ -203,7 +203,7 @@ public:
     // sibling. Null when nothing runs.
     XmlNode* cursor = nullptr;
     bool mouseAllowed = false;
-    int32_t pendingAction = kNoPending;
+    PendingAction pendingAction = PendingAction::None;
     // Set by the panels that draw the host, so it keeps animating.
     bool hostKept = false;
     BoxButtons buttons;

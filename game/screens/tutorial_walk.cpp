@@ -55,13 +55,13 @@ void TutorialScreen::Next() {
     ctrlAllowed = false;
     // The purchase inside may report the awaited "SelectDistrict" and move
     // the cursor, or end the script.
-    if (pendingAction == kEnterShop) EnterShop();
+    if (pendingAction == PendingAction::EnterShop) EnterShop();
     if (!cursor) return;
-    if (pendingAction == kShowClosingText) {
+    if (pendingAction == PendingAction::ShowClosingText) {
         ShowFinishedText();
         return;
     }
-    if (pendingAction == kQuitPending) {
+    if (pendingAction == PendingAction::Quit) {
         Quit();
         return;
     }
@@ -73,10 +73,10 @@ void TutorialScreen::Next() {
     if (afterNext) {
         // The shop is entered first; the cursor waits before the marker.
         if (Step_Is(afterNext, "entershop")) {
-            pendingAction = kEnterShop;
+            pendingAction = PendingAction::EnterShop;
             return;
         }
-        if (Step_IsTrue(*afterNext, "finished")) pendingAction = kShowClosingText;
+        if (Step_IsTrue(*afterNext, "finished")) pendingAction = PendingAction::ShowClosingText;
     }
     if (Step_Is(left, "paragraph")) {
         if (!left->GetAttribute("pdamodule").empty())
@@ -92,10 +92,10 @@ void TutorialScreen::Next() {
     if (hide == "0") {
         boxShown = false;
     } else if (hide == "1") {
-        pendingAction = kBuySiteAndSkip;
+        pendingAction = PendingAction::BuySiteAndSkip;
         boxShown = false;
     } else if (hide == "2") {
-        pendingAction = kFinishPending;
+        pendingAction = PendingAction::Finish;
         boxShown = false;
         return;
     } else {
@@ -111,7 +111,7 @@ void TutorialScreen::Next() {
             return;
         }
     }
-    if (Step_IsTrue(*cursor, "entershop")) pendingAction = kEnterShop;
+    if (Step_IsTrue(*cursor, "entershop")) pendingAction = PendingAction::EnterShop;
     if (Step_IsTrue(*cursor, "allowctrlkey")) ctrlAllowed = true;
     // An "auto" step names no text: the page before it stays in the box.
     if (cursor->GetAttribute("text") != kAuto) ShowStepText(*cursor);
@@ -157,7 +157,7 @@ void TutorialScreen::Back() {
     }
     ShowStepText(*cursor);
     UpdateHideButton();
-    pendingAction = kNoPending;
+    pendingAction = PendingAction::None;
 }
 
 void TutorialScreen::ShowStep() {

@@ -443,8 +443,8 @@ float Actor::FootPlantingDistance() {
 
 void Actor::PlayFootstep() {
     const char* sound = GetFootstepSound();
-    if (!sound || !scene || RaisedSpeed() || !scene->currentCamera) return;
-    const RwXform* eye = scene->currentCamera->object.xform;
+    if (!sound || !scene || RaisedSpeed() || !scene->Cameras().Current()) return;
+    const RwXform* eye = scene->Cameras().Current()->object.xform;
     if (!eye) return;
     const RwVec3 d =
         RwVec3_Sub(plantedFootPosition, RwXform_GetWorldMatrix(const_cast<RwXform*>(eye))->pos);
@@ -455,7 +455,8 @@ void Actor::PlayFootstep() {
 void Actor::MaybeDirty(const WalkCell& cell) {
     if (LeavesNoDirt() || grid != &scene->Grids().Floor() || GetShopProcess().runningHost ||
         !grid->WearTest(cell.column, cell.row) || !scene->IsNearCounter(cell.column, cell.row) ||
-        grid->HasMess(cell.column, cell.row) || scene->messDecals.size() >= size_t(kMaxMesses)) {
+        grid->HasMess(cell.column, cell.row) ||
+        scene->Mess().Decals().size() >= size_t(kMaxMesses)) {
         return;
     }
     scene->AddMessAtCell(cell.column, cell.row, &lookAt);

@@ -20,10 +20,10 @@
 #include "framework/scene/scene_xforms.h"
 #include "framework/scene/shadows.h"
 #include "game/shop/appliance.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -68,14 +68,14 @@ void ShopScene::RebuildEnvMaps() {
     RwXformMatrix kitchenLocator{};
     if (CopyKitchenLocator(kEnvMapLocator, &kitchenLocator))
         RenderEnvMapOf(KitchenWorld(), &kitchenLocator, &kitchenCube);
-    for (auto& [facility, appliance] : appliances) {
+    for (const auto& [facility, appliance] : appliances_.All()) {
         RpClump* model = appliance->model;
         RpWorld* in = model ? RpClump_GetWorld(model) : nullptr;
         if (!in) continue;
         RwSphere sphere{};
         GetClumpWorldSphere(model, &sphere);
         SetClumpRenderFlags(model, false);
-        if (RwTex* cube = RenderCube(in, currentCamera, sphere.centre)) {
+        if (RwTex* cube = RenderCube(in, cameras_.Current(), sphere.centre)) {
             SetEnvMapByMaterialName(model, kWorldReflection, cube);
             SetEnvMapByMaterialName(model, kOwnReflection, cube);
             RwTex_Release(cube);
@@ -91,7 +91,7 @@ void ShopScene::RebuildEnvMaps() {
 void ShopScene::RenderEnvMapOf(RpWorld* source, const RwXformMatrix* locator, RwTex** out) {
     RpClump* scenery = source ? FwWorldData_Of(source)->clump : nullptr;
     if (!locator || !scenery) return;
-    *out = RenderCube(source, currentCamera, locator->pos);
+    *out = RenderCube(source, cameras_.Current(), locator->pos);
     if (*out) SetEnvMapByMaterialName(scenery, kWorldReflection, *out);
 }
 

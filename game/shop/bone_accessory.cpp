@@ -7,7 +7,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 BoneAccessory::BoneAccessory(int16_t id, int32_t wornSlot, int32_t itemValue)
     : accessoryId(id), slot(wornSlot), value(itemValue), model(std::make_unique<SceneModel>()) {}

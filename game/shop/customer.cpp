@@ -13,12 +13,12 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/chair.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/shop/customer_models.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     const int type = profile ? profile->GetType() : 0;
     Patron* customer = new (std::nothrow) Patron;
     if (!customer) return;
-    if (!customer->Setup(file, std::move(profile), crumbFile, group)) {
+    if (!customer->Setup(file, std::move(profile), mess_.CrumbFile(), group)) {
         delete customer;
         return;
     }

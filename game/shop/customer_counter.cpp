@@ -16,10 +16,10 @@
 #include "game/model/shop_site.h"
 #include "game/shop/chair.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void Customer::AtCounter(float dt) {
 // False when the member is busy: the customer waits for the tick to call it.
 bool Customer::Greet(Worker* member) {
     doorPass = 1;
-    if (member->customer || member->state != Worker::kStateIdleAtPost) {
+    if (!member->FreeAtPost()) {
         servePoint->serviceFlag = 0;
         SetState(kCustomerWaitForStaff);
         return false;

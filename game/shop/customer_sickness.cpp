@@ -3,9 +3,9 @@
 
 #include "engine/world/random.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void Customer::LieAfterSlip(float dt) {
     if (scene) {
         for (const auto& point : scene->Grids().Points()) {
             Zinnet* girl = point->girl;
-            if (!girl || girl->calmTarget != this) continue;
+            if (!girl || girl->CalmTarget() != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
             girl->OnMessage(&cancel);
             break;

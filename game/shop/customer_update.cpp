@@ -50,12 +50,12 @@ void Customer::DropLitter(float dt) {
 
 // The spray turns to the side of the head the camera sees.
 void Customer::TurnVomitToCamera(float dt) {
-    if (vomitEmitter.IsEnabled() && scene && scene->currentCamera &&
-        scene->currentCamera->object.xform) {
+    if (vomitEmitter.IsEnabled() && scene && scene->Cameras().Current() &&
+        scene->Cameras().Current()->object.xform) {
         const RwXformMatrix* head = GetBoneMatrix(kHead);
         const RwVec3 p = RwVec3_Sub(BonePosition(kHead), RwVec3{0.0f, kVomitDrop, 0.0f});
         const RwVec3 a = head ? head->at : GetWorldMatrix().at;
-        const RwVec3 c = RwXform_GetWorldMatrix(scene->currentCamera->object.xform)->pos;
+        const RwVec3 c = RwXform_GetWorldMatrix(scene->Cameras().Current()->object.xform)->pos;
         const float k = a.x * (p.z - c.z) - a.z * (p.x - c.x);
         if (vomitSide && k < 0.0f) {
             vomitEmitter.SetAngleParam(kPi / 4.0f);

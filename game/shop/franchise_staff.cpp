@@ -29,8 +29,6 @@ constexpr float kRecoveredMorale = 10.0f;
 constexpr int kLowGaugeText = 13334;
 constexpr int kWalkOutText = 13316;
 constexpr int kNoticeTickButton = 1;
-constexpr float kFranchiseCleanWalkTimeout = 10.0f;
-constexpr float kFranchiseSpotWait = 10.0f;
 constexpr char kOrderSound[] = "Druvo/Characters/FemaleFranchisePositive2";
 constexpr int32_t kOrderSoundBone = 2;
 constexpr float kSoundNear = 25.4f;
@@ -40,14 +38,14 @@ constexpr float kSoundFar = 127.0f;
 
 bool FranchiseStaffBase::InitFromRecord(GirlDef* record) {
     if (!record || !Reset(record->id)) return false;
-    girl = record;
+    girl_ = record;
     speed = float(Skill(kStatDelivery)) * kFranchiseDeliverySpeed + 1.0f;
     turnTimeFactor = kTurnTime;
     return true;
 }
 
 int32_t FranchiseStaffBase::Skill(int stat) const {
-    return girl ? int32_t(girl->stats[stat] + girl->bonuses[stat]) : 0;
+    return girl_ ? int32_t(girl_->stats[stat] + girl_->bonuses[stat]) : 0;
 }
 
 Worker::ServingRules FranchiseStaffBase::GetServingRules() const {
@@ -64,11 +62,11 @@ int FranchiseStaffBase::Personality() const {
     return company ? company->settings.personality : 0;
 }
 
-void FranchiseStaffBase::ChangeMorale(float delta) { girl->ChangeMorale(delta, Personality()); }
+void FranchiseStaffBase::ChangeMorale(float delta) { girl_->ChangeMorale(delta, Personality()); }
 
 bool FranchiseStaffBase::Update(float dt) {
     if (!Worker::Update(dt)) return false;
-    if (girl) {
+    if (girl_) {
         if (inMainUpdate) WearDown(dt);
         NoticeLowGauge();
         WatchMorale(dt);
@@ -82,23 +80,23 @@ bool FranchiseStaffBase::Update(float dt) {
 // Clothing too daring for her, or none, and having nothing left both cost
 // morale.
 void FranchiseStaffBase::WearDown(float dt) {
-    const int32_t clothesId = girl->GetEquipped(kOutfitSlotClothes);
+    const int32_t clothesId = girl_->GetEquipped(kOutfitSlotClothes);
     const AccessoryDef* clothes = clothesId >= 0 ? GetAccessoryDef(int16_t(clothesId)) : nullptr;
     if (!clothes || clothes->id != clothesId || Skill(kStatBoldness) < clothes->exposure)
         ChangeMorale(kUncomfortableRate * dt);
-    if (girl->secondGauge == 0.0f) ChangeMorale(kExhaustedRate * dt);
+    if (girl_->secondGauge == 0.0f) ChangeMorale(kExhaustedRate * dt);
 }
 
 void FranchiseStaffBase::ShowNotice(int textId) {
-    const std::u16string text = Unicode::GetText(textId, girl->name);
-    noticeBox.Show(text.c_str(), kNoticeTickButton, true, nullptr, nullptr);
+    const std::u16string text = Unicode::GetText(textId, girl_->name);
+    noticeBox_.Show(text.c_str(), kNoticeTickButton, true, nullptr, nullptr);
 }
 
 // Once a game, for all girls together, and only where her morale notice
 // could be shown.
 void FranchiseStaffBase::NoticeLowGauge() {
     Company* company = GetGame().company.get();
-    if (!company || company->lowGaugeNoticeShown || !(girl->secondGauge < kLowGauge) ||
+    if (!company || company->lowGaugeNoticeShown || !(girl_->secondGauge < kLowGauge) ||
         !MoraleWatchRuns())
         return;
     ShowNotice(kLowGaugeText);
@@ -106,65 +104,64 @@ void FranchiseStaffBase::NoticeLowGauge() {
 }
 
 bool FranchiseStaffBase::MoraleWatchRuns() const {
-    return !IsTutorialRunning() && !GetShopProcess().runningHost && state != kStateStormOut &&
-           state != kStateWalkedOut && state != kStateWalkTask;
+    const WorkerState now = State();
+    return !IsTutorialRunning() && !GetShopProcess().runningHost &&
+           now != WorkerState::StormOut && now != WorkerState::WalkedOut &&
+           now != WorkerState::WalkTask;
 }
 
 // At 0 the notice, then after its tick the countdown; between 0 and 10 a
 // countdown neither runs nor starts again, and from 10 it is back to full.
 void FranchiseStaffBase::WatchMorale(float dt) {
-    if (girl->morale > 0.0f || !MoraleWatchRuns()) {
-        if (girl->morale >= kRecoveredMorale) {
-            moodTimer = kMoodTime;
-            moodNoticeShown = moodNoticeClosed = 0;
-            walkOutDue = 0;
+    if (girl_->morale > 0.0f || !MoraleWatchRuns()) {
+        if (girl_->morale >= kRecoveredMorale) {
+            RefillMood(kMoodTime);
+            walkOutDue_ = false;
         }
         return;
     }
-    if (!moodNoticeShown) {
+    if (!MoodNoticeShown()) {
         ShowNotice(kWalkOutText);
-        moodNoticeShown = 1;
+        NoteMoodNoticeShown();
     }
-    if (!moodNoticeClosed) {
-        if (!noticeBox.TakeTicked()) return;
-        moodNoticeClosed = 1;
+    if (!MoodNoticeClosed()) {
+        if (!noticeBox_.TakeTicked()) return;
+        NoteMoodNoticeClosed();
     }
     if (inMainUpdate) {
-        moodTimer -= dt;
+        RunDownMood(dt);
         Company* company = GetGame().company.get();
-        if (id == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
+        if (Id() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
     }
-    if (moodTimer > 0.0f || walkingOut || walkOutDue) return;
-    walkOutDue = 1;
+    if (MoodTimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
+    walkOutDue_ = true;
     if (ShopScene::ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
 }
 
 // A timer that ran past 0 gives its overshoot to the next state; one
 // standing at 0 gives nothing.
 void FranchiseStaffBase::RunActionTimer(float dt) {
-    if (!(actionTimer > 0.0f)) return;
-    actionTimer -= dt;
-    if (actionTimer < 0.0f && state != kStateIdleAtPost) AddCarriedTime(-actionTimer);
+    const float overshoot = RunDownActionTime(dt);
+    if (overshoot > 0.0f && State() != WorkerState::IdleAtPost) AddCarriedTime(overshoot);
 }
 
 void FranchiseStaffBase::TakeRequests() {
-    if (walkOutDue && !walkingOut && !customer) AskToWalkOut();
-    if (breakRequested) {
-        if (customer) {
+    if (walkOutDue_ && !WalkingOut() && !HasCustomer()) AskToWalkOut();
+    if (BreakRequested()) {
+        if (Customer* customer = CurrentCustomer()) {
             customer->RestartAtCounter();
-            customer = nullptr;
+            DropCustomer();
         }
         StopAll();
-        breakRequested = 1;
-        PushState(kStateBreak);
+        RestartBreakRequest();
+        PushState(WorkerState::Break);
         NextState();
     }
-    if (!cleaningJobs.empty() && !customer && stateList.empty()) CleanNextJob();
-    if (calmRequested && !customer && stateList.empty()) {
+    if (HasCleaningJobs() && !HasCustomer() && !HasListedStates()) CleanNextJob();
+    if (CalmRequested() && !HasCustomer() && !HasListedStates()) {
         StopAll();
-        calmRequested = 1;
-        calming = 0;
-        PushState(kStateCalm);
+        RestartCalmRequest();
+        PushState(WorkerState::Calm);
         NextState();
     }
 }
@@ -173,94 +170,90 @@ void FranchiseStaffBase::TakeRequests() {
 // frame.
 void FranchiseStaffBase::AskToWalkOut() {
     PlayBlended("angry", 0.0f, true);
-    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, id);
+    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, Id());
     if (!scene || !scene->OnMessage(&leaving)) return;
-    PushState(kStateStormOut);
-    walkingOut = 1;
-    walkOutDue = 0;
+    PushState(WorkerState::StormOut);
+    StartWalkingOut();
+    walkOutDue_ = false;
     UpdateWalkAnimation();
     NextState();
 }
 
 void FranchiseStaffBase::RunState(float dt) {
-    const float gaugeTime = inMainUpdate && girl ? dt : 0.0f;
-    switch (state) {
-        case kStateGreeting:
+    const float gaugeTime = inMainUpdate && girl_ ? dt : 0.0f;
+    switch (State()) {
+        case WorkerState::Greeting:
             GreetingStep();
             break;
-        case kStateIdleAtPost:
-            if (!stateList.empty()) NextState();
+        case WorkerState::IdleAtPost:
+            if (HasListedStates()) NextState();
             break;
-        case kStateToSpot:
-            if (girl) girl->AddSecondGauge(kWalkingGaugeRate * gaugeTime);
+        case WorkerState::ToSpot:
+            if (girl_) girl_->AddSecondGauge(kWalkingGaugeRate * gaugeTime);
             SpotStep();
             break;
-        case kStateWalkTask:
-            if (girl) girl->AddSecondGauge(kWalkingGaugeRate * gaugeTime);
+        case WorkerState::WalkTask:
+            if (girl_) girl_->AddSecondGauge(kWalkingGaugeRate * gaugeTime);
             WalkTaskStep(dt);
             break;
-        case kStateOrder:
+        case WorkerState::Order:
             OrderStep();
             break;
-        case kStateServe:
+        case WorkerState::Serve:
             ServeStep(dt);
-            if (girl) girl->AddSecondGauge(kServingGaugeRate * gaugeTime);
+            if (girl_) girl_->AddSecondGauge(kServingGaugeRate * gaugeTime);
             break;
-        case kStateRefuse:
+        case WorkerState::Refuse:
             RefuseStep();
             break;
-        case kStateClean:
-            if (CleanStep(dt) && girl) {
+        case WorkerState::Clean:
+            if (CleanStep(dt) && girl_) {
                 ChangeMorale(kCleaningMorale);
-                girl->AddSecondGauge(kCleaningGauge);
+                girl_->AddSecondGauge(kCleaningGauge);
             }
             break;
-        case kStateCleanRest:
+        case WorkerState::CleanRest:
             CleanRestStep(dt);
             break;
-        case kStateBreak:
+        case WorkerState::Break:
             BreakStep(dt);
             break;
-        case kStateCalm:
+        case WorkerState::Calm:
             CalmStep(dt);
             break;
-        default:
+        case WorkerState::WalkedOut:
+        case WorkerState::AtSpot:
+        case WorkerState::StormOut:
+        case WorkerState::CookChoose:
+        case WorkerState::Cook:
             break;
     }
 }
 
 void FranchiseStaffBase::GreetingStep() {
-    if (SpeedSetting() != 0) actionTimer = 0.0f;
-    if (actionTimer > 0.0f) return;
-    handOverFrames = 0;
+    if (SpeedSetting() != 0) SetActionTime(0.0f);
+    if (ActionTimeLeft() > 0.0f) return;
+    RestartHandOverCount();
     NextState();
 }
 
 void FranchiseStaffBase::SpotStep() {
     if (moveMode != kStanding) return;
     if (scene) scene->PickEgg();
-    ChooseIdle();
-    SetState(kStateAtSpot);
-    spotWaitTimer = kFranchiseSpotWait;
+    WaitAtSpot();
 }
 
 // At game speed setting 2 the next state starts while the walk goes on. A
 // walk to a cleaning job that stays blocked too long gives up every job.
 void FranchiseStaffBase::WalkTaskStep(float dt) {
-    const int32_t next = PeekState();
+    const WorkerState next = PeekState();
     if (moveMode != kStanding && SpeedSetting() != 2) {
-        if (next == kStateClean && moveMode == kWaiting) {
-            cleanWalkTimeout -= dt;
-            if (cleanWalkTimeout < 0.0f) {
-                cleanWalkTimeout = kFranchiseCleanWalkTimeout;
-                cleaningJobs.clear();
-                cleaning = 0;
-                stateList.clear();
-                ReturnToPost();
-            }
+        if (next == WorkerState::Clean && moveMode == kWaiting && CleanWalkPatienceRunsOut(dt)) {
+            GiveUpCleaning();
+            ReturnToPost();
         }
     } else {
-        if (next != kStateClean && next != kStateCleanRest && mop) {
+        if (next != WorkerState::Clean && next != WorkerState::CleanRest && HoldsMop()) {
             RemoveMop();
             SetWalkAnimation("walk");
         }
@@ -273,33 +266,33 @@ void FranchiseStaffBase::WalkTaskStep(float dt) {
 // at her head.
 void FranchiseStaffBase::OrderStep() {
     if (SpeedSetting() != 0) {
-        actionTimer = 0.0f;
+        SetActionTime(0.0f);
         NextState();
         return;
     }
     if (PlayingName() != "order") {
-        actionTimer = GetAnimDuration("order");
+        SetActionTime(GetAnimDuration("order"));
         PlayNamedAnimation("order", 0);
         const RwXformMatrix* bone = GetBoneMatrix(kOrderSoundBone);
         if (scene && bone) scene->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
     }
-    if (actionTimer <= 0.0f) NextState();
+    if (ActionTimeLeft() <= 0.0f) NextState();
 }
 
 // The customer hears "no" when her "na" ends.
 void FranchiseStaffBase::RefuseStep() {
-    if (actionTimer > 0.0f) return;
-    actionTimer = 0.0f;
-    if (customer) {
+    if (ActionTimeLeft() > 0.0f) return;
+    SetActionTime(0.0f);
+    if (Customer* customer = CurrentCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }
-    PushState(kStateIdleAtPost);
+    PushState(WorkerState::IdleAtPost);
     NextState();
 }
 
 void FranchiseStaffBase::UpdateWalkAnimation() {
-    if (walkingOut || (girl && girl->morale >= kHastyMorale))
+    if (WalkingOut() || (girl_ && girl_->morale >= kHastyMorale))
         SetWalkAnimation("walkhasty");
     else if (walkAnimation == "walkhasty")
         SetWalkAnimation("walk");

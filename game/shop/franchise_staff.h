@@ -4,7 +4,7 @@
 // wears down and, once at 0, warns the player before she walks out.
 // franchise_staff.cpp holds her update, rates, notices, requests and
 // states; franchise_staff_errands.cpp the break and the calming walks.
-// Zinnet (zinnet.h) adds her model and outfit.
+// Zinnet (franchise_girl.h) adds her model and outfit.
 
 #include <cstdint>
 #include <string>
@@ -21,12 +21,12 @@ public:
     static constexpr float kMoodTime = 30.0f;
     static constexpr float kHastyMorale = 270.0f;
 
-    explicit FranchiseStaffBase(GirlDef* record) : girl(record) {}
+    explicit FranchiseStaffBase(GirlDef* record) : girl_(record) {}
 
     bool Update(float dt) override;
     RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(28); }
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(49); }
-    int GetRosterNumber() override { return id - kRosterBase; }
+    int GetRosterNumber() override { return Id() - kRosterBase; }
     RwXform* GetHandBone() override { return GetBoneXform(11); }
     ServingRules GetServingRules() const override;
 
@@ -38,10 +38,17 @@ public:
     // The statistic with her outfit's bonus; 0 without a record.
     int32_t Skill(int stat) const;
 
-    PopupBox noticeBox;
-    GirlDef* girl = nullptr;  // not owned
+    // Her record, not owned; null without.
+    GirlDef* Record() const { return girl_; }
+    // The box of her notices: the low gauge, the warning before she walks
+    // out; the player's tick closes it.
+    PopupBox& Notice() { return noticeBox_; }
+    const PopupBox& Notice() const { return noticeBox_; }
     // Her mood timer ran out: she leaves once no customer holds her.
-    uint8_t walkOutDue = 0;
+    bool WalkOutDue() const { return walkOutDue_; }
+
+protected:
+    friend class WorkerTestSeam;
 
 private:
     int Personality() const;
@@ -67,4 +74,8 @@ private:
     void CalmStep(float dt);
     void QueueCalmWalks();
     bool AnotherGirlOnBreak(RwVec3* where) const;
+
+    PopupBox noticeBox_;
+    GirlDef* girl_ = nullptr;  // not owned
+    bool walkOutDue_ = false;
 };

@@ -5,9 +5,9 @@
 #include "engine/core/vector.h"
 #include "game/model/girl_def.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -22,37 +22,33 @@ constexpr char kJuicerPost[] = "zinnetJuicer";
 constexpr char kJuicer[] = "juicer";
 constexpr char kCalm[] = "calm";
 
-bool OnBreak(const Worker* member) {
-    return member->state == Worker::kStateBreak || member->PeekState() == Worker::kStateBreak;
+bool TakesABreak(const Worker* member) {
+    return member->State() == WorkerState::Break || member->PeekState() == WorkerState::Break;
 }
 
 }  // namespace
 
 void FranchiseStaffBase::BreakStep(float dt) {
-    if (breakRequested) {
+    if (BreakRequested()) {
         SetWalkAnimation("walk");
         QueueBreakWalks();
-        breakRequested = 0;
-        taskStarted = 1;
-        onBreak = 0;
+        TakeBreakRequest();
+        WatchQueuedWalks();
+        SetOnBreak(false);
     }
-    if (onBreak) {
-        if (!breakTimerStarted) {
-            breakTimerStarted = 1;
-            actionTimer = kBreakTime;
-        }
+    if (OnBreak()) {
+        if (!BreakTimerStarted()) StartBreakTimer(kBreakTime);
         UpdateIdle(dt, nullptr);
-        if (inMainUpdate && girl) {
-            girl->AddSecondGauge(kBreakGaugeRate * dt);
+        if (inMainUpdate && girl_) {
+            girl_->AddSecondGauge(kBreakGaugeRate * dt);
             ChangeMorale(kBreakMoraleRate * dt);
         }
-        if (actionTimer <= 0.0f) onBreak = breakTimerStarted = 0;
+        if (ActionTimeLeft() <= 0.0f) EndBreak();
         return;
     }
-    if (!tasks.empty() && taskStarted) {
-        taskStarted = StartNextTask() ? 1 : 0;
+    if (WalkQueued()) {
         // The walk comes back to this state on arrival.
-        if (taskStarted) onBreak = 1;
+        if (StartQueuedWalk()) SetOnBreak(true);
         return;
     }
     NextState();
@@ -72,9 +68,9 @@ void FranchiseStaffBase::QueueBreakWalks() {
     if (found) {
         RwVec3 target = spot.pos;
         AnotherGirlOnBreak(&target);
-        if (QueueWalk(kStateBreak, GetWorld(), target, spot.pos)) {
-            PushState(kStateWalkTask);
-            PushState(kStateBreak);
+        if (QueueWalk(WorkerState::Break, GetWorld(), target, spot.pos)) {
+            PushState(WorkerState::WalkTask);
+            PushState(WorkerState::Break);
         }
     }
     QueuePostWalk();
@@ -83,7 +79,7 @@ void FranchiseStaffBase::QueueBreakWalks() {
 bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
     if (!scene) return false;
     for (const Zinnet* other : scene->Staff().Girls()) {
-        if (other == this || other->servePoint == servePoint || !OnBreak(other)) continue;
+        if (other == this || other->servePoint == servePoint || !TakesABreak(other)) continue;
         *where = other->position;
         return true;
     }
@@ -99,7 +95,7 @@ void FranchiseStaffBase::QueuePostWalk() {
     if (servePoint) {
         target = servePoint->serveLocator ? servePoint->serveLocator->pos : servePoint->servePos;
         look = servePoint->frame.pos;
-    } else if (duty == kDutyUpkeep) {
+    } else if (Duty() == WorkerDuty::Upkeep) {
         if (!scene->CopyKitchenLocator(kUpkeepPost, &post)) return;
         target = post.pos;
         look = RwVec3_Add(post.pos, post.at);
@@ -112,44 +108,38 @@ void FranchiseStaffBase::QueuePostWalk() {
     }
     RpWorld* postWorld =
         servePoint || !scene->KitchenWorld() ? scene->World() : scene->KitchenWorld();
-    if (QueueWalk(kStateIdleAtPost, postWorld, target, look)) PushState(kStateWalkTask);
+    if (QueueWalk(WorkerState::IdleAtPost, postWorld, target, look))
+        PushState(WorkerState::WalkTask);
 }
 
 // "calm" plays until its timer runs out; the customer is helped up only if
 // still lying there.
 void FranchiseStaffBase::CalmStep(float dt) {
-    if (calmRequested) {
+    if (CalmRequested()) {
         SetWalkAnimation("walk");
-        calmRequested = 0;
-        if (!calmTarget) {
-            PushState(kStateIdleAtPost);
+        TakeCalmRequest();
+        if (!CalmTarget()) {
+            PushState(WorkerState::IdleAtPost);
             NextState();
             return;
         }
         QueueCalmWalks();
-        calming = 0;
-        taskStarted = 1;
+        WatchQueuedWalks();
     }
-    auto* slipped = dynamic_cast<Customer*>(calmTarget);
+    auto* slipped = dynamic_cast<Customer*>(CalmTarget());
     const bool lying = slipped && slipped->state == kCustomerSlipped;
-    if (calming) {
+    if (Calming()) {
         if (PlayingName() != kCalm) PlayNamedAnimation(kCalm, 0);
-        calmTimer -= dt;
-        if (calmTimer >= 0.0f) return;
-        calming = 0;
+        if (!CalmingOver(dt)) return;
         if (lying) {
             const ActorMessage helped = ActorMessage::Number(MsgHelpedUp, 0);
             slipped->OnMessage(&helped);
-            calmTarget = nullptr;
+            ForgetCalmTarget();
         }
         return;
     }
-    if (!tasks.empty() && taskStarted) {
-        taskStarted = StartNextTask() ? 1 : 0;
-        if (taskStarted && (!calmTarget || lying)) {
-            calming = 1;
-            calmTimer = GetAnimDuration(kCalm);
-        }
+    if (WalkQueued()) {
+        if (StartQueuedWalk() && (!CalmTarget() || lying)) StartCalming(GetAnimDuration(kCalm));
         return;
     }
     NextState();
@@ -157,17 +147,18 @@ void FranchiseStaffBase::CalmStep(float dt) {
 
 // Beside the customer, a little short of where it lies, then back.
 void FranchiseStaffBase::QueueCalmWalks() {
+    Actor* target = CalmTarget();
     const ActorMessage coming = ActorMessage::WithActor(MsgHelpComing, this);
-    calmTarget->OnMessage(&coming);
-    const RwVec3 lying = calmTarget->position;
+    target->OnMessage(&coming);
+    const RwVec3 lying = target->position;
     const RwVec3 toHer = RwVec3_Sub(position, lying);
     const float length = RwVec3_Length(&toHer);
-    RwVec3 target = lying;
+    RwVec3 stand = lying;
     if (length > 0.0f)
-        target = RwVec3_Add(lying, RwVec3_Scale(toHer, kCalmReach * calmTarget->radius / length));
-    if (QueueWalk(kStateCalm, calmTarget->GetWorld(), target, lying)) {
-        PushState(kStateWalkTask);
-        PushState(kStateCalm);
+        stand = RwVec3_Add(lying, RwVec3_Scale(toHer, kCalmReach * target->radius / length));
+    if (QueueWalk(WorkerState::Calm, target->GetWorld(), stand, lying)) {
+        PushState(WorkerState::WalkTask);
+        PushState(WorkerState::Calm);
     }
     QueuePostWalk();
 }

@@ -11,27 +11,26 @@ namespace {
 
 constexpr int32_t kRosterBase = 512;
 constexpr float kDeliverySpeed = 0.01f;
-constexpr float kSpotWait = 10.0f;
 constexpr float kMopStop = 25.4f;
 constexpr float kDirtPerHandOver = 0.05f;
 
 }  // namespace
 
 int GeneralStaffBase::GetRosterNumber() {
-    return staffDef ? staffDef->id - kRosterBase : -kRosterBase;
+    return staffDef_ ? staffDef_->id - kRosterBase : -kRosterBase;
 }
 
 bool GeneralStaffBase::InitFromRecord() {
-    if (!staffDef) return false;
-    Reset(staffDef->id);
-    speed = float(staffDef->delivery) * kDeliverySpeed + 1.0f;
+    if (!staffDef_) return false;
+    Reset(staffDef_->id);
+    speed = float(staffDef_->delivery) * kDeliverySpeed + 1.0f;
     return true;
 }
 
 Worker::ServingRules GeneralStaffBase::GetServingRules() const {
     ServingRules rules;
     rules.dirtPerHandOver = kDirtPerHandOver;
-    rules.skill = staffDef ? staffDef->cooking : 0;
+    rules.skill = staffDef_ ? staffDef_->cooking : 0;
     return rules;
 }
 
@@ -43,77 +42,82 @@ bool GeneralStaffBase::OnMessage(const ActorMessage* message) {
 bool GeneralStaffBase::Update(float dt) {
     if (GetShopProcess().runningHost) return true;
     if (!Worker::Update(dt)) return false;
-    if (actionTimer > 0.0f) actionTimer -= dt;
+    RunDownActionTime(dt);
     TakeRequests();
     RunState(dt);
     return true;
 }
 
 void GeneralStaffBase::TakeRequests() {
-    if (customer || !stateList.empty()) return;
-    if (!cleaningJobs.empty()) CleanNextJob();
-    if (calmRequested && stateList.empty()) {
-        PushState(kStateCalm);
+    if (HasCustomer() || HasListedStates()) return;
+    if (HasCleaningJobs()) CleanNextJob();
+    if (CalmRequested() && !HasListedStates()) {
+        PushState(WorkerState::Calm);
         NextState();
     }
 }
 
 void GeneralStaffBase::RunState(float dt) {
-    switch (state) {
-        case kStateGreeting:
-            if (actionTimer <= 0.0f) {
-                handOverFrames = 0;
+    switch (State()) {
+        case WorkerState::Greeting:
+            if (ActionTimeLeft() <= 0.0f) {
+                RestartHandOverCount();
                 NextState();
             }
             break;
-        case kStateIdleAtPost:
-            if (!stateList.empty()) NextState();
+        case WorkerState::IdleAtPost:
+            if (HasListedStates()) NextState();
             break;
-        case kStateToSpot:
+        case WorkerState::ToSpot:
             SpotStep();
             break;
-        case kStateWalkTask:
+        case WorkerState::WalkTask:
             WalkTaskStep();
             break;
-        case kStateOrder:
+        case WorkerState::Order:
             OrderStep(dt);
             break;
-        case kStateServe:
+        case WorkerState::Serve:
             ServeStep(dt);
             break;
-        case kStateRefuse:
+        case WorkerState::Refuse:
             RefuseStep();
             break;
-        case kStateClean:
+        case WorkerState::Clean:
             CleanStep(dt);
             break;
-        case kStateCleanRest:
+        case WorkerState::CleanRest:
             CleanRestStep(dt);
             break;
-        default:
+        // Breaks are the girls': a member sent on one stays until reset.
+        case WorkerState::WalkedOut:
+        case WorkerState::AtSpot:
+        case WorkerState::Break:
+        case WorkerState::Calm:
+        case WorkerState::StormOut:
+        case WorkerState::CookChoose:
+        case WorkerState::Cook:
             break;
     }
 }
 
 void GeneralStaffBase::SpotStep() {
     if (moveMode != kStanding || !scene || !scene->PickEgg()) return;
-    ChooseIdle();
-    SetState(kStateAtSpot);
-    spotWaitTimer = kSpotWait;
+    WaitAtSpot();
 }
 
 // A mop walk stops short once near its mess; on arrival a mop not wanted
 // next goes.
 void GeneralStaffBase::WalkTaskStep() {
-    const int32_t next = PeekState();
+    const WorkerState next = PeekState();
     if (moveMode != kStanding) {
-        if (next == kStateClean && moveMode == kWaiting) {
+        if (next == WorkerState::Clean && moveMode == kWaiting) {
             const RwVec3 left = RwVec3_Sub(finalDestination, position);
             if (std::sqrt(RwVec3_Dot(left, left)) <= kMopStop) StopWalking();
         }
         return;
     }
-    if (next != kStateClean && next != kStateCleanRest && mop) {
+    if (next != WorkerState::Clean && next != WorkerState::CleanRest && HoldsMop()) {
         RemoveMop();
         SetWalkAnimation("walk");
     }
@@ -123,20 +127,20 @@ void GeneralStaffBase::WalkTaskStep() {
 // The order's animation ends after half its length: its timer runs down
 // here as well as in Update.
 void GeneralStaffBase::OrderStep(float dt) {
-    if (playingName != "order") {
-        actionTimer = GetAnimDuration("order");
+    if (PlayingName() != "order") {
+        SetActionTime(GetAnimDuration("order"));
         PlayNamedAnimation("order", 0);
     } else {
-        actionTimer -= dt;
+        SetActionTime(ActionTimeLeft() - dt);
     }
-    if (actionTimer <= 0.0f) NextState();
+    if (ActionTimeLeft() <= 0.0f) NextState();
 }
 
 void GeneralStaffBase::RefuseStep() {
-    if (customer) {
+    if (Customer* customer = CurrentCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }
-    PushState(kStateIdleAtPost);
+    PushState(WorkerState::IdleAtPost);
     NextState();
 }

@@ -13,7 +13,7 @@ struct StaffDef;
 
 class GeneralStaffBase : public Worker {
 public:
-    explicit GeneralStaffBase(StaffDef* record) : staffDef(record) {}
+    explicit GeneralStaffBase(StaffDef* record) : staffDef_(record) {}
 
     bool Update(float dt) override;
     // Breaks are for the girls: a break request is dropped.
@@ -25,10 +25,8 @@ public:
     // Reset with the staff id; the delivery skill speeds the animations.
     virtual bool InitFromRecord();
     ServingRules GetServingRules() const override;
-    const std::string& PlayingName() const override { return playingName; }
-
-    StaffDef* staffDef = nullptr;  // not owned
-    std::string playingName;       // the animation PlayNamedAnimation last started
+    // The member's record, not owned; null without.
+    StaffDef* Record() const { return staffDef_; }
 
 private:
     void TakeRequests();
@@ -37,6 +35,8 @@ private:
     void OrderStep(float dt);
     void RefuseStep();
     void SpotStep();
+
+    StaffDef* staffDef_ = nullptr;  // not owned
 };
 
 class GeneralStaff : public GeneralStaffBase {
@@ -51,15 +51,20 @@ public:
     bool PlayNamedAnimation(const std::string& name, int32_t flags) override;
     void SetInWorld(RpWorld* destination, bool add) override;
     bool Release() override;
+    const std::string& PlayingName() const override { return playingName_; }
+    // The record's own texture on the body, owned; null when none.
+    const RwTex* OverrideTexture() const { return overrideTexture_; }
     // The model from the record's scene file, its root renamed, a frame named
     // by the roster number, the override texture on the body; false when the
     // model does not load.
-    bool InitFromRecord() override;
+    bool Init();
+    bool InitFromRecord() override { return Init(); }
     // The thought pictures over the member, from the view's render.
     void DrawStatusIcons();
 
-    RwTex* overrideTexture = nullptr;  // owned; null when none
-
 private:
     void ApplyOverrideTexture();
+
+    std::string playingName_;          // the animation PlayNamedAnimation last started
+    RwTex* overrideTexture_ = nullptr;  // owned; null when none
 };

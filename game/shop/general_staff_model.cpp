@@ -22,29 +22,29 @@ constexpr int kIconOverActor = 0;
 }  // namespace
 
 GeneralStaff::GeneralStaff(StaffDef* record, RwTex* texture) : GeneralStaffBase(record) {
-    modelTexture = texture;
+    AdoptModelTexture(texture);
 }
 
 GeneralStaff::~GeneralStaff() { Release(); }
 
-std::u16string GeneralStaff::GetName() { return staffDef ? staffDef->name : std::u16string(); }
+std::u16string GeneralStaff::GetName() { return Record() ? Record()->name : std::u16string(); }
 
-bool GeneralStaff::InitFromRecord() {
+bool GeneralStaff::Init() {
     if (!GeneralStaffBase::InitFromRecord()) return false;
-    if (!BindModelFromFile(staffDef->rwsFileName.c_str())) return false;
+    if (!BindModelFromFile(Record()->rwsFileName.c_str())) return false;
     AddRosterFrame();
-    if (!staffDef->overridePath.empty()) ApplyOverrideTexture();
+    if (!Record()->overridePath.empty()) ApplyOverrideTexture();
     return true;
 }
 
 void GeneralStaff::ApplyOverrideTexture() {
-    overrideTexture = RwTex_Read((kTextureFolder + staffDef->overridePath).c_str(), nullptr);
-    if (overrideTexture) DressBody(clump, overrideTexture);
+    overrideTexture_ = RwTex_Read((kTextureFolder + Record()->overridePath).c_str(), nullptr);
+    if (overrideTexture_) DressBody(clump, overrideTexture_);
 }
 
 bool GeneralStaff::PlayNamedAnimation(const std::string& name, int32_t) {
-    if (name == playingName) return false;
-    playingName = name;
+    if (name == playingName_) return false;
+    playingName_ = name;
     PlayBlended(name, kNamedBlend, true);
     return true;
 }
@@ -53,18 +53,18 @@ void GeneralStaff::SetInWorld(RpWorld* destination, bool add) { PutModelInWorld(
 
 void GeneralStaff::DrawStatusIcons() {
     if (!scene) return;
-    if (state == kStateGreeting) scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
-    if (state == kStateClean) scene->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
-    if (breakTimerStarted) scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
+    if (State() == WorkerState::Greeting)
+        scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
+    if (State() == WorkerState::Clean) scene->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
+    if (BreakTimerStarted()) scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
 }
 
 bool GeneralStaff::Release() {
-    playingName.clear();
+    playingName_.clear();
     SetInWorld(nullptr, false);
-    if (modelTexture) RwTex_Release(modelTexture);
-    modelTexture = nullptr;
+    ReleaseModelTexture();
     Worker::Release();
-    if (overrideTexture) RwTex_Release(overrideTexture);
-    overrideTexture = nullptr;
+    if (overrideTexture_) RwTex_Release(overrideTexture_);
+    overrideTexture_ = nullptr;
     return true;
 }

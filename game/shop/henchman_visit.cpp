@@ -9,11 +9,11 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 

@@ -29,16 +29,28 @@ public:
 
     // Starts game type 1 to 8 in the scene's shop (null: over the city);
     // false, with nothing started, when it refuses.
-    virtual bool Launch(int type, ShopScene* scene) = 0;
+    virtual bool Launch(int type, ShopScene* shopScene) = 0;
+    // The running game is over: what Launch froze is given back, the game
+    // deleted and the ended flag raised for the launching shop code.
+    virtual void End() = 0;
     // Deletes the running game when its scene frees what belongs to the
     // visit: what the game froze is given back, the mode is left to the
     // caller.
     virtual void CleanupGame() = 0;
 
-    // 1 once the running game has finished; the shop tick reads and clears it.
-    int32_t finished = 0;
+    // The ended flag: raised by End, read and lowered by the shop tick.
+    bool HasEnded() const { return ended_ != 0; }
+    void AcknowledgeEnd() { ended_ = 0; }
     // The scene of the shop whose game runs, null for the game over the city.
-    ShopScene* scene = nullptr;
+    ShopScene* Scene() const { return scene_; }
+
+protected:
+    void MarkEnded() { ended_ = 1; }
+    void SetScene(ShopScene* shopScene) { scene_ = shopScene; }
+
+private:
+    int32_t ended_ = 0;
+    ShopScene* scene_ = nullptr;
 };
 
 // Screen 16 of the application's screen manager; null when there is none.

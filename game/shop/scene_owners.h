@@ -1,36 +1,22 @@
 #pragma once
-// Owners for what the engine and the scene files hand out with a release
-// function of their own: each unique_ptr calls that function when it lets go.
+// The owners of what the scene loads, each let go through the engine's or
+// the scene files' own release function.
 
-#include <memory>
+#include "engine/core/image/texture.h"
+#include "engine/core/released_by.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "game/shop/world_copy.h"
 
-class RWSfile;
 class SceneModel;
-struct RpClump;
-struct RpWorld;
-struct RwTex;
 
-struct SceneFileRelease {
-    void operator()(RWSfile* file) const;
-};
-// Out of its world, then destroyed.
-struct ClumpDestroy {
-    void operator()(RpClump* clump) const;
-};
-// The shop's private world copy (world_copy.h).
-struct SceneWorldDestroy {
-    void operator()(RpWorld* world) const;
-};
-struct TextureRelease {
-    void operator()(RwTex* texture) const;
-};
 // Its clump out of its world, then the model deleted.
-struct SceneModelDelete {
-    void operator()(SceneModel* model) const;
-};
+void DeleteSceneModel(SceneModel* model);
 
-using SceneFileOwner = std::unique_ptr<RWSfile, SceneFileRelease>;
-using ClumpOwner = std::unique_ptr<RpClump, ClumpDestroy>;
-using SceneWorldOwner = std::unique_ptr<RpWorld, SceneWorldDestroy>;
-using TextureOwner = std::unique_ptr<RwTex, TextureRelease>;
-using SceneModelOwner = std::unique_ptr<SceneModel, SceneModelDelete>;
+using SceneFileOwner = ReleasedBy<RWSfile, &RWSfile::Release>;
+// Out of its world, then destroyed.
+using ClumpOwner = ReleasedBy<RpClump, &DestroyClumpInWorld>;
+// The shop's private world copy.
+using SceneWorldOwner = ReleasedBy<RpWorld, &DestroySceneWorld>;
+using TextureOwner = ReleasedBy<RwTex, &RwTex_Release>;
+using SceneModelOwner = ReleasedBy<SceneModel, &DeleteSceneModel>;

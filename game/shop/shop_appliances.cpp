@@ -2,9 +2,12 @@
 // kitchen from level 3), breakdowns, repair and removal for money, dirt
 // reports, cleaning reports and the cook's stations.
 
+#include "game/shop/shop_appliances.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -34,7 +37,6 @@ constexpr char kSpannerFile[] = "Misc/Models/obj_misc_spannericon.rws";
 constexpr char kPlant[] = "plant";
 constexpr char kPlantSuffix[] = "01";
 constexpr int32_t kNoModel = 0;
-constexpr int32_t kApplianceUpkeepDuty = 2;
 constexpr int32_t kCleanedFloor = 1;
 constexpr int32_t kCleanedAppliance = 2;
 constexpr int32_t kPizzaOven = 24;
@@ -55,6 +57,9 @@ constexpr float kSpannerTurn = 90.0f;
 constexpr float kSpannerTilt = 25.0f;
 constexpr float kSpannerSpin = 100.0f;  // degrees a second
 constexpr float kSmokeLife = 50.0f;
+constexpr char kBrokenFile[] = "Misc/Models/obj_part_broken.rws";
+constexpr char kSteamFile[] = "Misc/Models/obj_part_steam.rws";
+constexpr char kCookingFile[] = "Food/Models/obj_food_cook.rws";
 // Mess cleaned around a cell: every second cell up to four away.
 constexpr int32_t kMessReach = 4;
 constexpr int32_t kMessStride = 2;
@@ -92,12 +97,68 @@ void SpinSpanner(RwXform* frame, float now) {
     RwXform_Translate(frame, &position, RW_COMBINE_POST);
 }
 
+// The file's first clump, while the file is held; null without one.
+RpClump* HeldFirstClump(const ReleasedBy<RWSfile, &RWSfile::Release>& file) {
+    return file && !file->clumps.empty() ? file->clumps.front() : nullptr;
+}
+
 }  // namespace
+
+// --- ShopAppliances: the installed appliances and their shared effects.
+
+ShopAppliances::ShopAppliances() = default;
+
+ShopAppliances::~ShopAppliances() = default;
+
+Appliance* ShopAppliances::Find(int32_t facilityType) const {
+    for (const auto& [facility, appliance] : appliances_)
+        if (appliance->type == facilityType) return appliance.get();
+    return nullptr;
+}
+
+void ShopAppliances::Add(const FacilityDef* facility, std::unique_ptr<Appliance> appliance) {
+    appliances_[facility] = std::move(appliance);
+    envMapsDirty_ = true;
+}
+
+void ShopAppliances::Remove(const FacilityDef* facility) { appliances_.erase(facility); }
+
+void ShopAppliances::Clear() {
+    appliances_.clear();
+    kitchenSpots_.clear();
+}
+
+bool ShopAppliances::TakeEnvMapsDirty() { return std::exchange(envMapsDirty_, false); }
+
+void ShopAppliances::LoadEffects() {
+    brokenFile_.reset(RWSfile::Load(kBrokenFile, 0));
+    ReleasedBy<RWSfile, &RWSfile::Release> file(RWSfile::Load(kSteamFile, 0));
+    if (RpClump* steam = HeldFirstClump(file)) {
+        steam_.reset(new (std::nothrow) SceneModel);
+        if (steam_ && !steam_->Init(steam)) steam_.reset();
+    }
+    file.reset(RWSfile::Load(kCookingFile, 0));
+    if (RpClump* cook = HeldFirstClump(file)) cookingFood_.reset(RpClump_Clone(cook));
+}
+
+void ShopAppliances::ReleaseEffects() {
+    brokenFile_.reset();
+    steam_.reset();
+    cookingFood_.reset();
+}
+
+void ShopAppliances::SteamRelease::operator()(SceneModel* steam) const {
+    if (RpWorld* in = steam->clump ? RpClump_GetWorld(steam->clump) : nullptr)
+        RpWorld_RemoveClump(in, steam->clump);
+    delete steam;
+}
+
+// --- The scene's appliances.
 
 bool ShopScene::InstallAppliance(const FacilityDef* facility) {
     if (!facility) return false;
     if (facility->type == kNoModel) return true;
-    if (appliances.count(facility) || !GetShop() || facility->type < 0 ||
+    if (appliances_.Has(facility) || !GetShop() || facility->type < 0 ||
         facility->type >= kShopSlots)
         return false;
     std::string name = facility->locator;
@@ -120,11 +181,10 @@ bool ShopScene::InstallAppliance(const FacilityDef* facility) {
     std::unique_ptr<Appliance> appliance(new (std::nothrow) Appliance);
     if (!appliance || !PlaceAppliance(appliance.get(), *facility, locator, into)) return false;
     if (into == KitchenWorld()) {
-        kitchenApplianceSpots[facility->type] = locator;
-        kitchenStaffSpots[facility->type] = spot;
+        appliances_.AddKitchenSpot(facility->type, locator);
+        grids_.SetKitchenStaffSpot(facility->type, spot);
     }
-    appliances[facility] = std::move(appliance);
-    envMapsDirty = 1;
+    appliances_.Add(facility, std::move(appliance));
     return true;
 }
 
@@ -138,7 +198,7 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
     }
     const size_t slot = size_t(facility.type);
     GetShop()->slotState[slot] = 1;
-    appliance->CreateEffects(brokenFile, ShopRealTime());
+    appliance->CreateEffects(appliances_.BrokenFile(), ShopRealTime());
     appliance->type = facility.type;
     appliance->model = RpClump_Clone(file->clumps[0]);
     if (file->clumps.size() == 2) appliance->dirtModel = RpClump_Clone(file->clumps[1]);
@@ -155,23 +215,21 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
     RpWorld_AddClump(into, appliance->model);
     if (appliance->dirtModel) RpWorld_AddClump(into, appliance->dirtModel);
     RwVec3 food{};
+    RpClump* cookingFood = appliances_.CookingFood();
     if (facility.type == kGrillType && cookingFood && SurfaceBelow(into, at, &food)) {
         PlaceAt(cookingFood, locator, food);
         if (!RpClump_GetWorld(cookingFood)) RpWorld_AddClump(into, cookingFood);
-        if (steamModel && steamModel->clump) {
-            PlaceAt(steamModel->clump, locator, food);
-            if (!RpClump_GetWorld(steamModel->clump)) RpWorld_AddClump(into, steamModel->clump);
+        const SceneModel* steam = appliances_.Steam();
+        if (steam && steam->clump) {
+            PlaceAt(steam->clump, locator, food);
+            if (!RpClump_GetWorld(steam->clump)) RpWorld_AddClump(into, steam->clump);
         }
     }
     BakeApplianceShadow(appliance);
     return true;
 }
 
-Appliance* ShopScene::FindAppliance(int facilityType) {
-    for (auto& [facility, appliance] : appliances)
-        if (appliance->type == facilityType) return appliance.get();
-    return nullptr;
-}
+Appliance* ShopScene::FindAppliance(int facilityType) { return appliances_.Find(facilityType); }
 
 bool ShopScene::IsApplianceInKitchen(int facilityType) {
     const Appliance* appliance = FindAppliance(facilityType);
@@ -251,10 +309,10 @@ void ShopScene::RepairAppliance(int facilityType) {
 
 void ShopScene::RemoveAppliance(int facilityType) {
     const auto entry =
-        std::find_if(appliances.begin(), appliances.end(),
+        std::find_if(appliances_.All().begin(), appliances_.All().end(),
                      [facilityType](const auto& a) { return a.second->type == facilityType; });
     Company* company = GetCompany();
-    if (entry == appliances.end() || !GetShop() || !company) return;
+    if (entry == appliances_.All().end() || !GetShop() || !company) return;
     Appliance* appliance = entry->second.get();
     if (appliance->broken) {
         appliance->HideBreakdown();
@@ -264,13 +322,13 @@ void ShopScene::RemoveAppliance(int facilityType) {
     GetShop()->slotDirt[slot] = 0.0f;
     GetShop()->slotState[slot] = 0;
     if (KitchenWorld()) {
-        kitchenApplianceSpots.erase(facilityType);
-        kitchenStaffSpots.erase(facilityType);
+        appliances_.RemoveKitchenSpot(facilityType);
+        grids_.ForgetKitchenStaffSpot(facilityType);
     }
     const int32_t refund = entry->first->price / 2;
     company->AddCash(refund);
     ShowMoneyPopup(refund, appliance);
-    appliances.erase(entry);
+    appliances_.Remove(entry->first);
 }
 
 void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
@@ -282,7 +340,7 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
         return;
     }
     appliance->AddDirt(amount);
-    if (Worker* upkeep = FindWorkerByDuty(kApplianceUpkeepDuty)) {
+    if (Worker* upkeep = FindWorkerByDuty(WorkerDuty::Upkeep)) {
         const ActorMessage dirty = ActorMessage::Number(MsgApplianceMess, facilityType);
         upkeep->OnMessage(&dirty);
     }
@@ -303,10 +361,10 @@ void ShopScene::CleaningDone(int key, int kind, Worker* cleaner) {
 void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
     int32_t column = 0;
     int32_t row = 0;
-    if (const auto decal = messDecals.find(cell); decal != messDecals.end()) {
+    if (const auto decal = mess_.Decals().find(cell); decal != mess_.Decals().end()) {
         column = decal->second.column;
         row = decal->second.row;
-    } else if (const auto trash = trashObjects.find(cell); trash != trashObjects.end()) {
+    } else if (const auto trash = mess_.Trash().find(cell); trash != mess_.Trash().end()) {
         column = trash->second.column;
         row = trash->second.row;
     } else {
@@ -323,7 +381,7 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
                 messy.wear = 0;
                 messy.decalMark = 0;
                 messy.mark = 0;
-                ClearMessRecord(cell);
+                mess_.Clean(cell);
             } else if (cleaner) {
                 const ActorMessage next =
                     ActorMessage::Number(MsgFloorMess, c + Grids().Floor().columnCount * r);
@@ -332,24 +390,13 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
         }
 }
 
-// A mess decal fades out; a trash object leaves the world.
-void ShopScene::ClearMessRecord(int cell) {
-    if (const auto decal = messDecals.find(cell); decal != messDecals.end()) {
-        decal->second.fade = -1;
-        return;
-    }
-    if (const auto trash = trashObjects.find(cell); trash != trashObjects.end()) {
-        trash->second.Release();
-        trashObjects.erase(trash);
-    }
-}
-
 bool ShopScene::ChooseCookingStation(bool chef2, CookingStation* out) {
+    const std::map<int32_t, RwXformMatrix>& kitchenApplianceSpots = appliances_.KitchenSpots();
     if (!out || kitchenApplianceSpots.empty() ||
-        kitchenApplianceSpots.size() != kitchenStaffSpots.size())
+        kitchenApplianceSpots.size() != grids_.KitchenStaffSpots().size())
         return false;
     auto appliance = kitchenApplianceSpots.begin();
-    auto spot = kitchenStaffSpots.begin();
+    auto spot = grids_.KitchenStaffSpots().begin();
     const uint32_t pick = RpRandGen_Next() % uint32_t(kitchenApplianceSpots.size());
     std::advance(appliance, pick);
     std::advance(spot, pick);
@@ -384,20 +431,19 @@ void ShopScene::BreakWornAppliances() {
 }
 
 void ShopScene::TakeAppliancesOutOfWorlds() {
-    for (auto& [facility, appliance] : appliances) appliance->TakeOutOfWorlds();
+    for (const auto& [facility, appliance] : appliances_.All()) appliance->TakeOutOfWorlds();
 }
 
 void ShopScene::DestroyAppliances() {
-    appliances.clear();
-    kitchenApplianceSpots.clear();
-    kitchenStaffSpots.clear();
+    appliances_.Clear();
+    grids_.ClearKitchenStaffSpots();
 }
 
 // The spanner spins in place; a cleaned overlay fades in dirt x dirt
 // seconds; the smoke is cut after kSmokeLife seconds of the game clock.
 void ShopScene::UpdateAppliances(float dt, float step) {
     const float now = ShopRealTime();
-    for (auto& [facility, appliance] : appliances) {
+    for (const auto& [facility, appliance] : appliances_.All()) {
         if (appliance->spannerIcon) SpinSpanner(appliance->spannerIcon->xform, now);
         if (appliance->cleanedAt != 0.0f) {
             // Cleaned at no dirt there is nothing to fade.

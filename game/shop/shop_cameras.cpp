@@ -1,5 +1,8 @@
+#include "game/shop/shop_cameras.h"
+
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +24,10 @@
 #include "framework/scene/xml_node.h"
 #include "framework/scene/xml_number.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -54,8 +57,8 @@ const char* CameraName(const RwCamera* camera) {
 }
 
 struct Collected {
-    std::vector<CameraFrame*>* shop;
-    std::vector<CameraFrame*>* kitchen;
+    ShopCameras::Frames* shop;
+    ShopCameras::Frames* kitchen;
     float farClip;
 };
 
@@ -65,7 +68,7 @@ RwCamera* Register(RwCamera* camera, void* data) {
         camera->frameBuffer = video->GetFrameRaster();
         camera->depthBuffer = video->GetDepthRaster();
     }
-    CameraFrame* frame = new (std::nothrow) CameraFrame;
+    std::unique_ptr<CameraFrame> frame(new (std::nothrow) CameraFrame);
     if (!frame) return camera;
     const float aspect = ScreenAspect();
     frame->fov = 2.0f * std::atan(camera->viewWindow.x) * kDegrees;
@@ -74,7 +77,8 @@ RwCamera* Register(RwCamera* camera, void* data) {
     frame->camera = camera;
     RwCamera_SetFarClip(camera, into.farClip);
     RwCamera_SetNearClip(camera, kNearClip);
-    (std::strstr(CameraName(camera), "Kitch") ? into.kitchen : into.shop)->push_back(frame);
+    (std::strstr(CameraName(camera), "Kitch") ? into.kitchen : into.shop)
+        ->push_back(std::move(frame));
     return camera;
 }
 
@@ -84,10 +88,10 @@ RpClump* RegisterClumpCameras(RpClump* clump, void* data) {
 }
 
 // Takes the camera of that name (any case) out of the list, null when none.
-CameraFrame* TakeOutCamera(std::vector<CameraFrame*>* frames, const char* name) {
+std::unique_ptr<CameraFrame> TakeOutCamera(ShopCameras::Frames* frames, const char* name) {
     for (auto it = frames->begin(); it != frames->end(); ++it) {
         if (strcasecmp(CameraName((*it)->camera), name) != 0) continue;
-        CameraFrame* frame = *it;
+        std::unique_ptr<CameraFrame> frame = std::move(*it);
         frames->erase(it);
         return frame;
     }
@@ -101,38 +105,134 @@ void ReadFloat(const XmlNode* element, const char* attribute, float* value) {
 
 }  // namespace
 
-void ShopScene::CollectCameras(RpWorld* source) {
-    const RwVec3 diagonal = RwVec3_Sub(World()->box.maximum, World()->box.minimum);
-    Collected into{&shopCameras, &kitchenCameras, RwVec3_Length(&diagonal)};
+// --- ShopCameras: the views, the one shown and the follow camera.
+
+ShopCameras::ShopCameras() = default;
+
+ShopCameras::~ShopCameras() = default;
+
+void ShopCameras::Collect(RpWorld* source, const RwBounds3& shopBox) {
+    const RwVec3 diagonal = RwVec3_Sub(shopBox.maximum, shopBox.minimum);
+    Collected into{&shopViews_, &kitchenViews_, RwVec3_Length(&diagonal)};
     RpWorld_ForAllClumps(source, RegisterClumpCameras, &into);
 }
 
-void ShopScene::TakeMiniGameCameras() {
-    if (CameraFrame* rat = TakeOutCamera(&shopCameras, "ratCam")) {
+bool ShopCameras::Arrange() {
+    TakeMiniGameCameras();
+    // The order the scene file's names give, equal names as they came.
+    std::stable_sort(shopViews_.begin(), shopViews_.end(), [](const auto& a, const auto& b) {
+        const CameraFrame* left = a.get();
+        const CameraFrame* right = b.get();
+        return ShopScene::_SortCameras(&left, &right) < 0;
+    });
+    currentShopView_ = 0;
+    currentKitchenView_ = 0;
+    if (shopViews_.empty()) return false;
+    current_ = shopViews_.front()->camera;
+    return true;
+}
+
+void ShopCameras::TakeMiniGameCameras() {
+    if (std::unique_ptr<CameraFrame> rat = TakeOutCamera(&shopViews_, "ratCam")) {
         if (rat->camera->object.xform)
-            ratCamMatrix = *RwXform_GetWorldMatrix(rat->camera->object.xform);
-        delete rat;
+            ratCamMatrix_ = *RwXform_GetWorldMatrix(rat->camera->object.xform);
     }
-    if (CameraFrame* robbery = TakeOutCamera(&shopCameras, "robCam")) {
-        delete robberyCamera;
-        robberyCamera = robbery;
-        robberyCamera->left = robberyCamera->right = kRobberyLimit;
-        robberyCamera->up = robberyCamera->down = 0.0f;
-        robberyCamera->minFov = robberyCamera->maxFov = 0.0f;
+    if (std::unique_ptr<CameraFrame> robbery = TakeOutCamera(&shopViews_, "robCam")) {
+        robberyCamera_ = std::move(robbery);
+        robberyCamera_->left = robberyCamera_->right = kRobberyLimit;
+        robberyCamera_->up = robberyCamera_->down = 0.0f;
+        robberyCamera_->minFov = robberyCamera_->maxFov = 0.0f;
     }
 }
 
+void ShopCameras::Clear() {
+    robberyCamera_.reset();
+    current_ = nullptr;
+    shopViews_.clear();
+    kitchenViews_.clear();
+    currentShopView_ = 0;
+    currentKitchenView_ = 0;
+}
+
+CameraFrame* ShopCameras::CurrentFrame() const {
+    const Frames& frames = Active();
+    const int32_t current = ActiveIndex();
+    if (current < 0 || current >= static_cast<int32_t>(frames.size())) return nullptr;
+    return frames[size_t(current)].get();
+}
+
+CameraFrame* ShopCameras::PeekNext() const {
+    const Frames& frames = Active();
+    if (frames.empty()) return nullptr;
+    return frames[size_t((ActiveIndex() + 1) % static_cast<int32_t>(frames.size()))].get();
+}
+
+void ShopCameras::Next() {
+    following_ = false;
+    const Frames& frames = Active();
+    if (frames.empty()) return;
+    int32_t& current = ActiveIndex();
+    const int32_t count = static_cast<int32_t>(frames.size());
+    // Another camera (the follow camera) gives way to the current shop view
+    // without advancing.
+    if (!kitchenView_ && current_ != frames[size_t(current)]->camera) {
+        current_ = frames[size_t(current)]->camera;
+        return;
+    }
+    current = (current + 1) % count;
+    current_ = frames[size_t(current)]->camera;
+}
+
+void ShopCameras::ToggleKitchen() {
+    if (kitchenViews_.empty()) return;
+    kitchenView_ = !kitchenView_;
+    if (const CameraFrame* frame = CurrentFrame()) current_ = frame->camera;
+}
+
+void ShopCameras::MakeFollowCamera(RpWorld* world) {
+    VideoSubsystem* video = Video();
+    follow_.reset(new (std::nothrow) HelperCamera(video ? video->GetFrameRaster() : nullptr,
+                                                  video ? video->GetDepthRaster() : nullptr));
+    if (follow_ && follow_->camera) RpWorld_AddCamera(world, follow_->camera);
+    following_ = false;
+}
+
+void ShopCameras::DropFollowCamera() {
+    follow_.reset();
+    following_ = false;
+}
+
+void ShopCameras::FollowRelease::operator()(HelperCamera* follow) const {
+    if (RpWorld* in = RwCamera_GetWorld(follow->camera)) RpWorld_RemoveCamera(in, follow->camera);
+    delete follow;
+}
+
+bool ShopCameras::Follow(Actor* actor) {
+    if (!actor || !follow_ || !follow_->camera) return false;
+    follow_->SetName(std::to_string(actor->GetRosterNumber()));
+    follow_->blend = 1.0f;
+    following_ = true;
+    RwCamera* follow = follow_->camera;
+    if (current_ && current_ != follow) {
+        RwCamera_SetNearClip(follow, current_->nearClip);
+        RwCamera_SetFarClip(follow, current_->farClip);
+        RwCamera_SetViewWindow(follow, &current_->viewWindow);
+        if (current_->object.xform && follow->object.xform)
+            RwXform_Transform(follow->object.xform, RwXform_GetWorldMatrix(current_->object.xform),
+                              RW_COMBINE_REPLACE);
+    }
+    current_ = follow;
+    return true;
+}
+
+// --- The scene's camera functions.
+
 bool ShopScene::SetUpCameras() {
-    CollectCameras(World());
-    TakeMiniGameCameras();
-    if (!shopCameras.empty())
-        std::qsort(shopCameras.data(), shopCameras.size(), sizeof(CameraFrame*), _SortCameras);
-    currentShopView = 0;
-    currentKitchenView = 0;
-    if (shopCameras.empty()) return false;
-    currentCamera = shopCameras.front()->camera;
-    ReadCameraFrames(&shopCameras, Assets().SceneFile());
-    if (Assets().KitchenFile()) ReadCameraFrames(&kitchenCameras, Assets().KitchenFile());
+    cameras_.Collect(World(), World()->box);
+    if (!cameras_.Arrange()) return false;
+    ReadCameraFrames(cameras_.EditShopViews(), Assets().SceneFile());
+    if (Assets().KitchenFile())
+        ReadCameraFrames(cameras_.EditKitchenViews(), Assets().KitchenFile());
     return true;
 }
 
@@ -142,7 +242,7 @@ int ShopScene::_SortCameras(const void* a, const void* b) {
     return std::strcmp(CameraName(left->camera), CameraName(right->camera));
 }
 
-bool ShopScene::ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file) {
+bool ShopScene::ReadCameraFrames(ShopCameras::Frames* frames, RWSfile* file) {
     XmlNode* root = file ? file->companion.GetRoot() : nullptr;
     if (!root) return true;
     std::vector<XmlNode*> pending(1, root);
@@ -155,7 +255,7 @@ bool ShopScene::ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* fil
         if (node == root || node->GetName() != "frame") continue;
         const std::string& name = node->GetAttribute("name");
         if (name.empty()) continue;
-        for (CameraFrame* frame : *frames) {
+        for (const std::unique_ptr<CameraFrame>& frame : *frames) {
             if (strcasecmp(CameraName(frame->camera), name.c_str()) != 0) continue;
             ReadFloat(node, "left", &frame->left);
             ReadFloat(node, "right", &frame->right);
@@ -178,61 +278,15 @@ void ShopScene::SetCameraFov(RwCamera* camera, float fovDegrees) {
     RwCamera_SetViewWindow(camera, &window);
 }
 
-CameraFrame* ShopScene::GetCurrentCameraFrame() {
-    const std::vector<CameraFrame*>& frames = kitchenView ? kitchenCameras : shopCameras;
-    const int32_t current = kitchenView ? currentKitchenView : currentShopView;
-    if (current < 0 || current >= static_cast<int32_t>(frames.size())) return nullptr;
-    return frames[current];
-}
+CameraFrame* ShopScene::GetCurrentCameraFrame() { return cameras_.CurrentFrame(); }
 
-CameraFrame* ShopScene::PeekNextCameraFrame() {
-    const std::vector<CameraFrame*>& frames = kitchenView ? kitchenCameras : shopCameras;
-    if (frames.empty()) return nullptr;
-    const int32_t current = kitchenView ? currentKitchenView : currentShopView;
-    return frames[(current + 1) % static_cast<int32_t>(frames.size())];
-}
+CameraFrame* ShopScene::PeekNextCameraFrame() { return cameras_.PeekNext(); }
 
-void ShopScene::NextCamera() {
-    followActive = 0;
-    std::vector<CameraFrame*>& frames = kitchenView ? kitchenCameras : shopCameras;
-    if (frames.empty()) return;
-    int32_t& current = kitchenView ? currentKitchenView : currentShopView;
-    const int32_t count = static_cast<int32_t>(frames.size());
-    // Another camera (the follow camera) gives way to the current shop view
-    // without advancing.
-    if (!kitchenView && currentCamera != frames[current]->camera) {
-        currentCamera = frames[current]->camera;
-        return;
-    }
-    current = (current + 1) % count;
-    currentCamera = frames[current]->camera;
-}
+void ShopScene::NextCamera() { cameras_.Next(); }
 
-void ShopScene::ToggleKitchenCamera() {
-    if (kitchenCameras.empty()) return;
-    kitchenView = !kitchenView;
-    const CameraFrame* frame = GetCurrentCameraFrame();
-    if (frame) currentCamera = frame->camera;
-}
+void ShopScene::ToggleKitchenCamera() { cameras_.ToggleKitchen(); }
 
-// The glide starts afresh at the next update, from the view that was current.
-void ShopScene::FollowActor(Actor* actor) {
-    if (!actor || !followCamera || !followCamera->camera) return;
-    followCamera->SetName(std::to_string(actor->GetRosterNumber()));
-    followCamera->blend = 1.0f;
-    followActive = 1;
-    RwCamera* follow = followCamera->camera;
-    if (currentCamera && currentCamera != follow) {
-        RwCamera_SetNearClip(follow, currentCamera->nearClip);
-        RwCamera_SetFarClip(follow, currentCamera->farClip);
-        RwCamera_SetViewWindow(follow, &currentCamera->viewWindow);
-        if (currentCamera->object.xform && follow->object.xform)
-            RwXform_Transform(follow->object.xform,
-                              RwXform_GetWorldMatrix(currentCamera->object.xform),
-                              RW_COMBINE_REPLACE);
-    }
-    currentCamera = follow;
-}
+void ShopScene::FollowActor(Actor* actor) { cameras_.Follow(actor); }
 
 namespace {
 

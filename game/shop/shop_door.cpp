@@ -78,7 +78,7 @@ bool ShopDoor::Slide(float step, bool open) {
         if (complete) slideOffset = 0.0f;
     }
     Pose();
-    if (complete) state = open ? kOpen : kClosed;
+    if (complete) state = open ? State::Open : State::Closed;
     return complete;
 }
 
@@ -106,7 +106,7 @@ void ShopDoor::Swing(float dt, bool heldOpen) {
 
 void ShopDoor::Pose() const {
     RwXform* frame = clump->xform;
-    if (kind == kSwing) {
+    if (kind == Kind::Swing) {
         RwXform_Rotate(frame, &kHingeAxis, swingAngle * kDegreesPerRadian, RW_COMBINE_REPLACE);
     } else {
         const RwVec3 along{0.0f, 0.0f, slideOffset};

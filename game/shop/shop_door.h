@@ -13,8 +13,8 @@ class Actor;
 struct RpClump;
 
 struct ShopDoor {
-    enum Kind : int32_t { kSlide = 0, kSwing = 1 };
-    enum State : int32_t { kOpening = 0, kClosing = 1, kOpen = 2, kClosed = 3 };
+    enum class Kind : int32_t { Slide = 0, Swing = 1 };
+    enum class State : int32_t { Opening = 0, Closing = 1, Open = 2, Closed = 3 };
     static constexpr float kDefaultRadius = 38.1f;
 
     // A character within the radius: how hard and which way it pushes.
@@ -44,7 +44,7 @@ struct ShopDoor {
 
     RpClump* clump = nullptr;  // in its world, owned by the world's props
     RwXformMatrix restMatrix{};
-    int32_t kind = kSlide;
+    Kind kind = Kind::Slide;
     RwVec3 point{};
     float width = 0.0f;
     float maxAngle = 0.0f;  // radians
@@ -58,6 +58,6 @@ struct ShopDoor {
     uint8_t left = 0;
     RwVec3 openDirection{};
     std::vector<NearActor> nearActors;
-    int32_t state = kClosed;
+    State state = State::Closed;
     ShopDoor* linked = nullptr;  // the other leaf, in the same vector
 };

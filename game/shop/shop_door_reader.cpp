@@ -2,6 +2,8 @@
 // first found at any depth and the "door" elements among its following
 // siblings, each for a clump of the file's world.
 
+#include "game/shop/shop_doors.h"
+
 #include <strings.h>
 
 #include <cmath>
@@ -69,19 +71,23 @@ RwVec3 OpenDirectionOf(const ShopDoor& door) {
 
 }  // namespace
 
-void ShopScene::ReadDoors() {
-    doors.clear();
+void ShopDoors::Read(RWSfile* shopFile, RpWorld* shopWorld, RWSfile* kitchenFile,
+                     RpWorld* kitchenWorld) {
+    doors_.clear();
     std::vector<std::string> linkNames;
-    ReadDoorsOf(Assets().SceneFile(), World(), true, &linkNames);
-    if (Assets().KitchenFile())
-        ReadDoorsOf(Assets().KitchenFile(), KitchenWorld(), false, &linkNames);
-    LinkDoors(linkNames);
-    for (ShopDoor& door : doors)
+    ReadFrom(shopFile, shopWorld, true, &linkNames);
+    if (kitchenFile) ReadFrom(kitchenFile, kitchenWorld, false, &linkNames);
+    Link(linkNames);
+    for (ShopDoor& door : doors_)
         if (!door.internal) door.openDirection = OpenDirectionOf(door);
 }
 
-void ShopScene::ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
-                            std::vector<std::string>* linkNames) {
+void ShopScene::ReadDoors() {
+    doors_.Read(Assets().SceneFile(), World(), Assets().KitchenFile(), KitchenWorld());
+}
+
+void ShopDoors::ReadFrom(RWSfile* file, RpWorld* source, bool readRadius,
+                         std::vector<std::string>* linkNames) {
     if (!file || !source) return;
     const XmlNode* first = file->companion.FindNode("door", true);
     for (const XmlNode* element = first; element; element = element->GetNextSibling()) {
@@ -95,7 +101,8 @@ void ShopScene::ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
         door.width = WidthOf(clump);
         door.point = PointOf(clump);
         door.speed = std::fabs(ReadNumber(*element, "speed", kDefaultSpeed));
-        door.kind = element->GetAttribute("type") == "swing" ? ShopDoor::kSwing : ShopDoor::kSlide;
+        door.kind = element->GetAttribute("type") == "swing" ? ShopDoor::Kind::Swing
+                                                             : ShopDoor::Kind::Slide;
         if (readRadius) {
             door.radius = ReadNumber(*element, "radius", ShopDoor::kDefaultRadius / kRadiusUnit) *
                           kRadiusUnit;
@@ -105,19 +112,19 @@ void ShopScene::ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
         door.minAngle = ReadNumber(*element, "minangle", 0.0f) * kRadiansPerDegree;
         door.internal = ReadFlag(*element, "internal") ? 1 : 0;
         door.left = ReadFlag(*element, "left") ? 1 : 0;
-        doors.push_back(std::move(door));
+        doors_.push_back(std::move(door));
         linkNames->push_back(element->GetAttribute("linked"));
     }
 }
 
 // The first door whose clump bears the linked name exactly.
-void ShopScene::LinkDoors(const std::vector<std::string>& linkNames) {
-    for (size_t i = 0; i < doors.size(); ++i) {
+void ShopDoors::Link(const std::vector<std::string>& linkNames) {
+    for (size_t i = 0; i < doors_.size(); ++i) {
         if (linkNames[i].empty()) continue;
-        for (ShopDoor& other : doors) {
+        for (ShopDoor& other : doors_) {
             const char* name = GetClumpName(other.clump);
             if (name && linkNames[i] == name) {
-                doors[i].linked = &other;
+                doors_[i].linked = &other;
                 break;
             }
         }

@@ -2,17 +2,21 @@
 // characters count, staff stopped at the wrong side of a one-way door, and
 // each door opened, closed or swung.
 
+#include "game/shop/shop_doors.h"
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/scene_names.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -39,11 +43,12 @@ bool MayOpenDoors(const Patron* customer) {
 // The state a staff member runs next, -1 for a character without a list.
 int32_t FirstPendingState(const Actor* actor) {
     const auto* worker = dynamic_cast<const Worker*>(actor);
-    return worker && !worker->stateList.empty() ? worker->stateList.front() : -1;
+    return worker && worker->Queue().HasStates() ? int32_t(worker->PeekState()) : -1;
 }
 
 bool IsWalking(const Actor* actor) {
-    return actor->state == Worker::kStateWalkTask || actor->state == Worker::kStateToSpot;
+    return actor->state == int32_t(WorkerState::WalkTask) ||
+           actor->state == int32_t(WorkerState::ToSpot);
 }
 
 bool Behind(const ShopDoor& door, const RwVec3& place) {
@@ -52,49 +57,50 @@ bool Behind(const ShopDoor& door, const RwVec3& place) {
 
 }  // namespace
 
-void ShopScene::UpdateDoors(float dt) {
-    if (doorsHeldOpen) {
-        for (ShopDoor& door : doors) MoveDoor(&door, 1.0f, true);
+void ShopDoors::Update(float dt, ShopScene* scene) {
+    if (heldOpen_) {
+        for (ShopDoor& door : doors_) Move(&door, 1.0f, true);
         return;
     }
-    CollectDoorPairs();
-    StepDoorPasses();
-    movedLeaves.clear();
-    for (ShopDoor& door : doors) UpdateDoor(&door, dt);
+    CollectPairs(*scene);
+    StepPasses(*scene);
+    movedLeaves_.clear();
+    for (ShopDoor& door : doors_) UpdateDoor(&door, dt, scene);
 }
 
-void ShopScene::CollectDoorPairs() {
-    doorPairs.clear();
-    for (Patron* customer : Customers().All())
-        if (MayOpenDoors(customer)) AddDoorPairs(customer);
-    for (Zinnet* member : Staff().Girls()) AddDoorPairs(member);
-    for (GeneralStaff* member : Staff().General()) AddDoorPairs(member);
-    for (Actor* actor : Customers().Characters()) AddDoorPairs(actor);
+void ShopDoors::CollectPairs(const ShopScene& scene) {
+    pairs_.clear();
+    for (Patron* customer : scene.Customers().All())
+        if (MayOpenDoors(customer)) AddPairs(customer);
+    for (Zinnet* member : scene.Staff().Girls()) AddPairs(member);
+    for (GeneralStaff* member : scene.Staff().General()) AddPairs(member);
+    for (Actor* actor : scene.Customers().Characters()) AddPairs(actor);
 }
 
-void ShopScene::AddDoorPairs(Actor* actor) {
+void ShopDoors::AddPairs(Actor* actor) {
     RpWorld* in = actor->GetWorld();
     if (!in) return;
-    for (ShopDoor& door : doors) {
+    for (ShopDoor& door : doors_) {
         const RwVec3 apart = RwVec3_Sub(actor->position, door.point);
         if (RpClump_GetWorld(door.clump) == in && RwVec3_Dot(apart, apart) < door.radiusSquared)
-            doorPairs.push_back({actor, &door});
+            pairs_.push_back({actor, &door});
     }
+}
+
+const ShopDoor* ShopDoors::FirstDoorNear(const Actor* actor) const {
+    for (const DoorPair& pair : pairs_)
+        if (pair.actor == actor) return pair.door;
+    return nullptr;
 }
 
 // General staff count no passages.
-void ShopScene::StepDoorPasses() {
-    const auto firstDoor = [this](const Actor* actor) -> const ShopDoor* {
-        for (const DoorPair& pair : doorPairs)
-            if (pair.actor == actor) return pair.door;
-        return nullptr;
-    };
-    for (Patron* customer : Customers().All()) PassDoor(customer, firstDoor(customer));
-    for (Zinnet* member : Staff().Girls()) PassDoor(member, firstDoor(member));
-    for (Actor* actor : Customers().Characters()) PassDoor(actor, firstDoor(actor));
+void ShopDoors::StepPasses(const ShopScene& scene) {
+    for (Patron* customer : scene.Customers().All()) Pass(customer, FirstDoorNear(customer));
+    for (Zinnet* member : scene.Staff().Girls()) Pass(member, FirstDoorNear(member));
+    for (Actor* actor : scene.Customers().Characters()) Pass(actor, FirstDoorNear(actor));
 }
 
-void ShopScene::PassDoor(Actor* actor, const ShopDoor* door) {
+void ShopDoors::Pass(Actor* actor, const ShopDoor* door) {
     int32_t& pass = actor->doorPass;
     if (!door) {
         if (pass == kPassNear) pass = kPassLeft;
@@ -109,81 +115,95 @@ void ShopScene::PassDoor(Actor* actor, const ShopDoor* door) {
             pass = kPassBack;
     } else if (pass == kPassLeft) {
         const int32_t next = FirstPendingState(actor);
-        if (next == Worker::kStateWalkedOut) {
+        if (next == int32_t(WorkerState::WalkedOut)) {
             pass = kPassBack;
-        } else if (next != Worker::kStateStormOut && IsWalking(actor) && !door->internal &&
+        } else if (next != int32_t(WorkerState::StormOut) && IsWalking(actor) && !door->internal &&
                    Behind(*door, actor->finalDestination)) {
             actor->StopWalking();
         }
     }
 }
 
-void ShopScene::UpdateDoor(ShopDoor* door, float dt) {
+void ShopDoors::UpdateDoor(ShopDoor* door, float dt, ShopScene* scene) {
     Actor* nearest = nullptr;
-    for (const DoorPair& pair : doorPairs) {
+    for (const DoorPair& pair : pairs_) {
         if (pair.door != door) continue;
         door->AddNearActor(pair.actor);
         nearest = pair.actor;
     }
-    if (door->kind == ShopDoor::kSwing) {
-        MoveDoor(door, dt, false);
+    if (door->kind == ShopDoor::Kind::Swing) {
+        Move(door, dt, false);
         return;
     }
-    const bool moved = std::find(movedLeaves.begin(), movedLeaves.end(), door) != movedLeaves.end();
+    const bool moved =
+        std::find(movedLeaves_.begin(), movedLeaves_.end(), door) != movedLeaves_.end();
     switch (door->state) {
-        case ShopDoor::kOpen:
+        case ShopDoor::State::Open:
             if (nearest) break;
-            door->state = ShopDoor::kClosing;
-            PlaySound3D(kDoorSound, &door->point, kDoorSoundNear, kDoorSoundFar, 0);
+            door->state = ShopDoor::State::Closing;
+            scene->PlaySound3D(kDoorSound, &door->point, kDoorSoundNear, kDoorSoundFar, 0);
             break;
-        case ShopDoor::kClosed:
+        case ShopDoor::State::Closed:
             if (!nearest) break;
-            door->state = ShopDoor::kOpening;
-            PlaySound3D(kDoorSound, &door->point, kDoorSoundNear, kDoorSoundFar, 0);
+            door->state = ShopDoor::State::Opening;
+            scene->PlaySound3D(kDoorSound, &door->point, kDoorSoundNear, kDoorSoundFar, 0);
             break;
-        case ShopDoor::kClosing:
+        case ShopDoor::State::Closing:
             // Reopened where it stands.
             if (nearest) {
-                door->state = ShopDoor::kOpening;
+                door->state = ShopDoor::State::Opening;
                 break;
             }
             [[fallthrough]];
-        case ShopDoor::kOpening:
+        case ShopDoor::State::Opening:
             if (moved) break;
-            MoveDoor(door, dt, door->state == ShopDoor::kOpening);
-            if (door->linked) movedLeaves.push_back(door->linked);
-            break;
-        default:
+            Move(door, dt, door->state == ShopDoor::State::Opening);
+            if (door->linked) movedLeaves_.push_back(door->linked);
             break;
     }
 }
 
-bool ShopScene::MoveDoor(ShopDoor* door, float dt, bool open) {
-    if (door->kind == ShopDoor::kSwing) {
-        door->Swing(dt, doorsHeldOpen != 0);
+void ShopDoors::Move(ShopDoor* door, float dt, bool open) {
+    if (door->kind == ShopDoor::Kind::Swing) {
+        door->Swing(dt, heldOpen_);
     } else {
-        door->Slide(doorSpeedFactor * door->speed * dt * kSlideUnit, open);
+        door->Slide(speedFactor_ * door->speed * dt * kSlideUnit, open);
     }
     if (ShopDoor* other = door->linked) {
         // Unlinked meanwhile, so the pair does not recurse.
         ShopDoor* back = std::exchange(other->linked, nullptr);
-        MoveDoor(other, dt, open);
+        Move(other, dt, open);
         other->linked = back;
     }
-    return false;
 }
 
-bool ShopScene::DoorSeparates(const RwVec3& from, const RwVec3& to) {
-    return std::any_of(doors.begin(), doors.end(),
+bool ShopDoors::Separate(const RwVec3& from, const RwVec3& to) const {
+    return std::any_of(doors_.begin(), doors_.end(),
                        [&](const ShopDoor& door) { return door.Separates(from, to); });
 }
 
+void ShopDoors::Forget(const Actor* actor) {
+    for (ShopDoor& door : doors_) door.Forget(actor);
+}
+
+ShopDoor* ShopDoors::Find(const char* name) {
+    for (ShopDoor& door : doors_)
+        if (std::strcmp(GetClumpNameOrEmpty(door.clump), name) == 0) return &door;
+    return nullptr;
+}
+
+// The scene's door functions, on its part.
+void ShopScene::UpdateDoors(float dt) { doors_.Update(dt, this); }
+
+bool ShopScene::MoveDoor(ShopDoor* door, float dt, bool open) {
+    doors_.Move(door, dt, open);
+    return false;
+}
+
 bool ShopScene::GetFirstDoorPoint(RwVec3* out) {
-    if (doors.empty()) return false;
-    *out = doors.front().point;
+    if (doors_.Empty()) return false;
+    *out = doors_.List().front().point;
     return true;
 }
 
-void ShopScene::ForgetActor(Actor* actor) {
-    for (ShopDoor& door : doors) door.Forget(actor);
-}
+void ShopScene::ForgetActor(Actor* actor) { doors_.Forget(actor); }

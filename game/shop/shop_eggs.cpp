@@ -90,39 +90,39 @@ bool ShopEggs::IsEggName(const std::string& name) {
 }
 
 int32_t ShopEggs::KindOf(const std::string& name) const {
-    const auto found = kinds.find(name);
-    return found == kinds.end() ? 0 : found->second;
+    const auto found = kinds_.find(name);
+    return found == kinds_.end() ? 0 : found->second;
 }
 
 bool ShopEggs::Init(ShopScene* owner) {
-    scene = owner;
-    envTexture = RwTex_Read(kEnvTexture, nullptr);
-    RWSfile* file = envTexture ? RWSfile::Load(kSphereFile, 0) : nullptr;
+    scene_ = owner;
+    envTexture_.reset(RwTex_Read(kEnvTexture, nullptr));
+    RWSfile* file = envTexture_ ? RWSfile::Load(kSphereFile, 0) : nullptr;
     SceneModel sphereModel;
     const bool sphere = file && !file->clumps.empty() && sphereModel.Init(file->clumps.front());
     if (file) file->Release();
     if (!sphere) return Fail();
-    for (int32_t k = 0; k < kKindCount; ++k) kinds[kKinds[k].name] = k;
-    const std::vector<int32_t>& found = scene->GetLevelList();
-    for (const auto& [name, object] : scene->Assets().SceneFile()->clumpMap) {
+    for (int32_t k = 0; k < kKindCount; ++k) kinds_[kKinds[k].name] = k;
+    const std::vector<int32_t>& found = scene_->GetShop()->GetCurrentLevelList();
+    for (const auto& [name, object] : scene_->Assets().SceneFile()->clumpMap) {
         if (!IsEggName(name)) continue;
         if (std::find(found.begin(), found.end(), KindOf(name)) != found.end()) continue;
         if (!CreateEgg(name, object, sphereModel)) return Fail();
     }
-    sparkleFrame = 0;
+    sparkleFrame_ = 0;
     for (int32_t k = 0; k < kSparkleFrames; ++k) {
         const float u = float(k % 4) * 0.25f;
         const float v = float(k / 4) * 0.5f;
-        sparkleFrames[k][0] = u;
-        sparkleFrames[k][1] = u + 0.25f;
-        sparkleFrames[k][2] = v;
-        sparkleFrames[k][3] = v + 0.5f;
+        sparkleFrames_[k][0] = u;
+        sparkleFrames_[k][1] = u + 0.25f;
+        sparkleFrames_[k][2] = v;
+        sparkleFrames_[k][3] = v + 0.5f;
     }
-    starsTexture = RwTex_Read(kEggStarsTexture, nullptr);
-    return starsTexture || Fail();
+    starsTexture_.reset(RwTex_Read(kEggStarsTexture, nullptr));
+    return starsTexture_ != nullptr || Fail();
 }
 
-// Nothing made is kept: the scene goes on without eggs.
+// Nothing made is kept: the scene_ goes on without eggs_.
 bool ShopEggs::Fail() {
     Release();
     return false;
@@ -132,12 +132,13 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
     Egg egg{name, RpClump_Clone(object), RpClump_Clone(sphereModel.clump)};
     bool envMap = false;
     if (egg.sphere) {
-        SetBlendedLook(egg.sphere, uint8_t(sphereAlpha), false);
-        envMap = SetClumpEnvMap(egg.sphere, envTexture,
-                                scene->currentCamera ? scene->currentCamera->object.xform : nullptr,
-                                kEnvCoefficient);
+        SetBlendedLook(egg.sphere, uint8_t(sphereAlpha_), false);
+        envMap = SetClumpEnvMap(
+            egg.sphere, envTexture_.get(),
+            scene_->Cameras().Current() ? scene_->Cameras().Current()->object.xform : nullptr,
+            kEnvCoefficient);
     }
-    RpWorld* world = scene->World();
+    RpWorld* world = scene_->World();
     if (!egg.model || !egg.sphere || !envMap || !world) {
         DestroyClumpInWorld(egg.model);
         DestroyClumpInWorld(egg.sphere);
@@ -157,64 +158,65 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
     placed.pos = bounds.centre;
     RwXform_Transform(egg.sphere->xform, &placed, RW_COMBINE_REPLACE);
     // Recorded first, so that a failed add is undone with the others.
-    eggs.push_back(egg);
+    eggs_.push_back(egg);
     return RpWorld_AddClump(world, egg.model) && RpWorld_AddClump(world, egg.sphere);
 }
 
 void ShopEggs::Update(float dt) {
-    for (const Egg& egg : eggs)
+    for (const Egg& egg : eggs_)
         RwXform_Rotate(egg.model->xform, &kEggSpinAxis, kSpinDegrees * dt, RW_COMBINE_PRE);
-    if (pickTime == 0.0f) return;
-    sparkleFrame = (sparkleFrame + 1) % kSparkleFrames;
-    const float change = (sparkleGrowing ? kSparkleRate : -kSparkleRate) * dt;
-    sparkleWidth += change;
-    sparkleHeight += change;
-    if (sparkleWidth >= kSparkleSize) sparkleGrowing = 0;
-    if (pickedModel)
-        RwXform_Rotate(pickedModel->xform, &kEggSpinAxis, kSpinDegrees * dt, RW_COMBINE_PRE);
+    if (pickTime_ == 0.0f) return;
+    sparkleFrame_ = (sparkleFrame_ + 1) % kSparkleFrames;
+    const float change = (sparkleGrowing_ ? kSparkleRate : -kSparkleRate) * dt;
+    sparkleWidth_ += change;
+    sparkleHeight_ += change;
+    if (sparkleWidth_ >= kSparkleSize) sparkleGrowing_ = 0;
+    if (pickedModel_)
+        RwXform_Rotate(pickedModel_->xform, &kEggSpinAxis, kSpinDegrees * dt, RW_COMBINE_PRE);
     PlaceSparkle();
-    const int32_t alpha = sphereAlpha - int32_t((ShopRealTime() - pickTime) * float(sphereAlpha));
+    const int32_t alpha =
+        sphereAlpha_ - int32_t((ShopRealTime() - pickTime_) * float(sphereAlpha_));
     if (alpha < 1) {
         EndFade();
         return;
     }
-    SetBlendedLook(pickedModel, uint8_t(alpha), false);
-    SetBlendedLook(pickedSphere, uint8_t(alpha), false);
+    SetBlendedLook(pickedModel_, uint8_t(alpha), false);
+    SetBlendedLook(pickedSphere_, uint8_t(alpha), false);
 }
 
-// Centred on the picked egg as the camera sees it.
+// Centred on the picked egg as the camera_ sees it.
 void ShopEggs::PlaceSparkle() {
-    if (!camera || !pickedModel) return;
-    const RwVec3 position = EggPosition(pickedModel);
+    if (!camera_ || !pickedModel_) return;
+    const RwVec3 position = EggPosition(pickedModel_);
     RwVec3 screen{};
-    ProjectToRaster(&screen, &position, 1, camera, nullptr);
-    sparkleX = screen.x - sparkleWidth * 0.5f;
-    sparkleY = screen.y - sparkleHeight * 0.5f;
+    ProjectToRaster(&screen, &position, 1, camera_, nullptr);
+    sparkleX_ = screen.x - sparkleWidth_ * 0.5f;
+    sparkleY_ = screen.y - sparkleHeight_ * 0.5f;
 }
 
 void ShopEggs::EndFade() {
-    DestroyClumpInWorld(pickedModel);
-    DestroyClumpInWorld(pickedSphere);
-    pickTime = 0.0f;
-    camera = nullptr;
-    sparkleGrowing = 1;
+    DestroyClumpInWorld(pickedModel_);
+    DestroyClumpInWorld(pickedSphere_);
+    pickTime_ = 0.0f;
+    camera_ = nullptr;
+    sparkleGrowing_ = 1;
 }
 
 void ShopEggs::Render() {
-    if (pickTime == 0.0f) return;
-    const float alpha = 255.0f - float(int32_t((ShopRealTime() - pickTime) * 255.0f));
-    const float* sprite = sparkleFrames[sparkleFrame];
-    DrawTexturedRect(sparkleX, sparkleY, sparkleWidth, sparkleHeight, starsTexture,
-                     uint8_t(std::clamp(alpha, 0.0f, 255.0f)), camera, sprite[0], sprite[2],
+    if (pickTime_ == 0.0f) return;
+    const float alpha = 255.0f - float(int32_t((ShopRealTime() - pickTime_) * 255.0f));
+    const float* sprite = sparkleFrames_[sparkleFrame_];
+    DrawTexturedRect(sparkleX_, sparkleY_, sparkleWidth_, sparkleHeight_, starsTexture_.get(),
+                     uint8_t(std::clamp(alpha, 0.0f, 255.0f)), camera_, sprite[0], sprite[2],
                      sprite[1], sprite[3], nullptr);
 }
 
 bool ShopEggs::FindEggCell(int32_t* column, int32_t* row, RpClump* hit, const WalkGrid* grid) {
-    clicked = nullptr;
-    if (!collector || !hit) return false;
-    for (const Egg& egg : eggs) {
+    clicked_ = nullptr;
+    if (!collector_ || !hit) return false;
+    for (const Egg& egg : eggs_) {
         if (egg.sphere != hit) continue;
-        clicked = hit;
+        clicked_ = hit;
         const RwVec3 position = EggPosition(egg.model);
         grid->WorldToCell(&position, column, row);
         return true;
@@ -223,23 +225,24 @@ bool ShopEggs::FindEggCell(int32_t* column, int32_t* row, RpClump* hit, const Wa
 }
 
 int32_t ShopEggs::PickClicked(RwCamera* pickCamera) {
-    const auto egg = std::find_if(eggs.begin(), eggs.end(),
-                                  [this](const Egg& e) { return clicked && e.sphere == clicked; });
-    if (egg == eggs.end()) return 0;
+    const auto egg = std::find_if(eggs_.begin(), eggs_.end(), [this](const Egg& e) {
+        return clicked_ && e.sphere == clicked_;
+    });
+    if (egg == eggs_.end()) return 0;
     Ui_PlaySound(kPickSound);
     const int32_t kind = KindOf(egg->name);
     GiveReward(kind);
     // A pick still fading ends now: its clumps would otherwise be lost.
-    if (pickTime != 0.0f) EndFade();
-    pickedName = egg->name;
-    pickedModel = egg->model;
-    pickedSphere = egg->sphere;
-    eggs.erase(egg);
-    pickTime = ShopRealTime();
-    camera = pickCamera;
-    sparkleWidth = sparkleHeight = kSparkleStart;
+    if (pickTime_ != 0.0f) EndFade();
+    pickedName_ = egg->name;
+    pickedModel_ = egg->model;
+    pickedSphere_ = egg->sphere;
+    eggs_.erase(egg);
+    pickTime_ = ShopRealTime();
+    camera_ = pickCamera;
+    sparkleWidth_ = sparkleHeight_ = kSparkleStart;
     PlaceSparkle();
-    clicked = nullptr;
+    clicked_ = nullptr;
     return kind;
 }
 
@@ -251,21 +254,21 @@ void ShopEggs::GiveReward(int32_t kind) {
         if (reward.reward == Reward::Wardrobe) company->AddToWardrobe(reward.amount, 1);
     }
     const std::u16string text = Unicode::GetText(reward.text);
-    messageBox.Show(text.c_str(), kEggTickButton, true, nullptr, nullptr);
+    messageBox_.Show(text.c_str(), kEggTickButton, true, nullptr, nullptr);
 }
 
 bool ShopEggs::Release() {
-    for (Egg& egg : eggs) {
+    for (Egg& egg : eggs_) {
         DestroyClumpInWorld(egg.model);
         DestroyClumpInWorld(egg.sphere);
     }
-    eggs.clear();
-    DestroyClumpInWorld(pickedModel);
-    DestroyClumpInWorld(pickedSphere);
-    pickTime = 0.0f;
-    camera = nullptr;
-    clicked = nullptr;
-    ReleaseTexture(envTexture);
-    ReleaseTexture(starsTexture);
+    eggs_.clear();
+    DestroyClumpInWorld(pickedModel_);
+    DestroyClumpInWorld(pickedSphere_);
+    pickTime_ = 0.0f;
+    camera_ = nullptr;
+    clicked_ = nullptr;
+    envTexture_.reset();
+    starsTexture_.reset();
     return true;
 }

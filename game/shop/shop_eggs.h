@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/released_by.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/popup_box.h"
 
 class Actor;
@@ -54,28 +56,24 @@ public:
     // 0 for a name not in the table.
     int32_t KindOf(const std::string& name) const;
 
-    Actor* collector = nullptr;  // borrowed
-    ShopScene* scene = nullptr;  // owner
-    std::vector<Egg> eggs;
-    std::map<std::string, int32_t> kinds;
-    RwTex* envTexture = nullptr;
-    RpClump* clicked = nullptr;  // the clicked egg's sphere
-    std::string pickedName;
-    RpClump* pickedModel = nullptr;
-    RpClump* pickedSphere = nullptr;
-    float pickTime = 0.0f;  // 0 while no pick fades
-    int32_t sphereAlpha = 75;
-    RwTex* starsTexture = nullptr;
-    int32_t sparkleFrame = 0;
-    // Left, right, top and bottom texture coordinates of each sprite.
-    float sparkleFrames[kSparkleFrames][4]{};
-    float sparkleX = 0.0f;
-    float sparkleWidth = 0.0f;
-    float sparkleY = 0.0f;
-    float sparkleHeight = 0.0f;
-    RwCamera* camera = nullptr;  // borrowed
-    uint8_t sparkleGrowing = 1;
-    PopupBox messageBox;
+    // The staff member who walks to a clicked egg; none, no click counts.
+    void SetCollector(Actor* collector) { collector_ = collector; }
+    Actor* Collector() const { return collector_; }
+    // The eggs on show.
+    const std::vector<Egg>& List() const { return eggs_; }
+    // The clicked egg's sphere, null when none.
+    RpClump* Clicked() const { return clicked_; }
+    // The reward's announcement.
+    const PopupBox& MessageBox() const { return messageBox_; }
+    // The picked egg while it fades (0 time and null clumps when none).
+    const std::string& PickedName() const { return pickedName_; }
+    RpClump* PickedModel() const { return pickedModel_; }
+    RpClump* PickedSphere() const { return pickedSphere_; }
+    float PickTime() const { return pickTime_; }
+    RwCamera* FadeCamera() const { return camera_; }
+    bool SparkleGrowing() const { return sparkleGrowing_ != 0; }
+    float SparkleWidth() const { return sparkleWidth_; }
+    RwTex* StarsTexture() const { return starsTexture_.get(); }
 
 private:
     bool Fail();
@@ -83,4 +81,27 @@ private:
     void GiveReward(int32_t kind);
     void PlaceSparkle();
     void EndFade();
+
+    Actor* collector_ = nullptr;  // borrowed
+    ShopScene* scene_ = nullptr;  // owner
+    std::vector<Egg> eggs_;
+    std::map<std::string, int32_t> kinds_;
+    ReleasedBy<RwTex, &ReleaseTexture> envTexture_;
+    RpClump* clicked_ = nullptr;  // the clicked egg's sphere
+    std::string pickedName_;
+    RpClump* pickedModel_ = nullptr;
+    RpClump* pickedSphere_ = nullptr;
+    float pickTime_ = 0.0f;  // 0 while no pick fades
+    int32_t sphereAlpha_ = 75;
+    ReleasedBy<RwTex, &ReleaseTexture> starsTexture_;
+    int32_t sparkleFrame_ = 0;
+    // Left, right, top and bottom texture coordinates of each sprite.
+    float sparkleFrames_[kSparkleFrames][4]{};
+    float sparkleX_ = 0.0f;
+    float sparkleWidth_ = 0.0f;
+    float sparkleY_ = 0.0f;
+    float sparkleHeight_ = 0.0f;
+    RwCamera* camera_ = nullptr;  // borrowed
+    uint8_t sparkleGrowing_ = 1;
+    PopupBox messageBox_;
 };

@@ -10,11 +10,11 @@
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/shop.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ constexpr int32_t kRobberyTakings = 5000;
 constexpr int32_t kSafeFacility = 16;
 constexpr int32_t kFrenzyQueue = 4;
 constexpr int32_t kFrenzyProducts = 4;
-constexpr int32_t kUpkeepDuty = 2;
 
 bool ViewingAShop() {
     const MainFramework* app = GetApplication();
@@ -33,7 +32,7 @@ bool ViewingAShop() {
 template <class Member>
 bool AnyOnUpkeep(const std::vector<Member*>& members) {
     return std::any_of(members.begin(), members.end(),
-                       [](const Member* m) { return m->duty == kUpkeepDuty; });
+                       [](const Member* m) { return m->Duty() == WorkerDuty::Upkeep; });
 }
 
 }  // namespace
@@ -67,13 +66,13 @@ void ShopScene::UpdateShopEvents(float dt) {
     }
     const bool open = GetShop() && !GetShop()->closed;
     if (!process.runningHost && open) process.eventTimer -= dt;
-    if (process.runningHost && process.runningHost->finished) {
-        process.runningHost->finished = 0;
+    if (process.runningHost && process.runningHost->HasEnded()) {
+        process.runningHost->AcknowledgeEnd();
         process.runningHost = nullptr;
         process.eventTimer = ShopEvents_TimerValue(Customers().EventPeriodFactor());
         return;
     }
-    if (process.eventTimer > 0.0f || !ViewingAShop() || !open || beamedCustomer ||
+    if (process.eventTimer > 0.0f || !ViewingAShop() || !open || ufo_.BeamedCustomer() ||
         GetGameServices().tutorialInputLocked())
         return;
     const std::vector<int32_t>& done = process.doneEvents;
@@ -94,8 +93,7 @@ bool ShopScene::TryShopEvent(int event) {
     if (!company) return false;
     switch (event) {
         case ShopEventId::kUfo:
-            if (company->GetCash() < kUfoCash || visitProgress != 0.0f || GetShop()->closed)
-                return false;
+            if (company->GetCash() < kUfoCash || ufo_.Visiting() || GetShop()->closed) return false;
             StartUfoVisit();
             MarkEventDone(ShopEventId::kUfo);
             return true;
@@ -139,7 +137,7 @@ bool ShopScene::TryFoodFrenzy() {
 
 bool ShopScene::TryRatSiege() {
     if (AnyOnUpkeep(Staff().Girls()) || AnyOnUpkeep(Staff().General())) return false;
-    const size_t mess = trashObjects.size() + messDecals.size();
+    const size_t mess = mess_.Count();
     if (mess <= static_cast<size_t>(Level())) return false;
     if (!LaunchShopMiniGame(MiniGameHost::kRatSiege)) return false;
     MarkEventDone(ShopEventId::kRatSiege);

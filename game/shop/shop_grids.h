@@ -5,6 +5,7 @@
 // the stairs and counter, the robbery's waypoints and the test points.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,15 @@ public:
         robberyWaypoints_ = std::move(waypoints);
     }
 
+    // Where the kitchen staff stand at each installed kitchen appliance, by
+    // facility type.
+    const std::map<int32_t, RwXformMatrix>& KitchenStaffSpots() const { return kitchenStaffSpots_; }
+    void SetKitchenStaffSpot(int32_t facilityType, const RwXformMatrix& spot) {
+        kitchenStaffSpots_[facilityType] = spot;
+    }
+    void ForgetKitchenStaffSpot(int32_t facilityType) { kitchenStaffSpots_.erase(facilityType); }
+    void ClearKitchenStaffSpots() { kitchenStaffSpots_.clear(); }
+
     // What the locators put on the grids goes with the level (the robbery's
     // waypoints stay until read again).
     void ClearLocated();
@@ -91,4 +101,5 @@ private:
     std::vector<Entrance> entrances_;
     std::vector<const RwXformMatrix*> testLocators_;  // borrowed from the scene file
     std::vector<RwVec3> robberyWaypoints_;
+    std::map<int32_t, RwXformMatrix> kitchenStaffSpots_;
 };

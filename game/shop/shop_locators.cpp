@@ -140,7 +140,7 @@ void ShopScene::ComputeCrowdPoints() {
     Grids().Floor().WorldToCell(&front, &start.column, &start.row);
     const bool alongX = std::fabs(queue->right.z) < std::fabs(queue->right.x);
     CrowdWalker walkers[2] = {{start, 1}, {start, -1}};
-    int32_t next = kCrowdPoints - 1;
+    int32_t next = ShopSounds::kCrowdPoints - 1;
     while (next >= 0 && !(walkers[0].stopped && walkers[1].stopped)) {
         for (CrowdWalker& walker : walkers) {
             if (walker.stopped || next < 0) continue;
@@ -153,7 +153,9 @@ void ShopScene::ComputeCrowdPoints() {
             }
             walker.cell = ahead;
             if (--walker.countdown > 0) continue;
-            Grids().Floor().CellToWorld(ahead.column, ahead.row, &crowdPoints[next--]);
+            RwVec3 point{};
+            Grids().Floor().CellToWorld(ahead.column, ahead.row, &point);
+            sounds_.SetCrowdPoint(next--, point);
             walker.countdown = kCrowdNextStep;
         }
     }

@@ -2,10 +2,13 @@
 // falling and settling, their fading, the paid clean-up of the UFO's scorch
 // marks and clearing everything.
 
+#include "game/shop/shop_mess.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
@@ -44,7 +47,6 @@ constexpr float kFirstSettle = 0.000001f;
 constexpr float kRestHeight = 0.1f;
 constexpr float kMessShadowStrength = 0.5f;
 constexpr int32_t kMessShadowFlags = 2;
-constexpr int32_t kWorkerUpkeep = 2;
 constexpr int32_t kCleanUpCost = 5000;
 constexpr int32_t kCleanUpOffer = 6145;
 constexpr int32_t kCleanUpTooPoor = 6144;
@@ -52,6 +54,10 @@ constexpr int32_t kCleanShopTickButton = 1;
 constexpr int32_t kTickAndCross = 2;
 constexpr int32_t kScorchMark = 0;
 constexpr const char* kSpills[] = {"trash_vomit", "trash_drinkspill", "trash_chippile"};
+constexpr char kTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
+constexpr char kCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
+constexpr char kDirtTexture[] = "Shops/Textures/tx8_misc_dirt";
+constexpr uint32_t kDirtFilterAddressing = 0x3302;
 
 float RandomSize(float least) {
     return least + static_cast<float>(RpRandGen_Next() & 0xFFFFu) * kSizeStep;
@@ -81,19 +87,106 @@ void ClearBlock(PathCell& block) {
 
 }  // namespace
 
-bool ShopScene::ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up,
-                            float depth, float size, int32_t queryFlags, MessDecal* into) {
-    if (!World() || !messProjector.Project(World(), &from, &direction, &up, depth, size,
-                                           kSurfaceOffset, queryFlags, false))
+// --- ShopMess: the records and what they are made from.
+
+bool ShopMess::Project(RpWorld* world, const RwVec3& from, const RwVec3& direction,
+                       const RwVec3& up, float depth, float size, int32_t queryFlags,
+                       MessDecal* into) {
+    if (!world || !projector_.Project(world, &from, &direction, &up, depth, size, kSurfaceOffset,
+                                      queryFlags, false))
         return false;
     into->pieces.clear();
-    for (const DecalPatch& patch : messProjector.Patches())
+    for (const DecalPatch& patch : projector_.Patches())
         if (!patch.vertices.empty()) into->pieces.push_back(patch.vertices);
     return !into->pieces.empty();
 }
 
+void ShopMess::PutTrash(int32_t key, TrashObject trash) {
+    TrashObject& slot = trash_[key];
+    slot.Release();
+    slot = std::move(trash);
+}
+
+void ShopMess::Clean(int32_t key) {
+    if (const auto decal = decals_.find(key); decal != decals_.end()) {
+        decal->second.fade = -1;
+        return;
+    }
+    if (const auto trash = trash_.find(key); trash != trash_.end()) {
+        trash->second.Release();
+        trash_.erase(trash);
+    }
+}
+
+void ShopMess::FadeDecals(float step) {
+    for (auto decal = decals_.begin(); decal != decals_.end();)
+        decal = decal->second.Fade(step) ? std::next(decal) : decals_.erase(decal);
+}
+
+void ShopMess::Clear(WalkGrid* floor) {
+    for (const auto& [key, decal] : decals_)
+        if (floor->Contains(decal.column, decal.row))
+            ClearBlock(floor->Cell(decal.column, decal.row));
+    decals_.clear();
+    for (auto& [key, trash] : trash_) {
+        if (floor->Contains(trash.column, trash.row))
+            ClearBlock(floor->Cell(trash.column, trash.row));
+        trash.Release();
+    }
+    trash_.clear();
+}
+
+bool ShopMess::LoadTrashFile() {
+    trashFile_.reset(RWSfile::Load(kTrashFile, 0));
+    return trashFile_ != nullptr;
+}
+
+void ShopMess::LoadCrumbs() { crumbFile_.reset(RWSfile::Load(kCrumbFile, 0)); }
+
+// Read without mipmaps, clamped.
+void ShopMess::LoadDirtTextures() {
+    const int32_t mipmaps = RwTex_GetMipLevelsEnabled();
+    RwTex_SetMipLevelsEnabled(0);
+    for (int32_t i = 0; i < kDirtTextures; ++i) {
+        const std::string name = kDirtTexture + std::to_string(i);
+        dirtTextures_[i].reset(RwTex_Read(name.c_str(), nullptr));
+        if (dirtTextures_[i]) dirtTextures_[i]->filterAddressing = kDirtFilterAddressing;
+    }
+    RwTex_SetMipLevelsEnabled(mipmaps);
+}
+
+void ShopMess::ReleaseDirtTextures() {
+    for (auto& texture : dirtTextures_) texture.reset();
+}
+
+void ShopMess::OfferCleanUp() {
+    const bool scorched = std::any_of(decals_.begin(), decals_.end(), [](const auto& mess) {
+        return mess.second.kind == kScorchMark;
+    });
+    if (!scorched) return;
+    cleanUpPending_ = true;
+    const std::u16string text = Unicode::GetText(kCleanUpOffer);
+    cleanUpBox_.Show(text.c_str(), kTickAndCross, true, nullptr, nullptr);
+}
+
+void ShopMess::AnswerCleanUp() {
+    if (!cleanUpPending_ || !cleanUpBox_.TakeTicked()) return;
+    cleanUpPending_ = false;
+    Company* company = GetGame().company.get();
+    if (!company || company->GetCash() < kCleanUpCost) {
+        const std::u16string text = Unicode::GetText(kCleanUpTooPoor);
+        cleanUpBox_.Show(text.c_str(), kCleanShopTickButton, true, nullptr, nullptr);
+        return;
+    }
+    company->AddCash(-kCleanUpCost);
+    for (auto& [key, decal] : decals_)
+        if (decal.kind == kScorchMark) decal.fade = -1;
+}
+
+// --- The scene lays mess on its floor.
+
 void ShopScene::TellCleaner(int32_t key) {
-    Worker* cleaner = FindWorkerByDuty(kWorkerUpkeep);
+    Worker* cleaner = FindWorkerByDuty(WorkerDuty::Upkeep);
     if (!cleaner) return;
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, key);
     cleaner->OnMessage(&mess);
@@ -113,7 +206,7 @@ void ShopScene::AddMessAtCell(int col, int row, const RwVec3* dir) {
     const RwVec3 up = TurnedUp(dir);
     MessDecal decal;
     // Without geometry nothing lies there: the block stays open to mess.
-    if (!ProjectMess(centre, kDown, up, kFloorDepth, size, kFloorQuery, &decal)) {
+    if (!mess_.Project(World(), centre, kDown, up, kFloorDepth, size, kFloorQuery, &decal)) {
         block.mark = wasMarked;
         return;
     }
@@ -121,7 +214,7 @@ void ShopScene::AddMessAtCell(int col, int row, const RwVec3* dir) {
     decal.row = blockRow;
     decal.kind = kFirstDirtKind + static_cast<int32_t>(RpRandGen_Next() % kDirtKinds);
     const int32_t key = BlockKey(column, blockRow);
-    messDecals[key] = std::move(decal);
+    mess_.PutDecal(key, std::move(decal));
     TellCleaner(key);
 }
 
@@ -146,7 +239,8 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     }
     block.mark = 1;
     MessDecal decal;
-    if (!ProjectMess(from, toward, kMessUp, depth, RandomSize(kAheadSize), kFloorQuery, &decal)) {
+    if (!mess_.Project(World(), from, toward, kMessUp, depth, RandomSize(kAheadSize), kFloorQuery,
+                       &decal)) {
         block.mark = 0;
         return;
     }
@@ -155,7 +249,7 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     decal.column = column;
     decal.row = row;
     const int32_t key = BlockKey(column, row);
-    messDecals[key] = std::move(decal);
+    mess_.PutDecal(key, std::move(decal));
     block.decalMark = 1;
     TellCleaner(key);
 }
@@ -180,6 +274,7 @@ bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
 
 void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     // A trash file without models drops nothing.
+    const RWSfile* trashFile = mess_.TrashFile();
     if (!trashFile || trashFile->clumps.empty() || !World()) return;
     RpClump* model = trashFile->clumps[RpRandGen_Next() % trashFile->clumps.size()];
     RwVec3 spot{};
@@ -197,30 +292,23 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     if (!trash.clump) return;
     trash.column = column;
     trash.row = row;
-    trash.state = thrown ? TrashObject::kFalling : TrashObject::kAtRest;
+    trash.state = thrown ? TrashObject::State::Falling : TrashObject::State::AtRest;
     PathCell& block = Grids().Floor().Cell(column, row);
     if (IsSpill(GetClumpNameOrEmpty(model))) {
         spot.y = block.height;
-        trash.state = TrashObject::kAtRest;
+        trash.state = TrashObject::State::AtRest;
     }
     RwXformMatrix placed = *RwXform_GetWorldMatrix(model->xform);
     placed.pos = spot;
     RwXform_Transform(trash.clump->xform, &placed, RW_COMBINE_REPLACE);
     RpWorld_AddClump(World(), trash.clump);
     block.mark = 1;
-    TrashObject& slot = trashObjects[BlockKey(column, row)];
-    slot.Release();
-    slot = std::move(trash);
+    mess_.PutTrash(BlockKey(column, row), std::move(trash));
 }
 
 void ShopScene::UpdateTrash(float step) {
-    for (auto& [key, trash] : trashObjects) {
-        if (!trash.clump || !trash.clump->xform) continue;
-        if (trash.state == TrashObject::kFalling)
-            FallTrash(key, &trash, step);
-        else if (trash.state == TrashObject::kSettling)
-            SettleTrash(key, &trash, step);
-    }
+    mess_.UpdateTrash(step, Grids().Floor());
+    for (const int32_t key : mess_.Settled()) TellCleaner(key);
 }
 
 namespace {
@@ -240,26 +328,26 @@ void Lift(RpClump* clump, float by) {
     RwXform_Translate(clump->xform, &up, RW_COMBINE_POST);
 }
 
-}  // namespace
-
-void ShopScene::FallTrash(int32_t, TrashObject* trash, float step) {
+void FallTrash(TrashObject* trash, const WalkGrid& floorGrid, float step) {
     RwXform* frame = trash->clump->xform;
     RwXform_Rotate(frame, &kTumbleAxis, 360.0f * step, RW_COMBINE_PRE);
     const RwVec3 move = RwVec3_Scale(trash->velocity, step);
     RwXform_Translate(frame, &move, RW_COMBINE_POST);
     trash->velocity.y -= kGravity * step;
-    const float floor = FloorUnder(Grids().Floor(), trash->column, trash->row);
+    const float floor = FloorUnder(floorGrid, trash->column, trash->row);
     const float bottom = Bottom(trash->clump);
     if (floor <= bottom) return;
     Lift(trash->clump, floor - bottom);
-    trash->state = TrashObject::kSettling;
+    trash->state = TrashObject::State::Settling;
     trash->settle = kFirstSettle;
     RtRotQuat_FromMatrix(&trash->fromRotation, &frame->modelling);
     trash->toRotation = RtRotQuat{0.0f, 0.0f, 0.0f, 1.0f};
     RtRotQuat_PrepareSlerp(&trash->fromRotation, &trash->toRotation, &trash->settleArc);
 }
 
-void ShopScene::SettleTrash(int32_t key, TrashObject* trash, float step) {
+// True once it rests, its shadow baked by the world's own shadow lights
+// (BakeClumpShadow always fades it with depth through its box).
+bool SettleTrash(TrashObject* trash, const WalkGrid& floorGrid, float step) {
     RwXform* frame = trash->clump->xform;
     trash->settle = std::min(trash->settle + step, 1.0f);
     const float eased = std::sin(trash->settle * kHalfPi);
@@ -267,67 +355,38 @@ void ShopScene::SettleTrash(int32_t key, TrashObject* trash, float step) {
         QuatMatrix(Slerp(trash->settleArc, trash->fromRotation, trash->toRotation, eased),
                    frame->modelling.pos);
     RwXform_Transform(frame, &turned, RW_COMBINE_REPLACE);
-    const float floor = FloorUnder(Grids().Floor(), trash->column, trash->row);
+    const float floor = FloorUnder(floorGrid, trash->column, trash->row);
     Lift(trash->clump, floor + kRestHeight - Bottom(trash->clump));
-    if (trash->settle < 1.0f) return;
-    trash->state = TrashObject::kAtRest;
-    BakeTrashShadow(trash);
-    TellCleaner(key);
-}
-
-// The world's own shadow lights cast it; BakeClumpShadow always fades it
-// with depth through its box.
-void ShopScene::BakeTrashShadow(TrashObject* trash) {
+    if (trash->settle < 1.0f) return false;
+    trash->state = TrashObject::State::AtRest;
     trash->shadowRaster =
         BakeClumpShadow(trash->clump, nullptr, &trash->shadowVertices, kMessShadowStrength, 0.0f,
                         1.0f, nullptr, kMessShadowFlags);
+    return true;
 }
 
-void ShopScene::FadeMessDecals(float step) {
-    for (auto decal = messDecals.begin(); decal != messDecals.end();)
-        decal = decal->second.Fade(step) ? std::next(decal) : messDecals.erase(decal);
-}
+}  // namespace
 
-void ShopScene::OfferCleanUp() {
-    const bool scorched = std::any_of(messDecals.begin(), messDecals.end(), [](const auto& mess) {
-        return mess.second.kind == kScorchMark;
-    });
-    if (!scorched) return;
-    cleanShopPending = 1;
-    const std::u16string text = Unicode::GetText(kCleanUpOffer);
-    cleanShopBox.Show(text.c_str(), kTickAndCross, true, nullptr, nullptr);
-}
-
-void ShopScene::AnswerCleanUp() {
-    if (!cleanShopPending || !cleanShopBox.TakeTicked()) return;
-    cleanShopPending = 0;
-    Company* company = GetGame().company.get();
-    if (!company || company->GetCash() < kCleanUpCost) {
-        const std::u16string text = Unicode::GetText(kCleanUpTooPoor);
-        cleanShopBox.Show(text.c_str(), kCleanShopTickButton, true, nullptr, nullptr);
-        return;
+void ShopMess::UpdateTrash(float step, const WalkGrid& floor) {
+    settled_.clear();
+    for (auto& [key, trash] : trash_) {
+        if (!trash.clump || !trash.clump->xform) continue;
+        if (trash.state == TrashObject::State::Falling) {
+            FallTrash(&trash, floor, step);
+        } else if (trash.state == TrashObject::State::Settling &&
+                   SettleTrash(&trash, floor, step)) {
+            settled_.push_back(key);
+        }
     }
-    company->AddCash(-kCleanUpCost);
-    for (auto& [key, decal] : messDecals)
-        if (decal.kind == kScorchMark) decal.fade = -1;
 }
 
-void ShopScene::ClearMess() {
-    for (const auto& [key, decal] : messDecals)
-        if (Grids().Floor().Contains(decal.column, decal.row))
-            ClearBlock(Grids().Floor().Cell(decal.column, decal.row));
-    messDecals.clear();
-    for (auto& [key, trash] : trashObjects) {
-        if (Grids().Floor().Contains(trash.column, trash.row))
-            ClearBlock(Grids().Floor().Cell(trash.column, trash.row));
-        trash.Release();
-    }
-    trashObjects.clear();
-}
+void ShopScene::OfferCleanUp() { mess_.OfferCleanUp(); }
+
+void ShopScene::ClearMess() { mess_.Clear(&Grids().Floor()); }
 
 bool ShopScene::FindMessMatrix(int cell, RwXformMatrix* out) {
-    const auto found = messDecals.find(cell);
-    if (found == messDecals.end()) return false;
+    const auto found = mess_.Decals().find(cell);
+    if (found == mess_.Decals().end()) return false;
     const MessDecal& decal = found->second;
     RwVec3 centre{};
     Grids().Floor().CellToWorld(decal.column, decal.row, &centre);

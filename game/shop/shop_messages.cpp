@@ -3,11 +3,11 @@
 
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 bool ShopScene::OnMessage(const ActorMessage* message) {
     switch (message->type) {
@@ -19,7 +19,8 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
             // A fight only on the shop floor, not upstairs or in the kitchen.
             if (!customer || customer->grid != &Grids().Floor()) return false;
             const Zinnet* girl = customer->servePoint ? customer->servePoint->girl : nullptr;
-            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, girl ? girl->id : -1);
+            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
+                                     girl ? girl->RecordId() : -1);
         }
         case MsgStartGeezerGamble:
             return LaunchMessageGame(MiniGameHost::kGeezerGamble, Customers().Pounder(),
@@ -50,7 +51,7 @@ bool ShopScene::LaunchMessageGame(int type, Customer* pounder, int32_t participa
 void ShopScene::WakeWaitingCustomer(ServePoint* point) {
     if (!point || !point->taken || !point->girl) return;
     const Zinnet* girl = point->girl;
-    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
+    if (!girl->FreeAtPost()) return;
     for (Customer* customer : point->queue) {
         if (!customer || customer->state != kCustomerWaitForStaff) continue;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
@@ -89,7 +90,7 @@ void ShopScene::SendLeadStaffMessage(int value) {
 }
 
 int ShopScene::GetCellMessKind(int key) const {
-    const auto decal = messDecals.find(key);
-    if (decal != messDecals.end()) return decal->second.kind;
-    return trashObjects.count(key) ? kTrashMessKind : -1;
+    const auto decal = mess_.Decals().find(key);
+    if (decal != mess_.Decals().end()) return decal->second.kind;
+    return mess_.Trash().count(key) ? kTrashMessKind : -1;
 }

@@ -32,14 +32,14 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
     *hit = CollisionHit{nullptr, COLLIDE_FAR, {}, {}, 0};
     RwLine ray{};
     const RwVec2 pixel{static_cast<float>(x), static_cast<float>(y)};
-    if (!World() || !currentCamera || !RwCamera_GetPixelRay(currentCamera, &ray, &pixel))
+    if (!World() || !cameras_.Current() || !RwCamera_GetPixelRay(cameras_.Current(), &ray, &pixel))
         return false;
     if (!WorldLineHitAtomics(World(), &ray, hit, 0) || !hit->object) return false;
-    if (eggs && eggs->FindEggCell(value1, value2, hit->object->clump, &Grids().Floor())) {
+    if (eggs_ && eggs_->FindEggCell(value1, value2, hit->object->clump, &Grids().Floor())) {
         *code = kPickEgg;
         return true;
     }
-    if (ufoModel.clump && hit->object->clump == ufoModel.clump) {
+    if (ufo_.Clump() && hit->object->clump == ufo_.Clump()) {
         *code = kPickUfo;
         return true;
     }
@@ -60,9 +60,9 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
     const RpClump* clump = hit->object->clump;
     if (!clump || std::string(GetClumpNameOrEmpty(clump)).find("trash") == std::string::npos)
         return false;
-    for (const auto& trash : trashObjects) {
+    for (const auto& trash : mess_.Trash()) {
         if (trash.second.clump != clump) continue;
-        pickedTrashKey = trash.first;
+        mess_.PickTrash(trash.first);
         *value1 = trash.first;
         *code = kPickMess;
         return true;
@@ -88,17 +88,26 @@ bool ShopScene::PickFloorCell(const RwVec3& point, int* value1, int* value2, int
         *code = kPickFloor;
         return true;
     }
-    const int32_t key = blockColumn + Grids().Floor().columnCount * blockRow;
-    const auto mess = messDecals.find(key);
-    if (mess != messDecals.end()) {
-        if (mess->second.column != blockColumn || mess->second.row != blockRow) return false;
-        pickedMessKey = key;
-    } else if (trashObjects.count(key)) {
-        pickedTrashKey = key;
+    const int32_t key = BlockKey(blockColumn, blockRow);
+    if (mess_.Decals().count(key)) {
+        if (!PickMessDecal(blockColumn, blockRow, -1)) return false;
+    } else if (mess_.Trash().count(key)) {
+        mess_.PickTrash(key);
     } else {
         return false;
     }
     *value1 = key;
     *code = kPickMess;
+    return true;
+}
+
+bool ShopScene::PickMessDecal(int32_t column, int32_t row, int kind) {
+    const int32_t key = BlockKey(column, row);
+    const auto mess = mess_.Decals().find(key);
+    if (mess == mess_.Decals().end()) return false;
+    const MessDecal& decal = mess->second;
+    if (decal.column != column || decal.row != row || (kind != -1 && decal.kind != kind))
+        return false;
+    mess_.PickDecal(key);
     return true;
 }

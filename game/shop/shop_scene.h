@@ -22,12 +22,18 @@
 #include "game/model/shop_view.h"
 #include "game/shop/mess_decal.h"
 #include "game/shop/message_receiver.h"
+#include "game/shop/shop_appliances.h"
 #include "game/shop/shop_assets.h"
+#include "game/shop/shop_cameras.h"
 #include "game/shop/shop_customers.h"
-#include "game/shop/shop_door.h"
+#include "game/shop/shop_doors.h"
 #include "game/shop/shop_grids.h"
+#include "game/shop/shop_mess.h"
+#include "game/shop/shop_sounds.h"
+#include "game/shop/shop_ufo.h"
 #include "game/shop/staff_roster.h"
 #include "game/shop/trash_object.h"
+#include "game/shop/worker_state.h"
 
 class Actor;
 class Appliance;
@@ -47,17 +53,8 @@ struct RpWorld;
 struct RwCamera;
 struct RwTex;
 
-struct SceneSound {
-    SoundInstance* sound = nullptr;
-    float savedVolume = 0.0f;
-    uint8_t looped = 0;
-    uint8_t pending = 0;
-};
-
 class ShopScene : public MessageReceiver, public ShopSimulation {
 public:
-    static constexpr int32_t kCrowdPoints = 4;
-    static constexpr int32_t kDirtTextures = 9;
     static constexpr int32_t kThoughtIcons = ShopAssets::kThoughtIcons;
     static constexpr int32_t kProductIcons = ShopAssets::kProductIcons;
     // Beyond this many cells a side a floor box is not a shop.
@@ -99,7 +96,7 @@ public:
     // Ids from 200 among the general staff, lower ones among the girls.
     Worker* FindWorker(int staffId);
     // The general staff first, then the girls.
-    Worker* FindWorkerByDuty(int duty);
+    Worker* FindWorkerByDuty(WorkerDuty duty);
     // The serve point of the girl's duty when free; null otherwise.
     ServePoint* AssignServePointByDuty(Zinnet* girl);
     ServePoint* AssignFreeServePoint(Worker* member);
@@ -167,6 +164,10 @@ public:
         kPickUfo = 9
     };
     bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
+    // A pick of the floor block at (column, row) (even numbers) hits its
+    // mess decal when one of that kind (-1: any) lies there: remembered as
+    // the picked mess.
+    bool PickMessDecal(int32_t column, int32_t row, int kind);
 
     // Characters: the doors forget one that leaves.
     void ForgetActor(Actor* actor);
@@ -207,9 +208,9 @@ public:
     float GetQueueMood(int index, int* count);
     Chair* ChooseChairs(std::vector<Chair*>* group, int size);
 
-    // Cameras.
+    // Cameras (ShopCameras, shop_cameras.h).
     bool SetUpCameras();
-    bool ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file);
+    bool ReadCameraFrames(ShopCameras::Frames* frames, RWSfile* file);
     void SetCameraFov(RwCamera* camera, float fovDegrees);
     CameraFrame* GetCurrentCameraFrame();
     // The view after the current one of the active list (wrapping), null
@@ -248,69 +249,13 @@ public:
     // Set on one update of every 256 of all shop views together.
     bool IsUpdateTick() const { return updateTick_ != 0; }
 
-    std::vector<SceneSound> sceneSounds;
-    RWSfile* crumbFile = nullptr;
-    RWSfile* brokenFile = nullptr;
-    SceneModel* steamModel = nullptr;
-    RpClump* cookingFood = nullptr;
-    SoundInstance* crowdSound = nullptr;
-    std::unique_ptr<ShopEggs> eggs;  // null when the eggs could not be set up
-    RwVec3 crowdPoints[kCrowdPoints]{};
-    uint8_t cleanShopPending = 0;
-    SoundInstance* ufoSound = nullptr;
-    PopupBox cleanShopBox;
-    SceneModel ufoModel;
-    float abductionCountdown = 0.0f;
-    float visitProgress = 0.0f;
-    RwVec3 hoverPosition{};
-    int32_t prevWaypoint = 0;
-    int32_t curWaypoint = 0;
-    float moveProgress = 0.0f;
-    float moveRate = 0.0f;
-    Patron* beamedCustomer = nullptr;  // borrowed
-    float beamProgress = 0.0f;
-    float abductionTimer = 0.0f;
-    uint8_t ufoPopupOpen = 0;
-    uint8_t ufoPopupClose = 0;
-    std::map<const FacilityDef*, std::unique_ptr<Appliance>> appliances;
-    RwTex* dirtTextures[kDirtTextures]{};
-    std::map<int32_t, MessDecal> messDecals;
-    std::vector<ShopDoor> doors;
-    float doorSpeedFactor = 1.0f;
-    RWSfile* trashFile = nullptr;
-    std::map<int32_t, TrashObject> trashObjects;
-    int32_t pickedMessKey = -1;
-    int32_t pickedTrashKey = -1;
-    RwCamera* currentCamera = nullptr;  // borrowed
-    std::vector<CameraFrame*> shopCameras;
-    std::vector<CameraFrame*> kitchenCameras;
-    int32_t currentShopView = 0;
-    int32_t currentKitchenView = 0;
-    uint8_t kitchenView = 0;
-    RwXformMatrix ratCamMatrix{};
-    CameraFrame* robberyCamera = nullptr;
-    HelperCamera* followCamera = nullptr;
-    uint8_t followActive = 0;
-    std::map<int32_t, RwXformMatrix> kitchenApplianceSpots;
-    std::map<int32_t, RwXformMatrix> kitchenStaffSpots;
-    RwVec3 beamTarget{};
-    uint8_t envMapsDirty = 0;
-    uint8_t doorsHeldOpen = 0;
-
-    // Positional sounds (shop_sounds.cpp): played and retired by the view.
-    // Null while a shop mini-game runs or when no such sound exists.
+    // Positional sounds (ShopSounds, shop_sounds.h): played and retired by
+    // the view. Null while a shop mini-game runs or when no such sound
+    // exists.
     SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
                                float farDistance, int loop);
-    // Pending sounds start only when the view is visible; stopped ones are
-    // released either way.
-    void UpdateSceneSounds(bool visible);
-    // Muting keeps each volume to restore on unmuting; muting twice keeps
-    // the first volumes.
-    void MuteSceneSounds(bool muted);
-    void ReleaseSceneSounds();
-    uint8_t sceneSoundsMuted = 0;
 
-    // --- Mess and trash (shop_mess.cpp). Each marks its floor block, which
+    // --- Mess and trash (ShopMess, shop_mess.h). Each marks its floor block, which
     // then takes no other, and calls the upkeep member there.
     // A dirt decal under a walker, replacing the block's record.
     void AddMessAtCell(int col, int row, const RwVec3* dir);
@@ -320,20 +265,17 @@ public:
     void DropTrash(const RwVec3* position, bool thrown);
     // Thrown trash falls, then settles upright.
     void UpdateTrash(float step);
-    void FadeMessDecals(float step);
     // The decals into "Layer_3D", kind by kind under their dirt pictures
     // (shop_view_mess.cpp): the view draws them, and so does a mini-game
     // looking at the shop floor through its own camera.
     void RenderMessDecals();
-    // Only with scorch marks: the paid clean-up box.
+    // Only with scorch marks: the paid clean-up box (its answer is the
+    // part's).
     void OfferCleanUp();
-    // The box's tick pays and fades the scorch marks, when the cash is there.
-    void AnswerCleanUp();
     // Every decal and trash object gone, their blocks free again.
     void ClearMess();
     // Where the cell's decal lies (upright at its block's floor centre).
     bool FindMessMatrix(int cell, RwXformMatrix* out);
-    DecalProjector messProjector;
 
     // --- Product models (shop_shelves.cpp): on trays and on the shelves.
     // Null when the product has no model.
@@ -347,9 +289,9 @@ public:
     // each product the shop can make on them, at random. Answers true.
     bool StockShelves();
 
-    // --- Appliances (shop_appliances.cpp, reflections and shadows in
-    // appliance_reflections.cpp). Installed facilities shown at their
-    // locators, dirtied, broken down, repaired and removed for money.
+    // --- Appliances (ShopAppliances, shop_appliances.h; reflections and
+    // shadows in appliance_reflections.cpp). Installed facilities shown at
+    // their locators, dirtied, broken down, repaired and removed for money.
     // False for a facility already shown or without a usable locator or
     // model file (its slot then unchanged); type 0 needs no model: true.
     bool InstallAppliance(const FacilityDef* facility);
@@ -379,13 +321,11 @@ public:
     // characters out of the worlds.
     void RebuildEnvMaps();
 
-    // --- Doors (shop_doors.cpp): opened by the characters near them, once
-    // per tick on the simulation step.
+    // --- Doors (ShopDoors, shop_doors.h): opened by the characters near
+    // them, once per tick on the simulation step.
     void UpdateDoors(float dt);
     // A slide or swing step of the door and of its linked leaf; false.
     bool MoveDoor(ShopDoor* door, float dt, bool open);
-    // A door has from in front and to behind it.
-    bool DoorSeparates(const RwVec3& from, const RwVec3& to);
 
     // --- Hidden eggs (ShopEggs, shop_eggs.h). The clicked egg collected by
     // staff who reached it: its kind goes on the shop's found list of the
@@ -409,6 +349,22 @@ public:
     static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.
     bool Tick(float dt);
+    // The scene's owned parts.
+    ShopSounds& Sounds() { return sounds_; }
+    const ShopSounds& Sounds() const { return sounds_; }
+    ShopDoors& Doors() { return doors_; }
+    const ShopDoors& Doors() const { return doors_; }
+    ShopUfo& Ufo() { return ufo_; }
+    ShopMess& Mess() { return mess_; }
+    ShopAppliances& Appliances() { return appliances_; }
+    ShopCameras& Cameras() { return cameras_; }
+    const ShopCameras& Cameras() const { return cameras_; }
+    const ShopAppliances& Appliances() const { return appliances_; }
+    const ShopMess& Mess() const { return mess_; }
+    const ShopUfo& Ufo() const { return ufo_; }
+    // Null when the eggs could not be set up.
+    ShopEggs* Eggs() const { return eggs_.get(); }
+
     // The view's own camera again, when the follow camera loses its target.
     virtual void SwitchCamera() = 0;
     // Events.
@@ -424,7 +380,8 @@ public:
     void EndUfoVisit();
     bool SendUfoAwayWithChopper();
     bool PayUfoAway();
-    // The UFO's position, valid while a visit is under way.
+    // The UFO's position (ShopUfo, shop_ufo.h), valid while a visit is under
+    // way.
     RwVec3 GetUfoPosition() const;
 
 protected:
@@ -433,23 +390,12 @@ protected:
     void ForgetShop() { shop_ = nullptr; }
 
 private:
-    friend class ShopSceneTestSeam;
-
-    ShopGrids grids_;
-    StaffRoster staff_;
-    ShopCustomers customers_;
-    ShopAssets assets_;
-    Shop* shop_ = nullptr;  // borrowed
-    int32_t level_ = 0;
-    uint8_t updateTick_ = 0;
-
     // Messages.
     void WakeWaitingCustomer(ServePoint* point);
     // The participant fields are written only once no game runs; a refused
     // launch puts them back.
     bool LaunchMessageGame(int type, Customer* pounder, int32_t participant);
     // The tick's steps.
-    void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
     void UpdateEggs(float dt);
     void UpdateFollowCamera(float dt);
@@ -467,28 +413,8 @@ private:
     void UpdateAbduction(float dt);
     void BeginCapture(Patron* customer);
     void ChooseAbductee();
-    void MoveUfo(float dt);
     void MakeScorchMarks(const Patron* customer);
     void UpdateHenchman(float step);
-    // Reused by every murmur update.
-    std::vector<RwVec3> crowdScratch;
-    // Doors: the characters near each door and the linked leaves moved,
-    // reused by every update.
-    struct DoorPair {
-        Actor* actor;
-        ShopDoor* door;
-    };
-    void CollectDoorPairs();
-    void AddDoorPairs(Actor* actor);
-    void StepDoorPasses();
-    void PassDoor(Actor* actor, const ShopDoor* door);
-    void UpdateDoor(ShopDoor* door, float dt);
-    std::vector<DoorPair> doorPairs;
-    std::vector<const ShopDoor*> movedLeaves;
-    // Reading.
-    void ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
-                     std::vector<std::string>* linkNames);
-    void LinkDoors(const std::vector<std::string>& linkNames);
 
     // Staff placement.
     bool PostMember(Worker* member, Zinnet* girl);
@@ -504,14 +430,8 @@ private:
     int32_t BlockKey(int32_t column, int32_t row) const {
         return column + grids_.Floor().columnCount * row;
     }
-    // The projection's patches, or false when it made none.
-    bool ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up, float depth,
-                     float size, int32_t queryFlags, MessDecal* into);
     void TellCleaner(int32_t key);
     bool CanTakeTrash(int32_t column, int32_t row);
-    void FallTrash(int32_t key, TrashObject* trash, float step);
-    void SettleTrash(int32_t key, TrashObject* trash, float step);
-    void BakeTrashShadow(TrashObject* trash);
 
     // Appliances.
     bool PlaceAppliance(Appliance* appliance, const FacilityDef& facility,
@@ -520,7 +440,6 @@ private:
     void BakeApplianceShadow(Appliance* appliance);
     void ShowMoneyPopup(int amount, const Appliance* appliance);
     void CleanMessAround(int cell, Worker* cleaner);
-    void ClearMessRecord(int cell);
     void UpdateAppliances(float dt, float step);
     void DestroyAppliances();
     void TakeAppliancesOutOfWorlds();
@@ -548,10 +467,6 @@ private:
     void ReadRobberyWaypoints();
     bool FailLoad();
     bool MovedToFreeCell(RwVec3* point);
-    // Cameras.
-    void CollectCameras(RpWorld* source);
-    void TakeMiniGameCameras();
-    void MakeFollowCamera();
     // Picking.
     bool PickFloorCell(const RwVec3& point, int* value1, int* value2, int* code);
 
@@ -561,4 +476,22 @@ private:
     bool FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels);
     bool SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal);
     WalkGrid* GridToward(const Actor* actor, const RwVec3* target);
+
+    friend class ShopSceneTestSeam;
+
+    Shop* shop_ = nullptr;  // borrowed
+    int32_t level_ = 0;
+    uint8_t updateTick_ = 0;
+    // The scene's owned parts; the worlds and files first, so they go last.
+    ShopAssets assets_;
+    ShopGrids grids_;
+    StaffRoster staff_;
+    ShopCustomers customers_;
+    ShopSounds sounds_;
+    ShopDoors doors_;
+    ShopUfo ufo_;
+    ShopMess mess_;
+    ShopAppliances appliances_;
+    ShopCameras cameras_;
+    std::unique_ptr<ShopEggs> eggs_;  // null when the eggs could not be set up
 };

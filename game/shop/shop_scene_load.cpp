@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
@@ -12,47 +13,31 @@
 #include "framework/scene/helper_camera.h"
 #include "framework/scene/rws_file.h"
 #include "game/model/game.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
 #include "game/model/shop.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/world_copy.h"
 
 namespace {
 
 constexpr char kShopFolder[] = "Shops/Models/";
-constexpr char kTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 constexpr char kKitchenOfLevel3[] = "Shops/Models/wld_ktch_city3.rws";
 constexpr char kKitchenAbove3[] = "Shops/Models/wld_ktch_city4.rws";
-constexpr char kCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
-constexpr char kBrokenFile[] = "Misc/Models/obj_part_broken.rws";
-constexpr char kSteamFile[] = "Misc/Models/obj_part_steam.rws";
-constexpr char kCookingFile[] = "Food/Models/obj_food_cook.rws";
-constexpr char kDirtTexture[] = "Shops/Textures/tx8_misc_dirt";
 constexpr int32_t kFirstKitchenLevel = 3;
 constexpr int32_t kAlwaysInstalledFacility = 0;
-constexpr int32_t kChefDuty = 3;
-constexpr float kUfoRestingProgress = 1.1f;
 // An entrance point takes its own cell or one of the eight around it.
 constexpr int kEntranceRings = 2;
-// Linear filtering, clamped in both directions.
-constexpr uint32_t kDirtFilterAddressing = 0x3302;
-
-RpClump* FirstClumpOf(const char* fileName, RWSfile** file) {
-    *file = RWSfile::Load(fileName, 0);
-    return *file && !(*file)->clumps.empty() ? (*file)->clumps.front() : nullptr;
-}
-
-RwTex* ReadTexture(const std::string& name) {
-    return name.empty() ? nullptr : RwTex_Read(name.c_str(), nullptr);
-}
 
 }  // namespace
 
 bool ShopScene::Load(int newLevel, bool keep) {
     PrepareCustomerModels();
     if (newLevel == level_) return true;
-    cleanShopPending = 0;
+    mess_.WithdrawCleanUp();
     const Company* company = GetGame().company.get();
     customers_.UseDifficulty(company ? company->settings.difficulty : 1);
     TakeAppliancesOutOfWorlds();
@@ -88,17 +73,16 @@ bool ShopScene::LoadLevel(bool) {
     shop_->slotState[kAlwaysInstalledFacility] = 1;
     for (const int32_t id : staff_.Kept().girls) AddFranchiseStaff(id);
     for (const int32_t id : staff_.Kept().staff) AddGeneralStaff(id);
-    if (KitchenWorld()) CollectCameras(KitchenWorld());
+    if (KitchenWorld()) cameras_.Collect(KitchenWorld(), World()->box);
     ChooseLeads();
     ComputeCrowdPoints();
-    MakeFollowCamera();
+    cameras_.MakeFollowCamera(World());
     const bool cameras = SetUpCameras();
     LoadEggs();
-    envMapsDirty = 1;
+    appliances_.MarkEnvMapsDirty();
     ReadRobberyWaypoints();
-    curWaypoint = 0;
-    moveProgress = kUfoRestingProgress;
-    kitchenView = 0;
+    ufo_.RestAtFirstWaypoint();
+    cameras_.ShowShop();
     InstallShopAppliances();
     return cameras;
 }
@@ -108,7 +92,7 @@ void ShopScene::ChooseLeads() {
     staff_.AppointLeadGirl(girls.empty() ? nullptr : girls.front());
     staff_.AppointLeadStaff(nullptr);
     for (GeneralStaff* member : staff_.General()) {
-        if (member->duty == kChefDuty) continue;
+        if (member->Duty() == WorkerDuty::Grill) continue;
         staff_.AppointLeadStaff(member);
         break;
     }
@@ -121,47 +105,21 @@ bool ShopScene::LoadSceneFiles() {
     std::string name = city->shoptype;
     name.back() = static_cast<char>(name.back() + level_);
     if (!assets_.LoadSceneFile(kShopFolder, name)) return false;
-    trashFile = RWSfile::Load(kTrashFile, 0);
-    if (!trashFile) return false;
+    if (!mess_.LoadTrashFile()) return false;
     return assets_.CopyShopWorld();
 }
 
 // The shop goes on without eggs when they cannot be set up.
 void ShopScene::LoadEggs() {
-    eggs.reset(new (std::nothrow) ShopEggs);
-    if (eggs && !eggs->Init(this)) eggs.reset();
+    eggs_.reset(new (std::nothrow) ShopEggs);
+    if (eggs_ && !eggs_->Init(this)) eggs_.reset();
 }
 
 void ShopScene::LoadEffectsAndIcons() {
-    crumbFile = RWSfile::Load(kCrumbFile, 0);
-    brokenFile = RWSfile::Load(kBrokenFile, 0);
-    RWSfile* file = nullptr;
-    if (RpClump* steam = FirstClumpOf(kSteamFile, &file)) {
-        steamModel = new (std::nothrow) SceneModel;
-        if (steamModel && !steamModel->Init(steam)) {
-            delete steamModel;
-            steamModel = nullptr;
-        }
-    }
-    ReleaseFile(file);
-    if (RpClump* cook = FirstClumpOf(kCookingFile, &file)) cookingFood = RpClump_Clone(cook);
-    ReleaseFile(file);
+    mess_.LoadCrumbs();
+    appliances_.LoadEffects();
     assets_.LoadIcons();
-    const int32_t mipmaps = RwTex_GetMipLevelsEnabled();
-    RwTex_SetMipLevelsEnabled(0);
-    for (int i = 0; i < kDirtTextures; ++i) {
-        dirtTextures[i] = ReadTexture(kDirtTexture + std::to_string(i));
-        if (dirtTextures[i]) dirtTextures[i]->filterAddressing = kDirtFilterAddressing;
-    }
-    RwTex_SetMipLevelsEnabled(mipmaps);
-}
-
-void ShopScene::MakeFollowCamera() {
-    VideoSubsystem* video = GetApplication() ? GetApplication()->video : nullptr;
-    followCamera = new (std::nothrow) HelperCamera(video ? video->GetFrameRaster() : nullptr,
-                                                   video ? video->GetDepthRaster() : nullptr);
-    if (followCamera && followCamera->camera) RpWorld_AddCamera(World(), followCamera->camera);
-    followActive = 0;
+    mess_.LoadDirtTextures();
 }
 
 void ShopScene::ReadTestLocators() {

@@ -1,26 +1,35 @@
+#include "game/shop/shop_sounds.h"
+
 #include <algorithm>
+#include <cmath>
 
-#include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
-#include "game/shop/shop_process.h"
-#include "game/shop/shop_scene.h"
+#include "game/shop/customer.h"
+#include "game/shop/patron.h"
 
-SoundInstance* ShopScene::PlaySound3D(const char* eventName, const RwVec3* position,
-                                      float nearDistance, float farDistance, int loop) {
-    // A shop mini-game has the speakers to itself.
-    if (GetShopProcess().runningHost || !gSoundInterface) return nullptr;
+namespace {
+
+constexpr char kMurmurSound[] = "Characters/group_people1";
+// The murmur carries at least this far.
+constexpr float kLeastMurmurSpread = 127.0f;
+constexpr float kMurmurNear = 0.3f;
+
+}  // namespace
+
+SoundInstance* ShopSounds::Play(const char* eventName, const RwVec3* position, float nearDistance,
+                                float farDistance, bool loop) {
+    if (!gSoundInterface) return nullptr;
     SoundInstance* sound = gSoundInterface->LoadSound(eventName, true);
     if (!sound) return nullptr;
     sound->SetMaxDistance(farDistance);
     sound->SetMinDistance(nearDistance);
     sound->SetPosition(position);
-    sceneSounds.push_back(
-        SceneSound{sound, sound->GetVolume(), static_cast<uint8_t>(loop != 0), 1});
+    sounds_.push_back(SceneSound{sound, sound->GetVolume(), static_cast<uint8_t>(loop), 1});
     return sound;
 }
 
-void ShopScene::UpdateSceneSounds(bool visible) {
-    for (SceneSound& entry : sceneSounds) {
+void ShopSounds::Update(bool visible) {
+    for (SceneSound& entry : sounds_) {
         if (!visible || !entry.pending) continue;
         entry.pending = 0;
         entry.sound->SetVolume(entry.savedVolume);
@@ -30,19 +39,18 @@ void ShopScene::UpdateSceneSounds(bool visible) {
             entry.sound->Play();
         }
     }
-    const auto stopped =
-        std::remove_if(sceneSounds.begin(), sceneSounds.end(), [](SceneSound& entry) {
-            if (entry.pending || entry.sound->IsPlaying()) return false;
-            SoundInstance_Release(entry.sound);
-            return true;
-        });
-    sceneSounds.erase(stopped, sceneSounds.end());
+    const auto stopped = std::remove_if(sounds_.begin(), sounds_.end(), [](SceneSound& entry) {
+        if (entry.pending || entry.sound->IsPlaying()) return false;
+        SoundInstance_Release(entry.sound);
+        return true;
+    });
+    sounds_.erase(stopped, sounds_.end());
 }
 
-void ShopScene::MuteSceneSounds(bool muted) {
-    if (sceneSoundsMuted == static_cast<uint8_t>(muted)) return;
-    sceneSoundsMuted = muted ? 1 : 0;
-    for (SceneSound& entry : sceneSounds) {
+void ShopSounds::Mute(bool muted) {
+    if (muted_ == muted) return;
+    muted_ = muted;
+    for (SceneSound& entry : sounds_) {
         if (muted) {
             entry.savedVolume = entry.sound->GetVolume();
             entry.sound->SetVolume(0.0f);
@@ -52,7 +60,46 @@ void ShopScene::MuteSceneSounds(bool muted) {
     }
 }
 
-void ShopScene::ReleaseSceneSounds() {
-    for (SceneSound& entry : sceneSounds) SoundInstance_Release(entry.sound);
-    sceneSounds.clear();
+void ShopSounds::ReleaseAll() {
+    for (SceneSound& entry : sounds_) SoundInstance_Release(entry.sound);
+    sounds_.clear();
+}
+
+void ShopSounds::StartMurmur() {
+    if (gSoundInterface) murmur_.reset(gSoundInterface->LoadSound(kMurmurSound, false));
+    if (!murmur_) return;
+    murmur_->SetVolume(0.0f);
+    murmur_->PlayLooped();
+}
+
+void ShopSounds::StopMurmur() { murmur_.reset(); }
+
+void ShopSounds::ShowMurmur(bool shown) {
+    if (murmur_) murmur_->SetVolume(shown ? 1.0f : 0.0f);
+}
+
+void ShopSounds::UpdateMurmur(const std::vector<Patron*>& customers) {
+    if (!murmur_) return;
+    eaters_.clear();
+    for (const Patron* customer : customers)
+        if (customer->state == kCustomerEating) eaters_.push_back(customer->position);
+    if (eaters_.empty()) {
+        murmur_->SetVolume(0.0f);
+        return;
+    }
+    RwVec3 centre{0.0f, 0.0f, 0.0f};
+    float spreadSquared = kLeastMurmurSpread * kLeastMurmurSpread;
+    for (size_t i = 0; i < eaters_.size(); ++i) {
+        centre = RwVec3_Add(centre, eaters_[i]);
+        for (size_t j = i + 1; j < eaters_.size(); ++j) {
+            const RwVec3 apart = RwVec3_Sub(eaters_[i], eaters_[j]);
+            spreadSquared = std::max(spreadSquared, RwVec3_Dot(apart, apart));
+        }
+    }
+    centre = RwVec3_Scale(centre, 1.0f / static_cast<float>(eaters_.size()));
+    const float spread = std::sqrt(spreadSquared);
+    murmur_->SetPosition(&centre);
+    murmur_->SetMaxDistance(spread);
+    murmur_->SetMinDistance(kMurmurNear * spread);
+    murmur_->SetVolume(1.0f);
 }

@@ -9,10 +9,10 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -21,30 +21,21 @@ constexpr float kIdleRefresh = 10.0f;
 constexpr int32_t kSlotFree = 1;
 constexpr int32_t kSlotInUse = 2;
 
-bool IsKitchenDuty(int32_t duty) {
-    return duty == Worker::kDutyUpkeep || duty == Worker::kDutyGrill;
-}
-
-const char* KitchenPostName(int32_t duty) {
-    return duty == Worker::kDutyUpkeep ? "upkeep" : "zinnetGrill";
-}
-
-void ForgetCustomers(Worker* member) {
-    member->customer = nullptr;
-    member->calmTarget = nullptr;
+const char* KitchenPostName(WorkerDuty duty) {
+    return duty == WorkerDuty::Upkeep ? "upkeep" : "zinnetGrill";
 }
 
 template <class T>
 Worker* FindById(const std::vector<T*>& members, int32_t id) {
     for (T* member : members)
-        if (member->id == id) return member;
+        if (member->RecordId() == id) return member;
     return nullptr;
 }
 
 template <class T>
-Worker* FindByDuty(const std::vector<T*>& members, int32_t duty) {
+Worker* FindByDuty(const std::vector<T*>& members, WorkerDuty duty) {
     for (T* member : members)
-        if (member->duty == duty) return member;
+        if (member->Duty() == duty) return member;
     return nullptr;
 }
 
@@ -66,7 +57,7 @@ bool ShopScene::AddFranchiseStaff(int girlId) {
     // Her record names no texture of her own: the model's are hers.
     auto* girl = new Zinnet(record);
     if (!girl->Init()) return DiscardMember(girl);
-    girl->duty = record->duty;
+    girl->AssignDuty(WorkerDuty(record->duty));
     return PostMember(girl, girl);
 }
 
@@ -74,9 +65,9 @@ bool ShopScene::AddGeneralStaff(int staffId) {
     StaffDef* record = FindStaffDef(staffId);
     if (!record) return false;
     auto* member = new GeneralStaff(record);
-    if (!member->InitFromRecord()) return DiscardMember(member);
-    member->chef = record->rwsFileName.find("chef") != std::string::npos ? 1 : 0;
-    member->duty = record->duty;
+    if (!member->Init()) return DiscardMember(member);
+    member->MarkChef(record->rwsFileName.find("chef") != std::string::npos);
+    member->AssignDuty(WorkerDuty(record->duty));
     return PostMember(member, nullptr);
 }
 
@@ -84,7 +75,7 @@ bool ShopScene::AddGeneralStaff(int staffId) {
 // the state the duty starts in. A member who cannot stand at a post is
 // deleted and the serve point it took is free again.
 bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
-    const bool kitchenDuty = IsKitchenDuty(member->duty);
+    const bool kitchenDuty = !member->ServesAtCounter();
     RpWorld* destination = kitchenDuty && KitchenWorld() ? KitchenWorld() : World();
     AttachActor(member, destination == KitchenWorld());
     member->PlayNamedAnimation("idle01", 0);
@@ -114,7 +105,7 @@ bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
     } else {
         auto* staff = static_cast<GeneralStaff*>(member);
         staff_.Add(staff);
-        if (!staff_.LeadStaff() && !staff->chef) staff_.AppointLeadStaff(staff);
+        if (!staff_.LeadStaff() && !staff->IsChef()) staff_.AppointLeadStaff(staff);
     }
     StartDuty(member);
     return true;
@@ -136,18 +127,16 @@ bool ShopScene::FindServeSpot(Worker* member, RwVec3* spot, RwVec3* look, bool* 
 // The kitchen locator of the member's duty, a chef's 20 further along its
 // at axis; false when the shop has no such locator.
 bool ShopScene::FindKitchenPost(Worker* member, RwVec3* post, RwVec3* at) {
-    if (!GetKitchenLocator(KitchenPostName(member->duty), post, at)) return false;
+    if (!GetKitchenLocator(KitchenPostName(member->Duty()), post, at)) return false;
     if (member->IsChef()) *post = RwVec3_Add(*post, RwVec3_Scale(*at, kChefStep));
     return true;
 }
 
 void ShopScene::StartDuty(Worker* member) {
-    if (member->duty == Worker::kDutyGrill) {
-        member->previousState = member->state;
-        member->state = Worker::kStateCookChoose;
-    } else if (member->duty == Worker::kDutyUpkeep) {
-        member->previousState = member->state;
-        member->state = Worker::kStateIdleAtPost;
+    if (member->Duty() == WorkerDuty::Grill) {
+        member->StartCooking();
+    } else if (member->Duty() == WorkerDuty::Upkeep) {
+        member->StandByAtPost();
         member->LearnMessCells();
     } else {
         RestartWaitingCustomers(member->servePoint);
@@ -166,8 +155,9 @@ bool ShopScene::DiscardMember(Worker* member) {
 }
 
 ServePoint* ShopScene::AssignServePointByDuty(Zinnet* girl) {
-    if (girl->duty < 0 || size_t(girl->duty) >= Grids().Points().size()) return nullptr;
-    ServePoint* point = Grids().Points()[size_t(girl->duty)].get();
+    const int32_t counter = int32_t(girl->Duty());
+    if (counter < 0 || size_t(counter) >= Grids().Points().size()) return nullptr;
+    ServePoint* point = Grids().Points()[size_t(counter)].get();
     if (point->taken) return nullptr;
     point->taken = 1;
     point->girl = girl;
@@ -180,7 +170,7 @@ ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
         point->taken = 1;
         if (auto* girl = dynamic_cast<Zinnet*>(member); girl && member->GetGirl())
             point->girl = girl;
-        else if (auto* staff = dynamic_cast<GeneralStaff*>(member); staff && staff->staffDef)
+        else if (auto* staff = dynamic_cast<GeneralStaff*>(member); staff && staff->Record())
             point->staff = staff;
         return point.get();
     }
@@ -205,7 +195,7 @@ Worker* ShopScene::FindWorker(int staffId) {
                                             : FindById(Staff().Girls(), staffId);
 }
 
-Worker* ShopScene::FindWorkerByDuty(int duty) {
+Worker* ShopScene::FindWorkerByDuty(WorkerDuty duty) {
     if (Worker* member = FindByDuty(Staff().General(), duty)) return member;
     return FindByDuty(Staff().Girls(), duty);
 }
@@ -225,9 +215,9 @@ bool ShopScene::RemoveWorker(int staffId) {
     }
     if (staffId >= Worker::kFirstStaffId) {
         auto* staff = static_cast<GeneralStaff*>(member);
-        if (staff->staffDef) {
-            staff->staffDef->shop = nullptr;
-            staff->staffDef->duty = -1;
+        if (StaffDef* record = staff->Record()) {
+            record->shop = nullptr;
+            record->duty = -1;
         }
     } else {
         if (GirlDef* record = member->GetGirl()) {
@@ -256,9 +246,9 @@ void ShopScene::ResetCharacters() {
     customers_.Select(nullptr);
     customers_.ForgetPounder();
     // The staff let go of the customers before these are deleted.
-    for (Zinnet* girl : Staff().Girls()) ForgetCustomers(girl);
-    for (GeneralStaff* member : Staff().General()) ForgetCustomers(member);
-    for (Patron* customer : customers_.ReleaseAll()) {
+    for (Zinnet* girl : Staff().Girls()) girl->ForgetCustomers();
+    for (GeneralStaff* member : Staff().General()) member->ForgetCustomers();
+    for (Patron* customer : Customers().All()) {
         if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
         ForgetActor(customer);
         TakeOutOfWorld(customer);
@@ -267,10 +257,9 @@ void ShopScene::ResetCharacters() {
     for (auto& table : Grids().Tables())
         for (auto& chair : table) chair->SetOccupied(false);
     for (const std::unique_ptr<ServePoint>& point : Grids().Points()) ResetServePoint(point.get());
-    ResetKitchenMember(FindWorkerByDuty(Worker::kDutyUpkeep));
-    if (Worker* grill = FindWorkerByDuty(Worker::kDutyGrill); ResetKitchenMember(grill)) {
-        grill->previousState = grill->state;
-        grill->state = Worker::kStateCookChoose;
+    ResetKitchenMember(FindWorkerByDuty(WorkerDuty::Upkeep));
+    if (Worker* grill = FindWorkerByDuty(WorkerDuty::Grill); ResetKitchenMember(grill)) {
+        grill->StartCooking();
     }
     ResetAppliances();
 }
@@ -320,10 +309,7 @@ void ShopScene::ResetAppliances() {
 }
 
 void ShopScene::ReleaseFromStaff(const Actor* customer) {
-    const auto release = [customer](Worker* member) {
-        if (member->customer == customer) member->customer = nullptr;
-        if (member->calmTarget == customer) member->calmTarget = nullptr;
-    };
+    const auto release = [customer](Worker* member) { member->ForgetCustomer(customer); };
     for (Zinnet* girl : Staff().Girls()) release(girl);
     for (GeneralStaff* member : Staff().General()) release(member);
 }

@@ -12,18 +12,15 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
-// The murmur carries at least this far.
-constexpr float kLeastMurmurSpread = 127.0f;
-constexpr float kMurmurNear = 0.3f;
 constexpr int32_t kWalkOutRaise = 2500;
 constexpr float kWalkOutGauges = 150.0f;
 
@@ -52,9 +49,9 @@ bool InsideBetweenDoors(const Actor* actor) { return actor->doorPass == 1 || act
 
 bool ShopScene::Tick(float dt) {
     MessageReceiver::Update(dt);
-    UpdateCrowdMurmur();
+    sounds_.UpdateMurmur(Customers().All());
     UpdateUfo(Paused() ? 0.0f : dt);
-    AnswerCleanUp();
+    mess_.AnswerCleanUp();
     UpdateBeam(dt);
     // Trash, characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
@@ -71,54 +68,28 @@ bool ShopScene::Tick(float dt) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
-    FadeMessDecals(step);
+    mess_.FadeDecals(step);
     UpdateAppliances(dt, step);
-    if (steamModel) steamModel->Update(dt);
+    if (SceneModel* steam = appliances_.Steam()) steam->Update(dt);
     return true;
 }
 
 // The eggs run on real time; their collector is the lead girl, else the
 // lead staff member, kept while the shop has neither.
 void ShopScene::UpdateEggs(float dt) {
-    if (!eggs) return;
-    eggs->Update(dt);
+    if (!eggs_) return;
+    eggs_->Update(dt);
     if (Staff().LeadGirl())
-        eggs->collector = Staff().LeadGirl();
+        eggs_->SetCollector(Staff().LeadGirl());
     else if (Staff().LeadStaff())
-        eggs->collector = Staff().LeadStaff();
-}
-
-void ShopScene::UpdateCrowdMurmur() {
-    if (!crowdSound) return;
-    std::vector<RwVec3>& eaters = crowdScratch;
-    eaters.clear();
-    for (const Patron* customer : Customers().All())
-        if (customer->state == kCustomerEating) eaters.push_back(customer->position);
-    if (eaters.empty()) {
-        crowdSound->SetVolume(0.0f);
-        return;
-    }
-    RwVec3 centre{0.0f, 0.0f, 0.0f};
-    float spreadSquared = kLeastMurmurSpread * kLeastMurmurSpread;
-    for (size_t i = 0; i < eaters.size(); ++i) {
-        centre = RwVec3_Add(centre, eaters[i]);
-        for (size_t j = i + 1; j < eaters.size(); ++j) {
-            const RwVec3 apart = RwVec3_Sub(eaters[i], eaters[j]);
-            spreadSquared = std::max(spreadSquared, RwVec3_Dot(apart, apart));
-        }
-    }
-    centre = RwVec3_Scale(centre, 1.0f / static_cast<float>(eaters.size()));
-    const float spread = std::sqrt(spreadSquared);
-    crowdSound->SetPosition(&centre);
-    crowdSound->SetMaxDistance(spread);
-    crowdSound->SetMinDistance(kMurmurNear * spread);
-    crowdSound->SetVolume(1.0f);
+        eggs_->SetCollector(Staff().LeadStaff());
 }
 
 void ShopScene::UpdateFollowCamera(float dt) {
-    if (!followActive) return;
+    if (!cameras_.Following()) return;
     RpClump* target = nullptr;
     RwXform* frame = nullptr;
+    HelperCamera* followCamera = cameras_.FollowCamera();
     const bool found = followCamera && followCamera->FindTarget(&target, &frame);
     const bool followed = found && (Owner(Customers().All(), target, InsideAfterCounter) ||
                                     Owner(Staff().Girls(), target, InsideBetweenDoors) ||
@@ -129,7 +100,7 @@ void ShopScene::UpdateFollowCamera(float dt) {
         return;
     }
     SwitchCamera();
-    followActive = 0;
+    cameras_.StopFollowing();
 }
 
 void ShopScene::UpdateHenchman(float step) {
@@ -160,8 +131,7 @@ void ShopScene::OfferService(Customer* customer) {
     if (!point || point->serviceFlag != 0) return;
     const auto offer = [&](const Worker* member) {
         if (!member) return;
-        const bool free = !member->customer && member->state == Worker::kStateIdleAtPost &&
-                          customer->state == kCustomerWaitForStaff;
+        const bool free = member->FreeAtPost() && customer->state == kCustomerWaitForStaff;
         if (!free && customer->state != kCustomerAtCounter) return;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
@@ -179,13 +149,7 @@ void ShopScene::RemoveCustomer(size_t index) {
     ReleaseFromStaff(customer);
     // Gone during its capture or beam: the next attempt takes another
     // customer from the start.
-    if (beamedCustomer == customer) {
-        beamedCustomer = nullptr;
-        beamProgress = 0.0f;
-        abductionTimer = 0.0f;
-        ufoPopupOpen = 0;
-        ufoPopupClose = 1;
-    }
+    if (ufo_.BeamedCustomer() == customer) ufo_.EndBeam();
     delete customer;
 }
 
@@ -207,10 +171,10 @@ void ShopScene::RemoveWalkedOutGirl(size_t index) {
     staff_.Release(girl);
     TakeOutOfWorld(girl);
     if (ContextMenuIsAbout(girl)) GetGameServices().contextMenuClose();
-    if (GirlDef* record = GetGirlDef(girl->id)) {
+    if (GirlDef* record = GetGirlDef(girl->RecordId())) {
         const int32_t oldDuty = record->duty;
         record->duty = -1;
-        if (Company* company = GetGame().company.get()) company->Fire(girl->id);
+        if (Company* company = GetGame().company.get()) company->Fire(girl->RecordId());
         // Written past the cap first, so she asks for more next time.
         record->askingSalary += kWalkOutRaise;
         record->SetSalary(record->askingSalary);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/xform.h"
@@ -17,13 +18,13 @@
 #include "framework/scene/random_unit.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr float kTwoPi = 6.28318531f;
 constexpr float kBobHeight = 0.508f;
 constexpr float kSpinDegreesPerSecond = 720.0f;
 constexpr float kArrivingProgress = 0.000001f;
-constexpr float kRestingMove = 1.1f;
 // A 16-bit draw times this is 0 to 2 seconds.
 constexpr float kWaitScale = 0.000030518044f;
 constexpr int32_t kScorchMarks = 7;
@@ -46,6 +46,9 @@ constexpr RwVec3 kScorchUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kSpinAxis{0.0f, 0.0f, 1.0f};
 constexpr RwVec3 kTiltAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kDefaultBeamTarget{0.0f, 1.27f, 0.0f};
+constexpr char kUfoFile[] = "MiniGames/Models/obj_mini_ufo.rws";
+// Past 1: resting, the next update chooses a leg.
+constexpr float kRestingMove = 1.1f;
 
 float ScorchSpread() { return (2.0f * RandomUnit() - 1.0f) * kScorchReach; }
 
@@ -59,58 +62,136 @@ RwVec3 Hovering(const RwVec3& point) {
 
 }  // namespace
 
-RwVec3 ShopScene::GetUfoPosition() const {
-    RwXform* frame = ufoModel.clump ? ufoModel.clump->xform : nullptr;
-    return frame ? RwXform_GetWorldMatrix(frame)->pos : hoverPosition;
+// --- ShopUfo: the saucer and the visit's progress.
+
+void ShopUfo::Init() {
+    if (RWSfile* file = RWSfile::Load(kUfoFile, 0)) {
+        if (!file->clumps.empty()) model_.Init(file->clumps.front());
+        file->Release();
+    }
+    beamProgress_ = 0.0f;
+    popupOpen_ = false;
+    popupClose_ = true;
+    abductionCountdown_ = 0.0f;
+    visitProgress_ = 0.0f;
+    abductionTimer_ = 0.0f;
+    hum_.reset();
 }
 
+bool ShopUfo::Arrive(const RwXformMatrix& locator, RpWorld* world) {
+    if (!model_.clump) return false;
+    hoverPosition_ = RwVec3_Add(locator.pos, RwVec3{0.0f, Ufo::kHoverHeight, 0.0f});
+    RwXformMatrix placed = locator;
+    placed.pos = hoverPosition_;
+    RwXform_Transform(model_.clump->xform, &placed, RW_COMBINE_REPLACE);
+    RwXform_Rotate(model_.clump->xform, &kTiltAxis, 90.0f, RW_COMBINE_PRE);
+    RpWorld_AddClump(world, model_.clump);
+    abductionCountdown_ = Ufo::kFirstAttempt;
+    visitProgress_ = kArrivingProgress;
+    curWaypoint_ = 0;
+    moveProgress_ = kRestingMove;
+    return true;
+}
+
+void ShopUfo::KeepHum(SoundInstance* hum) {
+    if (hum) ++hum->referenceCount;
+    hum_.reset(hum);
+}
+
+bool ShopUfo::FadeIn(float dt) {
+    if (visitProgress_ >= 1.0f) return false;
+    visitProgress_ = std::min(1.0f, visitProgress_ + dt);
+    return true;
+}
+
+void ShopUfo::Leave() {
+    visitProgress_ = 0.0f;
+    abductionCountdown_ = 0.0f;
+    if (RpWorld* in = model_.clump ? RpClump_GetWorld(model_.clump) : nullptr)
+        RpWorld_RemoveClump(in, model_.clump);
+    hum_.reset();
+}
+
+RwVec3 ShopUfo::Position() const {
+    RwXform* frame = model_.clump ? model_.clump->xform : nullptr;
+    return frame ? RwXform_GetWorldMatrix(frame)->pos : hoverPosition_;
+}
+
+void ShopUfo::RestAtFirstWaypoint() {
+    curWaypoint_ = 0;
+    moveProgress_ = kRestingMove;
+}
+
+bool ShopUfo::CountDown(float dt) {
+    abductionCountdown_ -= dt;
+    return abductionCountdown_ <= 0.0f;
+}
+
+void ShopUfo::Choose(Patron* customer) {
+    beamedCustomer_ = customer;
+    abductionTimer_ = 0.0f;
+}
+
+bool ShopUfo::StepCapture(float dt) {
+    if (abductionTimer_ < Ufo::kCaptureSeconds) abductionTimer_ += dt;
+    return abductionTimer_ >= Ufo::kCaptureSeconds;
+}
+
+void ShopUfo::StartBeam(Patron* customer) {
+    beamProgress_ = kArrivingProgress;
+    beamedCustomer_ = customer;
+}
+
+bool ShopUfo::StepBeam(float dt) {
+    if (beamProgress_ <= 0.0f) return false;
+    beamProgress_ += Ufo::kBeamRate * dt;
+    return beamProgress_ > 1.0f && beamedCustomer_;
+}
+
+void ShopUfo::EndBeam() {
+    beamedCustomer_ = nullptr;
+    beamProgress_ = 0.0f;
+    popupOpen_ = false;
+    popupClose_ = true;
+    abductionTimer_ = 0.0f;
+}
+
+bool ShopUfo::TakePopupClose() { return std::exchange(popupClose_, false); }
+
+// --- The scene's side of the visit.
+
+RwVec3 ShopScene::GetUfoPosition() const { return ufo_.Position(); }
+
 bool ShopScene::StartUfoVisit() {
-    if (visitProgress > 0.0f) return true;
+    if (ufo_.Visiting()) return true;
     const RwXformMatrix* locator = FindLocator("robWp0");
-    // The saucer's model file is optional: without it there is no visit.
-    if (!locator || !ufoModel.clump || !World()) return false;
-    hoverPosition = RwVec3_Add(locator->pos, RwVec3{0.0f, Ufo::kHoverHeight, 0.0f});
-    RwXformMatrix placed = *locator;
-    placed.pos = hoverPosition;
-    RwXform_Transform(ufoModel.clump->xform, &placed, RW_COMBINE_REPLACE);
-    RwXform_Rotate(ufoModel.clump->xform, &kTiltAxis, 90.0f, RW_COMBINE_PRE);
-    RpWorld_AddClump(World(), ufoModel.clump);
-    abductionCountdown = Ufo::kFirstAttempt;
-    visitProgress = kArrivingProgress;
-    PlaySound3D("district ambience/industrial_scrape1", &hoverPosition, 127.0f, 254.0f, 0);
-    curWaypoint = 0;
-    moveProgress = kRestingMove;
-    ufoSound = PlaySound3D("helicopter/UFOLoop", &hoverPosition, 50.8f, 203.2f, 1);
-    if (ufoSound) ++ufoSound->referenceCount;
+    if (!locator || !World() || !ufo_.Arrive(*locator, World())) return false;
+    const RwVec3 hover = ufo_.Position();
+    PlaySound3D("district ambience/industrial_scrape1", &hover, 127.0f, 254.0f, 0);
+    ufo_.KeepHum(PlaySound3D("helicopter/UFOLoop", &hover, 50.8f, 203.2f, 1));
     return true;
 }
 
 bool ShopScene::UpdateUfo(float dt) {
-    if (visitProgress <= 0.0f) return true;
-    if (visitProgress < 1.0f) {
-        visitProgress = std::min(1.0f, visitProgress + dt);
-        return true;
-    }
+    if (!ufo_.Visiting() || ufo_.FadeIn(dt)) return true;
     UpdateAbduction(dt);
-    MoveUfo(dt);
+    ufo_.Move(dt, Grids().RobberyWaypoints());
     return true;
 }
 
 void ShopScene::UpdateAbduction(float dt) {
-    abductionCountdown -= dt;
-    if (abductionCountdown > 0.0f) return;
-    if (!beamedCustomer) {
+    if (!ufo_.CountDown(dt)) return;
+    Patron* target = ufo_.BeamedCustomer();
+    if (!target) {
         ChooseAbductee();
         return;
     }
     // Begun once: a paused update (dt 0) must not take the customer again.
-    if (abductionTimer == 0.0f && beamedCustomer->state != Ufo::kStateCaptured)
-        BeginCapture(beamedCustomer);
-    if (abductionTimer < Ufo::kCaptureSeconds) abductionTimer += dt;
-    if (abductionTimer < Ufo::kCaptureSeconds) return;
+    if (ufo_.AbductionTimer() == 0.0f && target->state != Ufo::kStateCaptured) BeginCapture(target);
+    if (!ufo_.StepCapture(dt)) return;
     ReleaseCaptureTargets();
-    StartBeam(beamedCustomer);
-    abductionCountdown = Ufo::kNextAttempt;
+    StartBeam(target);
+    ufo_.WaitForNextAttempt();
 }
 
 void ShopScene::ChooseAbductee() {
@@ -121,8 +202,7 @@ void ShopScene::ChooseAbductee() {
     }
     if (candidates.empty()) return;
     Patron* chosen = candidates[RpRandGen_Next() % candidates.size()];
-    beamedCustomer = chosen;
-    abductionTimer = 0.0f;
+    ufo_.Choose(chosen);
     chosen->previousState = chosen->state;
     chosen->state = Ufo::kStateAngry;
     chosen->PlayBlended("angry", 0.25f, false);
@@ -132,7 +212,7 @@ void ShopScene::BeginCapture(Patron* customer) {
     const RwVec3 ufo = GetUfoPosition();
     PlaySound3D("district ambience/industrial_buzzing1", &ufo, 127.0f, 381.0f, 0);
     PlaySound3D("spins, bends, lasers/laser5", &ufo, 127.0f, 381.0f, 0);
-    beamTarget = kDefaultBeamTarget;
+    ufo_.AimAt(kDefaultBeamTarget);
     if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr) {
         // The beam meets the customer where the line from the saucer first
         // touches its own model.
@@ -141,7 +221,7 @@ void ShopScene::BeginCapture(Patron* customer) {
         WorldLineQueryAtomics(in, &line, &hits, 0);
         for (const CollisionHit& hit : hits) {
             if (!hit.object || hit.object->clump != customer->clump) continue;
-            beamTarget = RwVec3_Sub(hit.point, customer->position);
+            ufo_.AimAt(RwVec3_Sub(hit.point, customer->position));
             break;
         }
         // From now on the view draws the customer itself.
@@ -153,9 +233,8 @@ void ShopScene::BeginCapture(Patron* customer) {
 }
 
 void ShopScene::StartBeam(Patron* customer) {
-    beamProgress = kArrivingProgress;
-    beamedCustomer = customer;
-    if (!messDecals.empty() && messDecals.begin()->first < kOldestScorchKey)
+    ufo_.StartBeam(customer);
+    if (!mess_.Decals().empty() && mess_.Decals().begin()->first < kOldestScorchKey)
         GetShopProcess().scorchKey = -1;
     if (IsUpdateTick()) MakeScorchMarks(customer);
 }
@@ -173,24 +252,23 @@ void ShopScene::MakeScorchMarks(const Patron* customer) {
         const float size = RandomUnit() * kScorchSize;
         // A mark is kept even where it found nothing to lie on.
         if (RwVec3_Normalise(&toward, &toward) > 0.0f)
-            ProjectMess(from, toward, kScorchUp, kScorchDepth, size, kScorchQuery, &mark);
+            mess_.Project(World(), from, toward, kScorchUp, kScorchDepth, size, kScorchQuery,
+                          &mark);
         mark.alpha = 255.0f;
         mark.fade = 0;
         mark.kind = 0;
         mark.column = column;
         mark.row = row;
-        messDecals[key--] = mark;
+        mess_.PutDecal(key--, mark);
     }
 }
 
 void ShopScene::UpdateBeam(float dt) {
-    if (beamProgress <= 0.0f) return;
-    beamProgress += Ufo::kBeamRate * dt;
-    if (beamProgress > 1.0f && beamedCustomer) FinishBeamedCustomer();
+    if (ufo_.StepBeam(dt)) FinishBeamedCustomer();
 }
 
 void ShopScene::FinishBeamedCustomer() {
-    if (Patron* customer = beamedCustomer) {
+    if (Patron* customer = ufo_.BeamedCustomer()) {
         ServePoint* point = customer->servePoint;
         if (point && customer->queueAhead == customer) {
             Worker* member = point->girl ? static_cast<Worker*>(point->girl)
@@ -204,38 +282,32 @@ void ShopScene::FinishBeamedCustomer() {
         customer->previousState = customer->state;
         customer->state = kStateRemoved;
     }
-    beamedCustomer = nullptr;
-    beamProgress = 0.0f;
-    ufoPopupOpen = 0;
-    ufoPopupClose = 1;
-    abductionTimer = 0.0f;
+    ufo_.EndBeam();
 }
 
-void ShopScene::MoveUfo(float dt) {
-    RwXform* frame = ufoModel.clump ? ufoModel.clump->xform : nullptr;
+void ShopUfo::Move(float dt, const std::vector<RwVec3>& waypoints) {
+    RwXform* frame = model_.clump ? model_.clump->xform : nullptr;
     if (!frame) return;
     RwXformMatrix matrix = *RwXform_GetWorldMatrix(frame);
     const RwVec3 before = matrix.pos;
-    const size_t count = Grids().RobberyWaypoints().size();
-    if (moveProgress > 0.0f && moveProgress < 1.0f) {
+    const size_t count = waypoints.size();
+    if (moveProgress_ > 0.0f && moveProgress_ < 1.0f) {
         // Two waypoints at one place: the move is over at once.
-        moveProgress = moveRate > 0.0f ? moveProgress + dt * moveRate : 1.0f;
-        const float t = std::sin(std::clamp(moveProgress, 0.0f, 1.0f) * kHalfPi);
+        moveProgress_ = moveRate_ > 0.0f ? moveProgress_ + dt * moveRate_ : 1.0f;
+        const float t = std::sin(std::clamp(moveProgress_, 0.0f, 1.0f) * kHalfPi);
         RwVec3 along;
-        LerpVec3(&along, &Grids().RobberyWaypoints()[prevWaypoint],
-                 &Grids().RobberyWaypoints()[curWaypoint], t);
+        LerpVec3(&along, &waypoints[prevWaypoint_], &waypoints[curWaypoint_], t);
         matrix.pos = Hovering(along);
-    } else if (moveProgress >= 1.0f) {
+    } else if (moveProgress_ >= 1.0f) {
         if (count >= 2) {
-            prevWaypoint = curWaypoint;
+            prevWaypoint_ = curWaypoint_;
             do {
-                curWaypoint = static_cast<int32_t>(RpRandGen_Next() % count);
-            } while (curWaypoint == prevWaypoint);
-            moveProgress = 0.0f;
-            const RwVec3 leg = RwVec3_Sub(Grids().RobberyWaypoints()[curWaypoint],
-                                          Grids().RobberyWaypoints()[prevWaypoint]);
+                curWaypoint_ = static_cast<int32_t>(RpRandGen_Next() % count);
+            } while (curWaypoint_ == prevWaypoint_);
+            moveProgress_ = 0.0f;
+            const RwVec3 leg = RwVec3_Sub(waypoints[curWaypoint_], waypoints[prevWaypoint_]);
             const float length = RwVec3_Length(&leg);
-            moveRate = length > 0.0f ? Ufo::kHoverSpeed / length : 0.0f;
+            moveRate_ = length > 0.0f ? Ufo::kHoverSpeed / length : 0.0f;
         }
     } else {
         ShopProcess& process = GetShopProcess();
@@ -245,28 +317,24 @@ void ShopScene::MoveUfo(float dt) {
         }
         process.ufoWaitTimer -= dt;
         if (process.ufoWaitTimer <= 0.0f) {
-            moveProgress = kArrivingProgress;
+            moveProgress_ = kArrivingProgress;
             process.ufoWaitTimer = NextWait();
         }
-        if (static_cast<size_t>(prevWaypoint) < count)
-            matrix.pos = Hovering(Grids().RobberyWaypoints()[prevWaypoint]);
+        if (static_cast<size_t>(prevWaypoint_) < count)
+            matrix.pos = Hovering(waypoints[prevWaypoint_]);
     }
     RwXform_Transform(frame, &matrix, RW_COMBINE_REPLACE);
     RwXform_Rotate(frame, &kSpinAxis, kSpinDegreesPerSecond * dt, RW_COMBINE_PRE);
-    if (ufoSound) {
+    if (hum_) {
         const RwVec3 velocity = RwVec3_Sub(matrix.pos, before);
-        ufoSound->SetPosition(&matrix.pos);
-        ufoSound->SetVelocity(&velocity);
+        hum_->SetPosition(&matrix.pos);
+        hum_->SetVelocity(&velocity);
     }
 }
 
 void ShopScene::EndUfoVisit() {
-    visitProgress = 0.0f;
-    abductionCountdown = 0.0f;
     FinishBeamedCustomer();
-    if (RpWorld* in = ufoModel.clump ? RpClump_GetWorld(ufoModel.clump) : nullptr)
-        RpWorld_RemoveClump(in, ufoModel.clump);
-    SoundInstance_Release(ufoSound);
+    ufo_.Leave();
 }
 
 bool ShopScene::PayUfoAway() {

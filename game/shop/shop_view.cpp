@@ -135,7 +135,7 @@ bool ShopView::Cleanup() {
     MenuPage::SetSharedWorld(nullptr);
     ReleaseShared();
     Font_Release(popupFont);
-    ReleaseSceneSounds();
+    Sounds().ReleaseAll();
     if (GetShop() && GetShop()->view == this) GetShop()->view = nullptr;
     ForgetShop();
     ReleaseTexture(starsTexture);
@@ -165,8 +165,8 @@ bool ShopView::SetShown(bool show) {
     const MainFramework* app = GetApplication();
     if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr)
         mouse->SetCaptured(false);
-    if (crowdSound) crowdSound->SetVolume(show ? 1.0f : 0.0f);
-    MuteSceneSounds(!show);
+    Sounds().ShowMurmur(show);
+    Sounds().Mute(!show);
     if (show && !ambienceSound && GetShop() && gSoundInterface) {
         const std::string name = AmbienceName(GetShop()->siteIndex);
         if (!name.empty()) ambienceSound = gSoundInterface->OpenStream(name.c_str(), true, true);
@@ -189,14 +189,14 @@ bool ShopView::Update(float dt) {
     ShopProcess& process = GetShopProcess();
     ++process.updateCounter;
     SetUpdateTick((process.updateCounter & 0xFF) == 0);
-    UpdateSceneSounds(shown);
+    Sounds().Update(shown);
     captureSparkles.Update(dt);
-    const bool placed = shown && currentCamera;
-    const RwXformMatrix* before = placed ? WorldMatrixOf(currentCamera) : nullptr;
+    const bool placed = shown && Cameras().Current();
+    const RwXformMatrix* before = placed ? WorldMatrixOf(Cameras().Current()) : nullptr;
     const RwVec3 from = before ? before->pos : RwVec3{};
     const bool answer = Tick(dt);
     UpdateCameraBlend(dt);
-    if (placed && currentCamera) PlaceListener(from);
+    if (placed && Cameras().Current()) PlaceListener(from);
     GetHoverTip().Update(dt);
     return answer;
 }
@@ -204,7 +204,9 @@ bool ShopView::Update(float dt) {
 void ShopView::UpdateCameraBlend(float dt) {
     CameraFrame* frame = GetCurrentCameraFrame();
     if (!frame || cameraBlend <= 0.0f) return;
-    RwCamera* blended = followActive && followCamera ? followCamera->camera : frame->camera;
+    const HelperCamera* followCamera = Cameras().FollowCamera();
+    RwCamera* blended =
+        Cameras().Following() && followCamera ? followCamera->camera : frame->camera;
     if (cameraBlend >= 1.0f) {
         cameraBlend = 0.0f;
         if (blendFromFollow) {
@@ -227,7 +229,7 @@ void ShopView::UpdateCameraBlend(float dt) {
 }
 
 void ShopView::PlaceListener(const RwVec3& before) {
-    const RwXformMatrix* now = WorldMatrixOf(currentCamera);
+    const RwXformMatrix* now = WorldMatrixOf(Cameras().Current());
     if (!gSoundInterface || !now) return;
     const RwVec3 velocity = RwVec3_Sub(now->pos, before);
     gSoundInterface->SetListener(now);
@@ -237,16 +239,16 @@ void ShopView::PlaceListener(const RwVec3& before) {
 }
 
 void ShopView::SwitchCamera() {
-    followActive = 0;
+    Cameras().StopFollowing();
     blendFromFollow = 0;
     CameraFrame* current = GetCurrentCameraFrame();
     if (!current) return;
-    RwCamera* from = currentCamera;
+    RwCamera* from = Cameras().Current();
     CameraFrame* target = current;
-    if (currentCamera == current->camera) {
+    if (Cameras().Current() == current->camera) {
         target = PeekNextCameraFrame();
     } else {
-        currentCamera = current->camera;
+        Cameras().Show(current->camera);
         blendFromFollow = 1;
     }
     if (blendRunning) {
@@ -255,7 +257,7 @@ void ShopView::SwitchCamera() {
         NextCamera();
         PlaceCamera(current->camera, savedCameraMatrix, windowFrom);
         blendFromFollow = 0;
-        from = currentCamera;
+        from = Cameras().Current();
         target = PeekNextCameraFrame();
     }
     blendRunning = 1;

@@ -17,11 +17,11 @@
 #include "framework/ui/nine_panel.h"
 #include "game/model/game_services.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
             break;
         case kPickFloor: {
             const bool kitchenCamera =
-                KitchenWorld() && RwCamera_GetWorld(currentCamera) == KitchenWorld();
+                KitchenWorld() && RwCamera_GetWorld(Cameras().Current()) == KitchenWorld();
             if ((!kitchenCamera && Staff().LeadGirl() && !InKitchen(Staff().LeadGirl())) ||
                 (Staff().LeadStaff() && !InKitchen(Staff().LeadStaff()))) {
                 OpenMenu(kMenuFloor, this, nullptr, value1, value2);
@@ -221,7 +221,7 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
             if (staffSelected && !MenuBusy()) OpenMenu(kMenuUfoMark, this, nullptr, -1);
             break;
         case kPickUfo:
-            ufoPopupOpen = 1;
+            Ufo().OpenPopup();
             if (ufoPopup) ufoPopup->SetVisible(true);
             break;
         default:
@@ -235,7 +235,7 @@ bool ShopView::HandleCharacterClick(const RpClump* clump) {
             if (girl->clump != clump) continue;
             Staff().AppointLeadGirl(girl);
             SetStaffListKind(1);
-            SetSelectedStaffIndex(girl->id);
+            SetSelectedStaffIndex(girl->RecordId());
             if (!GetShopProcess().runningHost) OpenMenu(kMenuGirl, this, girl);
             return true;
         }
@@ -249,7 +249,7 @@ bool ShopView::HandleCharacterClick(const RpClump* clump) {
             if (member->clump != clump) continue;
             Staff().AppointLeadStaff(member);
             SetStaffListKind(0);
-            SetSelectedStaffIndex(member->id);
+            SetSelectedStaffIndex(member->RecordId());
             OpenMenu(kMenuStaff, this, member);
             return true;
         }

@@ -30,14 +30,14 @@ void SetDecalStates(ImmediateLayer3D* layer) {
 
 void ShopScene::RenderMessDecals() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
-    if (messDecals.empty() || !layer) return;
+    if (mess_.Decals().empty() || !layer) return;
     SetDecalStates(layer);
-    for (int32_t kind = 0; kind < kDirtTextures; ++kind) {
+    for (int32_t kind = 0; kind < ShopMess::kDirtTextures; ++kind) {
         bool bound = false;
-        for (const auto& [key, decal] : messDecals) {
+        for (const auto& [key, decal] : mess_.Decals()) {
             if (decal.kind != kind) continue;
             if (!bound) {
-                RwTex* texture = dirtTextures[kind];
+                RwTex* texture = mess_.DirtTexture(kind);
                 layer->SetState(RW_STATE_TEXTURE_RASTER,
                                 texture ? reinterpret_cast<intptr_t>(texture->surface) : 0);
                 bound = true;
@@ -51,7 +51,7 @@ void ShopScene::RenderMessDecals() {
 
 void ShopView::RenderTrashShadows() {
     bool first = true;
-    for (const auto& [key, trash] : trashObjects) {
+    for (const auto& [key, trash] : Mess().Trash()) {
         if (!trash.shadowRaster || trash.shadowVertices.empty()) continue;
         DrawBakedShadow(trash.shadowVertices, trash.shadowRaster, first);
         first = false;

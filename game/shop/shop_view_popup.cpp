@@ -88,8 +88,7 @@ void ShopView::RenderUfoPopup() {
                     ufoPopupText.c_str(), static_cast<int>(ufoPopupText.size()));
         if (previous > 0) Font_Select(previous);
     }
-    if (ufoPopupClose) {
-        ufoPopupClose = 0;
+    if (Ufo().TakePopupClose()) {
         ResetUfoButtonColours();
         ufoPopup->SetVisible(false);
     }

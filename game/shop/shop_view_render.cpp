@@ -31,6 +31,7 @@
 #include "framework/ui/ui_application.h"
 #include "game/model/game_services.h"
 #include "game/shop/appliance.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_eggs.h"
@@ -38,7 +39,6 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -97,17 +97,17 @@ void AddQuad(ImmediateLayer3D* layer, const RwVec3 (&corners)[4], uint32_t colou
 bool ShopView::Render() {
     MainFramework* app = GetApplication();
     if (app) app->clearColourToo = false;
-    if (currentCamera) {
+    if (Cameras().Current()) {
         if (GetGameServices().newspaperShown()) return true;
-        if (!RenderBreakdownFlash() && RwCamera_BeginUpdate(currentCamera)) {
-            if (eggs) eggs->Render();
+        if (!RenderBreakdownFlash() && RwCamera_BeginUpdate(Cameras().Current())) {
+            if (ShopEggs* eggs = Eggs()) eggs->Render();
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
             const bool inShop =
-                RwCamera_GetWorld(currentCamera) != KitchenWorld() || !KitchenWorld();
+                RwCamera_GetWorld(Cameras().Current()) != KitchenWorld() || !KitchenWorld();
             if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame) {
                 RenderWorlds(inShop);
-                RenderCharacterShadows(currentCamera);
+                RenderCharacterShadows(Cameras().Current());
             }
             if (inShop) RenderThoughts();
             RenderStaffStatus();
@@ -115,13 +115,10 @@ bool ShopView::Render() {
             GetHoverTip().Draw();
             MenuPage::SetSharedWorld(World());
             RenderCapture();
-            RwCamera_EndUpdate(currentCamera);
+            RwCamera_EndUpdate(Cameras().Current());
         }
     }
-    if (envMapsDirty) {
-        RebuildEnvMaps();
-        envMapsDirty = 0;
-    }
+    if (Appliances().TakeEnvMapsDirty()) RebuildEnvMaps();
     GetGameServices().contextMenuRender();
     return true;
 }
@@ -130,14 +127,14 @@ bool ShopView::RenderBreakdownFlash() {
     uint8_t& flash = GetShopProcess().breakdownFlash;
     if (!flash) return false;
     const RwColour32 white{255, 255, 255, 255};
-    RwCamera_Clear(currentCamera, &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    RwCamera_Clear(Cameras().Current(), &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     flash = 0;
     return true;
 }
 
 void ShopView::RenderAppliances(RpWorld* shownWorld) {
     bool first = true;
-    for (auto& [facility, appliance] : appliances) {
+    for (const auto& [facility, appliance] : Appliances().All()) {
         if (RpClump_GetWorld(appliance->model) != shownWorld) continue;
         if (appliance->smoke) appliance->smoke->Render();
         if (!appliance->shadowRaster || appliance->shadowVertices.empty()) continue;
@@ -147,9 +144,10 @@ void ShopView::RenderAppliances(RpWorld* shownWorld) {
 }
 
 void ShopView::RenderBeamWash() {
-    if (beamProgress <= 0.0f) return;
-    const uint8_t rgba[4] = {255, 0, 0, BeamWashAlpha(beamProgress)};
-    DrawColourRect(currentCamera, 0.0f, 0.0f, static_cast<float>(Ui_ScreenWidth()),
+    const float beam = Ufo().BeamProgress();
+    if (beam <= 0.0f) return;
+    const uint8_t rgba[4] = {255, 0, 0, BeamWashAlpha(beam)};
+    DrawColourRect(Cameras().Current(), 0.0f, 0.0f, static_cast<float>(Ui_ScreenWidth()),
                    static_cast<float>(Ui_ScreenHeight()), rgba);
 }
 
@@ -178,7 +176,7 @@ void ShopView::RenderThoughts() {
 }
 
 void ShopView::RenderStaffStatus() {
-    RpWorld* shownWorld = RwCamera_GetWorld(currentCamera);
+    RpWorld* shownWorld = RwCamera_GetWorld(Cameras().Current());
     for (GeneralStaff* member : Staff().General())
         if (member->GetWorld() == shownWorld) member->DrawStatusIcons();
     for (Zinnet* girl : Staff().Girls())
@@ -186,13 +184,14 @@ void ShopView::RenderStaffStatus() {
 }
 
 void ShopView::RenderUfoArrival() {
-    RpClump* ufo = ufoModel.clump;
+    RpClump* ufo = Ufo().Clump();
+    const float visitProgress = Ufo().VisitProgress();
     if (!ufo || visitProgress <= 0.0f) return;
     const float clamped = std::clamp(255.0f * std::sin(visitProgress * kHalfPi), 0.0f, 255.0f);
     uint8_t alpha = visitProgress >= 1.0f ? 255 : static_cast<uint8_t>(clamped);
     RpClump_ForAllDrawables(ufo, SetDrawableAlpha, &alpha);
     ImmediateLayer3D* layer = OverlayLayer();
-    RwXform* eye = currentCamera->object.xform;
+    RwXform* eye = Cameras().Current()->object.xform;
     if (visitProgress >= 1.0f || !layer || !eye || !ufo->xform) return;
     const RwVec3 centre = RwXform_GetWorldMatrix(ufo->xform)->pos;
     const RwXformMatrix* camera = RwXform_GetWorldMatrix(eye);
@@ -223,6 +222,8 @@ void ShopView::RenderUfoArrival() {
 
 void ShopView::RenderCaptureBeam() {
     RpDrawable* sparkles = captureSparkles.GetAtomic();
+    const Patron* beamedCustomer = Ufo().BeamedCustomer();
+    const float abductionTimer = Ufo().AbductionTimer();
     const bool capturing = beamedCustomer && abductionTimer > 0.0f && abductionTimer < kCaptureTime;
     if (!capturing) {
         captureSparkles.SetEnabled(false);
@@ -235,7 +236,7 @@ void ShopView::RenderCaptureBeam() {
         captureSparkles.SetEnabled(true);
     }
     ImmediateLayer3D* layer = OverlayLayer();
-    RpClump* ufo = ufoModel.clump;
+    RpClump* ufo = Ufo().Clump();
     if (!layer || !ufo || !ufo->xform || !beamedCustomer->clump) return;
     const RwXformMatrix* bone = RwXform_GetWorldMatrix(beamedCustomer->clump->xform);
     const RwVec3 top = RwXform_GetWorldMatrix(ufo->xform)->pos;
@@ -245,16 +246,19 @@ void ShopView::RenderCaptureBeam() {
     SetAdditiveStates(layer, laserTexture);
     AddQuad(layer, corners, 0xFF0000FFu, 1.0f, 0.8f);
     RwXformMatrix placed = *bone;
-    placed.pos = RwVec3_Add(placed.pos, beamTarget);
+    placed.pos = RwVec3_Add(placed.pos, Ufo().BeamTarget());
     captureSparkles.SetMatrix(&placed);
 }
 
 // The customer is out of the world while captured: drawn here alone,
 // dissolving in random specks.
 void ShopView::RenderCapture() {
+    const Patron* beamedCustomer = Ufo().BeamedCustomer();
+    const float abductionTimer = Ufo().AbductionTimer();
     if (!(abductionTimer > 0.0f && abductionTimer < kCaptureTime) || !beamedCustomer) return;
     if (!FillCaptureMask(abductionTimer)) return;
-    DrawClumpDissolved(beamedCustomer->clump, currentCamera, captureSurface, captureMask->surface);
+    DrawClumpDissolved(beamedCustomer->clump, Cameras().Current(), captureSurface,
+                       captureMask->surface);
 }
 
 bool ShopView::FillCaptureMask(float timer) {
@@ -274,6 +278,6 @@ bool ShopView::FillCaptureMask(float timer) {
 }
 
 void ShopView::ShowThoughtIcon(int icon, int kind, Actor* actor) {
-    DrawThoughtIcon(*this, icon, kind, actor, currentCamera,
+    DrawThoughtIcon(*this, icon, kind, actor, Cameras().Current(),
                     GetGameServices().tutorialInputLocked());
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "framework/scene/scene_clumps.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
-#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void StaffRoster::Release(const Worker* member) {
 void StaffRoster::DismissAll(bool keepIds) {
     kept_ = KeptIds{};
     if (keepIds) {
-        for (const Zinnet* girl : girls_) kept_.girls.push_back(girl->id);
-        for (const GeneralStaff* member : general_) kept_.staff.push_back(member->id);
+        for (const Zinnet* girl : girls_) kept_.girls.push_back(girl->RecordId());
+        for (const GeneralStaff* member : general_) kept_.staff.push_back(member->RecordId());
     }
     DeleteMembers(&girls_);
     DeleteMembers(&general_);

@@ -13,7 +13,7 @@ struct RpClump;
 struct RwSurface;
 
 struct TrashObject {
-    enum State : int32_t { kFalling = 0, kSettling = 1, kAtRest = 2 };
+    enum class State : int32_t { Falling = 0, Settling = 1, AtRest = 2 };
 
     RpClump* clump = nullptr;  // owned, in the shop world
     RwSurface* shadowRaster = nullptr;
@@ -22,7 +22,7 @@ struct TrashObject {
     RtRotQuatArc settleArc{};
     RtRotQuat fromRotation{};
     RtRotQuat toRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    int32_t state = kFalling;
+    State state = State::Falling;
     int32_t column = 0;  // even
     int32_t row = 0;
     std::vector<RwInstantVertex> shadowVertices;

@@ -1,9 +1,9 @@
 #include "game/shop/worker.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
@@ -17,23 +17,11 @@
 
 namespace {
 
-constexpr float kWorkerIdleBase = 20.0f;
-constexpr float kWorkerIdleSpread = 0.00007629511f;  // 5 s over a 16-bit draw
 constexpr float kWorkerIdleBlend = 0.25f;
 // Carried on at raised speeds, so the next state starts within the frame.
 constexpr float kNextStateCarry = 0.1f;
 constexpr float kMoodTime = 30.0f;
-constexpr float kWorkerCleanIdleTime = 10.0f;
 constexpr float kAngryMorale = 100.0f;
-
-constexpr const char* kIdles[] = {"idle01",         "idle02",       "idle03",
-                                  "idleaction01",   "idleaction02", "idlereaction01",
-                                  "idlereaction02", "cleancounter"};
-constexpr int kIdleCount = int(sizeof kIdles / sizeof kIdles[0]);
-
-float DrawIdleInterval() {
-    return kWorkerIdleBase + float(RpRandGen_Next() & 0xFFFFu) * kWorkerIdleSpread;
-}
 
 }  // namespace
 
@@ -73,68 +61,64 @@ RwXformMatrix* Worker::GetBoneMatrix(int32_t boneId) {
 
 bool Worker::Reset(int32_t recordId) {
     ResetWalk();
-    state = kStateIdleAtPost;
+    state = int32_t(WorkerState::IdleAtPost);
     speed = 1.0f;
-    actionTimer = 0.0f;
-    handOverTimer = 0.0f;
-    moodTimer = kMoodTime;
-    customer = nullptr;
-    product = -1;
-    breakRequested = onBreak = calmRequested = calming = breakTimerStarted = 0;
-    cleaning = handingOver = 0;
-    cleanIdleTimer = kWorkerCleanIdleTime;
-    taskValue = 0;
-    id = recordId;
-    spotWaitTimer = 0.0f;
-    lastIdleTime = 0.0f;
-    idleInterval = DrawIdleInterval();
-    handOverFrames = 0;
+    actionTimer_ = 0.0f;
+    handOverTimer_ = 0.0f;
+    moodTimer_ = kMoodTime;
+    customer_ = nullptr;
+    product_ = -1;
+    breakRequested_ = onBreak_ = calmRequested_ = calming_ = breakTimerStarted_ = false;
+    handingOver_ = false;
+    cleaning_.Finish();
+    cleaning_.StartRest();
+    taskValue_ = 0;
+    id_ = recordId;
+    spotWaitTimer_ = 0.0f;
+    idles_.Restart();
+    handOverFrames_ = 0;
     RemoveBag();
-    moodNoticeShown = moodNoticeClosed = 0;
+    moodNoticeShown_ = moodNoticeClosed_ = false;
     // The records go with the queue.
     ClearTasks();
-    stateList.clear();
-    cleaningJobs.clear();
+    queue_.ClearStates();
+    cleaning_.GiveUp();
     return true;
 }
 
 void Worker::StopAll() {
     Actor::ResetStates();
-    if (customer && customer->bag) customer->SetBag(nullptr);
-    customer = nullptr;
-    stateList.clear();
-    handingOver = cleaning = 0;
-    breakRequested = onBreak = calmRequested = calming = breakTimerStarted = 0;
+    if (customer_ && customer_->bag) customer_->SetBag(nullptr);
+    customer_ = nullptr;
+    queue_.ClearStates();
+    handingOver_ = false;
+    breakRequested_ = onBreak_ = calmRequested_ = calming_ = breakTimerStarted_ = false;
     RemoveMop();
     RemoveBag();
-    cleaningJobs.clear();
+    cleaning_.GiveUp();
     ClearTasks();
 }
 
 void Worker::ResetToIdle() {
     StopAll();
-    SetState(kStateIdleAtPost);
-    actionTimer = 0.0f;
-    moodTimer = kMoodTime;
-    product = -1;
-    cleanIdleTimer = kWorkerCleanIdleTime;
-    taskValue = 0;
+    SetState(WorkerState::IdleAtPost);
+    actionTimer_ = 0.0f;
+    moodTimer_ = kMoodTime;
+    product_ = -1;
+    cleaning_.StartRest();
+    taskValue_ = 0;
     ChooseIdle();
 }
 
 void Worker::NextState() {
     if (SpeedSetting() != 0) AddCarriedTime(kNextStateCarry);
-    int32_t next = kStateIdleAtPost;
-    if (!stateList.empty()) {
-        next = stateList.front();
-        stateList.erase(stateList.begin());
-    }
+    const WorkerState next = queue_.TakeState();
     SetState(next);
-    if (next == kStateGreeting) {
+    if (next == WorkerState::Greeting) {
         PlayNamedAnimation("greeting", 0);
-        actionTimer = GetAnimDuration("greeting");
-    } else if (next == kStateIdleAtPost) {
-        if (!customer && scene && servePoint) {
+        actionTimer_ = GetAnimDuration("greeting");
+    } else if (next == WorkerState::IdleAtPost) {
+        if (!customer_ && scene && servePoint) {
             const ActorMessage freed = ActorMessage::WithServePoint(MsgServePointFree, servePoint);
             scene->OnMessage(&freed);
         }
@@ -142,46 +126,57 @@ void Worker::NextState() {
     }
 }
 
+void Worker::WalkThenEnter(WorkerState next) {
+    SetState(WorkerState::WalkTask);
+    PushState(next);
+}
+
+void Worker::ForgetCustomer(const Actor* gone) {
+    if (customer_ == gone) customer_ = nullptr;
+    if (calmTarget_ == gone) calmTarget_ = nullptr;
+}
+
 bool Worker::OnMessage(const ActorMessage* message) {
     switch (message->type) {
         case MsgGreet:
-            customer = dynamic_cast<Customer*>(message->GetActor());
-            PushState(kStateGreeting);
-            actionTimer = GetAnimDuration("greeting");
+            customer_ = dynamic_cast<Customer*>(message->GetActor());
+            PushState(WorkerState::Greeting);
+            actionTimer_ = GetAnimDuration("greeting");
             break;
         case MsgTakeOrder:
-            if (customer) TakeOrder(message->GetNumber());
+            if (customer_) TakeOrder(message->GetNumber());
             break;
         case MsgCustomerLeft:
-            customer = nullptr;
+            customer_ = nullptr;
             break;
         case MsgFloorMess:
             StopBreak();
-            AddCleaningJob(message->GetNumber(), kCleanFloor);
+            cleaning_.Add(message->GetNumber(), kCleanFloor);
             break;
         case MsgApplianceMess:
             StopBreak();
-            AddCleaningJob(message->GetNumber(), kCleanAppliance);
+            cleaning_.Add(message->GetNumber(), kCleanAppliance);
             break;
         case MsgTakeBreak:
-            if (!breakRequested && state != kStateBreak && PeekState() != kStateBreak) {
-                breakRequested = 1;
-                onBreak = 0;
-            } else if (breakTimerStarted) {
-                actionTimer = 0.0f;
+            if (!breakRequested_ && State() != WorkerState::Break &&
+                PeekState() != WorkerState::Break) {
+                breakRequested_ = true;
+                onBreak_ = false;
+            } else if (breakTimerStarted_) {
+                actionTimer_ = 0.0f;
             }
             break;
         case MsgHelpCustomer:
             StopBreak();
-            if (!calmRequested) {
-                calmTarget = message->GetActor();
-                calmRequested = 1;
-                calming = 0;
+            if (!calmRequested_) {
+                calmTarget_ = message->GetActor();
+                calmRequested_ = true;
+                calming_ = false;
             }
             break;
         case MsgCancelHelp:
-            calmTarget = nullptr;
-            calming = calmRequested = 0;
+            calmTarget_ = nullptr;
+            calming_ = calmRequested_ = false;
             break;
         default:
             break;
@@ -190,76 +185,86 @@ bool Worker::OnMessage(const ActorMessage* message) {
 }
 
 void Worker::StopBreak() {
-    if (!breakTimerStarted) return;
-    actionTimer = 0.0f;
-    onBreak = 0;
-    breakTimerStarted = 0;
+    if (!breakTimerStarted_) return;
+    actionTimer_ = 0.0f;
+    onBreak_ = false;
+    breakTimerStarted_ = false;
 }
 
-void Worker::AddCleaningJob(int32_t key, int32_t kind) { cleaningJobs[key] = kind; }
+void Worker::StartBreakTimer(float seconds) {
+    breakTimerStarted_ = true;
+    actionTimer_ = seconds;
+}
+
+void Worker::StartCalming(float seconds) {
+    calming_ = true;
+    calmTimer_ = seconds;
+}
+
+bool Worker::CalmingOver(float dt) {
+    calmTimer_ -= dt;
+    if (calmTimer_ >= 0.0f) return false;
+    calming_ = false;
+    return true;
+}
+
+void Worker::RefillMood(float seconds) {
+    moodTimer_ = seconds;
+    moodNoticeShown_ = moodNoticeClosed_ = false;
+}
+
+float Worker::RunDownActionTime(float dt) {
+    if (!(actionTimer_ > 0.0f)) return 0.0f;
+    actionTimer_ -= dt;
+    return actionTimer_ < 0.0f ? -actionTimer_ : 0.0f;
+}
 
 bool Worker::Update(float dt) {
     if (!Actor::Update(dt)) return false;
-    HangBagOnChain(dt);
-    if (mop) {
-        if (state == kStateWalkTask || state == kStateClean || state == kStateCleanRest)
+    bag_.HangOnChain(dt);
+    if (mop_.Held()) {
+        const WorkerState now = State();
+        if (now == WorkerState::WalkTask || now == WorkerState::Clean ||
+            now == WorkerState::CleanRest)
             AlignMop();
         else
             RemoveMop();
     }
-    switch (state) {
-        case kStateAtSpot:
-            spotWaitTimer -= dt;
-            if (spotWaitTimer <= 0.0f) ReturnToPost();
+    switch (State()) {
+        case WorkerState::AtSpot:
+            spotWaitTimer_ -= dt;
+            if (spotWaitTimer_ <= 0.0f) ReturnToPost();
             break;
-        case kStateCookChoose:
+        case WorkerState::CookChoose:
             ChooseCookingStation();
             break;
-        case kStateCook:
-            if (PlayAction(cookAnimation.c_str(), dt, false)) SetState(kStateCookChoose);
+        case WorkerState::Cook:
+            if (PlayAction(cookAnimation_.c_str(), dt, false)) SetState(WorkerState::CookChoose);
             break;
-        default:
+        case WorkerState::Greeting:
+        case WorkerState::WalkedOut:
+        case WorkerState::IdleAtPost:
+        case WorkerState::ToSpot:
+        case WorkerState::WalkTask:
+        case WorkerState::Order:
+        case WorkerState::Serve:
+        case WorkerState::Refuse:
+        case WorkerState::Clean:
+        case WorkerState::CleanRest:
+        case WorkerState::Break:
+        case WorkerState::Calm:
+        case WorkerState::StormOut:
             break;
     }
     return true;
 }
 
 // Idles played lately and names the model lacks are passed over; when none
-// is left the playing animation stays and the passed-over list starts again.
+// is left the playing animation stays.
 void Worker::ChooseIdle() {
-    const float now = ShopRealTime();
-    if (!(now - lastIdleTime > idleInterval)) return;
-    idleInterval = DrawIdleInterval();
-    const auto addRecent = [this](const char* name) {
-        if (int(recentIdles.size()) >= kMostRecentIdles) recentIdles.clear();
-        recentIdles.emplace_back(name);
-    };
-    const char* chosen = nullptr;
     const GirlDef* girl = GetGirl();
-    if (girl && girl->morale < kAngryMorale) {
-        chosen = "angry";
-    } else {
-        const char* candidates[kIdleCount];
-        int count = 0;
-        for (const char* name : kIdles) {
-            if (std::find(recentIdles.begin(), recentIdles.end(), name) != recentIdles.end())
-                continue;
-            if (!HasAnim(name)) {
-                addRecent(name);
-                continue;
-            }
-            candidates[count++] = name;
-        }
-        if (count == 0) {
-            recentIdles.clear();
-            lastIdleTime = now;
-            return;
-        }
-        chosen = candidates[RpRandGen_Next() % uint32_t(count)];
-        addRecent(chosen);
-        lastIdleTime = now;
-    }
-    PlayBlended(chosen, kWorkerIdleBlend, true);
+    const char* chosen = idles_.Choose(ShopRealTime(), girl && girl->morale < kAngryMorale, *this);
+    if (chosen) PlayBlended(chosen, kWorkerIdleBlend, true);
 }
 
 void Worker::PutModelInWorld(RpWorld* destination, bool add) {
@@ -289,8 +294,13 @@ bool Worker::Release() {
     RemoveBag();
     Stop();
     ClearTasks();
-    bagChain.reset();
+    bag_.DropChain();
     return true;
+}
+
+void Worker::ReleaseModelTexture() {
+    if (modelTexture_) RwTex_Release(modelTexture_);
+    modelTexture_ = nullptr;
 }
 
 int32_t Worker::TakeGiveAways(Company* company) {

@@ -8,68 +8,39 @@
 //
 // Split by concern: worker.cpp (life, messages, states, idles),
 // worker_tasks.cpp (walk tasks, posts, spots), worker_orders.cpp (orders
-// and fetch points), worker_bag.cpp (the bag and the mop),
+// and fetch points), worker_hand.cpp (the bag and the mop),
 // worker_cleaning.cpp (cleaning jobs), worker_cooking.cpp (cook duty),
-// worker_serving.cpp (the hand-over, the bag given and the till).
+// worker_serving.cpp (the hand-over, the bag given and the till). The
+// owned parts: WorkerTaskQueue, WorkerBag, WorkerMop, CleaningJobs,
+// WorkerIdles.
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/matrix.h"
-#include "framework/scene/point_chain.h"
 #include "game/model/game_tables.h"
 #include "game/shop/actor.h"
+#include "game/shop/cleaning_jobs.h"
+#include "game/shop/worker_bag.h"
+#include "game/shop/worker_idles.h"
+#include "game/shop/worker_mop.h"
+#include "game/shop/worker_state.h"
+#include "game/shop/worker_task_queue.h"
 
 class Company;
 class Customer;
 struct FacilityDef;
-struct RpClump;
 struct RpWorld;
 struct RwTex;
 struct RwXform;
 
-// One walk of a worker's queue: where to stand (frame.pos) and what to face
-// (frame.at), in which world, and the state and value it leads to.
-struct WorkerTask {
-    RpWorld* world = nullptr;
-    RwXformMatrix frame{};
-    int32_t state = 31;
-    // Facility type or -1 for an order's fetch, cell or type + 1 for a
-    // cleaning job.
-    int32_t value = 0;
-};
-
 class Worker : public Actor {
 public:
-    // States shared by all staff (customers share the numbers' field).
-    static constexpr int32_t kStateGreeting = 3;
-    static constexpr int32_t kStateWalkedOut = 16;
-    static constexpr int32_t kStateIdleAtPost = 31;
-    static constexpr int32_t kStateAtSpot = 32;
-    static constexpr int32_t kStateToSpot = 33;
-    static constexpr int32_t kStateWalkTask = 34;
-    static constexpr int32_t kStateOrder = 35;
-    static constexpr int32_t kStateServe = 36;
-    static constexpr int32_t kStateRefuse = 40;
-    static constexpr int32_t kStateClean = 41;
-    static constexpr int32_t kStateCleanRest = 42;
-    static constexpr int32_t kStateBreak = 43;
-    static constexpr int32_t kStateCalm = 44;
-    static constexpr int32_t kStateStormOut = 46;
-    static constexpr int32_t kStateCookChoose = 47;
-    static constexpr int32_t kStateCook = 48;
-
-    // Duties: 0 and 1 counter service, 2 upkeep, 3 grill.
-    static constexpr int32_t kDutyUpkeep = 2;
-    static constexpr int32_t kDutyGrill = 3;
-    bool ServesAtCounter() const { return duty != kDutyUpkeep && duty != kDutyGrill; }
     // Cleaning job kinds.
     static constexpr int32_t kCleanFloor = 1;
     static constexpr int32_t kCleanAppliance = 2;
-    static constexpr int32_t kMostRecentIdles = 7;
+    static constexpr int32_t kFirstStaffId = 200;
 
     Worker() = default;
     Worker(const Worker&) = delete;
@@ -85,7 +56,7 @@ public:
     void ResetStates() override { StopAll(); }
     void MoveToWorld(RpWorld* destination) override;
     bool LeavesNoDirt() override { return true; }
-    bool IsChef() override { return chef != 0; }
+    bool IsChef() override { return chef_; }
 
     // The hand bone of the member's skeleton; null without.
     virtual RwXform* GetHandBone() = 0;
@@ -118,11 +89,11 @@ public:
     void StopAll();
     virtual void ResetToIdle();
     virtual bool ReturnToPost();
-    void PushState(int32_t next) { stateList.push_back(next); }
-    int32_t PeekState() const { return stateList.empty() ? kStateIdleAtPost : stateList.front(); }
+    void PushState(WorkerState next) { queue_.PushState(next); }
+    WorkerState PeekState() const { return queue_.PeekState(); }
     void NextState();
     bool StartNextTask();
-    void ClearTasks() { tasks.clear(); }
+    void ClearTasks() { queue_.ClearTasks(); }
     void ChooseIdle();
     // 1: fetch at standAt facing lookAt; 2: through the kitchen passage; 0:
     // serve from the counter.
@@ -135,64 +106,76 @@ public:
     void PrepareBag();
     void ReleaseBag();
     void GlideBag(float dt);
-    void RemoveBag();
-    void RemoveMop();
-    void AlignMop();
+    void RemoveBag() { bag_.Remove(); }
+    void RemoveMop() { mop_.Remove(); }
+    void AlignMop() { mop_.Align(GetHandBone()); }
 
     // How long the member's greeting takes; 0 without that animation.
     float GetGreetingLength() const { return GetAnimDuration("greeting"); }
     // The girl's record, null for general staff.
-    GirlDef* GetGirl() const { return id < kFirstStaffId ? GetGirlDef(id) : nullptr; }
+    GirlDef* GetGirl() const { return id_ < kFirstStaffId ? GetGirlDef(id_) : nullptr; }
 
-    static constexpr int32_t kFirstStaffId = 200;
+    // The scene's placement: the duty the member is posted to, the chef's
+    // model, and the state the duty starts in.
+    void AssignDuty(WorkerDuty duty) { duty_ = duty; }
+    void MarkChef(bool chef) { chef_ = chef; }
+    // The grill's cook duty starts by choosing a station.
+    void StartCooking() { SetState(WorkerState::CookChoose); }
+    // Standing by at the post without any listed state.
+    void StandByAtPost() { SetState(WorkerState::IdleAtPost); }
+    // Set off on a walk made elsewhere; on arrival the state follows.
+    void WalkThenEnter(WorkerState next);
+    // The customer (being served, or to be calmed) is gone from the shop.
+    void ForgetCustomer(const Actor* gone);
+    // Every customer, served or to be calmed, is gone.
+    void ForgetCustomers() {
+        customer_ = nullptr;
+        calmTarget_ = nullptr;
+    }
+    // She plays the running mini-game, or no longer.
+    void JoinMiniGame(bool playing) { inMiniGame_ = playing; }
 
-    int32_t handOverFrames = 0;
-    RpClump* bag = nullptr;  // owned while held
-    std::unique_ptr<PointChain> bagChain;
-    uint8_t tillDone = 0;
-    RwVec3 bagGlideOffset{};
-    RwVec3 bagGlideStart{};
-    float bagGlideTime = 0.0f;
-    float actionTimer = 0.0f;
-    float moodTimer = 30.0f;
-    uint8_t moodNoticeShown = 0;
-    uint8_t moodNoticeClosed = 0;
-    Customer* customer = nullptr;  // the one being served, not owned
-    int16_t product = -1;
-    int32_t duty = -1;  // -1 until placed
-    std::vector<std::unique_ptr<WorkerTask>> tasks;
-    std::vector<int32_t> stateList;  // states still to run, in order
-    uint8_t handingOver = 0;
-    float handOverTimer = 0.0f;
-    uint8_t cleaning = 0;
-    float cleanIdleTimer = 10.0f;
-    std::map<int32_t, int32_t> cleaningJobs;  // cell or facility type -> kind
-    int32_t cleanKind = 0;
-    int32_t taskValue = 0;
-    uint8_t taskStarted = 0;
-    uint8_t breakRequested = 0;
-    uint8_t onBreak = 0;
-    uint8_t calmRequested = 0;
-    uint8_t calming = 0;
-    float calmTimer = 0.0f;
-    uint8_t breakTimerStarted = 0;
-    std::string cookAnimation;
-    std::string cleanAnimation;
-    uint8_t walkingOut = 0;
-    uint8_t inMiniGame = 0;  // she plays the running mini-game
-    uint8_t chef = 0;
-    RpClump* mop = nullptr;     // owned
-    float lastIdleTime = 0.0f;  // real time
-    float idleInterval = 0.0f;
-    int32_t id = -1;  // the girl's or the staff member's table id
+    WorkerState State() const { return WorkerState(state); }
+    // Idle at the post with no customer: free to serve the next one.
+    bool FreeAtPost() const { return !customer_ && State() == WorkerState::IdleAtPost; }
+    WorkerState PreviousState() const { return WorkerState(previousState); }
+    WorkerDuty Duty() const { return duty_; }
+    bool ServesAtCounter() const { return duty_ != WorkerDuty::Upkeep && duty_ != WorkerDuty::Grill; }
+    // The girl's or the staff member's table id.
+    int32_t RecordId() const { return id_; }
+    // The customer being served, not owned; null when none.
+    Customer* ServedCustomer() const { return customer_; }
     // The customer the member is on her way to calm or help, not owned.
-    Actor* calmTarget = nullptr;
-    float spotWaitTimer = 0.0f;
-    float cleanWalkTimeout = 10.0f;
-    RwTex* modelTexture = nullptr;  // owned
-    std::vector<std::string> recentIdles;
+    Actor* CalmTarget() const { return calmTarget_; }
+    // The product ordered, -1 when none.
+    int16_t Product() const { return product_; }
+    const WorkerTaskQueue& Queue() const { return queue_; }
+    const CleaningJobs& Cleaning() const { return cleaning_; }
+    const WorkerBag& Bag() const { return bag_; }
+    bool HoldsMop() const { return mop_.Held(); }
+    const WorkerIdles& Idles() const { return idles_; }
+    const std::string& CookAnimation() const { return cookAnimation_; }
+    bool InMiniGame() const { return inMiniGame_; }
+    bool WalkingOut() const { return walkingOut_; }
+    bool HandingOver() const { return handingOver_; }
+    float HandOverTimeLeft() const { return handOverTimer_; }
+    // Frames of the hand-over so far; the bag is made on the second.
+    int32_t HandOverFrames() const { return handOverFrames_; }
+    float ActionTimeLeft() const { return actionTimer_; }
+    bool BreakRequested() const { return breakRequested_; }
+    bool BreakTimerStarted() const { return breakTimerStarted_; }
+    bool Calming() const { return calming_; }
+    float MoodTimeLeft() const { return moodTimer_; }
+    bool MoodNoticeShown() const { return moodNoticeShown_; }
+    bool MoodNoticeClosed() const { return moodNoticeClosed_; }
 
 protected:
+    friend class WorkerTestSeam;
+
+    void SetState(WorkerState next) { Actor::SetState(int32_t(next)); }
+    bool HasListedStates() const { return queue_.HasStates(); }
+    void ClearListedStates() { queue_.ClearStates(); }
+    bool HasTasks() const { return queue_.HasTasks(); }
     // The model into the world, or out of the one it is in.
     void PutModelInWorld(RpWorld* destination, bool add);
     void TakeOrder(int32_t productId);
@@ -208,13 +191,59 @@ protected:
     // after a floor job, state 42.
     bool CleanStep(float dt);
     void CleanRestStep(float dt);
+    // Every cleaning job and the listed states are given up.
+    void GiveUpCleaning();
+    bool CleanWalkPatienceRunsOut(float dt) { return cleaning_.WalkPatienceRunsOut(dt); }
+    bool HasCleaningJobs() const { return cleaning_.HasJobs(); }
     // Appends a walk to the queue: to target (moved to a free cell when it
     // starts), facing look, in that world, leading to the state.
-    bool QueueWalk(int32_t state, RpWorld* world, const RwVec3& target, const RwVec3& look,
+    bool QueueWalk(WorkerState state, RpWorld* world, const RwVec3& target, const RwVec3& look,
                    int32_t value = 0);
+    // The walks of an errand or an order queued, their starts watched: a
+    // start that failed leaves the rest of the queue alone.
+    void WatchQueuedWalks() { taskStarted_ = true; }
+    bool WalkQueued() const;
+    bool StartQueuedWalk();
+    // Idle at the spot the player sent the member to, for a while.
+    void WaitAtSpot();
     // The root renamed with "_c" and a child frame at its place named with
     // the roster number, by which the member's frames are found.
     void AddRosterFrame();
+    // The model texture, owned from here on.
+    void AdoptModelTexture(RwTex* texture) { modelTexture_ = texture; }
+    void ReleaseModelTexture();
+    Customer* CurrentCustomer() const { return customer_; }
+    void TakeCustomer(Customer* customer) { customer_ = customer; }
+    void DropCustomer() { customer_ = nullptr; }
+    bool HasCustomer() const { return customer_ != nullptr; }
+    void SetActionTime(float seconds) { actionTimer_ = seconds; }
+    // The action timer runs down; the overshoot below 0 is answered.
+    float RunDownActionTime(float dt);
+    void RestartHandOverCount() { handOverFrames_ = 0; }
+    int32_t Id() const { return id_; }
+    // The girls' errands (the break, the calming) and their walk-out.
+    bool CalmRequested() const { return calmRequested_; }
+    void TakeCalmRequest() { calmRequested_ = false; }
+    void StartCalming(float seconds);
+    // True once the calming animation's time is over.
+    bool CalmingOver(float dt);
+    void ForgetCalmTarget() { calmTarget_ = nullptr; }
+    void RestartCalmRequest() {
+        calmRequested_ = true;
+        calming_ = false;
+    }
+    void TakeBreakRequest() { breakRequested_ = false; }
+    void RestartBreakRequest() { breakRequested_ = true; }
+    bool OnBreak() const { return onBreak_; }
+    void SetOnBreak(bool on) { onBreak_ = on; }
+    void StartBreakTimer(float seconds);
+    void EndBreak() { onBreak_ = breakTimerStarted_ = false; }
+    void StartWalkingOut() { walkingOut_ = true; }
+    // The morale countdown: full again, the notices, the time running down.
+    void RefillMood(float seconds);
+    void NoteMoodNoticeShown() { moodNoticeShown_ = true; }
+    void NoteMoodNoticeClosed() { moodNoticeClosed_ = true; }
+    float RunDownMood(float dt) { return moodTimer_ -= dt; }
 
 private:
     // "zinnet" and the facility's name with its first letter raised.
@@ -223,12 +252,44 @@ private:
     void QueueFetch(const FacilityDef* facility);
     void QueueReturnToCounter();
     void StopBreak();
-    void AddCleaningJob(int32_t key, int32_t kind);
     bool FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
                             RpWorld** where) const;
-    void HangBagOnChain(float dt);
     void HandOverStep(float dt);
     void ApplianceUsed(float dirt);
     void GiveBag();
     void RingTill(float dt);
+    void TakeUpMop();
+
+    WorkerTaskQueue queue_;
+    WorkerBag bag_;
+    WorkerMop mop_;
+    CleaningJobs cleaning_;
+    WorkerIdles idles_;
+    int32_t handOverFrames_ = 0;
+    bool tillDone_ = false;
+    float actionTimer_ = 0.0f;
+    float moodTimer_ = 30.0f;
+    bool moodNoticeShown_ = false;
+    bool moodNoticeClosed_ = false;
+    Customer* customer_ = nullptr;  // the one being served, not owned
+    int16_t product_ = -1;
+    WorkerDuty duty_ = WorkerDuty::Unplaced;
+    bool handingOver_ = false;
+    float handOverTimer_ = 0.0f;
+    int32_t taskValue_ = 0;
+    bool taskStarted_ = false;
+    bool breakRequested_ = false;
+    bool onBreak_ = false;
+    bool calmRequested_ = false;
+    bool calming_ = false;
+    float calmTimer_ = 0.0f;
+    bool breakTimerStarted_ = false;
+    std::string cookAnimation_;
+    bool walkingOut_ = false;
+    bool inMiniGame_ = false;
+    bool chef_ = false;
+    int32_t id_ = -1;
+    Actor* calmTarget_ = nullptr;  // not owned
+    float spotWaitTimer_ = 0.0f;
+    RwTex* modelTexture_ = nullptr;  // owned
 };

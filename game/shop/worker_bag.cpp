@@ -1,7 +1,4 @@
-// What a worker holds in the hand: the take-out bag, made in the hand,
-// swinging on its chain, let go and gliding to the customer; and the mop.
-
-#include <memory>
+#include "game/shop/worker_bag.h"
 
 #include "engine/core/bounds.h"
 #include "engine/core/xform.h"
@@ -9,10 +6,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
-#include "game/shop/customer.h"
 #include "game/shop/shop_matrices.h"
-#include "game/shop/shop_scene.h"
-#include "game/shop/worker.h"
 
 namespace {
 
@@ -22,7 +16,6 @@ constexpr uint32_t kChainPasses = 15;
 constexpr RwVec3 kChainGravity{0.0f, -248.92f, 0.0f};
 constexpr float kBagDrop = 1.5f;
 constexpr float kGlideReach = 0.6f;
-constexpr int32_t kCustomerHand = 10;
 constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
 
 // Gives a child frame the world matrix, through its parent's inverse.
@@ -45,96 +38,73 @@ RwXformMatrix Oriented(const RwVec3& pos, const RwVec3& up, const RwVec3& at) {
     return m;
 }
 
-void Detach(RpClump* clump) {
-    if (clump && clump->xform && clump->xform->parent) RwXform_Detach(clump->xform);
-}
-
 }  // namespace
 
-void Worker::PrepareBag() {
-    RwXform* hand = GetHandBone();
-    if (bag || !hand || !scene || !scene->Assets().BagModel()) return;
-    bag = RpClump_Clone(scene->Assets().BagModel());
-    if (!bag || !bag->xform) {
-        DestroyClumpInWorld(bag);
+void WorkerBag::Prepare(RwXform* hand, RpClump* model, RpWorld* world) {
+    if (bag_ || !hand || !model) return;
+    bag_ = RpClump_Clone(model);
+    if (!bag_ || !bag_->xform) {
+        DestroyClumpInWorld(bag_);
         return;
     }
-    if (!bagChain) {
-        bagChain = std::make_unique<PointChain>();
-        bagChain->Create(kChainLinks, kChainSpacing, kChainGravity, kChainPasses);
+    if (!chain_) {
+        chain_ = std::make_unique<PointChain>();
+        chain_->Create(kChainLinks, kChainSpacing, kChainGravity, kChainPasses);
     }
     const RwVec3 handPos = RwXform_GetWorldMatrix(hand)->pos;
-    bagChain->Reset(handPos);
-    if (scene->World()) RpWorld_AddClump(scene->World(), bag);
-    RwXform_AddChild(hand, bag->xform);
-    PlaceInParent(bag->xform, Oriented(RwVec3_Sub(handPos, RwVec3_Scale(kUp, kBagDrop)), kUp,
-                                       RwVec3{1.0f, 0.0f, 0.0f}));
+    chain_->Reset(handPos);
+    if (world) RpWorld_AddClump(world, bag_);
+    RwXform_AddChild(hand, bag_->xform);
+    PlaceInParent(bag_->xform, Oriented(RwVec3_Sub(handPos, RwVec3_Scale(kUp, kBagDrop)), kUp,
+                                        RwVec3{1.0f, 0.0f, 0.0f}));
 }
 
-// In the hand the bag hangs along the chain swinging from it.
-void Worker::HangBagOnChain(float dt) {
-    if (!bag || !bag->xform || !bag->xform->parent || !bagChain) return;
-    const RwXformMatrix held = *RwXform_GetWorldMatrix(bag->xform);
-    bagChain->SetAnchor(held.pos);
-    bagChain->Update(dt);
-    const RwVec3 up = Normalised(RwVec3_Sub(held.pos, bagChain->GetPositions().back()), kUp);
-    PlaceInParent(bag->xform, Oriented(held.pos, up, held.at));
+bool WorkerBag::InHand() const { return bag_ && bag_->xform && bag_->xform->parent; }
+
+void WorkerBag::HangOnChain(float dt) {
+    if (!InHand() || !chain_) return;
+    const RwXformMatrix held = *RwXform_GetWorldMatrix(bag_->xform);
+    chain_->SetAnchor(held.pos);
+    chain_->Update(dt);
+    const RwVec3 up = Normalised(RwVec3_Sub(held.pos, chain_->GetPositions().back()), kUp);
+    PlaceInParent(bag_->xform, Oriented(held.pos, up, held.at));
 }
 
-void Worker::ReleaseBag() {
-    RwXform* hand = GetHandBone();
-    if (!bag || !bag->xform || !bag->xform->parent || !hand) return;
+void WorkerBag::Release(RwXform* hand, const RwVec3& reach, float glideTime) {
+    if (!InHand() || !hand) return;
     const RwVec3 handPos = RwXform_GetWorldMatrix(hand)->pos;
-    RwXform* customerHand = customer ? customer->GetBoneXform(kCustomerHand) : nullptr;
-    const RwVec3 reach = customerHand ? RwXform_GetWorldMatrix(customerHand)->pos : handPos;
-    bagGlideOffset = RwVec3_Scale(RwVec3_Sub(handPos, reach), kGlideReach);
-    bagGlideOffset.y = 0.0f;
-    bagGlideStart = handPos;
-    bagGlideTime = handOverTimer;
-    RwXformMatrix placed = *RwXform_GetWorldMatrix(bag->xform);
+    glideOffset_ = RwVec3_Scale(RwVec3_Sub(handPos, reach), kGlideReach);
+    glideOffset_.y = 0.0f;
+    glideStart_ = handPos;
+    glideTime_ = glideTime;
+    RwXformMatrix placed = *RwXform_GetWorldMatrix(bag_->xform);
     placed.pos = handPos;
-    RwXform_Detach(bag->xform);
-    RwXform_Transform(bag->xform, &placed, RW_COMBINE_REPLACE);
+    RwXform_Detach(bag_->xform);
+    RwXform_Transform(bag_->xform, &placed, RW_COMBINE_REPLACE);
 }
 
-// From the hand toward the customer, at the counter's height.
-void Worker::GlideBag(float dt) {
-    if (!bag || !bag->xform || bag->xform->parent) return;
-    const float length = GetAnimDuration("retrieveorder");
-    if (length > 0.0f) bagGlideTime -= 0.5f * dt / length;
-    if (handOverTimer <= 0.0f || bagGlideTime == 0.0f) return;
-    const float f = 1.0f - handOverTimer / bagGlideTime;
+void WorkerBag::Glide(float dt, float handOverLength, float handOverLeft, float counterHeight) {
+    if (!bag_ || !bag_->xform || bag_->xform->parent) return;
+    if (handOverLength > 0.0f) glideTime_ -= 0.5f * dt / handOverLength;
+    if (handOverLeft <= 0.0f || glideTime_ == 0.0f) return;
+    const float f = 1.0f - handOverLeft / glideTime_;
     if (f > 1.0f) return;
-    RwVec3 at = RwVec3_Sub(bagGlideStart, RwVec3_Scale(bagGlideOffset, f));
+    RwVec3 at = RwVec3_Sub(glideStart_, RwVec3_Scale(glideOffset_, f));
     RwBounds3 box{};
-    GetClumpWorldBox(bag, &box);
-    const float counter =
-        servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos.y : bagGlideStart.y;
-    at.y = counter + (box.maximum.y - box.minimum.y);
+    GetClumpWorldBox(bag_, &box);
+    at.y = counterHeight + (box.maximum.y - box.minimum.y);
     RwXformMatrix moved{};
     MatrixTranslation(&moved, &at);
-    RwXform_Transform(bag->xform, &moved, RW_COMBINE_REPLACE);
+    RwXform_Transform(bag_->xform, &moved, RW_COMBINE_REPLACE);
 }
 
-void Worker::RemoveBag() {
-    Detach(bag);
-    DestroyClumpInWorld(bag);
+void WorkerBag::Remove() {
+    DetachClumpFromParent(bag_);
+    DestroyClumpInWorld(bag_);
 }
 
-void Worker::RemoveMop() {
-    Detach(mop);
-    DestroyClumpInWorld(mop);
-}
-
-// Held upright in the hand: the hand's frame turned a quarter back about x.
-void Worker::AlignMop() {
-    RwXform* hand = GetHandBone();
-    if (!mop || !mop->xform || !hand) return;
-    if (mop->xform->parent != hand) {
-        Detach(mop);
-        RwXform_AddChild(hand, mop->xform);
-    }
-    RwXformMatrix turn{};
-    MatrixRotationX(&turn, -kHalfPi);
-    RwXform_Transform(mop->xform, &turn, RW_COMBINE_REPLACE);
+RpClump* WorkerBag::TakeOut() {
+    RpClump* out = bag_;
+    bag_ = nullptr;
+    return out;
 }

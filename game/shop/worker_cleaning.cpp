@@ -15,14 +15,13 @@ constexpr char kFloorClean[] = "clean03";
 constexpr char kFloorCleanFallback[] = "clean";
 constexpr char kApplianceClean[] = "cleanappliance";
 constexpr char kCleanRest[] = "cleanidle";
-constexpr float kCleanIdleTime = 10.0f;
 constexpr float kRestBlend = 0.5f;
 
 // The mess record of the cell, else the trash lying there.
 bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
     if (scene.FindMessMatrix(cell, out)) return true;
-    const auto trash = scene.trashObjects.find(cell);
-    if (trash == scene.trashObjects.end() || !trash->second.clump || !trash->second.clump->xform)
+    const auto trash = scene.Mess().Trash().find(cell);
+    if (trash == scene.Mess().Trash().end() || !trash->second.clump || !trash->second.clump->xform)
         return false;
     *out = *RwXform_GetWorldMatrix(trash->second.clump->xform);
     return true;
@@ -31,21 +30,20 @@ bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
 }  // namespace
 
 void Worker::CleanNextJob() {
-    if (cleaning || cleaningJobs.empty() || !scene) return;
-    const auto job = cleaningJobs.begin();
-    const int32_t key = job->first;
-    const int32_t kind = job->second;
-    cleaningJobs.erase(job);
+    if (cleaning_.Running() || !scene) return;
+    int32_t key = 0;
+    int32_t kind = 0;
+    if (!cleaning_.TakeFirst(&key, &kind)) return;
     RwXformMatrix target{};
     RwVec3 look{};
     RpWorld* where = scene->World();
+    const char* animation = kApplianceClean;
     if (kind == kCleanAppliance) {
         if (!FindApplianceStand(key, &target, &look, &where)) return;
-        cleanAnimation = kApplianceClean;
     } else {
         if (!FindFloorMess(*scene, key, &target)) return;
         look = target.pos;
-        cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
+        animation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
     WalkGrid* cleanGrid =
         where == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
@@ -53,12 +51,11 @@ void Worker::CleanNextJob() {
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
         spot = free;
-    if (!QueueWalk(kStateClean, where, spot, look, key + 1)) return;
-    cleanKind = kind;
-    taskValue = 0;
-    PushState(kStateWalkTask);
-    PushState(kStateClean);
-    cleaning = 1;
+    if (!QueueWalk(WorkerState::Clean, where, spot, look, key + 1)) return;
+    cleaning_.Start(kind, animation);
+    taskValue_ = 0;
+    PushState(WorkerState::WalkTask);
+    PushState(WorkerState::Clean);
     StartNextTask();
 }
 
@@ -68,9 +65,10 @@ void Worker::CleanNextJob() {
 bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
                                 RpWorld** where) const {
     if (scene->IsApplianceInKitchen(type)) {
-        const auto spot = scene->kitchenStaffSpots.find(type);
-        const auto own = scene->kitchenApplianceSpots.find(type);
-        if (spot == scene->kitchenStaffSpots.end() || own == scene->kitchenApplianceSpots.end())
+        const auto spot = scene->Grids().KitchenStaffSpots().find(type);
+        const auto own = scene->Appliances().KitchenSpots().find(type);
+        if (spot == scene->Grids().KitchenStaffSpots().end() ||
+            own == scene->Appliances().KitchenSpots().end())
             return false;
         *stand = spot->second;
         *look = own->second.pos;
@@ -89,7 +87,7 @@ bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look
 
 void Worker::LearnMessCells() {
     if (!scene) return;
-    for (const auto& mess : scene->messDecals) {
+    for (const auto& mess : scene->Mess().Decals()) {
         // Negative keys are the UFO's scorch marks, not cells.
         if (mess.first < 0) continue;
         const ActorMessage learned = ActorMessage::Number(MsgFloorMess, mess.first);
@@ -100,23 +98,27 @@ void Worker::LearnMessCells() {
 // After a floor job the member rests; after an appliance job the next
 // update sees no job running and walks back to the post.
 bool Worker::CleanStep(float dt) {
-    if (!cleaning) {
+    if (!cleaning_.Running()) {
         ReturnToPost();
         return false;
     }
-    if (!PlayAction(cleanAnimation.c_str(), dt, false)) return false;
-    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind, this);
-    taskValue = 0;
-    cleaning = 0;
-    if (cleanKind == kCleanFloor) {
+    if (!PlayAction(cleaning_.Animation().c_str(), dt, false)) return false;
+    if (taskValue_ > 0 && scene) scene->CleaningDone(taskValue_ - 1, cleaning_.Kind(), this);
+    taskValue_ = 0;
+    cleaning_.Finish();
+    if (cleaning_.Kind() == kCleanFloor) {
         PlayBlended(kCleanRest, kRestBlend, true);
-        SetState(kStateCleanRest);
-        cleanIdleTimer = kCleanIdleTime;
+        SetState(WorkerState::CleanRest);
+        cleaning_.StartRest();
     }
     return true;
 }
 
 void Worker::CleanRestStep(float dt) {
-    cleanIdleTimer -= dt;
-    if (cleanIdleTimer <= 0.0f) ReturnToPost();
+    if (cleaning_.RestOver(dt)) ReturnToPost();
+}
+
+void Worker::GiveUpCleaning() {
+    cleaning_.GiveUp();
+    queue_.ClearStates();
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr float kFacingReach = 50.0f;
 
 // The station's animation; other types keep the one before.
-const char* CookAnimation(int32_t type, bool chef) {
+const char* CookingAnimation(int32_t type, bool chef) {
     switch (type) {
         case 3:
         case 15:
@@ -55,7 +55,7 @@ bool FirstMaterialNamed(RpClump* clump, const char* part) {
 void Worker::ChooseCookingStation() {
     if (!scene) return;
     ShopScene::CookingStation station;
-    if (!scene->ChooseCookingStation(chef && FirstMaterialNamed(clump, "chef2"), &station)) return;
+    if (!scene->ChooseCookingStation(chef_ && FirstMaterialNamed(clump, "chef2"), &station)) return;
     RwVec3 spot{};
     if (!scene->FindFreeSpotNear(this, &station.standPoint, &spot, true, nullptr, 0, nullptr,
                                  false))
@@ -68,8 +68,8 @@ void Worker::ChooseCookingStation() {
     }
     const RwVec3 look = RwVec3_Add(station.standPoint, RwVec3_Scale(station.facing, kFacingReach));
     WalkTo(&spot, &look, nullptr);
-    previousState = kStateCookChoose;
-    state = kStateWalkTask;
-    PushState(kStateCook);
-    if (const char* name = CookAnimation(station.facilityType, chef != 0)) cookAnimation = name;
+    // Chosen in state 47, which stays the one left.
+    SetState(WorkerState::WalkTask);
+    PushState(WorkerState::Cook);
+    if (const char* name = CookingAnimation(station.facilityType, chef_)) cookAnimation_ = name;
 }

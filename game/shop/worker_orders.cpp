@@ -1,8 +1,6 @@
 // A worker taking an order: the refusal, or the states and walks of taking,
 // fetching, bringing back and handing over; and where an order is fetched.
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "engine/world/random.h"
@@ -41,23 +39,23 @@ bool Worker::MayMake(int32_t productId, const FacilityDef** facility) const {
 }
 
 void Worker::TakeOrder(int32_t productId) {
-    product = int16_t(productId);
+    product_ = int16_t(productId);
     const FacilityDef* facility = nullptr;
     if (!MayMake(productId, &facility)) {
-        product = -1;
-        actionTimer = GetAnimDuration("na");
+        product_ = -1;
+        actionTimer_ = GetAnimDuration("na");
         PlayNamedAnimation("na", 0);
-        PushState(kStateRefuse);
+        PushState(WorkerState::Refuse);
         return;
     }
-    PushState(kStateOrder);
-    tillDone = (RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0) ? 0 : 1;
+    PushState(WorkerState::Order);
+    tillDone_ = !(RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0);
     ClearTasks();
-    PushState(kStateServe);
+    PushState(WorkerState::Serve);
     QueueFetch(facility);
     QueueReturnToCounter();
-    handingOver = 0;
-    taskStarted = 1;
+    handingOver_ = false;
+    taskStarted_ = true;
 }
 
 void Worker::QueueFetch(const FacilityDef* facility) {
@@ -71,11 +69,11 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     if (scene->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
     RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->KitchenWorld() : scene->World();
-    if (!QueueWalk(kStateServe, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
+    if (!QueueWalk(WorkerState::Serve, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
     if (scene->GetShop() && type >= 0 && type < kShopSlots)
         scene->GetShop()->slotState[size_t(type)] = SlotState::InUse;
-    PushState(kStateWalkTask);
-    PushState(kStateServe);
+    PushState(WorkerState::WalkTask);
+    PushState(WorkerState::Serve);
 }
 
 void Worker::QueueReturnToCounter() {
@@ -87,9 +85,9 @@ void Worker::QueueReturnToCounter() {
     if (scene->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
         target = free;
     const RwVec3 look{servePoint->frame.pos.x, target.y, servePoint->frame.pos.z};
-    if (!QueueWalk(kStateServe, scene->World(), target, look, -1)) return;
-    PushState(kStateWalkTask);
-    PushState(kStateServe);
+    if (!QueueWalk(WorkerState::Serve, scene->World(), target, look, -1)) return;
+    PushState(WorkerState::WalkTask);
+    PushState(WorkerState::Serve);
 }
 
 int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
@@ -104,10 +102,10 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
             return 2;
         }
         // The kitchen maps hold the spots of installed appliances.
-        const auto spot = scene->kitchenStaffSpots.find(facilityType);
-        const auto appliance = scene->kitchenApplianceSpots.find(facilityType);
-        if (spot == scene->kitchenStaffSpots.end() ||
-            appliance == scene->kitchenApplianceSpots.end())
+        const auto spot = scene->Grids().KitchenStaffSpots().find(facilityType);
+        const auto appliance = scene->Appliances().KitchenSpots().find(facilityType);
+        if (spot == scene->Grids().KitchenStaffSpots().end() ||
+            appliance == scene->Appliances().KitchenSpots().end())
             return 0;
         *standAt = spot->second;
         *lookAtOut = appliance->second;

@@ -35,15 +35,14 @@ constexpr float kOverchargedMood = -90.0f;
 // Handing over runs with the walk that started it; the next walk starts
 // when it ends, and with no walk left the till follows.
 void Worker::ServeStep(float dt) {
-    if (handingOver) {
+    if (handingOver_) {
         HandOverStep(dt);
         return;
     }
-    if (!tasks.empty() && taskStarted) {
-        taskStarted = StartNextTask() ? 1 : 0;
-        if (taskStarted) {
-            handingOver = 1;
-            handOverTimer = GetAnimDuration(kHandOver);
+    if (WalkQueued()) {
+        if (StartQueuedWalk()) {
+            handingOver_ = true;
+            handOverTimer_ = GetAnimDuration(kHandOver);
         }
         return;
     }
@@ -56,29 +55,29 @@ void Worker::HandOverStep(float dt) {
     // once a hand-over all the same.
     if (PlayingName() != kHandOver) {
         PlayNamedAnimation(kHandOver, 0);
-        if (taskValue >= 0) ApplianceUsed(rules.dirtPerHandOver);
-        taskValue = -1;
+        if (taskValue_ >= 0) ApplianceUsed(rules.dirtPerHandOver);
+        taskValue_ = -1;
     }
-    if (++handOverFrames == kBagFrame && customer && !customer->chair && !customer->bag &&
-        !customer->IsCarryingFood()) {
+    if (++handOverFrames_ == kBagFrame && customer_ && !customer_->chair && !customer_->bag &&
+        !customer_->IsCarryingFood()) {
         PrepareBag();
     }
-    handOverTimer -= dt;
-    if (bag && bag->xform && bag->xform->parent) {
-        if (handOverTimer < 0.5f * GetAnimDuration(kHandOver)) ReleaseBag();
+    handOverTimer_ -= dt;
+    if (bag_.InHand()) {
+        if (handOverTimer_ < 0.5f * GetAnimDuration(kHandOver)) ReleaseBag();
     } else {
         GlideBag(dt);
     }
-    if (handOverTimer > 0.0f) return;
-    handingOver = 0;
-    if (rules.carryHandOverOvershoot && handOverTimer < 0.0f) AddCarriedTime(-handOverTimer);
+    if (handOverTimer_ > 0.0f) return;
+    handingOver_ = false;
+    if (rules.carryHandOverOvershoot && handOverTimer_ < 0.0f) AddCarriedTime(-handOverTimer_);
     GiveBag();
 }
 
 // The appliance's sound where it stands, its dirt and wear; worn out it
 // breaks, else it is free again.
 void Worker::ApplianceUsed(float dirt) {
-    const int32_t type = taskValue;
+    const int32_t type = taskValue_;
     Shop* shop = scene ? scene->GetShop() : nullptr;
     const FacilityDef* facility = FindFacilityByType(type);
     if (!shop || !facility || type < 0 || type >= kShopSlots) return;
@@ -101,9 +100,8 @@ void Worker::ApplianceUsed(float dirt) {
 }
 
 void Worker::GiveBag() {
-    if (!bag || !customer) return;
-    customer->SetBag(bag);
-    bag = nullptr;
+    if (!bag_.Exists() || !customer_) return;
+    customer_->SetBag(bag_.TakeOut());
 }
 
 bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* company) {
@@ -114,9 +112,9 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
         return true;
     }
     if (company) company->AddCash(half);
-    if (customer) {
-        if (customer->visitProfile) customer->visitProfile->ChangeMood(kOverchargedMood);
-        customer->overcharged = 1;
+    if (customer_) {
+        if (customer_->visitProfile) customer_->visitProfile->ChangeMood(kOverchargedMood);
+        customer_->overcharged = 1;
     }
     return true;
 }
@@ -124,15 +122,16 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
 // The sale is booked in full whatever the change counted; the customer gets
 // the score, and from a member who counts change the time she has left.
 void Worker::RingTill(float dt) {
-    if (!tillDone && !PlayAction(kTill, dt, false)) return;
-    tillDone = 1;
+    if (!tillDone_ && !PlayAction(kTill, dt, false)) return;
+    tillDone_ = true;
     Shop* shop = scene ? scene->GetShop() : nullptr;
-    const ProductDef* def = GetProductDef(product);
+    const ProductDef* def = GetProductDef(product_);
     if (shop && def) {
         const ServingRules rules = GetServingRules();
-        shop->MakeProduct(product);
-        const bool fixed = customer && customer->visitProfile && customer->visitProfile->fixedPrice;
-        const int32_t amount = fixed ? kFixedPrice : shop->GetProductPrice(product);
+        shop->MakeProduct(product_);
+        const bool fixed =
+            customer_ && customer_->visitProfile && customer_->visitProfile->fixedPrice;
+        const int32_t amount = fixed ? kFixedPrice : shop->GetProductPrice(product_);
         Company* company = GetGame().company.get();
         if (company) company->AddCash(amount);
         if (rules.countsChange)
@@ -142,11 +141,11 @@ void Worker::RingTill(float dt) {
             servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos : position;
         GetGameServices().timeMenuAddMoneyPopup(amount, &at);
         const int32_t score = shop->RollServiceScore(def->GetRequiredFacility(0), rules.skill);
-        if (customer) {
+        if (customer_) {
             const ActorMessage served = ActorMessage::Number(MsgOrderServed, score);
-            customer->OnMessage(&served);
-            if (rules.countsChange && carriedTime > 0.0f) customer->SetExtraTime(carriedTime);
-            customer->giveAways = TakeGiveAways(company);
+            customer_->OnMessage(&served);
+            if (rules.countsChange && carriedTime > 0.0f) customer_->SetExtraTime(carriedTime);
+            customer_->giveAways = TakeGiveAways(company);
         }
     }
     NextState();

@@ -1,62 +1,58 @@
 // A worker's walks: the queue of tasks, the way back to the post and the
 // player's "go there".
 
-#include <memory>
-#include <new>
-
-#include "engine/world/clump.h"
-#include "engine/world/world_membership.h"
-#include "framework/scene/scene_clumps.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
 
 namespace {
 
-constexpr float kCleanWalkTimeout = 10.0f;
 constexpr char kUpkeepLocator[] = "upkeep";
+constexpr float kSpotWait = 10.0f;
 
 }  // namespace
 
+// A floor job's walk is made with the mop in the hand.
+void Worker::TakeUpMop() {
+    if (!scene || mop_.Held() || cleaning_.Kind() == kCleanAppliance) return;
+    if (mop_.TakeUp(GetHandBone(), scene->Assets().MopModel(), GetWorld()))
+        SetWalkAnimation("walkmop");
+}
+
 bool Worker::StartNextTask() {
-    if (tasks.empty() || !scene) return false;
-    const WorkerTask& task = *tasks.front();
+    if (!queue_.HasTasks() || !scene) return false;
+    const WorkerTask& task = queue_.FirstTask();
     NextState();
-    const RwVec3* look = &task.frame.at;
-    if (PeekState() == kStateClean && !mop && cleanKind != kCleanAppliance &&
-        scene->Assets().MopModel()) {
-        RwXform* hand = GetHandBone();
-        mop = hand ? RpClump_Clone(scene->Assets().MopModel()) : nullptr;
-        if (mop && mop->xform) {
-            RwXform_AddChild(hand, mop->xform);
-            if (RpWorld* world = GetWorld()) RpWorld_AddClump(world, mop);
-            AlignMop();
-            SetWalkAnimation("walkmop");
-        } else {
-            DestroyClumpInWorld(mop);
-        }
-    }
-    if (mop) look = nullptr;
+    const RwVec3* look = &task.Frame().at;
+    if (PeekState() == WorkerState::Clean && scene->Assets().MopModel()) TakeUpMop();
+    if (mop_.Held()) look = nullptr;
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
-    if (task.world && task.world != GetWorld())
-        searchGrid = task.world == scene->KitchenWorld() ? &scene->Grids().Kitchen()
-                                                         : &scene->Grids().Floor();
-    RwVec3 target = task.frame.pos;
+    if (task.World() && task.World() != GetWorld())
+        searchGrid = task.World() == scene->KitchenWorld() ? &scene->Grids().Kitchen()
+                                                           : &scene->Grids().Floor();
+    RwVec3 target = task.Frame().pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
         target = free;
     RwVec3 door{};
-    if (GetWorld() == scene->World() && scene->DoorSeparates(position, target) &&
+    if (GetWorld() == scene->World() && scene->Doors().Separate(position, target) &&
         scene->GetFirstDoorPoint(&door)) {
-        WalkRoute({door, target}, look, task.world);
+        WalkRoute({door, target}, look, task.World());
     } else {
-        WalkTo(&target, look, task.world);
+        WalkTo(&target, look, task.World());
     }
-    cleanWalkTimeout = kCleanWalkTimeout;
-    taskValue = task.value;
-    tasks.erase(tasks.begin());
+    cleaning_.RestartWalkPatience();
+    taskValue_ = task.Value();
+    queue_.DropFirstTask();
     return true;
+}
+
+bool Worker::WalkQueued() const { return queue_.HasTasks() && taskStarted_; }
+
+bool Worker::StartQueuedWalk() {
+    taskStarted_ = StartNextTask();
+    return taskStarted_;
 }
 
 // At the serve point facing the counter's queue, else at the kitchen's
@@ -67,34 +63,25 @@ bool Worker::ReturnToPost() {
     if (servePoint) {
         RwVec3 look = servePoint->frame.pos;
         look.y = servePoint->servePos.y;
-        queued = QueueWalk(kStateIdleAtPost, scene->World(), servePoint->servePos, look);
+        queued = QueueWalk(WorkerState::IdleAtPost, scene->World(), servePoint->servePos, look);
     } else if (RwXformMatrix post{}; scene->CopyKitchenLocator(kUpkeepLocator, &post)) {
-        queued = QueueWalk(kStateIdleAtPost, scene->KitchenWorld(), post.pos,
+        queued = QueueWalk(WorkerState::IdleAtPost, scene->KitchenWorld(), post.pos,
                            RwVec3_Add(post.pos, post.at));
     }
     if (!queued) return false;
-    PushState(kStateWalkTask);
+    PushState(WorkerState::WalkTask);
     return StartNextTask();
 }
 
-bool Worker::QueueWalk(int32_t nextState, RpWorld* world, const RwVec3& target, const RwVec3& look,
-                       int32_t value) {
-    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
-    if (!task) return false;
-    task->world = world;
-    task->frame = RwXformMatrix_Identity();
-    task->frame.pos = target;
-    task->frame.at = look;
-    task->state = nextState;
-    task->value = value;
-    tasks.push_back(std::move(task));
-    return true;
+bool Worker::QueueWalk(WorkerState nextState, RpWorld* world, const RwVec3& target,
+                       const RwVec3& look, int32_t value) {
+    return queue_.QueueWalk(nextState, world, target, look, value);
 }
 
 bool Worker::SendToSpot(const RwVec3* target) {
-    if (customer) {
-        customer->previousState = customer->state;
-        customer->state = kCustomerLeave;
+    if (customer_) {
+        customer_->previousState = customer_->state;
+        customer_->state = kCustomerLeave;
     }
     RwVec3 spot{};
     if (!scene || !target ||
@@ -103,13 +90,17 @@ bool Worker::SendToSpot(const RwVec3* target) {
         return false;
     StopAll();
     WalkTo(&spot, nullptr, nullptr);
-    SetState(kStateToSpot);
+    SetState(WorkerState::ToSpot);
     return true;
+}
+
+void Worker::WaitAtSpot() {
+    ChooseIdle();
+    SetState(WorkerState::AtSpot);
+    spotWaitTimer_ = kSpotWait;
 }
 
 void Worker::MoveToWorld(RpWorld* destination) {
     Actor::MoveToWorld(destination);
-    if (!mop) return;
-    if (RpWorld* current = RpClump_GetWorld(mop)) RpWorld_RemoveClump(current, mop);
-    if (destination) RpWorld_AddClump(destination, mop);
+    mop_.MoveToWorld(destination);
 }

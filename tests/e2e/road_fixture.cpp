@@ -91,7 +91,8 @@ void RoadTest::OpenTheMenu(const std::string& why) {
     player.Click(RadialButton("options"))
         .Step(
             "the in-game menu " + why,
-            [] { return MenuInState(InGameMenu::kIndex) && GetApplication()->menuOpen; }, kSoon);
+            [] { return MenuInState(InGameMenu::MenuState::Index) && GetApplication()->menuOpen; },
+            kSoon);
 }
 
 }  // namespace road

@@ -21,11 +21,11 @@
 #include "framework/ui/text_button.h"
 #include "game/city/city_game.h"
 #include "game/minigames/chopper_game.h"
+#include "game/minigames/dice_gamble.h"
+#include "game/minigames/dice_gamble_die.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_screen.h"
 #include "game/minigames/patron_pounding.h"
-#include "game/minigames/zedeza_dice.h"
-#include "game/minigames/zedeza_duzuva.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -35,6 +35,7 @@
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/in_game_menu.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
@@ -43,9 +44,9 @@
 #include "game/shop/shop_ufo.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/worker.h"
-#include "game/shop/zinnet.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/support/projected_pixel.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace road {
 
@@ -106,7 +107,7 @@ MiniGameScreen* Host() { return dynamic_cast<MiniGameScreen*>(FindMiniGameHost()
 bool IntroOf(int type) {
     const MiniGameScreen* host = Host();
     return Mode() == GameMode::MiniGame && host && host->Type() == type && host->Game() &&
-           host->Game()->box.active;
+           host->Game()->Box().active;
 }
 
 ShopView* CurrentView() {
@@ -118,7 +119,7 @@ Zinnet* OnStaff(int32_t girl) {
     ShopView* scene = CurrentView();
     if (!scene) return nullptr;
     for (Zinnet* member : scene->Staff().Girls())
-        if (member->girl && member->girl->id == girl) return member;
+        if (member->Record() && member->Record()->id == girl) return member;
     return nullptr;
 }
 
@@ -136,7 +137,8 @@ ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
 // Where the shop's camera shows a point; (-1, -1) off the window.
 ScriptPoint OnScreen(const RwVec3& point) {
     const ShopView* view = CurrentView();
-    const test::FramePixel at = test::ProjectedPixel(view ? view->currentCamera : nullptr, point);
+    const test::FramePixel at =
+        test::ProjectedPixel(view ? view->Cameras().Current() : nullptr, point);
     return {at.x, at.y};
 }
 
@@ -150,9 +152,9 @@ ScriptPoint OnScreen(const Actor* character) {
 // (-1, -1) before.
 ScriptPoint UfoOnScreen() {
     const ShopView* view = CurrentView();
-    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
+    if (!view || view->Ufo().VisitProgress() < 1.0f || !view->Ufo().Clump()) return {-1, -1};
     RwSphere sphere{};
-    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    GetClumpWorldSphere(view->Ufo().Clump(), &sphere);
     return OnScreen(sphere.centre);
 }
 
@@ -179,8 +181,9 @@ PatronPounding* Pounding() {
 // Her fist free for the next jab.
 bool JabReady() {
     const PatronPounding* game = Pounding();
-    return game && game->state == PatronPounding::kFight &&
-           game->staff->move != Fighter::kLeftJab && game->staff->move != Fighter::kRightJab;
+    return game && game->state == PatronPounding::State::kFight &&
+           game->staff->move != Fighter::Move::kLeftJab &&
+           game->staff->move != Fighter::Move::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -197,9 +200,9 @@ ScriptPoint ChopperChoice() {
 ScriptPoint ContinueButton() {
     const MiniGameScreen* host = Host();
     const MiniGameFrame* game = host ? host->Game() : nullptr;
-    if (!game || !game->howTo || !game->continueButton || !game->continueButton->visible)
+    if (!game || !game->HowTo() || !game->ContinueButton() || !game->ContinueButton()->visible)
         return {-1, -1};
-    return MiddleOf(game->howTo, game->continueButton);
+    return MiddleOf(game->HowTo(), game->ContinueButton());
 }
 
 ::GeezerGamble* Gamble() {
@@ -220,16 +223,16 @@ ScriptPoint GambleChoice() {
 }
 
 // The gamble past its how-to, in that play state.
-bool InPlay(int32_t state) {
+bool InPlay(::GeezerGamble::PlayState state) {
     const ::GeezerGamble* game = Gamble();
     return game && game->thrower && game->playState == state;
 }
 
 // A bet asked with the die in her hand again, ready to be shaken.
 bool DieInHand() {
-    if (!InPlay(::GeezerGamble::kBet) || !Gamble()->box.active) return false;
+    if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->Box().active) return false;
     const DiceThrower& thrower = *Gamble()->thrower;
-    return thrower.state == DiceThrower::kReady && thrower.throwTime == 0.0f;
+    return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
 }
 
 constexpr int kPlaying = 3;
@@ -309,7 +312,7 @@ void RoadTest::PoundAPatron() {
             "the fight's cut-scene", [] { return Mode() == GameMode::MiniGame && Pounding(); },
             kSoon)
         .Then([] {
-            EXPECT_FALSE(Pounding()->box.active);
+            EXPECT_FALSE(Pounding()->Box().active);
             EXPECT_EQ(Session().speedSetting, 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
         })
@@ -367,12 +370,13 @@ void RoadTest::ChopperOverTheCity() {
             "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
         .Click(ContinueButton)
         .Step(
-            "the flight", [] { return Chopper()->playState == ChopperGame::kFlying; }, kSoon)
+            "the flight", [] { return Chopper()->playState == ChopperGame::PlayState::kFlying; },
+            kSoon)
         .Step(
             "the minute is up: the result",
             [] {
-                return Chopper()->playState == ChopperGame::kAwaitResultBox &&
-                       Chopper()->box.active;
+                return Chopper()->playState == ChopperGame::PlayState::kAwaitResultBox &&
+                       Chopper()->Box().active;
             },
             kChopperMinute)
         .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
@@ -422,15 +426,17 @@ void RoadTest::GeezerGamble() {
             .Key(SDL_SCANCODE_RETURN)
             .Step(
                 which + ": the bet on odd",
-                [] { return InPlay(::GeezerGamble::kBet) && !Gamble()->box.active; }, kSoon)
+                [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->Box().active; },
+                kSoon)
             .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
             .Button(SDL_BUTTON_LEFT, true)
             .Button(SDL_BUTTON_LEFT, false)
             .Step(
                 which + ": its verdict",
                 [throwNumber] {
-                    return (InPlay(::GeezerGamble::kBet) || InPlay(::GeezerGamble::kPayment)) &&
-                           Gamble()->box.active && Gamble()->thrower->throwCount == throwNumber;
+                    return (InPlay(::GeezerGamble::PlayState::kBet) ||
+                            InPlay(::GeezerGamble::PlayState::kPayment)) &&
+                           Gamble()->Box().active && Gamble()->thrower->throwCount == throwNumber;
                 },
                 kThrow)
             .Then([] {
@@ -440,7 +446,8 @@ void RoadTest::GeezerGamble() {
     }
     player
         .Step(
-            "the settlement", [] { return InPlay(::GeezerGamble::kSettlement); }, kVerdictShown)
+            "the settlement", [] { return InPlay(::GeezerGamble::PlayState::kSettlement); },
+            kVerdictShown)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back in the shop after the gamble",
@@ -453,7 +460,7 @@ void RoadTest::GeezerGamble() {
         // Her walk back from the table; nothing minds her mood on the way.
         .Step(
             "she is back at her post",
-            [this] { return OnStaff(girl) && OnStaff(girl)->state != Worker::kStateWalkTask; },
+            [this] { return OnStaff(girl) && OnStaff(girl)->State() != WorkerState::WalkTask; },
             kBackToPost);
 }
 
@@ -466,18 +473,18 @@ void RoadTest::WalkOut() {
             GetGirlDef(girl)->SetMorale(0.0f);
         })
         .Step(
-            "her notice", [this] { return OnStaff(girl)->noticeBox.active; }, kSoon)
+            "her notice", [this] { return OnStaff(girl)->Notice().active; }, kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
-            "her notice ticked", [this] { return OnStaff(girl)->moodNoticeClosed != 0; }, kSoon)
+            "her notice ticked", [this] { return OnStaff(girl)->MoodNoticeClosed() != 0; }, kSoon)
         // Her half a minute's grace, cut short.
-        .Then([this] { OnStaff(girl)->moodTimer = kGrace; })
+        .Then([this] { WorkerTestSeam::CountdownUnderWay(*OnStaff(girl), kGrace); })
         .Then([this] { NoteBeforeGame(); })
         .Step(
             "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },
             kMoodRunsOut)
         .Then([this] {
-            EXPECT_EQ(Host()->Game()->box.buttonSet, 1);
+            EXPECT_EQ(Host()->Game()->Box().buttonSet, 1);
             EXPECT_EQ(Session().speedSetting, 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
             EXPECT_NE(MusicState(), kPlaying);

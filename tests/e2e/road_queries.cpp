@@ -46,7 +46,7 @@
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/support/script_player.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/radial_menu_data.h"
@@ -100,10 +100,10 @@ ScriptPlayer::PointSource At(int32_t x, int32_t y) {
 SiteOnScreen FreeSiteOnScreen() {
     constexpr int32_t kInside = 100;
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
-    if (!city || !city->camera) return {};
-    const RwPlane& ground = city->districts.groundPlane;
+    if (!city || !city->Camera()) return {};
+    const RwPlane& ground = city->Districts().groundPlane;
     if (ground.normal.y == 0.0f) return {};
-    for (const auto& [site, entry] : city->districts.ownStores) {
+    for (const auto& [site, entry] : city->Districts().ownStores) {
         const ShopSite* s = SiteAt(site);
         if (!s || s->shop || !entry.model) continue;
         RwSphere sphere{};
@@ -112,7 +112,7 @@ SiteOnScreen FreeSiteOnScreen() {
         foot.y = -(ground.normal.x * foot.x + ground.normal.z * foot.z + ground.distance) /
                  ground.normal.y;
         RwVec3 screen{};
-        ProjectToRaster(&screen, &foot, 1, city->camera, nullptr);
+        ProjectToRaster(&screen, &foot, 1, city->Camera(), nullptr);
         const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
         if (screen.z > 0.0f && at.x >= kInside && at.x < 800 - kInside && at.y >= kInside &&
             at.y < 600 - kInside)
@@ -140,7 +140,8 @@ int OrganiserPage() {
 ScreenBox ButtonBox(const MenuPage* page, const char* animation, const std::string& label) {
     const MkdataAnmButton* button =
         page && animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
-    if (!button || page->anchorMode != button->anchorMode) return {};
+    if (!button || page->anchorMode != static_cast<MenuPage::AnchorMode>(button->anchorMode))
+        return {};
     const PageRect& placed = page->pageRect;
     const float sx = (placed.right - placed.left) / button->pageWidth;
     const float sy = (placed.bottom - placed.top) / button->pageHeight;
@@ -184,7 +185,7 @@ ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, i
     };
 }
 
-bool MenuInState(int state) {
+bool MenuInState(InGameMenu::MenuState state) {
     const InGameMenu* menu = FindInGameMenu();
     return menu && menu->State() == state && menu->visible;
 }
@@ -325,7 +326,7 @@ bool MiniGameBoxShows(const std::u16string& text) {
     const PopupQueue* queue = PopupQueue::Current();
     const MiniGameFrame* game = host ? host->Game() : nullptr;
     const PopupBox* box = queue ? queue->First() : nullptr;
-    if (!game || box != &game->box || !box->active || !box->textList) return false;
+    if (!game || box != &game->Box() || !box->active || !box->textList) return false;
     std::u16string shown;
     for (const std::u16string& row : box->textList->rows) shown += row;
     return Compact(shown) == Compact(text);

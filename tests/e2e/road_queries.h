@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "game/screens/in_game_menu.h"
 #include "tests/support/script_player.h"
 
 class ContextMenu;
@@ -66,7 +67,7 @@ ScriptPlayer::PointSource TimeButton(std::string label);
 // The middle of an in-game menu button, placed in its centred panel.
 ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height);
 // The menu shows with that state open.
-bool MenuInState(int state);
+bool MenuInState(InGameMenu::MenuState state);
 // The in-game menu's own message box, waiting for its answer.
 bool MenuBoxOpen();
 

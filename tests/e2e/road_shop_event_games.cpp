@@ -68,7 +68,7 @@ ShopScene* CurrentScene() {
 }
 
 int32_t Mess(const ShopScene& scene) {
-    return int32_t(scene.trashObjects.size() + scene.messDecals.size());
+    return int32_t(scene.Mess().Trash().size() + scene.Mess().Decals().size());
 }
 
 // The timer out and every other event of the cycle done: the shop's next

@@ -30,8 +30,8 @@
 #include "game/screens/organiser/staff_recruitment_page.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 #include "tests/e2e/road_fixture.h"
 
 namespace road {
@@ -199,7 +199,7 @@ void RoadTest::HireAndAllocate() {
             ASSERT_FALSE(scene->Grids().Points().empty());
             const ServePoint& counter = *scene->Grids().Points()[0];
             ASSERT_NE(counter.girl, nullptr);
-            EXPECT_EQ(counter.girl->girl, hired);
+            EXPECT_EQ(counter.girl->Record(), hired);
             // Standing at the counter's serve position.
             EXPECT_NEAR(counter.girl->position.x, counter.servePos.x, 0.01f);
             EXPECT_NEAR(counter.girl->position.z, counter.servePos.z, 0.01f);
@@ -319,7 +319,8 @@ void RoadTest::ADayOfTrade() {
 void RoadTest::SaveIntoSlot(int32_t slotY, const std::string& slot) {
     player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the save page for " + slot, [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+            "the save page for " + slot,
+            [] { return MenuInState(InGameMenu::MenuState::SavePage); }, kSoon)
         .Click(MenuPanelButton(kMenuButtonX, slotY, kMenuButtonWidth, kMenuButtonHeight))
         .Step("saved into " + slot + ": the message", MenuBoxOpen, kSoon)
         .Key(SDL_SCANCODE_RETURN)
@@ -336,10 +337,11 @@ void RoadTest::SaveAndLoad() {
     OpenTheMenu("to load");
     player.Click(MenuPanelButton(kMenuButtonX, kLoadButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the load page", [] { return MenuInState(InGameMenu::kLoadPage); }, kSoon)
+            "the load page", [] { return MenuInState(InGameMenu::MenuState::LoadPage); }, kSoon)
         .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the load question", [] { return MenuInState(InGameMenu::kLoadConfirm); }, kSoon)
+            "the load question", [] { return MenuInState(InGameMenu::MenuState::LoadConfirm); },
+            kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "loaded",
@@ -361,7 +363,8 @@ void RoadTest::ExitToTheTitle() {
     OpenTheMenu("to leave");
     player.Click(MenuPanelButton(kMenuButtonX, kExitButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
-            "the leaving question", [] { return MenuInState(InGameMenu::kExitConfirm); }, kSoon)
+            "the leaving question", [] { return MenuInState(InGameMenu::MenuState::ExitConfirm); },
+            kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "the title again", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)

@@ -33,8 +33,8 @@
 #include "game/screens/radial_menu.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/support/projected_pixel.h"
 #include "tests/support/rgb_near.h"
@@ -176,7 +176,7 @@ bool TitleItemHovered(int item) {
     const Widget* page = title ? title->CurrentPage() : nullptr;
     if (!page || size_t(item) >= page->children.size()) return false;
     const auto* button = dynamic_cast<const TextButton*>(page->children[size_t(item)]);
-    return button && button->state == TextButton::kHover;
+    return button && button->state == TextButton::State::Hover;
 }
 
 ScreenBox TimeButtonBox(const std::string& label) {
@@ -263,11 +263,11 @@ protected:
         const Shot shot = Take("road_city_gl.png");
         ExpectTheMenus(shot);
         auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
-        ASSERT_TRUE(city && city->camera);
+        ASSERT_TRUE(city && city->Camera());
         // The ground the home view looks at, a little left of the line of
         // sight, clear of the pedestrians' path through the district.
-        const RwVec3 ground = GroundAhead(city->camera, -20.0f);
-        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(city->camera, ground)),
+        const RwVec3 ground = GroundAhead(city->Camera(), -20.0f);
+        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(city->Camera(), ground)),
                           CityGroundAt(ground.x, ground.z)))
             << "the ground at the home target";
         // The free site's store on its front face, above the figures in
@@ -276,7 +276,7 @@ protected:
         ASSERT_GE(site, 0);
         const RwVec3 front{mkdata::city::GoodStoreX(site), 9.0f, mkdata::city::StoreZ(site) + 7.0f};
         EXPECT_TRUE(Shows(
-            shot, Around(test::ProjectedPixel(city->camera, front)),
+            shot, Around(test::ProjectedPixel(city->Camera(), front)),
             test::RgbOver(palette::kPlayerStore, palette::kDistrictGround[site], kForSaleAlpha)))
             << "the free site " << site;
     }
@@ -286,7 +286,7 @@ protected:
         ExpectTheMenus(shot);
         const ShopScene* scene = CurrentShopScene();
         ASSERT_NE(scene, nullptr);
-        RwCamera* camera = scene->currentCamera;
+        RwCamera* camera = scene->Cameras().Current();
         const ServePoint& counter = *scene->Grids().Points()[0];
         constexpr float C = mkdata::kShopCell;
         // The floor at the front right, off the customers' way from the
@@ -306,7 +306,7 @@ protected:
         EXPECT_NEAR(hired.x, counter.servePos.x, 0.01f);
         EXPECT_NEAR(hired.z, counter.servePos.z, 0.01f);
         EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, {hired.x, 50.0f, hired.z})),
-                          palette::GirlBody(counter.girl->girl->id)))
+                          palette::GirlBody(counter.girl->Record()->id)))
             << "the girl at her counter";
     }
 };

@@ -20,13 +20,13 @@ void WriteGeneratedScenes() {
     if (!written) fuzz::Fail("the cut-scenes were not written");
 }
 
-void Play(int kind) {
+void Play(CutScene::Kind kind) {
     CutScene scene;
     scene.Start(kind);
     for (const float dt : kSteps) {
         scene.Update(dt);
         scene.Render(fuzz::SceneCamera());
-        if (scene.state == CutScene::kFinished) break;
+        if (scene.state == CutScene::State::Finished) break;
     }
     scene.Release();
 }
@@ -34,8 +34,9 @@ void Play(int kind) {
 void playCutScene(const uint8_t* data, size_t size) {
     WriteGeneratedScenes();
     const std::filesystem::path folder = "CutScenes/Models";
-    for (const auto& [file, kind] : {std::pair{"wld_cuts_sellout_&.rws", CutScene::kSellOut},
-                                     std::pair{"wld_cuts_dondeath_&.rws", CutScene::kDonDeath}}) {
+    for (const auto& [file, kind] :
+         {std::pair{"wld_cuts_sellout_&.rws", CutScene::Kind::SellOut},
+          std::pair{"wld_cuts_dondeath_&.rws", CutScene::Kind::DonDeath}}) {
         // The generated file comes back for the other kind's turn.
         const std::string name = (folder / file).string();
         std::filesystem::copy_file(fuzz::HostPath(name), fuzz::HostPath(name + ".kept"),

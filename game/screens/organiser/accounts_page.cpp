@@ -130,8 +130,8 @@ void AccountsPage::Exit(Rt2dMessage*) { PdaExit(); }
 
 // Opened from a shop, the page is the organiser's only one: back leaves.
 void AccountsPage::Back(Rt2dMessage*) {
-    if (exitOnBack) {
-        SetExitOnBack(false);
+    if (openedFromOutside) {
+        SetOpenedFromOutside(false);
         PdaExit();
     } else {
         PdaGoBack(PdaPageId::Accounts);

@@ -83,7 +83,7 @@ bool EndOfDayPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
 bool EndOfDayPage::Open(const char* animation) {
     GetGameServices().contextMenuClose();
     if (!player && !LoadAnimation(animation, false)) return false;
-    anchorMode = kCentre;
+    anchorMode = AnchorMode::Centre;
     // The pointer is posted again at the first update; the buttons a
     // tutorial allows are left as its step set them.
     firstUpdateDone = false;
@@ -104,7 +104,7 @@ void EndOfDayPage::RollOver(Rt2dMessage*) { Ui_PlaySound(kRollOverSound); }
 
 // The day's money.
 
-DailyAccounts::DailyAccounts() { anchorMode = kCentre; }
+DailyAccounts::DailyAccounts() { anchorMode = AnchorMode::Centre; }
 
 void DailyAccounts::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("exit", &DailyAccounts::OnExit);
@@ -183,7 +183,7 @@ void DailyAccounts::OnInventorySales(Rt2dMessage*) {
 // The day's best seller.
 
 HottestProduct::HottestProduct() {
-    anchorMode = kCentre;
+    anchorMode = AnchorMode::Centre;
     ClearFigures();
 }
 

@@ -42,7 +42,7 @@ void RestoreOrganiser(const GameSession& session) {
 
 void SwitchOffCityControlsInDonsRoom() {
     SKCity* city = FindCityView();
-    if (city && city->mafiaRoom && city->mafiaRoom->active) city->SetCityControlsActive(false);
+    if (city && city->Room() && city->Room()->active) city->SetCityControlsActive(false);
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ void FacilitiesPage::PerformUpgrade() {
     const uint8_t closed = shop->closed;
     shop->ClearCounters();
     ShopScene* shopScene = SceneOf(shop);
-    const bool kitchenView = shopScene && shopScene->kitchenView;
+    const bool kitchenView = shopScene && shopScene->Cameras().KitchenShown();
     MainFramework* app = GetApplication();
     SetSharedWorld(nullptr);
     if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);

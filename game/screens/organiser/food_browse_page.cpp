@@ -156,9 +156,9 @@ void FoodBrowsePage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("amountDown", &FoodBrowsePage::AmountDown);
     BindLabel("addToCart", &FoodBrowsePage::AddToFoodCart);
     BindLabel("checkout", &FoodBrowsePage::GoToFoodCheckout);
-    BindLabel("saveOrder", &FoodBrowsePage::AskOrder<1>);
-    BindLabel("loadOrder", &FoodBrowsePage::AskOrder<2>);
-    BindLabel("clearOrder", &FoodBrowsePage::AskOrder<3>);
+    BindLabel("saveOrder", &FoodBrowsePage::AskOrder<StandingOrderAction::Save>);
+    BindLabel("loadOrder", &FoodBrowsePage::AskOrder<StandingOrderAction::Load>);
+    BindLabel("clearOrder", &FoodBrowsePage::AskOrder<StandingOrderAction::Clear>);
     for (const char* label : {"rProcessed", "rAmountUp", "rAmountDown", "rAddToCart", "rCheckout",
                               "rPrepackaged", "rCondiments", "rSpeciality", "rInhouse"})
         BindLabel(label, &FoodBrowsePage::RollOverSound);
@@ -269,17 +269,17 @@ void FoodBrowsePage::GoToFoodCheckout(Rt2dMessage*) {
     Wholesale_Notify("BuyRuradaro");
 }
 
-template <int Action>
+template <StandingOrderAction Action>
 void FoodBrowsePage::AskOrder(Rt2dMessage*) {
-    Ask(box, Action == 1 ? kSaveText : kLoadOrClearText, true);
+    Ask(box, Action == StandingOrderAction::Save ? kSaveText : kLoadOrClearText, true);
     questionPending = true;
     pendingAction = Action;
 }
 
-void FoodBrowsePage::RunOrder(int action) {
+void FoodBrowsePage::RunOrder(StandingOrderAction action) {
     FoodCart* cart = FoodOrder_Cart();
     if (cart) FoodOrder_Run(action, *cart);
-    if (action == 1 || action == 2) {
+    if (action == StandingOrderAction::Save || action == StandingOrderAction::Load) {
         ResetItem();
         strip.Reset();
     }
@@ -290,10 +290,10 @@ bool FoodBrowsePage::Update(float dt) {
         if (box.TakeTicked()) {
             questionPending = false;
             RunOrder(pendingAction);
-            pendingAction = 0;
+            pendingAction = StandingOrderAction::None;
         } else if (box.TakeCrossed()) {
             questionPending = false;
-            pendingAction = 0;
+            pendingAction = StandingOrderAction::None;
         }
     }
     AdvanceStrip(dt);

@@ -11,6 +11,7 @@
 
 #include "framework/scene/render_target.h"
 #include "framework/ui/popup_box.h"
+#include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/turning_preview.h"
 #include "game/screens/organiser/wholesale_browse_page.h"
 
@@ -65,14 +66,14 @@ public:
     std::u16string itemName;
     std::u16string description;
     std::u16string allows;
-    int pendingAction = 0;
+    StandingOrderAction pendingAction = StandingOrderAction::None;
     PopupBox box;
 
 private:
     void ResetItem();
     void LoadPreviewModels();
     void ReleasePreviewModels();
-    void RunOrder(int action);
+    void RunOrder(StandingOrderAction action);
     // The pointer over an arrow or a slot, as a press would handle it.
     bool PressAt(int x, int y, bool right);
     void ShowTabAt(int index) override;
@@ -80,7 +81,7 @@ private:
     void ShowGroup(Rt2dMessage*) {
         ShowFoodGroup(Group);
     }
-    template <int Action>
+    template <StandingOrderAction Action>
     void AskOrder(Rt2dMessage*);
     void DrawStrip();
     void DrawItemPanel();

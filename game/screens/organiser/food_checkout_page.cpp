@@ -71,9 +71,9 @@ void FoodCheckoutPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("pane4", &FoodCheckoutPage::SelectPane<4>);
     BindLabel("pane5", &FoodCheckoutPage::SelectPane<5>);
     BindLabel("remove", &FoodCheckoutPage::Remove);
-    BindLabel("saveOrder", &FoodCheckoutPage::AskOrder<1>);
-    BindLabel("loadOrder", &FoodCheckoutPage::AskOrder<2>);
-    BindLabel("clearOrder", &FoodCheckoutPage::AskOrder<3>);
+    BindLabel("saveOrder", &FoodCheckoutPage::AskOrder<StandingOrderAction::Save>);
+    BindLabel("loadOrder", &FoodCheckoutPage::AskOrder<StandingOrderAction::Load>);
+    BindLabel("clearOrder", &FoodCheckoutPage::AskOrder<StandingOrderAction::Clear>);
     for (const char* label : {"shop1", "shop2", "shop3", "shop4"})
         BindLabel(label, &FoodCheckoutPage::Ignore);
     for (const char* label :
@@ -153,19 +153,19 @@ void FoodCheckoutPage::Remove(Rt2dMessage*) {
     RecomputeTotal();
 }
 
-template <int Action>
+template <StandingOrderAction Action>
 void FoodCheckoutPage::AskOrder(Rt2dMessage*) {
-    Ask(questionBox, Action == 1 ? 4098 : 4097, true);
+    Ask(questionBox, Action == StandingOrderAction::Save ? 4098 : 4097, true);
     pendingAction = Action;
 }
 
 bool FoodCheckoutPage::Update(float) {
     if (questionBox.TakeTicked()) {
         if (FoodCart* cart = FoodOrder_Cart()) FoodOrder_Run(pendingAction, *cart);
-        if (pendingAction == 2) RecomputeTotal();
-        pendingAction = 0;
+        if (pendingAction == StandingOrderAction::Load) RecomputeTotal();
+        pendingAction = StandingOrderAction::None;
     }
-    if (questionBox.TakeCrossed()) pendingAction = 0;
+    if (questionBox.TakeCrossed()) pendingAction = StandingOrderAction::None;
     return true;
 }
 

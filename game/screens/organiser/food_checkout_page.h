@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/ui/popup_box.h"
+#include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/wholesale_page.h"
 
 class FoodCheckoutPage : public WholesalePage {
@@ -38,7 +39,7 @@ public:
     int firstLine = 0;
     int selectedStock = -1;
     int64_t total = 0;
-    int pendingAction = 0;
+    StandingOrderAction pendingAction = StandingOrderAction::None;
     PopupBox questionBox;
 
 private:
@@ -48,7 +49,7 @@ private:
     template <int Pane>
     void SelectPane(Rt2dMessage*);
     void Remove(Rt2dMessage*);
-    template <int Action>
+    template <StandingOrderAction Action>
     void AskOrder(Rt2dMessage*);
     void Ignore(Rt2dMessage*) {}
     void DrawLines() const;

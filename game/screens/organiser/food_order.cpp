@@ -32,14 +32,14 @@ int64_t FoodOrder_Total(const FoodCart& cart) {
     return total;
 }
 
-void FoodOrder_Save(const FoodCart& cart) {
+void SaveStandingOrder(const FoodCart& cart) {
     Shop* shop = GetSelectedShop();
     if (!shop) return;
     shop->orders.clear();
     for (const auto& [stockId, quantity] : cart) shop->SetOrderedQuantity(stockId, quantity);
 }
 
-void FoodOrder_Load(FoodCart& cart) {
+void LoadStandingOrder(FoodCart& cart) {
     cart.clear();
     const Shop* shop = GetSelectedShop();
     if (!shop) return;
@@ -47,12 +47,22 @@ void FoodOrder_Load(FoodCart& cart) {
         if (const int32_t quantity = shop->GetOrderedQuantity(stockId)) cart[stockId] = quantity;
 }
 
-void FoodOrder_Clear() {
+void ClearStandingOrder() {
     if (Shop* shop = GetSelectedShop()) shop->orders.clear();
 }
 
-void FoodOrder_Run(int action, FoodCart& cart) {
-    if (action == 1) FoodOrder_Save(cart);
-    if (action == 2) FoodOrder_Load(cart);
-    if (action == 3) FoodOrder_Clear();
+void FoodOrder_Run(StandingOrderAction action, FoodCart& cart) {
+    switch (action) {
+        case StandingOrderAction::Save:
+            SaveStandingOrder(cart);
+            return;
+        case StandingOrderAction::Load:
+            LoadStandingOrder(cart);
+            return;
+        case StandingOrderAction::Clear:
+            ClearStandingOrder();
+            return;
+        case StandingOrderAction::None:
+            return;
+    }
 }

@@ -26,9 +26,10 @@ int64_t FoodOrder_Total(const FoodCart& cart);
 int32_t FoodOrder_UnitValue(int stockId);
 
 // On the organiser-wide selected shop; nothing without one.
-void FoodOrder_Save(const FoodCart& cart);
+void SaveStandingOrder(const FoodCart& cart);
 // The cart becomes the selected shop's order (emptied first, even without a shop).
-void FoodOrder_Load(FoodCart& cart);
-void FoodOrder_Clear();
-// 1 save, 2 load, 3 clear; anything else nothing.
-void FoodOrder_Run(int action, FoodCart& cart);
+void LoadStandingOrder(FoodCart& cart);
+void ClearStandingOrder();
+// What a page asked the player before it acts on the standing order.
+enum class StandingOrderAction : int32_t { None = 0, Save = 1, Load = 2, Clear = 3 };
+void FoodOrder_Run(StandingOrderAction action, FoodCart& cart);

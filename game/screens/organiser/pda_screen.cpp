@@ -33,7 +33,7 @@ PdaScreen::~PdaScreen() { Cleanup(); }
 int PdaScreen::GetID() { return ScreenId::Organiser; }
 
 bool PdaScreen::Init() {
-    textures_.Load();
+    textures_.LoadPdaTextures();
     texturesLoaded_ = true;
     for (const PdaPageEntry& entry : kPdaPages) {
         PdaPage* page = makePage_ ? makePage_(entry.id) : nullptr;
@@ -47,7 +47,7 @@ bool PdaScreen::Init() {
 bool PdaScreen::Cleanup() {
     for (auto& [id, page] : pages_) page->Cleanup();
     pages_.clear();
-    if (texturesLoaded_) textures_.Free();
+    if (texturesLoaded_) textures_.FreePdaTextures();
     texturesLoaded_ = false;
     return true;
 }

@@ -41,7 +41,7 @@ RwTex* Lookup(const std::map<int, RwTex*>& textures, int id) {
 
 }  // namespace
 
-void PdaTextures::Load() {
+void PdaTextures::LoadPdaTextures() {
     const GameTables& tables = GetGameTables();
     for (const auto& girl : tables.girls) {
         girlPortraits[girl->id] = Read(girl->portraitName);
@@ -77,7 +77,7 @@ void PdaTextures::Load() {
     UpdateUiOrigin();
 }
 
-void PdaTextures::Free() {
+void PdaTextures::FreePdaTextures() {
     ReleaseAll(girlPortraits);
     ReleaseAll(girlButtons);
     ReleaseAll(staffPortraits);

@@ -26,10 +26,10 @@ struct PdaTextures {
     std::array<RwTex*, 4> wholesaleShopButtons = {};  // by shop 0..3
 
     // Also sets the menu origin and the menu-wide frame, overlay and font.
-    void Load();
+    void LoadPdaTextures();
     // Releases everything Load read, the menu-wide ones and the hover tip's
     // font and text.
-    void Free();
+    void FreePdaTextures();
 
     // The icon of a stock or accessory id; null without one.
     RwTex* StockIcon(int stockId) const;

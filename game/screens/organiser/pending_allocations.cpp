@@ -45,7 +45,7 @@ bool RemoveFirst(std::vector<PendingAllocation>& list, int staffId) {
 
 }  // namespace
 
-int PendingAllocations::Add(int staffId, int viewId) {
+int PendingAllocations::AddPendingAllocation(int staffId, int viewId) {
     const bool girl = staffId < kFirstStaffId;
     std::vector<PendingAllocation>& list = girl ? girls_ : staff_;
     if (Holds(list, staffId)) return PendingResult::AlreadyPending;
@@ -70,9 +70,9 @@ int PendingAllocations::Add(int staffId, int viewId) {
     return PendingResult::Added;
 }
 
-bool PendingAllocations::RemoveGirl(int staffId) { return RemoveFirst(girls_, staffId); }
+bool PendingAllocations::RemovePendingGirl(int staffId) { return RemoveFirst(girls_, staffId); }
 
-bool PendingAllocations::RemoveStaff(int staffId) { return RemoveFirst(staff_, staffId); }
+bool PendingAllocations::RemovePendingStaff(int staffId) { return RemoveFirst(staff_, staffId); }
 
 void PendingAllocations::Clear() {
     girls_.clear();

@@ -25,10 +25,10 @@ public:
     // Checks the member against the view's shop (nothing when the view is
     // gone) and queues it; one of PendingResult. A girl pending for a shop
     // counts as working there, so the shop is never overfilled.
-    int Add(int staffId, int viewId);
+    int AddPendingAllocation(int staffId, int viewId);
     // The first entry of that id removed, the order kept; false for none.
-    bool RemoveGirl(int staffId);
-    bool RemoveStaff(int staffId);
+    bool RemovePendingGirl(int staffId);
+    bool RemovePendingStaff(int staffId);
     bool Empty() const { return girls_.empty() && staff_.empty(); }
     const std::vector<PendingAllocation>& Girls() const { return girls_; }
     const std::vector<PendingAllocation>& Staff() const { return staff_; }

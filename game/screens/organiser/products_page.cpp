@@ -268,8 +268,8 @@ void ProductsPage::Inventory(Rt2dMessage*) {
 
 // Opened from the shop, the page is the organiser's only one: back leaves.
 void ProductsPage::Back(Rt2dMessage*) {
-    if (exitOnBack) {
-        SetExitOnBack(false);
+    if (openedFromOutside) {
+        SetOpenedFromOutside(false);
         PdaExit();
     } else {
         PdaGoBack(PdaPageId::Products);

@@ -397,7 +397,7 @@ void StaffAllocationPage::Assign(int staffId, int duty) {
         PlayAllocationSound(kAllocationRefusedSound);
         return Refuse(kSlotTakenText);
     }
-    const int result = organiser->Pending().Add(staffId, viewId);
+    const int result = organiser->Pending().AddPendingAllocation(staffId, viewId);
     if (result == PendingResult::Added || result == PendingResult::AlreadyWorking) {
         *record.viewId = viewId;
         if (MainFramework* app = GetApplication(); app && app->input) app->input->Flush();
@@ -428,9 +428,9 @@ void StaffAllocationPage::EmptySlot(int duty) {
     if (PdaScreen* organiser = GetOrganiser()) {
         PendingAllocations& pending = organiser->Pending();
         if (staffId >= kFirstStaffId)
-            pending.RemoveStaff(staffId);
+            pending.RemovePendingStaff(staffId);
         else
-            pending.RemoveGirl(staffId);
+            pending.RemovePendingGirl(staffId);
     }
     slot.staffId = -1;
     const Allocation record = AllocationOf(staffId);

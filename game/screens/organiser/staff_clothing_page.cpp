@@ -41,7 +41,7 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 
 namespace {
 
@@ -377,11 +377,11 @@ void StaffClothingPage::RotateGirl(Rt2dMessage*) {
 }
 
 void StaffClothingPage::Back(Rt2dMessage*) {
-    if (!exitOnBack) {
+    if (!openedFromOutside) {
         PdaGoBack(PdaPageId::StaffClothing);
         return;
     }
-    exitOnBack = false;
+    openedFromOutside = false;
     PdaExit();
 }
 

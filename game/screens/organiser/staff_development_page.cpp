@@ -186,11 +186,11 @@ void StaffDevelopmentPage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void StaffDevelopmentPage::Back(Rt2dMessage*) {
-    if (!exitOnBack) {
+    if (!openedFromOutside) {
         PdaGoBack(PdaPageId::StaffDevelopment);
         return;
     }
-    exitOnBack = false;
+    openedFromOutside = false;
     PdaExit();
 }
 

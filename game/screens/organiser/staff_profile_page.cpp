@@ -147,9 +147,9 @@ void StaffProfilePage::Fire() {
         // is left.
         if (kind == StaffKind::General) {
             company->Fire(id);
-            if (organiser) organiser->Pending().RemoveStaff(id);
+            if (organiser) organiser->Pending().RemovePendingStaff(id);
         } else {
-            if (organiser) organiser->Pending().RemoveGirl(id);
+            if (organiser) organiser->Pending().RemovePendingGirl(id);
             company->Fire(id);
         }
         Staff_LeaveScene(id);

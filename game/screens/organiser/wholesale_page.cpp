@@ -48,7 +48,7 @@ bool WholesalePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int p
 bool WholesalePage::LoadOnce(const char* path) {
     if (player) return true;
     if (!LoadAnimation(path, false)) return false;
-    anchorMode = kCentre;
+    anchorMode = AnchorMode::Centre;
     return true;
 }
 

@@ -93,7 +93,8 @@ void MenuPageTest::TearDown() {
     LayerUiTest::TearDown();
 }
 
-TestPage* MenuPageTest::LoadPage(const std::string& path, const PlayerData& data, int anchor) {
+TestPage* MenuPageTest::LoadPage(const std::string& path, const PlayerData& data,
+                                 MenuPage::AnchorMode anchor) {
     const std::vector<uint8_t> bytes = AnmFile(data);
     const std::string file = DataPath(RWSfile::MakeSceneFileName(path));
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());

@@ -57,7 +57,8 @@ protected:
 
     // Writes the page into the data directory (as "<name>_&.anm") and loads
     // it into a new page (initialised) at that anchor mode.
-    TestPage* LoadPage(const std::string& path, const test::PlayerData& data, int anchor);
+    TestPage* LoadPage(const std::string& path, const test::PlayerData& data,
+                       MenuPage::AnchorMode anchor);
     // One rendering of the page inside a layer frame of its own camera.
     void RenderPage(MenuPage* page);
     // Puts the pointer at (x, y) of the window.

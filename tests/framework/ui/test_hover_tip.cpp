@@ -41,7 +41,7 @@ using HoverTipTest = MenuPageTest;
 
 TEST_F(HoverTipTest, ATipShowsAfterTheDelayOnlyForATextAndAtOnceWhenMovingOn) {
     ReadTexts(u"41 13 CloseTip Close the page\r\n41 14 BackTip \r\n");
-    TestPage* page = LoadPage("Menus/tipped.anm", TippedPage(), 2);
+    TestPage* page = LoadPage("Menus/tipped.anm", TippedPage(), MenuPage::AnchorMode::TopLeft);
     HoverTip& tip = GetHoverTip();
     PointAt(30, 25);  // close-btn: 20..60 x 20..40
     page->UpdateHover(30, 25);
@@ -132,15 +132,15 @@ TEST_F(HoverTipTest, TheTipBoxIsAnOutlineAndAYellowFillUnderBlackText) {
 }
 
 TEST_F(HoverTipTest, TheMarkerCirclesTheButtonSqueezedToItsShape) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 10);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::Explicit);
     app->totalTime = 0.0f;  // sin 0: the smallest pulse
     const RwRect button{100, 100, 40, 20};
-    PageMarker& marker = GetPageMarker();
-    marker.Attach(page, &button, true);
+    TutorialHighlight& marker = GetTutorialHighlight();
+    marker.Set(page, &button, true);
     ASSERT_TRUE(marker.active);
     ASSERT_NE(marker.texture, nullptr);
     marker.dragX = 3.0f;
-    marker.Attach(page, nullptr, false);  // keeps the rectangle, resets the rest
+    marker.Set(page, nullptr, false);  // keeps the rectangle, resets the rest
     EXPECT_EQ(marker.width, 40);
     EXPECT_FLOAT_EQ(marker.dragX, 0.0f);
     Frame([&] { EXPECT_TRUE(marker.Draw(5.0f, 7.0f)); });
@@ -163,14 +163,14 @@ TEST_F(HoverTipTest, TheMarkerCirclesTheButtonSqueezedToItsShape) {
     page->SetAnchorY(40.0f);
     Frame([&] { EXPECT_TRUE(page->DrawMarker()); });
     EXPECT_FLOAT_EQ(log->Draws()[0]->vertices[0].x, 44.5f + 30.0f);
-    TestPage* other = LoadPage("Menus/small.anm", SmallPage(), 10);
+    TestPage* other = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::Explicit);
     EXPECT_FALSE(other->DrawMarker());
     page->OnActivate(false);
     EXPECT_FALSE(marker.active);
 }
 
 TEST_F(HoverTipTest, TheSpeedIconOfTheSessionsSettingDrawsAtTheBottomLeft) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     page->showTimeIcons = true;
     static int speed = 0;
     hooks.sessionSpeed = [] { return speed; };

@@ -41,7 +41,7 @@ TEST_F(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
     EXPECT_FALSE(IsPdaDragging());
     EXPECT_EQ(SetSelectedStaffIndex(201), 201);
 
-    PageMarker& marker = GetPageMarker();
+    TutorialHighlight& marker = GetTutorialHighlight();
     marker.active = true;
     marker.angle = 3.1f;
     marker.Advance(0.1f);

@@ -39,7 +39,7 @@ void PostLabel(MenuPage* page, int32_t tag) {
 }
 
 TEST_F(MenuPageTest, APageLoadsBindsItsLabelsAndAMissingFileLeavesNoPlayer) {
-    TestPage* missing = LoadPage("Menus/none.anm", {}, 2);
+    TestPage* missing = LoadPage("Menus/none.anm", {}, MenuPage::AnchorMode::TopLeft);
     TestPage* absent = new TestPage();
     pages.push_back(absent);
     absent->Init();
@@ -49,7 +49,7 @@ TEST_F(MenuPageTest, APageLoadsBindsItsLabelsAndAMissingFileLeavesNoPlayer) {
     EXPECT_TRUE(absent->Render());
     EXPECT_EQ(missing->GetPlayer(), nullptr);
 
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     ASSERT_NE(page->GetPlayer(), nullptr);
     EXPECT_EQ(page->mainIndex, 2);
     EXPECT_EQ(page->buyIndex, 3);
@@ -58,7 +58,7 @@ TEST_F(MenuPageTest, APageLoadsBindsItsLabelsAndAMissingFileLeavesNoPlayer) {
 }
 
 TEST_F(MenuPageTest, StopAndPlayAimedAtTheRunningAnimationActOnAnimationZero) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     Rt2dTrack* track = Rt2dPlayer_GetTrack(page->GetPlayer(), 0);
     page->Stop();
     page->Advance(0.0f);
@@ -70,7 +70,7 @@ TEST_F(MenuPageTest, StopAndPlayAimedAtTheRunningAnimationActOnAnimationZero) {
 }
 
 TEST_F(MenuPageTest, ATutorialGameLetsOnlyAllowedLabelsThrough) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     TheMenuGame().gameType = 2;
     PostLabel(page, page->mainIndex);
     PostLabel(page, page->buyIndex);
@@ -97,7 +97,7 @@ TEST_F(MenuPageTest, ATutorialGameLetsOnlyAllowedLabelsThrough) {
 }
 
 TEST_F(MenuPageTest, ALabelMessageOfATagThePlayerLacksIsDropped) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     PostLabel(page, 99);
     PostLabel(page, -1);
     PostLabel(page, page->buyIndex);
@@ -109,7 +109,7 @@ TEST_F(MenuPageTest, ALabelMessageOfATagThePlayerLacksIsDropped) {
 }
 
 TEST_F(MenuPageTest, AdvanceRunsNothingWhileThePageLockIsHeldElsewhere) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     PostLabel(page, page->buyIndex);
     std::atomic<int> step{0};
     std::thread holder([&] {
@@ -129,7 +129,7 @@ TEST_F(MenuPageTest, AdvanceRunsNothingWhileThePageLockIsHeldElsewhere) {
 }
 
 TEST_F(MenuPageTest, FrameTagsAndLabels) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     int frame = -1;
     float time = -1.0f;
     EXPECT_FALSE(page->GoToFrameTag("start", &frame));
@@ -168,7 +168,7 @@ TEST_F(MenuPageTest, ALabelInASixteenBitTypefaceGetsItsTextWidened) {
     label.typeface = "wide";
     label.text = std::string("S\0", 2);
     label.wideText = true;
-    TestPage* page = LoadPage("Menus/wide.anm", data, 2);
+    TestPage* page = LoadPage("Menus/wide.anm", data, MenuPage::AnchorMode::TopLeft);
     Rt2dNode* node = Rt2dGroup_GetChild(page->scene, 3);
     ASSERT_TRUE(Rt2dNode_IsLabel(node));
     ASSERT_NE(Rt2dLabel_GetTypeface(node), nullptr);
@@ -208,7 +208,7 @@ TEST_F(MenuPageTest, TheSamplePageLoadsWithItsTextureShiftedOnce) {
 }
 
 TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 2);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);
     page->SetAnchorX(30.0f);
     page->SetAnchorY(40.5f);
     EXPECT_EQ(page->GetAnchorYInt(), 40);
@@ -227,7 +227,7 @@ TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        page->anchorMode = c.mode;
+        page->anchorMode = static_cast<MenuPage::AnchorMode>(c.mode);
         RenderPage(page);
         EXPECT_FLOAT_EQ(page->pageRect.left, c.rect.left);
         EXPECT_FLOAT_EQ(page->pageRect.top, c.rect.top);
@@ -242,7 +242,7 @@ TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
 }
 
 TEST_F(MenuPageTest, AMaskedPagePassesPressesOnClearPixelsToTheScreensBelow) {
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), 1);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::Centre);
     RenderPage(page);
     MouseDevice* mouse = app->input->GetMouse();
     // Without a mask any drawn shape takes the press.

@@ -23,7 +23,7 @@ constexpr FocusButton kSmallFocus[] = {
 class FocusTest : public MenuPageTest {
 protected:
     TestPage* FocusPage() {
-        TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::kExplicit);
+        TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::Explicit);
         page->SetFocusButtons(kSmallFocus, 3);
         return page;
     }
@@ -68,7 +68,7 @@ TEST_F(FocusTest, KeysThePageCannotUseAreLeftToOthers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::kExplicit);
+        TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::Explicit);
         if (c.focusButtons) page->SetFocusButtons(kSmallFocus, 3);
         for (int i = 0; i < c.tabsFirst; ++i) Press(page, KeyCode::Tab);
         EXPECT_EQ(Press(page, c.key, c.down), c.consumed);
@@ -98,7 +98,7 @@ TEST_F(FocusTest, ReturnFiresTheFocusedLabelOnlyWhereAClickWould) {
     }
     // A focused button whose label the animation lacks fires nothing.
     TheMenuGame().gameType = 0;
-    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::kExplicit);
+    TestPage* page = LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::Explicit);
     static constexpr FocusButton kUnlabelled[] = {{"buy-btn", 2, false, "sell"}};
     page->SetFocusButtons(kUnlabelled, 1);
     Press(page, KeyCode::Tab);

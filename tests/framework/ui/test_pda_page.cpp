@@ -30,11 +30,11 @@ class PdaPageTest : public MenuPageTest {
 protected:
     void SetUp() override {
         MenuPageTest::SetUp();
-        LoadPage("Menus/small.anm", SmallPage(), 2);  // writes the file
+        LoadPage("Menus/small.anm", SmallPage(), MenuPage::AnchorMode::TopLeft);  // writes the file
         owned = std::make_unique<OrganiserPage>();
         owned->Init();
         ASSERT_TRUE(owned->LoadAnimation("Menus/small.anm", false));
-        owned->anchorMode = MenuPage::kExplicit;
+        owned->anchorMode = MenuPage::AnchorMode::Explicit;
         owned->SetAnchorX(100.0f);
         owned->SetAnchorY(100.0f);  // the frame: 100..300 x 100..200
         mouse = app->input->GetMouse();
@@ -86,15 +86,15 @@ TEST_F(PdaPageTest, APressOnTheFrameBandsStartsADrag) {
 
     // While dragging the organiser follows the pointer; the origin and the
     // marker's offsets go along.
-    GetPageMarker().active = true;
+    GetTutorialHighlight().active = true;
     ASSERT_TRUE(PressAt(200, 120));
     PointAt(250, 180);
     EXPECT_TRUE(owned->DragOrganiser(mouse, 0));
     EXPECT_FLOAT_EQ(owned->anchorX, 150.0f);
     EXPECT_FLOAT_EQ(owned->anchorY, 160.0f);
     EXPECT_FLOAT_EQ(GetUiOriginX(), 150.0f);
-    EXPECT_FLOAT_EQ(GetPageMarker().dragX, 50.0f);
-    EXPECT_FLOAT_EQ(GetPageMarker().dragY, 60.0f);
+    EXPECT_FLOAT_EQ(GetTutorialHighlight().dragX, 50.0f);
+    EXPECT_FLOAT_EQ(GetTutorialHighlight().dragY, 60.0f);
     // A page update with the button up ends the drag.
     owned->Update(0.0f);
     EXPECT_FALSE(IsPdaDragging());
@@ -142,9 +142,9 @@ TEST_F(PdaPageTest, NoDragInATutorialGameNorWhileTheTutorialLocksTheOrganiser) {
 
 TEST_F(PdaPageTest, APageOpensWhereTheOrganiserIsAndCentresOnResize) {
     SetUiOrigin(40.0f, 30.0f);
-    owned->anchorMode = MenuPage::kCentre;
+    owned->anchorMode = MenuPage::AnchorMode::Centre;
     owned->OnActivate(true);
-    EXPECT_EQ(owned->anchorMode, MenuPage::kExplicit);
+    EXPECT_EQ(owned->anchorMode, MenuPage::AnchorMode::Explicit);
     EXPECT_FLOAT_EQ(owned->anchorX, 40.0f);
     EXPECT_FLOAT_EQ(owned->anchorY, 30.0f);
     owned->active = true;

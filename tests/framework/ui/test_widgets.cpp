@@ -117,7 +117,7 @@ TEST_F(WidgetEventsTest, AButtonDeletedByItsPressIsNotTouchedAgain) {
     TextButton kept(0, 0, 30, 30, nullptr);
     kept.onPress = MakeCallback(&recorder, &Recorder::Press);
     EXPECT_TRUE(kept.HandleMouse(0, 0, 0, 1, 0, 5, 5));
-    EXPECT_EQ(kept.state, TextButton::kIdle);
+    EXPECT_EQ(kept.state, TextButton::State::Idle);
 }
 
 // A panel's update turns its buttons idle before it follows the still
@@ -132,7 +132,7 @@ TEST_F(WidgetEventsTest, AnUpdatedPanelsHoveredButtonPlaysItsSoundOncePerEntry) 
     Listen(*button, recorder, 0);
     PointAt(20, 20);
     for (int frame = 0; frame < 3; ++frame) panel.Update();
-    EXPECT_EQ(button->state, TextButton::kHover);
+    EXPECT_EQ(button->state, TextButton::State::Hover);
     PointAt(150, 80);
     panel.Update();
     PointAt(20, 20);
@@ -149,7 +149,7 @@ TEST_F(WidgetEventsTest, RollOverPlaysItsSoundOncePerEntryAndTheTooltipShowsAfte
     Listen(button, recorder, 0);
     for (int i = 0; i < 3; ++i) button.HandleMouse(1, 0, 0, 0, 0, 20 + i, 20);
     EXPECT_EQ(sound->played, (std::vector<std::string>{"MenuSounds/SelectedBeep"}));
-    EXPECT_EQ(button.state, TextButton::kHover);
+    EXPECT_EQ(button.state, TextButton::State::Hover);
 
     // The tip's yellow fill among the drawn quads.
     const auto tipDrawn = [&] {
@@ -265,15 +265,15 @@ TEST_F(WidgetTest, AButtonShowsItsThreeLooks) {
     const std::u16string caption = u"aa";
     button.SetText(&caption, font, 1.0f, &normal, &hover);
     const struct {
-        int32_t state;
+        TextButton::State state;
         RwTex* look;
         uint32_t textColour;
-    } looks[] = {{TextButton::kIdle, button.background, 0xFF0A141Eu},
-                 {TextButton::kPressed, button.hoverTexture, 0xFF0A141Eu},
-                 {TextButton::kHover, button.hoverTexture, 0xFF28323Cu}};
+    } looks[] = {{TextButton::State::Idle, button.background, 0xFF0A141Eu},
+                 {TextButton::State::Pressed, button.hoverTexture, 0xFF0A141Eu},
+                 {TextButton::State::Hover, button.hoverTexture, 0xFF28323Cu}};
     for (const auto& look : looks) {
-        SCOPED_TRACE(look.state);
-        if (look.state == TextButton::kHover) button.OnRollOver();
+        SCOPED_TRACE(static_cast<int>(look.state));
+        if (look.state == TextButton::State::Hover) button.OnRollOver();
         button.state = look.state;
         Frame([&] { EXPECT_TRUE(button.Draw(1, 2, 255)); });
         const std::vector<Quad> quads = Quads();

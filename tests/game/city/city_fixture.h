@@ -60,7 +60,9 @@ protected:
         ASSERT_TRUE(city->Load(0));
         FakeLog_Clear();
     }
-    RwXformMatrix CameraPose() const { return *RwXform_GetWorldMatrix(city->camera->object.xform); }
+    RwXformMatrix CameraPose() const {
+        return *RwXform_GetWorldMatrix(city->Camera()->object.xform);
+    }
     static bool Logged(const std::string& line) {
         const auto& lines = FakeLog_Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -108,7 +110,7 @@ protected:
     // The camera placed at the eye looking at the target.
     void PlaceCamera(const RwVec3& eye, const RwVec3& target) {
         const RwVec3 up{0.0f, 1.0f, 0.0f};
-        XformLookAt(city->camera->object.xform, &eye, &target, &up);
+        XformLookAt(city->Camera()->object.xform, &eye, &target, &up);
     }
 
     InputManager input{&window};

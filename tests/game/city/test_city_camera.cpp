@@ -8,6 +8,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_clumps.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/sk_city_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 
@@ -31,44 +32,44 @@ TEST_F(CityCameraTest, TheViewWindowFollowsTheZoomOnWideAndTallScreens) {
     for (const Case c : {Case{1024, 768, 1.0f}, Case{1024, 768, 0.4f}, Case{600, 800, 1.0f}}) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " " << c.zoom);
         ASSERT_TRUE(video->Resize(c.width, c.height));
-        city->zoomFactor = c.zoom;
+        city->OnMouse(mouse, 0, 0, c.zoom == 1.0f ? -100000 : 100000, 0, 0);
         city->Update(0.0f);
         const float a = c.zoom * 0.43633232f;
         const float r = float(c.width) / float(c.height);
         const RwVec2 expected =
             r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)} : RwVec2{std::tan(a * r), std::tan(a)};
-        EXPECT_NEAR(city->camera->viewWindow.x, expected.x, 1e-5f);
-        EXPECT_NEAR(city->camera->viewWindow.y, expected.y, 1e-5f);
+        EXPECT_NEAR(city->Camera()->viewWindow.x, expected.x, 1e-5f);
+        EXPECT_NEAR(city->Camera()->viewWindow.y, expected.y, 1e-5f);
     }
 }
 
 TEST_F(CityCameraTest, ZoomKeysStepPerFrameWhateverTheTimeAndTheWheelStaysInRange) {
     Deliver({KeyEvent(SDL_SCANCODE_KP_PLUS, true)});
     city->Update(0.001f);
-    EXPECT_NEAR(city->zoomFactor, 1.0f - 0.015f, 1e-6f);
+    EXPECT_NEAR(city->CameraControl().Zoom(), 1.0f - 0.015f, 1e-6f);
     city->Update(1.0f);
-    EXPECT_NEAR(city->zoomFactor, 1.0f - 0.030f, 1e-6f);
+    EXPECT_NEAR(city->CameraControl().Zoom(), 1.0f - 0.030f, 1e-6f);
     for (int i = 0; i < 100; ++i) city->Update(0.016f);
-    EXPECT_EQ(city->zoomFactor, 0.4f);
+    EXPECT_EQ(city->CameraControl().Zoom(), 0.4f);
     Deliver({KeyEvent(SDL_SCANCODE_KP_PLUS, false), KeyEvent(SDL_SCANCODE_MINUS, true)});
     city->Update(0.5f);
-    EXPECT_NEAR(city->zoomFactor, 0.415f, 1e-6f);
+    EXPECT_NEAR(city->CameraControl().Zoom(), 0.415f, 1e-6f);
     Deliver({KeyEvent(SDL_SCANCODE_MINUS, false)});
     EXPECT_TRUE(city->OnMouse(mouse, 0, 0, -100, 0, 0));
-    EXPECT_NEAR(city->zoomFactor, 0.465f, 1e-5f);
+    EXPECT_NEAR(city->CameraControl().Zoom(), 0.465f, 1e-5f);
     city->OnMouse(mouse, 0, 0, -100000, 0, 0);
-    EXPECT_EQ(city->zoomFactor, 1.0f);
+    EXPECT_EQ(city->CameraControl().Zoom(), 1.0f);
     city->OnMouse(mouse, 0, 0, 100000, 0, 0);
-    EXPECT_EQ(city->zoomFactor, 0.4f);
+    EXPECT_EQ(city->CameraControl().Zoom(), 0.4f);
 }
 
 TEST_F(CityCameraTest, APanStopsOnTheCityCircleAtItsHeight) {
-    city->panOffset = RwVec3{1000.0f, 30.0f, 0.0f};
+    SKCityTestSeam::CollectPan(*city, RwVec3{1000.0f, 30.0f, 0.0f});
     city->Update(0.0f);
     const RwXformMatrix pose = CameraPose();
     EXPECT_NEAR(Horizontal(pose.pos), 400.0f, 0.01f);
     EXPECT_EQ(pose.pos.y, kHome.y);
-    EXPECT_EQ(city->panOffset.x, 0.0f);
+    EXPECT_EQ(city->CameraControl().PendingPan().x, 0.0f);
 }
 
 TEST_F(CityCameraTest, APanIntoABuildingStopsTwoUnitsAndAHundredthBeforeIt) {
@@ -76,7 +77,7 @@ TEST_F(CityCameraTest, APanIntoABuildingStopsTwoUnitsAndAHundredthBeforeIt) {
     // x = -277 looks towards the camera.
     PlaceCamera({-250.0f, 20.0f, -260.0f}, {-300.0f, 20.0f, -260.0f});
     // Short of the circle, so the pan keeps its direction.
-    city->panOffset = RwVec3{-50.0f, 0.0f, 0.0f};
+    SKCityTestSeam::CollectPan(*city, RwVec3{-50.0f, 0.0f, 0.0f});
     city->Update(0.0f);
     const RwXformMatrix pose = CameraPose();
     EXPECT_NEAR(pose.pos.x, -277.0f + 2.0f + 0.01f, 0.01f);
@@ -95,7 +96,7 @@ TEST_F(CityCameraTest, TurningDownOrUpIsHeldAtSeventyDegrees) {
         EXPECT_GT(pose.up.y, 0.0f);
         EXPECT_EQ(pose.pos.y, kHome.y);
     }
-    EXPECT_TRUE(city->rotated);
+    EXPECT_TRUE(city->CameraControl().Turned());
 }
 
 TEST_F(CityCameraTest, ThePitchLimitTakesLookingStraightDownPastTheArcCosineRange) {
@@ -122,21 +123,22 @@ TEST_F(CityCameraTest, ThePitchLimitTakesLookingStraightDownPastTheArcCosineRang
 TEST_F(CityCameraTest, FlyToBlendsForOneSecondOfSineTowardsTheFirstFreeDirection) {
     // District 4 (site 4): between its two store locators, straight before
     // the centre; the way towards the centre is free.
-    city->districts.hoverCode = 5;
+    city->Districts().hoverCode = 5;
     RwVec3 item{};
-    ASSERT_TRUE(city->districts.GetHoveredPosition(&item));
+    ASSERT_TRUE(city->Districts().GetHoveredPosition(&item));
     const RwXformMatrix start = CameraPose();
     city->FlyToSelection();
-    EXPECT_EQ(city->blend, 0.000001f);
-    EXPECT_NEAR(city->blendToPos.x, item.x, 0.01f);
-    EXPECT_NEAR(city->blendToPos.z, item.z + 200.0f, 0.01f);
-    EXPECT_EQ(city->blendToPos.y, kHome.y);
+    EXPECT_EQ(city->CameraControl().Blend(), 0.000001f);
+    EXPECT_NEAR(city->CameraControl().BlendTarget().x, item.x, 0.01f);
+    EXPECT_NEAR(city->CameraControl().BlendTarget().z, item.z + 200.0f, 0.01f);
+    EXPECT_EQ(city->CameraControl().BlendTarget().y, kHome.y);
     city->Update(0.5f);
     const float s = std::sin(0.5f * 1.5707964f);
-    EXPECT_NEAR(CameraPose().pos.z, start.pos.z + (city->blendToPos.z - start.pos.z) * s, 0.01f);
+    EXPECT_NEAR(CameraPose().pos.z,
+                start.pos.z + (city->CameraControl().BlendTarget().z - start.pos.z) * s, 0.01f);
     city->Update(0.6f);
-    EXPECT_EQ(city->blend, 0.0f);
-    EXPECT_NEAR(CameraPose().pos.z, city->blendToPos.z, 0.01f);
+    EXPECT_EQ(city->CameraControl().Blend(), 0.0f);
+    EXPECT_NEAR(CameraPose().pos.z, city->CameraControl().BlendTarget().z, 0.01f);
     // Looking at the item, no steeper than the limit.
     EXPECT_LT(CameraPose().at.z, 0.0f);
     EXPECT_GE(CameraPose().at.y, -std::sin(kLimit) - 1e-4f);
@@ -151,14 +153,17 @@ TEST_F(CityCameraTest, FlyToABlockedItemTakesTheMiddleOfTheFreeRun) {
     mkdata::AtomicSpec spec{"wall", 0, 0, 0, {}, "mat_wall", nullptr, nullptr, nullptr};
     spec.faces = mkdata::BoxFaces({{60.0f, 200.0f, -110.0f}, {-60.0f, 0.0f, -130.0f}});
     ASSERT_NE(mkdata::AddQuadAtomic(wall, spec), nullptr);
-    RpWorld_AddClump(city->world, wall);
-    city->districts.hoverCode = 5;
+    RpWorld_AddClump(city->World(), wall);
+    city->Districts().hoverCode = 5;
     RwVec3 item{};
-    ASSERT_TRUE(city->districts.GetHoveredPosition(&item));
+    ASSERT_TRUE(city->Districts().GetHoveredPosition(&item));
     city->FlyToSelection();
-    const float angle = std::atan2(city->blendToPos.x - item.x, city->blendToPos.z - item.z);
+    const float angle = std::atan2(city->CameraControl().BlendTarget().x - item.x,
+                                   city->CameraControl().BlendTarget().z - item.z);
     EXPECT_NEAR(std::fabs(angle), 3.1415927f, 0.18f);
-    EXPECT_NEAR(std::hypot(city->blendToPos.x - item.x, city->blendToPos.z - item.z), 200.0f, 0.5f);
+    EXPECT_NEAR(std::hypot(city->CameraControl().BlendTarget().x - item.x,
+                           city->CameraControl().BlendTarget().z - item.z),
+                200.0f, 0.5f);
     DestroyClumpInWorld(wall);
 }
 
@@ -166,46 +171,49 @@ TEST_F(CityCameraTest, FlyToARunNoHitClosesEndsOnTheLastCandidate) {
     // A post 100 before district 4's item, towards the centre: it blocks the
     // first direction only, so every later one is free and the search ends
     // on the last, 350 degrees, never trying the first direction again.
-    city->districts.hoverCode = 5;
+    city->Districts().hoverCode = 5;
     RwVec3 item{};
-    ASSERT_TRUE(city->districts.GetHoveredPosition(&item));
+    ASSERT_TRUE(city->Districts().GetHoveredPosition(&item));
     RpClump* post = mkdata::BuildClump({"post", {}, {}, {}});
     ASSERT_NE(post, nullptr);
     mkdata::AtomicSpec spec{"post", 0, 0, 0, {}, "mat_wall", nullptr, nullptr, nullptr};
     spec.faces = mkdata::BoxFaces(
         {{item.x + 3.0f, 200.0f, item.z + 105.0f}, {item.x - 3.0f, 0.0f, item.z + 95.0f}});
     ASSERT_NE(mkdata::AddQuadAtomic(post, spec), nullptr);
-    RpWorld_AddClump(city->world, post);
+    RpWorld_AddClump(city->World(), post);
     city->FlyToSelection();
-    const float angle = std::atan2(city->blendToPos.x - item.x, city->blendToPos.z - item.z);
+    const float angle = std::atan2(city->CameraControl().BlendTarget().x - item.x,
+                                   city->CameraControl().BlendTarget().z - item.z);
     EXPECT_NEAR(std::fabs(angle), 0.17453294f, 1e-3f);
-    EXPECT_NEAR(std::hypot(city->blendToPos.x - item.x, city->blendToPos.z - item.z), 200.0f, 0.5f);
+    EXPECT_NEAR(std::hypot(city->CameraControl().BlendTarget().x - item.x,
+                           city->CameraControl().BlendTarget().z - item.z),
+                200.0f, 0.5f);
     DestroyClumpInWorld(post);
 }
 
 TEST_F(CityCameraTest, FlyToRightAboveTheCentreTakesTheHomeDirection) {
-    city->districts.hoverCode = 5;
-    RwXform* centre = city->cityFile->FindLocator("locator_citycenter");
+    city->Districts().hoverCode = 5;
+    RwXform* centre = city->File()->FindLocator("locator_citycenter");
     ASSERT_NE(centre, nullptr);
     // The site's two store locators moved onto the centre.
-    const std::string site = city->districts.sites.at(4).name;
+    const std::string site = city->Districts().sites.at(4).name;
     for (const std::string prefix : {"locator-goodstore-", "locator-badstore-"}) {
-        RwXform* locator = city->cityFile->FindLocator((prefix + site).c_str());
+        RwXform* locator = city->File()->FindLocator((prefix + site).c_str());
         ASSERT_NE(locator, nullptr);
         RwXformMatrix m = *RwXform_GetWorldMatrix(locator);
         m.pos = RwXform_GetWorldMatrix(centre)->pos;
         SetXformWorldMatrix(locator, &m, RW_COMBINE_REPLACE);
     }
     city->FlyToSelection();
-    EXPECT_FALSE(std::isnan(city->blendToPos.x));
-    EXPECT_NEAR(city->blendToPos.x, 0.0f, 0.01f);
-    EXPECT_NEAR(city->blendToPos.z, 200.0f, 0.01f);
+    EXPECT_FALSE(std::isnan(city->CameraControl().BlendTarget().x));
+    EXPECT_NEAR(city->CameraControl().BlendTarget().x, 0.0f, 0.01f);
+    EXPECT_NEAR(city->CameraControl().BlendTarget().z, 200.0f, 0.01f);
 }
 
 TEST_F(CityCameraTest, FlyToWithNothingSelectedJumpsHome) {
     PlaceCamera({10.0f, 60.0f, 10.0f}, {0.0f, 0.0f, -100.0f});
     city->FlyToSelection();
-    EXPECT_EQ(city->blend, 0.0f);
+    EXPECT_EQ(city->CameraControl().Blend(), 0.0f);
     EXPECT_NEAR(CameraPose().pos.z, kHome.z, 0.01f);
     EXPECT_NEAR(CameraPose().pos.y, kHome.y, 0.01f);
 }
@@ -233,7 +241,7 @@ TEST_F(CityCameraTest, DragsHoldTheMouseShowTheirCursorAndTellTheTutorialOnRelea
         EXPECT_EQ(LinesOf("Tutorial"), std::vector<std::string>{c.action});
         EXPECT_EQ(app->forcedMouseX, -1);
         EXPECT_EQ(app->overrideCursor, nullptr);
-        EXPECT_FALSE(city->panned || city->rotated);
+        EXPECT_FALSE(city->CameraControl().Panned() || city->CameraControl().Turned());
         if (c.shift) Deliver({KeyEvent(SDL_SCANCODE_LSHIFT, false)});
     }
     // A pan keeps the height; moves without a button do nothing.
@@ -249,10 +257,10 @@ TEST_F(CityCameraTest, UpAndDownCycleTheGroupsLeftAndRightWithNoneOnlyHideHelp) 
     };
     for (const Step s : {Step{200, 4}, Step{200, 3}, Step{208, 4}, Step{208, 1}, Step{200, 4}}) {
         EXPECT_TRUE(city->OnKey(keyboard, s.key, true));
-        EXPECT_EQ(city->selectionGroup, s.group);
+        EXPECT_EQ(city->SelectionGroup(), s.group);
     }
-    city->selectionGroup = 0;
-    city->districts.hoverCode = 0;
+    city->SelectGroup(0);
+    city->Districts().hoverCode = 0;
     const RwXformMatrix before = CameraPose();
     FakeLog_Clear();
     for (const int key : {203, 205}) {
@@ -261,7 +269,7 @@ TEST_F(CityCameraTest, UpAndDownCycleTheGroupsLeftAndRightWithNoneOnlyHideHelp) 
     }
     EXPECT_EQ(LinesOf("Help"), (std::vector<std::string>{"Help Hide", "Help Hide"}));
     EXPECT_TRUE(LinesOf("CityIcons").empty());
-    EXPECT_EQ(city->blend, 0.0f);
+    EXPECT_EQ(city->CameraControl().Blend(), 0.0f);
     EXPECT_EQ(CameraPose().pos.z, before.pos.z);
 }
 

@@ -21,7 +21,7 @@ constexpr int kCameraKeys[] = {199, 200, 208, 203, 205, 28, 156};
 using CityInputRoutingTest = CityInputTest;
 
 TEST_F(CityInputRoutingTest, TheSevenCameraKeysAreTakenOnPressAndReleaseOthersPassOn) {
-    city->districts.hoverCode = 0;
+    city->Districts().hoverCode = 0;
     for (const int key : kCameraKeys) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(city->OnKey(keyboard, key, true));
@@ -33,10 +33,10 @@ TEST_F(CityInputRoutingTest, TheSevenCameraKeysAreTakenOnPressAndReleaseOthersPa
 TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens) {
     FakeMiniGameHost host;
     GetShopProcess().runningHost = &host;
-    city->selectionGroup = 0;
+    city->SelectGroup(0);
     FakeLog_Clear();
     for (const int key : {57, 200, 199}) EXPECT_TRUE(city->OnKey(keyboard, key, true));
-    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_EQ(city->SelectionGroup(), 0);
     EXPECT_TRUE(FakeLog_Lines().empty());
     GetShopProcess().runningHost = nullptr;
 }
@@ -44,13 +44,13 @@ TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens)
 TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
     for (const bool bookOpen : {true, false}) {
         SCOPED_TRACE(bookOpen);
-        city->mafiaRoom->active = true;
-        city->blackBook->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
+        city->Room()->active = true;
+        city->BlackBook()->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
         EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
         // The open book takes Escape and closes to its icon; else the room
         // takes it and leaves.
-        EXPECT_EQ(city->blackBook->node, SKBlackBook::kIcon);
-        EXPECT_EQ(city->mafiaRoom->active, bookOpen);
+        EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kIcon);
+        EXPECT_EQ(city->Room()->active, bookOpen);
     }
 }
 
@@ -77,32 +77,32 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
             mouse->SetX(1024 - 300 + 10);
             mouse->SetY(768 - 100 + 10);
         } else {
-            mouse->SetX(city->landmark->dialogPanel->x + 250);
-            mouse->SetY(city->landmark->dialogPanel->y + 20);
+            mouse->SetX(city->Landmark().dialogPanel->x + 250);
+            mouse->SetY(city->Landmark().dialogPanel->y + 20);
         }
-        if (taker == "landmark") city->landmark->OpenDialog();
-        if (taker == "billboards") city->billboards->OpenDialog();
+        if (taker == "landmark") city->Landmark().OpenDialog();
+        if (taker == "billboards") city->Billboards()->OpenDialog();
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
-        city->blackBook->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
-        city->mafiaRoom->active = taker == "room";
+        city->BlackBook()->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
+        city->Room()->active = taker == "room";
         FakeLog_Clear();
         EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);
-        city->landmark->CloseDialog();
-        city->billboards->CloseDialog();
+        city->Landmark().CloseDialog();
+        city->Billboards()->CloseDialog();
         if (taker == "book") {
-            EXPECT_EQ(city->blackBook->node, SKBlackBook::kPage);
+            EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kPage);
         }
     }
 }
 
 // Both dialogs open: neither is asked, so the event over them passes on.
 TEST_F(CityInputRoutingTest, WhileTheBillboardDialogIsOpenTheLandmarkIsSkipped) {
-    city->billboards->OpenDialog();
-    city->landmark->OpenDialog();
-    mouse->SetX(city->landmark->dialogPanel->x + 250);
-    mouse->SetY(city->landmark->dialogPanel->y + 20);
+    city->Billboards()->OpenDialog();
+    city->Landmark().OpenDialog();
+    mouse->SetX(city->Landmark().dialogPanel->x + 250);
+    mouse->SetY(city->Landmark().dialogPanel->y + 20);
     EXPECT_FALSE(city->OnMouse(mouse, 0, 0, 0, 0, 0));
 }
 
@@ -111,12 +111,12 @@ protected:
     // The pixel over a world point.
     void PointAt(const RwVec3& world) {
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &world, 1, city->camera, nullptr);
+        ProjectToRaster(&pixel, &world, 1, city->Camera(), nullptr);
         mouse->SetX(static_cast<int>(pixel.x));
         mouse->SetY(static_cast<int>(pixel.y));
     }
     RwVec3 LocatorAt(const std::string& name) {
-        RwXform* locator = city->cityFile->FindLocator(name.c_str());
+        RwXform* locator = city->File()->FindLocator(name.c_str());
         EXPECT_NE(locator, nullptr);
         return locator ? RwXform_GetWorldMatrix(locator)->pos : RwVec3{};
     }
@@ -125,12 +125,12 @@ protected:
 
 TEST_F(CityClickTest, AClickOnAFreeSiteOpensTheStoreMenuAtTheCursor) {
     const int site = 4;
-    PointAt(LocatorAt("locator-goodstore-" + city->districts.sites.at(site).name));
-    city->selectionGroup = 2;
+    PointAt(LocatorAt("locator-goodstore-" + city->Districts().sites.at(site).name));
+    city->SelectGroup(2);
     FakeLog_Clear();
     EXPECT_TRUE(LeftClick());
-    EXPECT_EQ(city->districts.hoverCode, (site + 5) * 16);
-    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_EQ(city->Districts().hoverCode, (site + 5) * 16);
+    EXPECT_EQ(city->SelectionGroup(), 0);
     const std::string open = "ContextMenu OpenCity 12 " + std::to_string(site + 4) + " " +
                              std::to_string(mouse->GetX()) + " " + std::to_string(mouse->GetY());
     EXPECT_EQ(LinesOf("ContextMenu OpenCity"), std::vector<std::string>{open});
@@ -139,17 +139,17 @@ TEST_F(CityClickTest, AClickOnAFreeSiteOpensTheStoreMenuAtTheCursor) {
 
 TEST_F(CityClickTest, WhileTheTutorialAwaitsAnotherActionTheClickOpensNothing) {
     GameServices_Setup().tutorialAwaits = "Competitor";
-    PointAt(LocatorAt("locator-goodstore-" + city->districts.sites.at(1).name));
+    PointAt(LocatorAt("locator-goodstore-" + city->Districts().sites.at(1).name));
     EXPECT_TRUE(LeftClick());
     EXPECT_TRUE(LinesOf("ContextMenu").empty());
     GameServices_Setup().tutorialAwaits = "SelectDistrict";
-    city->districts.hoverCode = 0;
+    city->Districts().hoverCode = 0;
     EXPECT_TRUE(LeftClick());
     EXPECT_EQ(LinesOf("ContextMenu OpenCity").size(), 1u);
 }
 
 TEST_F(CityClickTest, CtrlClickShowsTheSiteHelp) {
-    PointAt(LocatorAt("locator-goodstore-" + city->districts.sites.at(2).name));
+    PointAt(LocatorAt("locator-goodstore-" + city->Districts().sites.at(2).name));
     Deliver({KeyEvent(SDL_SCANCODE_LCTRL, true)});
     FakeLog_Clear();
     LeftClick();
@@ -162,24 +162,24 @@ TEST_F(CityClickTest, APressMissingTheGroundGoesToTheCamera) {
     PlaceCamera({0.0f, 150.0f, 200.0f}, {0.0f, 400.0f, 0.0f});
     mouse->SetX(512);
     mouse->SetY(384);
-    city->districts.hoverCode = 0x0300;
+    city->Districts().hoverCode = 0x0300;
     EXPECT_TRUE(city->OnMouse(mouse, 0, 0, 100, 1, 0));
-    EXPECT_NEAR(city->zoomFactor, 0.95f, 1e-5f);
-    EXPECT_EQ(city->districts.hoverCode, 0x0300);
+    EXPECT_NEAR(city->CameraControl().Zoom(), 0.95f, 1e-5f);
+    EXPECT_EQ(city->Districts().hoverCode, 0x0300);
     // Over the ground the pick takes the press and the wheel waits.
     PlaceCamera({0.0f, 150.0f, 200.0f}, {0.0f, 0.0f, -100.0f});
     city->OnMouse(mouse, 0, 0, 100, 1, 0);
-    EXPECT_NEAR(city->zoomFactor, 0.95f, 1e-5f);
+    EXPECT_NEAR(city->CameraControl().Zoom(), 0.95f, 1e-5f);
 }
 
 TEST_F(CityClickTest, WithNoCityLoadedClicksDragsAndKeysDoNothing) {
     city->Unload();
     for (const int key : kCameraKeys) EXPECT_TRUE(city->OnKey(keyboard, key, true));
-    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_EQ(city->SelectionGroup(), 0);
     Deliver({ButtonEvent(SDL_BUTTON_RIGHT, true)});
     EXPECT_FALSE(city->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_FALSE(city->OnMouse(mouse, 10, 10, 3, 2, 0));
-    EXPECT_EQ(city->zoomFactor, 1.0f);
+    EXPECT_EQ(city->CameraControl().Zoom(), 1.0f);
     EXPECT_EQ(app->forcedMouseX, -1);
 }
 

@@ -41,9 +41,9 @@ int WorldLights(RpWorld* world) {
 }
 
 // A model of the city carries the sky's never-culled sphere.
-bool HasSky(const std::vector<SceneModel*>& models) {
+bool HasSky(const std::vector<std::unique_ptr<SceneModel>>& models) {
     bool found = false;
-    for (SceneModel* model : models) {
+    for (const auto& model : models) {
         RpClump_ForAllDrawables(
             model->clump,
             [](RpDrawable* d, void* sky) {
@@ -67,40 +67,40 @@ using CityLoadTest = CityTest;
 
 TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothing) {
     ASSERT_TRUE(city->Load(0));
-    ASSERT_NE(city->camera, nullptr);
-    EXPECT_EQ(city->camera->farClip, 1200.0f);
-    EXPECT_EQ(city->camera->nearClip, 1.0f);
-    EXPECT_NE(city->highlightTexture, nullptr);
-    EXPECT_NE(city->bandTexture, nullptr);
-    EXPECT_EQ(city->rainModel, nullptr);
-    EXPECT_NE(city->groundImage, nullptr);
-    EXPECT_EQ(city->ambientLife->city, city.get());
-    EXPECT_EQ(city->ambience->districts, &city->districts);
-    EXPECT_EQ(city->ambience->positions.size(), city->districts.sites.size());
+    ASSERT_NE(city->Camera(), nullptr);
+    EXPECT_EQ(city->Camera()->farClip, 1200.0f);
+    EXPECT_EQ(city->Camera()->nearClip, 1.0f);
+    EXPECT_NE(city->Scene().HighlightTexture(), nullptr);
+    EXPECT_NE(city->Scene().BandTexture(), nullptr);
+    EXPECT_EQ(city->Rain().Model(), nullptr);
+    EXPECT_NE(city->Ground().Picture(), nullptr);
+    EXPECT_EQ(city->AmbientLife().City(), city.get());
+    EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
+    EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().sites.size());
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
-    EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
-    EXPECT_EQ(city->blackBook->node, SKBlackBook::kHidden);
-    EXPECT_NE(city->blackBook->GetPlayer(), nullptr);  // its page read
-    EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
-    EXPECT_EQ(city->blackBook->mafiaRoom, city->mafiaRoom.get());
-    EXPECT_EQ(city->mafiaRoom->blackBook, city->blackBook.get());
-    ASSERT_NE(city->billboards, nullptr);
-    EXPECT_EQ(city->landmark->world, city->world);
-    EXPECT_EQ(city->landmark->cityScene, city->cityFile);
-    EXPECT_EQ(city->landmark->camera, city->camera);
+    EXPECT_TRUE(city->BlackBook()->active && city->BlackBook()->visible);
+    EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kHidden);
+    EXPECT_NE(city->BlackBook()->GetPlayer(), nullptr);  // its page read
+    EXPECT_FALSE(city->Room()->active || city->Room()->visible);
+    EXPECT_EQ(city->BlackBook()->mafiaRoom, city->Room());
+    EXPECT_EQ(city->Room()->blackBook, city->BlackBook());
+    ASSERT_NE(city->Billboards(), nullptr);
+    EXPECT_EQ(city->Landmark().world, city->World());
+    EXPECT_EQ(city->Landmark().cityScene, city->File());
+    EXPECT_EQ(city->Landmark().camera, city->Camera());
 
     // The sky: drawn whatever the camera sees, the sectors all the world.
-    RpWorld* world = city->world;
+    RpWorld* world = city->World();
     EXPECT_EQ(world->box.maximum.y, 10000.0f);
     RpWorld_ForAllSectors(world, CheckSector, &world->box);
-    EXPECT_TRUE(HasSky(city->models));
+    EXPECT_TRUE(HasSky(city->Scene().Models()));
 
-    RwCamera* camera = city->camera;
-    const size_t models = city->models.size();
+    RwCamera* camera = city->Camera();
+    const size_t models = city->Scene().Models().size();
     FakeLog_Clear();
     EXPECT_TRUE(city->Load(0));
-    EXPECT_EQ(city->camera, camera);
-    EXPECT_EQ(city->models.size(), models);
+    EXPECT_EQ(city->Camera(), camera);
+    EXPECT_EQ(city->Scene().Models().size(), models);
     EXPECT_TRUE(FakeLog_Lines().empty());
 }
 
@@ -115,19 +115,19 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     icons->SelectIcon(CityIconsScreen::kDistricts, 2);
     FakeLog_Clear();
     ASSERT_TRUE(city->Load(2));
-    EXPECT_EQ(city->cityIndex, 2);
-    EXPECT_NE(city->rainModel, nullptr);
+    EXPECT_EQ(city->CityIndex(), 2);
+    EXPECT_NE(city->Rain().Model(), nullptr);
     // The overlay emptied and built again: nothing open, nothing highlighted.
     EXPECT_EQ(icons->openGroupId, 0);
     EXPECT_EQ(icons->highlightedIcon, nullptr);
     EXPECT_FALSE(icons->districtGroup.icons.empty());
     EXPECT_TRUE(city->Unload());
     EXPECT_TRUE(icons->districtGroup.icons.empty());
-    EXPECT_EQ(city->camera, nullptr);
-    EXPECT_EQ(city->cityFile, nullptr);
-    EXPECT_TRUE(city->models.empty());
-    EXPECT_EQ(city->blackBook, nullptr);
-    EXPECT_EQ(city->groundImage, nullptr);
+    EXPECT_EQ(city->Camera(), nullptr);
+    EXPECT_EQ(city->File(), nullptr);
+    EXPECT_TRUE(city->Scene().Models().empty());
+    EXPECT_EQ(city->BlackBook(), nullptr);
+    EXPECT_EQ(city->Ground().Picture(), nullptr);
     EXPECT_EQ(d3d9::Recording().liveObjects, live);
 }
 
@@ -161,15 +161,15 @@ TEST_F(CityLoadTest, AMissingSceneFileOrDistrictFileFailsWithNoCameraAndNothingK
         SCOPED_TRACE(file);
         HideData(OnDisk(file));
         EXPECT_FALSE(city->Load(0));
-        EXPECT_EQ(city->camera, nullptr);
-        EXPECT_EQ(city->cityFile, nullptr);
-        EXPECT_TRUE(city->models.empty());
+        EXPECT_EQ(city->Camera(), nullptr);
+        EXPECT_EQ(city->File(), nullptr);
+        EXPECT_TRUE(city->Scene().Models().empty());
         // Update and Render do nothing of the city; keys stay routed.
         EXPECT_TRUE(city->Update(0.1f));
         EXPECT_TRUE(city->Render());
         EXPECT_TRUE(city->OnKey(nullptr, 199, true));
         EXPECT_FALSE(city->OnMouse(nullptr, 5, 5, 1, 2, 0));
-        EXPECT_EQ(city->zoomFactor, 1.0f);
+        EXPECT_EQ(city->CameraControl().Zoom(), 1.0f);
         EXPECT_EQ(d3d9::Recording().liveObjects, live);
         RestoreData();
     }
@@ -179,11 +179,11 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     HideData(OnDisk("Cities/Models/obj_city_skybox.rws"));
     HideData(OnDisk("Cities/Models/obj_part_rain.rws"));
     ASSERT_TRUE(city->Load(2));
-    EXPECT_EQ(city->rainModel, nullptr);
-    EXPECT_NE(city->camera, nullptr);
-    EXPECT_FALSE(HasSky(city->models));
+    EXPECT_EQ(city->Rain().Model(), nullptr);
+    EXPECT_NE(city->Camera(), nullptr);
+    EXPECT_FALSE(HasSky(city->Scene().Models()));
     city->Update(1.0f);
-    EXPECT_TRUE(city->ambientLife->sun.flare->enabled);
+    EXPECT_TRUE(city->AmbientLife().Sun().flare->enabled);
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
@@ -207,7 +207,7 @@ TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
     RpWorld_AddLight(file->worlds.front(), light);
     const auto sunPath = file->curveMap.extract("sunspline");
     ASSERT_TRUE(city->Load(0));
-    EXPECT_EQ(WorldLights(city->world), 1);
+    EXPECT_EQ(WorldLights(city->World()), 1);
     city->Unload();
     if (!sunPath.empty()) file->curveMap.insert({sunPath.key(), sunPath.mapped()});
     RpWorld_RemoveLight(file->worlds.front(), light);
@@ -252,7 +252,8 @@ TEST_F(CityTest, TheChopperStartsInOpenAirWithTheWarehouseBehind) {
     const auto firstHit = [this, &start](const RwVec3& end, float radius) {
         const RwLine line{start, end};
         CollisionHit hit{nullptr, 1.0f, {}, {}, 0};
-        return WorldSweptSphereFirstHit(city->world, &line, radius, &hit, 0) ? hit.object : nullptr;
+        return WorldSweptSphereFirstHit(city->World(), &line, radius, &hit, 0) ? hit.object
+                                                                               : nullptr;
     };
     for (const RwVec3& step : {RwVec3{12, 0, 0}, RwVec3{-12, 0, 0}, RwVec3{0, 0, 12},
                                RwVec3{0, 0, -10}, RwVec3{0, 12, 0}, RwVec3{0, -5, 0}}) {

@@ -18,7 +18,7 @@ protected:
         CreateGameSession();
     }
     // The ambient life's flare; the rain's switch sets whether it shows.
-    SunFlare& Flare() const { return *city->ambientLife->sun.flare; }
+    SunFlare& Flare() const { return *city->AmbientLife().Sun().flare; }
     void TearDown() override {
         city->Unload();
         DestroyGameSession();
@@ -31,7 +31,7 @@ TEST_F(CityRainTest, SeattleAndLosAngelesNeverRain) {
     for (const int id : {0, 1}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(city->Load(id));
-        EXPECT_EQ(city->rainModel, nullptr);
+        EXPECT_EQ(city->Rain().Model(), nullptr);
         Flare().enabled = false;
         for (int i = 0; i < 3; ++i) city->Update(1000.0f);
         EXPECT_FALSE(Flare().enabled);
@@ -40,33 +40,33 @@ TEST_F(CityRainTest, SeattleAndLosAngelesNeverRain) {
 
 TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInterval) {
     ASSERT_TRUE(city->Load(2));
-    ASSERT_NE(city->rainModel, nullptr);
-    EXPECT_EQ(city->rainModel->particlesOn, 1);
+    ASSERT_NE(city->Rain().Model(), nullptr);
+    EXPECT_EQ(city->Rain().Model()->particlesOn, 1);
     GetGame().session->speedFactor = 10.0f;
     app->frameTime = 0.5f;
     Flare().enabled = false;
     city->Update(0.5f);
-    EXPECT_EQ(city->rainModel->particlesOn, 0);
+    EXPECT_EQ(city->Rain().Model()->particlesOn, 0);
     EXPECT_TRUE(Flare().enabled);
     for (const int emitting : {1, 0}) {
-        const float interval = city->rainTimer;
+        const float interval = city->Rain().Timer();
         // 30 + (r & 0xFFFF) x 0.002746624: 30 to 210 seconds.
         EXPECT_GE(interval, 30.0f);
         EXPECT_LE(interval, 210.0f);
         const int frames = int(std::ceil(interval / 5.0f));
         for (int i = 1; i < frames; ++i) city->Update(0.5f);
-        EXPECT_EQ(city->rainModel->particlesOn, 1 - emitting);
+        EXPECT_EQ(city->Rain().Model()->particlesOn, 1 - emitting);
         EXPECT_EQ(Flare().enabled, emitting == 1);
         city->Update(0.5f);
-        EXPECT_EQ(city->rainModel->particlesOn, emitting);
+        EXPECT_EQ(city->Rain().Model()->particlesOn, emitting);
         EXPECT_EQ(Flare().enabled, emitting == 0);
     }
     // The rain follows the camera at its own offset.
-    const RwVec3 at = RwXform_GetWorldMatrix(city->rainModel->clump->xform)->pos;
+    const RwVec3 at = RwXform_GetWorldMatrix(city->Rain().Model()->clump->xform)->pos;
     const RwVec3 eye = CameraPose().pos;
-    EXPECT_NEAR(at.x, eye.x + city->rainOffset.x, 1e-3f);
-    EXPECT_NEAR(at.y, eye.y + city->rainOffset.y, 1e-3f);
-    EXPECT_NEAR(at.z, eye.z + city->rainOffset.z, 1e-3f);
+    EXPECT_NEAR(at.x, eye.x + city->Rain().Offset().x, 1e-3f);
+    EXPECT_NEAR(at.y, eye.y + city->Rain().Offset().y, 1e-3f);
+    EXPECT_NEAR(at.z, eye.z + city->Rain().Offset().z, 1e-3f);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ protected:
     std::vector<RwDxIm2DVertex> Drawn2D(Draw draw) {
         test::EngineCallLog log;
         // As the view's own passes: the camera's view is set, the layers draw at its end.
-        EXPECT_TRUE(RwCamera_BeginUpdate(city->camera));
+        EXPECT_TRUE(RwCamera_BeginUpdate(city->Camera()));
         draw();
-        RwCamera_EndUpdate(city->camera);
+        RwCamera_EndUpdate(city->Camera());
         states = log.States();
         std::vector<RwDxIm2DVertex> vertices;
         for (const test::EngineCall* call : log.Draws()) {
@@ -82,7 +82,7 @@ TEST_F(CityRenderTest, AMiniGameLeavesOnlyTheWorldTheDonsRoomAndANewspaperTakeAl
     city->Render();
     EXPECT_TRUE(FakeLog_Lines().empty());
     GameServices_Setup().newspaperShown = false;
-    city->mafiaRoom->active = true;
+    city->Room()->active = true;
     city->Render();
     EXPECT_TRUE(FakeLog_Lines().empty());
 }
@@ -97,8 +97,8 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
     EXPECT_TRUE(StateSent(RW_STATE_DEPTH_TEST, 0));
     EXPECT_TRUE(StateSent(RW_STATE_TEXTURE_ADDRESS, 1));
     const float w = 1024.0f, h = 768.0f;
-    const float tw = float(city->bandTexture->surface->width);
-    const float th = float(city->bandTexture->surface->height);
+    const float tw = float(city->Scene().BandTexture()->surface->width);
+    const float th = float(city->Scene().BandTexture()->surface->height);
     struct Band {
         float outer, inner, scroll;
     };
@@ -115,7 +115,7 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
             EXPECT_NEAR(v.u, v.x == 0.0f ? a : a + w / tw, 1e-4f);
             EXPECT_NEAR(v.v, outer ? 1.0f - 1.0f / th : 1.0f / th, 1e-6f);
             EXPECT_EQ(v.z, 0.0f);
-            EXPECT_EQ(v.rhw, 1.0f / city->camera->nearClip);
+            EXPECT_EQ(v.rhw, 1.0f / city->Camera()->nearClip);
         }
     }
 }
@@ -141,7 +141,7 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.group << " " << c.code);
         icons->openGroupId = c.group;
-        city->districts.hoverCode = c.code;
+        city->Districts().hoverCode = c.code;
         const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), c.colour);
         EXPECT_EQ(Quads(glows), c.quads);
         if (c.quads) {
@@ -153,7 +153,7 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
 TEST_F(CityRenderTest, NothingBehindTheCameraGlows) {
     icons->openGroupId = 0x4003;
     const RwVec3 eye{0.0f, 150.0f, 200.0f}, away{0.0f, 150.0f, 400.0f}, up{0.0f, 1.0f, 0.0f};
-    XformLookAt(city->camera->object.xform, &eye, &away, &up);
+    XformLookAt(city->Camera()->object.xform, &eye, &away, &up);
     const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), 0x283232FFu);
     EXPECT_TRUE(glows.empty());
 }

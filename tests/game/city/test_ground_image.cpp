@@ -24,7 +24,7 @@ using GroundImageTest = CityTest;
 
 TEST_F(GroundImageTest, CornersAreTheMapRectangleAndTheMatrixMapsThemToThePixelCorners) {
     LoadSeattle();
-    const RwBitmap* image = city->groundImage;
+    const RwBitmap* image = city->Ground().Picture();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->depth, 8);
     const float x0 = float(layout::kMapX), z0 = float(layout::kMapZ);
@@ -34,11 +34,11 @@ TEST_F(GroundImageTest, CornersAreTheMapRectangleAndTheMatrixMapsThemToThePixelC
     const RwVec3 pixels[4] = {{0, 0, 0}, {w, 0, 0}, {0, 0, h}, {w, 0, h}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(city->groundCorners[i].x, corners[i].x, 0.01f);
-        EXPECT_NEAR(city->groundCorners[i].z, corners[i].z, 0.01f);
-        EXPECT_EQ(city->groundCorners[i].y, 0.0f);
+        EXPECT_NEAR(city->Ground().Corner(i).x, corners[i].x, 0.01f);
+        EXPECT_NEAR(city->Ground().Corner(i).z, corners[i].z, 0.01f);
+        EXPECT_EQ(city->Ground().Corner(i).y, 0.0f);
         RwVec3 mapped{};
-        RwVec3_TransformPoint(&mapped, &corners[i], &city->groundMatrix);
+        RwVec3_TransformPoint(&mapped, &corners[i], &city->Ground().ToImage());
         EXPECT_NEAR(mapped.x, pixels[i].x, 0.01f);
         EXPECT_NEAR(mapped.y, 0.0f, 0.01f);
         EXPECT_NEAR(mapped.z, pixels[i].z, 0.01f);
@@ -47,7 +47,7 @@ TEST_F(GroundImageTest, CornersAreTheMapRectangleAndTheMatrixMapsThemToThePixelC
 
 TEST_F(GroundImageTest, PixelsAreTheHalfSizeShadeThroughTheQuarterCosineOnAGreyPalette) {
     LoadSeattle();
-    const RwBitmap* image = city->groundImage;
+    const RwBitmap* image = city->Ground().Picture();
     ASSERT_NE(image, nullptr);
     // The generated shade: g = 2 (x + y) on its side; halved, 4 (X + Y) + 2.
     EXPECT_EQ(image->width, kShadeHalf);
@@ -89,7 +89,7 @@ TEST_F(GroundImageTest, AnEdgeAlongATextureAxisBuildsNoImage) {
         (sameU ? uv[face.vertex[1]].x : uv[face.vertex[1]].y) =
             sameU ? uv[face.vertex[0]].x : uv[face.vertex[0]].y;
         EXPECT_TRUE(city->Load(0));
-        EXPECT_EQ(city->groundImage, nullptr);
+        EXPECT_EQ(city->Ground().Picture(), nullptr);
         city->Unload();
         uv[face.vertex[1]] = kept;
         file->Release();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/fakes/fake_log.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/game_services.h"
 #include "game/model/shop_view.h"
 
@@ -73,6 +75,50 @@ TEST_F(GameServicesTest, TheAbsentEntriesOfARecordAreNamed) {
     const std::vector<std::string> rest = GameServices_AbsentEntries(GetGameServices());
     EXPECT_EQ(rest.size(), all.size() - 1);
     EXPECT_EQ(std::find(rest.begin(), rest.end(), "tutorialSetAdvertDialog"), rest.end());
+}
+
+// Two libraries filling one entry is a fault of the program's boot: the
+// join names the entry; entries filled once are all taken.
+TEST_F(GameServicesTest, AnEntryFilledByTwoLibrariesIsNamed) {
+    GameServices joined{};
+    GameServices city{};
+    city.cityLoad = [](int) {};
+    GameServices help{};
+    help.helpHide = [] {};
+    EXPECT_EQ(GameServices_FilledTwice(joined, city), nullptr);
+    GameServices_Join(joined, city);
+    EXPECT_EQ(GameServices_FilledTwice(joined, help), nullptr);
+    GameServices_Join(joined, help);
+    EXPECT_EQ(joined.cityLoad, city.cityLoad);
+    EXPECT_EQ(joined.helpHide, help.helpHide);
+
+    GameServices again{};
+    again.tutorialShow = [](bool) {};
+    again.cityLoad = [](int) {};
+    EXPECT_STREQ(GameServices_FilledTwice(joined, again), "cityLoad");
+}
+
+#ifndef NDEBUG
+TEST(GameServicesDeathTest, AnEntryFilledTwiceStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GameServices joined{};
+    joined.helpHide = [] {};
+    const GameServices again = joined;
+    EXPECT_DEATH(GameServices_Join(joined, again), "helpHide is filled twice");
+}
+#endif
+
+// The recording fakes leave no entry to the absent set: an entry without a
+// fake of its own records its name.
+TEST_F(GameServicesTest, TheRecordingFakesFillEveryEntry) {
+    FakeGame_InstallGameServices();
+    EXPECT_EQ(GameServices_AbsentEntries(GetGameServices()), std::vector<std::string>{});
+    FakeLog_Clear();
+    FakeLog_SetRecording(true);
+    GetGameServices().landmarkLaunchBlimp();
+    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"landmarkLaunchBlimp"});
+    FakeLog_SetRecording(false);
+    FakeLog_Clear();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/model/game_services.h"
 #include "game/shop/shop_process.h"
 #include "tests/support/shop/shop_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 
@@ -83,15 +84,15 @@ protected:
     }
     FakeZinnet* AddGirl(int id, int duty) {
         auto* girl = new FakeZinnet();
-        girl->id = id;
-        girl->duty = duty;
+        WorkerTestSeam::GiveRecordId(*girl, id);
+        girl->AssignDuty(WorkerDuty(duty));
         scene->Staff().Add(girl);
         return girl;
     }
     GeneralStaff* AddStaff(int id, int duty) {
         auto* member = new GeneralStaff();
-        member->id = id;
-        member->duty = duty;
+        WorkerTestSeam::GiveRecordId(*member, id);
+        member->AssignDuty(WorkerDuty(duty));
         scene->Staff().Add(member);
         return member;
     }

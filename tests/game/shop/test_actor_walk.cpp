@@ -15,6 +15,7 @@
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_matrices.h"
 #include "tests/game/shop/actor_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -518,7 +519,7 @@ public:
 
 TEST_F(ActorWalkTest, FootstepsSoundOnlyAtNormalSpeedNearTheCamera) {
     Load(1);
-    ASSERT_NE(scene->currentCamera, nullptr);
+    ASSERT_NE(scene->Cameras().Current(), nullptr);
     SoundRecorder recorder;
     SoundInterface* saved = gSoundInterface;
     gSoundInterface = &recorder;
@@ -581,7 +582,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
                 grid.Cell(col, r).decalMark = c.marked ? 1 : 0;
             }
         for (int key = 0; c.eightMesses && key < 8; ++key)
-            scene->messDecals[-1 - key] = MessDecal{};
+            ShopSceneTestSeam::LayMessDecal(*scene, -1 - key, MessDecal{});
         int hostDummy = 0;
         if (c.miniGame) GetShopProcess().runningHost = reinterpret_cast<MiniGameHost*>(&hostDummy);
         std::unique_ptr<Actor> actor;

@@ -13,6 +13,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/camera_frame.h"
 #include "tests/support/shop/shop_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -66,16 +67,17 @@ TEST_F(ShopCameraTest, TheCurrentFrameIsTheActiveListsOrNone) {
     CameraFrame* kitchen = Named("KitchCam01");
     CameraFrame* first = Named("Cam01");
     CameraFrame* second = Named("cam02");
-    scene->shopCameras = {first, second};
-    scene->currentShopView = 1;
-    EXPECT_EQ(scene->GetCurrentCameraFrame(), second);
-    scene->kitchenView = 1;
-    EXPECT_EQ(scene->GetCurrentCameraFrame(), nullptr);
-    scene->kitchenCameras = {kitchen};
-    EXPECT_EQ(scene->GetCurrentCameraFrame(), kitchen);
-    // The frames are the test's.
-    scene->shopCameras.clear();
-    scene->kitchenCameras.clear();
+    const auto cameraOf = [&] {
+        const CameraFrame* frame = scene->GetCurrentCameraFrame();
+        return frame ? frame->camera : nullptr;
+    };
+    ShopSceneTestSeam::GiveCameraViews(*scene, {*first, *second}, {});
+    ShopSceneTestSeam::ShowCameraView(*scene, false, 1, nullptr);
+    EXPECT_EQ(cameraOf(), second->camera);
+    ShopSceneTestSeam::LookIntoKitchen(*scene, true);
+    EXPECT_EQ(cameraOf(), nullptr);
+    ShopSceneTestSeam::GiveCameraViews(*scene, {*first, *second}, {*kitchen});
+    EXPECT_EQ(cameraOf(), kitchen->camera);
 }
 
 // Each step from the given current camera: which view and camera follow,
@@ -84,15 +86,15 @@ TEST_F(ShopCameraTest, SteppingWrapsAndAnotherCameraGivesWayWithoutAdvancing) {
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
     EXPECT_EQ(scene->PeekNextCameraFrame(), nullptr);
     scene->NextCamera();  // no views: nothing moves
-    EXPECT_EQ(scene->currentCamera, nullptr);
+    EXPECT_EQ(scene->Cameras().Current(), nullptr);
     CameraFrame* shop[] = {Named("Cam01"), Named("cam02"), Named("cam03")};
     CameraFrame* kitchen[] = {Named("KitchCam01"), Named("KitchCam02")};
     CameraFrame* follow = Named("follow");
-    scene->shopCameras.assign(std::begin(shop), std::end(shop));
-    scene->kitchenCameras.assign(std::begin(kitchen), std::end(kitchen));
+    ShopSceneTestSeam::GiveCameraViews(*scene, {*shop[0], *shop[1], *shop[2]},
+                                       {*kitchen[0], *kitchen[1]});
     struct Case {
         const char* what;
-        uint8_t kitchenView;
+        bool kitchenView;
         int32_t view;
         CameraFrame* current;
         CameraFrame* peeked;
@@ -100,26 +102,24 @@ TEST_F(ShopCameraTest, SteppingWrapsAndAnotherCameraGivesWayWithoutAdvancing) {
         CameraFrame* after;
     };
     const Case cases[] = {
-        {"first to second", 0, 0, shop[0], shop[1], 1, shop[1]},
-        {"last wraps", 0, 2, shop[2], shop[0], 0, shop[0]},
-        {"follow returns", 0, 1, follow, shop[2], 1, shop[1]},
-        {"kitchen wraps", 1, 1, kitchen[1], kitchen[0], 0, kitchen[0]},
+        {"first to second", false, 0, shop[0], shop[1], 1, shop[1]},
+        {"last wraps", false, 2, shop[2], shop[0], 0, shop[0]},
+        {"follow returns", false, 1, follow, shop[2], 1, shop[1]},
+        {"kitchen wraps", true, 1, kitchen[1], kitchen[0], 0, kitchen[0]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->kitchenView = c.kitchenView;
-        (c.kitchenView ? scene->currentKitchenView : scene->currentShopView) = c.view;
-        scene->currentCamera = c.current->camera;
-        scene->followActive = 1;
-        EXPECT_EQ(scene->PeekNextCameraFrame(), c.peeked);
+        ShopSceneTestSeam::ShowCameraView(*scene, c.kitchenView, c.view, c.current->camera);
+        ShopSceneTestSeam::FollowLostTarget(*scene);
+        ASSERT_NE(scene->PeekNextCameraFrame(), nullptr);
+        EXPECT_EQ(scene->PeekNextCameraFrame()->camera, c.peeked->camera);
         scene->NextCamera();
-        EXPECT_EQ(c.kitchenView ? scene->currentKitchenView : scene->currentShopView, c.viewAfter);
-        EXPECT_EQ(scene->currentCamera, c.after->camera);
-        EXPECT_EQ(scene->followActive, 0);
+        const ShopCameras& cameras = scene->Cameras();
+        EXPECT_EQ(c.kitchenView ? cameras.KitchenViewIndex() : cameras.ShopViewIndex(),
+                  c.viewAfter);
+        EXPECT_EQ(cameras.Current(), c.after->camera);
+        EXPECT_FALSE(cameras.Following());
     }
-    scene->currentCamera = nullptr;
-    scene->shopCameras.clear();
-    scene->kitchenCameras.clear();
 }
 
 }  // namespace

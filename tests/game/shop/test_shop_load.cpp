@@ -22,10 +22,11 @@
 #include "game/fakes/fake_characters.h"
 #include "game/model/game.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
-#include "game/shop/zinnet.h"
 #include "tests/support/path_list_search.h"
 #include "tests/support/shop/shop_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
@@ -38,9 +39,9 @@ const char* CameraName(const CameraFrame* frame) {
     return GetXformName(frame->camera->object.xform);
 }
 
-std::vector<std::string> CameraNames(const std::vector<CameraFrame*>& frames) {
+std::vector<std::string> CameraNames(const ShopCameras::Frames& frames) {
     std::vector<std::string> names;
-    for (const CameraFrame* frame : frames) names.push_back(CameraName(frame));
+    for (const auto& frame : frames) names.push_back(CameraName(frame.get()));
     return names;
 }
 
@@ -110,13 +111,13 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         EXPECT_EQ(scene->Grids().Tables()[1].size(), 2u);
         EXPECT_EQ(scene->Grids().TestLocators().size(), 1u);
         EXPECT_EQ(scene->Grids().RobberyWaypoints().size(), 4u);
-        EXPECT_EQ(CameraNames(scene->shopCameras),
+        EXPECT_EQ(CameraNames(scene->Cameras().ShopViews()),
                   (std::vector<std::string>{"Cam01", "cam02", "cam10"}));
         ASSERT_NE(scene->GetCurrentCameraFrame(), nullptr);
-        EXPECT_EQ(scene->currentCamera, scene->shopCameras[0]->camera);
-        EXPECT_NE(scene->followCamera, nullptr);
-        EXPECT_NE(scene->trashFile, nullptr);
-        EXPECT_EQ(scene->envMapsDirty, 1);
+        EXPECT_EQ(scene->Cameras().Current(), scene->Cameras().ShopViews()[0]->camera);
+        EXPECT_NE(scene->Cameras().FollowCamera(), nullptr);
+        EXPECT_NE(scene->Mess().TrashFile(), nullptr);
+        EXPECT_TRUE(scene->Appliances().EnvMapsDirty());
     }
 }
 
@@ -183,7 +184,7 @@ TEST_F(ShopLoadTest, TwoShopsAtOneLevelOwnTheirWorldsAndGrids) {
     first.reset();
     EXPECT_EQ(DrawablesTextured(second->World(), "mat_floor").size(), secondFloor);
     EXPECT_EQ(second->Grids().Floor().columnCount, 40);
-    EXPECT_EQ(second->shopCameras.size(), 3u);
+    EXPECT_EQ(second->Cameras().ShopViews().size(), 3u);
 }
 
 TEST_F(ShopLoadTest, PropsPlayTheirSameNamedAnimationInTheWorld) {
@@ -218,7 +219,7 @@ TEST_F(ShopLoadTest, ALevelChangeRebuildsTheScene) {
     ASSERT_TRUE(scene->Load(3, true));
     EXPECT_EQ(scene->Assets().SceneName(), "wld_shop_city3");
     EXPECT_NE(scene->KitchenWorld(), nullptr);
-    EXPECT_EQ(scene->shopCameras.size(), 3u);
+    EXPECT_EQ(scene->Cameras().ShopViews().size(), 3u);
 }
 
 // Each required piece taken away fails the load; put back, the same scene loads.
@@ -280,7 +281,7 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
         EXPECT_EQ(scene->World(), nullptr);
         EXPECT_EQ(scene->Assets().SceneFile(), nullptr);
         EXPECT_TRUE(scene->Grids().Points().empty());
-        EXPECT_TRUE(scene->shopCameras.empty());
+        EXPECT_TRUE(scene->Cameras().ShopViews().empty());
         if (c.hidden.empty()) {
             WriteShop(whole);
         } else {
@@ -289,7 +290,7 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
         ASSERT_TRUE(scene->Load(3, false));
         EXPECT_EQ(scene->Grids().Points().size(), 2u);
         EXPECT_EQ(scene->Grids().Entrances().size(), 1u);
-        EXPECT_EQ(scene->shopCameras.size(), 3u);
+        EXPECT_EQ(scene->Cameras().ShopViews().size(), 3u);
     }
 }
 
@@ -302,13 +303,13 @@ TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
 
 Zinnet* Girl(int id) {
     auto* girl = new FakeZinnet;
-    girl->id = id;
+    WorkerTestSeam::GiveRecordId(*girl, id);
     return girl;
 }
 
 GeneralStaff* Member(int id) {
     auto* member = new GeneralStaff;
-    member->id = id;
+    WorkerTestSeam::GiveRecordId(*member, id);
     return member;
 }
 
@@ -355,7 +356,7 @@ TEST_F(ShopLoadTest, ReleasingTwiceAndDestroyingWhileLoadedLeaveNothing) {
     scene->ReleaseShared();
     scene->ReleaseShared();
     EXPECT_EQ(scene->Assets().TrayModel(), nullptr);
-    EXPECT_EQ(scene->crowdSound, nullptr);
+    EXPECT_EQ(scene->Sounds().Murmur(), nullptr);
     EXPECT_TRUE(scene->Assets().ProductModels().empty());
     EXPECT_NE(scene->World(), nullptr);  // the level stays loaded
     scene.reset();
@@ -374,23 +375,23 @@ TEST_F(ShopLoadTest, TheCamerasSortByteWiseAndTheCurrentOneIsFirst) {
     WriteShop(shop);
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(CameraNames(scene->shopCameras),
+    EXPECT_EQ(CameraNames(scene->Cameras().ShopViews()),
               (std::vector<std::string>{"Cam01", "cam02", "cam10"}));
-    EXPECT_EQ(scene->currentCamera, scene->shopCameras[0]->camera);
-    ASSERT_NE(scene->robberyCamera, nullptr);
-    EXPECT_EQ(scene->robberyCamera->left, 45.0f);
-    EXPECT_EQ(scene->robberyCamera->right, 45.0f);
-    EXPECT_EQ(scene->robberyCamera->up, 0.0f);
-    EXPECT_EQ(scene->robberyCamera->maxFov, 0.0f);
-    EXPECT_EQ(scene->ratCamMatrix.pos.x, ratEye.x);
-    EXPECT_EQ(scene->ratCamMatrix.pos.z, ratEye.z);
+    EXPECT_EQ(scene->Cameras().Current(), scene->Cameras().ShopViews()[0]->camera);
+    ASSERT_NE(scene->Cameras().RobberyCamera(), nullptr);
+    EXPECT_EQ(scene->Cameras().RobberyCamera()->left, 45.0f);
+    EXPECT_EQ(scene->Cameras().RobberyCamera()->right, 45.0f);
+    EXPECT_EQ(scene->Cameras().RobberyCamera()->up, 0.0f);
+    EXPECT_EQ(scene->Cameras().RobberyCamera()->maxFov, 0.0f);
+    EXPECT_EQ(scene->Cameras().RatCamMatrix().pos.x, ratEye.x);
+    EXPECT_EQ(scene->Cameras().RatCamMatrix().pos.z, ratEye.z);
     // The frame elements' limits and range; a camera without one keeps its own.
-    const CameraFrame* cam01 = scene->shopCameras[0];
+    const CameraFrame* cam01 = scene->Cameras().ShopViews()[0].get();
     EXPECT_EQ(cam01->left, 20.0f);
     EXPECT_EQ(cam01->down, 10.0f);
     EXPECT_EQ(cam01->minFov, 40.0f);
     EXPECT_EQ(cam01->maxFov, 70.0f);
-    const CameraFrame* cam10 = scene->shopCameras[2];
+    const CameraFrame* cam10 = scene->Cameras().ShopViews()[2].get();
     EXPECT_EQ(cam10->left, 0.0f);
     EXPECT_EQ(cam10->minFov, cam10->fov);
 }
@@ -412,8 +413,8 @@ TEST_F(ShopLoadTest, CameraLimitsThatAreNotFiniteLeaveTheirValues) {
     WriteShop(shop);
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(CameraNames(scene->shopCameras)[1], "cam02");
-    const CameraFrame* cam02 = scene->shopCameras[1];
+    ASSERT_EQ(CameraNames(scene->Cameras().ShopViews())[1], "cam02");
+    const CameraFrame* cam02 = scene->Cameras().ShopViews()[1].get();
     EXPECT_EQ(cam02->left, 0.0f);
     EXPECT_EQ(cam02->right, 0.0f);
     EXPECT_EQ(cam02->up, 0.0f);

@@ -138,7 +138,8 @@ TEST_F(ShopLocators, CrowdPointsStandTwoAndSixCellsEitherSideUpToTheGridsEdge) {
         shop.locators = {{"queue00", At(c.column, 5)}};
         Open(shop);
         scene->ComputeCrowdPoints();
-        for (int i = 0; i < 4; ++i) ExpectAt(scene->crowdPoints[i], At(c.expected[i], 11), c.what);
+        for (int i = 0; i < 4; ++i)
+            ExpectAt(scene->Sounds().CrowdPoint(i), At(c.expected[i], 11), c.what);
     }
 }
 

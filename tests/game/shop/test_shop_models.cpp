@@ -38,8 +38,8 @@ TEST_F(ShopModelsTest, InitClonesEachProductsModelAndTheSharedModels) {
     EXPECT_NE(scene->Assets().TrayModel(), nullptr);
     EXPECT_NE(scene->Assets().BagModel(), nullptr);
     EXPECT_NE(scene->Assets().MopModel(), nullptr);
-    EXPECT_NE(scene->ufoModel.clump, nullptr);
-    EXPECT_EQ(scene->ufoPopupClose, 1);
+    EXPECT_NE(scene->Ufo().Clump(), nullptr);
+    EXPECT_TRUE(scene->Ufo().TakePopupClose());
 }
 
 TEST_F(ShopModelsTest, InitWithoutTheOptionalFilesLeavesEachModelOut) {
@@ -53,7 +53,7 @@ TEST_F(ShopModelsTest, InitWithoutTheOptionalFilesLeavesEachModelOut) {
     EXPECT_EQ(scene->Assets().TrayModel(), nullptr);
     EXPECT_EQ(scene->Assets().BagModel(), nullptr);
     EXPECT_EQ(scene->Assets().MopModel(), nullptr);
-    EXPECT_EQ(scene->ufoModel.clump, nullptr);
+    EXPECT_EQ(scene->Ufo().Clump(), nullptr);
 }
 
 TEST_F(ShopModelsTest, TheCacheHoldsEachTypesGroupAndItsVariantsInOrder) {

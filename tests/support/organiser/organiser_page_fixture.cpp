@@ -12,8 +12,8 @@
 #include "framework/ui/text_panel.h"
 #include "framework/ui/ui_context.h"
 #include "game/fakes/fake_services.h"
+#include "game/screens/organiser/organiser_pages.h"
 #include "game/screens/organiser/organiser_services.h"
-#include "game/screens/organiser/page_stand_in.h"
 
 namespace test {
 

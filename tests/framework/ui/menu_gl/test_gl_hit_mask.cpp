@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<MaskPage> page;
 
     // The box page written, loaded at that anchor and its mask built.
-    void LoadMaskedPage(int32_t anchor, float x, float y) {
+    void LoadMaskedPage(MenuPage::AnchorMode anchor, float x, float y) {
         const ByteBuilder chunk = PlayerChunk(BoxPage());
         tree.write("Menus/box_&.anm", std::string(chunk.data(), chunk.data() + chunk.size()));
         page = std::make_unique<MaskPage>();
@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(GlHitMaskTest, APressOnADrawnPixelIsTakenAndOneOnTheKeyColourIsNot) {
-    LoadMaskedPage(MenuPage::kTopLeft, 0.0f, 0.0f);
+    LoadMaskedPage(MenuPage::AnchorMode::TopLeft, 0.0f, 0.0f);
 
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
@@ -148,7 +148,7 @@ TEST_F(GlHitMaskTest, APressOnADrawnPixelIsTakenAndOneOnTheKeyColourIsNot) {
 // A page dragged partly off the screen: its pixels beyond the frame stay
 // clear instead of being read from past the copied image.
 TEST_F(GlHitMaskTest, APagePartlyOffTheScreenKeepsItsOuterPixelsClear) {
-    LoadMaskedPage(MenuPage::kExplicit, 44.0f, 50.0f);
+    LoadMaskedPage(MenuPage::AnchorMode::Explicit, 44.0f, 50.0f);
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(page->hitMaskWidth, 40);
     for (int32_t y = 0; y < 30; ++y)

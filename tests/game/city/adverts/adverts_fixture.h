@@ -67,8 +67,8 @@ protected:
     static Company& Firm() { return *GetGame().company; }
     static CityDef& City() { return *Firm().city; }
     static ShopSite& Site(int i) { return *City().sites.at(size_t(i)); }
-    CityBillboards& Billboards() { return *city->billboards; }
-    CityLandmark& Landmark() { return *city->landmark; }
+    CityBillboards& Billboards() { return *city->Billboards(); }
+    CityLandmark& Landmark() { return city->Landmark(); }
     // Open shops on sites 0 .. count-1.
     void OpenShops(int count) {
         for (int i = 0; i < count; ++i) ShopAt(1, i).closed = 0;
@@ -77,7 +77,7 @@ protected:
         return int(std::count(sounds.played.begin(), sounds.played.end(), name));
     }
     RwVec3 Locator(const std::string& name) const {
-        RwXform* frame = city->cityFile->FindLocator(name.c_str());
+        RwXform* frame = city->File()->FindLocator(name.c_str());
         EXPECT_NE(frame, nullptr) << name;
         return frame ? RwXform_GetWorldMatrix(frame)->pos : RwVec3{};
     }

@@ -19,7 +19,7 @@ class BillboardTest : public AdvertsTest {
 protected:
     // The dialog opened over site `site` and campaign `button` chosen.
     void Choose(int site, int button) {
-        city->districts.hoverCode = Hovering(site);
+        city->Districts().hoverCode = Hovering(site);
         Billboards().OpenDialog();
         Billboards().OnChoice(button);
     }
@@ -65,7 +65,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
         EXPECT_EQ(Billboards().confirmBox.buttonSet, 2);
         EXPECT_FALSE(Billboards().dialog->visible);
         // What is hovered when the box is ticked does not matter.
-        city->districts.hoverCode = Hovering(0);
+        city->Districts().hoverCode = Hovering(0);
         FakeLog_Clear();
         Billboards().confirmBox.OnTick(0);
         city->Update(0.0f);
@@ -134,14 +134,14 @@ TEST_F(BillboardTest, ABillboardStandsAtItsSiteWhileItsDaysRun) {
     RpClump* billboard = Billboards().billboardModels[1];
     ASSERT_NE(billboard, nullptr);
     EXPECT_EQ(RpClump_GetWorld(billboard), nullptr);
-    Billboards().Draw(city->camera);
-    EXPECT_EQ(RpClump_GetWorld(billboard), city->world);
+    Billboards().Draw(city->Camera());
+    EXPECT_EQ(RpClump_GetWorld(billboard), city->World());
     test::ExpectNear(PositionOf(billboard), Locator("advert_2"), 1e-4f);
     for (int day = 1; day <= 3; ++day) {
         SCOPED_TRACE(day);
         EndDay();
         app->screens->SetMode(GameMode::City);
-        Billboards().Draw(city->camera);
+        Billboards().Draw(city->Camera());
         EXPECT_EQ(Site(1).billboardDays, 3 - day);
         EXPECT_EQ(RpClump_GetWorld(billboard) != nullptr, day < 3);
     }
@@ -171,7 +171,7 @@ TEST_F(BillboardTest, OnlyTheSitesTheCityHasGetABillboard) {
     for (size_t i = 4; i < City().sites.size(); ++i) kept.push_back(std::move(City().sites[i]));
     City().sites.resize(4);
     CityBillboards billboards(nullptr, nullptr);
-    EXPECT_TRUE(billboards.Init(city->cityFile));
+    EXPECT_TRUE(billboards.Init(city->File()));
     for (size_t i = 0; i < CityBillboards::kSites; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(billboards.billboardModels[i] != nullptr, i < 4);

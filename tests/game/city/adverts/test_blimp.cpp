@@ -28,7 +28,7 @@ protected:
         Landmark().blimpConfirmBox.OnTick(0);
         city->Update(0.0f);
     }
-    RpCurve* Loop() const { return city->cityFile->curveMap.at("blimpspline"); }
+    RpCurve* Loop() const { return city->File()->curveMap.at("blimpspline"); }
     RwVec3 OnLoop(float t) const {
         RwVec3 point{};
         RpCurve_Evaluate(Loop(), RP_CURVE_LINEAR, t, &point, nullptr);
@@ -37,7 +37,7 @@ protected:
     const RwXformMatrix& BlimpPose() const {
         return *RwXform_GetWorldMatrix(Landmark().blimp->model->xform);
     }
-    CityLandmark& Landmark() const { return *city->landmark; }
+    CityLandmark& Landmark() const { return city->Landmark(); }
 };
 
 TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
@@ -55,7 +55,7 @@ TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
     EXPECT_FALSE(Landmark().dialogOpen);
     EXPECT_TRUE(Landmark().blimpLaunched);
     ASSERT_NE(Landmark().blimp, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->world);
+    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->World());
     test::ExpectNear(BlimpPose().pos, OnLoop(0.0f), 1e-3f);
     // Flying, a second blimp is refused.
     Landmark().OpenDialog();
@@ -120,14 +120,14 @@ TEST_F(BlimpTest, TheBlimpLeavesWithTheDaysAndANewCampaignLaunchesANewOne) {
     EXPECT_EQ(City().blimpBought, 0);
     BuyBlimp();
     ASSERT_NE(Landmark().blimp, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->world);
+    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->World());
     EXPECT_EQ(Landmark().blimp->position, 0.0f);
 }
 
 // Without the loop no blimp flies, but the campaign stands as bought and a
 // second blimp is refused.
 TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
-    auto& curves = city->cityFile->curveMap;
+    auto& curves = city->File()->curveMap;
     RpCurve* loop = curves.at("blimpspline");
     curves.erase("blimpspline");
     Firm().cash = 0;

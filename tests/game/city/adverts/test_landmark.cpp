@@ -27,7 +27,7 @@ protected:
         const RwVec3 front{(box.minimum.x + box.maximum.x) / 2, (box.minimum.y + box.maximum.y) / 2,
                            box.maximum.z};
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &front, 1, city->camera, nullptr);
+        ProjectToRaster(&pixel, &front, 1, city->Camera(), nullptr);
         mouse->SetX(int(pixel.x));
         mouse->SetY(int(pixel.y));
     }
@@ -38,15 +38,15 @@ protected:
         RwLine ray{};
         const RwVec2 pixel{float(mouse->GetX()), float(mouse->GetY())};
         CollisionHit hit{};
-        if (!RwCamera_GetPixelRay(city->camera, &ray, &pixel) ||
-            !WorldLineHitAtomics(city->world, &ray, &hit, 0) || !hit.object)
+        if (!RwCamera_GetPixelRay(city->Camera(), &ray, &pixel) ||
+            !WorldLineHitAtomics(city->World(), &ray, &hit, 0) || !hit.object)
             return nullptr;
         RpSurfaceMat* material = FirstMaterialOf(hit.object);
         return material ? RpUserTag_GetOnSurfaceMat(material, 0) : nullptr;
     }
     bool BannerShown() {
         SceneModel* banner = Landmark().bannerModel.get();
-        return banner && RpClump_GetWorld(banner->clump) == city->world;
+        return banner && RpClump_GetWorld(banner->clump) == city->World();
     }
     // Option n chosen in the open dialog and its box answered.
     void BuyOption(int n) {

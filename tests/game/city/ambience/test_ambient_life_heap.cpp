@@ -71,8 +71,8 @@ protected:
 
 TEST_F(AmbientLifeHeapTest, AThousandWarmUpdatesAtSpeedTwentyAllocateNothing) {
     LoadSeattle();
-    SKCar& life = *city->ambientLife;
-    ASSERT_EQ(life.traffic.Cars().size(), size_t(kCarCount));
+    SKCar& life = city->AmbientLife();
+    ASSERT_EQ(life.Traffic().Cars().size(), size_t(kCarCount));
     constexpr float kDt = 1.0f / 60.0f;
     for (int i = 0; i < 1000; ++i) life.Update(kDt);
 

@@ -61,10 +61,10 @@ protected:
     void HearFrom(const RwVec3& eye) {
         RwXformMatrix pose = CameraPose();
         pose.pos = eye;
-        RwXform_Transform(city->camera->object.xform, &pose, RW_COMBINE_REPLACE);
-        city->ambience->Update(city->camera);
+        RwXform_Transform(city->Camera()->object.xform, &pose, RW_COMBINE_REPLACE);
+        city->Ambience().Update(city->Camera());
     }
-    StreamedSound* Sound(int slot) const { return city->ambience->sounds[slot]; }
+    StreamedSound* Sound(int slot) const { return city->Ambience().Sound(slot); }
     static RwVec3 Above(int site, float dx, float height) {
         return {layout::GoodStoreX(site) + dx, height, layout::StoreZ(site)};
     }
@@ -147,12 +147,12 @@ TEST_F(AmbienceTest, WithoutTheFirstLoopTheUpdateChangesNothing) {
 TEST_F(AmbienceTest, ADistrictWithoutItsLocatorSitsAtTheOriginAndTheEighthHasNoSound) {
     LoadSeattle();
     for (const char* name : {"nowhere", "eighth", "ninth"})
-        city->districts.sites.push_back({name, 0, 0});
-    city->ambience->Init(&city->districts, city->cityFile->FindLocatorClump());
-    ASSERT_EQ(city->ambience->positions.size(), 9u);
+        city->Districts().sites.push_back({name, 0, 0});
+    city->Ambience().Init(&city->Districts(), city->File()->FindLocatorClump());
+    ASSERT_EQ(city->Ambience().Positions().size(), 9u);
     for (size_t i = 6; i < 9; ++i) {
-        EXPECT_EQ(city->ambience->positions[i].x, 0.0f) << i;
-        EXPECT_EQ(city->ambience->positions[i].z, 0.0f) << i;
+        EXPECT_EQ(city->Ambience().Positions()[i].x, 0.0f) << i;
+        EXPECT_EQ(city->Ambience().Positions()[i].z, 0.0f) << i;
     }
     HearFrom({0.0f, 300.0f, 0.0f});
     EXPECT_NEAR(Sound(6)->GetVolume(), 0.5f, 1e-6f);

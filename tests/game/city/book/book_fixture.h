@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         CityInputTest::SetUp();
         app->cursorVisible = true;
-        book = city->blackBook.get();
+        book = city->BlackBook();
         ASSERT_NE(book, nullptr);
         for (const auto& site : Firm().city->sites) site->rival.reset();
         FakeLog_Clear();

@@ -85,10 +85,10 @@ TEST_F(BookTest, ThePagesLabelsOpenTheContactsTheDonsRoomAndCloseTheBook) {
         book->OnMouse(mouse, 0, 0, 0, 1, 0);
         book->OnMouse(mouse, 0, 0, 0, 0, 1);
         EXPECT_EQ(book->node, c.node);
-        EXPECT_EQ(city->mafiaRoom->active && city->mafiaRoom->visible, c.room);
+        EXPECT_EQ(city->Room()->active && city->Room()->visible, c.room);
         // Leaving the page for the room turns the city's controls off.
         EXPECT_EQ(!icons->active, c.room);
-        city->mafiaRoom->active = city->mafiaRoom->visible = false;
+        city->Room()->active = city->Room()->visible = false;
     }
 }
 

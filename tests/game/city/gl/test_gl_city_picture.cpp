@@ -69,18 +69,18 @@ void CapturingUpdate(float dt) {
     gCapture.update(dt);
     ++gCapture.frames;
     SKCity* view = FindCityView();
-    const bool loaded = view && view->camera;
+    const bool loaded = view && view->Camera();
     if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
     // The influence discs (the overlay picture's) off: the grounds show bare.
-    if (loaded) view->districts.SetOverlaysVisible(false);
+    if (loaded) view->Districts().SetOverlaysVisible(false);
     if (!gCapture.cityShown) {
         gCapture.cityShown = loaded;
         if (gCapture.frames < kLastFrame) return;
     }
     if (loaded) {
-        RwCamera* camera = view->camera;
+        RwCamera* camera = view->Camera();
         gCapture.height = camera->frameBuffer->height;
         for (const RwVec3& p : gCapture.points) {
             RwVec3 raster{};

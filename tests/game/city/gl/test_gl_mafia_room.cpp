@@ -56,7 +56,7 @@ void RoomCapturingUpdate(float dt) {
     gRoomCapture.update(dt);
     ++gRoomCapture.frames;
     SKCity* view = FindCityView();
-    const bool loaded = view && view->camera && view->mafiaRoom;
+    const bool loaded = view && view->Camera() && view->Room();
     if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
@@ -70,12 +70,12 @@ void RoomCapturingUpdate(float dt) {
         return;
     }
     if (!loaded) return;
-    MafiaRoom& room = *view->mafiaRoom;
+    MafiaRoom& room = *view->Room();
     view->SetCityControlsActive(false);
     room.active = true;
     room.OnActivate(true);
     room.visible = true;
-    room.SetDialogueState(MafiaRoom::kLoanTopic);
+    room.SetDialogueState(MafiaRoom::DialogueState::LoanTopic);
     room.fadeTimer = 0.0f;
     gRoomCapture.roomOpened = true;
 }

@@ -106,8 +106,8 @@ void LookAt(RwCamera* camera, const RwVec3& eye, const RwVec3& target) {
 // when at least kClearance away.
 constexpr float kClearance = 4.0f;
 int ChooseCar(const SKCity& view) {
-    const SKCar& life = *view.ambientLife;
-    const std::vector<CityCar>& cars = life.traffic.Cars();
+    const SKCar& life = view.AmbientLife();
+    const std::vector<CityCar>& cars = life.Traffic().Cars();
     int best = -1;
     float bestGap = kClearance * kClearance;
     for (size_t i = 0; i < cars.size(); ++i) {
@@ -115,7 +115,7 @@ int ChooseCar(const SKCity& view) {
         if (car.turning || car.t < 0.2f || car.t > 0.8f) continue;
         float gap = 1e30f;
         for (int crowd = 0; crowd < CityPedestrians::kCrowds; ++crowd)
-            for (const Pedestrian& walker : life.pedestrians.Records(crowd)) {
+            for (const Pedestrian& walker : life.Pedestrians().Records(crowd)) {
                 const RwVec3 d = RwVec3_Sub(walker.billboard.placement.pos, car.matrix.pos);
                 gap = std::min(gap, d.x * d.x + d.z * d.z);
             }
@@ -130,7 +130,7 @@ int ChooseCar(const SKCity& view) {
 uint32_t ShadedCarColour(const SKCity& view, const CityCar& car) {
     const uint32_t rgb = mkdata::city::kCarColours[car.model] >> 8;
     uint8_t grey = 255;
-    GroundShadeAt(view.groundImage, view.groundMatrix, car.matrix.pos, &grey);
+    view.Ground().ShadeAt(car.matrix.pos, &grey);
     uint32_t out = 0;
     for (int shift : {16, 8, 0})
         out |= uint32_t((int(rgb >> shift & 0xFF) * grey + 127) / 255) << shift;
@@ -139,7 +139,7 @@ uint32_t ShadedCarColour(const SKCity& view, const CityCar& car) {
 
 // The sun's flare source, straight from the sun light's place on its path.
 RwVec3 SunPoint(const SKCity& view) {
-    const RpLight* light = view.ambientLife->sun.sunLight;
+    const RpLight* light = view.AmbientLife().Sun().sunLight;
     const RwVec3 at = RwXform_GetWorldMatrix(light->object.xform)->pos;
     RwVec3 direction{};
     RwVec3_Normalise(&direction, &at);
@@ -149,7 +149,7 @@ RwVec3 SunPoint(const SKCity& view) {
 // A level-1 store model's clone (14 wide, 12 high, 14 deep) standing on the
 // line from the eye to the sun.
 RpClump* BuildingBefore(SKCity& view, const RwVec3& eye, const RwVec3& sun) {
-    RpClump* clone = RpClump_Clone(view.districts.storeModels.at(0));
+    RpClump* clone = RpClump_Clone(view.Districts().storeModels.at(0));
     if (!clone) return nullptr;
     const RwVec3 towards = RwVec3_Sub(sun, eye);
     RwVec3 along{};
@@ -159,7 +159,7 @@ RpClump* BuildingBefore(SKCity& view, const RwVec3& eye, const RwVec3& sun) {
     base.y -= 6.0f;
     base.z -= 7.0f;
     RwXform_Translate(clone->xform, &base, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(view.world, clone);
+    RpWorld_AddClump(view.World(), clone);
     return clone;
 }
 
@@ -173,7 +173,7 @@ void DropBuilding() {
 // Each step reads what the step before had drawn: the car seen from above
 // (no time passes there), then the sun in view, then hidden.
 void StepLoaded(SKCity& view) {
-    RwCamera* camera = view.camera;
+    RwCamera* camera = view.Camera();
     const int sunStart = 1;
     const int hideAt = sunStart + kSettleFrames;
     const int readHidden = hideAt + kFadeFrames;
@@ -183,7 +183,7 @@ void StepLoaded(SKCity& view) {
             win32::PostQuitMessage(0);
             return;
         }
-        const CityCar& car = view.ambientLife->traffic.Cars()[size_t(gRun.car)];
+        const CityCar& car = view.AmbientLife().Traffic().Cars()[size_t(gRun.car)];
         const RwVec3 above{car.matrix.pos.x, car.matrix.pos.y + 40.0f, car.matrix.pos.z + 10.0f};
         LookAt(camera, above, car.matrix.pos);
         return;
@@ -191,7 +191,7 @@ void StepLoaded(SKCity& view) {
     test::Shell().ticks += kFrameTicks;
     if (gRun.step == sunStart) {
         gRun.carShot = Read();
-        const CityCar& car = view.ambientLife->traffic.Cars()[size_t(gRun.car)];
+        const CityCar& car = view.AmbientLife().Traffic().Cars()[size_t(gRun.car)];
         // The middle of the car's roof, 3.5 above its place on the lane.
         const RwVec3 roof{car.matrix.pos.x, car.matrix.pos.y + 3.5f, car.matrix.pos.z};
         gRun.carRaster = Project(camera, roof);
@@ -205,7 +205,7 @@ void StepLoaded(SKCity& view) {
     }
     if (gRun.step == readHidden) {
         gRun.hiddenShot = Read();
-        gRun.hiddenIntensity = view.ambientLife->sun.flare->intensity;
+        gRun.hiddenIntensity = view.AmbientLife().Sun().flare->intensity;
         DropBuilding();
         win32::PostQuitMessage(0);
     }
@@ -216,7 +216,7 @@ void LifeUpdate(float dt) {
     gRun.update(dt);
     ++gRun.frames;
     SKCity* view = FindCityView();
-    const bool loaded = view && view->camera;
+    const bool loaded = view && view->Camera();
     if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();

@@ -76,7 +76,7 @@ void OnlySiteOneReaches(SKCity* view) {
     ShopSite& site = *c.sites[kSite];
     if (!site.shop) site.shop = std::make_unique<Shop>(kSite, u"Overlay", 0);
     site.shop->reputation = GetGame().company->reputationCap;
-    view->districts.BuildAllInfluenceTextures();
+    view->Districts().BuildAllInfluenceTextures();
 }
 
 void Project(RwCamera* camera) {
@@ -97,7 +97,7 @@ void OverlayUpdate(float dt) {
     gRun.update(dt);
     ++gRun.frames;
     SKCity* view = FindCityView();
-    const bool loaded = view && view->camera && view->districts.lock;
+    const bool loaded = view && view->Camera() && view->Districts().lock;
     if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
@@ -108,17 +108,17 @@ void OverlayUpdate(float dt) {
     switch (gRun.phase) {
         case kWaiting:
             // No traffic or walkers over the sampled ground and street.
-            view->ambientLife->Release();
+            view->AmbientLife().Release();
             OnlySiteOneReaches(view);
-            view->districts.hoverCode = 0;
+            view->Districts().hoverCode = 0;
             gRun.phase = kDiscShown;
             return;
         case kDiscShown:
             gRun.disc = gRun.read(gRun.fixture, &gRun.width);
-            Project(view->camera);
+            Project(view->Camera());
             if (CityIconsScreen* icons = FindCityIcons())
                 icons->openGroupId = CityIconsScreen::kDistricts;
-            view->districts.hoverCode = HoverCode(kSite + 1);
+            view->Districts().hoverCode = HoverCode(kSite + 1);
             gRun.phase = kBandShown;
             return;
         case kBandShown:

@@ -283,7 +283,7 @@ TEST_F(IconsDrawTest, ClosedBarsDrawTheirHeadersOnlyAndNothingUnderTheOpenBook) 
     EXPECT_TRUE(Has(drawn, Raster(Group(kInfluence).icons[0]->texture), 255));
     EXPECT_FALSE(Has(drawn, Raster(Group(kDistricts).icons[1]->texture), 255));
     AddCity(true);
-    city->blackBook->node = 2;
+    city->BlackBook()->node = 2;
     EXPECT_TRUE(Frame().empty());
 }
 

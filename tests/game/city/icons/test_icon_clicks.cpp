@@ -24,7 +24,7 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
     EXPECT_TRUE(Press());
     EXPECT_TRUE(districts.open && districts.icons[0]->highlighted);
     EXPECT_EQ(icons->openGroupId, kDistrictBar);
-    EXPECT_EQ(city->selectionGroup, 1);
+    EXPECT_EQ(city->SelectionGroup(), 1);
     EXPECT_EQ(Played(kShick), 1);
     EXPECT_TRUE(Click(kShopBar, 0));
     EXPECT_FALSE(districts.open || districts.icons[0]->highlighted);
@@ -32,12 +32,12 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
     EXPECT_EQ(icons->openGroupId, kShopBar);
     EXPECT_EQ(Played(kShick), 3);  // the district bar closing, the shop bar opening
     icons->Update(0.0f);
-    EXPECT_EQ(city->selectionGroup, 2);
+    EXPECT_EQ(city->SelectionGroup(), 2);
     EXPECT_TRUE(Click(kShopBar, 0));
     EXPECT_EQ(icons->openGroupId, 0);
     EXPECT_EQ(Played(kShick), 4);
     icons->Update(0.0f);
-    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_EQ(city->SelectionGroup(), 0);
     EXPECT_EQ(Logged(kSwallowed), 3);
     mouse->SetY(300);
     EXPECT_FALSE(Press());
@@ -66,7 +66,7 @@ TEST_F(IconsTest, TheInfluenceSwitchFlipsTheOverlaysAndItsOwnHighlight) {
     for (bool shown : {false, true}) {
         EXPECT_TRUE(Click(kInfluenceBar, 0));
         EXPECT_EQ(influence.highlighted, shown);
-        EXPECT_EQ(city->districts.overlaysVisible, shown);
+        EXPECT_EQ(city->Districts().overlaysVisible, shown);
         EXPECT_EQ(icons->highlightedIcon, nullptr);
     }
     EXPECT_EQ(Played(kMouseClick), 2);
@@ -96,19 +96,19 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
             ASSERT_TRUE(Click(c.bar, 0));
             icons->Update(0.3f);
         }
-        city->blend = 0.0f;
+        city->UpdateCameraBlend(1.0f);
         FakeLog_Clear();
         EXPECT_TRUE(Click(c.bar, c.index));
-        EXPECT_EQ(uint16_t(city->districts.hoverCode), c.code);
-        EXPECT_EQ(city->selectionGroup, c.selectionGroup);
-        EXPECT_NE(city->blend, 0.0f) << "flying";
+        EXPECT_EQ(uint16_t(city->Districts().hoverCode), c.code);
+        EXPECT_EQ(city->SelectionGroup(), c.selectionGroup);
+        EXPECT_TRUE(city->CameraControl().Blending()) << "flying";
         EXPECT_EQ(icons->highlightedIcon, Group(c.bar).icons[c.index]);
         EXPECT_EQ(Logged(kSwallowed), 1);
     }
     // The Don's icon also gives his mood in the city's tooltip line.
     GetGame().company->donDisposition = 0.427f;
     EXPECT_TRUE(Click(kWholesaleBar, 3));
-    EXPECT_EQ(city->districts.hoverText, Unicode::GetText(8971, 42));
+    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(8971, 42));
 }
 
 TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
@@ -139,7 +139,7 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
     EXPECT_EQ(icons->highlightedIcon, nullptr);
     EXPECT_EQ(Group(kDistrictBar).icons[0]->highlighted, false);
     // The Don's mood went to the city's tooltip line with his icon.
-    EXPECT_EQ(city->districts.hoverText, Unicode::GetText(8971, 50));
+    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(8971, 50));
     const int slides = Played(kShick);
     icons->CloseOpenGroup();
     EXPECT_FALSE(Group(kShopBar).open);

@@ -26,12 +26,12 @@ protected:
         DestroyGameSession();
         CityTest::TearDown();
     }
-    SKCar& Life() const { return *city->ambientLife; }
+    SKCar& Life() const { return city->AmbientLife(); }
     GameSession& Session() const { return *GetGame().session; }
     // The city camera at the eye looking at the target.
     void Look(const RwVec3& eye, const RwVec3& target) {
         const RwVec3 up{0.0f, 1.0f, 0.0f};
-        XformLookAt(city->camera->object.xform, &eye, &target, &up);
+        XformLookAt(city->Camera()->object.xform, &eye, &target, &up);
     }
     // Reloads Seattle with the cached city file's spline of that name taken out.
     void ReloadWithout(const std::string& spline) {
@@ -45,7 +45,7 @@ protected:
     int WorldLights() const {
         int count = 0;
         RpWorld_ForAllLights(
-            city->world,
+            city->World(),
             [](RpLight* light, void* n) {
                 ++*static_cast<int*>(n);
                 return light;
@@ -56,7 +56,7 @@ protected:
     int WorldClumps() const {
         int count = 0;
         RpWorld_ForAllClumps(
-            city->world,
+            city->World(),
             [](RpClump* clump, void* n) {
                 ++*static_cast<int*>(n);
                 return clump;

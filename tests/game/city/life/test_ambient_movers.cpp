@@ -13,6 +13,7 @@
 #include "framework/scene/rws_file.h"
 #include "game/city/ambient_round.h"
 #include "tests/game/city/life/life_fixture.h"
+#include "tests/support/sk_car_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace life_test {
@@ -121,32 +122,32 @@ protected:
 };
 
 TEST_F(MoversTest, ThreeAirliners36TrainCarsAndOneBoatStartWhereTheyShould) {
-    ASSERT_EQ(Life().airliners.size(), 3u);
+    ASSERT_EQ(Life().Airliners().size(), 3u);
     const float starts[] = {0.0f, 0.33333334f, 0.6666667f};
     for (size_t i = 0; i < 3; ++i) {
-        const PathMover& a = Life().airliners[i];
+        const PathMover& a = Life().Airliners()[i];
         EXPECT_EQ(a.t, starts[i]);
         EXPECT_EQ(a.speed, 0.005f);
         ASSERT_NE(a.clump, nullptr);
-        EXPECT_EQ(RpClump_GetWorld(a.clump), city->world);
+        EXPECT_EQ(RpClump_GetWorld(a.clump), city->World());
     }
-    ASSERT_EQ(Life().trainCars.size(), 36u);
+    ASSERT_EQ(Life().TrainCars().size(), 36u);
     const float trains[] = {0.0f, 0.2772f, 0.5544f, 0.8316f};
     for (int train = 0; train < 4; ++train) {
         float t = trains[train];
         for (int car = 0; car < 9; ++car) {
-            const PathMover& c = Life().trainCars[size_t(9 * train + car)];
+            const PathMover& c = Life().TrainCars()[size_t(9 * train + car)];
             EXPECT_NEAR(c.t, t, 1e-5f) << train << " " << car;
             EXPECT_EQ(c.speed, 0.01f);
-            EXPECT_EQ(c.path, Life().trainLine);
+            EXPECT_EQ(c.path, Life().TrainLine());
             EXPECT_NE(c.clump, nullptr);
             t += (car == 0 || car == 7) ? 0.0038f : 0.0028f;
         }
         // Each train is 0.0272 of the line long.
         EXPECT_NEAR(t - trains[train], 0.0272f, 1e-5f);
     }
-    ASSERT_EQ(Life().boats.size(), 1u);
-    const Boat& boat = Life().boats[0];
+    ASSERT_EQ(Life().Boats().size(), 1u);
+    const Boat& boat = Life().Boats()[0];
     EXPECT_GE(boat.speed, 0.005f);
     EXPECT_LE(boat.speed, 0.01f);
     EXPECT_GE(boat.swayLimit, 10.0f);
@@ -155,7 +156,7 @@ TEST_F(MoversTest, ThreeAirliners36TrainCarsAndOneBoatStartWhereTheyShould) {
     EXPECT_GE(std::fabs(boat.swayRate), 0.0f);
     EXPECT_LE(std::fabs(boat.swayRate), 5.0f);
     EXPECT_EQ(boat.wake.Count(), 0);
-    EXPECT_NE(Life().wakeRaster, nullptr);
+    EXPECT_NE(Life().WakeRaster(), nullptr);
 }
 
 TEST_F(MoversTest, LoadingTheSameCityAgainKeepsTheCountsAndTheWorldsClumps) {
@@ -163,10 +164,10 @@ TEST_F(MoversTest, LoadingTheSameCityAgainKeepsTheCountsAndTheWorldsClumps) {
     for (int round = 0; round < 2; ++round) {
         city->Unload();
         ASSERT_TRUE(city->Load(0));
-        EXPECT_EQ(Life().airliners.size(), 3u);
-        EXPECT_EQ(Life().trainCars.size(), 36u);
-        EXPECT_EQ(Life().boats.size(), 1u);
-        EXPECT_EQ(Life().boatPaths.size(), 1u);
+        EXPECT_EQ(Life().Airliners().size(), 3u);
+        EXPECT_EQ(Life().TrainCars().size(), 36u);
+        EXPECT_EQ(Life().Boats().size(), 1u);
+        EXPECT_EQ(Life().BoatPaths().size(), 1u);
         EXPECT_EQ(WorldClumps(), clumps);
     }
 }
@@ -176,18 +177,18 @@ TEST_F(MoversTest, AtTenTimesSpeedTheMoversGoTenTimesAsFarTheSunKeepsToTheGameCl
     for (const float factor : {1.0f, 10.0f}) {
         SCOPED_TRACE(factor);
         Session().speedFactor = factor;
-        const float airliner = Life().airliners[1].t;
-        const float train = Life().trainCars[0].t;
-        const float day = Life().sun.dayFraction;
+        const float airliner = Life().Airliners()[1].t;
+        const float train = Life().TrainCars()[0].t;
+        const float day = Life().Sun().dayFraction;
         city->Update(1.0f);
-        EXPECT_NEAR(Life().airliners[1].t, airliner + 0.005f * factor, 1e-5f);
-        EXPECT_NEAR(Life().trainCars[0].t, train + 0.01f * factor, 1e-5f);
-        EXPECT_NEAR(Life().sun.dayFraction, day, 1e-6f);
+        EXPECT_NEAR(Life().Airliners()[1].t, airliner + 0.005f * factor, 1e-5f);
+        EXPECT_NEAR(Life().TrainCars()[0].t, train + 0.01f * factor, 1e-5f);
+        EXPECT_NEAR(Life().Sun().dayFraction, day, 1e-6f);
     }
 }
 
 TEST_F(MoversTest, AMoversModelFrameFollowsItsPathWithTheMotionOfTheStep) {
-    PathMover& a = Life().airliners[0];
+    const PathMover& a = Life().Airliners()[0];
     city->Update(1.0f);
     const RwVec3 before = a.position;
     city->Update(2.0f);
@@ -202,9 +203,8 @@ TEST_F(MoversTest, AMoversModelFrameFollowsItsPathWithTheMotionOfTheStep) {
 }
 
 TEST_F(MoversTest, TheSwayStaysWithinItsLimitAndTurnsThere) {
-    Boat& boat = Life().boats[0];
-    boat.sway = boat.swayLimit - 0.5f;
-    boat.swayRate = 1.0f;
+    const Boat& boat = Life().Boats()[0];
+    SKCarTestSeam::SwayFirstBoat(Life(), boat.swayLimit - 0.5f, 1.0f);
     city->Update(1.0f);
     // The step would pass the limit: undone, and the direction reversed.
     EXPECT_EQ(boat.sway, boat.swayLimit - 0.5f);
@@ -217,7 +217,7 @@ TEST_F(MoversTest, TheSwayStaysWithinItsLimitAndTurnsThere) {
 }
 
 TEST_F(MoversTest, AWakePointEveryTenthOfAScaledSecondAtMostTwenty) {
-    const Boat& boat = Life().boats[0];
+    const Boat& boat = Life().Boats()[0];
     Session().speedFactor = 10.0f;
     // 0.011 s x 10: one point each frame, the first at once.
     for (int frame = 1; frame <= 25; ++frame) {
@@ -239,17 +239,17 @@ TEST_F(MoversTest, AMissingClumpLeavesThatMoverWithoutAModel) {
     WriteModels("Cities/Models/obj_city_train.rws", cars);
     city->Unload();
     ASSERT_TRUE(city->Load(0));
-    ASSERT_EQ(Life().airliners.size(), 3u);
-    for (const PathMover& a : Life().airliners) EXPECT_EQ(a.clump, nullptr);
-    ASSERT_EQ(Life().trainCars.size(), 36u);
+    ASSERT_EQ(Life().Airliners().size(), 3u);
+    for (const PathMover& a : Life().Airliners()) EXPECT_EQ(a.clump, nullptr);
+    ASSERT_EQ(Life().TrainCars().size(), 36u);
     int modelled = 0;
     for (size_t i = 0; i < 36; ++i) {
-        EXPECT_EQ(Life().trainCars[i].clump == nullptr, i % 9 == 4) << i;
-        modelled += Life().trainCars[i].clump != nullptr;
+        EXPECT_EQ(Life().TrainCars()[i].clump == nullptr, i % 9 == 4) << i;
+        modelled += Life().TrainCars()[i].clump != nullptr;
     }
     EXPECT_EQ(modelled, 32);
     city->Update(1.0f);  // movers without models still move
-    EXPECT_GT(Life().airliners[0].t, 0.0f);
+    EXPECT_GT(Life().Airliners()[0].t, 0.0f);
 }
 
 TEST_F(MoversTest, AMissingPathOrModelFileLeavesThatKindEmpty) {
@@ -270,10 +270,10 @@ TEST_F(MoversTest, AMissingPathOrModelFileLeavesThatKindEmpty) {
         SCOPED_TRACE(c.spline ? c.spline : c.file);
         if (c.file) HideData(OnDisk(c.file));
         ReloadWithout(c.spline ? c.spline : "");
-        EXPECT_EQ(Life().airliners.size(), c.airliners);
-        EXPECT_EQ(Life().trainCars.size(), c.trainCars);
-        EXPECT_EQ(Life().boats.size(), c.boats);
-        EXPECT_EQ(Life().wakeRaster != nullptr, c.boats > 0);
+        EXPECT_EQ(Life().Airliners().size(), c.airliners);
+        EXPECT_EQ(Life().TrainCars().size(), c.trainCars);
+        EXPECT_EQ(Life().Boats().size(), c.boats);
+        EXPECT_EQ(Life().WakeRaster() != nullptr, c.boats > 0);
         city->Update(0.5f);
         city->Unload();
         ASSERT_TRUE(RestoreData());

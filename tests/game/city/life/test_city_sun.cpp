@@ -53,7 +53,7 @@ TEST_F(CitySunTest, NoonIsWhiteUnderADeepSkyAndNightIsDark) {
     };
     const Case cases[] = {{12.0f, 1.0f, 0.5f, {0, 191, 255, 0}, 0.5f},
                           {3.0f, 0.0f, 0.0240195f, {12, 12, 61, 0}, 0.0f}};
-    const CitySun& sun = Life().sun;
+    const CitySun& sun = Life().Sun();
     ASSERT_NE(sun.sunLight, nullptr);
     ASSERT_NE(sun.ambientLight, nullptr);
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST_F(CitySunTest, NoonIsWhiteUnderADeepSkyAndNightIsDark) {
 
 TEST_F(CitySunTest, DayThreeAtSevenLightsAsDayOneAtSeven) {
     ASSERT_TRUE(city->Load(0));
-    const CitySun& sun = Life().sun;
+    const CitySun& sun = Life().Sun();
     struct Seen {
         RwColourF light;
         RwColour32 clear;
@@ -117,10 +117,10 @@ TEST_F(CitySunTest, WithoutASunPathTheFilesLightNamedSunIsKeptAsItIs) {
     RpWorld_AddLight(file->worlds.front(), light);
 
     ASSERT_TRUE(city->Load(0));
-    const CitySun& sun = Life().sun;
+    const CitySun& sun = Life().Sun();
     EXPECT_EQ(sun.sunLight, light);
     EXPECT_EQ(sun.ambientLight, nullptr);
-    EXPECT_EQ(city->ambientLife->GetSunLight(), light);
+    EXPECT_EQ(city->AmbientLife().GetSunLight(), light);
     Session().gameTime = 12.0f * kHour;
     Life().Update(0.0f);
     ExpectColour(light->colour, 0.25f, 0.5f, 0.75f, "kept");
@@ -141,14 +141,14 @@ TEST_F(CitySunTest, WithoutASunPathTheFilesLightNamedSunIsKeptAsItIs) {
 
 TEST_F(CitySunTest, ASunPathsLightsAreTheSunsOwnAndLeaveWithIt) {
     ASSERT_TRUE(city->Load(0));
-    RpLight* made = Life().sun.sunLight;
+    RpLight* made = Life().Sun().sunLight;
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(RpLight_GetWorld(made), city->world);
-    EXPECT_EQ(RpLight_GetWorld(Life().sun.ambientLight), city->world);
+    EXPECT_EQ(RpLight_GetWorld(made), city->World());
+    EXPECT_EQ(RpLight_GetWorld(Life().Sun().ambientLight), city->World());
     EXPECT_EQ(WorldLights(), 2);
     Life().Release();
     EXPECT_EQ(WorldLights(), 0);
-    EXPECT_EQ(Life().sun.flare, nullptr);
+    EXPECT_EQ(Life().Sun().flare, nullptr);
 }
 
 }  // namespace

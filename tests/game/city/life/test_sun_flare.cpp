@@ -39,9 +39,9 @@ protected:
         ASSERT_TRUE(city->Load(0));
         Session().gameTime = kNoon;
         Life().Update(0.0f);
-        sun = Life().sun.flare.get();
+        sun = Life().Sun().flare.get();
         ASSERT_NE(sun, nullptr);
-        eye = RwXform_GetWorldMatrix(city->camera->object.xform)->pos;
+        eye = RwXform_GetWorldMatrix(city->Camera()->object.xform)->pos;
     }
     void TearDown() override {
         if (wall) DestroyWall();
@@ -49,7 +49,7 @@ protected:
     }
     // The flare source, where the sun's render places it.
     RwVec3 SunSource() const {
-        RwVec3 d = RwXform_GetWorldMatrix(Life().sun.sunLight->object.xform)->pos;
+        RwVec3 d = RwXform_GetWorldMatrix(Life().Sun().sunLight->object.xform)->pos;
         return RwVec3_Scale(d, 10000.0f / std::sqrt(RwVec3_Dot(d, d)));
     }
     // The camera at the eye, its view axis the angle (radians) away from
@@ -67,9 +67,9 @@ protected:
     template <class Draw>
     std::vector<DrawnQuad> Drawn(Draw draw) {
         test::EngineCallLog log;
-        EXPECT_TRUE(RwCamera_BeginUpdate(city->camera));
+        EXPECT_TRUE(RwCamera_BeginUpdate(city->Camera()));
         draw();
-        RwCamera_EndUpdate(city->camera);
+        RwCamera_EndUpdate(city->Camera());
         std::vector<DrawnQuad> quads;
         intptr_t raster = 0;
         for (const test::EngineCall& call : log.Calls()) {
@@ -90,14 +90,14 @@ protected:
         return quads;
     }
     std::vector<DrawnQuad> RenderLife() {
-        return Drawn([this] { Life().Render(city->camera); });
+        return Drawn([this] { Life().Render(city->Camera()); });
     }
     // A square wall 30 units before the eye, facing it, in the city world.
     void BuildWall(const RwVec3& target) {
         RwVec3 dir = RwVec3_Sub(target, eye);
         dir = RwVec3_Scale(dir, 1.0f / std::sqrt(RwVec3_Dot(dir, dir)));
         const RwVec3 centre = RwVec3_Add(eye, RwVec3_Scale(dir, 30.0f));
-        const RwXformMatrix* view = RwXform_GetWorldMatrix(city->camera->object.xform);
+        const RwXformMatrix* view = RwXform_GetWorldMatrix(city->Camera()->object.xform);
         const RwVec3 r = RwVec3_Scale(view->right, 20.0f);
         const RwVec3 u = RwVec3_Scale(view->up, 20.0f);
         const auto corner = [&](float a, float b) {
@@ -112,10 +112,10 @@ protected:
         mkdata::AtomicSpec spec{"wall_face", 0,       0,       0,       {},
                                 "mat_wall",  nullptr, nullptr, nullptr, {face}};
         ASSERT_NE(mkdata::AddQuadAtomic(wall, spec), nullptr);
-        RpWorld_AddClump(city->world, wall);
+        RpWorld_AddClump(city->World(), wall);
     }
     void DestroyWall() {
-        RpWorld_RemoveClump(city->world, wall);
+        RpWorld_RemoveClump(city->World(), wall);
         RpClump_Destroy(wall);
         wall = nullptr;
     }
@@ -182,14 +182,14 @@ TEST_F(FlareTest, BehindTheViewerNothingNearTheRimOnlyTheCentralGlow) {
     }
     SunFlare* flares[1] = {sun};
     LookOffBy(source, 2.0f);
-    EXPECT_EQ(RenderLensFlares(city->camera, flares, 1, 1.0f), 0);
+    EXPECT_EQ(RenderLensFlares(city->Camera(), flares, 1, 1.0f), 0);
 }
 
 TEST_F(FlareTest, WithoutASunPathOrALightNamedSunThereIsNoFlare) {
     const RwVec3 source = SunSource();
     ReloadWithout("sunspline");
     Look(eye, source);
-    EXPECT_EQ(Life().sun.sunLight, nullptr);
+    EXPECT_EQ(Life().Sun().sunLight, nullptr);
     EXPECT_EQ(Life().GetSunLight(), nullptr);
     Life().Update(0.1f);
     EXPECT_TRUE(RenderLife().empty());
@@ -214,7 +214,7 @@ TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
         LookOffBy(source, std::acos(std::min(c.cosine, 1.0f)));
         sun->glare = c.glare;
         const std::vector<DrawnQuad> quads =
-            Drawn([&] { RenderLensFlares(city->camera, &sun, 1, 1.0f); });
+            Drawn([&] { RenderLensFlares(city->Camera(), &sun, 1, 1.0f); });
         ASSERT_FALSE(quads.empty());
         const DrawnQuad& last = quads.back();
         const bool whole = last.half == 512.0f && last.cx == 512.0f && last.cy == 384.0f;
@@ -240,8 +240,8 @@ TEST_F(FlareTest, TheSevenElementsLieOnTheLineThroughTheCentreAtTheirSizes) {
     int drawn = 0;
     RwVec3 s{};  // projected with the view the camera's update sets
     const std::vector<DrawnQuad> quads = Drawn([&] {
-        ProjectToRaster(&s, &target, 1, city->camera, nullptr);
-        drawn = RenderLensFlares(city->camera, flares, 1, 1.0f);
+        ProjectToRaster(&s, &target, 1, city->Camera(), nullptr);
+        drawn = RenderLensFlares(city->Camera(), flares, 1, 1.0f);
     });
     const float dx = 512.0f - s.x, dy = 384.0f - s.y;
     EXPECT_EQ(drawn, 1);

@@ -136,10 +136,10 @@ TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
 
     NewGame(GameType::Scenario, 3, 1, 0);
     ASSERT_TRUE(city->Load(0));
-    ASSERT_NE(city->districts.GetRivalStoreModel(1), nullptr);
+    ASSERT_NE(city->Districts().GetRivalStoreModel(1), nullptr);
     city->ApplyGameSetup(Settings());
     for (int site = 0; site < int(TheCompany().city->sites.size()); ++site)
-        EXPECT_EQ(city->districts.GetRivalStoreModel(site), nullptr) << site;
+        EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr) << site;
     EXPECT_EQ(Site(0).shop->level, 3);
     EXPECT_EQ(Site(0).shop->reputation, 200.0f);
 }
@@ -226,8 +226,8 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     TheCompany().Hire(0);    // the first unhired girl is 1
     TheCompany().Hire(212);  // the first unhired staff member is 213
     GetGame().session->halted = 1;
-    city->purchasePending = true;
-    city->selectionGroup = 3;
+    city->HoldPurchasePromptOpen(true);
+    city->SelectGroup(3);
     ASSERT_TRUE(city->CreateStartingShop(3, 1, 100.0f, 0, false, 1, 1));
     ASSERT_TRUE(city->CreateStartingShop(0, 3, 200.0f, 2, true, 2, 2));
 
@@ -287,8 +287,8 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
         (std::vector<std::string>{"Organiser AssignDuty 0 1 8193", "Organiser AssignDuty 1 2 8193",
                                   "Organiser AssignDuty 3 213 8193"}));
     EXPECT_EQ(GetGame().session->halted, 0);
-    EXPECT_FALSE(city->purchasePending);
-    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_FALSE(city->Prompts().PurchasePending());
+    EXPECT_EQ(city->SelectionGroup(), 0);
 }
 
 // A sold shop leaves a gap in the views: the next starting shop takes it,

@@ -142,7 +142,7 @@ TEST_F(CountryMapTest, OkOnACityPlayedBeforeLoadsNothing) {
     mouse->SetY(540);
     EXPECT_FALSE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
     EXPECT_EQ(TheCompany().city->GetId(), 0);
-    EXPECT_EQ(city->cityFile, nullptr);
+    EXPECT_EQ(city->File(), nullptr);
     EXPECT_EQ(map->chosenCity, CountryMapScreen::kLosAngeles);
 }
 
@@ -169,8 +169,8 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     mouse->SetY(540);
     EXPECT_TRUE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
     EXPECT_EQ(TheCompany().city->GetId(), 1);
-    EXPECT_EQ(city->cityIndex, 1);
-    EXPECT_NE(city->cityFile, nullptr);
+    EXPECT_EQ(city->CityIndex(), 1);
+    EXPECT_NE(city->File(), nullptr);
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
     EXPECT_EQ(TheCompany().cash, 400000);
     ASSERT_EQ(Settings().objectives.size(), 4u);
@@ -193,7 +193,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     Choose(GameType::Scenario, 0, 1, 0);
     map->chosenCity = CountryMapScreen::kSeattle;
     map->EnterChosenCity();
-    EXPECT_EQ(city->cityIndex, 0);
+    EXPECT_EQ(city->CityIndex(), 0);
     EXPECT_EQ(TheCompany().cash, 1800000);
     ASSERT_EQ(Settings().objectives.size(), 1u);
     EXPECT_EQ(Settings().objectives[0].kind, -1);

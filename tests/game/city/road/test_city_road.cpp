@@ -304,7 +304,7 @@ Pixel DistrictHeader() {
 // The set-up as the city shows it, then a press on the district header.
 void InCity() {
     SKCity* view = FindCityView();
-    if (Mode() != GameMode::City || !view || !view->camera) return;
+    if (Mode() != GameMode::City || !view || !view->Camera()) return;
     if (++gRoad.waited < kCityFrames) return;
     gRoad.waited = 0;
     const Company& company = *GetGame().company;
@@ -344,13 +344,14 @@ void Slid() {
     // District 1's ground between its stores, towards the camera.
     const city::Rect district = city::District(1);
     gRoad.groundPixel =
-        Project({(district.x0 + district.x1) / 2, 0.0f, district.z0 + 20.0f}, view->camera);
+        Project({(district.x0 + district.x1) / 2, 0.0f, district.z0 + 20.0f}, view->Camera());
     // The middle of the free store's foot: its ground point picks the store.
-    const Pixel foot = Project({city::GoodStoreX(kSite), 0.0f, city::StoreZ(kSite)}, view->camera);
+    const Pixel foot =
+        Project({city::GoodStoreX(kSite), 0.0f, city::StoreZ(kSite)}, view->Camera());
     gRoad.siteX = foot.x;
     gRoad.siteY = foot.y;
-    const int h = view->camera->frameBuffer->height;
-    gRoad.siteOnScreen = gRoad.siteX > 0 && gRoad.siteX < view->camera->frameBuffer->width &&
+    const int h = view->Camera()->frameBuffer->height;
+    gRoad.siteOnScreen = gRoad.siteX > 0 && gRoad.siteX < view->Camera()->frameBuffer->width &&
                          gRoad.siteY > 110 && gRoad.siteY < h - 130;
     PressAt(gRoad.siteX, gRoad.siteY);
     gRoad.step = Step::ReleaseSite;
@@ -398,7 +399,7 @@ bool AnyTinted(RpClump* clump) {
 
 void BackInCity() {
     GetApplication()->screens->SetMode(GameMode::City);
-    const SKDistrict& districts = FindCityView()->districts;
+    const SKDistrict& districts = FindCityView()->Districts();
     const auto own = districts.ownStores.find(kSite);
     if (own == districts.ownStores.end()) return;
     gRoad.storeOfLevel1 = !districts.storeModels.empty() &&
@@ -425,9 +426,9 @@ void InShop() {
     }
     if (++gRoad.waited <= kTickFrames) return;
     gRoad.ticksAfter = GetShopProcess().updateCounter;
-    if (scene && !scene->shopCameras.empty()) {
-        RwCamera* first = scene->shopCameras.front()->camera;
-        gRoad.firstCamera = scene->currentCamera == first;
+    if (scene && !scene->Cameras().ShopViews().empty()) {
+        RwCamera* first = scene->Cameras().ShopViews().front()->camera;
+        gRoad.firstCamera = scene->Cameras().Current() == first;
         // Open floor in front of the counter.
         constexpr float C = mkdata::kShopCell;
         gRoad.floorPixel = Project({20.5f * C, 0.0f, 8.5f * C}, first);
@@ -483,7 +484,7 @@ void RoadUpdate(float dt) {
             gRoad.step = Step::Enter;
             break;
         case Step::Enter:
-            gRoad.hoverAfterClick = FindCityView()->districts.hoverCode;
+            gRoad.hoverAfterClick = FindCityView()->Districts().hoverCode;
             dinput::DirectInput_Deliver(KeyEvent(SDL_SCANCODE_RETURN, true));
             gRoad.step = Step::ReleaseEnter;
             break;

@@ -115,7 +115,7 @@ protected:
     }
 
     static Company& Firm() { return *GetGame().company; }
-    MafiaRoom& Room() const { return *city->mafiaRoom; }
+    MafiaRoom& Room() const { return *city->Room(); }
     // Seattle loaded and the room opened as the Don's context menu opens it.
     void OpenRoom() {
         LoadSeattle();

@@ -43,7 +43,7 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.topic);
         Topic(c.topic);
-        EXPECT_EQ(Room().state, 9 + c.topic);
+        EXPECT_EQ(static_cast<int>(Room().State()), 9 + c.topic);
         std::vector<std::u16string> captions = Captions();
         // A caption too wide for its button loses its middle: the rival's
         // name leads, its site closes.
@@ -60,7 +60,7 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
             EXPECT_EQ(Room().displayText.empty(), Room().texts[9 + c.topic].empty());
         }
         Press(kBack);
-        EXPECT_EQ(Room().state, MafiaRoom::kOpening);
+        EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::Opening);
         EXPECT_TRUE(Buttons().empty());
     }
     // The rows: centred, 33 apart (the contract's 20 lower, the contacts'
@@ -84,7 +84,7 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
               std::u16string::npos);
     // Out-of-range states change nothing.
     Room().SetDialogueState(31);
-    EXPECT_EQ(Room().state, MafiaRoom::kContractTopic);
+    EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::ContractTopic);
     Room().SetDialogueState(30);
     EXPECT_TRUE(Room().displayText.empty());
     EXPECT_TRUE(Buttons().empty());
@@ -114,7 +114,7 @@ TEST_F(DealTest, ATakenOfferShowsWhereItStands) {
         Firm().ResetDon();
         c.set(Firm());
         Topic(c.topic);
-        EXPECT_EQ(Room().state, c.state);
+        EXPECT_EQ(static_cast<int>(Room().State()), c.state);
         if (c.state != 9 + c.topic) {
             EXPECT_EQ(Room().displayText.empty(), Room().texts[c.state].empty());
             EXPECT_EQ(Captions(), c.continues ? std::vector<std::u16string>{Text(kContinue)}
@@ -148,7 +148,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
         Topic(0);
         Press(c.caption);
         if (c.granted) {
-            EXPECT_EQ(Room().state, MafiaRoom::kLoanGranted);
+            EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::LoanGranted);
             EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
             EXPECT_EQ(Firm().GetCash(), cash + c.amount);
             EXPECT_EQ(Firm().donDealKind, c.amount);
@@ -157,7 +157,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
             EXPECT_TRUE(Firm().contactsMet);
             EXPECT_TRUE(Refusal().empty());
         } else {
-            EXPECT_EQ(Room().state, MafiaRoom::kLoanTopic);
+            EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::LoanTopic);
             EXPECT_EQ(Firm().GetCash(), cash);
             EXPECT_TRUE(Popups().empty());
             EXPECT_EQ(Room().refusalBox.buttonSet, 3);
@@ -172,19 +172,19 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
 TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
     struct Case {
         int cash;
-        int state;
+        MafiaRoom::DialogueState state;
         int pool;
     };
-    const Case cases[] = {{99999, MafiaRoom::kShortOfCash, 0},
-                          {100000, MafiaRoom::kGiveAwaysBought, 100}};
+    const Case cases[] = {{99999, MafiaRoom::DialogueState::ShortOfCash, 0},
+                          {100000, MafiaRoom::DialogueState::GiveAwaysBought, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cash);
         Firm().AddCash(c.cash - Firm().GetCash());
         sounds.played.clear();
         Topic(2);
-        ASSERT_EQ(Room().state, MafiaRoom::kGiveAwayTopic);
+        ASSERT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwayTopic);
         Press(kAccept);
-        EXPECT_EQ(Room().state, c.state);
+        EXPECT_EQ(Room().State(), c.state);
         EXPECT_EQ(Firm().tillPool, c.pool);
         EXPECT_EQ(Firm().GetCash(), c.pool ? 0 : c.cash);
         EXPECT_EQ(sounds.MoneySounds(), c.pool ? 1 : 0);
@@ -193,22 +193,23 @@ TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
     EXPECT_EQ(Firm().donOfferCount, 2);
     EXPECT_TRUE(GameServices_Setup().moneyPopups.empty());
     Topic(2);
-    EXPECT_EQ(Room().state, MafiaRoom::kGiveAwaysRefused);
+    EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwaysRefused);
     EXPECT_EQ(Unwrapped(Room().displayText), Text(9482));
     EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
     Press(kContinue);
-    EXPECT_EQ(Room().state, MafiaRoom::kOpening);
+    EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::Opening);
 }
 
 TEST_F(DealTest, ProtectionAndTheGirlAreBoughtWithABeep) {
     struct Case {
         int topic;
-        int state;
+        MafiaRoom::DialogueState state;
         bool (*done)(Company&);
     };
     const Case cases[] = {
-        {1, MafiaRoom::kProtectionBought, [](Company& c) { return c.donProtection != 0; }},
-        {3, MafiaRoom::kGirlHired,
+        {1, MafiaRoom::DialogueState::ProtectionBought,
+         [](Company& c) { return c.donProtection != 0; }},
+        {3, MafiaRoom::DialogueState::GirlHired,
          [](Company& c) {
              const auto& hired = c.GetHiredGirlIds();
              return std::find(hired.begin(), hired.end(), 12) != hired.end();
@@ -220,7 +221,7 @@ TEST_F(DealTest, ProtectionAndTheGirlAreBoughtWithABeep) {
         const int cash = Firm().GetCash();
         Topic(c.topic);
         Press(kAccept);
-        EXPECT_EQ(Room().state, c.state);
+        EXPECT_EQ(Room().State(), c.state);
         EXPECT_TRUE(c.done(Firm()));
         EXPECT_EQ(sounds.played, std::vector<std::string>{"MenuSounds/SelectedBeep"});
         EXPECT_EQ(Firm().GetCash(), cash);
@@ -251,7 +252,8 @@ TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
         Press(c.caption);
         EXPECT_NEAR(Firm().donDisposition, 0.5f + c.gain, 1e-6);
         EXPECT_EQ(Firm().GetCash(), c.paid ? c.cash - c.amount : c.cash);
-        EXPECT_EQ(Room().state, c.paid ? MafiaRoom::kTributePaid : MafiaRoom::kTributeTopic);
+        EXPECT_EQ(Room().State(), c.paid ? MafiaRoom::DialogueState::TributePaid
+                                         : MafiaRoom::DialogueState::TributeTopic);
         EXPECT_EQ(Popups(), c.paid ? std::vector<int>{-c.amount} : std::vector<int>{});
         EXPECT_EQ(Refusal(), c.paid ? u"" : Text(9481));
     }
@@ -273,14 +275,14 @@ TEST_F(DealTest, ContractsPriceAndListTheRivalsAboveNothing) {
     Firm().AddCash(1000 - Firm().GetCash());
     Topic(4);
     Press(kAccept);
-    EXPECT_EQ(Room().state, MafiaRoom::kContractBought);
+    EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::ContractBought);
     EXPECT_EQ(Firm().GetCash(), 1000 - 14000);
     EXPECT_TRUE(Firm().donFlag);
     EXPECT_EQ(Popups(), std::vector<int>{-14000});
     Topic(4);
-    EXPECT_EQ(Room().state, MafiaRoom::kAlreadyBought);
+    EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::AlreadyBought);
     Topic(6);
-    EXPECT_EQ(Room().state, MafiaRoom::kAlreadyBought);
+    EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::AlreadyBought);
 }
 
 TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
@@ -290,12 +292,12 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
         const char* what;
         int row;  // the rival's button
         int cash;
-        int state;
+        MafiaRoom::DialogueState state;
         int donState;
     };
     const Case cases[] = {
-        {"short", 1, 2999999, MafiaRoom::kShortOfCash, -1},
-        {"paid", 1, 3000000, MafiaRoom::kHitBought, 5},
+        {"short", 1, 2999999, MafiaRoom::DialogueState::ShortOfCash, -1},
+        {"paid", 1, 3000000, MafiaRoom::DialogueState::HitBought, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,10 +306,10 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
         GameServices_Setup().moneyPopups.clear();
         Topic(6);
         Buttons().at(size_t(c.row))->OnPress();
-        EXPECT_EQ(Room().state, c.state);
+        EXPECT_EQ(Room().State(), c.state);
         EXPECT_EQ(Firm().donState, c.donState);
         EXPECT_EQ(sounds.MoneySounds(), 1);
-        const bool paid = c.state == MafiaRoom::kHitBought;
+        const bool paid = c.state == MafiaRoom::DialogueState::HitBought;
         EXPECT_EQ(Firm().GetCash(), paid ? 0 : c.cash);
         EXPECT_EQ(Popups(), paid ? std::vector<int>{-3000000} : std::vector<int>{});
         EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
@@ -317,7 +319,7 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
 // A deal shows the book's icon; a contact opens the book's panel and the
 // room steps aside with the city's controls still off.
 TEST_F(DealTest, TheContactsOpenTheBookWithTheControlsStillOff) {
-    SKBlackBook& book = *city->blackBook;
+    SKBlackBook& book = *city->BlackBook();
     EXPECT_EQ(book.node, SKBlackBook::kHidden);
     Topic(1);
     Press(kAccept);

@@ -30,7 +30,7 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     LoadSeattle();
     MafiaRoom& room = Room();
     EXPECT_FALSE(room.active || room.visible);
-    EXPECT_EQ(room.blackBook, city->blackBook.get());
+    EXPECT_EQ(room.blackBook, city->BlackBook());
     ASSERT_NE(room.world, nullptr);
     ASSERT_NE(room.camera, nullptr);
     EXPECT_FALSE(room.ownCamera);
@@ -72,7 +72,7 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     // The texts by their names; state 0 shows the first.
     for (int i : {0, 9, 16, 28}) EXPECT_EQ(room.texts[i], Node(i)) << i;
     EXPECT_FALSE(room.texts[0].empty());
-    EXPECT_EQ(room.state, MafiaRoom::kOpening);
+    EXPECT_EQ(room.State(), MafiaRoom::DialogueState::Opening);
     EXPECT_TRUE(Buttons().empty());
 
     // The panels by the screen's size; the menu holds close and eight topics.
@@ -129,7 +129,7 @@ TEST_F(RoomTest, AMissingPieceIsLeftOut) {
         EXPECT_EQ(room.henchmen[0] != nullptr && room.henchmen[1] != nullptr, c.henchmen);
         city->OpenMafiaRoom();
         Topic(0);
-        EXPECT_EQ(room.state, MafiaRoom::kLoanTopic);
+        EXPECT_EQ(room.State(), MafiaRoom::DialogueState::LoanTopic);
         EXPECT_TRUE(room.Update(0.1f));
         EXPECT_TRUE(city->Render());
         room.Leave(0);
@@ -167,7 +167,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
     EXPECT_FALSE(hud->active);
     EXPECT_TRUE(room.hudWasActive);
     EXPECT_FALSE(timeMenu->active || icons->active);
-    EXPECT_EQ(room.state, MafiaRoom::kOpening);
+    EXPECT_EQ(room.State(), MafiaRoom::DialogueState::Opening);
     EXPECT_FLOAT_EQ(room.fadeTimer, 2.0f);
     ASSERT_EQ(music.tracks.size(), 1u);
     RoomTrack& heist = *music.tracks[0];
@@ -215,7 +215,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
 // opens the room.
 TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     LoadSeattle();
-    city->districts.hoverCode = HoverCode(3 << 12);
+    city->Districts().hoverCode = HoverCode(3 << 12);
     city->ActivateHoveredItem();
     EXPECT_TRUE(Room().active && Room().visible);
     EXPECT_FALSE(timeMenu->active);
@@ -239,7 +239,7 @@ TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     EXPECT_TRUE(menu->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_TRUE(Room().active && Room().visible);
     EXPECT_FALSE(timeMenu->active);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
 }
 
 }  // namespace
@@ -254,17 +254,17 @@ class DonClickTest : public city_test::CityInputTest {};
 
 TEST_F(DonClickTest, AClickOnTheDonsBuildingFromTheHomeViewOpensTheRoom) {
     ShopAt(1, 0);
-    RwXform* locator = city->cityFile->FindLocator("locator-ws-dons");
+    RwXform* locator = city->File()->FindLocator("locator-ws-dons");
     ASSERT_NE(locator, nullptr);
     const RwVec3 base = RwXform_GetWorldMatrix(locator)->pos;
     RwVec3 pixel{};
-    ProjectToRaster(&pixel, &base, 1, city->camera, nullptr);
+    ProjectToRaster(&pixel, &base, 1, city->Camera(), nullptr);
     mouse->SetX(static_cast<int>(pixel.x));
     mouse->SetY(static_cast<int>(pixel.y));
     // A special place's menu leaves the press unanswered.
     city->OnMouse(mouse, 0, 0, 0, 1, 0);
-    EXPECT_EQ(city->districts.hoverCode, 3 * 4096);
-    EXPECT_TRUE(city->mafiaRoom->active && city->mafiaRoom->visible);
+    EXPECT_EQ(city->Districts().hoverCode, 3 * 4096);
+    EXPECT_TRUE(city->Room()->active && city->Room()->visible);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ protected:
     // The site's prompt opened on the screen and answered; the next update
     // buys. False when nothing was bought.
     bool BuyOnScreen(int site, bool yes = true) {
-        city->districts.hoverCode = FreeSite(site);
-        city->purchasePending = true;
+        city->Districts().hoverCode = FreeSite(site);
+        city->HoldPurchasePromptOpen(true);
         FakeHelpScreen::Get().purchaseConfirmed = yes;
         city->Update(0.0f);
         return Site(site).shop != nullptr;

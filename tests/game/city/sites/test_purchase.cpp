@@ -59,12 +59,12 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_EQ(Mode(), GameMode::Shop);
     EXPECT_TRUE(shop.view->active && shop.view->visible);
     EXPECT_EQ(GetGame().session->halted, 0);
-    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_EQ(city->SelectionGroup(), 0);
     EXPECT_TRUE(ShopIconEnabled(1));
     EXPECT_TRUE(Logged("Tutorial Notify SelectDistrict"));
     EXPECT_FALSE(FakeHelpScreen::Get().purchaseConfirmed);
     // The site now shows the player's store, untinted.
-    EXPECT_NE(city->districts.GetOwnStoreModel(1), nullptr);
+    EXPECT_NE(city->Districts().GetOwnStoreModel(1), nullptr);
 }
 
 // Each refusal changes nothing else: no shop, the cash as it was.
@@ -93,28 +93,28 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         const int32_t cash = Site(1).cost - c.cashShort;
         Firm().cash = cash;
         FakeLog_Clear();
-        city->districts.hoverCode = FreeSite(1);
-        city->purchasePending = true;
+        city->Districts().hoverCode = FreeSite(1);
+        city->HoldPurchasePromptOpen(true);
         FakeHelpScreen::Get().purchaseConfirmed = c.confirmed;
         city->Update(0.0f);
         EXPECT_EQ(Site(1).shop.get(), before);
         EXPECT_EQ(Firm().GetCash(), cash);
-        EXPECT_EQ(city->purchasePending, c.pendingAfter);
+        EXPECT_EQ(city->Prompts().PurchasePending(), c.pendingAfter);
         EXPECT_EQ(FakeHelpScreen::Get().purchaseConfirmed, c.siteHasShop);
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
         EXPECT_EQ(Mode(), GameMode::City);
         if (*c.logged) {
             EXPECT_TRUE(Logged(c.logged));
         }
-        EXPECT_EQ(city->infoBox.buttonSet, c.infoBox ? 1 : 0);
-        city->infoBox.Reset();
+        EXPECT_EQ(city->Prompts().InfoBox().buttonSet, c.infoBox ? 1 : 0);
+        city->Prompts().InfoBox().Reset();
         for (const auto& site : Firm().city->sites) site->shop.reset();
     }
     // Without the prompt, or for no site, nothing is asked of the help screen.
     FakeHelpScreen::Get().purchaseConfirmed = true;
-    city->purchasePending = false;
+    city->HoldPurchasePromptOpen(false);
     EXPECT_FALSE(city->PurchaseStore(1, false));
-    city->purchasePending = true;
+    city->HoldPurchasePromptOpen(true);
     EXPECT_FALSE(city->PurchaseStore(-1, false));
     EXPECT_TRUE(FakeHelpScreen::Get().purchaseConfirmed);
 }
@@ -125,7 +125,7 @@ TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining)
     Firm().cash = 100000000;
     for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
     EXPECT_EQ(Site(3).shop->view->GetID(), kFirstView + 3);
-    city->districts.hoverCode = OwnStore(1);
+    city->Districts().hoverCode = OwnStore(1);
     city->SellStore(false);
     city->SellStore(true);
     EXPECT_EQ(Site(1).shop, nullptr);
@@ -149,7 +149,7 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         Firm().cash = Site(1).cost + 7;
         Firm().SetCurrentShop(nullptr);
         FakeHelpScreen::Get().purchaseConfirmed = true;
-        city->purchasePending = !takeover;
+        city->HoldPurchasePromptOpen(!takeover);
         EXPECT_FALSE(city->PurchaseStore(1, takeover));
         EXPECT_EQ(Site(1).shop, nullptr);
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
@@ -158,11 +158,11 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         EXPECT_EQ(rival.reputation, 150.0f);
         EXPECT_EQ(Firm().donState, 2);
         EXPECT_EQ(Mode(), GameMode::City);
-        EXPECT_EQ(city->infoBox.buttonSet, 1);
-        EXPECT_FALSE(city->purchasePending);
-        EXPECT_NEAR(WorldPosition(city->billboards->billboardModels[1]).x, mkdata::city::AdvertX(1),
-                    1e-3f);
-        city->infoBox.Reset();
+        EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
+        EXPECT_FALSE(city->Prompts().PurchasePending());
+        EXPECT_NEAR(WorldPosition(city->Billboards()->billboardModels[1]).x,
+                    mkdata::city::AdvertX(1), 1e-3f);
+        city->Prompts().InfoBox().Reset();
     }
     ShowFile(scene);
 }
@@ -179,7 +179,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         SCOPED_TRACE(c.rivalReputation);
         RivalShop& rival = GiveRival(2, 2, c.rivalReputation);
         city->RefreshDistrictStores(false);
-        const RwVec3 rivalAt = WorldPosition(city->districts.GetRivalStoreModel(2));
+        const RwVec3 rivalAt = WorldPosition(city->Districts().GetRivalStoreModel(2));
         Firm().cash = 5;
         Firm().donState = 3;
         Firm().mercenaryJobs[0] = {2, 4};
@@ -200,14 +200,14 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
         EXPECT_EQ(Firm().mercenaryJobs[1].kind, 2);
         EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
-        EXPECT_NEAR(WorldPosition(city->billboards->billboardModels[2]).x,
+        EXPECT_NEAR(WorldPosition(city->Billboards()->billboardModels[2]).x,
                     mkdata::city::TakenOverAdvertX(2), 1e-3f);
         app->screens->SetMode(GameMode::City);
         city->Update(0.0f);
         EXPECT_EQ(rival.closedDown, 1);
-        EXPECT_EQ(city->removedSite, 2);
-        EXPECT_EQ(city->districts.GetRivalStoreModel(2), nullptr);
-        RpClump* own = city->districts.GetOwnStoreModel(2);
+        EXPECT_EQ(city->Prompts().RemovedSite(), 2);
+        EXPECT_EQ(city->Districts().GetRivalStoreModel(2), nullptr);
+        RpClump* own = city->Districts().GetOwnStoreModel(2);
         ASSERT_NE(own, nullptr);
         EXPECT_NEAR(WorldPosition(own).x, rivalAt.x, 1e-3f);
         EXPECT_NEAR(WorldPosition(own).z, rivalAt.z, 1e-3f);
@@ -219,7 +219,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
     FakeHelpScreen::Get().purchaseConfirmed = true;
     EXPECT_FALSE(city->PurchaseStore(2, true));
     EXPECT_EQ(Site(2).shop, nullptr);
-    EXPECT_EQ(city->infoBox.buttonSet, 1);
+    EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/game/city/sites/sites_fixture.h"
 #include "tools/mkdata/city_layout.h"
 
@@ -46,14 +46,14 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         girl.SetShop(&shop);
         ASSERT_TRUE(scene->AddFranchiseStaff(0));
         app->screens->SetMode(GameMode::City);
-        city->districts.hoverCode = OwnStore(0);
+        city->Districts().hoverCode = OwnStore(0);
         city->SellStore(false);
-        EXPECT_TRUE(city->sellBox.active);
-        EXPECT_EQ(city->sellBox.buttonSet, 2);
+        EXPECT_TRUE(city->Prompts().SellBox().active);
+        EXPECT_EQ(city->Prompts().SellBox().buttonSet, 2);
         EXPECT_NE(Site(1).shop, nullptr);
-        city->districts.hoverCode = FreeSite(4);
+        city->Districts().hoverCode = FreeSite(4);
         FakeLog_Clear();
-        city->sellBox.OnTick(0);
+        city->Prompts().SellBox().OnTick(0);
         city->Update(0.0f);
         EXPECT_EQ(Site(1).shop, nullptr);
         EXPECT_EQ(GetScreenById(0x2000), nullptr);
@@ -63,7 +63,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         EXPECT_TRUE(Logged("Organiser AssignDuty 0 -1 8192"));
         EXPECT_EQ(girl.shop, nullptr);
         EXPECT_EQ(girl.duty, -1);
-        EXPECT_EQ(city->saleSite, -1);
+        EXPECT_EQ(city->Prompts().SaleSite(), -1);
         // A second tick finds nothing to sell.
         city->SellStore(true);
         EXPECT_EQ(Firm().GetCash(), c.refund);
@@ -77,25 +77,25 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     Site(4).rival->closedDown = 1;
     icons->SelectIcon(CityIconsScreen::kRivals, 0);
     ASSERT_EQ(icons->openGroupId, CityIconsScreen::kRivals);
-    ASSERT_NE(city->districts.GetRivalStoreModel(4), nullptr);
+    ASSERT_NE(city->Districts().GetRivalStoreModel(4), nullptr);
     FakeLog_Clear();
     GetGameServices().cityRemoveCompetitorStore(4);
-    EXPECT_EQ(city->removedSite, 4);
-    EXPECT_EQ(city->districts.GetRivalStoreModel(4), nullptr);
-    RpClump* forSale = city->districts.GetOwnStoreModel(4);
+    EXPECT_EQ(city->Prompts().RemovedSite(), 4);
+    EXPECT_EQ(city->Districts().GetRivalStoreModel(4), nullptr);
+    RpClump* forSale = city->Districts().GetOwnStoreModel(4);
     ASSERT_NE(forSale, nullptr);
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(4), 1e-3f);
     EXPECT_EQ(icons->openGroupId, 0);
 
     ShopAt(1, 3).takenFromRival = 1;
     city->RefreshDistrictStores(false);
-    RpClump* rivalModel = city->districts.GetRivalStoreModel(3);
+    RpClump* rivalModel = city->Districts().GetRivalStoreModel(3);
     ASSERT_NE(rivalModel, nullptr);
     const RwVec3 rivalAt = PlaceOf(rivalModel);
     GetGameServices().cityReconcileCompetitorStores();
     EXPECT_EQ(RpClump_GetWorld(rivalModel), nullptr);
     EXPECT_EQ(Site(3).rival->closedDown, 1);
-    RpClump* own = city->districts.GetOwnStoreModel(3);
+    RpClump* own = city->Districts().GetOwnStoreModel(3);
     ASSERT_NE(own, nullptr);
     EXPECT_NEAR(PlaceOf(own).x, rivalAt.x, 1e-3f);
     EXPECT_NEAR(PlaceOf(own).z, rivalAt.z, 1e-3f);
@@ -143,8 +143,8 @@ TEST_F(SaleTest, TheHoveredItemIsActedOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app->screens->SetMode(GameMode::City);
-        city->purchasePending = false;
-        city->districts.hoverCode = c.code;
+        city->HoldPurchasePromptOpen(false);
+        city->Districts().hoverCode = c.code;
         FakeLog_Clear();
         EXPECT_EQ(city->ActivateHoveredItem(), c.answer);
         std::vector<std::string> seen;
@@ -154,11 +154,11 @@ TEST_F(SaleTest, TheHoveredItemIsActedOn) {
                 seen.push_back(line);
         EXPECT_EQ(seen, c.logged);
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_EQ(city->purchasePending, c.pending);
+        EXPECT_EQ(city->Prompts().PurchasePending(), c.pending);
     }
     const CityMenuTarget& target = GameServices_Setup().cityMenuTarget;
     EXPECT_EQ(target.cityView, city.get());
-    EXPECT_EQ(target.donsRoom, city->mafiaRoom.get());
+    EXPECT_EQ(target.donsRoom, city->Room());
     GameServices_Setup().organiserPage = nullptr;
 }
 
@@ -202,10 +202,10 @@ TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
             EXPECT_TRUE(Logged(c.logged));
         }
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_EQ(city->infoBox.buttonSet, c.infoBox ? 2 : 0);
-        city->infoBox.Reset();
+        EXPECT_EQ(city->Prompts().InfoBox().buttonSet, c.infoBox ? 2 : 0);
+        city->Prompts().InfoBox().Reset();
     }
-    EXPECT_TRUE(city->mafiaRoom->active && city->mafiaRoom->visible);
+    EXPECT_TRUE(city->Room()->active && city->Room()->visible);
 }
 
 }  // namespace

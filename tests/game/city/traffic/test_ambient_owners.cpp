@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/image/bitmap.h"
@@ -15,9 +16,9 @@
 #include "framework/app/camera_frame.h"
 #include "framework/scene/fw_records.h"
 #include "game/city/car_traffic.h"
+#include "game/city/city_ground_image.h"
 #include "game/city/city_pedestrians.h"
 #include "game/city/city_traffic.h"
-#include "game/city/city_view.h"
 #include "game/shop/shop_process.h"
 #include "tests/framework/app/shell_fixture.h"
 #include "tests/game/city/traffic/traffic_fixture.h"
@@ -74,7 +75,7 @@ TEST_F(AmbientOwnersTest, EachCrowdHoldsGraphWalkersWithNodesAndStrollersWithAFr
         traffic.Release();
         if (c.roads) traffic.BuildGraph(roadPath);
         const std::map<std::string, RpCurve*> splines{{c.freePathName, freePath}};
-        pedestrians.Init(nullptr, splines, traffic);
+        pedestrians.Init(nullptr, nullptr, splines, traffic);
         int total = 0;
         for (int crowd = 0; crowd < CityPedestrians::kCrowds; ++crowd) {
             int graph = 0, free = 0;
@@ -105,7 +106,7 @@ TEST_F(AmbientOwnersTest, EachCrowdHoldsGraphWalkersWithNodesAndStrollersWithAFr
         pedestrians.Update(0.5f);
     }
     traffic.BuildGraph(roadPath);
-    pedestrians.Init(nullptr, {{"peoplespline1", freePath}}, traffic);
+    pedestrians.Init(nullptr, nullptr, {{"peoplespline1", freePath}}, traffic);
     int all = 0;
     for (int crowd = 0; crowd < CityPedestrians::kCrowds; ++crowd)
         all += int(pedestrians.Records(crowd).size());
@@ -116,25 +117,26 @@ TEST_F(AmbientOwnersTest, EachCrowdHoldsGraphWalkersWithNodesAndStrollersWithAFr
 // generated road.
 class CityWithGround {
 public:
-    explicit CityWithGround(uint8_t grey) {
-        city.camera = CreateCameraOnFrame();
-        city.groundImage = RwBitmap_Create(4, 4, 8);
-        if (city.groundImage && RwBitmap_AllocPixels(city.groundImage))
-            std::fill_n(city.groundImage->pixels, 4 * city.groundImage->stride, grey);
+    explicit CityWithGround(uint8_t grey) : camera(CreateCameraOnFrame()) {
+        CityGroundImage::Image image(RwBitmap_Create(4, 4, 8));
+        if (image && RwBitmap_AllocPixels(image.get()))
+            std::fill_n(image->pixels, 4 * image->stride, grey);
         // x from -200 to 200 and z from -500 to 100 over the four pixels.
-        city.groundMatrix = RwXformMatrix_Identity();
-        city.groundMatrix.right.x = 0.01f;
-        city.groundMatrix.at.z = 4.0f / 600.0f;
-        city.groundMatrix.pos = RwVec3{2.0f, 0.0f, 500.0f * 4.0f / 600.0f};
-        RwXformMatrix_MarkChanged(&city.groundMatrix);
+        RwXformMatrix toImage = RwXformMatrix_Identity();
+        toImage.right.x = 0.01f;
+        toImage.at.z = 4.0f / 600.0f;
+        toImage.pos = RwVec3{2.0f, 0.0f, 500.0f * 4.0f / 600.0f};
+        RwXformMatrix_MarkChanged(&toImage);
+        ground.Set(std::move(image), toImage);
     }
     ~CityWithGround() {
-        if (city.camera) DestroyCameraAndFrame(city.camera);
-        if (city.groundImage) RwBitmap_Destroy(city.groundImage);
-        city.camera = nullptr;
-        city.groundImage = nullptr;
+        if (camera) DestroyCameraAndFrame(camera);
     }
-    SKCity city;
+    CityWithGround(const CityWithGround&) = delete;
+    CityWithGround& operator=(const CityWithGround&) = delete;
+
+    RwCamera* camera;
+    CityGroundImage ground;
 };
 
 RpDrawable* CollectColour(RpDrawable* drawable, void* data) {
@@ -160,7 +162,8 @@ TEST_F(AmbientOwnersTest, TrafficComesFromTheCitysFileAndItsCarModels) {
         if (c.hidden) RemoveData(c.hidden);
         CityWithGround view(100);
         RpWorld* world = RpWorld_Create(&box);
-        traffic.Init(&view.city, world);
+        traffic.BuildRoads(0, &view.ground);
+        traffic.CreateCars(world);
         const std::vector<RoadNode>& nodes = traffic.Nodes();
         EXPECT_EQ(nodes.empty(), !c.roads) << c.name;
         if (c.roads) {
@@ -196,10 +199,10 @@ TEST_F(AmbientOwnersTest, TrafficComesFromTheCitysFileAndItsCarModels) {
 
 TEST_F(AmbientOwnersTest, CrowdQuadsFollowTheRecordsOfTheSameUpdate) {
     CityWithGround view(255);
-    ASSERT_NE(view.city.camera, nullptr);
-    ASSERT_NE(view.city.groundImage, nullptr);
+    ASSERT_NE(view.camera, nullptr);
+    ASSERT_NE(view.ground.Picture(), nullptr);
     traffic.BuildGraph(roadPath);
-    pedestrians.Init(&view.city, {{"peoplespline1", freePath}}, traffic);
+    pedestrians.Init(&view.ground, view.camera, {{"peoplespline1", freePath}}, traffic);
     for (int frame = 0; frame < 3; ++frame) {
         pedestrians.Update(0.5f);
         for (int crowd = 0; crowd < CityPedestrians::kCrowds; ++crowd) {
@@ -218,8 +221,9 @@ TEST_F(AmbientOwnersTest, ThousandUpdatesAtSpeedTwentyAllocateNothingOnceWarm) {
     CityWithGround view(180);
     const RwBounds3 box{{-1000, -1000, -1000}, {1000, 1000, 1000}};
     RpWorld* world = RpWorld_Create(&box);
-    traffic.Init(&view.city, world);
-    pedestrians.Init(&view.city, {{"peoplespline1", freePath}}, traffic);
+    traffic.BuildRoads(0, &view.ground);
+    traffic.CreateCars(world);
+    pedestrians.Init(&view.ground, view.camera, {{"peoplespline1", freePath}}, traffic);
     ASSERT_EQ(traffic.Cars().size(), 100u);
     const float dt = 20.0f / 60.0f;
     const auto update = [&] {

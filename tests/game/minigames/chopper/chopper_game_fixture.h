@@ -111,11 +111,11 @@ protected:
 
     // Launched over the city and its intro box ticked.
     ChopperGame* Launch() {
-        host->finished = 0;  // the shop tick's reading of the last game's end
+        host->AcknowledgeEnd();  // the shop tick's reading of the last game's end
         EXPECT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
         ChopperGame* game = Game();
         if (!game) return nullptr;
-        game->box.OnTick(0);
+        game->Box().OnTick(0);
         return game;
     }
     // Launched, the fleet's cinematic skipped to the how-to's set-up, the
@@ -125,21 +125,22 @@ protected:
         ChopperGame* game = Launch();
         if (!game) return nullptr;
         Frame();
-        game->introState = ChopperGame::kHowToSetUp;
+        game->introState = ChopperGame::IntroState::kHowToSetUp;
         Frame();
-        if (Game() != game || game->introState != ChopperGame::kHowTo || !game->howTo) {
+        if (Game() != game || game->introState != ChopperGame::IntroState::kHowTo ||
+            !game->HowTo()) {
             ADD_FAILURE() << "no how-to after the set-up";
             return nullptr;
         }
         game->CloseInstructions(0);
         Frame();
-        return game->playState == ChopperGame::kFlying ? game : nullptr;
+        return game->playState == ChopperGame::PlayState::kFlying ? game : nullptr;
     }
     // The game's box is open, first in the queue, on that text.
     bool BoxShows(const std::u16string& text) const {
         MiniGameFrame* game = host->Game();
         const PopupBox* box = queue->First();
-        if (!game || box != &game->box || !box->textList || box->textList->rows.empty())
+        if (!game || box != &game->Box() || !box->textList || box->textList->rows.empty())
             return false;
         std::u16string shown;
         for (const std::u16string& row : box->textList->rows) shown += row;
@@ -152,7 +153,9 @@ protected:
         return compact == wanted;
     }
     static Company& company() { return *GetGame().company; }
-    RwXformMatrix CameraPose() const { return *RwXform_GetWorldMatrix(city->camera->object.xform); }
+    RwXformMatrix CameraPose() const {
+        return *RwXform_GetWorldMatrix(city->Camera()->object.xform);
+    }
 
     InputManager input{&window};
     CountingTimer timer;

@@ -26,7 +26,7 @@ protected:
         CityTest::SetUp();
         ScriptDraws();
         LoadSeattle();
-        ASSERT_NE(city->world, nullptr);
+        ASSERT_NE(city->World(), nullptr);
     }
     void TearDown() override {
         missiles.Release();
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(missiles.LoadMissile(Keep("MiniGames/Models/obj_mini_heli.rws")));
         ASSERT_TRUE(missiles.LoadEffects(Keep("MiniGames/Models/obj_part_explosion.rws"),
                                          Keep("MiniGames/Models/obj_part_exglow.rws"),
-                                         city->world));
+                                         city->World()));
         missiles.LoadSounds();
         ufoFile = Keep("MiniGames/Models/obj_mini_ufo.rws");
         ASSERT_NE(ufoFile, nullptr);
@@ -56,7 +56,7 @@ protected:
     // A saucer hovering at the point, in the city's world.
     TargetUfo* AddUfo(const RwVec3& at) {
         auto ufo = std::make_unique<TargetUfo>();
-        if (!ufo->Init(ufoFile->FindClump("ufo"), nullptr, city->world)) return nullptr;
+        if (!ufo->Init(ufoFile->FindClump("ufo"), nullptr, city->World())) return nullptr;
         RwXform_Translate(ufo->clump->xform, &at, RW_COMBINE_REPLACE);
         ufos.push_back(std::move(ufo));
         return ufos.back().get();
@@ -82,7 +82,7 @@ public:
         }
         bool DestroyUfo(TargetUfo* ufo, Missile* missile) override {
             const RwXformMatrix at = *RwXform_GetWorldMatrix(ufo->clump->xform);
-            if (!ufo->Break(test.ufoFile->FindClump("ufodead"), test.city->world)) return false;
+            if (!ufo->Break(test.ufoFile->FindClump("ufodead"), test.city->World())) return false;
             ufo->killer = missile;
             missile->PlaceEffects(at);
             destroyed.push_back(ufo);

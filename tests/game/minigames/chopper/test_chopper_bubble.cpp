@@ -35,11 +35,11 @@ TEST_F(FlyTest, ABubbleStandsWhereTheUfoWasAndOnlyItsSphereIsThereToFlyInto) {
     const RwVec3 at{0.0f, 30.0f, 60.0f};
     const RwXformMatrix m = Facing(at, RwVec3{1.0f, 0.0f, 0.0f});
     std::unique_ptr<CashBubble> bubble =
-        prototype.Spawn(m, city->world, office, city->camera->object.xform);
+        prototype.Spawn(m, city->World(), office, city->Camera()->object.xform);
     ASSERT_NE(bubble, nullptr);
     ASSERT_NE(bubble->cash, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(bubble->clump), city->world);
-    EXPECT_EQ(RpClump_GetWorld(bubble->cash->clump), city->world);
+    EXPECT_EQ(RpClump_GetWorld(bubble->clump), city->World());
+    EXPECT_EQ(RpClump_GetWorld(bubble->cash->clump), city->World());
     EXPECT_EQ(RpClump_GetWorld(prototype.clump), nullptr);  // never shown
 
     const RwXformMatrix sphere = *RwXform_GetWorldMatrix(bubble->clump->xform);
@@ -59,10 +59,10 @@ TEST_F(FlyTest, ABubbleStandsWhereTheUfoWasAndOnlyItsSphereIsThereToFlyInto) {
     // Flying through: what the line meets first is the sphere.
     const RwLine through{RwVec3{at.x, at.y, at.z - 20.0f}, RwVec3{at.x, at.y, at.z + 20.0f}};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    ASSERT_TRUE(WorldSweptSphereFirstHit(city->world, &through, 0.5f, &hit, 0));
+    ASSERT_TRUE(WorldSweptSphereFirstHit(city->World(), &through, 0.5f, &hit, 0));
     EXPECT_EQ(hit.object->clump, bubble->clump);
     bubble.reset();
-    EXPECT_FALSE(WorldSweptSphereHitsAny(city->world, &through, 0.5f, 0));
+    EXPECT_FALSE(WorldSweptSphereHitsAny(city->World(), &through, 0.5f, 0));
     RwTex_Release(office);
 }
 
@@ -70,7 +70,7 @@ TEST_F(FlyTest, ABubblePulsesBlueOnceASecondAndBobsHalfAUnit) {
     CashBubble prototype;
     ASSERT_TRUE(prototype.LoadPrototype());
     const RwXformMatrix m = Facing(RwVec3{10.0f, 25.0f, 40.0f}, RwVec3{0.0f, 0.0f, 1.0f});
-    std::unique_ptr<CashBubble> bubble = prototype.Spawn(m, city->world, nullptr, nullptr);
+    std::unique_ptr<CashBubble> bubble = prototype.Spawn(m, city->World(), nullptr, nullptr);
     ASSERT_NE(bubble, nullptr);
     struct Step {
         int frames;  // of 1/8 s since the last row

@@ -10,6 +10,7 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_model.h"
 #include "game/minigames/chopper_debris.h"
+#include "game/minigames/chopper_game.h"
 #include "tests/game/minigames/chopper/chopper_fixture.h"
 
 namespace chopper_test {
@@ -87,7 +88,7 @@ TEST_F(DebrisTest, TumblesAbout1440DegreesASecondAndMovesInWorldAxesWhateverTheM
     RwXform* frame = piece.drawable->object.xform;
     const RwXformMatrix before = *RwXform_GetWorldMatrix(frame);
 
-    ASSERT_TRUE(UpdateDebrisPiece(piece, 0.125f));
+    ASSERT_TRUE(ChopperGame::UpdateDebrisPiece(piece, 0.125f));
     const RwXformMatrix& after = *RwXform_GetWorldMatrix(frame);
     // Half a turn about its own up axis, at its own place, then 1.5 along x.
     EXPECT_NEAR(RwVec3_Dot(after.right, before.right), -1.0f, 1e-4f);
@@ -97,7 +98,7 @@ TEST_F(DebrisTest, TumblesAbout1440DegreesASecondAndMovesInWorldAxesWhateverTheM
     EXPECT_EQ(Alpha(piece), 255);
     EXPECT_EQ(piece.age, 0.0625f);
     // From then on it falls, faster the older it gets.
-    ASSERT_TRUE(UpdateDebrisPiece(piece, 0.125f));
+    ASSERT_TRUE(ChopperGame::UpdateDebrisPiece(piece, 0.125f));
     EXPECT_NEAR(piece.speed[1], -0.0625f * 0.125f * 2.0f, 1e-6f);
 }
 
@@ -105,7 +106,7 @@ TEST_F(DebrisTest, FadesOutOverTwoSecondsThenStaysStillAndReleasesItsSmoke) {
     DebrisPiece& piece = Broken("dome");
     RwXform* frame = piece.drawable->object.xform;
     int active = 0;
-    while (UpdateDebrisPiece(piece, 0.25f) && active < 20) {
+    while (ChopperGame::UpdateDebrisPiece(piece, 0.25f) && active < 20) {
         ++active;
         if (active == 5) {
             EXPECT_EQ(Alpha(piece), 127);  // at half its life
@@ -115,7 +116,7 @@ TEST_F(DebrisTest, FadesOutOverTwoSecondsThenStaysStillAndReleasesItsSmoke) {
     EXPECT_EQ(active, 9);
     EXPECT_EQ(Alpha(piece), 0);
     const RwXformMatrix still = *RwXform_GetWorldMatrix(frame);
-    EXPECT_FALSE(UpdateDebrisPiece(piece, 0.25f));
+    EXPECT_FALSE(ChopperGame::UpdateDebrisPiece(piece, 0.25f));
     EXPECT_EQ(RwXform_GetWorldMatrix(frame)->pos.y, still.pos.y);
 
     UpdateDebrisSmoke(pieces, 0.25f);

@@ -211,7 +211,7 @@ TEST_F(FlyTest, TheTiltLeansAboutThePositionAndTheChaseCameraLooksOnFromBehind) 
     EXPECT_NEAR(std::fabs(RwVec3_Dot(tilted.right, level.up)), s * c, 1e-4f);
     RwXform_Destroy(frame);
 
-    HeliFlight::PlaceChaseCamera(city->camera, level);
+    HeliFlight::PlaceChaseCamera(city->Camera(), level);
     const RwXformMatrix eye = CameraPose();
     test::ExpectNear(eye.pos,
                      RwVec3_Sub(RwVec3_Add(level.pos, RwVec3_Scale(level.up, 10.0f)),

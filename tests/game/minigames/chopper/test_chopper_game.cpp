@@ -60,19 +60,19 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
     ChopperGame* game = Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->box.buttonSet, 1);
-    const float farClip = city->camera->farClip;
+    EXPECT_EQ(game->Box().buttonSet, 1);
+    const float farClip = city->Camera()->farClip;
     const RwXformMatrix before = CameraPose();
     Frame();
     Frame();
-    EXPECT_EQ(game->playState, ChopperGame::kAwaitIntroBox);
-    EXPECT_EQ(game->introState, ChopperGame::kNotStarted);
+    EXPECT_EQ(game->playState, ChopperGame::PlayState::kAwaitIntroBox);
+    EXPECT_EQ(game->introState, ChopperGame::IntroState::kNotStarted);
     ExpectNear(CameraPose().pos, before.pos, 0.001f);
 
-    game->box.OnTick(0);
+    game->Box().OnTick(0);
     Frame();
-    EXPECT_EQ(game->playState, ChopperGame::kInIntro);
-    EXPECT_EQ(game->introState, ChopperGame::kStartIntro);
+    EXPECT_EQ(game->playState, ChopperGame::PlayState::kInIntro);
+    EXPECT_EQ(game->introState, ChopperGame::IntroState::kStartIntro);
     const RwXformMatrix observer = CameraPose();
     // At the observer, looking at the look-at point.
     ExpectNear(observer.pos, mkdata::city::kUfoObserver, 0.01f);
@@ -80,8 +80,8 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
                0.001f);
 
     Frame();
-    EXPECT_EQ(game->introState, ChopperGame::kTurnToOrigin);
-    EXPECT_FLOAT_EQ(city->camera->farClip, ChopperGame::kIntroFarClip);
+    EXPECT_EQ(game->introState, ChopperGame::IntroState::kTurnToOrigin);
+    EXPECT_FLOAT_EQ(city->Camera()->farClip, ChopperGame::kIntroFarClip);
     EXPECT_EQ(game->fleet.size(), size_t(kFleetSize));
     EXPECT_EQ(timer.reads, 1);
     EXPECT_FALSE(app->cursorVisible);
@@ -90,19 +90,20 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     std::vector<int32_t> order;
     std::vector<float> entered;
     const float start = game->clock;
-    for (int frame = 0; frame < 400 && game->introState != ChopperGame::kHowTo; ++frame) {
-        const int32_t was = game->introState;
-        EXPECT_EQ(game->loaded, was > ChopperGame::kHowToSetUp) << was;
+    for (int frame = 0; frame < 400 && game->introState != ChopperGame::IntroState::kHowTo;
+         ++frame) {
+        const ChopperGame::IntroState was = game->introState;
+        EXPECT_EQ(game->loaded, was > ChopperGame::IntroState::kHowToSetUp) << int(was);
         Frame();
         if (game->introState == was) continue;
-        order.push_back(game->introState);
+        order.push_back(int32_t(game->introState));
         entered.push_back(game->clock);
-        if (game->introState == ChopperGame::kZoomIn) {
+        if (game->introState == ChopperGame::IntroState::kZoomIn) {
             EXPECT_FLOAT_EQ(game->zoom, 1.0f);
         }
-        if (game->introState == ChopperGame::kHopTurn && order.size() == 5) {
+        if (game->introState == ChopperGame::IntroState::kHopTurn && order.size() == 5) {
             EXPECT_FLOAT_EQ(game->zoom, ChopperGame::kLowestZoom);
-            EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
+            EXPECT_NEAR(city->Camera()->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
         }
     }
     const std::vector<int32_t> expected = {4,  5, 6, 9,  10, 8, 9,  10, 8, 9,
@@ -112,7 +113,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_NEAR(entered[1] - entered[0], 0.8f + 0.4f, 0.25f) << "part way back and the pause";
     EXPECT_NEAR(entered[17] - entered[16], 2.0f, 0.15f) << "the fade";
     EXPECT_EQ(game->hopCounter, 5);
-    EXPECT_FLOAT_EQ(city->camera->farClip, farClip);
+    EXPECT_FLOAT_EQ(city->Camera()->farClip, farClip);
     EXPECT_TRUE(game->fleet.empty());
     EXPECT_EQ(timer.reads, 2);
     EXPECT_TRUE(app->cursorVisible);
@@ -124,12 +125,12 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     PutUfo(*game->targets[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_FALSE(host->Game()->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
     EXPECT_TRUE(game->missiles.missiles.empty());
-    EXPECT_EQ(game->introState, ChopperGame::kHowTo);
+    EXPECT_EQ(game->introState, ChopperGame::IntroState::kHowTo);
 
     game->CloseInstructions(0);
     Frame();
-    EXPECT_EQ(game->introState, ChopperGame::kPlaying);
-    EXPECT_EQ(game->playState, ChopperGame::kFlying);
+    EXPECT_EQ(game->introState, ChopperGame::IntroState::kPlaying);
+    EXPECT_EQ(game->playState, ChopperGame::PlayState::kFlying);
     EXPECT_FALSE(app->cursorVisible);
     PutUfo(*game->targets[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_TRUE(game->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
@@ -137,7 +138,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
 }
 
 TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
-    RwXform* lookAt = city->cityFile->FindLocator(kLookAt);
+    RwXform* lookAt = city->File()->FindLocator(kLookAt);
     ASSERT_NE(lookAt, nullptr);
     SetXformName(lookAt, "locator_elsewhere");
     const RwXformMatrix before = CameraPose();
@@ -146,7 +147,7 @@ TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
     SetXformName(lookAt, kLookAt);
     ExpectNear(CameraPose().pos, before.pos, 0.001f);
     ExpectNear(CameraPose().at, before.at, 0.001f);
-    EXPECT_EQ(Game()->introState, ChopperGame::kStartIntro);
+    EXPECT_EQ(Game()->introState, ChopperGame::IntroState::kStartIntro);
 }
 
 // ---------------------------------------------------------------- result
@@ -171,17 +172,17 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
         game->targets.erase(game->targets.begin(), game->targets.begin() + c.gone);
         for (int i = 0; i < c.breaking; ++i)
             ASSERT_TRUE(
-                game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"), city->world))
+                game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"), city->World()))
                 << c.what;
         game->cashCollected = ChopperGame::kBubbleDollars * c.bubbles;
         game->timeLeft = 0.0f;
         Frame();
-        EXPECT_EQ(game->playState, ChopperGame::kResult) << c.what;
+        EXPECT_EQ(game->playState, ChopperGame::PlayState::kResult) << c.what;
         Frame();
         EXPECT_TRUE(BoxShows(c.text)) << c.what;
         EXPECT_TRUE(app->cursorVisible) << c.what;
         const int64_t cash = company().GetCash();
-        game->box.OnTick(0);
+        game->Box().OnTick(0);
         Frame();
         EXPECT_EQ(company().GetCash() - cash, c.paid) << c.what;
         EXPECT_EQ(host->Game(), nullptr) << c.what;
@@ -256,13 +257,13 @@ TEST_F(ChopperGameTest, TwoFullSpeedCrashesDestroyTheHelicopterOnce) {
     // No input and no chase camera once it is destroyed.
     game->flight.velocity[0] = game->flight.velocity[1] = game->flight.velocity[2] = 0.0f;
     int frames = 0;
-    while (game->playState == ChopperGame::kFlying && frames < 30) {
+    while (game->playState == ChopperGame::PlayState::kFlying && frames < 30) {
         Frame();
         ++frames;
         EXPECT_FLOAT_EQ(game->flight.velocity[2], 0.0f);
         ExpectNear(CameraPose().pos, camera.pos, 0.0001f);
     }
-    EXPECT_EQ(game->playState, ChopperGame::kResult);
+    EXPECT_EQ(game->playState, ChopperGame::PlayState::kResult);
     // A second after the explosion, two frames of which ran above.
     EXPECT_NEAR(0.1f * float(frames + 2), 1.0f, 0.15f);
     EXPECT_GT(game->timeLeft, timeLeft - 1.5f);
@@ -326,9 +327,9 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
                           Case{0.75f, 0x8000FF00u, 147.0f}}) {
         game->health = c.health;
         test::EngineCallLog log;
-        ASSERT_TRUE(RwCamera_BeginUpdate(city->camera));
-        game->DrawHud(city->camera);
-        RwCamera_EndUpdate(city->camera);
+        ASSERT_TRUE(RwCamera_BeginUpdate(city->Camera()));
+        game->DrawHud(city->Camera());
+        RwCamera_EndUpdate(city->Camera());
         const std::vector<Drawn> drawn = DrawnQuads(log);
         ASSERT_GE(drawn.size(), 7u);
         ExpectBox(drawn[0], 2.0f, h - 258.0f, 256.0f, 256.0f, "radar");
@@ -379,7 +380,7 @@ TEST_F(ChopperGameTest, ASetUpThatFailsEndsTheGameAtOncePayingNothing) {
         ChopperGame* game = Launch();
         ASSERT_NE(game, nullptr) << c.clump;
         Frame();
-        game->introState = ChopperGame::kHowToSetUp;
+        game->introState = ChopperGame::IntroState::kHowToSetUp;
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.clump;
         EXPECT_EQ(queue->First(), nullptr) << c.clump << ": no result box";
@@ -414,20 +415,20 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(BoxShows(Unicode::GetText(260)));
 
-    game->box.OnTick(0);
+    game->Box().OnTick(0);
     Frame();
-    game->introState = ChopperGame::kHowToSetUp;
+    game->introState = ChopperGame::IntroState::kHowToSetUp;
     Frame();
     game->CloseInstructions(0);
     Frame();
-    ASSERT_EQ(game->playState, ChopperGame::kFlying);
+    ASSERT_EQ(game->playState, ChopperGame::PlayState::kFlying);
     game->SpawnCashBubble(HeliPose(*game));
     game->cashCollected = ChopperGame::kBubbleDollars;
     game->timeLeft = 0.0f;
     Frame();
     Frame();
     ASSERT_TRUE(BoxShows(Unicode::GetText(6658, 0, ChopperGame::kBubbleDollars)));
-    game->box.OnTick(0);
+    game->Box().OnTick(0);
     Frame();
     EXPECT_EQ(company().GetCash(), 100 + ChopperGame::kBubbleDollars * 100);
     EXPECT_EQ(host->Game(), nullptr);

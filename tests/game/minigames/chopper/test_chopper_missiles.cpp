@@ -17,6 +17,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/scene_clumps.h"
+#include "game/minigames/chopper_game.h"
 #include "game/minigames/chopper_missiles.h"
 #include "tests/game/minigames/chopper/fly_fixture.h"
 #include "tests/support/vector_expect.h"
@@ -29,6 +30,12 @@ constexpr float kFineStep = 1.0f / 64.0f;
 // Open air over the centre, facing +z; nothing stands higher than 60.
 const RwVec3 kSky{0.0f, 80.0f, 0.0f};
 const RwVec3 kNorth{0.0f, 0.0f, 1.0f};
+
+// A missile at the nearest UFO ahead, as the game fires one.
+Missile* FireAtNearest(ChopperMissiles& missiles, const RwXformMatrix& heli,
+                       const RwVec3& heliVelocity, const TargetUfos& ufos, RpWorld* world) {
+    return missiles.Fire(heli, heliVelocity, ChopperMissiles::FindTarget(heli, ufos), world);
+}
 
 // Frames until the missile explodes; -1 when it never does within the limit.
 int FramesToHit(ChopperMissiles& missiles, Missile* missile, FlyTest::GameHooks& hooks,
@@ -48,7 +55,7 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
     AddUfo(RwVec3{0.0f, 80.0f, -100.0f});
     AddUfo(RwVec3{100.0f * std::sin(1.0647f), 80.0f, 100.0f * std::cos(1.0647f)});
     EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), nullptr);
-    EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
+    EXPECT_EQ(FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World()), nullptr);
     EXPECT_TRUE(missiles.missiles.empty());
     EXPECT_EQ(missiles.inFlight, nullptr);
     EXPECT_EQ(missiles.launchSide, 1);
@@ -64,12 +71,12 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
     // The rail changed by the first click: this shot leaves 0.7 along the
     // helicopter's -x, a unit down and a unit back.
     const RwVec3 heliVelocity{0.0f, 0.5f, 1.0f};
-    Missile* missile = missiles.Fire(heli, heliVelocity, ufos, city->world);
+    Missile* missile = FireAtNearest(missiles, heli, heliVelocity, ufos, city->World());
     ASSERT_NE(missile, nullptr);
     EXPECT_EQ(missiles.inFlight, missile);
     EXPECT_EQ(missile->target, near);
     EXPECT_EQ(missiles.launchSide, 0);
-    EXPECT_EQ(RpClump_GetWorld(missile->clump), city->world);
+    EXPECT_EQ(RpClump_GetWorld(missile->clump), city->World());
     const RwXformMatrix launched = *RwXform_GetWorldMatrix(missile->clump->xform);
     test::ExpectNear(launched.pos, RwVec3_Add(kSky, RwVec3{-0.7f, -1.0f, -1.0f}));
     test::ExpectNear(missile->velocity, heliVelocity);
@@ -78,14 +85,14 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
         EXPECT_FALSE(part->object.flags & RP_DRAWABLE_COLLIDE);
 
     // A second click while it flies does nothing at all.
-    EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
+    EXPECT_EQ(FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World()), nullptr);
     EXPECT_EQ(missiles.missiles.size(), 1u);
     EXPECT_EQ(missiles.launchSide, 0);
 
     // The next one, once this is gone, leaves from the right rail.
     missiles.Release();
     LoadWeapons();
-    missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
+    missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World());
     ASSERT_NE(missile, nullptr);
     test::ExpectNear(RwXform_GetWorldMatrix(missile->clump->xform)->pos,
                      RwVec3_Add(kSky, RwVec3{0.7f, -1.0f, -1.0f}));
@@ -94,7 +101,7 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
 TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
     LoadWeapons();
     AddUfo(RwVec3{0.0f, 80.0f, 300.0f});
-    Missile* missile = missiles.Fire(Facing(kSky, kNorth), RwVec3{}, ufos, city->world);
+    Missile* missile = FireAtNearest(missiles, Facing(kSky, kNorth), RwVec3{}, ufos, city->World());
     ASSERT_NE(missile, nullptr);
     // Its target lost: it flies straight on.
     missile->target = nullptr;
@@ -106,7 +113,7 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
     float acceleration = 100.0f;
     float speed = 0.0f;
     for (int frame = 1; frame <= 12; ++frame) {
-        missiles.Update(kStep, city->world, ownHooks);
+        missiles.Update(kStep, city->World(), ownHooks);
         if (acceleration < 500.0f) {
             acceleration *= 1.25f;
             speed += acceleration * kStep;
@@ -124,17 +131,17 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
 TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
     LoadWeapons();
     AddUfo(RwVec3{0.0f, 80.0f, 300.0f});
-    Missile* missile =
-        missiles.Fire(Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{}, ufos, city->world);
+    Missile* missile = FireAtNearest(missiles, Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{},
+                                     ufos, city->World());
     ASSERT_NE(missile, nullptr);
     missile->target = nullptr;  // upwards into the empty sky
     GameHooks ownHooks(*this);
-    for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->world, ownHooks);
+    for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_EQ(missiles.missiles.size(), 1u);
-    missiles.Update(kStep, city->world, ownHooks);  // ten seconds: done
+    missiles.Update(kStep, city->World(), ownHooks);  // ten seconds: done
     EXPECT_TRUE(missile->done);
     EXPECT_FALSE(missile->exploding);
-    missiles.Update(kStep, city->world, ownHooks);
+    missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_TRUE(missiles.missiles.empty());
     EXPECT_EQ(missiles.inFlight, nullptr);
     EXPECT_TRUE(ownHooks.bubbles.empty());
@@ -152,7 +159,7 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
             c.other ? Facing(RwVec3{0.0f, 80.0f, -300.0f}, kNorth) : Facing(kSky, kNorth);
         TargetUfo* aimed =
             AddUfo(c.other ? RwVec3{0.0f, 80.0f, 300.0f} : RwVec3{0.0f, 79.0f, 120.0f});
-        Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
+        Missile* missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World());
         ASSERT_NE(missile, nullptr);
         ASSERT_EQ(missile->target, aimed);
         GameHooks ownHooks(*this);
@@ -160,11 +167,12 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         if (c.other) {
             missile->target = nullptr;
             // Past its second of sinking, a hundred units ahead of it.
-            for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+            for (int frame = 1; frame <= 8; ++frame)
+                missiles.Update(kStep, city->World(), ownHooks);
             const RwVec3 at = RwXform_GetWorldMatrix(missile->clump->xform)->pos;
             hit = AddUfo(RwVec3_Add(at, RwVec3{0.0f, 0.0f, 100.0f}));
         }
-        ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->world, 40), 0);
+        ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->World(), 40), 0);
         ASSERT_EQ(ownHooks.destroyed.size(), 1u);
         EXPECT_EQ(ownHooks.destroyed.front(), hit);
         EXPECT_TRUE(hit->dying);
@@ -172,25 +180,25 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         EXPECT_EQ(missile->target, hit);
         EXPECT_FALSE(missile->smokeTrail.IsEnabled());
         ASSERT_NE(missile->shockwave, nullptr);
-        EXPECT_EQ(RpClump_GetWorld(missile->shockwave->clump), city->world);
+        EXPECT_EQ(RpClump_GetWorld(missile->shockwave->clump), city->World());
         // The effects stand at the broken saucer.
         test::ExpectNear(RwXform_GetWorldMatrix(missile->explosion->clump->xform)->pos,
                          hit->Position(), 1e-3f);
         // Nothing more fires while it explodes.
-        EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
+        EXPECT_EQ(FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World()), nullptr);
 
         // The bubble a second after the hit, the record a second after that.
-        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
         EXPECT_TRUE(ownHooks.bubbles.empty());
-        missiles.Update(kStep, city->world, ownHooks);
+        missiles.Update(kStep, city->World(), ownHooks);
         ASSERT_EQ(ownHooks.bubbles.size(), 1u);
         test::ExpectNear(ownHooks.bubbles.front().pos,
                          RwXform_GetWorldMatrix(missile->clump->xform)->pos, 1e-3f);
-        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
         EXPECT_FALSE(missile->done);
-        missiles.Update(kStep, city->world, ownHooks);
+        missiles.Update(kStep, city->World(), ownHooks);
         EXPECT_TRUE(missile->done);
-        missiles.Update(kStep, city->world, ownHooks);
+        missiles.Update(kStep, city->World(), ownHooks);
         EXPECT_TRUE(missiles.missiles.empty());
         EXPECT_EQ(missiles.inFlight, nullptr);
         EXPECT_EQ(ownHooks.bubbles.size(), 1u);
@@ -205,11 +213,11 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     // beyond it, the helicopter before it facing it.
     const RwXformMatrix heli = Facing(RwVec3{-285.0f, 21.0f, -200.0f}, RwVec3{0.0f, 0.0f, -1.0f});
     AddUfo(RwVec3{-285.0f, 20.0f, -330.0f});
-    Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
+    Missile* missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World());
     ASSERT_NE(missile, nullptr);
     missile->target = nullptr;  // straight on, into the wall
     GameHooks ownHooks(*this);
-    ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->world, 40), 0);
+    ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->World(), 40), 0);
     EXPECT_TRUE(ownHooks.destroyed.empty());
     EXPECT_EQ(missile->target, nullptr);
     // Stopped short of the wall's face at z -252.
@@ -222,32 +230,31 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     EXPECT_TRUE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
     const RpSurfaceMat* ring = CollectClumpAtomics(wave).front()->geometry->matList.materials[0];
     ASSERT_NE(RpMatUVAnim_GetSlotPlayer(ring, 0), nullptr);
-    for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->world, ownHooks);
+    for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_FLOAT_EQ(RpMatUVAnim_GetSlotPlayer(ring, 0)->time, 0.5f);
-    for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+    for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_FLOAT_EQ(missile->shockwaveTime, 1.0f);
-    EXPECT_EQ(RpClump_GetWorld(wave), city->world);
-    missiles.Update(kStep, city->world, ownHooks);
+    EXPECT_EQ(RpClump_GetWorld(wave), city->World());
+    missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_EQ(RpClump_GetWorld(wave), nullptr);
     EXPECT_FALSE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
-    for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, ownHooks);
+    for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_TRUE(ownHooks.bubbles.empty());
     EXPECT_TRUE(missiles.missiles.empty());
 }
 
 TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {
     LoadWeapons();
-    RpWorld* world = city->world;
+    RpWorld* world = city->World();
     TargetUfo* behind = AddUfo(RwVec3{-285.0f, 20.0f, -330.0f});
     // Free way: straight at it.
     const RwVec3 open{-285.0f, 20.0f, -400.0f};
-    test::ExpectNear(ChopperMissiles::SteerAroundObstacles(world, open, behind->clump->xform, 2.0f),
+    test::ExpectNear(ChopperGame::SteerAroundObstacles(world, open, behind->clump->xform, 2.0f),
                      kNorth);
     // Five units before the wall: a turn of a whole number of 22.5 degree
     // steps about the up axis, whose probe is free.
     const RwVec3 before{-285.0f, 20.0f, -245.0f};
-    const RwVec3 way =
-        ChopperMissiles::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
+    const RwVec3 way = ChopperGame::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
     const float turn = std::acos(std::clamp(-way.z, -1.0f, 1.0f)) / 0.39269908f;
     EXPECT_NEAR(turn, std::round(turn), 1e-3f);
     EXPECT_GE(std::round(turn), 1.0f);
@@ -258,7 +265,7 @@ TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {
     // Fired from before the building at the saucer behind it, it goes round
     // (in short frames, so that it feels its way).
     const RwXformMatrix heli = Facing(RwVec3{-285.0f, 21.0f, -200.0f}, RwVec3{0.0f, 0.0f, -1.0f});
-    Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, world);
+    Missile* missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, world);
     ASSERT_NE(missile, nullptr);
     GameHooks ownHooks(*this);
     ASSERT_GT(FramesToHit(missiles, missile, ownHooks, world, 640, kFineStep), 0);

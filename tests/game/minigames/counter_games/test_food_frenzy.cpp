@@ -18,6 +18,7 @@
 #include "game/model/product_def.h"
 #include "game/shop/patron.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/food_frenzy_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -64,26 +65,26 @@ protected:
     FoodFrenzy* Accepted(int customers) {
         AddCustomers(customers);
         // As the shop's tick does with the last game's word.
-        host->finished = 0;
+        host->AcknowledgeEnd();
         EXPECT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
         Answer(true);
         Frame(0.1f);
         FoodFrenzy* frenzy = Frenzy();
-        return frenzy && frenzy->state == FoodFrenzy::kOrbit ? frenzy : nullptr;
+        return frenzy && frenzy->CurrentState() == FoodFrenzy::State::kOrbit ? frenzy : nullptr;
     }
     // Accepted, past the intro (its fade needs the picture) and the how-to.
     FoodFrenzy* Playing(int customers = kSpots) {
         FoodFrenzy* frenzy = Accepted(customers);
         if (!frenzy) return nullptr;
-        frenzy->state = FoodFrenzy::kHowToSetUp;
+        FoodFrenzyTestSeam::SkipTheIntro(*frenzy);
         Frame(0.1f);
-        if (frenzy->state != FoodFrenzy::kHowTo || !frenzy->howTo) return nullptr;
+        if (frenzy->CurrentState() != FoodFrenzy::State::kHowTo || !frenzy->HowTo()) return nullptr;
         frenzy->CloseInstructions(0);
         Frame(0.1f);
-        return frenzy->state == FoodFrenzy::kPlay ? frenzy : nullptr;
+        return frenzy->CurrentState() == FoodFrenzy::State::kPlay ? frenzy : nullptr;
     }
     static Customer* CustomerAt(FoodFrenzy* frenzy, size_t i) {
-        return dynamic_cast<Customer*>(frenzy->actors.at(i).get());
+        return dynamic_cast<Customer*>(frenzy->Actors().at(i).get());
     }
     static int32_t WishOf(const Customer* customer) {
         const auto& wishes = customer->visitProfile->favourites;
@@ -115,7 +116,7 @@ TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     Frame(0.1f);
     EXPECT_FALSE(app->menuOpen);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(company().cash, cash);
     EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
     EXPECT_EQ(scene->Customers().All().size(), size_t(kSpots));
@@ -126,7 +127,7 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     FoodFrenzy* frenzy = Accepted(kSpots + 1);
     ASSERT_NE(frenzy, nullptr);
     EXPECT_FALSE(app->menuOpen);
-    ASSERT_EQ(frenzy->actors.size(), size_t(kSpots + 1));
+    ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
     EXPECT_TRUE(scene->Customers().All().empty());
     std::vector<int32_t> wishes;
     for (int i = 0; i < kSpots; ++i) {
@@ -146,11 +147,11 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     EXPECT_EQ(extra->state, kCustomerLeave);
     EXPECT_TRUE(extra->visitProfile->favourites.empty());
     // The console: three of the wishes with what the shop can make of them.
-    for (const FrenzySlot& slot : frenzy->console.slots) {
+    for (const FrenzySlot& slot : frenzy->Console().slots) {
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), slot.product), 1);
         EXPECT_EQ(slot.stock, scene->GetShop()->CountMakeable(slot.product, false));
     }
-    EXPECT_EQ(frenzy->selectedProduct, frenzy->console.slots[0].product);
+    EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().slots[0].product);
     RecordingTrack* track = music.Track(kFrenzyTrack);
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
@@ -163,28 +164,28 @@ TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIn
     RwVec3 customers{};
     ASSERT_TRUE(scene->GetLocator("robZn", &girlSpot, nullptr));
     ASSERT_TRUE(scene->GetLocator("queue00", &customers, nullptr));
-    EXPECT_FLOAT_EQ(frenzy->orbitCentre.x, (girlSpot.x + customers.x) / 2.0f);
-    EXPECT_FLOAT_EQ(frenzy->orbitCentre.z, (girlSpot.z + customers.z) / 2.0f);
+    EXPECT_FLOAT_EQ(frenzy->OrbitCentre().x, (girlSpot.x + customers.x) / 2.0f);
+    EXPECT_FLOAT_EQ(frenzy->OrbitCentre().z, (girlSpot.z + customers.z) / 2.0f);
     // Steps the clock adds up exactly.
     for (int frame = 0; frame < 31; ++frame) Advance(0.125f);
-    EXPECT_EQ(frenzy->state, FoodFrenzy::kOrbit);
+    EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kOrbit);
     // Circling level with the centre, 76.2 away.
-    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
-    EXPECT_NEAR(eye.y, frenzy->orbitCentre.y, 0.01f);
-    EXPECT_NEAR(std::hypot(eye.x - frenzy->orbitCentre.x, eye.z - frenzy->orbitCentre.z), 76.2f,
+    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->GameCamera()->object.xform)->pos;
+    EXPECT_NEAR(eye.y, frenzy->OrbitCentre().y, 0.01f);
+    EXPECT_NEAR(std::hypot(eye.x - frenzy->OrbitCentre().x, eye.z - frenzy->OrbitCentre().z), 76.2f,
                 0.05f);
     Advance(0.125f);
-    EXPECT_EQ(frenzy->state, FoodFrenzy::kFade);
+    EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kFade);
     // The fade is drawn; once it is opaque the how-to opens.
-    frenzy->state = FoodFrenzy::kHowToSetUp;
+    FoodFrenzyTestSeam::SkipTheIntro(*frenzy);
     Frame(0.1f);
-    ASSERT_EQ(frenzy->state, FoodFrenzy::kHowTo);
-    ASSERT_NE(frenzy->continueButton, nullptr);
-    EXPECT_TRUE(frenzy->continueButton->visible);
+    ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kHowTo);
+    ASSERT_NE(frenzy->ContinueButton(), nullptr);
+    EXPECT_TRUE(frenzy->ContinueButton()->visible);
     for (size_t i = 0; i < kSpots; ++i) EXPECT_EQ(CustomerAt(frenzy, i)->state, kCustomerIdle);
     frenzy->CloseInstructions(0);
     Frame(0.1f);
-    EXPECT_EQ(frenzy->state, FoodFrenzy::kPlay);
+    EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kPlay);
     Frame(0.1f);
     RecordingTrack* track = music.Track(kFrenzyTrack);
     ASSERT_NE(track, nullptr);
@@ -214,17 +215,17 @@ TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frenzy->OnKey(nullptr, c.key, c.down), c.consumed) << c.key;
-        EXPECT_EQ(frenzy->console.selected, c.selected) << c.key;
+        EXPECT_EQ(frenzy->Console().selected, c.selected) << c.key;
     }
-    EXPECT_FLOAT_EQ(frenzy->shuffleTime, FoodFrenzy::kShuffleTime);
+    EXPECT_FLOAT_EQ(frenzy->ShuffleTimeLeft(), FoodFrenzy::kShuffleTime);
     Advance(0.5f);
-    EXPECT_GT(frenzy->shuffleTime, 0.0f);
+    EXPECT_GT(frenzy->ShuffleTimeLeft(), 0.0f);
     EXPECT_FALSE(frenzy->OnKey(nullptr, 32, true));
     Advance(0.5f);
-    EXPECT_LT(frenzy->shuffleTime, 0.0f);
-    EXPECT_EQ(frenzy->selectedProduct, frenzy->console.Selected().product);
+    EXPECT_LT(frenzy->ShuffleTimeLeft(), 0.0f);
+    EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Selected().product);
     EXPECT_TRUE(frenzy->OnKey(nullptr, 32, true));
-    EXPECT_EQ(frenzy->console.selected, 1);
+    EXPECT_EQ(frenzy->Console().selected, 1);
 }
 
 TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
@@ -246,24 +247,24 @@ TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
     };
     for (const auto& c : cases) {
         PointAt(c.x, c.y);
-        frenzy->throwArmed = false;
+        FoodFrenzyTestSeam::DisarmTheThrow(*frenzy);
         EXPECT_EQ(frenzy->OnMouse(nullptr, 0, 0, 0, 1, 0), c.consumed) << c.what;
-        EXPECT_EQ(frenzy->console.selected, c.selected) << c.what;
-        EXPECT_EQ(frenzy->selectedProduct, frenzy->console.slots[c.selected].product) << c.what;
-        EXPECT_EQ(frenzy->throwArmed, c.armed) << c.what;
+        EXPECT_EQ(frenzy->Console().selected, c.selected) << c.what;
+        EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().slots[c.selected].product) << c.what;
+        EXPECT_EQ(frenzy->ThrowArmed(), c.armed) << c.what;
     }
     // The release throws what was armed, once.
     EXPECT_TRUE(frenzy->OnMouse(nullptr, 0, 0, 0, 0, 1));
-    EXPECT_FALSE(frenzy->throwArmed);
-    EXPECT_EQ(frenzy->projectiles.size(), 1u);
+    EXPECT_FALSE(frenzy->ThrowArmed());
+    EXPECT_EQ(frenzy->Projectiles().size(), 1u);
     EXPECT_FALSE(frenzy->OnMouse(nullptr, 0, 0, 0, 0, 1));
-    EXPECT_EQ(frenzy->projectiles.size(), 1u);
+    EXPECT_EQ(frenzy->Projectiles().size(), 1u);
 }
 
 TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     FoodFrenzy* frenzy = Playing();
     ASSERT_NE(frenzy, nullptr);
-    const FrenzySlot before = frenzy->console.Selected();
+    const FrenzySlot before = frenzy->Console().Selected();
     const ProductDef* product = GetProductDef(before.product);
     ASSERT_NE(product, nullptr);
     const int32_t ingredient = product->GetIngredient(0);
@@ -272,22 +273,22 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     sound.played.clear();
     // Straight up from the top edge: above every customer.
     frenzy->ThrowProduct(Ui_ScreenWidth() / 2, 0);
-    ASSERT_EQ(frenzy->projectiles.size(), 1u);
-    const FoodFrenzy::Projectile& p = frenzy->projectiles.front();
+    ASSERT_EQ(frenzy->Projectiles().size(), 1u);
+    const FoodFrenzy::Projectile& p = frenzy->Projectiles().front();
     EXPECT_EQ(p.target, nullptr);
     EXPECT_FLOAT_EQ(p.velocity.y, 5.1f);
     EXPECT_LE(std::hypot(p.velocity.x, p.velocity.z), 90.0f + 0.01f);
     EXPECT_GT(std::hypot(p.velocity.x, p.velocity.z), 0.0f);
-    EXPECT_EQ(frenzy->console.Selected().stock, before.stock - 1);
+    EXPECT_EQ(frenzy->Console().Selected().stock, before.stock - 1);
     EXPECT_EQ(scene->GetShop()->GetStock(ingredient), held - 1);
     EXPECT_EQ(scene->GetShop()->sales[before.product], 1);
     EXPECT_EQ(sound.played, std::vector<std::string>{"misc/pile_of_clothes"});
     frenzy->UpdateProjectiles(0.3f);
-    EXPECT_EQ(frenzy->projectiles.size(), 1u);
+    EXPECT_EQ(frenzy->Projectiles().size(), 1u);
     frenzy->UpdateProjectiles(0.3f);
-    EXPECT_TRUE(frenzy->projectiles.empty());
-    EXPECT_EQ(frenzy->counts[FoodFrenzy::kAngry] + frenzy->counts[FoodFrenzy::kNeutral] +
-                  frenzy->counts[FoodFrenzy::kHappy],
+    EXPECT_TRUE(frenzy->Projectiles().empty());
+    EXPECT_EQ(frenzy->CountOf(FoodFrenzy::kAngry) + frenzy->CountOf(FoodFrenzy::kNeutral) +
+                  frenzy->CountOf(FoodFrenzy::kHappy),
               0);
     EXPECT_EQ(company().cash, cash);
 }
@@ -297,13 +298,13 @@ TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
     ASSERT_NE(frenzy, nullptr);
     const RwVec2 centre{float(Ui_ScreenWidth() / 2), float(Ui_ScreenHeight() / 2)};
     RwLine ray{};
-    ASSERT_NE(RwCamera_GetPixelRay(frenzy->gameCamera, &ray, &centre), nullptr);
+    ASSERT_NE(RwCamera_GetPixelRay(frenzy->GameCamera(), &ray, &centre), nullptr);
     RwVec3 d{};
     const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
     RwVec3_Normalise(&d, &span);
     const float across = std::hypot(d.x, d.z);
     ASSERT_GT(across, 0.5f);
-    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
+    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->GameCamera()->object.xform)->pos;
     constexpr float kAhead = 80.0f;
     // Where the ray is kAhead away across the floor.
     const RwVec3 aim = RwVec3_Add(ray.start, RwVec3_Scale(d, kAhead / across));
@@ -316,7 +317,7 @@ TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Only the first customer waits, standing across the ray.
-        for (size_t i = 1; i < frenzy->actors.size(); ++i)
+        for (size_t i = 1; i < frenzy->Actors().size(); ++i)
             CustomerAt(frenzy, i)->state = kCustomerLeave;
         Customer* target = CustomerAt(frenzy, 0);
         target->state = kCustomerIdle;
@@ -327,11 +328,11 @@ TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
         const RwVec3 place{aim.x, aim.y - c.heightAt * height + below, aim.z};
         target->TeleportTo(&place, &eye);
         target->Update(0.0f);
-        frenzy->projectiles.clear();
-        frenzy->console.Selected().stock = 5;
+        FoodFrenzyTestSeam::ClearTheProjectiles(*frenzy);
+        FoodFrenzyTestSeam::StockTheSelected(*frenzy, 5);
         frenzy->ThrowProduct(int(centre.x), int(centre.y));
-        ASSERT_EQ(frenzy->projectiles.size(), 1u);
-        const FoodFrenzy::Projectile& p = frenzy->projectiles.front();
+        ASSERT_EQ(frenzy->Projectiles().size(), 1u);
+        const FoodFrenzy::Projectile& p = frenzy->Projectiles().front();
         EXPECT_EQ(p.target, target);
         EXPECT_EQ(p.upper, c.upper);
         EXPECT_FLOAT_EQ(p.velocity.y, c.lift);
@@ -365,31 +366,33 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
         customer->spotTimer = c.patience;
         const int32_t wish = WishOf(customer);
         const int32_t product = c.wished ? wish : WishOf(CustomerAt(frenzy, 3));
-        const int32_t before[FoodFrenzy::kCounts] = {frenzy->counts[0], frenzy->counts[1],
-                                                     frenzy->counts[2]};
+        const int32_t before[FoodFrenzy::kCounts] = {frenzy->CountOf(FoodFrenzy::Count(0)),
+                                                     frenzy->CountOf(FoodFrenzy::Count(1)),
+                                                     frenzy->CountOf(FoodFrenzy::Count(2))};
         const int32_t cash = company().cash;
         FoodFrenzy::Projectile p;
         p.product = product;
         p.target = customer;
-        frenzy->projectiles.push_back(p);
+        FoodFrenzyTestSeam::Throw(*frenzy, p);
         frenzy->UpdateProjectiles(FoodFrenzy::kFlightTime);
         for (int k = 0; k < FoodFrenzy::kCounts; ++k)
-            EXPECT_EQ(frenzy->counts[k], before[k] + (k == c.count ? 1 : 0)) << k;
+            EXPECT_EQ(frenzy->CountOf(FoodFrenzy::Count(k)), before[k] + (k == c.count ? 1 : 0))
+                << k;
         EXPECT_EQ(customer->forcedThought, c.reaction);
         EXPECT_EQ(customer->state, kCustomerLeave);
         EXPECT_TRUE(customer->visitProfile->favourites.empty());
         EXPECT_EQ(company().cash, cash + Paid(product));
-        ASSERT_FALSE(frenzy->freeSpots.empty());
-        EXPECT_FLOAT_EQ(frenzy->freeSpots.back().x, customer->position.x);
+        ASSERT_FALSE(frenzy->FreeSpots().empty());
+        EXPECT_FLOAT_EQ(frenzy->FreeSpots().back().x, customer->position.x);
     }
     // A customer already leaving is not judged again.
     const int32_t cash = company().cash;
     FoodFrenzy::Projectile again;
     again.product = 0;
     again.target = CustomerAt(frenzy, 0);
-    frenzy->projectiles.push_back(again);
+    FoodFrenzyTestSeam::Throw(*frenzy, again);
     frenzy->UpdateProjectiles(FoodFrenzy::kFlightTime);
-    EXPECT_EQ(frenzy->counts[FoodFrenzy::kHappy], 1);
+    EXPECT_EQ(frenzy->CountOf(FoodFrenzy::kHappy), 1);
     EXPECT_EQ(company().cash, cash);
 }
 
@@ -399,13 +402,13 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     Customer* first = CustomerAt(frenzy, 0);
     const RwVec3 spot = first->position;
     first->spotTimer = 0.05f;
-    for (size_t i = 1; i < frenzy->actors.size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
+    for (size_t i = 1; i < frenzy->Actors().size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
     Advance(0.1f);
-    EXPECT_EQ(frenzy->counts[FoodFrenzy::kAngry], 1);
+    EXPECT_EQ(frenzy->CountOf(FoodFrenzy::kAngry), 1);
     EXPECT_EQ(first->forcedThought, 3);
     EXPECT_TRUE(first->visitProfile->favourites.empty());
-    EXPECT_TRUE(frenzy->freeSpots.empty());
-    ASSERT_EQ(frenzy->actors.size(), size_t(kSpots + 1));
+    EXPECT_TRUE(frenzy->FreeSpots().empty());
+    ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
     Customer* newcomer = CustomerAt(frenzy, kSpots);
     EXPECT_EQ(newcomer->state, kCustomerToSpot);
     EXPECT_NE(WishOf(newcomer), -2);
@@ -419,10 +422,10 @@ TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
     ASSERT_NE(frenzy, nullptr);
     for (const float left : {40.0f, 20.0f, 10.0f}) {
         SCOPED_TRACE(left);
-        frenzy->timeLeft = left;
+        FoodFrenzyTestSeam::LeaveSeconds(*frenzy, left);
         for (size_t i = 0; i < kSpots; ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
         Advance(0.5f);
-        EXPECT_FLOAT_EQ(frenzy->timeLeft, left - 0.5f);
+        EXPECT_FLOAT_EQ(frenzy->TimeLeft(), left - 0.5f);
         for (size_t i = 0; i < kSpots; ++i) EXPECT_FLOAT_EQ(CustomerAt(frenzy, i)->spotTimer, 8.5f);
     }
 }
@@ -442,12 +445,10 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
         scene->GetShop()->reputation = 100.0f;
         FoodFrenzy* frenzy = Playing(0);
         ASSERT_NE(frenzy, nullptr);
-        frenzy->counts[FoodFrenzy::kAngry] = c.angry;
-        frenzy->counts[FoodFrenzy::kNeutral] = c.neutral;
-        frenzy->counts[FoodFrenzy::kHappy] = c.happy;
-        frenzy->timeLeft = 0.05f;
+        FoodFrenzyTestSeam::TallyReactions(*frenzy, c.angry, c.neutral, c.happy);
+        FoodFrenzyTestSeam::LeaveSeconds(*frenzy, 0.05f);
         Advance(0.1f);
-        EXPECT_EQ(frenzy->state, FoodFrenzy::kResult);
+        EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kResult);
         EXPECT_TRUE(BoxShows(c.text));
         EXPECT_FLOAT_EQ(scene->GetShop()->reputation, c.reputation);
         Answer(true);

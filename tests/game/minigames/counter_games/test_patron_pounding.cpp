@@ -9,6 +9,7 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/core/render_state.h"
+#include "engine/core/xform.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_model.h"
@@ -48,9 +49,9 @@ protected:
         Frame(0.1f);
         PatronPounding* game = Pounding();
         if (!game || !game->patron || !game->staff) return nullptr;
-        game->patron->introPhase = game->staff->introPhase = Fighter::kFighting;
-        game->phase = PatronPounding::kDone;
-        game->state = PatronPounding::kFight;
+        game->patron->introPhase = game->staff->introPhase = Fighter::IntroPhase::kFighting;
+        game->phase = PatronPounding::Phase::kDone;
+        game->state = PatronPounding::State::kFight;
         return game;
     }
     void Advance(float dt) {
@@ -75,7 +76,7 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
     EXPECT_EQ(company().cash, cash);
     EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
@@ -89,11 +90,29 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->patron->actor, noted);
     EXPECT_EQ(game->staff->actor, girl);
-    ASSERT_EQ(game->actors.size(), 1u);
-    EXPECT_EQ(game->actors.front()->state, kCustomerLeave);
+    ASSERT_EQ(game->Actors().size(), 1u);
+    EXPECT_EQ(game->Actors().front()->state, kCustomerLeave);
     EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_EQ(game->staff->handedness, 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
+}
+
+// The intro opens on her eyes from close by: 7.62 ahead along her eye bone.
+TEST_F(PatronPoundingTest, TheIntroOpensCloseInFrontOfHerEyes) {
+    scene->Customers().NoteForGame(NewCustomer(), scene->Customers().ParticipantId());
+    scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
+    Frame(0.1f);
+    PatronPounding* game = Pounding();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->phase, PatronPounding::Phase::kCloseUp);
+    const RwXformMatrix* eyes = girl->GetBoneMatrix(1);
+    ASSERT_NE(eyes, nullptr);
+    const RwVec3 expected = RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, 7.62f));
+    const RwVec3 eye = RwXform_GetWorldMatrix(game->camera->object.xform)->pos;
+    EXPECT_NEAR(eye.x, expected.x, 1e-3f);
+    EXPECT_NEAR(eye.y, expected.y, 1e-3f);
+    EXPECT_NEAR(eye.z, expected.z, 1e-3f);
 }
 
 TEST_F(PatronPoundingTest, SevenHitsKnockOutAndTheEighthDoesNothing) {
@@ -105,7 +124,7 @@ TEST_F(PatronPoundingTest, SevenHitsKnockOutAndTheEighthDoesNothing) {
         EXPECT_EQ(fighter.health, std::max(7 - hit, 0));
         EXPECT_EQ(fighter.knockedOut, hit >= 7);
     }
-    EXPECT_EQ(fighter.move, Fighter::kKnockedOut);
+    EXPECT_EQ(fighter.move, Fighter::Move::kKnockedOut);
     EXPECT_EQ(Played("misc/pile_of_clothes"), 1);
 }
 
@@ -114,28 +133,29 @@ TEST_F(PatronPoundingTest, HerJabsMeetTheGuardDrawn) {
         const char* what;
         bool left;
         uint32_t draw;
-        int32_t patronBefore;
-        int32_t patronAfter;
+        Fighter::Move patronBefore;
+        Fighter::Move patronAfter;
         uint32_t guardAfter;
     } cases[] = {
-        {"left, 0 of 3: blocked", true, 3, Fighter::kStance, Fighter::kBlockLeft, 3},
-        {"left, 1 of 3: dodged", true, 4, Fighter::kStance, Fighter::kLeanBack, 3},
-        {"left, 2 of 3: unanswered", true, 5, Fighter::kStance, Fighter::kStance, 4},
-        {"left on a stunned head", true, 6, Fighter::kStunned, Fighter::kStunned, 3},
-        {"right, 0 of 10: blocked", false, 10, Fighter::kStance, Fighter::kBlockRight, 3},
-        {"right, 1 of 10: dodged", false, 21, Fighter::kStance, Fighter::kLeanBack, 3},
-        {"right, 7 of 10: unanswered", false, 7, Fighter::kStance, Fighter::kStance, 4},
+        {"left, 0 of 3: blocked", true, 3, Fighter::Move::kStance, Fighter::Move::kBlockLeft, 3},
+        {"left, 1 of 3: dodged", true, 4, Fighter::Move::kStance, Fighter::Move::kLeanBack, 3},
+        {"left, 2 of 3: unanswered", true, 5, Fighter::Move::kStance, Fighter::Move::kStance, 4},
+        {"left on a stunned head", true, 6, Fighter::Move::kStunned, Fighter::Move::kStunned, 3},
+        {"right, 0 of 10: blocked", false, 10, Fighter::Move::kStance, Fighter::Move::kBlockRight,
+         3},
+        {"right, 1 of 10: dodged", false, 21, Fighter::Move::kStance, Fighter::Move::kLeanBack, 3},
+        {"right, 7 of 10: unanswered", false, 7, Fighter::Move::kStance, Fighter::Move::kStance, 4},
     };
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game->staff->move = Fighter::kStance;
+        game->staff->move = Fighter::Move::kStance;
         game->staff->guard = StaffFighter::kLeastGuard;
         game->patron->move = c.patronBefore;
         draws() = {c.draw};
         game->OnMouse(nullptr, 0, 0, 0, c.left ? 1 : 2, 0);
-        EXPECT_EQ(game->staff->move, c.left ? Fighter::kLeftJab : Fighter::kRightJab);
+        EXPECT_EQ(game->staff->move, c.left ? Fighter::Move::kLeftJab : Fighter::Move::kRightJab);
         EXPECT_EQ(game->staff->strikeStart, app->totalTime);
         EXPECT_EQ(game->patron->move, c.patronAfter);
         EXPECT_EQ(game->staff->guard, c.guardAfter);
@@ -150,16 +170,18 @@ TEST_F(PatronPoundingTest, AHitSheTakesLowersHerGuardOnceSheRecovers) {
     staff.guard = 5;
     // One jab, then his pause.
     patron.attacks = 0;
-    patron.StartStrike("rightjab", Fighter::kRightJab);
+    patron.StartStrike("rightjab", Fighter::Move::kRightJab);
     sound.played.clear();
-    for (int frame = 0; frame < 100 && staff.move != Fighter::kReeling; ++frame) Advance(0.05f);
-    ASSERT_EQ(staff.move, Fighter::kReeling);
+    for (int frame = 0; frame < 100 && staff.move != Fighter::Move::kReeling; ++frame)
+        Advance(0.05f);
+    ASSERT_EQ(staff.move, Fighter::Move::kReeling);
     EXPECT_EQ(staff.health, Fighter::kHealth - 1);
     EXPECT_EQ(Played("Impact/ZinnetImpact3"), 1);
     EXPECT_EQ(Played("characters/female_ahhh"), 1);
     EXPECT_EQ(staff.guard, 5u);
-    for (int frame = 0; frame < 100 && staff.move == Fighter::kReeling; ++frame) Advance(0.05f);
-    EXPECT_EQ(staff.move, Fighter::kStance);
+    for (int frame = 0; frame < 100 && staff.move == Fighter::Move::kReeling; ++frame)
+        Advance(0.05f);
+    EXPECT_EQ(staff.move, Fighter::Move::kStance);
     EXPECT_EQ(staff.guard, 4u);
 }
 
@@ -171,16 +193,16 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
         game->staff->handedness = handedness;
         const std::string block = handedness == 1 ? "leftblock" : "rightblock";
         // His block against her right jab.
-        game->staff->move = game->patron->move = Fighter::kStance;
+        game->staff->move = game->patron->move = Fighter::Move::kStance;
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 2, 0);
-        EXPECT_EQ(game->patron->move, Fighter::kBlockRight);
+        EXPECT_EQ(game->patron->move, Fighter::Move::kBlockRight);
         EXPECT_EQ(game->patron->actor->playingAnimation, block);
         // Hers against his right jab, on a quick movement.
-        game->staff->move = Fighter::kStance;
-        game->patron->move = Fighter::kRightJab;
+        game->staff->move = Fighter::Move::kStance;
+        game->patron->move = Fighter::Move::kRightJab;
         game->OnMouse(nullptr, 0, -11, 0, 0, 0);
-        EXPECT_EQ(game->staff->move, Fighter::kBlockRight);
+        EXPECT_EQ(game->staff->move, Fighter::Move::kBlockRight);
         EXPECT_EQ(game->staff->actor->playingAnimation, block);
         host->CleanupGame();
     }
@@ -191,21 +213,21 @@ TEST_F(PatronPoundingTest, AHeldBlockSoundsEveryFrameUntilItEndsAndNothingLands)
     ASSERT_NE(game, nullptr);
     PatronFighter& patron = *game->patron;
     StaffFighter& staff = *game->staff;
-    patron.StartStrike("leftjab", Fighter::kLeftJab);
+    patron.StartStrike("leftjab", Fighter::Move::kLeftJab);
     // His jab outlasts her block.
     patron.actionLeft = 100.0f;
-    staff.PlayMove("rightblock", false, Fighter::kBlockLeft);
+    staff.PlayMove("rightblock", false, Fighter::Move::kBlockLeft);
     const float block = staff.actionLeft;
     ASSERT_GT(block, 0.0f);
     sound.played.clear();
     // Past the strike's half, within the block.
     Advance(patron.hitDelay + 0.05f);
     int frames = 1;
-    for (; staff.move == Fighter::kBlockLeft && frames < 100; ++frames) {
+    for (; staff.move == Fighter::Move::kBlockLeft && frames < 100; ++frames) {
         EXPECT_EQ(Played("Impact/Block1"), frames);
         Advance(0.05f);
     }
-    EXPECT_EQ(staff.move, Fighter::kStance);
+    EXPECT_EQ(staff.move, Fighter::Move::kStance);
     EXPECT_EQ(patron.strikeStart, 0.0f);
     EXPECT_EQ(staff.health, Fighter::kHealth);
     EXPECT_EQ(Played("Impact/ZinnetImpact2"), 0);
@@ -218,13 +240,14 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     StaffFighter& staff = *game->staff;
     // He pauses between bursts while she grabs; the grab holds on any draw
     // but 0.
-    patron.move = Fighter::kPause;
+    patron.move = Fighter::Move::kPause;
     patron.pauseStart = app->totalTime;
     draws() = {1};
     game->OnMouse(nullptr, 0, 0, 120, 0, 0);
-    EXPECT_EQ(staff.move, Fighter::kGrab);
-    for (int frame = 0; frame < 200 && patron.move != Fighter::kStunned; ++frame) Advance(0.05f);
-    ASSERT_EQ(patron.move, Fighter::kStunned);
+    EXPECT_EQ(staff.move, Fighter::Move::kGrab);
+    for (int frame = 0; frame < 200 && patron.move != Fighter::Move::kStunned; ++frame)
+        Advance(0.05f);
+    ASSERT_EQ(patron.move, Fighter::Move::kStunned);
     EXPECT_EQ(patron.health, Fighter::kHealth - 1);
     for (const auto& robin : patron.robins) {
         ASSERT_NE(robin, nullptr);
@@ -232,21 +255,23 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     }
     // Jab after jab: he stays stunned, no block or dodge, until he falls.
     while (patron.health > 0) {
-        staff.move = Fighter::kStance;
+        staff.move = Fighter::Move::kStance;
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 1, 0);
-        EXPECT_EQ(patron.move, patron.health > 0 ? Fighter::kStunned : Fighter::kKnockedOut);
+        EXPECT_EQ(patron.move,
+                  patron.health > 0 ? Fighter::Move::kStunned : Fighter::Move::kKnockedOut);
         for (int frame = 0; frame < 40 && staff.strikeStart != 0.0f; ++frame) Advance(0.05f);
-        EXPECT_TRUE(patron.move == Fighter::kStunned || patron.knockedOut);
+        EXPECT_TRUE(patron.move == Fighter::Move::kStunned || patron.knockedOut);
     }
     Advance(0.05f);
     for (const auto& robin : patron.robins) EXPECT_EQ(RpClump_GetWorld(robin->clump), nullptr);
     // Down: she picks up the tray, the win box comes, its tick ends the game.
     const int32_t cash = company().cash;
     const float morale = GetGirlDef(kGirl)->morale;
-    for (int frame = 0; frame < 400 && staff.move != Fighter::kGirlWon; ++frame) Advance(0.05f);
-    ASSERT_EQ(staff.move, Fighter::kGirlWon);
-    EXPECT_EQ(game->state, PatronPounding::kAftermath);
+    for (int frame = 0; frame < 400 && staff.move != Fighter::Move::kGirlWon; ++frame)
+        Advance(0.05f);
+    ASSERT_EQ(staff.move, Fighter::Move::kGirlWon);
+    EXPECT_EQ(game->state, PatronPounding::State::kAftermath);
     ASSERT_TRUE(staff.resultBox.active);
     staff.resultBox.OnTick(0);
     for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
@@ -261,14 +286,15 @@ TEST_F(PatronPoundingTest, WithoutTheRobinsFileTheStunGoesOnWithoutThem) {
     ASSERT_NE(game, nullptr);
     PatronFighter& patron = *game->patron;
     for (const auto& robin : patron.robins) EXPECT_EQ(robin, nullptr);
-    patron.move = Fighter::kPause;
+    patron.move = Fighter::Move::kPause;
     patron.pauseStart = app->totalTime;
     draws() = {1};
     game->OnMouse(nullptr, 0, 0, 120, 0, 0);
-    for (int frame = 0; frame < 200 && patron.move != Fighter::kStunned; ++frame) Advance(0.05f);
-    EXPECT_EQ(patron.move, Fighter::kStunned);
+    for (int frame = 0; frame < 200 && patron.move != Fighter::Move::kStunned; ++frame)
+        Advance(0.05f);
+    EXPECT_EQ(patron.move, Fighter::Move::kStunned);
     Advance(0.05f);
-    EXPECT_EQ(patron.move, Fighter::kStunned);
+    EXPECT_EQ(patron.move, Fighter::Move::kStunned);
 }
 
 TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
@@ -279,16 +305,16 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
     } cases[] = {{true, 30.0f, 30000}, {false, -30.0f, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.won);
-        host->finished = 0;
+        host->AcknowledgeEnd();
         scene->GetShop()->reputation = 100.0f;
         GetGirlDef(kGirl)->morale = 150.0f;
         const int32_t cash = company().cash;
         // No bystander: his verdict on the shop as he leaves is his own.
         PatronPounding* game = Fighting(NewCustomer(), false);
         ASSERT_NE(game, nullptr);
-        game->state = PatronPounding::kAftermath;
+        game->state = PatronPounding::State::kAftermath;
         game->patron->knockedOut = c.won;
-        game->patron->move = game->staff->move = Fighter::kFinished;
+        game->patron->move = game->staff->move = Fighter::Move::kFinished;
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
@@ -325,9 +351,9 @@ TEST_F(PatronPoundingTest, TheBeatenPatronFadesOutOverTwoSeconds) {
     PatronFighter& patron = *game->patron;
     while (patron.TakeHit()) {
     }
-    for (int frame = 0; frame < 400 && patron.move != Fighter::kPatronFadingOut; ++frame)
+    for (int frame = 0; frame < 400 && patron.move != Fighter::Move::kPatronFadingOut; ++frame)
         Advance(0.05f);
-    ASSERT_EQ(patron.move, Fighter::kPatronFadingOut);
+    ASSERT_EQ(patron.move, Fighter::Move::kPatronFadingOut);
     EXPECT_EQ(patron.actor->GetWorld(), nullptr);
     d3d9::Recording().log.Clear();
     const float fadeStart = patron.fadeStart;
@@ -347,7 +373,7 @@ TEST_F(PatronPoundingTest, TheBeatenPatronFadesOutOverTwoSeconds) {
     }
     EXPECT_GE(minigames_test::DrawsUnder(copy), 1) << minigames_test::BindingOf(copy);
     Advance(fadeStart + 2.05f - app->totalTime);
-    EXPECT_EQ(patron.move, Fighter::kFinished);
+    EXPECT_EQ(patron.move, Fighter::Move::kFinished);
     test::EngineCallLog log;
     host->Render();
     EXPECT_TRUE(ShownQuads(log).empty());

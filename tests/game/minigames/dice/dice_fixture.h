@@ -16,8 +16,8 @@
 
 #include "framework/app/input_manager.h"
 #include "framework/app/text_table.h"
+#include "game/minigames/dice_gamble.h"
 #include "game/minigames/mini_game_random.h"
-#include "game/minigames/zedeza_duzuva.h"
 #include "game/shop/customer.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
@@ -107,14 +107,14 @@ protected:
     GeezerGamble* AtFirstBet() {
         GeezerGamble* game = Launched();
         if (!game) return nullptr;
-        if (!StepUntil([&] { return !Game() || Game()->introState == GeezerGamble::kHowTo; },
+        if (!StepUntil([&] { return !Game() || Game()->introState == GeezerGamble::Intro::kHowTo; },
                        30.0f))
             return nullptr;
         game = Game();
-        if (!game || !game->howTo) return nullptr;
+        if (!game || !game->HowTo()) return nullptr;
         game->CloseInstructions(0);
         Step();
-        return game->playState == GeezerGamble::kBet ? game : nullptr;
+        return game->playState == GeezerGamble::PlayState::kBet ? game : nullptr;
     }
 
     void Button(bool down) {
@@ -127,7 +127,7 @@ protected:
     // The bet answered, the die shaken for a few frames and thrown, landing
     // on that face; true once the verdict is shown.
     bool Throw(GeezerGamble* game, bool tick, uint32_t landing) {
-        if (!game->box.active) return false;
+        if (!game->Box().active) return false;
         Answer(tick);
         Step();
         // The die must be back in her hand before she can shake it.
@@ -140,8 +140,8 @@ protected:
         return StepUntil(
             [&] {
                 return Game() != game || (game->thrower->throwCount > thrown &&
-                                          (game->playState == GeezerGamble::kBet ||
-                                           game->playState == GeezerGamble::kPayment));
+                                          (game->playState == GeezerGamble::PlayState::kBet ||
+                                           game->playState == GeezerGamble::PlayState::kPayment));
             },
             20.0f);
     }

@@ -27,7 +27,7 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/ui/recording_sound.h"
@@ -158,11 +158,11 @@ protected:
     void Answer(bool tick) {
         MiniGameFrame* game = host->Game();
         ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(game->box.active);
+        ASSERT_TRUE(game->Box().active);
         if (tick) {
-            game->box.OnTick(0);
+            game->Box().OnTick(0);
         } else {
-            game->box.OnCross(0);
+            game->Box().OnCross(0);
         }
     }
     // The game's box is open, first in the queue, on that text (the texts
@@ -170,7 +170,7 @@ protected:
     bool BoxShows(int text) const {
         MiniGameFrame* game = host->Game();
         const PopupBox* box = queue->First();
-        if (!game || box != &game->box || !box->textList || box->textList->rows.empty())
+        if (!game || box != &game->Box() || !box->textList || box->textList->rows.empty())
             return false;
         constexpr size_t kWords = 12;
         const std::u16string& row = box->textList->rows.front();

@@ -3,7 +3,7 @@
 // The rat siege launched through the real host, and brought to its play
 // with the draws of its first rats scripted.
 
-#include "game/minigames/zoz_iduzi.h"
+#include "game/minigames/rat_siege.h"
 #include "tests/game/minigames/games/games_fixture.h"
 
 namespace games_test {
@@ -30,16 +30,17 @@ protected:
         RatSiege* siege = Launch();
         if (!siege) return nullptr;
         Answer(true);
-        for (int frame = 0; frame < 40 && siege->phase != RatSiege::kHowToSetUp; ++frame)
+        for (int frame = 0; frame < 40 && siege->CurrentPhase() != RatSiege::Phase::kHowToSetUp;
+             ++frame)
             Step(1.0f);
         for (uint32_t draw : {0u, 1u, 1u, 2u, 2u, 3u}) draws().push_back(draw);
         Step(1.0f);
-        if (siege->phase != RatSiege::kHowTo || !siege->howTo) return nullptr;
+        if (siege->CurrentPhase() != RatSiege::Phase::kHowTo || !siege->HowTo()) return nullptr;
         siege->CloseInstructions(0);
         Step(0.1f);
-        return siege->state == RatSiege::kPlay ? siege : nullptr;
+        return siege->CurrentState() == RatSiege::State::kPlay ? siege : nullptr;
     }
-    static int CountInState(const RatPack& rats, int state) {
+    static int CountInState(const RatPack& rats, SiegeRat::State state) {
         int n = 0;
         for (const auto& rat : rats.rats) n += rat->state == state ? 1 : 0;
         return n;

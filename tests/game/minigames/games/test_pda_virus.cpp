@@ -25,10 +25,11 @@ protected:
         Frame(0.1f);
         Frame(0.1f);
         PdaVirus* virus = Virus();
-        if (!virus || !virus->howTo) return nullptr;
+        if (!virus || !virus->HowTo()) return nullptr;
         virus->CloseInstructions(0);
-        for (int frame = 0; frame < 300 && virus->state != PdaVirus::kPlay; ++frame) Frame(0.1f);
-        return virus->state == PdaVirus::kPlay ? virus : nullptr;
+        for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
+            Frame(0.1f);
+        return virus->CurrentState() == PdaVirus::State::kPlay ? virus : nullptr;
     }
 };
 
@@ -45,7 +46,7 @@ TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
     Answer(true);
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(scene->GetShop()->miniGame, 0);
     EXPECT_EQ(company().cash, 10000);
 }
@@ -66,16 +67,16 @@ TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
         Frame(0.1f);
         PdaVirus* virus = Virus();
         ASSERT_NE(virus, nullptr);
-        ASSERT_NE(virus->howTo, nullptr);
-        ASSERT_NE(virus->continueButton, nullptr);
-        EXPECT_TRUE(virus->continueButton->visible);
+        ASSERT_NE(virus->HowTo(), nullptr);
+        ASSERT_NE(virus->ContinueButton(), nullptr);
+        EXPECT_TRUE(virus->ContinueButton()->visible);
         EXPECT_EQ(music.opened.back(), "Music/Druvo/Stings/Mini Game Notification");
-        EXPECT_EQ(virus->state, PdaVirus::kHowTo);
+        EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kHowTo);
         Frame(0.1f);
-        EXPECT_EQ(virus->state, PdaVirus::kHowTo);
+        EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kHowTo);
         virus->CloseInstructions(0);
         Frame(0.1f);
-        EXPECT_EQ(virus->state, PdaVirus::kPainting);
+        EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kPainting);
         EXPECT_EQ(track->volumes, std::vector<float>{0.6f});
         // Cleaned up with the game: stopped and given back.
         host->CleanupGame();
@@ -88,13 +89,13 @@ TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
 TEST_F(PdaVirusTest, ThePaintingGivesWayToThePlayAtFullVolume) {
     PdaVirus* virus = Play();
     ASSERT_NE(virus, nullptr);
-    EXPECT_TRUE(virus->battle.entities.empty());
-    EXPECT_TRUE(virus->battle.columnOffsets.empty());
+    EXPECT_TRUE(virus->Battle().entities.empty());
+    EXPECT_TRUE(virus->Battle().columnOffsets.empty());
     Frame(0.01f);
     EXPECT_EQ(music.Track(kVirusTrack)->volumes.back(), 1.0f);
     // Keys move the cannon only now.
     virus->OnKey(nullptr, 205, true);
-    EXPECT_EQ(virus->battle.cannon.speed, 140.0f);
+    EXPECT_EQ(virus->Battle().cannon.speed, 140.0f);
 }
 
 TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
@@ -103,7 +104,7 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
         company().cash = 150000;
         PdaVirus* virus = Play();
         ASSERT_NE(virus, nullptr);
-        VirusBattle& battle = virus->battle;
+        VirusBattle& battle = virus->Battle();
         battle.shipFireTimer = 100.0f;
         if (lose) {
             battle.lives = 1;
@@ -115,18 +116,18 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
                 {VirusBattle::kCannonShot, battle.ship.x, battle.ship.y, -280.0f, 10});
         }
         Frame(0.0001f);
-        EXPECT_EQ(virus->state, PdaVirus::kResult);
+        EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kResult);
         // The result shows after two seconds.
         Frame(1.0f);
         Frame(0.9f);
-        EXPECT_EQ(virus->state, PdaVirus::kResult);
+        EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kResult);
         Frame(0.2f);
         EXPECT_TRUE(BoxShows(lose ? 6914 : 6913));
         EXPECT_EQ(company().cash, lose ? 50000 : 150000);
         Answer(true);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
-        host->finished = 0;
+        host->AcknowledgeEnd();
     }
 }
 

@@ -69,10 +69,10 @@ protected:
         scene = MakeScene(ShopAt(1, 0));
         camera = CreateMenuCamera();
         ASSERT_NE(camera, nullptr);
-        scene->currentCamera = camera;
+        scene->Cameras().Show(camera);
     }
     void TearDown() override {
-        if (scene) scene->currentCamera = nullptr;
+        if (scene) scene->Cameras().Show(nullptr);
         DestroyMenuCamera(camera);
         GlMiniGameTest::TearDown();
     }

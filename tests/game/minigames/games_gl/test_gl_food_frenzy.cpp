@@ -13,6 +13,7 @@
 #include "engine/core/image/texture.h"
 #include "game/minigames/food_frenzy.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
+#include "tests/support/food_frenzy_test_seam.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
@@ -53,14 +54,13 @@ protected:
 
 TEST_F(GlFoodFrenzyTest, TheConsoleLiesBottomLeftWithTheSelectorBlendedOverItsSlot) {
     frenzy = std::make_unique<FoodFrenzy>();
-    frenzy->shop = scene.get();
-    frenzy->gameCamera = camera;
-    frenzy->consoleTexture = RwTex_Read("MiniGames/Textures/tx1_fff_console", nullptr);
-    frenzy->selectorTexture = RwTex_Read("MiniGames/Textures/tx1_fff_selector", nullptr);
-    ASSERT_NE(frenzy->consoleTexture, nullptr);
-    ASSERT_NE(frenzy->selectorTexture, nullptr);
-    frenzy->state = FoodFrenzy::kPlay;
-    frenzy->console.selected = 1;
+    frenzy->SetScene(scene.get());
+    // The game releases both pictures.
+    RwTex* consolePicture = RwTex_Read("MiniGames/Textures/tx1_fff_console", nullptr);
+    RwTex* selectorPicture = RwTex_Read("MiniGames/Textures/tx1_fff_selector", nullptr);
+    FoodFrenzyTestSeam::PlayWithConsole(*frenzy, camera, consolePicture, selectorPicture, 1);
+    ASSERT_NE(consolePicture, nullptr);
+    ASSERT_NE(selectorPicture, nullptr);
 
     const std::vector<uint32_t> frame = Draw(camera, [&] { frenzy->Render(); });
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));

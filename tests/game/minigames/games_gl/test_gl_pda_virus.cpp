@@ -14,6 +14,7 @@
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
+#include "tests/support/pda_virus_test_seam.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
@@ -48,10 +49,10 @@ protected:
 
 TEST_F(GlPdaVirusTest, ThePlayShowsTheScreenAreaAndEverySpriteAtItsPlace) {
     virus = std::make_unique<PdaVirus>();
-    virus->shop = scene.get();
+    virus->SetScene(scene.get());
     ASSERT_TRUE(virus->SetUp(true));
-    virus->state = PdaVirus::kPlay;
-    VirusBattle& battle = virus->battle;
+    PdaVirusTestSeam::StartPlaying(*virus);
+    VirusBattle& battle = virus->Battle();
     battle.targets[1].alive = false;
     battle.entities.push_back({VirusBattle::kCannonShot, 300.0f, 320.0f, -280.0f, 10});
     battle.entities.push_back({VirusBattle::kExplosion, 600.0f, 320.0f, 0.0f, 10});

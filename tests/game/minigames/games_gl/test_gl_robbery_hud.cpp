@@ -19,6 +19,7 @@
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/robbery_test_seam.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/robbery_data.h"
 
@@ -47,16 +48,12 @@ protected:
 
 TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {
     robbery = std::make_unique<Robbery>();
-    robbery->shop = scene.get();
+    robbery->SetScene(scene.get());
     ASSERT_TRUE(robbery->SetUp(true));
-    robbery->state = Robbery::kPlay;
-    robbery->robberTotal = 20;
-    robbery->robbersToCome = 10;
-    robbery->charge = 1.0f;
-    robbery->platesLeft = 3;
+    RobberyTestSeam::PlayShowing(*robbery, 20, 10, 1.0f, 3);
     // The reticle behind the camera is not drawn.
     const RwXformMatrix* eye = RwXform_GetWorldMatrix(camera->object.xform);
-    robbery->aimPoint = RwVec3_Sub(eye->pos, RwVec3_Scale(eye->at, 100.0f));
+    RobberyTestSeam::AimAt(*robbery, RwVec3_Sub(eye->pos, RwVec3_Scale(eye->at, 100.0f)));
 
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
@@ -65,7 +62,7 @@ TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {
     auto at = [&](float x, float y) { return frame[size_t(y) * size_t(kWidth) + size_t(x)]; };
     // The places follow the HUD font's measures: h the line height, m the
     // left margin.
-    const int previous = Font_Select(robbery->hudFont);
+    const int previous = Font_Select(RobberyTestSeam::HudFont(*robbery));
     Text_SetScale(1.0f);
     const float h = Text_GetHeight(Unicode::GetText(7430).c_str(), nullptr);
     const float m = Text_GetWidth(Unicode::GetText(7436).c_str());

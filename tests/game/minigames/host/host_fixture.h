@@ -23,7 +23,7 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/ui/recording_sound.h"
 

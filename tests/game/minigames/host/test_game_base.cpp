@@ -3,6 +3,7 @@
 // and the rounding.
 
 #include "tests/game/minigames/host/host_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         ASSERT_TRUE(LayerManager::Init());
-        camera = view->currentCamera;
+        camera = view->Cameras().Current();
         ASSERT_NE(camera, nullptr);
     }
     void TearDown() override {
@@ -121,33 +122,34 @@ TEST_F(GameBaseTest, TheBarsGrowOverTwoSeconds) {
 
 TEST_F(GameBaseTest, TheHowToPanelIsCentredAndContinueClosesIt) {
     game->InitInstructionsScreen("MiniGames/Textures/tex_mini_ratSiegeHowTo", camera);
-    ASSERT_NE(game->howTo, nullptr);
-    ASSERT_NE(game->continueButton, nullptr);
-    EXPECT_EQ(game->howTo->x, (1024 - 512) / 2);
-    EXPECT_EQ(game->howTo->y, (768 - 512) / 2);
-    EXPECT_EQ(game->continueButton->parent, game->howTo);
-    EXPECT_EQ(game->continueButton->visible, 0);
-    EXPECT_NE(game->font, 0);
+    ASSERT_NE(game->HowTo(), nullptr);
+    ASSERT_NE(game->ContinueButton(), nullptr);
+    EXPECT_EQ(game->HowTo()->x, (1024 - 512) / 2);
+    EXPECT_EQ(game->HowTo()->y, (768 - 512) / 2);
+    EXPECT_EQ(game->ContinueButton()->parent, game->HowTo());
+    EXPECT_EQ(game->ContinueButton()->visible, 0);
+    EXPECT_NE(game->PanelFont(), 0);
     EXPECT_EQ(music.opened,
               (std::vector<std::string>{"Music/Druvo/Stings/Mini Game Notification"}));
 
     // A hidden button takes no click.
-    const int bx = game->howTo->x + 237 + 90;
-    const int by = game->howTo->y + 456 + 17;
-    game->howTo->HandleMouse(0, 0, 0, 1, 0, bx, by);
-    ASSERT_NE(game->howTo, nullptr);
+    const int bx = game->HowTo()->x + 237 + 90;
+    const int by = game->HowTo()->y + 456 + 17;
+    game->HowTo()->HandleMouse(0, 0, 0, 1, 0, bx, by);
+    ASSERT_NE(game->HowTo(), nullptr);
 
     ASSERT_TRUE(GetApplication()->video->Resize(801, 601));
     EXPECT_TRUE(host->OnResize(801, 601));
     game->CentreInstructions();
-    EXPECT_EQ(game->howTo->x, (801 - 512) / 2);
-    EXPECT_EQ(game->howTo->y, (601 - 512) / 2);
-    EXPECT_EQ(game->continueButton->x, 237);
+    EXPECT_EQ(game->HowTo()->x, (801 - 512) / 2);
+    EXPECT_EQ(game->HowTo()->y, (601 - 512) / 2);
+    EXPECT_EQ(game->ContinueButton()->x, 237);
 
-    game->continueButton->SetVisible(true);
-    game->howTo->HandleMouse(0, 0, 0, 1, 0, game->howTo->x + 237 + 90, game->howTo->y + 456 + 17);
-    EXPECT_EQ(game->howTo, nullptr);
-    EXPECT_EQ(game->continueButton, nullptr);
+    game->ContinueButton()->SetVisible(true);
+    game->HowTo()->HandleMouse(0, 0, 0, 1, 0, game->HowTo()->x + 237 + 90,
+                               game->HowTo()->y + 456 + 17);
+    EXPECT_EQ(game->HowTo(), nullptr);
+    EXPECT_EQ(game->ContinueButton(), nullptr);
     EXPECT_TRUE(game->CentreInstructions());
 }
 
@@ -158,36 +160,37 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
     ASSERT_TRUE(view->RequestCustomer(0, view->Grids().Points().at(0).get(), &customer, nullptr));
     ASSERT_NE(customer, nullptr);
     ASSERT_EQ(customer->GetWorld(), view->World());
-    game->shop = view;
-    game->participant = girl;
+    game->SetScene(view);
+    game->SetParticipant(girl);
     game->ResetParticipantAndShop();
     EXPECT_TRUE(view->Customers().All().empty());
-    ASSERT_EQ(game->actors.size(), 1u);
-    EXPECT_EQ(game->actors[0].get(), customer);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    ASSERT_EQ(game->Actors().size(), 1u);
+    EXPECT_EQ(game->Actors()[0].get(), customer);
+    EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
 
     EXPECT_TRUE(game->CleanUp());
-    EXPECT_TRUE(game->actors.empty());
-    EXPECT_EQ(game->shop, nullptr);
-    EXPECT_EQ(game->font, 0);
+    EXPECT_TRUE(game->Actors().empty());
+    EXPECT_EQ(game->Scene(), nullptr);
+    EXPECT_EQ(game->PanelFont(), 0);
 }
 
 TEST_F(GameBaseTest, TheSmackerCameraNeedsTwoDoors) {
-    game->shop = view;
-    ASSERT_GE(view->doors.size(), 2u);
-    const std::vector<ShopDoor> doors = view->doors;
-    view->doors.resize(1);
-    const RwXformMatrix untouched = game->cameraMatrix;
+    game->SetScene(view);
+    ASSERT_GE(view->Doors().List().size(), 2u);
+    const RwVec3 first = view->Doors().List()[0].point;
+    const RwVec3 second = view->Doors().List()[1].point;
+    ShopSceneTestSeam::KeepFirstDoors(*view, 1);
+    const RwXformMatrix untouched = game->SmackerCameraMatrix();
     game->PlaceCameraAtSmacker();
-    EXPECT_EQ(std::memcmp(&game->cameraMatrix, &untouched, sizeof untouched), 0);
-    view->doors = doors;
+    EXPECT_EQ(std::memcmp(&game->SmackerCameraMatrix(), &untouched, sizeof untouched), 0);
+    view->ReadDoors();
     game->PlaceCameraAtSmacker();
-    const RwVec3 middle = RwVec3_Scale(RwVec3_Add(doors[0].point, doors[1].point), 0.5f);
-    EXPECT_NEAR(game->cameraMatrix.pos.x, middle.x, 1e-3f);
-    EXPECT_NEAR(game->cameraMatrix.pos.z, middle.z, 1e-3f);
+    const RwVec3 middle = RwVec3_Scale(RwVec3_Add(first, second), 0.5f);
+    EXPECT_NEAR(game->SmackerCameraMatrix().pos.x, middle.x, 1e-3f);
+    EXPECT_NEAR(game->SmackerCameraMatrix().pos.z, middle.z, 1e-3f);
     // It looks across the line through the two doors.
-    const RwVec3 line = RwVec3_Sub(doors[0].point, doors[1].point);
-    EXPECT_NEAR(RwVec3_Dot(game->cameraMatrix.at, line), 0.0f, 1e-3f);
+    const RwVec3 line = RwVec3_Sub(first, second);
+    EXPECT_NEAR(RwVec3_Dot(game->SmackerCameraMatrix().at, line), 0.0f, 1e-3f);
 }
 
 }  // namespace

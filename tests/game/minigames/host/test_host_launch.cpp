@@ -10,6 +10,8 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/staff_walk_out_test_seam.h"
 
 namespace host_test {
 namespace {
@@ -17,7 +19,8 @@ namespace {
 constexpr int kFirst = 0;
 constexpr int kSecond = 1;
 constexpr int kCounter = 0;
-constexpr int kUpkeep = Worker::kDutyUpkeep;
+constexpr int kUpkeep = int(WorkerDuty::Upkeep);
+constexpr int kGrill = int(WorkerDuty::Grill);
 
 // What a launch may change, to compare before and after a refusal.
 struct Snapshot {
@@ -38,7 +41,7 @@ protected:
         return {Mode(),
                 session().speedSetting,
                 view->GetShop()->miniGame,
-                girl ? girl->inMiniGame : uint8_t(0),
+                girl ? uint8_t(girl->InMiniGame()) : uint8_t(0),
                 view->Customers().ParticipantId(),
                 view->shown,
                 queue->First() ? size_t(1) : size_t(0),
@@ -76,7 +79,8 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
          [&] { view->Customers().NoteForGame(view->Customers().Pounder(), -1); }},
         {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,
          [&] { view->Customers().NoteForGame(view->Customers().Pounder(), kSecond); }},
-        {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->duty = kUpkeep; }},
+        {"the first girl busy", MiniGameHost::kPdaVirus,
+         [&] { girl->AssignDuty(WorkerDuty(kUpkeep)); }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
          [&] { view->GetShop()->miniGame = 1; }},
         {"a box is queued, chopper", MiniGameHost::kChopper,
@@ -86,7 +90,7 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
         other.Reset();
         view->GetShop()->miniGame = 0;
         view->Customers().NoteForGame(view->Customers().Pounder(), -1);
-        girl->duty = kCounter;
+        girl->AssignDuty(WorkerDuty(kCounter));
         c.arrange();
         const Snapshot before = Take(girl);
         EXPECT_FALSE(host->Launch(c.type, view)) << c.what;
@@ -129,10 +133,8 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
          second, true},
         {"robbery: exactly 60 is weak, the last free plays", MiniGameHost::kRobbery, 0, 1, 60, 60,
          -1, second, false},
-        {"robbery: the last free one", MiniGameHost::kRobbery, 0, Worker::kDutyGrill, 10, 10, -1,
-         first, false},
-        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, Worker::kDutyGrill, 90, 90, -1,
-         nullptr, false},
+        {"robbery: the last free one", MiniGameHost::kRobbery, 0, kGrill, 10, 10, -1, first, false},
+        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, kGrill, 90, 90, -1, nullptr, false},
         {"walk-out: the noted girl", MiniGameHost::kStaffWalkOut, kUpkeep, 1, 0, 0, kSecond, second,
          false},
         {"walk-out: none noted", MiniGameHost::kStaffWalkOut, 0, 1, 0, 0, -1, nullptr, false},
@@ -143,8 +145,8 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
         {"chopper: nobody", MiniGameHost::kChopper, 0, 1, 0, 0, -1, nullptr, false},
     };
     for (const Case& c : cases) {
-        first->duty = c.firstDuty;
-        second->duty = c.secondDuty;
+        first->AssignDuty(WorkerDuty(c.firstDuty));
+        second->AssignDuty(WorkerDuty(c.secondDuty));
         SetConfrontation(kFirst, c.firstStat / 2, c.firstStat - c.firstStat / 2);
         SetConfrontation(kSecond, c.secondStat, 0);
         view->Customers().NoteForGame(view->Customers().Pounder(), c.noted);
@@ -157,7 +159,7 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
 TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     Zinnet* girl = PostGirl(kFirst, kCounter);
     ASSERT_NE(girl, nullptr);
-    girl->duty = kUpkeep;
+    girl->AssignDuty(WorkerDuty(kUpkeep));
     girl->speed = 0.75f;
     session().SetSpeed(2);
     company().SetCurrentShop(nullptr);
@@ -168,10 +170,10 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     MiniGameFrame* game = host->Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->participant, girl);
-    EXPECT_EQ(game->shop, view);
+    EXPECT_EQ(game->Participant(), girl);
+    EXPECT_EQ(game->Scene(), view);
     EXPECT_EQ(company().currentShop, view->GetShop());
-    EXPECT_EQ(girl->inMiniGame, 1);
+    EXPECT_EQ(girl->InMiniGame(), 1);
     EXPECT_EQ(session().speedSetting, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
     EXPECT_TRUE(host->active);
@@ -179,20 +181,20 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_TRUE(view->visible);
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause"}));
-    EXPECT_EQ(game->savedShopFlag, 1);
+    EXPECT_EQ(game->SavedShopFlag(), 1);
     EXPECT_EQ(view->GetShop()->miniGame, 1);
     EXPECT_TRUE(GetApplication()->cursorVisible);
     // The walk-out's intro: her name, the tick alone.
-    ASSERT_EQ(queue->First(), &game->box);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    ASSERT_EQ(queue->First(), &game->Box());
+    EXPECT_EQ(game->Box().buttonSet, 1);
 
     girl->speed = 0.0f;
     view->GetShop()->miniGame = 1;
     host->End();
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->finished, 1);
+    EXPECT_TRUE(host->HasEnded());
     EXPECT_FLOAT_EQ(girl->speed, 0.75f);
-    EXPECT_EQ(girl->inMiniGame, 0);
+    EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(view->GetShop()->miniGame, 1);
     EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
@@ -205,7 +207,7 @@ TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
     view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
-    EXPECT_EQ(host->Game()->savedShopFlag, 0);
+    EXPECT_EQ(host->Game()->SavedShopFlag(), 0);
     EXPECT_EQ(view->GetShop()->miniGame, 1);
     host->End();
     EXPECT_EQ(view->GetShop()->miniGame, 0);
@@ -222,9 +224,9 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
 
     ASSERT_TRUE(view->Unload(false));
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_EQ(view->GetShop()->miniGame, 0);
     EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
@@ -251,17 +253,24 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
     struct Case {
         const char* what;
         bool finishGame;
-        int32_t ended;
+        bool ended;
     };
-    const Case cases[] = {{"finished", true, 0}, {"ended flag", false, 1}};
+    const Case cases[] = {{"finished", true, false}, {"ended flag", false, true}};
     for (const Case& c : cases) {
         view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
-        host->finished = 0;
+        host->AcknowledgeEnd();
+        if (c.ended) {
+            // A game ended whose end no shop tick has read yet.
+            ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
+            queue->First()->Reset();
+            host->End();
+            view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
+        }
         ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
         queue->First()->Reset();
         auto* game = static_cast<StaffWalkOut*>(host->Game());
-        if (c.finishGame) game->state = StaffWalkOut::kFinished;
-        host->finished = c.ended;
+        if (c.finishGame) StaffWalkOutTestSeam::Finish(*game);
+        ASSERT_EQ(host->HasEnded(), c.ended) << c.what;
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.what;
         EXPECT_EQ(Mode(), GameMode::Shop) << c.what;
@@ -275,14 +284,14 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kChopper, view));
     MiniGameFrame* game = host->Game();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->shop, nullptr);
-    EXPECT_EQ(game->participant, nullptr);
-    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(game->Scene(), nullptr);
+    EXPECT_EQ(game->Participant(), nullptr);
+    EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(view->GetShop()->miniGame, 0);
-    EXPECT_EQ(girl->inMiniGame, 0);
+    EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
-    ASSERT_EQ(queue->First(), &game->box);
-    EXPECT_EQ(game->box.buttonSet, 1);
+    ASSERT_EQ(queue->First(), &game->Box());
+    EXPECT_EQ(game->Box().buttonSet, 1);
     host->End();
     EXPECT_EQ(Mode(), GameMode::Shop);
 }
@@ -323,14 +332,13 @@ TEST_F(HostLaunchTest, AGameGoneBeforeItsIntroIsAnsweredTakesItsPauseAlong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host->finished = 0;
+        host->AcknowledgeEnd();
         app->menuOpen = c.pausedBefore;
         ASSERT_TRUE(host->Launch(c.type, view));
         EXPECT_TRUE(app->menuOpen);
         switch (c.unload) {
             case kEnded:
-                host->finished = 1;
-                Frame();
+                host->End();
                 break;
             case kShutDown:
                 host->Cleanup();
@@ -363,8 +371,8 @@ TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
     app->screens->AddChild(menu);
     tutorial->active = true;
     tutorial->running = true;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kOptions);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::Options);
     ASSERT_TRUE(GetApplication()->menuOpen);
 
     EXPECT_TRUE(host->OnActivate(true));

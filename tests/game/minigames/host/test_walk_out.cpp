@@ -22,7 +22,7 @@ class WalkOutTest : public HostTest {
 protected:
     // She quits as her mood would make her: the scene is told.
     StaffWalkOut* Quit(Zinnet* girl) {
-        const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, girl->id);
+        const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, girl->RecordId());
         EXPECT_TRUE(view->OnMessage(&leaving));
         EXPECT_EQ(GetShopProcess().runningHost, host);
         return static_cast<StaffWalkOut*>(host->Game());
@@ -37,7 +37,7 @@ protected:
         return done();
     }
     RwXformMatrix CameraMatrix() const {
-        return *RwXform_GetWorldMatrix(view->currentCamera->object.xform);
+        return *RwXform_GetWorldMatrix(view->Cameras().Current()->object.xform);
     }
 };
 
@@ -50,34 +50,35 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
     // No cross: she cannot be kept.
-    EXPECT_EQ(game->box.buttonSet, 1);
+    EXPECT_EQ(game->Box().buttonSet, 1);
     EXPECT_TRUE(host->OnKey(nullptr, 0x01, true));
     EXPECT_TRUE(host->OnMouse(nullptr, 0, 0, 0, 1, 0));
     Frame();
-    EXPECT_EQ(game->state, StaffWalkOut::kIntro);
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kIntro);
 
     Tick();
     Frame();
     EXPECT_FALSE(GetApplication()->cursorVisible);
-    EXPECT_EQ(game->state, StaffWalkOut::kSetOff);
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kSetOff);
     Frame();
-    EXPECT_EQ(game->state, StaffWalkOut::kFollow);
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kFollow);
     const Entrance& entry = view->Grids().Entrances().front();
     EXPECT_EQ(girl->finalDestination.x, entry.position.x);
     EXPECT_EQ(girl->finalDestination.z, entry.position.z);
-    EXPECT_EQ(girl->state, Worker::kStateWalkTask);
-    EXPECT_EQ(girl->stateList, (std::vector<int32_t>{Worker::kStateWalkedOut}));
+    EXPECT_EQ(girl->State(), WorkerState::WalkTask);
+    EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
     EXPECT_EQ(girl->servePoint, nullptr);
     EXPECT_EQ(post->girl, nullptr);
     EXPECT_EQ(post->taken, 0);
-    EXPECT_EQ(game->camera, view->currentCamera);
+    EXPECT_EQ(game->Camera(), view->Cameras().Current());
 
-    ASSERT_TRUE(RunUntil([game] { return game->state == StaffWalkOut::kFade; }, 60.0f));
-    EXPECT_EQ(girl->state, Worker::kStateWalkedOut);
+    ASSERT_TRUE(
+        RunUntil([game] { return game->CurrentState() == StaffWalkOut::State::kFade; }, 60.0f));
+    EXPECT_EQ(girl->State(), WorkerState::WalkedOut);
     // While the game runs she stays; three seconds of fading end it.
     GetApplication()->frameTime = 1.0f;
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(host->Render());
-    EXPECT_EQ(game->state, StaffWalkOut::kFinished);
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kFinished);
     const RwXformMatrix after = CameraMatrix();
     EXPECT_NEAR(after.pos.x, before.pos.x, 1e-3f);
     EXPECT_NEAR(after.pos.z, before.pos.z, 1e-3f);
@@ -92,7 +93,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     view->Tick(kStep);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_GT(GetShopProcess().eventTimer, 0.0f);
     EXPECT_EQ(view->FindWorker(kGirl), nullptr);
@@ -104,20 +105,21 @@ protected:
 };
 
 TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
-    Zinnet* girl = PostGirl(kGirl, Worker::kDutyGrill);
+    Zinnet* girl = PostGirl(kGirl, int(WorkerDuty::Grill));
     ASSERT_NE(girl, nullptr);
     ASSERT_EQ(girl->GetWorld(), view->KitchenWorld());
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
     Tick();
     Frame();
-    EXPECT_EQ(game->state, StaffWalkOut::kToFloor);
-    EXPECT_EQ(girl->state, Worker::kStateWalkTask);
-    ASSERT_TRUE(RunUntil([game] { return game->state >= StaffWalkOut::kFollow; }, 60.0f));
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kToFloor);
+    EXPECT_EQ(girl->State(), WorkerState::WalkTask);
+    ASSERT_TRUE(
+        RunUntil([game] { return game->CurrentState() >= StaffWalkOut::State::kFollow; }, 60.0f));
     EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
-    EXPECT_EQ(girl->stateList, (std::vector<int32_t>{Worker::kStateWalkedOut}));
+    EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
 }
 
 }  // namespace
@@ -129,21 +131,21 @@ namespace {
 // A way to the counter that cannot be planned would leave the scene waiting
 // for ever with every key swallowed: she is put at the counter instead.
 TEST_F(KitchenWalkOutTest, WithoutAWayToTheCounterSheIsPutThere) {
-    Zinnet* girl = PostGirl(kGirl, Worker::kDutyGrill);
+    Zinnet* girl = PostGirl(kGirl, int(WorkerDuty::Grill));
     ASSERT_NE(girl, nullptr);
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
     girl->grid = nullptr;
     Tick();
     Frame();
-    EXPECT_EQ(game->state, StaffWalkOut::kSetOff);
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kSetOff);
     EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
     EXPECT_NEAR(girl->position.x, counter.x, 2.0f * shop_test::C);
     EXPECT_NEAR(girl->position.z, counter.z, 2.0f * shop_test::C);
     Frame();
-    EXPECT_EQ(game->state, StaffWalkOut::kFollow);
+    EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kFollow);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/robbery_test_seam.h"
 
 namespace robbery_test {
 
@@ -35,7 +36,7 @@ protected:
     Robbery* Game() const { return dynamic_cast<Robbery*>(host->Game()); }
 
     Robbery* Launch() {
-        host->finished = 0;  // the shop tick's reading of the last game's end
+        host->AcknowledgeEnd();  // the shop tick's reading of the last game's end
         EXPECT_TRUE(host->Launch(MiniGameHost::kRobbery, scene.get()));
         Frame(kDt);
         return Game();
@@ -56,25 +57,26 @@ protected:
         Robbery* game = Launch();
         if (!game) return nullptr;
         Answer(true);
-        for (int frame = 0;
-             frame < 2000 && game->phase != Robbery::kHowTo && game->state <= Robbery::kCutScene;
+        for (int frame = 0; frame < 2000 && game->CurrentPhase() != Robbery::Phase::kHowTo &&
+                            game->CurrentState() <= Robbery::State::kCutScene;
              ++frame)
             Step();
-        if (game->phase != Robbery::kHowTo || !game->howTo) {
-            ADD_FAILURE() << "state " << game->state << " phase " << game->phase << " gunman "
-                          << (game->gunman ? game->gunman->sequence : -1);
+        if (game->CurrentPhase() != Robbery::Phase::kHowTo || !game->HowTo()) {
+            ADD_FAILURE() << "state " << int(game->CurrentState()) << " phase "
+                          << int(game->CurrentPhase()) << " gunman "
+                          << (game->Gunman() ? int(game->Gunman()->CurrentSequence()) : -1);
             return nullptr;
         }
         game->CloseInstructions(0);
         Step();
-        return game->state == Robbery::kPlay ? game : nullptr;
+        return game->CurrentState() == Robbery::State::kPlay ? game : nullptr;
     }
 
     // A game the test holds, set up on the shop with its route and cash bag,
     // not launched: its robbers are driven one call at a time.
     Robbery& Alone() {
         alone = std::make_unique<Robbery>();
-        alone->shop = scene.get();
+        alone->SetScene(scene.get());
         alone->SetParticipant(girl);
         alone->PlaceCameraAtSmacker();
         alone->LoadRoute();
@@ -84,7 +86,7 @@ protected:
     // The robber's arrival: the choice of his next stop, with these draws.
     static void Arrive(Robbery& game, Robber& robber, std::initializer_list<uint32_t> next) {
         for (uint32_t draw : next) draws().push_back(draw);
-        robber.targetPending = false;
+        RobberTestSeam::Arrive(robber);
         robber.settled = 1;
         robber.UpdateBehaviour(0.0f, game);
     }

@@ -15,6 +15,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tests/support/robbery_test_seam.h"
 #include "tools/mkdata/robbery_data.h"
 
 namespace robbery_test {
@@ -24,10 +25,10 @@ RwVec3 Head(Robber& robber) { return robber.GetBoneMatrix(0)->pos; }
 
 TEST_F(RobberyTest, TheTestShopsRouteRunsEntrancesWaypointsExits) {
     Robbery& game = Alone();
-    EXPECT_EQ(game.route.size(), 8u);
-    EXPECT_EQ(game.entranceCount, 2);
-    EXPECT_EQ(game.exitCount, 2);
-    EXPECT_EQ(game.FirstExit(), 6);
+    EXPECT_EQ(game.Route().Size(), 8);
+    EXPECT_EQ(game.Route().EntranceCount(), 2);
+    EXPECT_EQ(game.Route().ExitCount(), 2);
+    EXPECT_EQ(game.Route().FirstExit(), 6);
 }
 
 TEST_F(RobberyTest, ARobberStepsOneOrTwoStopsAndGrabsTheCashAtTheFirstExit) {
@@ -49,27 +50,27 @@ TEST_F(RobberyTest, ARobberStepsOneOrTwoStopsAndGrabsTheCashAtTheFirstExit) {
         draws().push_back(c.spawnDraw);
         Robber* robber = game.SpawnRobber();
         ASSERT_NE(robber, nullptr);
-        std::vector<int32_t> indices = {robber->routeIndex};
+        std::vector<int32_t> indices = {robber->RouteIndex()};
         for (uint32_t draw : c.arrivalDraws) {
-            EXPECT_EQ(robber->cashBag, nullptr);
+            EXPECT_EQ(robber->CashBag(), nullptr);
             Arrive(game, *robber, {draw});
-            indices.push_back(robber->routeIndex);
+            indices.push_back(robber->RouteIndex());
         }
         EXPECT_EQ(indices, c.indices);
-        ASSERT_NE(robber->cashBag, nullptr);
+        ASSERT_NE(robber->CashBag(), nullptr);
         EXPECT_TRUE(Played("money noises/money4"));
-        EXPECT_EQ(RpClump_GetWorld(robber->cashBag), scene->World());
+        EXPECT_EQ(RpClump_GetWorld(robber->CashBag()), scene->World());
         // The first exit's free cell is his target; there he has escaped.
-        EXPECT_TRUE(robber->targetPending);
-        EXPECT_FALSE(robber->escaped);
+        EXPECT_TRUE(robber->HasTargetPending());
+        EXPECT_FALSE(robber->HasEscaped());
         Arrive(game, *robber, {});
-        EXPECT_TRUE(robber->escaped);
+        EXPECT_TRUE(robber->HasEscaped());
     }
 }
 
 TEST_F(RobberyTest, ShortRoutesKeepEveryIndexOnTheRoute) {
     Robbery& game = Alone();
-    const std::vector<RwVec3> full = game.route;
+    const RobberyRoute full = game.Route();
     struct Case {
         const char* name;
         std::vector<int> entries;  // indices into the full route
@@ -85,22 +86,21 @@ TEST_F(RobberyTest, ShortRoutesKeepEveryIndexOnTheRoute) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.route.clear();
-        for (int entry : c.entries) game.route.push_back(full[size_t(entry)]);
-        game.entranceCount = c.entrances;
-        game.exitCount = c.exits;
+        std::vector<RwVec3> stops;
+        for (int entry : c.entries) stops.push_back(full.Stop(entry));
+        RobberyTestSeam::UseRoute(game, RobberyRoute(stops, c.entrances, c.exits));
         draws().push_back(1);
         Robber* robber = game.SpawnRobber();
         ASSERT_NE(robber, nullptr);
-        EXPECT_EQ(robber->routeIndex, c.spawnIndex);
+        EXPECT_EQ(robber->RouteIndex(), c.spawnIndex);
         // His first stop is the last he makes: he grabs the cash at once.
-        EXPECT_NE(robber->cashBag, nullptr);
+        EXPECT_NE(robber->CashBag(), nullptr);
         Arrive(game, *robber, {0});
-        EXPECT_LT(robber->routeIndex, int32_t(game.route.size()));
-        EXPECT_TRUE(robber->escaped);
+        EXPECT_LT(robber->RouteIndex(), game.Route().Size());
+        EXPECT_TRUE(robber->HasEscaped());
         game.RemoveRobber(robber);
     }
-    game.route.clear();
+    RobberyTestSeam::UseRoute(game, RobberyRoute());
     EXPECT_EQ(game.SpawnRobber(), nullptr);
 }
 
@@ -139,24 +139,24 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         draws().push_back(c.fallDraw);
         robber->OnPlateHit(game, point, {1.0f, 0.0f, 0.0f});
         const bool headshot = c.points == 50;
-        EXPECT_EQ(game.score, c.points);
-        ASSERT_EQ(game.scoreTexts.size(), 1u);
-        EXPECT_EQ(game.scoreTexts[0].points, c.points);
-        EXPECT_EQ(game.scoreTexts[0].text,
+        EXPECT_EQ(game.Score(), c.points);
+        ASSERT_EQ(game.ScoreTexts().size(), 1u);
+        EXPECT_EQ(game.ScoreTexts()[0].points, c.points);
+        EXPECT_EQ(game.ScoreTexts()[0].text,
                   headshot ? Unicode::GetText(7437) : Unicode::GetText(7438, c.points));
-        EXPECT_FLOAT_EQ(game.scoreTexts[0].lifetime, headshot ? 2.0f : 1.0f);
-        ASSERT_EQ(game.headshotIcons.size(), headshot ? 1u : 0u);
+        EXPECT_FLOAT_EQ(game.ScoreTexts()[0].lifetime, headshot ? 2.0f : 1.0f);
+        ASSERT_EQ(game.HeadshotIcons().size(), headshot ? 1u : 0u);
         if (headshot) {
-            EXPECT_FLOAT_EQ(game.headshotIcons[0].size, 64.0f);
+            EXPECT_FLOAT_EQ(game.HeadshotIcons()[0].size, 64.0f);
         }
         EXPECT_TRUE(
             Played(headshot ? "Druvo/Robbery/PlateHitHead3" : "Druvo/Robbery/PlateHitBody3"));
-        EXPECT_TRUE(robber->down);
+        EXPECT_TRUE(robber->IsDown());
         EXPECT_EQ(robber->playingAnimation, c.fall);
-        EXPECT_NEAR(robber->fallTimer, c.fallSeconds, 1e-4f);
-        EXPECT_NEAR(robber->blinkThreshold, 0.8f * c.fallSeconds, 1e-4f);
-        EXPECT_FLOAT_EQ(robber->toughness, 0.0f);
-        EXPECT_EQ(robber->sprays.size(), 1u);
+        EXPECT_NEAR(robber->FallTimeLeft(), c.fallSeconds, 1e-4f);
+        EXPECT_NEAR(robber->BlinkThreshold(), 0.8f * c.fallSeconds, 1e-4f);
+        EXPECT_FLOAT_EQ(robber->Toughness(), 0.0f);
+        EXPECT_EQ(robber->Sprays().size(), 1u);
     }
 }
 
@@ -172,29 +172,29 @@ TEST_F(RobberyTest, ADownRobberNeitherCollidesNorFallsAgain) {
         EXPECT_EQ(drawable->object.flags & RP_DRAWABLE_COLLIDE, 0);
     EXPECT_EQ(std::find(characters.begin(), characters.end(), robber), characters.end());
     robber->UpdateBehaviour(0.25f, game);
-    const float timer = robber->fallTimer;
+    const float timer = robber->FallTimeLeft();
     const std::string fall = robber->playingAnimation;
     robber->OnPlateHit(game, {head.x + 20.0f, head.y, head.z}, {1.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(robber->fallTimer, timer);
+    EXPECT_FLOAT_EQ(robber->FallTimeLeft(), timer);
     EXPECT_EQ(robber->playingAnimation, fall);
     // Out of the world once he blinks; gone when his fall has run out.
-    while (robber->fallTimer >= robber->blinkThreshold) robber->UpdateBehaviour(0.25f, game);
+    while (robber->FallTimeLeft() >= robber->BlinkThreshold()) robber->UpdateBehaviour(0.25f, game);
     EXPECT_EQ(RpClump_GetWorld(robber->clump), nullptr);
-    game.robbersToCome = 0;
-    for (int frame = 0; frame < 40 && !game.robbers.empty(); ++frame) game.UpdateRobbers(0.25f);
-    EXPECT_TRUE(game.robbers.empty());
+    RobberyTestSeam::CallOffTheRobbers(game);
+    for (int frame = 0; frame < 40 && !game.Robbers().empty(); ++frame) game.UpdateRobbers(0.25f);
+    EXPECT_TRUE(game.Robbers().empty());
 }
 
 TEST_F(RobberyTest, AHeldBagDropsAsDebris) {
     Robbery& game = Alone();
     Robber* robber = RobberAtTill(game);
     ASSERT_NE(robber, nullptr);
-    ASSERT_NE(robber->cashBag, nullptr);
+    ASSERT_NE(robber->CashBag(), nullptr);
     const RwVec3 head = Head(*robber);
     robber->OnPlateHit(game, {head.x, head.y - 20.0f, head.z}, {0.0f, 0.0f, 1.0f});
-    EXPECT_EQ(robber->cashBag, nullptr);
-    ASSERT_EQ(game.debris.size(), 1u);
-    const Robbery::FlyingDebris& bag = game.debris[0];
+    EXPECT_EQ(robber->CashBag(), nullptr);
+    ASSERT_EQ(game.Debris().size(), 1u);
+    const Robbery::FlyingDebris& bag = game.Debris()[0];
     EXPECT_FLOAT_EQ(bag.lifetime, 3.0f);
     EXPECT_FLOAT_EQ(bag.velocity.z, -25.4f);
     EXPECT_EQ(RpDrawable_GetWorld(bag.drawable), scene->World());
@@ -210,12 +210,12 @@ TEST_F(RobberyTest, ASpraysSplatIsProjectedOnceHalfASecondAfterTheHit) {
     std::vector<size_t> decals;
     for (int frame = 0; frame < 8; ++frame) {
         robber->UpdateBehaviour(0.25f, game);
-        decals.push_back(game.bloodDecals.size());
+        decals.push_back(game.BloodDecals().size());
     }
     EXPECT_EQ(decals, (std::vector<size_t>{0, 0, 1, 1, 1, 1, 1, 1}));
     // Its triangles go with him.
     game.RemoveRobber(robber);
-    for (const auto& decal : game.bloodDecals)
+    for (const auto& decal : game.BloodDecals())
         for (const DecalPatch& patch : decal->Patches()) EXPECT_NE(patch.frame, nullptr);
 }
 
@@ -225,27 +225,34 @@ TEST_F(RobberyTest, TheGunmanDrawsHoldsClosesInAndAims) {
     ASSERT_NE(gunman, nullptr);
     const RwVec3 near{gunman->position.x, 0.0f, gunman->position.z + 3.0f * shop_test::C};
     gunman->WalkIn(game, near);
-    EXPECT_EQ(gunman->sequence, Robber::kWalkingIn);
+    EXPECT_EQ(gunman->CurrentSequence(), Robber::Sequence::kWalkingIn);
     float reached[7] = {};
-    int32_t last = gunman->sequence;
-    for (int frame = 0; frame < 400 && gunman->sequence != Robber::kHoldUpDone; ++frame) {
+    Robber::Sequence last = gunman->CurrentSequence();
+    for (int frame = 0; frame < 400 && gunman->CurrentSequence() != Robber::Sequence::kHoldUpDone;
+         ++frame) {
         app->totalTime += kDt;
         gunman->UpdateBehaviour(kDt, game);
-        if (gunman->sequence != last) {
-            last = gunman->sequence;
-            reached[last] = app->totalTime;
+        if (gunman->CurrentSequence() != last) {
+            last = gunman->CurrentSequence();
+            reached[int(last)] = app->totalTime;
         }
-        if (last == Robber::kDrawing) {
+        if (last == Robber::Sequence::kDrawing) {
             EXPECT_EQ(gunman->playingAnimation, "pullgun");
-        } else if (last == Robber::kHoldingUp) {
+        } else if (last == Robber::Sequence::kHoldingUp) {
             EXPECT_EQ(gunman->playingAnimation, "idlegun");
         }
     }
-    ASSERT_EQ(gunman->sequence, Robber::kHoldUpDone);
+    ASSERT_EQ(gunman->CurrentSequence(), Robber::Sequence::kHoldUpDone);
     // 0.8 of the one-second draw, then more than 3 s held and aimed.
-    EXPECT_FLOAT_EQ(reached[Robber::kHoldingUp] - reached[Robber::kDrawing], 1.0f);
-    EXPECT_FLOAT_EQ(reached[Robber::kClosingIn] - reached[Robber::kHoldingUp], 3.25f);
-    EXPECT_FLOAT_EQ(reached[Robber::kHoldUpDone] - reached[Robber::kAiming], 3.25f);
+    EXPECT_FLOAT_EQ(
+        reached[int(Robber::Sequence::kHoldingUp)] - reached[int(Robber::Sequence::kDrawing)],
+        1.0f);
+    EXPECT_FLOAT_EQ(
+        reached[int(Robber::Sequence::kClosingIn)] - reached[int(Robber::Sequence::kHoldingUp)],
+        3.25f);
+    EXPECT_FLOAT_EQ(
+        reached[int(Robber::Sequence::kHoldUpDone)] - reached[int(Robber::Sequence::kAiming)],
+        3.25f);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/shop/shop_scene.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tests/support/robbery_test_seam.h"
 #include "tools/mkdata/robbery_data.h"
 
 namespace robbery_test {
@@ -65,11 +66,11 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         Answer(c.tick);
         Frame(kDt);
         Frame(kDt);
-        EXPECT_EQ(game->state, Robbery::kResult);
-        EXPECT_TRUE(game->handedOver);
+        EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
+        EXPECT_TRUE(game->HandedOver());
         EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
         EXPECT_TRUE(BoxShows(7425));
-        EXPECT_TRUE(game->robbers.empty());
+        EXPECT_TRUE(game->Robbers().empty());
         Answer(true);
         Frame(kDt);
         EXPECT_EQ(host->Game(), nullptr);
@@ -79,7 +80,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
 
 TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     const RwVec3 before = girl->GetWorldMatrix().pos;
-    RwXform* cameraFrame = scene->currentCamera->object.xform;
+    RwXform* cameraFrame = scene->Cameras().Current()->object.xform;
     const RwXformMatrix cameraBefore = *RwXform_GetWorldMatrix(cameraFrame);
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
@@ -87,31 +88,31 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
     EXPECT_FLOAT_EQ(track->GetVolume(), 0.6f);
-    EXPECT_EQ(game->robbersToCome, 19);
-    EXPECT_EQ(game->robbers.size(), 1u);
+    EXPECT_EQ(game->RobbersToCome(), 19);
+    EXPECT_EQ(game->Robbers().size(), 1u);
     Step();
     EXPECT_FLOAT_EQ(track->GetVolume(), 1.0f);
     // City 0: 50 plates, 20 robbers, the gunman the first of them.
-    EXPECT_EQ(game->platesLeft, 50);
-    EXPECT_EQ(game->robberTotal, 20);
-    EXPECT_EQ(game->gunman, nullptr);
-    ASSERT_GE(game->robbers.size(), 1u);
-    EXPECT_EQ(game->robbers.front()->sequence, Robber::kJoined);
+    EXPECT_EQ(game->PlatesLeft(), 50);
+    EXPECT_EQ(game->RobberTotal(), 20);
+    EXPECT_EQ(game->Gunman(), nullptr);
+    ASSERT_GE(game->Robbers().size(), 1u);
+    EXPECT_EQ(game->Robbers().front()->CurrentSequence(), Robber::Sequence::kJoined);
     // The first spawn of play comes on the first frame.
-    EXPECT_EQ(game->robbersToCome, 18);
-    EXPECT_EQ(game->robbers.size(), 2u);
-    EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 2.0f);
-    EXPECT_EQ(scene->doorsHeldOpen, 0);
+    EXPECT_EQ(game->RobbersToCome(), 18);
+    EXPECT_EQ(game->Robbers().size(), 2u);
+    EXPECT_FLOAT_EQ(scene->Doors().SpeedFactor(), 2.0f);
+    EXPECT_FALSE(scene->Doors().HeldOpen());
     RwVec3 stand{};
     ASSERT_TRUE(scene->GetLocator("robZn", &stand, nullptr));
     EXPECT_NEAR(girl->GetWorldMatrix().pos.y, stand.y + 7.62f, 1e-3f);
     // The bystanders went with the how-to panel.
-    EXPECT_TRUE(game->actors.empty());
+    EXPECT_TRUE(game->Actors().empty());
     // Ended: everything is put back.
-    game->state = Robbery::kFinished;
+    RobberyTestSeam::Finish(*game);
     Step();
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 1.0f);
+    EXPECT_FLOAT_EQ(scene->Doors().SpeedFactor(), 1.0f);
     const RwVec3 after = girl->GetWorldMatrix().pos;
     EXPECT_NEAR(after.x, before.x, 1e-3f);
     EXPECT_NEAR(after.z, before.z, 1e-3f);
@@ -142,7 +143,7 @@ TEST_F(RobberyTest, TheGirlAtTheFirstCounterStepsOutOfTheWayAndBack) {
     ASSERT_EQ(scene->Grids().Points().front()->girl, girl);
     // The second girl plays; the first one's counter is where she stands.
     alone = std::make_unique<Robbery>();
-    alone->shop = scene.get();
+    alone->SetScene(scene.get());
     alone->SetParticipant(other);
     ASSERT_TRUE(alone->SetUp(true));
     EXPECT_EQ(girl->GetWorld(), nullptr);
@@ -160,10 +161,10 @@ TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
     for (const Case& c : {Case{0, 50, 20}, Case{1, 45, 25}, Case{2, 40, 30}}) {
         company().city->id = c.city;
         Robbery& game = Alone();
-        EXPECT_EQ(game.platesLeft, c.plates) << c.city;
-        EXPECT_EQ(game.robberTotal, c.robbers) << c.city;
+        EXPECT_EQ(game.PlatesLeft(), c.plates) << c.city;
+        EXPECT_EQ(game.RobberTotal(), c.robbers) << c.city;
         // The gunman is the first of them.
-        EXPECT_EQ(game.robbersToCome, c.robbers - 1) << c.city;
+        EXPECT_EQ(game.RobbersToCome(), c.robbers - 1) << c.city;
     }
 }
 
@@ -182,28 +183,28 @@ TEST_F(RobberyTest, APlateFliesAtTheChargedSpeed) {
     ASSERT_NE(game, nullptr);
     // Held for a frame: 3 x dt of charge.
     game->OnMouse(nullptr, 1, 0, 0, 1, 0);
-    EXPECT_GT(game->charge, 0.0f);
+    EXPECT_GT(game->Charge(), 0.0f);
     Step();
-    EXPECT_NEAR(game->charge, 0.75f, 1e-4f);
+    EXPECT_NEAR(game->Charge(), 0.75f, 1e-4f);
     Step();
-    EXPECT_FLOAT_EQ(game->charge, 1.0f);
+    EXPECT_FLOAT_EQ(game->Charge(), 1.0f);
     struct Case {
         float charge;
         float speed;
     };
     for (const Case& c : {Case{0.0f, 38.1f}, Case{0.5f, 209.55f}, Case{1.0f, 381.0f}}) {
-        game->charge = c.charge;
-        const int32_t left = game->platesLeft;
+        RobberyTestSeam::ChargeThePlate(*game, c.charge);
+        const int32_t left = game->PlatesLeft();
         Robbery::FlyingPlate* plate = game->ThrowPlate();
         ASSERT_NE(plate, nullptr);
         EXPECT_NEAR(Length(plate->velocity), c.speed, 1e-4f * c.speed);
-        EXPECT_EQ(game->platesLeft, left - 1);
-        EXPECT_FLOAT_EQ(game->charge, 0.0f);
+        EXPECT_EQ(game->PlatesLeft(), left - 1);
+        EXPECT_FLOAT_EQ(game->Charge(), 0.0f);
         EXPECT_EQ(RpClump_GetWorld(plate->model->clump), scene->World());
     }
     EXPECT_TRUE(Played("Druvo/Robbery/PlateThrow"));
     EXPECT_EQ(girl->FindActiveAnim("throwplate") != nullptr, true);
-    game->platesLeft = 0;
+    RobberyTestSeam::RunOutOfPlates(*game);
     sound.played.clear();
     EXPECT_EQ(game->ThrowPlate(), nullptr);
     EXPECT_EQ(sound.played, std::vector<std::string>{"Bleeps/more_beeps6"});
@@ -212,51 +213,51 @@ TEST_F(RobberyTest, APlateFliesAtTheChargedSpeed) {
 TEST_F(RobberyTest, APlateBreaksOnTheFloorIntoShards) {
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
-    game->robbersToCome = 0;
+    RobberyTestSeam::CallOffTheRobbers(*game);
     const RwVec3 her = girl->GetWorldMatrix().pos;
-    game->aimPoint = {her.x, 0.0f, her.z - 15.0f * C};
-    game->charge = 0.5f;
+    RobberyTestSeam::AimAt(*game, {her.x, 0.0f, her.z - 15.0f * C});
+    RobberyTestSeam::ChargeThePlate(*game, 0.5f);
     ASSERT_NE(game->ThrowPlate(), nullptr);
-    for (int frame = 0; frame < 40 && game->debris.empty(); ++frame) Step(0.05f);
-    ASSERT_EQ(game->debris.size(), 3u);
-    ASSERT_EQ(game->plates.size(), 1u);
-    EXPECT_FLOAT_EQ(game->plates[0].breakDuration, kMkdataPlateBreakSeconds);
-    EXPECT_FLOAT_EQ(game->plates[0].spinRate, 0.0f);
+    for (int frame = 0; frame < 40 && game->Debris().empty(); ++frame) Step(0.05f);
+    ASSERT_EQ(game->Debris().size(), 3u);
+    ASSERT_EQ(game->Plates().size(), 1u);
+    EXPECT_FLOAT_EQ(game->Plates()[0].breakDuration, kMkdataPlateBreakSeconds);
+    EXPECT_FLOAT_EQ(game->Plates()[0].spinRate, 0.0f);
     // The break plays out, then the plate and its shards go.
-    for (int frame = 0; frame < 60 && !(game->plates.empty() && game->debris.empty()); ++frame)
+    for (int frame = 0; frame < 60 && !(game->Plates().empty() && game->Debris().empty()); ++frame)
         Step(0.05f);
-    EXPECT_TRUE(game->plates.empty());
-    EXPECT_TRUE(game->debris.empty());
+    EXPECT_TRUE(game->Plates().empty());
+    EXPECT_TRUE(game->Debris().empty());
 }
 
 TEST_F(RobberyTest, APlateKnocksDownTheRobberItHitsAndPassesThroughHimWhenDown) {
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
-    game->robbersToCome = 0;
-    while (game->robbers.size() > 1) game->RemoveRobber(game->robbers.back().get());
-    Robber* robber = game->robbers.front().get();
+    RobberyTestSeam::CallOffTheRobbers(*game);
+    while (game->Robbers().size() > 1) game->RemoveRobber(game->Robbers().back().get());
+    Robber* robber = game->Robbers().front().get();
     // He stands still ahead of her.
     const RwVec3 her = girl->GetWorldMatrix().pos;
     const RwVec3 spot{her.x, 0.0f, her.z - 15.0f * C};
     robber->TeleportTo(&spot, &her);
-    robber->targetPending = false;
-    robber->sequence = Robber::kHoldUpDone;  // no route walking meanwhile
+    RobberTestSeam::StandStill(*robber);  // no route walking meanwhile
     robber->Update(0.0f);
-    game->aimPoint = robber->GetBoneMatrix(0)->pos;
-    game->aimPoint.y -= 20.0f;
-    game->charge = 1.0f;
+    RwVec3 aim = robber->GetBoneMatrix(0)->pos;
+    aim.y -= 20.0f;
+    RobberyTestSeam::AimAt(*game, aim);
+    RobberyTestSeam::ChargeThePlate(*game, 1.0f);
     ASSERT_NE(game->ThrowPlate(), nullptr);
-    for (int frame = 0; frame < 40 && !robber->down; ++frame) Step(0.02f);
-    ASSERT_TRUE(robber->down);
-    EXPECT_GT(game->score, 0);
-    EXPECT_EQ(game->scoreTexts.size(), 1u);
+    for (int frame = 0; frame < 40 && !robber->IsDown(); ++frame) Step(0.02f);
+    ASSERT_TRUE(robber->IsDown());
+    EXPECT_GT(game->Score(), 0);
+    EXPECT_EQ(game->ScoreTexts().size(), 1u);
     // A second plate along the same line flies on past him.
-    const int32_t score = game->score;
-    game->charge = 1.0f;
+    const int32_t score = game->Score();
+    RobberyTestSeam::ChargeThePlate(*game, 1.0f);
     Robbery::FlyingPlate* second = game->ThrowPlate();
     ASSERT_NE(second, nullptr);
     for (int frame = 0; frame < 10; ++frame) Step(0.02f);
-    EXPECT_EQ(game->score, score);
+    EXPECT_EQ(game->Score(), score);
 }
 
 // Each shadow is drawn into its picture, cleared first to a transparent
@@ -308,7 +309,7 @@ TEST_F(RobberyTest, EveryStandingRobberCastsTwoShadows) {
     CastingSun sun(scene->World());
     Step();
     int standing = 0;
-    for (const std::unique_ptr<Robber>& robber : game->robbers)
+    for (const std::unique_ptr<Robber>& robber : game->Robbers())
         standing += RpClump_GetWorld(robber->clump) ? 1 : 0;
     ASSERT_GT(standing, 0);
     d3d9::Recording().log.Clear();
@@ -320,19 +321,19 @@ TEST_F(RobberyTest, RobbersComeEveryPointEightToTwoPointEightSeconds) {
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
     Step();
-    const int32_t toCome = game->robbersToCome;
+    const int32_t toCome = game->RobbersToCome();
     // The last spawn drew 0: the next comes 0.8 s later.
-    EXPECT_FLOAT_EQ(game->spawnTimer, 0.8f);
+    EXPECT_FLOAT_EQ(game->SecondsToNextRobber(), 0.8f);
     game->UpdateRobbers(0.75f);
-    EXPECT_EQ(game->robbersToCome, toCome);
+    EXPECT_EQ(game->RobbersToCome(), toCome);
     draws().push_back(65535);
     game->UpdateRobbers(0.25f);
-    EXPECT_EQ(game->robbersToCome, toCome - 1);
-    EXPECT_FLOAT_EQ(game->spawnTimer, 2.8f);
+    EXPECT_EQ(game->RobbersToCome(), toCome - 1);
+    EXPECT_FLOAT_EQ(game->SecondsToNextRobber(), 2.8f);
     // An empty till calls the rest off.
-    game->till = 0;
+    RobberyTestSeam::LeaveInTheTill(*game, 0);
     game->UpdateRobbers(3.0f);
-    EXPECT_EQ(game->robbersToCome, toCome - 1);
+    EXPECT_EQ(game->RobbersToCome(), toCome - 1);
 }
 
 TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
@@ -343,21 +344,20 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
     };
     for (const Case& c : {Case{0, 500, 10}, Case{29, 500, 39}, Case{29, 20, 20}}) {
         Robbery& game = Alone();
-        game.robbersToCome = 0;
-        game.till = c.till;
+        RobberyTestSeam::CallOffTheRobbers(game);
+        RobberyTestSeam::LeaveInTheTill(game, c.till);
         Robber* robber = RobberAtTill(game);
         ASSERT_NE(robber, nullptr);
-        ASSERT_NE(robber->cashBag, nullptr);
-        robber->escaped = true;
-        robber->targetPending = true;
+        ASSERT_NE(robber->CashBag(), nullptr);
+        RobberTestSeam::ReachTheExit(*robber);
         robber->settled = 0;
         sound.played.clear();
         draws().push_back(c.draw);
         game.UpdateRobbers(0.0f);
-        EXPECT_TRUE(game.robbers.empty());
-        EXPECT_EQ(game.escaped, 1);
-        EXPECT_EQ(game.stolen, c.taken);
-        EXPECT_EQ(game.till, c.till - c.taken);
+        EXPECT_TRUE(game.Robbers().empty());
+        EXPECT_EQ(game.RobbersEscaped(), 1);
+        EXPECT_EQ(game.Stolen(), c.taken);
+        EXPECT_EQ(game.Till(), c.till - c.taken);
         EXPECT_TRUE(Played("money noises/coins"));
         EXPECT_TRUE(Played("Druvo/Robbery/RobberEscape"));
     }
@@ -386,17 +386,13 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         Frame(kDt);
         Robbery* game = Play();
         ASSERT_NE(game, nullptr);
-        while (!game->robbers.empty()) game->RemoveRobber(game->robbers.back().get());
-        game->robbersToCome = 0;
-        game->till = c.till;
-        game->escaped = c.escaped;
-        game->score = c.score;
-        game->stolen = c.stolen;
+        while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
+        RobberyTestSeam::EndPlayWith(*game, c.till, c.escaped, c.score, c.stolen);
         scene->GetShop()->reputation = 100.0f;
         const int32_t cash = company().cash;
         music.opened.clear();
         Step();
-        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_EQ(company().cash, cash + c.cashChange);
         EXPECT_NEAR(scene->GetShop()->reputation, c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
@@ -414,12 +410,12 @@ TEST_F(RobberyTest, ASplatLandsOnTheShopNeverOnAPlateOrARobber) {
     ASSERT_NE(robber, nullptr);
     const RwVec3 head = robber->GetBoneMatrix(0)->pos;
     game.ProjectBloodSplat({head.x, head.y + 10.0f, head.z}, {0.0f, -100.0f, 0.0f});
-    ASSERT_EQ(game.bloodDecals.size(), 1u);
+    ASSERT_EQ(game.BloodDecals().size(), 1u);
     std::vector<RwXform*> his;
     for (RpDrawable* drawable : CollectClumpAtomics(robber->clump))
         his.push_back(drawable->object.xform);
-    ASSERT_FALSE(game.bloodDecals[0]->Patches().empty());
-    for (const DecalPatch& patch : game.bloodDecals[0]->Patches())
+    ASSERT_FALSE(game.BloodDecals()[0]->Patches().empty());
+    for (const DecalPatch& patch : game.BloodDecals()[0]->Patches())
         EXPECT_EQ(std::find(his.begin(), his.end(), patch.frame), his.end());
     EXPECT_EQ(RpClump_GetWorld(robber->clump), scene->World());
 }
@@ -443,12 +439,14 @@ TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
         Answer(true);
-        for (int frame = 0; frame < 2000 && game->state <= Robbery::kCutScene; ++frame) Step();
+        for (int frame = 0; frame < 2000 && game->CurrentState() <= Robbery::State::kCutScene;
+             ++frame)
+            Step();
         Step();
-        EXPECT_EQ(game->state, Robbery::kResult);
-        EXPECT_TRUE(game->handedOver);
+        EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
+        EXPECT_TRUE(game->HandedOver());
         EXPECT_TRUE(BoxShows(7425));
-        EXPECT_EQ(game->howTo, nullptr);
+        EXPECT_EQ(game->HowTo(), nullptr);
         Answer(true);
         Step();
         EXPECT_EQ(host->Game(), nullptr);
@@ -474,9 +472,9 @@ TEST_F(RobberyTest, AShopWithoutARouteHandsOver) {
     ASSERT_NE(game, nullptr);
     Answer(true);
     for (int frame = 0; frame < 4; ++frame) Step();
-    EXPECT_EQ(game->state, Robbery::kResult);
-    EXPECT_TRUE(game->handedOver);
-    EXPECT_TRUE(game->robbers.empty());
+    EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
+    EXPECT_TRUE(game->HandedOver());
+    EXPECT_TRUE(game->Robbers().empty());
 }
 
 }  // namespace

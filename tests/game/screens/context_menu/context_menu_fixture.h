@@ -23,6 +23,7 @@
 #include "game/screens/context_menu.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace context_menu_test {
 
@@ -78,13 +79,12 @@ protected:
         customer = std::make_unique<FakePatron>();
         customer->visitProfile = std::make_unique<CustomerProfile>();
         customer->visitProfile->SetMood(150.0f);
-        girl = std::make_unique<FakeZinnet>();
-        girl->girl = GetGirlDef(0);
-        ASSERT_NE(girl->girl, nullptr);
-        girl->id = 0;
+        girl = std::make_unique<FakeZinnet>(GetGirlDef(0));
+        ASSERT_NE(girl->Record(), nullptr);
+        WorkerTestSeam::GiveRecordId(*girl, 0);
         Confrontation(20, 0);
         staff = std::make_unique<FakeStaff>();
-        staff->id = 200;
+        WorkerTestSeam::GiveRecordId(*staff, 200);
         for (Actor* actor : {static_cast<Actor*>(customer.get()), static_cast<Actor*>(girl.get()),
                              static_cast<Actor*>(staff.get())}) {
             actor->scene = scene.get();
@@ -92,8 +92,8 @@ protected:
         }
     }
     void Confrontation(uint32_t stat, uint32_t bonus) {
-        girl->girl->stats[kStatConfrontation] = stat;
-        girl->girl->bonuses[kStatConfrontation] = bonus;
+        girl->Record()->stats[kStatConfrontation] = stat;
+        girl->Record()->bonuses[kStatConfrontation] = bonus;
     }
 
     ContextMenuRequest Request(int kind, void* actor, int v0 = 0, int v1 = 0) {

@@ -20,6 +20,8 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace context_menu_test {
 namespace {
@@ -38,7 +40,7 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         menu->OpenShop(Request(ContextMenu::kCustomer, customer.get()), c.x, c.y);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Open);
         EXPECT_EQ(menu->GetX(), c.centreX);
         EXPECT_EQ(menu->GetY(), c.centreY);
         EXPECT_TRUE(menu->active);
@@ -61,13 +63,13 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
          {Request(ContextMenu::kCustomer, nullptr), Request(ContextMenu::kNone, nullptr),
           Request(0, nullptr), Request(ContextMenu::kStoreSite, nullptr)}) {
         menu->OpenShop(request, 400, 300);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_EQ(menu->OpenKind(), 0);
         EXPECT_EQ(menu->EntryCount(), 0u);
     }
     menu->OpenCity(site, ContextMenu::kMenuBoard, 400, 300);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
 }
 
 TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEscape) {
@@ -89,17 +91,17 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
         EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, true));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Enter, false));
-        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Open);
         EXPECT_TRUE(c.event());
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
         EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, false));
         // Two per second: half way after a quarter second, closed after half.
         menu->Update(0.25f);
         EXPECT_FLOAT_EQ(menu->GetFade(14), 0.5f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         menu->Update(0.25f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_FALSE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
     }
@@ -107,7 +109,7 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
     // target, so a left press still acts.
     Open(ContextMenu::kCustomer, customer.get());
     GetGameServices().contextMenuFadeOut();
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     EXPECT_TRUE(PressIcon(14));
     ASSERT_EQ(scene->messages.size(), 1u);
     EXPECT_EQ(scene->messages[0].type, MsgFocusCamera);
@@ -179,22 +181,22 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
 
 TEST_F(ContextMenuTest, OnlyStaffAwayFromTheirPostAreCalledBack) {
     struct Case {
-        int32_t state;
+        WorkerState state;
         bool girlAway, staffAway;
     };
     const Case cases[] = {
-        {Worker::kStateAtSpot, true, true},       {Worker::kStateToSpot, true, true},
-        {Worker::kStateCleanRest, true, false},   {Worker::kStateBreak, true, true},
-        {Worker::kStateIdleAtPost, false, false}, {Worker::kStateServe, false, false}};
+        {WorkerState::AtSpot, true, true},       {WorkerState::ToSpot, true, true},
+        {WorkerState::CleanRest, true, false},   {WorkerState::Break, true, true},
+        {WorkerState::IdleAtPost, false, false}, {WorkerState::Serve, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
-        girl->state = c.state;
-        girl->girl->morale = 250.0f;
+        SCOPED_TRACE(int32_t(c.state));
+        WorkerTestSeam::PutInState(*girl, c.state);
+        girl->Record()->morale = 250.0f;
         Open(ContextMenu::kGirl, girl.get());
         EXPECT_EQ(Icons(), (std::vector<int>{0, c.girlAway ? 4 : 3, 5, 14, 6, 7}));
         EXPECT_EQ(EntryOf(6)->x, kX + 128.0f);
         EXPECT_EQ(EntryOf(7)->y, kY + 64.0f);
-        staff->state = c.state;
+        WorkerTestSeam::PutInState(*staff, c.state);
         Open(ContextMenu::kStaff, staff.get());
         const std::vector<int> away = {1, 20, 4, 14};
         const std::vector<int> atPost = {1, 20, 14};
@@ -237,20 +239,18 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
                           {"gone", -1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->messDecals.clear();
-        scene->trashObjects.clear();
-        if (c.decalKind >= 0) scene->messDecals[kKey].kind = c.decalKind;
-        if (c.trash) scene->trashObjects[kKey];
+        ShopSceneTestSeam::ForgetMess(*scene);
+        if (c.decalKind >= 0) ShopSceneTestSeam::LayMessOfKind(*scene, kKey, c.decalKind);
+        if (c.trash) ShopSceneTestSeam::LayTrash(*scene, kKey);
         Open(ContextMenu::kMess, nullptr, kKey);
         if (!c.label) {
-            EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+            EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
             continue;
         }
         ASSERT_EQ(Icons(), std::vector<int>{18});
         EXPECT_EQ(menu->Entries()[0].textId, c.label);
     }
-    scene->messDecals.clear();
-    scene->trashObjects.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
@@ -286,7 +286,7 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
     // Opening or closing the shop toggles its flag and fades out.
     EXPECT_TRUE(PressIcon(23));
     EXPECT_EQ(own.closed, 1);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 
 TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
@@ -321,8 +321,9 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
          MsgFocusCamera, customer.get(), 0},
         {"a break", [] {}, ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak,
          nullptr, 0},
-        {"a break for a girl at her post", [&] { girl->state = Worker::kStateIdleAtPost; },
-         ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
+        {"a break for a girl at her post",
+         [&] { WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost); }, ContextMenu::kGirl,
+         girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
         {"follow the girl", [] {}, ContextMenu::kGirl, girl.get(), 14, &scene->messages,
          MsgFocusCamera, girl.get(), 0},
         {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14, &scene->messages,
@@ -336,7 +337,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         SCOPED_TRACE(c.what);
         scene->Staff().AppointLeadGirl(nullptr);
         scene->Staff().AppointLeadStaff(nullptr);
-        scene->messDecals[kKey].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, kKey, 1);
         girl->messages.clear();
         staff->messages.clear();
         scene->messages.clear();
@@ -351,10 +352,10 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         } else {
             EXPECT_EQ(message.GetNumber(), c.number);
         }
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     }
     EXPECT_EQ(customer->pounder, girl.get());
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
@@ -386,7 +387,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         SCOPED_TRACE(c.what);
         scene->Staff().AppointLeadGirl(nullptr);
         scene->Staff().AppointLeadStaff(nullptr);
-        scene->messDecals[3].kind = 1;
+        ShopSceneTestSeam::LayMessOfKind(*scene, 3, 1);
         customer->grid = &scene->Grids().Floor();
         c.arrange();
         Open(c.kind, c.about, 3);
@@ -396,11 +397,11 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         EXPECT_TRUE(scene->messages.empty());
         EXPECT_FLOAT_EQ(menu->GetFade(12), 1.0f);
         EXPECT_FLOAT_EQ(menu->GetFade(3), 1.0f);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         GetShopProcess().runningHost = nullptr;
     }
     EXPECT_EQ(customer->pounder, nullptr);
-    scene->messDecals.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
@@ -430,26 +431,26 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         }
         Open(c.kind, nullptr, 11, 20);
         EXPECT_TRUE(PressIcon(c.icon));
-        EXPECT_EQ(walker->state, Worker::kStateToSpot);
+        EXPECT_EQ(walker->State(), WorkerState::ToSpot);
         EXPECT_NE(walker->moveMode, Actor::kStanding);
         EXPECT_EQ(walker->walkAnimation, "walk");
         EXPECT_EQ(other->walkAnimation, "walkhasty");
-        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         for (Worker* member : {walker, other}) member->StopAll();
     }
 }
 
 TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
-    girl->state = Worker::kStateCleanRest;
+    WorkerTestSeam::PutInState(*girl, WorkerState::CleanRest);
     Open(ContextMenu::kGirl, girl.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(girl->returns, 1);
     EXPECT_TRUE(girl->messages.empty());
-    staff->state = Worker::kStateToSpot;
+    WorkerTestSeam::PutInState(*staff, WorkerState::ToSpot);
     Open(ContextMenu::kStaff, staff.get());
     EXPECT_TRUE(PressIcon(4));
     EXPECT_EQ(staff->returns, 1);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 
 TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
@@ -459,7 +460,7 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         Actor* about;
         int icon;
         std::vector<std::string> lines;  // logged in order, among others
-        bool exitOnBack;
+        bool openedFromOutside;
     };
     const Case cases[] = {
         {"wardrobe",
@@ -502,21 +503,21 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app->screens->SetMode(GameMode::Shop);
-        page->exitOnBack = false;
+        page->openedFromOutside = false;
         SetSelectedStaffIndex(-1);
         SetSelectedShop(nullptr);
-        girl->id = 7;
+        WorkerTestSeam::GiveRecordId(*girl, 7);
         Open(c.kind, c.about);
         FakeLog_Clear();
         EXPECT_TRUE(PressIcon(c.icon));
         EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
-        EXPECT_EQ(page->exitOnBack, c.exitOnBack);
+        EXPECT_EQ(page->openedFromOutside, c.openedFromOutside);
         std::vector<std::string> logged;
         for (const std::string& line : FakeLog_Lines())
             if (line.rfind("Organiser", 0) == 0 && line.find("FindPage") == std::string::npos)
                 logged.push_back(line);
         EXPECT_EQ(logged, c.lines);
-        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
         EXPECT_EQ(menu->Target(), nullptr);
         if (c.kind == ContextMenu::kGirl) {
             EXPECT_EQ(GetSelectedStaffIndex(), 7);
@@ -548,7 +549,7 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
          customer.get(),
          {{12, 1.0f}}},
         {"girl at her post",
-         [&] { girl->state = Worker::kStateIdleAtPost; },
+         [&] { WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost); },
          ContextMenu::kGirl,
          girl.get(),
          {{3, 1.0f}, {4, 0.75f}, {5, 1.0f}, {7, 1.0f}}},
@@ -558,12 +559,12 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
          girl.get(),
          {{3, 0.75f}, {4, 0.75f}, {5, 0.75f}, {7, 0.75f}, {14, 1.0f}}},
         {"staff on a break",
-         [&] { staff->state = Worker::kStateBreak; },
+         [&] { WorkerTestSeam::PutInState(*staff, WorkerState::Break); },
          ContextMenu::kStaff,
          staff.get(),
          {{4, 1.0f}, {20, 1.0f}}},
         {"staff at the post",
-         [&] { staff->state = Worker::kStateIdleAtPost; },
+         [&] { WorkerTestSeam::PutInState(*staff, WorkerState::IdleAtPost); },
          ContextMenu::kStaff,
          staff.get(),
          {{4, 0.75f}}},
@@ -613,7 +614,7 @@ TEST_F(ContextMenuTest, AModeChangeClosesTheMenu) {
     app->screens->SetMode(GameMode::Shop);
     Open(ContextMenu::kCustomer, customer.get());
     app->screens->SetMode(GameMode::City);
-    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
     EXPECT_EQ(GetGameServices().contextMenuTarget(), nullptr);
     EXPECT_FALSE(menu->active);
 }

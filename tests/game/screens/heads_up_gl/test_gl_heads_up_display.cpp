@@ -25,6 +25,7 @@
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shop/test_shop_scene.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/heads_up_data.h"
 
@@ -50,10 +51,9 @@ protected:
         girl.id = 1;
         girl.name = u"Girl 01";
         girl.headsup = Mkdata_HeadsUpName(1);
-        auto* member = new FakeZinnet();
-        member->girl = &girl;
-        member->id = girl.id;
-        member->duty = HeadsUpDisplay::kGrillDuty;
+        auto* member = new FakeZinnet(&girl);
+        WorkerTestSeam::GiveRecordId(*member, girl.id);
+        member->AssignDuty(WorkerDuty::Grill);
         view.scene.Staff().Add(member);
         view.scene.Staff().AppointLeadGirl(member);
         shop.view = &view;

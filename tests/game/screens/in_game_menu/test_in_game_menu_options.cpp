@@ -13,7 +13,7 @@ class OptionsTest : public InGameMenuTest {
 protected:
     void SetUp() override {
         InGameMenuTest::SetUp();
-        menu->GoToState(InGameMenu::kIndex);
+        menu->GoToState(InGameMenu::MenuState::Index);
         menu->OpenOptions();
         RemoveSettings();
     }
@@ -64,7 +64,7 @@ TEST_F(OptionsTest, ADragWritesTheVolumeOnlyWhenTheWholePercentChanges) {
 TEST_F(OptionsTest, EscapeRestoresAndWritesTheOpeningVolumes) {
     sound.sfxVolume = 0.6f;
     menu->SyncSliders();
-    menu->GoToState(InGameMenu::kPopOne);
+    menu->GoToState(InGameMenu::StackPop::One);
     menu->OpenOptions();  // the opening volumes are these
     Grab(*menu->musicSlider);
     for (int i = 0; i < 20; ++i) Drag(-2);
@@ -76,7 +76,7 @@ TEST_F(OptionsTest, EscapeRestoresAndWritesTheOpeningVolumes) {
     EXPECT_NEAR(sound.sfxVolume, 0.6f, 1e-6f);
     EXPECT_EQ(Setting("Sound", "Music"), 100);
     EXPECT_EQ(Setting("Sound", "Sfx"), 60);
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
 }
 
 TEST_F(OptionsTest, AcceptOnTheCurrentModeClosesAndKeepsTheDraggedVolumes) {
@@ -88,7 +88,7 @@ TEST_F(OptionsTest, AcceptOnTheCurrentModeClosesAndKeepsTheDraggedVolumes) {
     const float dragged = sound.sfxVolume;
     ASSERT_LT(dragged, 1.0f);
     menu->ApplyVideoMode();
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
     EXPECT_FLOAT_EQ(sound.sfxVolume, dragged);
     EXPECT_EQ(queue->Count(), 0);
 }
@@ -117,17 +117,17 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
         bool toggle;
         int runningMode;  // the engine's mode the run is switched to first
         int text;
-        int state;
+        InGameMenu::MenuState state;
         int fullScreen;
     };
     const Case cases[] = {
-        {true, 0, 4615, InGameMenu::kFullScreenConfirm, 1},
-        {false, 1, 4610, InGameMenu::kWindowedConfirm, 0},
+        {true, 0, 4615, InGameMenu::MenuState::FullScreenConfirm, 1},
+        {false, 1, 4610, InGameMenu::MenuState::WindowedConfirm, 0},
     };
     for (const Case& c : cases) {
         RemoveSettings();
         ASSERT_TRUE(app->video->SwitchVideoMode(c.runningMode, c.runningMode != 0));
-        menu->GoToState(InGameMenu::kIndex);
+        menu->GoToState(InGameMenu::MenuState::Index);
         menu->OpenOptions();
         menu->SetFullScreenToggle(c.toggle);
         ASSERT_FALSE(menu->modeNames.empty());
@@ -139,7 +139,7 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
         EXPECT_EQ(menu->State(), c.state) << c.text;
         EXPECT_EQ(BoxText(), Text(c.text));
         ASSERT_TRUE(Answer(false));
-        EXPECT_EQ(menu->State(), InGameMenu::kOptions) << c.text;
+        EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options) << c.text;
         EXPECT_FALSE(SettingsExist()) << c.text;
         menu->ApplyVideoMode();
         ASSERT_TRUE(Answer(true));
@@ -155,7 +155,7 @@ TEST_F(OptionsTest, AcceptWithAnEmptyListWritesNothing) {
     menu->modeNames.clear();
     menu->modeIndexByName.clear();
     menu->ApplyVideoMode();
-    EXPECT_EQ(menu->State(), InGameMenu::kOptions);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options);
     EXPECT_EQ(queue->Count(), 0);
     EXPECT_FALSE(SettingsExist());
 }

@@ -49,16 +49,16 @@ TEST_F(InGameMenuTest, ASlotShowsWhatItsFileHolds) {
 
 TEST_F(InGameMenuTest, TheLoadPageAsksForAUsedSlotAndTheCrossGoesBack) {
     WriteSlot(1, test::GoldenSaveBytes(GoodGame(100)));
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kLoadPage);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::LoadPage);
     menu->SelectSlot(0);  // empty
-    EXPECT_EQ(menu->State(), InGameMenu::kLoadPage);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadPage);
     EXPECT_EQ(queue->Count(), 0);
     menu->SelectSlot(1);
-    EXPECT_EQ(menu->State(), InGameMenu::kLoadConfirm);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadConfirm);
     EXPECT_EQ(BoxText(), Unicode::GetText(4613, u"Monday", u"Seattle"));
     ASSERT_TRUE(Answer(false));
-    EXPECT_EQ(menu->State(), InGameMenu::kLoadPage);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadPage);
 }
 
 TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
@@ -69,8 +69,8 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     damaged.cityId = 99;
     WriteSlot(4, test::GoldenSaveBytes(damaged));
     const int32_t cash = GetGame().company->cash;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kLoadPage);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::LoadPage);
     menu->SelectSlot(4);
     FakeLog_SetRecording(true);
     ASSERT_TRUE(Answer(true));
@@ -87,8 +87,8 @@ TEST_F(InGameMenuTest, AGoodSlotIsLoadedAfterTheTitleIsCleanedUp) {
     auto* title = new FakeScreen(ScreenId::Title);
     app->screens->AddChild(title);
     WriteSlot(5, test::GoldenSaveBytes(GoodGame(1234500)));
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kLoadPage);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::LoadPage);
     menu->SelectSlot(5);
     FakeLog_SetRecording(true);
     ASSERT_TRUE(Answer(true));
@@ -102,21 +102,21 @@ TEST_F(InGameMenuTest, AGoodSlotIsLoadedAfterTheTitleIsCleanedUp) {
 }
 
 TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kSavePage);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
     EXPECT_FALSE(menu->visible);
     EXPECT_EQ(BoxText(), Text(4609));
     ASSERT_TRUE(Answer(true));
     ASSERT_FALSE(SlotBytes(0).empty());
 
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kSavePage);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
-    EXPECT_EQ(menu->State(), InGameMenu::kOverwriteConfirm);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::OverwriteConfirm);
     EXPECT_EQ(BoxText(), Text(4616));
     ASSERT_TRUE(Answer(false));
-    EXPECT_EQ(menu->State(), InGameMenu::kSavePage);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
     ASSERT_TRUE(Answer(true));
     EXPECT_EQ(BoxText(), Text(4609));
@@ -125,10 +125,10 @@ TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
 
 TEST_F(InGameMenuTest, NoSaveInATutorial) {
     GetGame().company->settings.gameType = GameType::Tutorial;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kSavePage);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
-    EXPECT_EQ(menu->State(), InGameMenu::kSavePage);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::SavePage);
     EXPECT_EQ(queue->Count(), 0);
     EXPECT_TRUE(SlotBytes(0).empty());
 }
@@ -152,8 +152,8 @@ TEST_F(InGameMenuTest, AFailedSaveIsReportedAndTheSlotKeepsItsFile) {
     for (const Case& c : cases) {
         const std::vector<uint8_t> old = test::GoldenSaveBytes(GoodGame(100));
         WriteSlot(0, old);
-        menu->GoToState(InGameMenu::kIndex);
-        menu->GoToState(InGameMenu::kSavePage);
+        menu->GoToState(InGameMenu::MenuState::Index);
+        menu->GoToState(InGameMenu::MenuState::SavePage);
         menu->SelectSlot(0);
         c.fail();
         ASSERT_TRUE(Answer(true)) << c.what;
@@ -179,8 +179,8 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     app->screens->SetMode(GameMode::Title);
     app->screens->SetMode(GameMode::City);
     GetGame().company->cash = 5;
-    menu->GoToState(InGameMenu::kIndex);
-    menu->GoToState(InGameMenu::kExitConfirm);
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::ExitConfirm);
     menu->box.Show(u"?", 2, true, nullptr, nullptr);
     ASSERT_TRUE(Answer(true));
     EXPECT_FALSE(menu->visible);
@@ -196,8 +196,8 @@ TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEn
     app->screens->SetMode(GameMode::City);
     for (const int32_t length : {-1, 3}) {
         GetGame().company->settings.campaignLength = length;
-        menu->GoToState(InGameMenu::kIndex);
-        menu->GoToState(InGameMenu::kExitConfirm);
+        menu->GoToState(InGameMenu::MenuState::Index);
+        menu->GoToState(InGameMenu::MenuState::ExitConfirm);
         menu->box.Show(u"?", 2, true, nullptr, nullptr);
         ASSERT_TRUE(Answer(true));
         EXPECT_FALSE(menu->visible);

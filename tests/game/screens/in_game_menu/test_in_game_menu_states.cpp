@@ -1,6 +1,7 @@
 // The stack of states, Escape and the model's entries.
 
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
+#include "tests/support/sk_city_test_seam.h"
 
 #include <memory>
 
@@ -28,11 +29,17 @@ TEST_F(InGameMenuTest, ShownAndPausedExactlyWhileAStateIsOpen) {
         {{-1}, 0},
     };
     for (const Case& c : cases) {
-        for (int step : c.steps) menu->GoToState(step);
-        EXPECT_EQ(menu->State(), c.state) << c.steps.size();
+        // Below 0 a step back (-2 all, -1 one), else the state of that value.
+        for (int step : c.steps) {
+            if (step < 0)
+                menu->GoToState(static_cast<InGameMenu::StackPop>(step));
+            else
+                menu->GoToState(static_cast<InGameMenu::MenuState>(step));
+        }
+        EXPECT_EQ(menu->State(), static_cast<InGameMenu::MenuState>(c.state)) << c.steps.size();
         EXPECT_EQ(menu->visible, !menu->Stack().empty());
         EXPECT_EQ(app->menuOpen, menu->visible);
-        menu->GoToState(InGameMenu::kPopAll);
+        menu->GoToState(InGameMenu::StackPop::All);
         EXPECT_FALSE(menu->visible);
         EXPECT_FALSE(app->menuOpen);
     }
@@ -65,7 +72,7 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedWhileAnotherScreenOwnsIt) {
         GameServices_Setup().contextMenuKind = c.menuKind;
         if (c.held) driver->LeftDown();
         EXPECT_FALSE(Escape()) << c.what;
-        EXPECT_EQ(menu->State(), InGameMenu::kClosed) << c.what;
+        EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed) << c.what;
         if (c.held) driver->LeftUp();
         GameServices_Setup().contextMenuKind = 0;
         delete other;
@@ -85,8 +92,8 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedWhileAnotherScreenOwnsIt) {
 TEST_F(InGameMenuTest, EscapeIsDeclinedOverTheDonsRoomAndAnOpenContactsBook) {
     auto* city = new SKCity();
     app->screens->AddChild(city);
-    city->mafiaRoom = std::make_unique<MafiaRoom>();
-    city->blackBook = std::make_unique<SKBlackBook>();
+    SKCityTestSeam::GiveDonsRoom(*city);
+    SKCityTestSeam::GiveContactsBook(*city);
     struct Case {
         bool roomOpen;
         int bookNode;
@@ -99,13 +106,14 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedOverTheDonsRoomAndAnOpenContactsBook) {
         {false, SKBlackBook::kIcon, false},
     };
     for (const Case& c : cases) {
-        city->mafiaRoom->active = c.roomOpen;
-        city->blackBook->node = c.bookNode;
+        city->Room()->active = c.roomOpen;
+        city->BlackBook()->node = c.bookNode;
         EXPECT_EQ(Escape(), !c.declined) << c.roomOpen << " " << c.bookNode;
-        EXPECT_EQ(menu->State(), c.declined ? InGameMenu::kClosed : InGameMenu::kIndex);
-        menu->GoToState(InGameMenu::kPopAll);
+        EXPECT_EQ(menu->State(),
+                  c.declined ? InGameMenu::MenuState::Closed : InGameMenu::MenuState::Index);
+        menu->GoToState(InGameMenu::StackPop::All);
     }
-    city->mafiaRoom->active = false;
+    city->Room()->active = false;
     delete city;
 }
 
@@ -113,7 +121,7 @@ TEST_F(InGameMenuTest, EscapeOpensTheIndexWithExitOutsideTheTitleAndClosesIt) {
     for (const int mode : {GameMode::City, GameMode::Title}) {
         app->screens->SetMode(mode);
         ASSERT_TRUE(Escape());
-        EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+        EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
         EXPECT_EQ(menu->exitButton->visible != 0, mode != GameMode::Title) << mode;
         EXPECT_TRUE(app->menuOpen);
         EXPECT_TRUE(menu->indexPanel->visible);
@@ -139,17 +147,17 @@ TEST_F(InGameMenuTest, TheModelsEntriesReachTheMenu) {
 
 TEST_F(InGameMenuTest, ThePauseSignSetsTheSessionsFlagUntilTheMenuCloses) {
     GetGame().session->SetTime(40000.0f);
-    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::MenuState::Index);
     menu->Render();
     EXPECT_TRUE(GetGame().session->menuPaused);
     EXPECT_GT(menu->pauseBlink, 0.0f);
-    menu->GoToState(InGameMenu::kPopAll);
+    menu->GoToState(InGameMenu::StackPop::All);
     Frame();
     EXPECT_FALSE(GetGame().session->menuPaused);
     EXPECT_EQ(menu->pauseBlink, 0.0f);
     // Not at the very start of a day.
     GetGame().session->SetTime(32400.0f);
-    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::MenuState::Index);
     menu->Render();
     EXPECT_FALSE(GetGame().session->menuPaused);
 }

@@ -123,7 +123,7 @@ TEST_F(OrganiserTest, EscapeLeavesBacksOrPassesOn) {
         }
         organiser->Carts().foodCart[3] = 10;
         organiser->Carts().clothingCart[40] = 1;
-        ASSERT_TRUE(organiser->Pending().Add(201, 0x2003) == PendingResult::Added);
+        ASSERT_TRUE(organiser->Pending().AddPendingAllocation(201, 0x2003) == PendingResult::Added);
         sounds.played.clear();
         EXPECT_EQ(Key(KeyCode::Escape), c.tutorialScreen && !c.tutorialRunning);
         EXPECT_EQ(app->screens->GetMode(), c.leaves ? GameMode::City : GameMode::Organiser);

@@ -64,24 +64,26 @@ TEST_F(OrganiserTest, PendingAllocationsCheckTheShopsRoom) {
         SceneOf(View(0)).workers = c.working;
         PendingAllocations pending;
         for (const PendingStep& step : c.steps)
-            EXPECT_EQ(pending.Add(step.staffId, step.viewId), step.result) << step.staffId;
+            EXPECT_EQ(pending.AddPendingAllocation(step.staffId, step.viewId), step.result)
+                << step.staffId;
     }
 }
 
 TEST_F(OrganiserTest, AQueuedGirlIsGivenTheShopAndRemovalsKeepTheOrder) {
     Shop& shop = OwnShop({0, 3, 0});
     PendingAllocations pending;
-    for (int id : {4, 5, 6}) ASSERT_EQ(pending.Add(id, kView0), PendingResult::Added);
+    for (int id : {4, 5, 6})
+        ASSERT_EQ(pending.AddPendingAllocation(id, kView0), PendingResult::Added);
     EXPECT_EQ(GetGirlDef(5)->shop, &shop);
-    ASSERT_EQ(pending.Add(205, kView0), PendingResult::Added);
+    ASSERT_EQ(pending.AddPendingAllocation(205, kView0), PendingResult::Added);
     EXPECT_EQ(FindStaffDef(205)->shop, &shop);
-    EXPECT_TRUE(pending.RemoveGirl(5));
-    EXPECT_FALSE(pending.RemoveGirl(5));
-    EXPECT_FALSE(pending.RemoveStaff(4));
+    EXPECT_TRUE(pending.RemovePendingGirl(5));
+    EXPECT_FALSE(pending.RemovePendingGirl(5));
+    EXPECT_FALSE(pending.RemovePendingStaff(4));
     ASSERT_EQ(pending.Girls().size(), 2u);
     EXPECT_EQ(pending.Girls()[0].staffId, 4);
     EXPECT_EQ(pending.Girls()[1].staffId, 6);
-    EXPECT_TRUE(pending.RemoveStaff(205));
+    EXPECT_TRUE(pending.RemovePendingStaff(205));
     EXPECT_TRUE(pending.Staff().empty());
 }
 
@@ -101,10 +103,10 @@ TEST_F(OrganiserTest, ExitJoinsTheQueuedStaffToTheirShopsUnderTheLoadingScreen) 
     first.closed = second.closed = sold.closed = 1;
     Open();
     PendingAllocations& pending = organiser->Pending();
-    ASSERT_EQ(pending.Add(205, kView1), PendingResult::Added);
-    ASSERT_EQ(pending.Add(4, kView0), PendingResult::Added);
-    ASSERT_EQ(pending.Add(6, kView1), PendingResult::Added);
-    ASSERT_EQ(pending.Add(7, 0x2002), PendingResult::Added);
+    ASSERT_EQ(pending.AddPendingAllocation(205, kView1), PendingResult::Added);
+    ASSERT_EQ(pending.AddPendingAllocation(4, kView0), PendingResult::Added);
+    ASSERT_EQ(pending.AddPendingAllocation(6, kView1), PendingResult::Added);
+    ASSERT_EQ(pending.AddPendingAllocation(7, 0x2002), PendingResult::Added);
     app->screens->RemoveChild(View(2));  // its shop sold meanwhile
     sold.view = nullptr;
     const float angle = app->ringAngle;

@@ -27,6 +27,7 @@
 #include "game/screens/radial_menu.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/ui/page_driver.h"
 #include "tests/support/ui/recording_sound.h"
 
@@ -86,10 +87,9 @@ protected:
     }
     // A girl of the table working in the scene with that duty.
     Zinnet* AddGirl(int id, int duty) {
-        auto* girl = new FakeZinnet();
-        girl->girl = GetGirlDef(id);
-        girl->id = id;
-        girl->duty = duty;
+        auto* girl = new FakeZinnet(GetGirlDef(id));
+        WorkerTestSeam::GiveRecordId(*girl, id);
+        girl->AssignDuty(WorkerDuty(duty));
         view->scene.Staff().Add(girl);
         return girl;
     }

@@ -12,6 +12,9 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -93,10 +96,10 @@ TEST_F(HudTest, EscapeFromTheKeyboardHidesTheShownDisplayBeforeTheInGameMenuOpen
     hud->SetShown(true);
     driver.Key(KeyCode::Escape);
     EXPECT_FALSE(hud->ShowRequested());
-    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     driver.Key(KeyCode::Escape);
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
-    menu->GoToState(-2);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::StackPop::All);
 }
 
 TEST_F(HudTest, CtrlLeftStrictlyInsideTheCornerOpensTheTopicAtFullAlphaOncePerPress) {
@@ -166,17 +169,17 @@ TEST_F(HudTest, TheKitchenViewShowsTheFirstGirlOnTheGrillElseTheSelectedGirl) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shop_test::TestShopScene scene;
-        scene.kitchenView = c.kitchen;
+        ShopSceneTestSeam::LookIntoKitchen(scene, c.kitchen);
         for (const auto& [id, duty] : c.girls) {
             auto* girl = new FakeZinnet();
-            girl->id = id;
-            girl->duty = duty;
+            WorkerTestSeam::GiveRecordId(*girl, id);
+            girl->AssignDuty(WorkerDuty(duty));
             scene.Staff().Add(girl);
         }
         if (c.selected >= 0)
             scene.Staff().AppointLeadGirl(scene.Staff().Girls()[size_t(c.selected)]);
         const Zinnet* shown = HeadsUpDisplay::ShownGirl(scene);
-        EXPECT_EQ(shown ? shown->id : -1, c.shown);
+        EXPECT_EQ(shown ? shown->RecordId() : -1, c.shown);
     }
 }
 
@@ -197,8 +200,8 @@ TEST_F(HudTest, FaceByMoraleAndIconByPostAtTheirPlaces) {
     Zinnet* girl = ShowGirl();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.morale);
-        girl->girl->morale = c.morale;
-        girl->duty = c.duty;
+        girl->Record()->morale = c.morale;
+        girl->AssignDuty(WorkerDuty(c.duty));
         const std::vector<Drawn> drawn = Rendered(*hud);
         for (int face :
              {HeadsUpDisplay::kAngryFace, HeadsUpDisplay::kNeutralFace, HeadsUpDisplay::kHappyFace,
@@ -230,8 +233,8 @@ TEST_F(HudTest, BarsFillFiftyUnitsFromRedToTheirShareOfGreen) {
     Zinnet* girl = ShowGirl();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gauge);
-        girl->girl->secondGauge = c.gauge;
-        for (uint32_t& stat : girl->girl->stats) stat = c.stat;
+        girl->Record()->secondGauge = c.gauge;
+        for (uint32_t& stat : girl->Record()->stats) stat = c.stat;
         const std::vector<Drawn> drawn = Rendered(*hud);
         for (const auto& [top, width, colour] : {std::tuple{195.0f, c.gaugeEnd, c.gaugeColour},
                                                  std::tuple{222.0f, c.statsEnd, c.statsColour}}) {
@@ -254,7 +257,7 @@ TEST_F(HudTest, BarsFillFiftyUnitsFromRedToTheirShareOfGreen) {
 TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
     Zinnet* first = ShowGirl();
     Zinnet* second = AddGirl(2, 0);
-    second->girl->headsup = "no_such_picture";
+    second->Record()->headsup = "no_such_picture";
     for (int frame = 0; frame < 3; ++frame) Rendered(*hud);
     ASSERT_EQ(hud->portraits.size(), 1u);
     RwTex* portrait = hud->portraits.at(1);
@@ -292,10 +295,10 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
 TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZero) {
     ShowGirl();
     EXPECT_FALSE(Rendered(*hud).empty());
-    city->blackBook = std::make_unique<SKBlackBook>();
-    city->blackBook->node = SKBlackBook::kPage;
+    SKCityTestSeam::GiveContactsBook(*city);
+    city->BlackBook()->node = SKBlackBook::kPage;
     EXPECT_TRUE(Rendered(*hud).empty());
-    city->blackBook->node = SKBlackBook::kIcon;
+    city->BlackBook()->node = SKBlackBook::kIcon;
     EXPECT_FALSE(Rendered(*hud).empty());
     hud->alpha = 0.0f;
     EXPECT_TRUE(Rendered(*hud).empty());

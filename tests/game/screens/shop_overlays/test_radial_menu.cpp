@@ -11,6 +11,8 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/camera_frame.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -31,9 +33,8 @@ protected:
     shop_test::TestShopScene& ShopWithGirl(int level = 3) {
         shop_test::TestShopScene& scene = OpenShop(level);
         scene.Staff().AppointLeadGirl(AddGirl(1, 0));
-        scene.shopCameras.push_back(new CameraFrame());
-        scene.kitchenCameras.push_back(new CameraFrame());
-        scene.currentCamera = hud->view.camera;
+        ShopSceneTestSeam::GiveCameraViews(scene, {CameraFrame{}}, {CameraFrame{}});
+        scene.Cameras().Show(hud->view.camera);
         return scene;
     }
     // Window pixels of a page point.
@@ -92,10 +93,10 @@ TEST_F(RadialTest, TheDisplayAndKitchenButtonsActOnlyOnceTheirSquaresAreGone) {
     EXPECT_TRUE(hud->ShowRequested());
 
     ASSERT_TRUE(driver.Click(*radial, "kitchen-btn"));
-    EXPECT_EQ(scene.kitchenView, 0);
+    EXPECT_FALSE(scene.Cameras().KitchenShown());
     shop->level = 3;
     ASSERT_TRUE(driver.Click(*radial, "kitchen-btn"));
-    EXPECT_EQ(scene.kitchenView, 1);
+    EXPECT_TRUE(scene.Cameras().KitchenShown());
 }
 
 TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
@@ -124,7 +125,7 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     city->visible = false;
 
     // The kitchen camera's look, and the highlight only where the kitchen acts.
-    scene.kitchenView = 1;
+    ShopSceneTestSeam::LookIntoKitchen(scene, true);
     EXPECT_EQ(Squares(Rendered(*radial), radial->kitchenSelect), kitchen);
     radial->kitchenHover = true;
     const std::vector<Drawn> hovered = Rendered(*radial);
@@ -140,8 +141,8 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     EXPECT_TRUE(Squares(Rendered(*radial), radial->greyOut).empty());
     FakeGame_Setup().tutorialRunning = false;
     EXPECT_FALSE(Squares(Rendered(*radial), radial->greyOut).empty());
-    city->blackBook = std::make_unique<SKBlackBook>();
-    city->blackBook->node = SKBlackBook::kPage;
+    SKCityTestSeam::GiveContactsBook(*city);
+    city->BlackBook()->node = SKBlackBook::kPage;
     EXPECT_TRUE(Rendered(*radial).empty());
 }
 
@@ -161,13 +162,13 @@ TEST_F(RadialTest, TheKitchenButtonTogglesTheCameraOnlyOverAVisibleShopFreeToCha
         SCOPED_TRACE(c.name);
         FakeLog_Clear();
         sound.played.clear();
-        scene.kitchenView = 0;
-        scene.currentCamera = c.camera ? hud->view.camera : nullptr;
+        ShopSceneTestSeam::LookIntoKitchen(scene, false);
+        scene.Cameras().Show(c.camera ? hud->view.camera : nullptr);
         view->visible = c.viewVisible;
         GameServices_Setup().shopMiniGameMarker = c.miniGame ? 1 : 0;
         city->visible = c.inCity;
         ASSERT_TRUE(test::PageDriver::Fire(*radial, "kitchen"));
-        EXPECT_EQ(scene.kitchenView != 0, c.toggles);
+        EXPECT_EQ(scene.Cameras().KitchenShown(), c.toggles);
         EXPECT_TRUE(Logged("ContextMenu Close"));
         EXPECT_EQ(Played(RadialMenu::kClickSound), 1);
     }
@@ -239,16 +240,16 @@ TEST_F(RadialTest, TheNavigationTutorialShutsTheOrganiserAndCityAndTutorialsHear
 TEST_F(RadialTest, TheCityButtonGoesBetweenTheCityAndTheShopAndShowsTheContactsBookInTheCity) {
     OpenShop(1);
     LoadSeattle();
-    ASSERT_NE(city->blackBook, nullptr);
+    ASSERT_NE(city->BlackBook(), nullptr);
     ASSERT_TRUE(test::PageDriver::Fire(*radial, "city"));
     EXPECT_EQ(Mode(), GameMode::City);
     EXPECT_TRUE(city->visible);
-    EXPECT_TRUE(city->blackBook->visible);
+    EXPECT_TRUE(city->BlackBook()->visible);
     EXPECT_TRUE(Logged("Tutorial Notify ClickCityShop"));
     FakeLog_Clear();
     ASSERT_TRUE(test::PageDriver::Fire(*radial, "city"));
     EXPECT_EQ(Mode(), GameMode::Shop);
-    EXPECT_FALSE(city->blackBook->visible);
+    EXPECT_FALSE(city->BlackBook()->visible);
     EXPECT_FALSE(Logged("Tutorial Notify ClickCityShop"));
 }
 
@@ -258,10 +259,10 @@ TEST_F(RadialTest, TheOptionsButtonOpensTheInGameIndexThoughNoKeyWasPressed) {
     app->screens->AddChild(menu);
     menu->active = true;
     ASSERT_TRUE(driver.Click(*radial, "options-btn"));
-    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
     EXPECT_TRUE(menu->visible);
     EXPECT_TRUE(Logged("ContextMenu Close"));
-    menu->GoToState(-2);
+    menu->GoToState(InGameMenu::StackPop::All);
 }
 
 TEST_F(RadialTest, HPAndVRunTheirButtonsOnPressesAndCtrlPOpensNothing) {
@@ -316,7 +317,7 @@ TEST_F(RadialTest, InTheShopModeHShowsTheDisplayEscapeHidesItAndPOpensTheOrganis
 
     driver.Key(KeyCode::Escape);
     EXPECT_FALSE(hud->ShowRequested());
-    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     app->screens->Update(0.5f);
     EXPECT_EQ(hud->alpha, 0.0f);
 

@@ -67,7 +67,7 @@ void StoryTest::SetUp() {
     WriteHeadlines(3);
 
     app->screens = new ScreenManager();
-    paper = new Newspaper(ScriptedDraws::Next);
+    paper = new SKNewspaper(ScriptedDraws::Next);
     ASSERT_TRUE(paper->Init());
     ASSERT_TRUE(app->screens->AddChild(paper));
     story = new StoryScreen();

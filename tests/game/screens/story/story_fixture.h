@@ -101,7 +101,7 @@ protected:
     void WriteHeadlines(int count);
     int Mode() const;
 
-    Newspaper* paper = nullptr;    // the screen manager's
+    SKNewspaper* paper = nullptr;  // the screen manager's
     StoryScreen* story = nullptr;  // the screen manager's
     std::unique_ptr<SKCity> city;
     TrackMusic music;

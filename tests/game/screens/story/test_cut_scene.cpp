@@ -86,11 +86,11 @@ using CutSceneTest = StoryTest;
 
 TEST_F(CutSceneTest, SellOutPlaysItsRigPlacesTheCharacterOnTheLocatorAndEndsReleased) {
     CutScene scene;
-    scene.Start(CutScene::kSellOut);
-    EXPECT_EQ(scene.state, CutScene::kLoading);
+    scene.Start(CutScene::Kind::SellOut);
+    EXPECT_EQ(scene.state, CutScene::State::Loading);
     EXPECT_EQ(background.Count("stop"), 1);
     scene.Update(0.0f);
-    ASSERT_EQ(scene.state, CutScene::kPlaying);
+    ASSERT_EQ(scene.state, CutScene::State::Playing);
     ASSERT_EQ(scene.slots[0].rigs.size(), 1u);
     EXPECT_EQ(scene.slots[0].rigs[0].anim, kMkdataSellOutRig);
     EXPECT_FLOAT_EQ(scene.duration, kMkdataSellOutSeconds);
@@ -111,11 +111,12 @@ TEST_F(CutSceneTest, SellOutPlaysItsRigPlacesTheCharacterOnTheLocatorAndEndsRele
     sting->Finish();
     struct Step {
         float dt;
-        int state;
+        CutScene::State state;
     };
     // Steps of exact binary fractions: the last reaches the duration exactly.
-    for (const Step& s : {Step{1.0f, CutScene::kPlaying}, Step{0.875f, CutScene::kFading},
-                          Step{0.0625f, CutScene::kFading}, Step{0.0625f, CutScene::kFinished}}) {
+    for (const Step& s :
+         {Step{1.0f, CutScene::State::Playing}, Step{0.875f, CutScene::State::Fading},
+          Step{0.0625f, CutScene::State::Fading}, Step{0.0625f, CutScene::State::Finished}}) {
         scene.Update(s.dt);
         EXPECT_EQ(scene.state, s.state) << scene.elapsed;
     }
@@ -129,9 +130,9 @@ TEST_F(CutSceneTest, SellOutPlaysItsRigPlacesTheCharacterOnTheLocatorAndEndsRele
 
 TEST_F(CutSceneTest, DonsSceneSortsItsRigsTakesOverTheSecondSceneAndPlaysTheStingTwice) {
     CutScene scene;
-    scene.Start(CutScene::kDonDeath);
+    scene.Start(CutScene::Kind::DonDeath);
     scene.Update(0.0f);
-    ASSERT_EQ(scene.state, CutScene::kPlaying);
+    ASSERT_EQ(scene.state, CutScene::State::Playing);
     ASSERT_EQ(scene.slots[0].rigs.size(), 2u);
     EXPECT_EQ(scene.slots[0].rigs[0].anim, "camera_a");
     EXPECT_EQ(scene.slots[0].rigs[1].anim, "camera_b");
@@ -140,16 +141,18 @@ TEST_F(CutSceneTest, DonsSceneSortsItsRigsTakesOverTheSecondSceneAndPlaysTheStin
     ASSERT_NE(sting, nullptr);
     struct Step {
         float dt;
-        int state, scene, rig;
+        CutScene::State state;
+        int scene, rig;
     };
-    const Step steps[] = {{0.625f, CutScene::kPlaying, 0, 0},   {0.625f, CutScene::kPlaying, 0, 1},
-                          {0.875f, CutScene::kNextScene, 0, 1}, {0.0f, CutScene::kPlaying, 1, 0},
-                          {0.5f, CutScene::kPlaying, 1, 0},     {0.5f, CutScene::kFading, 1, 0},
-                          {0.125f, CutScene::kFinished, 0, 0}};
+    const Step steps[] = {
+        {0.625f, CutScene::State::Playing, 0, 0},   {0.625f, CutScene::State::Playing, 0, 1},
+        {0.875f, CutScene::State::NextScene, 0, 1}, {0.0f, CutScene::State::Playing, 1, 0},
+        {0.5f, CutScene::State::Playing, 1, 0},     {0.5f, CutScene::State::Fading, 1, 0},
+        {0.125f, CutScene::State::Finished, 0, 0}};
     for (const Step& s : steps) {
         scene.Update(s.dt);
         EXPECT_EQ(scene.state, s.state) << s.dt;
-        if (scene.state == CutScene::kFinished) break;
+        if (scene.state == CutScene::State::Finished) break;
         EXPECT_EQ(scene.scene, s.scene);
         EXPECT_EQ(scene.rig, s.rig);
         // Each end of the sting brings one more play while plays remain.
@@ -162,21 +165,21 @@ TEST_F(CutSceneTest, DonsSceneSortsItsRigsTakesOverTheSecondSceneAndPlaysTheStin
 TEST_F(CutSceneTest, LoadsThatCannotSucceedEndThePlaybackAtOnce) {
     struct Case {
         const char* what;
-        int kind;
+        CutScene::Kind kind;
         MkdataSellOutParts parts;
         const char* hidden;
     };
     const Case cases[] = {
-        {"no camera rig", CutScene::kSellOut, {false, true, true}, nullptr},
-        {"no locator", CutScene::kSellOut, {true, false, true}, nullptr},
-        {"no hips", CutScene::kSellOut, {true, true, false}, nullptr},
-        {"no character file", CutScene::kSellOut, {}, "CutScenes/Models/chr_cu01_bum_&.rws"},
+        {"no camera rig", CutScene::Kind::SellOut, {false, true, true}, nullptr},
+        {"no locator", CutScene::Kind::SellOut, {true, false, true}, nullptr},
+        {"no hips", CutScene::Kind::SellOut, {true, true, false}, nullptr},
+        {"no character file", CutScene::Kind::SellOut, {}, "CutScenes/Models/chr_cu01_bum_&.rws"},
         {"no water scene",
-         CutScene::kDonDeath,
+         CutScene::Kind::DonDeath,
          {},
          "CutScenes/Models/wld_cuts_dondeath_water_&.rws"},
-        {"a city movie that cannot play", CutScene::kCityMovie, {}, nullptr},
-        {"the final movie that cannot play", CutScene::kFinalMovie, {}, nullptr},
+        {"a city movie that cannot play", CutScene::Kind::CityMovie, {}, nullptr},
+        {"the final movie that cannot play", CutScene::Kind::FinalMovie, {}, nullptr},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(RestoreData());
@@ -185,7 +188,7 @@ TEST_F(CutSceneTest, LoadsThatCannotSucceedEndThePlaybackAtOnce) {
         CutScene scene;
         scene.Start(c.kind);
         scene.Update(0.0f);
-        EXPECT_EQ(scene.state, CutScene::kFinished) << c.what;
+        EXPECT_EQ(scene.state, CutScene::State::Finished) << c.what;
         EXPECT_EQ(scene.camera, nullptr) << c.what;
         EXPECT_TRUE(app->cursorVisible) << c.what;
     }
@@ -193,7 +196,7 @@ TEST_F(CutSceneTest, LoadsThatCannotSucceedEndThePlaybackAtOnce) {
 
 TEST_F(CutSceneTest, RenderClearsDrawsTheLetterboxAndTheFade) {
     CutScene scene;
-    scene.Start(CutScene::kSellOut);
+    scene.Start(CutScene::Kind::SellOut);
     scene.Update(0.0f);
     scene.Update(0.5f);
     RwCamera* target = story->camera;
@@ -206,7 +209,7 @@ TEST_F(CutSceneTest, RenderClearsDrawsTheLetterboxAndTheFade) {
         EXPECT_FALSE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));
     }
     scene.Update(1.4f);
-    ASSERT_EQ(scene.state, CutScene::kFading);
+    ASSERT_EQ(scene.state, CutScene::State::Fading);
     test::EngineCallLog log;
     scene.Render(target);
     EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));

@@ -55,11 +55,12 @@ TEST(NewspaperPage, TitleAndPictureByKindAndHeadlinePicturesForFifteen) {
     const Case cases[] = {{1, 0, 11266, 0}, {1, 4, 11266, 1}, {1, 8, 11266, 2},
                           {2, 7, 11267, 3}, {0, 5, 0, 0},     {3, 1, 0, 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(Newspaper::TitleText(c.kind), c.text) << c.kind;
-        EXPECT_EQ(Newspaper::TitlePicture(c.kind, c.draw), c.picture) << c.kind << " " << c.draw;
+        EXPECT_EQ(SKNewspaper::TitleText(c.kind), c.text) << c.kind;
+        EXPECT_EQ(SKNewspaper::TitlePicture(c.kind, c.draw), c.picture) << c.kind << " " << c.draw;
     }
     const int pictures[][2] = {{0, 10}, {14, 24}, {15, -1}, {40, -1}, {-1, -1}};
-    for (const auto& [index, entry] : pictures) EXPECT_EQ(Newspaper::HeadlinePicture(index), entry);
+    for (const auto& [index, entry] : pictures)
+        EXPECT_EQ(SKNewspaper::HeadlinePicture(index), entry);
 }
 
 TEST_F(StoryTest, InitReadsTheHeadlinesAndThePicturesOfTheTable) {
@@ -81,11 +82,11 @@ TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
     EXPECT_TRUE(DrewBox(log, kTitlePictureBox));
     EXPECT_TRUE(DrewBox(log, kHeadlinePictureBox));
     EXPECT_TRUE(paper->shownPaper);
-    EXPECT_FLOAT_EQ(paper->spin, Newspaper::kSpinStart);
+    EXPECT_FLOAT_EQ(paper->spin, SKNewspaper::kSpinStart);
     EXPECT_TRUE(GetGameServices().newspaperShown());
     EXPECT_EQ(GetGame().session->halted, 1);
     EXPECT_EQ(background.Count("pause"), 1);
-    RecordingTrack* sting = music.Track(Newspaper::kSting);
+    RecordingTrack* sting = music.Track(SKNewspaper::kSting);
     ASSERT_NE(sting, nullptr);
     EXPECT_EQ(sting->calls, std::vector<std::string>{"play"});
     EXPECT_NE(paper->paper, nullptr);
@@ -125,7 +126,7 @@ TEST_F(StoryTest, PaperThatCannotBeComposedIsNotShownAndGivesTheTimeBack) {
     EXPECT_FALSE(paper->ShowPaper(1));
     EXPECT_FALSE(paper->shownPaper);
     EXPECT_EQ(GetGame().session->halted, 0);
-    EXPECT_EQ(music.Track(Newspaper::kSting), nullptr);
+    EXPECT_EQ(music.Track(SKNewspaper::kSting), nullptr);
     EXPECT_EQ(background.Count("pause"), 0);
     // Through the services, as the session calls it.
     GetGame().session->halted = 1;
@@ -138,7 +139,7 @@ TEST_F(StoryTest, SpinGrowsThreePerSecondUpToFour) {
     struct Step {
         float dt, spin;
     };
-    paper->spin = Newspaper::kSpinStart;
+    paper->spin = SKNewspaper::kSpinStart;
     for (const Step& s :
          {Step{0.5f, 1.500001f}, Step{0.5f, 3.000001f}, Step{0.5f, 4.0f}, Step{1.0f, 4.0f}}) {
         paper->Update(s.dt);
@@ -156,7 +157,7 @@ TEST_F(StoryTest, WhileShownEveryMouseEventIsTakenAndAPressClosesEvenDuringTheSp
     GetGame().session->halted = 1;
     ASSERT_TRUE(paper->ShowPaper(1));
     paper->Update(0.1f);
-    RecordingTrack* sting = music.Track(Newspaper::kSting);
+    RecordingTrack* sting = music.Track(SKNewspaper::kSting);
     ASSERT_NE(sting, nullptr);
     const int held = sting->referenceCount;
     EXPECT_TRUE(paper->OnMouse(nullptr, 3, 4, 0, 0, 0));
@@ -184,7 +185,7 @@ TEST_F(StoryTest, SpinningFrameDrawsTheTrailsAndTheLastFrameThePaperCentred) {
         EXPECT_TRUE(DrewBox(log, {352.0f, 264.0f, 672.0f, 504.0f}, 0.01f));
         EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));
     }
-    paper->spin = Newspaper::kSpinEnd;
+    paper->spin = SKNewspaper::kSpinEnd;
     test::EngineCallLog log;
     paper->Render();
     EXPECT_TRUE(DrewBox(log, {192.0f, 144.0f, 832.0f, 624.0f}, 0.01f));

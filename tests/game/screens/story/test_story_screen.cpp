@@ -29,25 +29,25 @@ GameSettings& Settings() { return GetGame().company->settings; }
 TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
     struct Case {
         int step;
-        int kind;  // 0: none
+        CutScene::Kind kind;
     };
-    for (const Case& c : {Case{0, CutScene::kCityMovie}, Case{1, CutScene::kFinalMovie},
-                          Case{2, CutScene::kSellOut}, Case{3, CutScene::kSellOut},
-                          Case{4, CutScene::kDonDeath}, Case{5, 0}}) {
+    for (const Case& c : {Case{0, CutScene::Kind::CityMovie}, Case{1, CutScene::Kind::FinalMovie},
+                          Case{2, CutScene::Kind::SellOut}, Case{3, CutScene::Kind::SellOut},
+                          Case{4, CutScene::Kind::DonDeath}, Case{5, CutScene::Kind::None}}) {
         story->cutScene.reset();
         Settings().campaignCity = 0;
-        story->Advance(c.step);
-        EXPECT_EQ(story->step, c.step);
-        EXPECT_EQ(story->cutScene ? story->cutScene->kind : 0, c.kind) << c.step;
+        story->Advance(static_cast<StoryScreen::Step>(c.step));
+        EXPECT_EQ(story->step, static_cast<StoryScreen::Step>(c.step));
+        EXPECT_EQ(story->cutScene ? story->cutScene->kind : CutScene::Kind::None, c.kind) << c.step;
     }
 }
 
 TEST_F(StoryScreenTest, ThirdWonCityPlaysTheFinalMovieAndStartsTheProgressAgain) {
     Settings().campaignCity = 2;
-    story->Advance(StoryScreen::kCityWon);
+    story->Advance(StoryScreen::Step::CityWon);
     ASSERT_NE(story->cutScene, nullptr);
-    EXPECT_EQ(story->cutScene->kind, CutScene::kFinalMovie);
-    EXPECT_EQ(story->step, StoryScreen::kGameWon);
+    EXPECT_EQ(story->cutScene->kind, CutScene::Kind::FinalMovie);
+    EXPECT_EQ(story->step, StoryScreen::Step::GameWon);
     EXPECT_EQ(Settings().campaignCity, 0);
 }
 
@@ -70,7 +70,7 @@ TEST_F(StoryScreenTest, WonCityCarriesATenthOfTheCashAndPaysGirlsByLevelUnderAPe
         novice.askingSalary = skilled.askingSalary = 25000;
         Settings().campaignCity = 0;
         Settings().personality = c.personality;
-        story->Advance(StoryScreen::kCityWon);
+        story->Advance(StoryScreen::Step::CityWon);
         EXPECT_EQ(Settings().campaignCity, 1);
         EXPECT_EQ(Settings().extraStartingCash, 12345);
         EXPECT_EQ(novice.salary, c.novice) << c.personality;
@@ -102,15 +102,17 @@ TEST_F(StoryScreenTest, AfterTheCutSceneEachOutcomeGoesWhereItLeads) {
         Settings().campaignLength = 0;
         Settings().campaignCity = 0;
         story->campaignChoice = -1;
-        story->Advance(c.step);
+        story->Advance(static_cast<StoryScreen::Step>(c.step));
         // The movies and scenes run out; the outcome follows on.
-        for (int frame = 0; frame < 8 && story->step == c.step && story->active; ++frame) {
+        for (int frame = 0;
+             frame < 8 && story->step == static_cast<StoryScreen::Step>(c.step) && story->active;
+             ++frame) {
             story->active = true;
             story->Update(2.5f);
         }
         EXPECT_EQ(Mode(), c.mode) << c.step << " " << c.gameType;
         EXPECT_EQ(story->endGameBox.textPanel != nullptr, c.menu) << c.step << " " << c.gameType;
-        EXPECT_EQ(story->step == StoryScreen::kEndMenu, c.menu);
+        EXPECT_EQ(story->step == StoryScreen::Step::EndMenu, c.menu);
         EXPECT_EQ(story->active, c.stays) << c.step << " " << c.gameType;
         story->endGameBox.Reset();
     }
@@ -120,7 +122,7 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
     for (const int length : {0, 1, 2, -1}) {
         Settings().campaignLength = length;
         story->campaignChoice = 1;
-        story->Advance(StoryScreen::kEndMenu);
+        story->Advance(StoryScreen::Step::EndMenu);
         ASSERT_NE(story->endGameBox.textPanel, nullptr);
         const Widget& panel = *story->endGameBox.textPanel;
         EXPECT_EQ(panel.width, StoryScreen::kPanelWidth);
@@ -150,7 +152,7 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
     // Without the flag there is only the box.
     Settings().campaignLength = 0;
     story->campaignChoice = 0;
-    story->Advance(StoryScreen::kEndMenu);
+    story->Advance(StoryScreen::Step::EndMenu);
     EXPECT_EQ(story->endGameBox.textPanel->children.size(), 1u);
 }
 
@@ -159,13 +161,13 @@ TEST_F(StoryScreenTest, PressedChoiceIsCarriedOutByTheNextUpdate) {
     Settings().gameType = GameType::Campaign;
     Settings().campaignLength = 0;
     story->campaignChoice = 1;
-    story->Advance(StoryScreen::kEndMenu);
+    story->Advance(StoryScreen::Step::EndMenu);
     Widget* quit = story->endGameBox.textPanel->children.back();
     quit->OnPress();
     EXPECT_EQ(Mode(), GameMode::Story);
     story->Update(0.0f);
     EXPECT_EQ(Mode(), GameMode::Title);
-    EXPECT_EQ(story->step, StoryScreen::kDone);
+    EXPECT_EQ(story->step, StoryScreen::Step::Done);
     EXPECT_EQ(story->campaignChoice, 0);
     EXPECT_FALSE(story->active);
     EXPECT_EQ(story->endGameBox.textPanel, nullptr);
@@ -196,7 +198,7 @@ TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
         story->active = true;
         story->OnEndGameChoice(c.choice);
         EXPECT_EQ(Mode(), c.mode) << c.choice << " " << c.length;
-        EXPECT_EQ(story->step, StoryScreen::kDone);
+        EXPECT_EQ(story->step, StoryScreen::Step::Done);
         EXPECT_FALSE(story->active);
         EXPECT_EQ(Settings().scenarioTimer, 0.0f);
         EXPECT_EQ(Settings().scenarioTimerOn, 0);
@@ -213,10 +215,10 @@ TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
 
 TEST_F(StoryScreenTest, TheSessionReachesTheScreenThroughItsService) {
     app->screens->SetMode(GameMode::Story);
-    GetGameServices().storyAdvance(StoryScreen::kBankrupt);
-    EXPECT_EQ(story->step, StoryScreen::kBankrupt);
+    GetGameServices().storyAdvance(static_cast<int>(StoryScreen::Step::Bankrupt));
+    EXPECT_EQ(story->step, StoryScreen::Step::Bankrupt);
     ASSERT_NE(story->cutScene, nullptr);
-    EXPECT_EQ(story->cutScene->kind, CutScene::kSellOut);
+    EXPECT_EQ(story->cutScene->kind, CutScene::Kind::SellOut);
 }
 
 }  // namespace

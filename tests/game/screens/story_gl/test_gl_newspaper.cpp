@@ -57,17 +57,17 @@ protected:
         GlGameMenuFixture::TearDown();
     }
 
-    std::unique_ptr<Newspaper> paper;
+    std::unique_ptr<SKNewspaper> paper;
 };
 
 TEST_F(GlNewspaperTest, LastFrameShowsTheFrontPageCentredOverTheBackdrop) {
-    paper = std::make_unique<Newspaper>(FirstDraw);
+    paper = std::make_unique<SKNewspaper>(FirstDraw);
     ASSERT_TRUE(paper->Init());
     ASSERT_FALSE(paper->headlines.empty());
     app->clearColour = kViewClear;
     ASSERT_TRUE(paper->ShowPaperOver(engine.camera, nullptr, 2));
     paper->Update(2.0f);
-    ASSERT_EQ(paper->spin, Newspaper::kSpinEnd);
+    ASSERT_EQ(paper->spin, SKNewspaper::kSpinEnd);
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(paper->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();

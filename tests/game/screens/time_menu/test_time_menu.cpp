@@ -17,6 +17,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/screens/time_menu/time_menu_fixture.h"
+#include "tests/support/sk_city_test_seam.h"
 #include "tests/support/ui/page_driver.h"
 
 namespace time_menu_test {
@@ -186,10 +187,10 @@ TEST_F(TimeMenuTest, TheWeekdayIsNamedOnlyForCountersZeroToSix) {
 TEST_F(TimeMenuTest, NothingDrawsWhileTheContactsBookIsOpen) {
     auto* city = new SKCity();
     ASSERT_TRUE(app->screens->AddChild(city));
-    city->blackBook = std::make_unique<SKBlackBook>();
-    city->blackBook->node = SKBlackBook::kPage;
+    SKCityTestSeam::GiveContactsBook(*city);
+    city->BlackBook()->node = SKBlackBook::kPage;
     EXPECT_TRUE(Rendered().empty());
-    city->blackBook->node = SKBlackBook::kIcon;
+    city->BlackBook()->node = SKBlackBook::kIcon;
     EXPECT_FALSE(Rendered().empty());
 }
 

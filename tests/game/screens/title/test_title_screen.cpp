@@ -339,11 +339,11 @@ TEST_F(TitleScreenTest, RollingOntoAHintedItemShowsItsHintAndOffItHidesIt) {
 TEST_F(TitleScreenTest, LoadGameAndOptionsOpenTheInGameMenusPages) {
     Enter();
     ClickChild(1);
-    EXPECT_EQ(menu->State(), InGameMenu::kLoadPage);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadPage);
     EXPECT_TRUE(menu->visible);
-    menu->GoToState(InGameMenu::kPopAll);
+    menu->GoToState(InGameMenu::StackPop::All);
     ClickChild(2);
-    EXPECT_EQ(menu->State(), InGameMenu::kOptions);
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options);
     EXPECT_TRUE(menu->active);
     EXPECT_TRUE(menu->visible);
     EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);

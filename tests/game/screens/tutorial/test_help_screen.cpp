@@ -167,12 +167,12 @@ TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     help->active = help->visible = false;
 
     screen->running = true;  // a tutorial runs
-    help->ShowSiteInfo(1);
+    help->ShowPageHelp(1);
     EXPECT_EQ(help->SiteInfo(), nullptr);
     EXPECT_FALSE(help->visible);
     screen->running = false;
 
-    help->ShowSiteInfo(0);  // no rival there
+    help->ShowPageHelp(0);  // no rival there
     EXPECT_EQ(help->SiteInfo(), nullptr);
 
     GetGameServices().helpShowPageHelp(1);
@@ -181,7 +181,7 @@ TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     help->ShowTopic("a", u"", "");  // every box closes the panel
     EXPECT_EQ(help->SiteInfo(), nullptr);
 
-    help->ShowSiteInfo(1);
+    help->ShowPageHelp(1);
     help->Update(0.1f);
     ASSERT_NE(help->SiteInfo(), nullptr);
     help->SiteInfo()->Close(0);
@@ -194,7 +194,7 @@ TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
     Load(kTopics);
     ShopSite& site = *GetGame().company->city->sites.at(1);
     site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
-    help->ShowSiteInfo(1);
+    help->ShowPageHelp(1);
     RivalInfoBox* panel = help->SiteInfo();
     ASSERT_NE(panel, nullptr);
     panel->OfferBuyOut(1);

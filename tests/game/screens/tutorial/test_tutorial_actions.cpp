@@ -249,7 +249,8 @@ protected:
         GameServices services = GetGameServices();
         services.cityPurchaseStore = [](int site, bool rival) {
             const bool confirmed = GetGameServices().helpTakePurchaseConfirmed();
-            gPurchases.push_back({site, rival, confirmed, FindCityView()->purchasePending});
+            gPurchases.push_back(
+                {site, rival, confirmed, FindCityView()->Prompts().PurchasePending()});
             GetGameServices().tutorialNotify("SelectDistrict");
             return true;
         };
@@ -265,18 +266,18 @@ protected:
 TEST_F(TutorialShopEntryTest, TheSecondNextBuysSiteOneAndMovesPastTheMarker) {
     Start(Navigation(kSteps));
     screen->Next();
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
     EXPECT_TRUE(gPurchases.empty());
     screen->mouseAllowed = true;
     screen->Next();
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
-    EXPECT_FALSE(city->purchasePending);
+    EXPECT_FALSE(city->Prompts().PurchasePending());
     EXPECT_FALSE(screen->mouseAllowed);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
     // The purchase reached the page past the marker; the press went on once.
     EXPECT_EQ(CursorText(), "ThreeXml");
     EXPECT_EQ(screen->GetText(), Text("ThreeXml"));
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
 }
 
 TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
@@ -287,7 +288,7 @@ TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
     EXPECT_TRUE(gPurchases.empty());
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
     EXPECT_EQ(CursorText(), "OneXml");
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
 }
 
 TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
@@ -299,7 +300,7 @@ TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
     EXPECT_FALSE(screen->boxShown);
     EXPECT_TRUE(screen->ServeIconPending());
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
-    EXPECT_EQ(screen->pendingAction, Pending::kNoPending);
+    EXPECT_EQ(screen->pendingAction, Pending::None);
     EXPECT_EQ(CursorText(), "TwoXml");
     EXPECT_TRUE(screen->boxShown);
     EXPECT_FALSE(screen->ServeIconPending());

@@ -111,18 +111,18 @@ TEST_F(TutorialTest, ARunningTutorialGoesOnWhenActivatedAgainAndDeactivationClea
     XmlNode* const first = screen->cursor;
     // As a popup box hides the screen and shows it again.
     screen->cursor = first->GetNextSibling();
-    screen->pendingAction = TutorialScreen::kQuitPending;
+    screen->pendingAction = TutorialScreen::PendingAction::Quit;
     Activate(true);
     EXPECT_EQ(screen->cursor, first->GetNextSibling());
-    EXPECT_EQ(screen->pendingAction, TutorialScreen::kNoPending);
+    EXPECT_EQ(screen->pendingAction, TutorialScreen::PendingAction::None);
     EXPECT_TRUE(FakeLog_Lines().empty());
 
-    screen->pendingAction = TutorialScreen::kQuitPending;
+    screen->pendingAction = TutorialScreen::PendingAction::Quit;
     Activate(false);
     EXPECT_FALSE(screen->running);
     EXPECT_EQ(screen->cursor, first->GetNextSibling());
     EXPECT_TRUE(screen->boxShown);
-    EXPECT_EQ(screen->pendingAction, TutorialScreen::kQuitPending);
+    EXPECT_EQ(screen->pendingAction, TutorialScreen::PendingAction::Quit);
     // Activated again, it starts afresh on the first page.
     Activate(true);
     EXPECT_TRUE(screen->running);

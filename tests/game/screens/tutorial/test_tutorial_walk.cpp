@@ -46,76 +46,76 @@ TEST_F(TutorialTest, NextPagesOnAsEachStepSays) {
         {"a page of the same kind follows",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::None}},
         {"a break is stepped over and leaves Next",
          "<paragraph text=\"OneXml\"/><break/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::None}},
         {"an awaited action hides Next and offers the hide button",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><action text=\"CameraRotate\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", false, true, true, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", false, true, true, false, true, Pending::None}},
         {"a break after the page keeps Next",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><break/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::None}},
         {"nonext hides Next",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" nonext=\"true\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", false, true, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", false, true, false, false, true, Pending::None}},
         {"backbutton false hides Back",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" backbutton=\"false\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", true, false, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", true, false, false, false, true, Pending::None}},
         {"the last page hides Next",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>",
          1,
-         {"TwoXml", "TwoXml", false, true, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", false, true, false, false, true, Pending::None}},
         {"hide 0 folds the box away and keeps the cursor",
          "<paragraph text=\"OneXml\" hide=\"0\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"OneXml", "OneXml", true, true, false, false, false, Pending::kNoPending}},
+         {"OneXml", "OneXml", true, true, false, false, false, Pending::None}},
         {"hide 1 arms the purchase of site 1",
          "<paragraph text=\"OneXml\" hide=\"1\"/><action text=\"SelectDistrict\"/>"
          "<paragraph text=\"TwoXml\"/>",
          1,
-         {"OneXml", "OneXml", true, true, true, false, false, Pending::kBuySiteAndSkip}},
+         {"OneXml", "OneXml", true, true, true, false, false, Pending::BuySiteAndSkip}},
         {"hide 2 arms the finish and stops",
          "<paragraph text=\"OneXml\" hide=\"2\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"OneXml", "OneXml", true, true, false, false, false, Pending::kFinishPending}},
+         {"OneXml", "OneXml", true, true, false, false, false, Pending::Finish}},
         // The step after the kept cursor is the last: nothing to compare with.
         {"hide 0 before the last step",
          "<paragraph text=\"OneXml\" hide=\"0\"/><paragraph text=\"TwoXml\"/>",
          1,
-         {"OneXml", "OneXml", false, true, false, false, false, Pending::kNoPending}},
+         {"OneXml", "OneXml", false, true, false, false, false, Pending::None}},
         {"an entershop two ahead arms the shop and keeps the cursor",
          "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/><entershop/>"
          "<paragraph text=\"TwoXml\"/>",
          2,
-         {"OneXml", "OneXml", true, true, true, false, true, Pending::kEnterShop}},
+         {"OneXml", "OneXml", true, true, true, false, true, Pending::EnterShop}},
         {"a step marked entershop arms the shop",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" entershop=\"true\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          1,
-         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kEnterShop}},
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::EnterShop}},
         {"a finished step two ahead arms the closing text",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"EndXml\" finished=\"true\"/>",
          1,
-         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kShowClosingText}},
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::ShowClosingText}},
         {"the closing text comes without moving and arms the quit",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"EndXml\" finished=\"true\"/>",
          2,
-         {"TwoXml", "EndXml", true, true, false, false, true, Pending::kQuitPending}},
+         {"TwoXml", "EndXml", true, true, false, false, true, Pending::Quit}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,28 +207,28 @@ TEST_F(TutorialTest, BackPagesBackAndNeverOntoABreakOrALeadingComment) {
         {"back one page",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>",
          "ThreeXml",
-         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::None}},
         {"onto the first page Back hides",
          "<!-- opening --><paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>",
          "TwoXml",
-         {"OneXml", "OneXml", true, false, false, false, true, Pending::kNoPending}},
+         {"OneXml", "OneXml", true, false, false, false, true, Pending::None}},
         {"a break before keeps the cursor",
          "<paragraph text=\"OneXml\"/><break/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
          "TwoXml",
-         {"TwoXml", "TwoXml", true, false, false, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", true, false, false, false, true, Pending::None}},
         {"nonext and backbutton false",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" nonext=\"true\" "
          "backbutton=\"false\"/><action text=\"x\"/>",
          "x",
-         {"TwoXml", "TwoXml", false, false, true, false, true, Pending::kNoPending}},
+         {"TwoXml", "TwoXml", false, false, true, false, true, Pending::None}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start(Navigation(c.steps));
         screen->cursor = StepOf(c.from);
         screen->buttons.back = true;  // as when it is pressed
-        screen->pendingAction = Pending::kEnterShop;
+        screen->pendingAction = Pending::EnterShop;
         screen->ctrlAllowed = true;
         MenuPage::AllowedButtons() = {"staff"};
         screen->Back();
@@ -238,10 +238,10 @@ TEST_F(TutorialTest, BackPagesBackAndNeverOntoABreakOrALeadingComment) {
     }
     // On the first page Back changes nothing, a comment before it or not.
     Start(Navigation("<!-- opening --><paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"));
-    screen->pendingAction = Pending::kEnterShop;
+    screen->pendingAction = Pending::EnterShop;
     screen->Back();
     EXPECT_EQ(CursorText(), "OneXml");
-    EXPECT_EQ(screen->pendingAction, Pending::kEnterShop);
+    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
 }
 
 TEST_F(TutorialTest, BackReappliesWhatTheStepBeforeAsked) {

@@ -81,14 +81,15 @@ protected:
         customer->clumsyA = customer->clumsyB = 0;
         customer->favourites = {int16_t(product)};
         // The order taken and its fetch queued.
-        ASSERT_TRUE(RunUntil([&] { return server->product == product && !server->tasks.empty(); }))
-            << "never fetched";
-        fetchWorld = server->tasks.front()->world;
-        fetchAt = server->tasks.front()->frame.pos;
         ASSERT_TRUE(RunUntil([&] {
-            return view->Customers().All().empty() && server->state == Worker::kStateIdleAtPost;
+            return server->Product() == product && server->Queue().HasTasks();
+        })) << "never fetched";
+        fetchWorld = server->Queue().FirstTask().World();
+        fetchAt = server->Queue().FirstTask().Frame().pos;
+        ASSERT_TRUE(RunUntil([&] {
+            return view->Customers().All().empty() && server->State() == WorkerState::IdleAtPost;
         })) << "the server in state "
-            << server->state;
+            << int32_t(server->State());
     }
 
     ServePoint* point = nullptr;
@@ -120,7 +121,7 @@ TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThe
     ASSERT_NE(chef, nullptr);
     std::set<std::string> cooked;
     ASSERT_TRUE(RunUntil([&] {
-        if (chef->state == Worker::kStateCook) cooked.insert(chef->cookAnimation);
+        if (chef->State() == WorkerState::Cook) cooked.insert(chef->CookAnimation());
         return cooked.count("cookfryer01") == 1;
     })) << "the chef cooks at the fryer";
 

@@ -19,6 +19,7 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/worker.h"
 #include "tests/game/shop/appliances/appliance_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 
@@ -45,12 +46,12 @@ int ShownAlpha(RpClump* clump) {
 
 TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     ASSERT_NE(Loaded(1), nullptr);
-    view->envMapsDirty = 0;
+    view->Appliances().TakeEnvMapsDirty();
     Appliance* fryer = Install(kFryer);
     ASSERT_NE(fryer, nullptr);
     EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
     EXPECT_EQ(RpClump_GetWorld(fryer->model), view->World());
-    EXPECT_EQ(view->envMapsDirty, 1);
+    EXPECT_TRUE(view->Appliances().EnvMapsDirty());
     EXPECT_FALSE(view->InstallAppliance(&Facility(kFryer))) << "a second install";
     const RwXformMatrix* locator = view->FindLocator(Facility(kFryer).locator.c_str());
     ASSERT_NE(locator, nullptr);
@@ -188,8 +189,8 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     ASSERT_NE(upkeep, nullptr);
     view->GetShop()->slotDirt[kJuicer] = 0.05f;
     view->UpdateApplianceDirt(kJuicer, 0.05f);
-    ASSERT_EQ(upkeep->cleaningJobs.count(kJuicer), 1u);
-    EXPECT_EQ(upkeep->cleaningJobs[kJuicer], Worker::kCleanAppliance);
+    ASSERT_EQ(upkeep->Cleaning().Jobs().count(kJuicer), 1u);
+    EXPECT_EQ(upkeep->Cleaning().Jobs().at(kJuicer), Worker::kCleanAppliance);
     // The juicer stands in the kitchen: she cleans it from its staff spot
     // there, and the slot is clean again.
     bool cleaned = false;
@@ -289,7 +290,7 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_NE(Install(kJuicer), nullptr);
     view->GetShop()->slotDirt[kJuicer] = 0.4f;
     view->SetApplianceBroken(kJuicer, true);
-    ASSERT_EQ(view->kitchenApplianceSpots.count(kJuicer), 1u);
+    ASSERT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 1u);
     const int32_t cash = TheCompany().cash;
     view->RemoveAppliance(kJuicer);
     EXPECT_EQ(TheCompany().cash, cash + 2499);
@@ -298,8 +299,8 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     EXPECT_EQ(view->FindAppliance(kJuicer), nullptr);
     EXPECT_EQ(view->GetShop()->slotState[kJuicer], 0);
     EXPECT_EQ(view->GetShop()->slotDirt[kJuicer], 0.0f);
-    EXPECT_EQ(view->kitchenApplianceSpots.count(kJuicer), 0u);
-    EXPECT_EQ(view->kitchenStaffSpots.count(kJuicer), 0u);
+    EXPECT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 0u);
+    EXPECT_EQ(view->Grids().KitchenStaffSpots().count(kJuicer), 0u);
 }
 
 // The kitchen's appliances with their staff spots; the one without a spot
@@ -311,17 +312,17 @@ TEST_F(ApplianceTest, KitchenAppliancesKeepTheirSpotsEvenWithoutAStaffLocator) {
     EXPECT_TRUE(view->IsApplianceInKitchen(kJuicer));
     EXPECT_FALSE(view->IsApplianceInKitchen(kFloorFitting));
     std::set<int> appliances, spots;
-    for (const auto& [type, m] : view->kitchenApplianceSpots) appliances.insert(type);
-    for (const auto& [type, m] : view->kitchenStaffSpots) spots.insert(type);
+    for (const auto& [type, m] : view->Appliances().KitchenSpots()) appliances.insert(type);
+    for (const auto& [type, m] : view->Grids().KitchenStaffSpots()) spots.insert(type);
     EXPECT_EQ(appliances, (std::set<int>{kJuicer, kFryer, kSpotless}));
     EXPECT_EQ(spots, appliances);
-    const RwXformMatrix& at = view->kitchenApplianceSpots[kSpotless];
-    const RwXformMatrix& spot = view->kitchenStaffSpots[kSpotless];
+    const RwXformMatrix& at = view->Appliances().KitchenSpots().at(kSpotless);
+    const RwXformMatrix& spot = view->Grids().KitchenStaffSpots().at(kSpotless);
     EXPECT_NEAR(spot.pos.x, at.pos.x + 5.08f * at.at.x, 1e-4f);
     EXPECT_NEAR(spot.pos.z, at.pos.z + 5.08f * at.at.z, 1e-4f);
     RwXformMatrix juicerSpot{};
     ASSERT_TRUE(view->CopyKitchenLocator("zinnetJuicer", &juicerSpot));
-    EXPECT_EQ(view->kitchenStaffSpots[kJuicer].pos.z, juicerSpot.pos.z);
+    EXPECT_EQ(view->Grids().KitchenStaffSpots().at(kJuicer).pos.z, juicerSpot.pos.z);
 }
 
 TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
@@ -337,8 +338,8 @@ TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
         const int type = station.facilityType;
         ASSERT_EQ(kitchen.count(type), 1u) << type;
         chosen.insert(type);
-        const RwXformMatrix& appliance = view->kitchenApplianceSpots[type];
-        const RwVec3 stand = view->kitchenStaffSpots[type].pos;
+        const RwXformMatrix& appliance = view->Appliances().KitchenSpots().at(type);
+        const RwVec3 stand = view->Grids().KitchenStaffSpots().at(type).pos;
         const float back = chef2 ? 5.08f : 0.0f;
         EXPECT_NEAR(station.standPoint.x, stand.x + back * appliance.at.x, 1e-4f);
         EXPECT_NEAR(station.standPoint.z, stand.z + back * appliance.at.z, 1e-4f);
@@ -354,8 +355,9 @@ TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
     RwXformMatrix spot = RwXformMatrix_Identity();
     spot.pos = {10.0f, 0.0f, 30.0f};
     spot.at = {1.0f, 0.0f, 0.0f};
-    view->kitchenApplianceSpots = {{kPizzaOven, oven}};
-    view->kitchenStaffSpots = {{kPizzaOven, spot}};
+    ShopSceneTestSeam::OnlyKitchenSpot(*view, kPizzaOven, oven);
+    view->Grids().ClearKitchenStaffSpots();
+    view->Grids().SetKitchenStaffSpot(kPizzaOven, spot);
     ASSERT_TRUE(view->ChooseCookingStation(false, &station));
     EXPECT_EQ(station.facilityType, kPizzaOven);
     EXPECT_NEAR(station.facing.x, -1.0f, 1e-4f);
@@ -392,28 +394,28 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
     decal.column = centre.column;
     decal.row = centre.row;
     decal.fade = 0;
-    view->messDecals[key] = decal;
+    ShopSceneTestSeam::LayMessDecal(*view, key, decal);
 
     view->CleaningDone(key + 2, 1, cleaner);
-    EXPECT_TRUE(cleaner->cleaningJobs.empty()) << "no record there";
+    EXPECT_TRUE(cleaner->Cleaning().Jobs().empty()) << "no record there";
 
     view->CleaningDone(key, 1, cleaner);
     const PathCell& cleaned = grid.Cell(centre.column, centre.row);
     EXPECT_EQ(cleaned.mark, 0);
     EXPECT_EQ(cleaned.wear, 0);
-    EXPECT_EQ(view->messDecals[key].fade, -1) << "fading out";
+    EXPECT_EQ(view->Mess().Decals().at(key).fade, -1) << "fading out";
     for (const Mess& m : around) {
         const int cell = m.column + columns * m.row;
-        EXPECT_EQ(cleaner->cleaningJobs.count(cell), m.reported ? 1u : 0u)
+        EXPECT_EQ(cleaner->Cleaning().Jobs().count(cell), m.reported ? 1u : 0u)
             << m.column << "," << m.row;
     }
-    EXPECT_EQ(cleaner->cleaningJobs.size(), 3u);
+    EXPECT_EQ(cleaner->Cleaning().Jobs().size(), 3u);
 }
 
 // A thrown trash object's record is cleaned away with its model.
 TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     ASSERT_NE(Loaded(1), nullptr);
-    RWSfile* trash = view->trashFile;
+    RWSfile* trash = view->Mess().TrashFile();
     ASSERT_NE(trash, nullptr);
     ASSERT_FALSE(trash->clumps.empty());
     TrashObject object;
@@ -422,12 +424,12 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     RpWorld_AddClump(view->World(), object.clump);
     object.column = 4;
     object.row = 6;
-    object.state = 2;
+    object.state = TrashObject::State::AtRest;
     view->Grids().Floor().Cell(4, 6).mark = 1;
     const int key = 4 + view->Grids().Floor().columnCount * 6;
-    view->trashObjects[key] = object;
+    ShopSceneTestSeam::LayTrash(*view, key, object);
     view->CleaningDone(key, 1, nullptr);
-    EXPECT_EQ(view->trashObjects.count(key), 0u);
+    EXPECT_EQ(view->Mess().Trash().count(key), 0u);
     EXPECT_EQ(view->Grids().Floor().Cell(4, 6).mark, 0);
 }
 
@@ -452,9 +454,9 @@ TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
     ASSERT_NE(material, nullptr);
     const RwTex* before = RpMatEffect_GetEnvTexture(material);
     ASSERT_NE(before, nullptr);
-    ASSERT_EQ(view->envMapsDirty, 1);
+    ASSERT_TRUE(view->Appliances().EnvMapsDirty());
     EXPECT_TRUE(view->Render());
-    EXPECT_EQ(view->envMapsDirty, 0);
+    EXPECT_FALSE(view->Appliances().EnvMapsDirty());
     EXPECT_NE(RpMatEffect_GetEnvTexture(material), before) << "a cube map of its own";
     EXPECT_EQ(RpClump_GetWorld(member->clump), view->World());
 }

@@ -9,6 +9,7 @@
 #include "game/model/shop.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
@@ -18,7 +19,7 @@ class HenchmanTest : public ArrivalTest {
 protected:
     FakeZinnet* AddGirl(int duty, ServePoint* at) {
         auto* girl = new FakeZinnet();
-        girl->duty = duty;
+        girl->AssignDuty(WorkerDuty(duty));
         girl->servePoint = at;
         scene->Staff().Add(girl);
         return girl;

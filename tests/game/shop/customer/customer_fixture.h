@@ -24,6 +24,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/session_shop_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 
@@ -63,7 +64,7 @@ protected:
         girl = new FakeZinnet;
         ASSERT_TRUE(girl->BindModel(GetShopProcess().customerModels.customersFile,
                                     GetShopProcess().customerModels.modelGroupByType.at(0)));
-        girl->id = kGirl;
+        WorkerTestSeam::GiveRecordId(*girl, kGirl);
         scene->AttachActor(girl, false);
         RwVec3 at{};
         scene->Grids().Floor().CellToWorld(11, 24, &at);

@@ -6,6 +6,7 @@
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -14,7 +15,7 @@ class CustomerCounterTest : public CustomerTest {
 protected:
     // A customer waiting in state 2 at the counter of a busy girl.
     Patron* Waiting() {
-        girl->state = FakeZinnet::kServing;
+        WorkerTestSeam::PutInState(*girl, WorkerState(FakeZinnet::kServing));
         Patron* c = Request();
         if (!c || !TickUntilState(c, kCustomerWaitForStaff, 20.0f)) return nullptr;
         return c;
@@ -32,7 +33,7 @@ TEST_F(CustomerCounterTest, ABusyGirlIsWaitedForUntilTheTickCalls) {
     EXPECT_TRUE(girl->messages.empty());
     Tick(3);
     EXPECT_EQ(c->state, kCustomerWaitForStaff);
-    girl->state = Worker::kStateIdleAtPost;
+    WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
     Tick(2);
     EXPECT_EQ(point->serviceFlag, 1);
     ASSERT_FALSE(girl->messages.empty());
@@ -87,8 +88,8 @@ TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
         SCOPED_TRACE(testing::Message() << "speed " << k.speed << " type " << int(k.type));
         recorder.names.clear();
         FakeGame_Setup().sessionSpeed = k.speed;
-        girl->state = Worker::kStateIdleAtPost;
-        girl->customer = nullptr;
+        WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
+        WorkerTestSeam::FreeOfCustomer(*girl);
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
         c->visitProfile->type = k.type;
@@ -189,8 +190,8 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.favourites));
-        girl->state = Worker::kStateIdleAtPost;
-        girl->customer = nullptr;
+        WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
+        WorkerTestSeam::FreeOfCustomer(*girl);
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
         c->favourites = k.favourites;
@@ -261,8 +262,8 @@ TEST_F(CustomerCounterTest, AnAngryCustomerStartsPatronPoundingWhenTheSceneAccep
         scene->acceptPounding = k.accept;
         scene->messages.clear();
         girl->orders.clear();
-        girl->state = Worker::kStateIdleAtPost;
-        girl->customer = nullptr;
+        WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
+        WorkerTestSeam::FreeOfCustomer(*girl);
         GetGirlDef(kGirl)->morale = k.girlMorale;
         Patron* c = Request();
         ASSERT_NE(c, nullptr);

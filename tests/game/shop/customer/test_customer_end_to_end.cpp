@@ -35,6 +35,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
@@ -65,11 +66,11 @@ struct Takings {
 
 // What a visit showed while its customer was in the shop, keyed by serial.
 struct Visit {
-    Patron* customer = nullptr;   // null once the tick removed it
-    std::vector<int32_t> states;  // each state as it was entered
-    std::vector<int32_t> staff;   // the server's states meanwhile
-    float arrivalMood = 0.0f;     // the profile's mood at arrival
-    float startMood = 0.0f;       // the mood on the first frame, plants added
+    Patron* customer = nullptr;      // null once the tick removed it
+    std::vector<int32_t> states;     // each state as it was entered
+    std::vector<WorkerState> staff;  // the server's states meanwhile
+    float arrivalMood = 0.0f;        // the profile's mood at arrival
+    float startMood = 0.0f;          // the mood on the first frame, plants added
     int32_t score = 0;
     int32_t product = -1;
     bool fixedPrice = false;
@@ -91,7 +92,7 @@ struct Visit {
     bool Passed(int32_t state) const {
         return std::find(states.begin(), states.end(), state) != states.end();
     }
-    bool StaffPassed(int32_t state) const {
+    bool StaffPassed(WorkerState state) const {
         return std::find(staff.begin(), staff.end(), state) != staff.end();
     }
 };
@@ -137,7 +138,7 @@ protected:
         ASSERT_NE(staff, nullptr);
         EXPECT_EQ(counter.staff, staff);
         EXPECT_EQ(staff->servePoint, &counter);
-        EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
     }
     // The first product of the shop's level whose first appliance needs
     // someone on the grill; -1 without one.
@@ -198,10 +199,10 @@ protected:
             }
             if (visit.states.empty() || visit.states.back() != customer->state)
                 visit.states.push_back(customer->state);
-            if (visit.staff.empty() || visit.staff.back() != staff->state)
-                visit.staff.push_back(staff->state);
-            if (staff->bag && staff->bag->xform) {
-                const bool held = staff->bag->xform->parent != nullptr;
+            if (visit.staff.empty() || visit.staff.back() != staff->State())
+                visit.staff.push_back(staff->State());
+            if (staff->Bag().Clump() && staff->Bag().Clump()->xform) {
+                const bool held = staff->Bag().Clump()->xform->parent != nullptr;
                 visit.bagInHand = visit.bagInHand || held;
                 visit.bagLoose = visit.bagLoose || !held;
             }
@@ -258,19 +259,19 @@ protected:
     // shop's appliances stand in the kitchen, which has none yet: served
     // from the counter), hand-over, till; then idle at the post again.
     void ExpectServed(const Visit& visit) {
-        for (const int32_t state :
-             {Worker::kStateGreeting, Worker::kStateOrder, Worker::kStateServe})
-            EXPECT_TRUE(visit.StaffPassed(state)) << state;
+        for (const WorkerState state :
+             {WorkerState::Greeting, WorkerState::Order, WorkerState::Serve})
+            EXPECT_TRUE(visit.StaffPassed(state)) << int32_t(state);
         if (shop->level < 3) {
-            EXPECT_TRUE(visit.StaffPassed(Worker::kStateWalkTask));
+            EXPECT_TRUE(visit.StaffPassed(WorkerState::WalkTask));
             EXPECT_GT(visit.farthest, 2.0f * C) << "fetched from the appliance";
         } else {
             EXPECT_LT(visit.farthest, C) << "served from the counter";
         }
-        EXPECT_FALSE(visit.StaffPassed(Worker::kStateRefuse));
-        EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
-        EXPECT_EQ(staff->customer, nullptr) << "the counter is free again";
-        EXPECT_EQ(staff->bag, nullptr);
+        EXPECT_FALSE(visit.StaffPassed(WorkerState::Refuse));
+        EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
+        EXPECT_EQ(staff->ServedCustomer(), nullptr) << "the counter is free again";
+        EXPECT_EQ(staff->Bag().Clump(), nullptr);
         EXPECT_TRUE(point->queue.empty());
         ExpectTill(visit);
         ExpectScore(visit);
@@ -347,7 +348,7 @@ protected:
         chef = PlaceStaff(view, kChef, kGrillDuty);
         ASSERT_NE(chef, nullptr);
         EXPECT_TRUE(chef->IsChef());
-        EXPECT_EQ(chef->state, Worker::kStateCookChoose);
+        EXPECT_EQ(chef->State(), WorkerState::CookChoose);
         EXPECT_EQ(chef->servePoint, nullptr);
         EXPECT_NE(view->Staff().LeadStaff(), chef);
     }
@@ -364,7 +365,7 @@ protected:
         EXPECT_EQ(visit->customer->servePoint, point);
         const bool gone = RunUntil([&] { return !visit->customer; }, kVisitFrames);
         EXPECT_TRUE(gone) << "still in state " << visit->states.back() << ", the member in "
-                          << staff->state;
+                          << int32_t(staff->State());
         return gone ? visit : nullptr;
     }
 
@@ -418,7 +419,7 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     EXPECT_TRUE(view->Customers().All().empty());
     if (chef) {
-        EXPECT_EQ(chef->state, Worker::kStateCookChoose) << "the chef never serves";
+        EXPECT_EQ(chef->State(), WorkerState::CookChoose) << "the chef never serves";
     }
 }
 
@@ -431,29 +432,29 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     TakeAllChairs(true);
     Visit* cut = NextVisit(kArrivalFrames);
     ASSERT_NE(cut, nullptr) << "the site step sent nobody";
-    ASSERT_TRUE(RunUntil([&] { return staff->product >= 0 || !cut->customer; }, kVisitFrames));
+    ASSERT_TRUE(RunUntil([&] { return staff->Product() >= 0 || !cut->customer; }, kVisitFrames));
     ASSERT_NE(cut->customer, nullptr) << "the order was taken";
-    const int32_t slot = GetProductDef(staff->product)->GetRequiredFacility(0);
+    const int32_t slot = GetProductDef(staff->Product())->GetRequiredFacility(0);
     ASSERT_GE(slot, 0);
     if (shop->level < 3) {
         ASSERT_EQ(shop->slotState[size_t(slot)], SlotState::InUse) << "fetching";
     }
-    if (chef) chef->state = Worker::kStateCook;  // as if cooking at a station
+    if (chef) WorkerTestSeam::PutInState(*chef, WorkerState::Cook);  // as if cooking at a station
 
     GetGame().session->SiteDayStep(*site);
     EXPECT_TRUE(view->Customers().All().empty());
     EXPECT_TRUE(point->queue.empty());
     EXPECT_EQ(point->lastInLine, nullptr);
     EXPECT_EQ(point->staff, staff);
-    EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
-    EXPECT_EQ(staff->customer, nullptr);
-    EXPECT_TRUE(staff->stateList.empty());
-    EXPECT_TRUE(staff->tasks.empty());
+    EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
+    EXPECT_EQ(staff->ServedCustomer(), nullptr);
+    EXPECT_TRUE(staff->Queue().States().empty());
+    EXPECT_FALSE(staff->Queue().HasTasks());
     const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
     EXPECT_LT(RwVec3_Length(&off), C) << "back at the counter";
     EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
     if (chef) {
-        EXPECT_EQ(chef->state, Worker::kStateCookChoose);
+        EXPECT_EQ(chef->State(), WorkerState::CookChoose);
         EXPECT_EQ(chef->GetWorld(), view->KitchenWorld());
     }
 
@@ -485,13 +486,13 @@ TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
     TakeAllChairs(true);
     Visit* refused = WholeVisit();
     ASSERT_NE(refused, nullptr);
-    EXPECT_TRUE(refused->StaffPassed(Worker::kStateRefuse));
-    EXPECT_FALSE(refused->StaffPassed(Worker::kStateServe));
+    EXPECT_TRUE(refused->StaffPassed(WorkerState::Refuse));
+    EXPECT_FALSE(refused->StaffPassed(WorkerState::Serve));
     EXPECT_FALSE(refused->Passed(kCustomerReceive));
     EXPECT_FALSE(refused->bag);
     EXPECT_EQ(GameServices_Setup().moneyPopups.size(), refused->takings.popups);
     EXPECT_EQ(GetGame().company->monthTakings, refused->takings.monthTakings);
-    EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
 }
 
 // At normal speed, where the refusal lasts a frame.

@@ -5,6 +5,8 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -122,7 +124,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         const size_t comments = shop->eventLog.size();
         // It turns back at the entrance, where the doors would count its
         // passages instead.
-        scene->doors.clear();
+        ShopSceneTestSeam::KeepFirstDoors(*scene, 0);
         c->doorPass = doorPass;
         c->serviceScore = -10;
         c->sicknessClock = 0.1f;
@@ -149,8 +151,8 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_EQ(c->sickOnce, 1);
         // At the entrance the vomit finds no floor ahead to lie on: a block
         // is marked only with its decal, and never before the counter.
-        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->messDecals.size()) : 0);
-        EXPECT_TRUE(doorPass == 1 || scene->messDecals.empty());
+        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->Mess().Decals().size()) : 0);
+        EXPECT_TRUE(doorPass == 1 || scene->Mess().Decals().empty());
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
         EXPECT_EQ(c->serviceScore, c->sicknessThreshold);
@@ -214,7 +216,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Tick();
     MarkFloor(0, 0);
     ASSERT_EQ(c->state, kCustomerSlipped);
-    girl->calmTarget = c;
+    WorkerTestSeam::OnTheWayToCalm(*girl, c);
     ASSERT_TRUE(TickUntil([&] { return c->state != kCustomerSlipped; }, 0.6f));
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages.back().type, MsgCancelHelp);
@@ -224,7 +226,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Done(c);
 
     girl->messages.clear();
-    girl->calmTarget = nullptr;
+    WorkerTestSeam::OnTheWayToCalm(*girl, nullptr);
     c = WalkingOut();
     ASSERT_NE(c, nullptr);
     c->clumsyB = 1;
@@ -282,13 +284,13 @@ TEST_F(CustomerOnTheWayTest, ARemovedCustomerLeavesNoPointerBehind) {
     Tick();
     EXPECT_TRUE(leader->followers.empty());
     EXPECT_EQ(std::count(point->queue.begin(), point->queue.end(), follower), 0);
-    girl->customer = leader;
+    WorkerTestSeam::BusyWith(*girl, leader);
     leader->state = kCustomerGone;
     Tick();
     EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_TRUE(point->queue.empty());
     EXPECT_EQ(point->lastInLine, nullptr);
-    EXPECT_EQ(girl->customer, nullptr);
+    EXPECT_EQ(girl->ServedCustomer(), nullptr);
 }
 
 }  // namespace

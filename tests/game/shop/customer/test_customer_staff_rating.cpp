@@ -3,6 +3,7 @@
 // her morale.
 
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -25,8 +26,8 @@ protected:
 
     // Mood and ratings after the greeting of a fresh customer.
     Patron* Greeted(int exposurePref, int stylePref) {
-        girl->state = Worker::kStateIdleAtPost;
-        girl->customer = nullptr;
+        WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
+        WorkerTestSeam::FreeOfCustomer(*girl);
         Patron* c = Request();
         if (!c) return nullptr;
         c->visitProfile->exposurePref = uint8_t(exposurePref);
@@ -144,7 +145,7 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     Record().morale = 300.0f;
     point->girl = nullptr;
     auto* member = new GeneralStaff;
-    member->state = Worker::kStateIdleAtPost;
+    WorkerTestSeam::PutInState(*member, WorkerState::IdleAtPost);
     scene->Staff().Add(member);
     ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                   GetShopProcess().customerModels.modelGroupByType.at(0)));
@@ -152,7 +153,7 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
-    EXPECT_EQ(member->customer, c);
+    EXPECT_EQ(member->ServedCustomer(), c);
     EXPECT_EQ(c->visitProfile->GetMood(), 150.0f);
     EXPECT_EQ(c->ratings[kRatingMorale], 16);
     EXPECT_EQ(c->likedStaff, 0);

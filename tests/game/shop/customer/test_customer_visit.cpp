@@ -29,7 +29,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->greeting, 1);
     ASSERT_EQ(girl->messages.size(), 1u);
     EXPECT_EQ(girl->messages[0].type, MsgGreet);
-    EXPECT_EQ(girl->customer, c);
+    EXPECT_EQ(girl->ServedCustomer(), c);
 
     // The girl's greeting lasts 0.8 s; then the first favourite is ordered.
     Tick(6);

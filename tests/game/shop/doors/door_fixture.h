@@ -14,6 +14,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 
@@ -51,19 +52,12 @@ protected:
     }
 
     ShopDoor* Door(const char* name) {
-        for (ShopDoor& door : scene->doors)
-            if (std::string(GetXformName(door.clump->xform)) == name) return &door;
-        ADD_FAILURE() << "no door " << name;
-        return nullptr;
+        ShopDoor* door = scene->Doors().Find(name);
+        if (!door) ADD_FAILURE() << "no door " << name;
+        return door;
     }
     // The left entrance leaf alone: its partner is dropped.
-    ShopDoor* SingleSlide() {
-        for (ShopDoor& door : scene->doors) door.linked = nullptr;
-        std::erase_if(scene->doors, [](const ShopDoor& door) {
-            return std::string(GetXformName(door.clump->xform)) != kSlideA;
-        });
-        return &scene->doors.front();
-    }
+    ShopDoor* SingleSlide() { return ShopSceneTestSeam::KeepOnlyDoor(*scene, kSlideA); }
     // A stand-in in the shop world; the scene borrows it as an extra actor.
     template <class Character>
     Character* Extra() {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "game/shop/worker.h"
 #include "tests/game/shop/doors/door_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -21,18 +23,18 @@ TEST_F(DoorTest, ASlideOfWidth50AtSpeed2IsOpenAfter50Over50_8Seconds) {
     const RwVec3 along = door->restMatrix.at;
     Put(Extra<FakePatron>(), door->point);
     scene->UpdateDoors(0.25f);
-    ASSERT_EQ(door->state, ShopDoor::kOpening);
+    ASSERT_EQ(door->state, ShopDoor::State::Opening);
     for (int step = 1; step <= 3; ++step) {
         scene->UpdateDoors(0.25f);
         EXPECT_NEAR(door->slideOffset, 12.7f * float(step), 1e-3f) << "50.8 a second";
-        EXPECT_EQ(door->state, ShopDoor::kOpening);
+        EXPECT_EQ(door->state, ShopDoor::State::Opening);
     }
     const RwVec3 moved = Leaf(*door);
     EXPECT_NEAR(moved.x, rest.x + along.x * 38.1f, 1e-3f) << "along the leaf's at axis";
     EXPECT_NEAR(moved.z, rest.z + along.z * 38.1f, 1e-3f);
     scene->UpdateDoors(0.25f);  // 1 s > 50 / 50.8 s
     EXPECT_FLOAT_EQ(door->slideOffset, 50.0f);
-    EXPECT_EQ(door->state, ShopDoor::kOpen);
+    EXPECT_EQ(door->state, ShopDoor::State::Open);
 }
 
 TEST_F(DoorTest, LinkedLeavesMoveOnceAnUpdate) {
@@ -42,8 +44,8 @@ TEST_F(DoorTest, LinkedLeavesMoveOnceAnUpdate) {
     ASSERT_EQ(b->linked, a);
     Put(Extra<FakePatron>(), mkdata::kShopEntranceDoor);
     scene->UpdateDoors(0.1f);
-    ASSERT_EQ(a->state, ShopDoor::kOpening);
-    ASSERT_EQ(b->state, ShopDoor::kOpening);
+    ASSERT_EQ(a->state, ShopDoor::State::Opening);
+    ASSERT_EQ(b->state, ShopDoor::State::Opening);
     scene->UpdateDoors(0.1f);
     // Speed 2: 5.08 in 0.1 s, each leaf once.
     EXPECT_NEAR(a->slideOffset, 5.08f, 1e-4f);
@@ -57,12 +59,12 @@ TEST_F(DoorTest, LeavingClosesWithTheSoundAndComingBackReopensWithout) {
     Put(walker, door->point);
     scene->UpdateDoors(0.0f);
     ASSERT_EQ(sounds.names.size(), 1u) << "opening sounds too";
-    for (int i = 0; i < 10 && door->state != ShopDoor::kOpen; ++i) scene->UpdateDoors(0.1f);
-    ASSERT_EQ(door->state, ShopDoor::kOpen);
+    for (int i = 0; i < 10 && door->state != ShopDoor::State::Open; ++i) scene->UpdateDoors(0.1f);
+    ASSERT_EQ(door->state, ShopDoor::State::Open);
 
     Put(walker, Far());
     scene->UpdateDoors(0.05f);
-    EXPECT_EQ(door->state, ShopDoor::kClosing);
+    EXPECT_EQ(door->state, ShopDoor::State::Closing);
     ASSERT_EQ(sounds.names.size(), 2u);
     EXPECT_EQ(sounds.names.back(), kDoorSound);
     const RecordingSound& closing = sounds.sounds.back();
@@ -70,34 +72,34 @@ TEST_F(DoorTest, LeavingClosesWithTheSoundAndComingBackReopensWithout) {
     EXPECT_FLOAT_EQ(closing.farDistance, 127.0f);
     EXPECT_FLOAT_EQ(closing.position.x, door->point.x);
     EXPECT_FLOAT_EQ(closing.position.z, door->point.z);
-    EXPECT_EQ(scene->sceneSounds.back().pending, 1) << "the view plays it";
+    EXPECT_EQ(scene->Sounds().Playing().back().pending, 1) << "the view plays it";
 
     scene->UpdateDoors(0.05f);
     const float closed = door->slideOffset;
     EXPECT_NEAR(closed, door->width - 2.54f, 1e-3f);
     Put(walker, door->point);
     scene->UpdateDoors(0.05f);
-    EXPECT_EQ(door->state, ShopDoor::kOpening);
+    EXPECT_EQ(door->state, ShopDoor::State::Opening);
     EXPECT_EQ(sounds.names.size(), 2u) << "no sound on reopening";
     EXPECT_FLOAT_EQ(door->slideOffset, closed) << "it reopens where it stands";
 }
 
 TEST_F(DoorTest, AClosingSlideSnapsShutWithinOneStepOfClosed) {
     ShopDoor* door = SingleSlide();
-    door->state = ShopDoor::kClosing;
+    door->state = ShopDoor::State::Closing;
     struct Case {
         float offset, dt, after;
-        int state;
+        ShopDoor::State state;
     };
     // Speed 2: 5.08 a tenth of a second.
-    const Case cases[] = {{20.0f, 0.1f, 14.92f, ShopDoor::kClosing},
-                          {10.17f, 0.1f, 5.09f, ShopDoor::kClosing},
-                          {10.16f, 0.1f, 0.0f, ShopDoor::kClosed},
-                          {3.0f, 0.1f, 0.0f, ShopDoor::kClosed}};
+    const Case cases[] = {{20.0f, 0.1f, 14.92f, ShopDoor::State::Closing},
+                          {10.17f, 0.1f, 5.09f, ShopDoor::State::Closing},
+                          {10.16f, 0.1f, 0.0f, ShopDoor::State::Closed},
+                          {3.0f, 0.1f, 0.0f, ShopDoor::State::Closed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         door->slideOffset = c.offset;
-        door->state = ShopDoor::kClosing;
+        door->state = ShopDoor::State::Closing;
         scene->UpdateDoors(c.dt);
         EXPECT_NEAR(door->slideOffset, c.after, 1e-3f);
         EXPECT_EQ(door->state, c.state);
@@ -107,7 +109,7 @@ TEST_F(DoorTest, AClosingSlideSnapsShutWithinOneStepOfClosed) {
 // One step of the swinging door: the pushes, the clamp, the pull back.
 TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed) {
     ShopDoor* door = Door(kSwing);
-    ASSERT_EQ(door->kind, ShopDoor::kSwing);
+    ASSERT_EQ(door->kind, ShopDoor::Kind::Swing);
     const RwVec3 right = RwXform_GetWorldMatrix(door->clump->xform)->right;
     FakePatron* pusher = Extra<FakePatron>();
     struct Case {
@@ -142,7 +144,7 @@ TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed)
         EXPECT_FALSE(std::isnan(door->swingAngle));
         EXPECT_NEAR(door->swingAngle, c.after, 1e-4f);
         EXPECT_EQ(door->nearActors.size(), near ? 1u : 0u);
-        EXPECT_EQ(door->state, ShopDoor::kClosed);
+        EXPECT_EQ(door->state, ShopDoor::State::Closed);
     }
 }
 
@@ -160,15 +162,15 @@ TEST_F(DoorTest, ACharacterAtTheLeafsCentrePushesNeitherWay) {
 }
 
 TEST_F(DoorTest, HeldOpenEveryDoorOpens) {
-    scene->doorsHeldOpen = 1;
+    scene->Doors().HoldOpen(true);
     scene->UpdateDoors(0.0f);
-    for (const ShopDoor& door : scene->doors) {
+    for (const ShopDoor& door : scene->Doors().List()) {
         SCOPED_TRACE(GetXformName(door.clump->xform));
-        if (door.kind == ShopDoor::kSwing) {
+        if (door.kind == ShopDoor::Kind::Swing) {
             EXPECT_FLOAT_EQ(door.swingAngle, door.maxAngle);
         } else {
             EXPECT_FLOAT_EQ(door.slideOffset, door.width);
-            EXPECT_EQ(door.state, ShopDoor::kOpen);
+            EXPECT_EQ(door.state, ShopDoor::State::Open);
         }
     }
     EXPECT_TRUE(sounds.names.empty());
@@ -207,12 +209,12 @@ TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
                           kCustomerFollow,  kCustomerEating};
     for (const int previous : states) {
         SCOPED_TRACE(previous);
-        door->state = ShopDoor::kClosed;
+        door->state = ShopDoor::State::Closed;
         FakePatron* customer = Customer(previous);
         Put(customer, door->point);
         scene->UpdateDoors(0.0f);
         EXPECT_EQ(door->state,
-                  previous == kCustomerEating ? ShopDoor::kClosed : ShopDoor::kOpening);
+                  previous == kCustomerEating ? ShopDoor::State::Closed : ShopDoor::State::Opening);
         Put(customer, Far());
     }
 }
@@ -225,31 +227,33 @@ TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
     FakeZinnet* member = Extra<FakeZinnet>();
     struct Case {
         const char* what;
-        int pass, state, pending;
+        int pass;
+        WorkerState state;
+        std::optional<WorkerState> pending;
         RwVec3 destination;
         bool internal;
         bool stops;
         int passAfter;
     };
-    const int none = -1;
+    const std::optional<WorkerState> none;
     const Case cases[] = {
-        {"walking out", 1, Worker::kStateWalkTask, none, outside, false, true, 1},
-        {"to a spot outside", 1, Worker::kStateToSpot, none, outside, false, true, 1},
-        {"walking in", 1, Worker::kStateWalkTask, none, inside, false, false, 1},
-        {"an inner door", 1, Worker::kStateWalkTask, none, outside, true, false, 1},
-        {"storming out", 1, Worker::kStateWalkTask, Worker::kStateStormOut, outside, false, false,
+        {"walking out", 1, WorkerState::WalkTask, none, outside, false, true, 1},
+        {"to a spot outside", 1, WorkerState::ToSpot, none, outside, false, true, 1},
+        {"walking in", 1, WorkerState::WalkTask, none, inside, false, false, 1},
+        {"an inner door", 1, WorkerState::WalkTask, none, outside, true, false, 1},
+        {"storming out", 1, WorkerState::WalkTask, WorkerState::StormOut, outside, false, false,
          1},
-        {"walked out", 1, Worker::kStateWalkTask, Worker::kStateWalkedOut, outside, false, false,
+        {"walked out", 1, WorkerState::WalkTask, WorkerState::WalkedOut, outside, false, false,
          3},
-        {"standing", 1, Worker::kStateIdleAtPost, none, outside, false, false, 1},
-        {"first time near", 0, Worker::kStateWalkTask, none, outside, false, false, 2}};
+        {"standing", 1, WorkerState::IdleAtPost, none, outside, false, false, 1},
+        {"first time near", 0, WorkerState::WalkTask, none, outside, false, false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put(member, door->point);
         member->doorPass = c.pass;
-        member->state = c.state;
-        member->stateList.clear();
-        if (c.pending != none) member->stateList.push_back(c.pending);
+        WorkerTestSeam::PutInState(*member, c.state);
+        WorkerTestSeam::ListStates(*member, {});
+        if (c.pending) member->PushState(*c.pending);
         member->finalDestination = c.destination;
         member->moveMode = Actor::kWalking;
         door->internal = c.internal ? 1 : 0;
@@ -267,9 +271,9 @@ TEST_F(DoorTest, TheFirstDoorIsTheWayInAndSeparatesInsideFromOutside) {
     EXPECT_FLOAT_EQ(out.z, door->point.z);
     EXPECT_GT(door->openDirection.z, 0.9f) << "the entrance opens into the shop";
     const RwVec3 inside{20 * C, 0, 20 * C}, outside{20 * C, 0, 0};
-    EXPECT_TRUE(scene->DoorSeparates(inside, outside));
-    EXPECT_FALSE(scene->DoorSeparates(outside, inside));
-    EXPECT_FALSE(scene->DoorSeparates(inside, inside));
+    EXPECT_TRUE(scene->Doors().Separate(inside, outside));
+    EXPECT_FALSE(scene->Doors().Separate(outside, inside));
+    EXPECT_FALSE(scene->Doors().Separate(inside, inside));
 }
 
 TEST_F(DoorTest, AForgottenCharacterLeavesEveryDoor) {
@@ -279,7 +283,7 @@ TEST_F(DoorTest, AForgottenCharacterLeavesEveryDoor) {
     ASSERT_FALSE(Door(kSlideA)->nearActors.empty());
     ASSERT_FALSE(Door(kSlideB)->nearActors.empty());
     scene->ForgetActor(walker);
-    for (const ShopDoor& door : scene->doors) EXPECT_TRUE(door.nearActors.empty());
+    for (const ShopDoor& door : scene->Doors().List()) EXPECT_TRUE(door.nearActors.empty());
 }
 
 }  // namespace

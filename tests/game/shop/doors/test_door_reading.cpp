@@ -20,7 +20,7 @@ using mkdata::ShopDoorLeaf;
 class DoorReading : public ShopTest {
 protected:
     static const ShopDoor* Named(const ShopScene& scene, const std::string& name) {
-        for (const ShopDoor& door : scene.doors)
+        for (const ShopDoor& door : scene.Doors().List())
             if (name == GetXformName(door.clump->xform)) return &door;
         return nullptr;
     }
@@ -67,22 +67,24 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
     ASSERT_NE(scene, nullptr);
 
     const char* order[] = {"DoorA", "DoorB", "Single", "Swinger", "Inner", "Odd", "Lonely"};
-    ASSERT_EQ(scene->doors.size(), std::size(order)) << "Ghost has no clump, Bare no element";
+    ASSERT_EQ(scene->Doors().List().size(), std::size(order))
+        << "Ghost has no clump, Bare no element";
     for (size_t i = 0; i < std::size(order); ++i)
-        EXPECT_STREQ(GetXformName(scene->doors[i].clump->xform), order[i]);
+        EXPECT_STREQ(GetXformName(scene->Doors().List()[i].clump->xform), order[i]);
 
     struct Case {
         const char* name;
-        int kind;
+        ShopDoor::Kind kind;
         float speed, radius, radiusSquared, maxAngle, minAngle;
         const char* linked;
     };
-    const Case cases[] = {{"DoorA", 0, 50.0f, 50.8f, 2580.64f, 0, 0, "DoorB"},
-                          {"DoorB", 0, 25.4f, 38.1f, 1451.61f, 0, 0, "DoorA"},
-                          {"Single", 0, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
-                          {"Swinger", 1, 25.4f, 38.1f, 1451.61f, 1.5707963f, 0.7853982f, nullptr},
-                          {"Odd", 0, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
-                          {"Lonely", 0, 3.5f, 38.1f, 1451.61f, 0, 0, nullptr}};
+    const Case cases[] = {
+        {"DoorA", ShopDoor::Kind::Slide, 50.0f, 50.8f, 2580.64f, 0, 0, "DoorB"},
+        {"DoorB", ShopDoor::Kind::Slide, 25.4f, 38.1f, 1451.61f, 0, 0, "DoorA"},
+        {"Single", ShopDoor::Kind::Slide, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
+        {"Swinger", ShopDoor::Kind::Swing, 25.4f, 38.1f, 1451.61f, 1.5707963f, 0.7853982f, nullptr},
+        {"Odd", ShopDoor::Kind::Slide, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
+        {"Lonely", ShopDoor::Kind::Slide, 3.5f, 38.1f, 1451.61f, 0, 0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ShopDoor* door = Named(*scene, c.name);
@@ -94,7 +96,7 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
         EXPECT_NEAR(door->maxAngle, c.maxAngle, 1e-6f);
         EXPECT_NEAR(door->minAngle, c.minAngle, 1e-6f);
         EXPECT_EQ(door->linked, c.linked ? Named(*scene, c.linked) : nullptr);
-        EXPECT_EQ(door->state, ShopDoor::kClosed);
+        EXPECT_EQ(door->state, ShopDoor::State::Closed);
         EXPECT_EQ(door->slideOffset, 0.0f);
         EXPECT_EQ(RpClump_GetWorld(door->clump), scene->World());
     }
@@ -120,8 +122,8 @@ TEST_F(DoorReading, KitchenDoorsComeLastAndIgnoreTheirRadius) {
     WriteShop(kitchen);
     std::unique_ptr<TestShopScene> scene = LoadedScene(3);
     ASSERT_NE(scene, nullptr);
-    ASSERT_FALSE(scene->doors.empty());
-    const ShopDoor& last = scene->doors.back();
+    ASSERT_FALSE(scene->Doors().Empty());
+    const ShopDoor& last = scene->Doors().List().back();
     EXPECT_STREQ(GetXformName(last.clump->xform), "KitchenDoor");
     EXPECT_EQ(RpClump_GetWorld(last.clump), scene->KitchenWorld());
     EXPECT_FLOAT_EQ(last.radius, 38.1f);
@@ -134,11 +136,11 @@ TEST_F(DoorReading, AShopWithoutDoorsHasNoFirstDoorPoint) {
     WriteShop(shop);
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_TRUE(scene->doors.empty());
+    EXPECT_TRUE(scene->Doors().Empty());
     RwVec3 out{1, 2, 3};
     EXPECT_FALSE(scene->GetFirstDoorPoint(&out));
     ExpectVec(out, {1, 2, 3});
-    EXPECT_FALSE(scene->DoorSeparates({0, 0, 100}, {0, 0, -100}));
+    EXPECT_FALSE(scene->Doors().Separate({0, 0, 100}, {0, 0, -100}));
 }
 
 }  // namespace

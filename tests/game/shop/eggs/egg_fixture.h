@@ -57,16 +57,16 @@ protected:
         view = MakeView(0, 1, true);
         return view;
     }
-    ShopEggs::Egg* Egg(const std::string& name) const {
-        for (ShopEggs::Egg& egg : view->eggs->eggs)
+    const ShopEggs::Egg* Egg(const std::string& name) const {
+        for (const ShopEggs::Egg& egg : view->Eggs()->List())
             if (egg.name == name) return &egg;
         ADD_FAILURE() << "no egg " << name;
         return nullptr;
     }
     std::vector<std::string> EggNames() const {
         std::vector<std::string> names;
-        if (view->eggs)
-            for (const ShopEggs::Egg& egg : view->eggs->eggs) names.push_back(egg.name);
+        if (view->Eggs())
+            for (const ShopEggs::Egg& egg : view->Eggs()->List()) names.push_back(egg.name);
         return names;
     }
     // The names of the world's clumps, in the world's order.
@@ -88,21 +88,21 @@ protected:
     }
     RwVec3 OnScreen(const RwVec3& point) const {
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->currentCamera, nullptr);
+        ProjectToRaster(&pixel, &point, 1, view->Cameras().Current(), nullptr);
         return pixel;
     }
     // The egg clicked with a collector named and picked at once, at the
     // current time.
     void PickNow(const std::string& name, Actor* collector) {
-        view->eggs->collector = collector;
+        view->Eggs()->SetCollector(collector);
         int32_t column = 0, row = 0;
         ASSERT_TRUE(
-            view->eggs->FindEggCell(&column, &row, Egg(name)->sphere, &view->Grids().Floor()));
+            view->Eggs()->FindEggCell(&column, &row, Egg(name)->sphere, &view->Grids().Floor()));
         ASSERT_TRUE(view->PickEgg());
     }
     void Advance(float seconds) {
         app->totalTime += seconds;
-        view->eggs->Update(seconds);
+        view->Eggs()->Update(seconds);
     }
 
     ShopView* view = nullptr;

@@ -19,13 +19,13 @@ constexpr int kCashEgg = 1;
 
 TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     ASSERT_NE(Open(), nullptr);
-    ASSERT_NE(view->eggs, nullptr);
+    ASSERT_NE(view->Eggs(), nullptr);
     EXPECT_EQ(EggNames(), (std::vector<std::string>{"egg_cash0", "egg_dress2"}));
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
     view->Staff().AppointLeadStaff(member);
     view->Update(kFrame);
-    ASSERT_EQ(view->eggs->collector, member);
+    ASSERT_EQ(view->Eggs()->Collector(), member);
 
     const RwVec3 pixel = OnScreen(PositionOf(Egg("egg_cash0")->model));
     int column = -1, row = -1, code = -1;
@@ -42,24 +42,24 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     RwVec3 spot{};
     view->Grids().Floor().CellToWorld(column, row, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
-    for (int frame = 0; frame < 30 * 60 && member->state != Worker::kStateAtSpot; ++frame) {
+    for (int frame = 0; frame < 30 * 60 && member->State() != WorkerState::AtSpot; ++frame) {
         app->totalTime += kFrame;
         view->Update(kFrame);
     }
-    ASSERT_EQ(member->state, Worker::kStateAtSpot);
+    ASSERT_EQ(member->State(), WorkerState::AtSpot);
     EXPECT_EQ(company.GetCash(), cash + 100000);
     EXPECT_NE(
         std::find(sounds.played.begin(), sounds.played.end(), "Bleeps/earn_money_delay2notes"),
         sounds.played.end());
-    EXPECT_TRUE(view->eggs->messageBox.active);
-    EXPECT_EQ(view->eggs->messageBox.buttonSet, 1);
+    EXPECT_TRUE(view->Eggs()->MessageBox().active);
+    EXPECT_EQ(view->Eggs()->MessageBox().buttonSet, 1);
     EXPECT_EQ(view->GetShop()->GetCurrentLevelList(), std::vector<int32_t>{kCashEgg});
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_dress2"});
-    EXPECT_EQ(view->eggs->pickedName, "egg_cash0");
+    EXPECT_EQ(view->Eggs()->PickedName(), "egg_cash0");
 
     ASSERT_TRUE(view->Unload(false));
     ASSERT_TRUE(view->Load(1, false));
-    ASSERT_NE(view->eggs, nullptr);
+    ASSERT_NE(view->Eggs(), nullptr);
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_dress2"});
     const std::vector<std::string> shown = ClumpNames(view->World());
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "egg_cash0"), 0);

@@ -38,7 +38,7 @@ TEST_F(EggTest, OnlyExactlyNamedObjectsBecomeEggsTheOthersStayProps) {
                  {"eggs_necklace0", {100.0f, 12.7f, 30.0f}, 1.0f}};
     WriteShop(shop);
     ASSERT_NE(Open(), nullptr);
-    ASSERT_NE(view->eggs, nullptr);
+    ASSERT_NE(view->Eggs(), nullptr);
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_cash1"});
     std::vector<std::string> props;
     for (const SceneModelOwner& prop : view->Assets().Props())
@@ -57,7 +57,7 @@ TEST_F(EggTest, TheSphereEnclosesALargerEggAndKeepsItsSizeAroundASmallerOne) {
                  {"egg_dress2", mkdata::kLargeEggHalfWidth / kMkdataEggSphereHalfWidth}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ShopEggs::Egg* egg = Egg(c.name);
+        const ShopEggs::Egg* egg = Egg(c.name);
         ASSERT_NE(egg, nullptr);
         RwSphere model{};
         GetClumpWorldSphere(egg->model, &model);
@@ -77,7 +77,7 @@ TEST_F(EggTest, AClickRemembersAnEggOnlyOnItsSphereWithACollectorNamed) {
     ASSERT_NE(Open(), nullptr);
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
-    ShopEggs& eggs = *view->eggs;
+    ShopEggs& eggs = *view->Eggs();
     const struct {
         const char* what;
         Actor* collector;
@@ -90,21 +90,25 @@ TEST_F(EggTest, AClickRemembersAnEggOnlyOnItsSphereWithACollectorNamed) {
                  {"the other sphere", member, Egg("egg_dress2")->sphere, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        eggs.clicked = Egg("egg_dress2")->sphere;
-        eggs.collector = c.collector;
+        // A click on another egg before.
         int32_t column = -1, row = -1;
+        eggs.SetCollector(member);
+        ASSERT_TRUE(
+            eggs.FindEggCell(&column, &row, Egg("egg_dress2")->sphere, &view->Grids().Floor()));
+        eggs.SetCollector(c.collector);
+        column = -1;
         EXPECT_EQ(eggs.FindEggCell(&column, &row, c.hit, &view->Grids().Floor()), c.found);
-        EXPECT_EQ(eggs.clicked, c.found ? c.hit : nullptr);
+        EXPECT_EQ(eggs.Clicked(), c.found ? c.hit : nullptr);
         EXPECT_EQ(column >= 0, c.found);
     }
 }
 
 // The picked egg's alpha as its drawables carry it, -1 once destroyed.
 int PickedAlpha(const ShopEggs& eggs) {
-    if (!eggs.pickedModel) return -1;
+    if (!eggs.PickedModel()) return -1;
     int alpha = -1;
     RpClump_ForAllDrawables(
-        eggs.pickedSphere,
+        eggs.PickedSphere(),
         [](RpDrawable* drawable, void* data) {
             *static_cast<int*>(data) = FwAtomicData_Of(drawable)->colourOverride.alpha;
             return drawable;
@@ -119,9 +123,9 @@ TEST_F(EggTest, APickedEggFadesForAboutASecondThenBothClumpsAreDestroyed) {
     ASSERT_NE(member, nullptr);
     const size_t shown = ClumpNames(view->World()).size();
     PickNow("egg_cash0", member);
-    EXPECT_EQ(view->eggs->pickTime, kStart);
-    EXPECT_EQ(PickedAlpha(*view->eggs), 75);
-    EXPECT_EQ(RpClump_GetWorld(view->eggs->pickedModel), view->World());
+    EXPECT_EQ(view->Eggs()->PickTime(), kStart);
+    EXPECT_EQ(PickedAlpha(*view->Eggs()), 75);
+    EXPECT_EQ(RpClump_GetWorld(view->Eggs()->PickedModel()), view->World());
     const struct {
         float at;
         int alpha;
@@ -129,13 +133,13 @@ TEST_F(EggTest, APickedEggFadesForAboutASecondThenBothClumpsAreDestroyed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
         app->totalTime = kStart + c.at;
-        view->eggs->Update(0.0f);
-        EXPECT_EQ(PickedAlpha(*view->eggs), c.alpha);
+        view->Eggs()->Update(0.0f);
+        EXPECT_EQ(PickedAlpha(*view->Eggs()), c.alpha);
     }
-    EXPECT_EQ(view->eggs->pickedSphere, nullptr);
-    EXPECT_EQ(view->eggs->pickTime, 0.0f);
-    EXPECT_EQ(view->eggs->camera, nullptr);
-    EXPECT_EQ(view->eggs->sparkleGrowing, 1);
+    EXPECT_EQ(view->Eggs()->PickedSphere(), nullptr);
+    EXPECT_EQ(view->Eggs()->PickTime(), 0.0f);
+    EXPECT_EQ(view->Eggs()->FadeCamera(), nullptr);
+    EXPECT_EQ(view->Eggs()->SparkleGrowing(), 1);
     EXPECT_EQ(ClumpNames(view->World()).size(), shown - 2);
 }
 
@@ -149,12 +153,12 @@ TEST_F(EggTest, AFadingEggsClumpsGoWithANewPickAndWithTheRelease) {
     PickNow("egg_cash0", member);
     Advance(0.25f);
     PickNow("egg_dress2", member);
-    EXPECT_EQ(view->eggs->pickedName, "egg_dress2");
-    EXPECT_EQ(view->eggs->pickTime, kStart + 0.25f);
+    EXPECT_EQ(view->Eggs()->PickedName(), "egg_dress2");
+    EXPECT_EQ(view->Eggs()->PickTime(), kStart + 0.25f);
     EXPECT_EQ(ClumpNames(view->World()).size(), shown - 2);
-    EXPECT_TRUE(view->eggs->Release());
-    EXPECT_EQ(view->eggs->pickedModel, nullptr);
-    EXPECT_EQ(view->eggs->pickTime, 0.0f);
+    EXPECT_TRUE(view->Eggs()->Release());
+    EXPECT_EQ(view->Eggs()->PickedModel(), nullptr);
+    EXPECT_EQ(view->Eggs()->PickTime(), 0.0f);
     EXPECT_EQ(ClumpNames(view->World()).size(), shown - 4);
 }
 
@@ -171,7 +175,7 @@ TEST_F(EggTest, TheSparkleGrowsTo200InHalfASecondThenShrinksOverTheEgg) {
     ASSERT_NE(member, nullptr);
     const RwVec3 centre = OnScreen(PositionOf(Egg("egg_dress2")->model));
     PickNow("egg_dress2", member);
-    const intptr_t stars = intptr_t(view->eggs->starsTexture->surface);
+    const intptr_t stars = intptr_t(view->Eggs()->StarsTexture()->surface);
     auto drawn = [&] {
         test::EngineCallLog log;
         EXPECT_TRUE(view->Render());
@@ -197,12 +201,12 @@ TEST_F(EggTest, TheSparkleGrowsTo200InHalfASecondThenShrinksOverTheEgg) {
     constexpr float kStep = 0.05f;
     float widest = 0.0f, widestAt = 0.0f, previous = first.width;
     bool shrinking = false;
-    for (int frame = 1; view->eggs->pickTime != 0.0f; ++frame) {
+    for (int frame = 1; view->Eggs()->PickTime() != 0.0f; ++frame) {
         Advance(kStep);
-        if (view->eggs->pickTime == 0.0f) break;
+        if (view->Eggs()->PickTime() == 0.0f) break;
         const Sparkle s = drawn();
         SCOPED_TRACE(frame);
-        EXPECT_NEAR(s.width, view->eggs->sparkleWidth, 0.01f);
+        EXPECT_NEAR(s.width, view->Eggs()->SparkleWidth(), 0.01f);
         EXPECT_NEAR(s.height, s.width, 0.01f);
         EXPECT_NEAR(s.x + s.width / 2, centre.x, 0.01f);
         EXPECT_NEAR(s.u, float(frame % 4) * 0.25f, 0.01f);  // nearest texels are centred
@@ -234,7 +238,7 @@ TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
         SCOPED_TRACE(hidden);
         HideData(hidden);
         ASSERT_NE(Open(), nullptr);
-        EXPECT_EQ(view->eggs, nullptr);
+        EXPECT_EQ(view->Eggs(), nullptr);
         const std::vector<std::string> shown = ClumpNames(view->World());
         for (const std::string& name : shown) EXPECT_FALSE(ShopEggs::IsEggName(name)) << name;
         views.clear();

@@ -21,21 +21,21 @@ TEST_F(FranchiseErrandTest, ABreakAtTheMicrowaveGivesThirtySecondsOfRest) {
     ASSERT_NE(spot, nullptr);
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return girl->customer == customer; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->ServedCustomer() == customer; }, 60.0f));
     const ActorMessage rest = ActorMessage::Plain(MsgTakeBreak);
     girl->OnMessage(&rest);
     Tick();
-    EXPECT_EQ(girl->customer, nullptr);
+    EXPECT_EQ(girl->ServedCustomer(), nullptr);
     record->SetMorale(100.0f);
     record->SetSecondGauge(10.0f);
-    ASSERT_TRUE(TickUntil([&] { return girl->breakTimerStarted != 0; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->BreakTimerStarted() != 0; }, 60.0f));
     EXPECT_LT(Flat(girl->position, spot->pos), 2 * C);
     const float morale = record->morale;
     const float gauge = record->secondGauge;
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (!girl->breakTimerStarted) return true;
+            if (!girl->BreakTimerStarted()) return true;
             rested += kStep;
             return false;
         },
@@ -43,7 +43,7 @@ TEST_F(FranchiseErrandTest, ABreakAtTheMicrowaveGivesThirtySecondsOfRest) {
     EXPECT_NEAR(rested, 30.0f, 2 * kStep);
     EXPECT_NEAR(record->morale - morale, 30.0f, 0.5f);
     EXPECT_NEAR(record->secondGauge - gauge, 300.0f - gauge, 0.5f) << "capped at 300";
-    ASSERT_TRUE(TickUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 60.0f));
     EXPECT_LT(Flat(girl->position, point->serveLocator->pos), 2 * C);
 }
 
@@ -68,17 +68,17 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
         bool up = false;
         ASSERT_TRUE(TickUntil(
             [&] {
-                if (girl->calming && girl->state == Worker::kStateCalm) {
+                if (girl->Calming() && girl->State() == WorkerState::Calm) {
                     played = played || girl->FindActiveAnim("calm") != nullptr;
                     up = getsUp;
                 }
                 customer->state = up ? kCustomerIdle : kCustomerSlipped;
-                return played && !girl->calming;
+                return played && !girl->Calming();
             },
             60.0f));
         EXPECT_EQ(customer->helped, getsUp ? 0 : 1);
         EXPECT_LT(Flat(girl->position, customer->position), 3 * C);
-        ASSERT_TRUE(TickUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 60.0f));
+        ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 60.0f));
     }
 }
 

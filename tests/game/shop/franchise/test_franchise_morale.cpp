@@ -9,6 +9,7 @@
 #include "framework/app/text_table.h"
 #include "game/fakes/mini_game_host.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -17,8 +18,8 @@ using FranchiseMoraleTest = FranchiseTest;
 
 // One update of that length in that state; the state is put back first
 // since the update may move on from it.
-void UpdateIn(Zinnet* girl, int32_t state, float dt) {
-    girl->state = state;
+void UpdateIn(Zinnet* girl, WorkerState state, float dt) {
+    WorkerTestSeam::PutInState(*girl, state);
     girl->Update(dt);
 }
 
@@ -28,23 +29,23 @@ TEST_F(FranchiseMoraleTest, RatesRunOnlyInTheFramesOwnUpdate) {
         bool clothes;
         int32_t exposure;  // of the clothes worn
         float gauge;
-        int32_t state;
+        WorkerState state;
         bool mainUpdate;
         float morale;  // change over one second
         float gaugeChange;
     };
     const Case cases[] = {
-        {"comfortable", true, 0, 150.0f, Worker::kStateIdleAtPost, true, 0.0f, 0.0f},
-        {"nothing worn", false, 0, 150.0f, Worker::kStateIdleAtPost, true, -0.25f, 0.0f},
-        {"too daring", true, 1000, 150.0f, Worker::kStateIdleAtPost, true, -0.25f, 0.0f},
-        {"exposure equal to boldness", true, -1, 150.0f, Worker::kStateIdleAtPost, true, 0.0f,
+        {"comfortable", true, 0, 150.0f, WorkerState::IdleAtPost, true, 0.0f, 0.0f},
+        {"nothing worn", false, 0, 150.0f, WorkerState::IdleAtPost, true, -0.25f, 0.0f},
+        {"too daring", true, 1000, 150.0f, WorkerState::IdleAtPost, true, -0.25f, 0.0f},
+        {"exposure equal to boldness", true, -1, 150.0f, WorkerState::IdleAtPost, true, 0.0f,
          0.0f},
-        {"gauge empty", true, 0, 0.0f, Worker::kStateIdleAtPost, true, -0.5f, 0.0f},
-        {"both", false, 0, 0.0f, Worker::kStateIdleAtPost, true, -0.75f, 0.0f},
-        {"walking", true, 0, 150.0f, Worker::kStateWalkTask, true, 0.0f, -0.1f},
-        {"to a spot", true, 0, 150.0f, Worker::kStateToSpot, true, 0.0f, -0.1f},
-        {"serving", true, 0, 150.0f, Worker::kStateServe, true, 0.0f, -0.25f},
-        {"a re-run", false, 0, 0.0f, Worker::kStateServe, false, 0.0f, 0.0f},
+        {"gauge empty", true, 0, 0.0f, WorkerState::IdleAtPost, true, -0.5f, 0.0f},
+        {"both", false, 0, 0.0f, WorkerState::IdleAtPost, true, -0.75f, 0.0f},
+        {"walking", true, 0, 150.0f, WorkerState::WalkTask, true, 0.0f, -0.1f},
+        {"to a spot", true, 0, 150.0f, WorkerState::ToSpot, true, 0.0f, -0.1f},
+        {"serving", true, 0, 150.0f, WorkerState::Serve, true, 0.0f, -0.25f},
+        {"a re-run", false, 0, 0.0f, WorkerState::Serve, false, 0.0f, 0.0f},
     };
     AccessoryDef* clothes = GetAccessoryDef(kMkdataDefaultClothes);
     ASSERT_NE(clothes, nullptr);
@@ -70,12 +71,12 @@ TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
     ASSERT_EQ(company.lowGaugeNoticeShown, 0);
     record->SetSecondGauge(20.0f);
     Tick();
-    EXPECT_FALSE(girl->noticeBox.active) << "20 is not below 20";
+    EXPECT_FALSE(girl->Notice().active) << "20 is not below 20";
     record->SetSecondGauge(19.0f);
     Tick();
-    EXPECT_TRUE(girl->noticeBox.active);
+    EXPECT_TRUE(girl->Notice().active);
     EXPECT_EQ(company.lowGaugeNoticeShown, 1);
-    girl->noticeBox.OnTick(0);
+    girl->Notice().OnTick(0);
 
     GirlDef* secondRecord = GetGirlDef(1);
     ASSERT_NE(secondRecord, nullptr);
@@ -85,8 +86,8 @@ TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
     second.scene = scene.get();
     second.Update(kStep);
     Tick();
-    EXPECT_FALSE(second.noticeBox.active);
-    EXPECT_FALSE(girl->noticeBox.active);
+    EXPECT_FALSE(second.Notice().active);
+    EXPECT_FALSE(girl->Notice().active);
 }
 
 // The notice at 0; the countdown only after its tick; the walk-out asked
@@ -94,26 +95,26 @@ TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
 TEST_F(FranchiseMoraleTest, AtMoraleZeroTheNoticeItsTickThirtySecondsAndTheWalkOut) {
     record->SetMorale(0.0f);
     Tick();
-    ASSERT_TRUE(girl->noticeBox.active);
-    EXPECT_EQ(girl->moodNoticeShown, 1);
+    ASSERT_TRUE(girl->Notice().active);
+    EXPECT_TRUE(girl->MoodNoticeShown());
     Tick(50);
-    EXPECT_FLOAT_EQ(girl->moodTimer, FranchiseStaffBase::kMoodTime) << "waits for the tick";
-    girl->noticeBox.OnTick(0);
+    EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), FranchiseStaffBase::kMoodTime) << "waits for the tick";
+    girl->Notice().OnTick(0);
     Tick();
-    EXPECT_EQ(girl->moodNoticeClosed, 1);
-    EXPECT_LT(girl->moodTimer, FranchiseStaffBase::kMoodTime);
+    EXPECT_TRUE(girl->MoodNoticeClosed());
+    EXPECT_LT(girl->MoodTimeLeft(), FranchiseStaffBase::kMoodTime);
     ASSERT_TRUE(TickUntil([&] { return scene->Count(MsgStaffWalksOut) > 0; }, 31.0f));
-    EXPECT_NEAR(girl->moodTimer, 0.0f, 2 * kStep);
+    EXPECT_NEAR(girl->MoodTimeLeft(), 0.0f, 2 * kStep);
     const ActorMessage& asked = scene->messages.back();
     EXPECT_EQ(asked.GetNumber(), kGirlId);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost) << "refused: she stays";
+    EXPECT_EQ(girl->State(), WorkerState::IdleAtPost) << "refused: she stays";
     EXPECT_TRUE(girl->FindActiveAnim("angry"));
     Tick(3);
     EXPECT_EQ(scene->Count(MsgStaffWalksOut), 4) << "asked again every frame";
     scene->acceptWalkOut = true;
     Tick();
-    EXPECT_EQ(girl->state, Worker::kStateStormOut);
-    EXPECT_EQ(girl->walkingOut, 1);
+    EXPECT_EQ(girl->State(), WorkerState::StormOut);
+    EXPECT_TRUE(girl->WalkingOut());
     EXPECT_EQ(girl->walkAnimation, "walkhasty");
     const int asks = scene->Count(MsgStaffWalksOut);
     Tick(3);
@@ -123,13 +124,13 @@ TEST_F(FranchiseMoraleTest, AtMoraleZeroTheNoticeItsTickThirtySecondsAndTheWalkO
 // With a customer at the counter she serves on and asks once free.
 TEST_F(FranchiseMoraleTest, ACustomerBeingServedHoldsTheWalkOut) {
     record->SetMorale(5.0f);  // a countdown that ran out holds here
-    girl->walkOutDue = 1;
+    WorkerTestSeam::DueToWalkOut(*girl);
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    girl->customer = customer;
+    WorkerTestSeam::BusyWith(*girl, customer);
     Tick(3);
     EXPECT_EQ(scene->Count(MsgStaffWalksOut), 0);
-    girl->customer = nullptr;
+    WorkerTestSeam::FreeOfCustomer(*girl);
     Tick();
     EXPECT_EQ(scene->Count(MsgStaffWalksOut), 1);
 }
@@ -146,7 +147,7 @@ TEST_F(FranchiseMoraleTest, TheDonsGirlLowersHisDispositionDuringTheCountdown) {
     dons->SetMorale(0.0f);
     Tick(10);
     EXPECT_FLOAT_EQ(company.donDisposition, before) << "not before the tick";
-    girl->noticeBox.OnTick(0);
+    girl->Notice().OnTick(0);
     Tick(10);
     EXPECT_NEAR(company.donDisposition, before - 0.016666f * 10 * kStep, 1e-4f);
 }
@@ -156,13 +157,13 @@ TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStat
         const char* name;
         bool tutorial;
         bool miniGame;
-        int32_t state;
+        WorkerState state;
     };
-    const Case cases[] = {{"tutorial", true, false, Worker::kStateIdleAtPost},
-                          {"mini-game", false, true, Worker::kStateIdleAtPost},
-                          {"walking out", false, false, Worker::kStateStormOut},
-                          {"walked out", false, false, Worker::kStateWalkedOut},
-                          {"walking", false, false, Worker::kStateWalkTask}};
+    const Case cases[] = {{"tutorial", true, false, WorkerState::IdleAtPost},
+                          {"mini-game", false, true, WorkerState::IdleAtPost},
+                          {"walking out", false, false, WorkerState::StormOut},
+                          {"walked out", false, false, WorkerState::WalkedOut},
+                          {"walking", false, false, WorkerState::WalkTask}};
     FakeMiniGameHost host;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,13 +172,12 @@ TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStat
         record->SetMorale(0.0f);
         record->SetSecondGauge(0.0f);
         GetGame().company->lowGaugeNoticeShown = 0;
-        girl->moodNoticeShown = girl->moodNoticeClosed = 1;  // a countdown under way
-        girl->moodTimer = 12.0f;
+        WorkerTestSeam::CountdownUnderWay(*girl, 12.0f);
         for (int i = 0; i < 20; ++i) UpdateIn(girl, c.state, kStep);
-        EXPECT_FALSE(girl->noticeBox.active);
+        EXPECT_FALSE(girl->Notice().active);
         EXPECT_EQ(GetGame().company->lowGaugeNoticeShown, 0);
-        EXPECT_FLOAT_EQ(girl->moodTimer, 12.0f);
-        EXPECT_EQ(girl->walkOutDue, 0);
+        EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), 12.0f);
+        EXPECT_FALSE(girl->WalkOutDue());
     }
     FakeGame_Setup().tutorialRunning = false;
     GetShopProcess().runningHost = nullptr;
@@ -188,9 +188,9 @@ TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStat
 TEST_F(FranchiseMoraleTest, ACountdownHoldsBelowTenAndResetsAtTen) {
     record->SetMorale(0.0f);
     Tick();
-    girl->noticeBox.OnTick(0);
+    girl->Notice().OnTick(0);
     Tick(20);
-    const float started = girl->moodTimer;
+    const float started = girl->MoodTimeLeft();
     ASSERT_LT(started, FranchiseStaffBase::kMoodTime);
     struct Step {
         float morale;
@@ -205,15 +205,15 @@ TEST_F(FranchiseMoraleTest, ACountdownHoldsBelowTenAndResetsAtTen) {
         record->SetMorale(s.morale);
         Tick(5);
         if (s.reset) {
-            EXPECT_FLOAT_EQ(girl->moodTimer, FranchiseStaffBase::kMoodTime);
-            EXPECT_EQ(girl->moodNoticeShown + girl->moodNoticeClosed, 0);
+            EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), FranchiseStaffBase::kMoodTime);
+            EXPECT_FALSE(girl->MoodNoticeShown() || girl->MoodNoticeClosed());
         } else if (s.runs) {
-            EXPECT_NEAR(girl->moodTimer, timer - 5 * kStep, 1e-4f);
+            EXPECT_NEAR(girl->MoodTimeLeft(), timer - 5 * kStep, 1e-4f);
         } else {
-            EXPECT_FLOAT_EQ(girl->moodTimer, timer);
-            EXPECT_EQ(girl->moodNoticeClosed, 1);
+            EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), timer);
+            EXPECT_TRUE(girl->MoodNoticeClosed());
         }
-        timer = girl->moodTimer;
+        timer = girl->MoodTimeLeft();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_names.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -24,12 +25,12 @@ protected:
         return *def;
     }
     int16_t WornIn(int32_t slot) const {
-        const auto worn = girl->outfit.find(slot);
-        return worn == girl->outfit.end() ? -1 : worn->second->accessoryId;
+        const auto worn = girl->Outfit().find(slot);
+        return worn == girl->Outfit().end() ? -1 : worn->second->accessoryId;
     }
     RpWorld* WorldOf(int32_t slot) const {
-        const auto worn = girl->outfit.find(slot);
-        if (worn == girl->outfit.end() || !worn->second->model->clump) return nullptr;
+        const auto worn = girl->Outfit().find(slot);
+        if (worn == girl->Outfit().end() || !worn->second->model->clump) return nullptr;
         return RpClump_GetWorld(worn->second->model->clump);
     }
     std::map<int32_t, int32_t>& Wardrobe() { return GetGame().company->wardrobe; }
@@ -43,7 +44,7 @@ TEST_F(FranchiseOutfitTest, SheIsDressedFromHerRecordWithoutTouchingTheWardrobe)
     EXPECT_EQ(WornIn(kOutfitSlotShoes), kMkdataDefaultShoes);
     for (int32_t slot : {kOutfitSlotHair, kOutfitSlotClothes, kOutfitSlotShoes}) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(girl->outfit[slot]->model->parent, girl);
+        EXPECT_EQ(girl->Outfit().at(slot)->model->parent, girl);
         EXPECT_EQ(WorldOf(slot), scene->World());
     }
     EXPECT_TRUE(Wardrobe().empty());
@@ -106,7 +107,7 @@ TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
         SCOPED_TRACE(c.frame);
         girl->PutOn(Item(c.item));
         ASSERT_EQ(WornIn(c.slot), c.item);
-        const BoneAccessory& item = *girl->outfit[c.slot];
+        const BoneAccessory& item = *girl->Outfit().at(c.slot);
         EXPECT_EQ(item.onBone, 1);
         RwXform* frame = item.model->clump->xform;
         ASSERT_NE(frame->parent, nullptr);
@@ -172,9 +173,9 @@ TEST_F(FranchiseOutfitTest, AnItemOfNoSlotIsNotWorn) {
     AccessoryDef odd = Item(kMkdataHeadItem);
     for (const int32_t slot : {-1, 8}) {
         odd.accessorySlot = slot;
-        const size_t worn = girl->outfit.size();
+        const size_t worn = girl->Outfit().size();
         girl->PutOn(odd);
-        EXPECT_EQ(girl->outfit.size(), worn) << slot;
+        EXPECT_EQ(girl->Outfit().size(), worn) << slot;
     }
 }
 
@@ -204,25 +205,25 @@ TEST_F(FranchiseOutfitTest, TheScenesSwapHairTogglesHerRecordOnceAndIgnoresOther
 
 TEST_F(FranchiseOutfitTest, StatusPicturesFollowHerStateMoraleAndBreak) {
     struct Case {
-        int32_t state;
+        WorkerState state;
         float morale;
         bool onBreak;
         bool walkingOut;
         std::vector<int> icons;
     };
-    const Case cases[] = {{Worker::kStateGreeting, 100.0f, false, false, {0}},
-                          {Worker::kStateClean, 100.0f, false, false, {5}},
-                          {Worker::kStateIdleAtPost, 0.0f, false, false, {5}},
-                          {Worker::kStateIdleAtPost, 100.0f, true, true, {11}},
-                          {Worker::kStateStormOut, 100.0f, false, true, {5}},
-                          {Worker::kStateIdleAtPost, 100.0f, false, false, {}}};
+    const Case cases[] = {{WorkerState::Greeting, 100.0f, false, false, {0}},
+                          {WorkerState::Clean, 100.0f, false, false, {5}},
+                          {WorkerState::IdleAtPost, 0.0f, false, false, {5}},
+                          {WorkerState::IdleAtPost, 100.0f, true, true, {11}},
+                          {WorkerState::StormOut, 100.0f, false, true, {5}},
+                          {WorkerState::IdleAtPost, 100.0f, false, false, {}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(int32_t(c.state));
         scene->icons.clear();
-        girl->state = c.state;
+        WorkerTestSeam::PutInState(*girl, c.state);
         record->SetMorale(c.morale);
-        girl->breakTimerStarted = c.onBreak ? 1 : 0;
-        girl->walkingOut = c.walkingOut ? 1 : 0;
+        WorkerTestSeam::RestingOnBreak(*girl, c.onBreak);
+        WorkerTestSeam::StormingOff(*girl, c.walkingOut);
         girl->DrawStatusIcons();
         EXPECT_EQ(scene->icons, c.icons);
     }

@@ -10,6 +10,7 @@
 
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -18,14 +19,14 @@ class FranchiseServingTest : public FranchiseTest {
 protected:
     // The longest run of frames she spent in each state while the customer
     // was served.
-    std::map<int32_t, int> Serve(Patron* customer) {
-        std::map<int32_t, int> longest;
-        int32_t last = -1;
+    std::map<WorkerState, int> Serve(Patron* customer) {
+        std::map<WorkerState, int> longest;
+        WorkerState last{-1};
         int run = 0;
         const bool served = TickUntil(
             [&] {
-                run = girl->state == last ? run + 1 : 1;
-                last = girl->state;
+                run = girl->State() == last ? run + 1 : 1;
+                last = girl->State();
                 longest[last] = std::max(longest[last], run);
                 return customer->served != 0;
             },
@@ -34,7 +35,7 @@ protected:
         return longest;
     }
     void BackAtPost() {
-        TickUntil([&] { return girl->state == Worker::kStateIdleAtPost && !girl->customer; },
+        TickUntil([&] { return girl->State() == WorkerState::IdleAtPost && !girl->ServedCustomer(); },
                   60.0f);
     }
 };
@@ -54,14 +55,14 @@ TEST_F(FranchiseServingTest, RaisedSpeedsCutTheGreetingAndOrderShort) {
         shop->slotDirt.at(size_t(fetchedFacility->type)) = 0.0f;
         Patron* customer = Request(kFetched);
         ASSERT_NE(customer, nullptr);
-        std::map<int32_t, int> frames = Serve(customer);
+        std::map<WorkerState, int> frames = Serve(customer);
         if (c.greetingCut) {
-            EXPECT_LE(frames[Worker::kStateGreeting], 1);
-            EXPECT_LE(frames[Worker::kStateOrder], 1);
+            EXPECT_LE(frames[WorkerState::Greeting], 1);
+            EXPECT_LE(frames[WorkerState::Order], 1);
         } else {
-            EXPECT_GE(frames[Worker::kStateOrder], int(girl->GetAnimDuration("order") / kStep));
+            EXPECT_GE(frames[WorkerState::Order], int(girl->GetAnimDuration("order") / kStep));
         }
-        EXPECT_EQ(frames[Worker::kStateWalkTask] > 1, c.walksWait);
+        EXPECT_EQ(frames[WorkerState::WalkTask] > 1, c.walksWait);
         BackAtPost();
     }
 }
@@ -71,19 +72,19 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
     FakeGame_Setup().sessionSpeed = 0;
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    girl->customer = customer;
+    WorkerTestSeam::BusyWith(*girl, customer);
     shop->slotState.at(size_t(FirstFacility(kCounterOnly)->type)) = 0;  // not fitted
     const ActorMessage order = ActorMessage::Number(MsgTakeOrder, kCounterOnly);
     girl->OnMessage(&order);
     int inRefusal = 0;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (girl->state == Worker::kStateRefuse) ++inRefusal;
-            return inRefusal > 0 && girl->state != Worker::kStateRefuse;
+            if (girl->State() == WorkerState::Refuse) ++inRefusal;
+            return inRefusal > 0 && girl->State() != WorkerState::Refuse;
         },
         60.0f));
     EXPECT_GE(inRefusal, int(girl->GetAnimDuration("na") / kStep) - 1);
-    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
     EXPECT_EQ(customer->served, 0);
 }
 
@@ -91,18 +92,18 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
 // from a timer standing at 0.
 TEST_F(FranchiseServingTest, AnActionTimerOvershootBecomesCarriedTime) {
     struct Case {
-        int32_t state;
+        WorkerState state;
         float timer;
         float carried;
     };
-    const Case cases[] = {{Worker::kStateRefuse, 0.04f, 0.06f},
-                          {Worker::kStateIdleAtPost, 0.04f, 0.0f},
-                          {Worker::kStateRefuse, 0.0f, 0.0f}};
+    const Case cases[] = {{WorkerState::Refuse, 0.04f, 0.06f},
+                          {WorkerState::IdleAtPost, 0.04f, 0.0f},
+                          {WorkerState::Refuse, 0.0f, 0.0f}};
     FakeGame_Setup().sessionSpeed = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
-        girl->state = c.state;
-        girl->actionTimer = c.timer;
+        SCOPED_TRACE(int32_t(c.state));
+        WorkerTestSeam::PutInState(*girl, c.state);
+        WorkerTestSeam::ActionRunsFor(*girl, c.timer);
         girl->carriedTime = 0.0f;
         girl->Update(kStep);
         EXPECT_NEAR(girl->carriedTime, c.carried, 1e-5f);
@@ -136,7 +137,7 @@ TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
                           {51, 0, true, -500, false}, {50, 0, false, 0, false}};
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    girl->customer = customer;
+    WorkerTestSeam::BusyWith(*girl, customer);
     Company* company = GetGame().company.get();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << " " << c.skill);
@@ -148,7 +149,7 @@ TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
         EXPECT_EQ(customer->overcharged, c.overcharged ? 1 : 0);
         EXPECT_FLOAT_EQ(customer->visitProfile->GetMood(), c.overcharged ? 60.0f : 150.0f);
     }
-    girl->customer = nullptr;
+    WorkerTestSeam::FreeOfCustomer(*girl);
 }
 
 // The till books the listed price (a fixed-price customer's 10000) in full
@@ -179,11 +180,9 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
 TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return girl->state == Worker::kStateServe; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::Serve; }, 60.0f));
     girl->ClearTasks();
-    girl->handingOver = 0;
-    girl->tillDone = 1;
-    girl->product = kCounterOnly;
+    WorkerTestSeam::ReadyToRingUp(*girl, kCounterOnly);
     girl->carriedTime = 0.07f;
     girl->inMainUpdate = 0;
     girl->Update(0.0f);
@@ -197,15 +196,15 @@ TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
 TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
     struct Case {
         const char* name;
-        int32_t girlState;
+        WorkerState girlState;
         bool busy;
         bool taken;
         bool woken;
     };
-    const Case cases[] = {{"idle", Worker::kStateIdleAtPost, false, true, true},
-                          {"walking", Worker::kStateWalkTask, false, true, false},
-                          {"serving someone", Worker::kStateIdleAtPost, true, true, false},
-                          {"not taken", Worker::kStateIdleAtPost, false, false, false}};
+    const Case cases[] = {{"idle", WorkerState::IdleAtPost, false, true, true},
+                          {"walking", WorkerState::WalkTask, false, true, false},
+                          {"serving someone", WorkerState::IdleAtPost, true, true, false},
+                          {"not taken", WorkerState::IdleAtPost, false, false, false}};
     Patron* first = Request(kCounterOnly);
     Patron* second = Request(kCounterOnly);
     ASSERT_NE(first, nullptr);
@@ -216,8 +215,8 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
             customer->state = kCustomerWaitForStaff;
             customer->extraTime = 0.0f;
         }
-        girl->state = c.girlState;
-        girl->customer = c.busy ? second : nullptr;
+        WorkerTestSeam::PutInState(*girl, c.girlState);
+        WorkerTestSeam::BusyWith(*girl, c.busy ? second : nullptr);
         point->taken = c.taken ? 1 : 0;
         scene->extraTime = 0.25f;
         const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
@@ -227,7 +226,7 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
         EXPECT_FLOAT_EQ(first->extraTime, c.woken ? 0.25f : 0.0f);
         EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
     }
-    girl->customer = nullptr;
+    WorkerTestSeam::FreeOfCustomer(*girl);
     point->taken = 1;
     const ActorMessage other = ActorMessage::Plain(MsgStartGeezerGamble);
     EXPECT_FALSE(scene->ShopScene::OnMessage(&other));

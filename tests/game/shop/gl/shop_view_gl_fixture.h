@@ -49,10 +49,10 @@ protected:
     }
     // One frame: the clear, the view's render; the frame as 0xRRGGBB.
     std::vector<uint32_t> Draw() {
-        RwCamera_Clear(view->currentCamera, &test::kFrameClear,
+        RwCamera_Clear(view->Cameras().Current(), &test::kFrameClear,
                        RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
         EXPECT_TRUE(view->Render());
-        return test::ReadSurfaceRgb(view->currentCamera->frameBuffer);
+        return test::ReadSurfaceRgb(view->Cameras().Current()->frameBuffer);
     }
     struct Pixel {
         int x, y;
@@ -60,7 +60,7 @@ protected:
     Pixel At(const RwVec3& point) {
         RwXform_SyncDirty();
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->currentCamera, nullptr);
+        ProjectToRaster(&pixel, &point, 1, view->Cameras().Current(), nullptr);
         return {static_cast<int>(pixel.x), static_cast<int>(pixel.y)};
     }
     static uint32_t Colour(const std::vector<uint32_t>& frame, Pixel p) {

@@ -63,10 +63,10 @@ protected:
         ASSERT_TRUE(LayerManager::Init());
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        ASSERT_FALSE(scene->shopCameras.empty());
-        camera = scene->shopCameras.front()->camera;
+        ASSERT_FALSE(scene->Cameras().ShopViews().empty());
+        camera = scene->Cameras().ShopViews().front()->camera;
         ASSERT_STREQ(GetXformName(camera->object.xform), "Cam01");
-        ASSERT_EQ(scene->currentCamera, camera);
+        ASSERT_EQ(scene->Cameras().Current(), camera);
         bubble = mkdata::BuildTexture("bubble", 4, 4, (kBubble << 8) | 0xFF, false);
         ShopSceneTestSeam::ShowThoughtIconAs(*scene, 0, bubble);
     }

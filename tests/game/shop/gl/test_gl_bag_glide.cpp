@@ -66,9 +66,10 @@ protected:
     }
     // The bag out of the member's hand and on its way for some time.
     bool Gliding() const {
-        const RpClump* bag = member->bag;
-        if (!bag || !bag->xform || bag->xform->parent || member->bagGlideTime <= 0.0f) return false;
-        return 1.0f - member->handOverTimer / member->bagGlideTime >= kGlideWell;
+        const RpClump* bag = member->Bag().Clump();
+        if (!bag || !bag->xform || bag->xform->parent || member->Bag().GlideTime() <= 0.0f)
+            return false;
+        return 1.0f - member->HandOverTimeLeft() / member->Bag().GlideTime() >= kGlideWell;
     }
     Pixel HandOf(RwXform* bone) { return At(RwXform_GetWorldMatrix(bone)->pos); }
 
@@ -82,8 +83,8 @@ TEST_F(BagGlideGlTest, TheGlidingBagIsDrawnBetweenTheTwoHands) {
     int frames = 0;
     while (!Gliding() && customer->state != kCustomerGone && frames++ < 30 * 120)
         view->Update(kTick);
-    ASSERT_TRUE(Gliding()) << "the member in state " << member->state << ", the customer in "
-                           << customer->state;
+    ASSERT_TRUE(Gliding()) << "the member in state " << int32_t(member->State())
+                           << ", the customer in " << customer->state;
     ASSERT_EQ(customer->bag, nullptr) << "not handed over yet";
 
     // From the side: through the first camera the customer stands before
@@ -98,7 +99,7 @@ TEST_F(BagGlideGlTest, TheGlidingBagIsDrawnBetweenTheTwoHands) {
     ASSERT_NE(takingHand, nullptr);
     const Pixel from = HandOf(givingHand);
     const Pixel to = HandOf(takingHand);
-    const Pixel bag = At(RwXform_GetWorldMatrix(member->bag->xform)->pos);
+    const Pixel bag = At(RwXform_GetWorldMatrix(member->Bag().Clump()->xform)->pos);
     // The screen rectangle the two hands span.
     const int left = std::max(0, std::min(from.x, to.x));
     const int right = std::min(kWidth - 1, std::max(from.x, to.x));

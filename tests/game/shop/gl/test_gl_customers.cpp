@@ -95,7 +95,7 @@ protected:
 
     // Where the thought bubble over the head has its centre.
     Pixel BubbleOf(Patron* customer) {
-        const RwXformMatrix& eye = *RwXform_GetWorldMatrix(view->currentCamera->object.xform);
+        const RwXformMatrix& eye = *RwXform_GetWorldMatrix(view->Cameras().Current()->object.xform);
         const RwVec3 head = customer->GetBoneMatrix(0)->pos;
         const RwVec3 base = RwVec3_Add(head, RwVec3{0.0f, kAboveHead, 0.0f});
         return At(RwVec3_Add(base, RwVec3_Scale(eye.up, kBubbleLift)));

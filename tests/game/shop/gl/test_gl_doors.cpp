@@ -24,7 +24,7 @@ TEST_F(ShopViewGlTest, TheEntranceLeafHidesTheFloorUntilItSlidesOpen) {
     const Pixel pixel = At(onLeaf);
     EXPECT_TRUE(Near(Colour(closed, pixel), leaf)) << std::hex << Colour(closed, pixel);
 
-    view->doorsHeldOpen = 1;
+    view->Doors().HoldOpen(true);
     view->UpdateDoors(0.0f);
     const std::vector<uint32_t> open = Draw();
     Save(open, (output / "shop_doors_open.png").string());

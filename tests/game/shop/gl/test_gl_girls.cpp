@@ -10,7 +10,7 @@
 
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 
@@ -41,7 +41,7 @@ protected:
         return girl;
     }
     static uint32_t HairColour(const Zinnet& girl) {
-        return Mkdata_AccessoryColour(girl.girl->GetEquipped(kOutfitSlotHair)) >> 8;
+        return Mkdata_AccessoryColour(girl.Record()->GetEquipped(kOutfitSlotHair)) >> 8;
     }
 };
 

@@ -33,10 +33,10 @@ TEST_F(ShopViewGlTest, ASteadyDecalShowsItsDirtColourUntilTheMessIsCleared) {
     const RwVec3 east{1.0f, 0.0f, 0.0f};
     view->AddMessAtCell(column, row, &east);
     const int key = column + view->Grids().Floor().columnCount * row;
-    ASSERT_EQ(view->messDecals.count(key), 1u);
-    MessDecal& decal = view->messDecals.at(key);
-    decal.fade = 1;
-    view->FadeMessDecals(2.0f);  // fully in: steady and opaque
+    ASSERT_EQ(view->Mess().Decals().count(key), 1u);
+    const MessDecal& decal = view->Mess().Decals().at(key);
+    ASSERT_EQ(decal.fade, 1) << "fading in";
+    view->Mess().FadeDecals(2.0f);  // fully in: steady and opaque
     ASSERT_EQ(decal.fade, 0);
     const std::vector<uint32_t> dirty = Draw();
     Save(dirty, (output / "shop_mess_gl_dirt.png").string());

@@ -14,6 +14,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -36,15 +37,15 @@ TEST_F(ShopViewGlTest, TheShopThroughCam01AndAUfoHalfArrived) {
     }
     EXPECT_EQ(Colour(frame, {10, kHeight - 2}), 0x203040u) << "nothing stands in front";
 
-    RpClump* ufo = view->ufoModel.clump;
+    RpClump* ufo = view->Ufo().Clump();
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * C, 30.0f, 10.0f * C};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
     RpWorld_AddClump(view->World(), ufo);
-    view->visitProgress = 0.5f;
+    ShopSceneTestSeam::UfoArriving(*view, 0.5f);
     const std::vector<uint32_t> arrival = Draw();
     RpWorld_RemoveClump(view->World(), ufo);
-    view->visitProgress = 0.0f;
+    ShopSceneTestSeam::UfoArriving(*view, 0.0f);
     Save(arrival, (output / "shop_view_cam01.png").string());
     // The additive stars only brighten, and only around the saucer.
     const Pixel centre = At(place);

@@ -20,9 +20,9 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
-#include "game/shop/zinnet.h"
 #include "tests/game/shop/shop_view_fixture.h"
 
 namespace shop_test {
@@ -47,7 +47,7 @@ protected:
         LoadDemandTexts();
         view = MakeView(0, 1, true);
         ASSERT_NE(view, nullptr);
-        ASSERT_FALSE(view->doors.empty());
+        ASSERT_FALSE(view->Doors().Empty());
         view->GetShop()->closed = 0;
         company().cash = 0;
         company().donDisposition = kDisposition;

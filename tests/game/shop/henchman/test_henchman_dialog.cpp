@@ -7,6 +7,7 @@
 #include "framework/ui/ui_application.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(HenchmanTest, TheGambleIsOfferedByTheFirstGirlsDutyAndAnAbsentButtonTakes
         if (c.duty < 0) {
             ASSERT_TRUE(view->RemoveWorker(kGirl));
         } else {
-            girl->duty = c.duty;
+            girl->AssignDuty(WorkerDuty(c.duty));
         }
         GetShopProcess().runningHost = c.gameRunning ? host : nullptr;
         Patron* henchman = AtDemand();

@@ -5,6 +5,7 @@
 
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
@@ -22,8 +23,8 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     Patron* first = Request();
     Patron* second = Request();
     ASSERT_TRUE(first && second);
-    ASSERT_TRUE(
-        TickUntil([&] { return first->state == kCustomerAtCounter || girl->customer; }, 60.0f));
+    ASSERT_TRUE(TickUntil(
+        [&] { return first->state == kCustomerAtCounter || girl->ServedCustomer(); }, 60.0f));
     view->Customers().Select(first);
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();
@@ -37,9 +38,9 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
         60.0f));
     EXPECT_NEAR(demanding, kMkdataHenchmanDemandSeconds, 1.5f * kStep);
     EXPECT_EQ(view->Customers().Selected(), nullptr);
-    EXPECT_EQ(girl->customer, nullptr);
-    EXPECT_TRUE(girl->state == Worker::kStateIdleAtPost || girl->state == Worker::kStateWalkTask)
-        << girl->state;
+    EXPECT_EQ(girl->ServedCustomer(), nullptr);
+    EXPECT_TRUE(girl->State() == WorkerState::IdleAtPost || girl->State() == WorkerState::WalkTask)
+        << int32_t(girl->State());
     for (Patron* customer : view->Customers().All()) {
         EXPECT_EQ(customer->leaving, 1);
         EXPECT_EQ(customer->stateAfterWalk, kCustomerGone);
@@ -186,7 +187,7 @@ TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
 
 // A shop without doors lets him in and out by its first entrance.
 TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
-    view->doors.clear();
+    ShopSceneTestSeam::KeepFirstDoors(*view, 0);
     ASSERT_FALSE(view->Grids().Entrances().empty());
     Patron* henchman = AtDemand();
     ASSERT_NE(henchman, nullptr);

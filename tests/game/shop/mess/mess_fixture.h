@@ -53,7 +53,7 @@ protected:
         return false;
     }
     // Thrown or dropped at free blocks until a spill (or not) lands.
-    TrashObject* DropUntil(bool spill, bool thrown, int* key) {
+    const TrashObject* DropUntil(bool spill, bool thrown, int* key) {
         for (int n = 0; n < 40; ++n) {
             int column = 0;
             int row = 0;
@@ -62,8 +62,8 @@ protected:
             view->Grids().Floor().CellToWorld(column, row, &at);
             at.y += 20.0f;
             view->DropTrash(&at, thrown);
-            const auto found = view->trashObjects.find(Key(column, row));
-            if (found == view->trashObjects.end()) continue;
+            const auto found = view->Mess().Trash().find(Key(column, row));
+            if (found == view->Mess().Trash().end()) continue;
             const std::string name = GetClumpNameOrEmpty(found->second.clump);
             if ((name != "trash_cup") != spill) continue;
             *key = found->first;
@@ -71,7 +71,7 @@ protected:
         }
         return nullptr;
     }
-    bool Learned(int key) const { return upkeep->cleaningJobs.count(key) == 1; }
+    bool Learned(int key) const { return upkeep->Cleaning().Jobs().count(key) == 1; }
 
     ShopView* view = nullptr;
     GeneralStaff* upkeep = nullptr;

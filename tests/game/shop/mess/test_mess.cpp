@@ -22,6 +22,7 @@
 #include "tests/game/shop/mess/mess_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -61,8 +62,8 @@ RwXformMatrix Standing(const RwVec3& at) {
 TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     view->AddMessAtCell(5, 7, &kEast);
     const int key = Key(4, 6);
-    ASSERT_EQ(view->messDecals.count(key), 1u);
-    const MessDecal& decal = view->messDecals.at(key);
+    ASSERT_EQ(view->Mess().Decals().count(key), 1u);
+    const MessDecal& decal = view->Mess().Decals().at(key);
     EXPECT_EQ(Block(4, 6).mark, 1);
     EXPECT_EQ(Block(4, 6).decalMark, 0);
     EXPECT_EQ(decal.column, 4);
@@ -75,23 +76,23 @@ TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     const RwBounds3 box = Extent(decal);
     const RwVec3 centre = BlockCentre(4, 6);
     EXPECT_NEAR(box.maximum.y, centre.y + 0.0254f, 0.001f) << "just off the floor";
-    const RwVec3 middle = view->messProjector.ProjectPoint(centre);
+    const RwVec3 middle = view->Mess().Projector().ProjectPoint(centre);
     EXPECT_NEAR(middle.x, 0.5f, 0.001f) << "centred on the block";
     EXPECT_NEAR(middle.y, 0.5f, 0.001f) << "centred on the block";
-    const float size = ProjectedSize(view->messProjector, centre);
+    const float size = ProjectedSize(view->Mess().Projector(), centre);
     EXPECT_GE(size, 2.54f - 0.01f);
     EXPECT_LE(size, 7.62f + 0.01f);
     EXPECT_TRUE(Learned(key));
 
     // A second walker's dirt replaces the record; vomit is refused there.
     view->AddMessAtCell(4, 6, &kEast);
-    ASSERT_EQ(view->messDecals.size(), 1u);
-    EXPECT_NE(ProjectedSize(view->messProjector, centre), size) << "another draw";
+    ASSERT_EQ(view->Mess().Decals().size(), 1u);
+    EXPECT_NE(ProjectedSize(view->Mess().Projector(), centre), size) << "another draw";
     RwVec3 cell{};
     view->Grids().Floor().CellToWorld(4, 6, &cell);
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 3.0f, 0.0f}));
     view->AddMessAhead(&sick, 76.2f, 1, 1);
-    EXPECT_NE(view->messDecals.at(key).kind, 1);
+    EXPECT_NE(view->Mess().Decals().at(key).kind, 1);
     EXPECT_EQ(Block(4, 6).decalMark, 0);
 }
 
@@ -105,8 +106,8 @@ TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 0.0f, 0.0f}));
     view->AddMessAhead(&sick, 76.2f, 1, 0);
     const int key = Key(column, row);
-    ASSERT_EQ(view->messDecals.count(key), 1u);
-    const MessDecal& decal = view->messDecals.at(key);
+    ASSERT_EQ(view->Mess().Decals().count(key), 1u);
+    const MessDecal& decal = view->Mess().Decals().at(key);
     EXPECT_EQ(decal.kind, 1);
     EXPECT_EQ(decal.fade, 0);
     EXPECT_FALSE(decal.pieces.empty());
@@ -120,7 +121,7 @@ TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
 TEST_F(MessTest, AProjectionWithoutGeometryLeavesTheBlockOpen) {
     Block(4, 6).height += 100.0f;  // the floor far below the decal's reach
     view->AddMessAtCell(4, 6, &kEast);
-    EXPECT_TRUE(view->messDecals.empty());
+    EXPECT_TRUE(view->Mess().Decals().empty());
     EXPECT_EQ(Block(4, 6).mark, 0);
     EXPECT_FALSE(Learned(Key(4, 6)));
 }
@@ -148,11 +149,12 @@ TEST_F(MessTest, DecalsFadeInAndOutAndTheirVerticesFollow) {
         decal.alpha = c.alpha;
         decal.fade = c.fade;
         decal.pieces = {std::vector<RwInstantVertex>(3, RwInstantVertex{})};
-        view->messDecals = {{7, decal}};
-        view->FadeMessDecals(c.step);
-        ASSERT_EQ(view->messDecals.count(7), c.kept ? 1u : 0u) << c.what;
+        ShopSceneTestSeam::ForgetMess(*view);
+        ShopSceneTestSeam::LayMessDecal(*view, 7, decal);
+        view->Mess().FadeDecals(c.step);
+        ASSERT_EQ(view->Mess().Decals().count(7), c.kept ? 1u : 0u) << c.what;
         if (!c.kept) continue;
-        const MessDecal& after = view->messDecals.at(7);
+        const MessDecal& after = view->Mess().Decals().at(7);
         EXPECT_FLOAT_EQ(after.alpha, c.alphaAfter) << c.what;
         EXPECT_EQ(after.fade, c.fadeAfter) << c.what;
         EXPECT_EQ(after.pieces[0][2].colour, (uint32_t(c.alphaAfter) << 24) | 0xFFFFFFu) << c.what;
@@ -161,25 +163,25 @@ TEST_F(MessTest, DecalsFadeInAndOutAndTheirVerticesFollow) {
 
 TEST_F(MessTest, ThrownTrashFallsSettlesAndRestsWithAShadow) {
     int key = 0;
-    TrashObject* trash = DropUntil(false, true, &key);
+    const TrashObject* trash = DropUntil(false, true, &key);
     ASSERT_NE(trash, nullptr);
-    EXPECT_EQ(trash->state, TrashObject::kFalling);
+    EXPECT_EQ(trash->state, TrashObject::State::Falling);
     EXPECT_EQ(RpClump_GetWorld(trash->clump), view->World());
     EXPECT_EQ(Block(trash->column, trash->row).mark, 1);
     EXPECT_FALSE(Learned(key)) << "told only once at rest";
     const float floor = Block(trash->column, trash->row).height;
     int frames = 0;
     float velocity = 0.0f;
-    while (trash->state == TrashObject::kFalling && frames++ < 300) {
+    while (trash->state == TrashObject::State::Falling && frames++ < 300) {
         velocity = trash->velocity.y;
         view->UpdateTrash(1.0f / 30.0f);
     }
-    ASSERT_EQ(trash->state, TrashObject::kSettling);
+    ASSERT_EQ(trash->state, TrashObject::State::Settling);
     EXPECT_LT(velocity, 0.0f) << "fell under gravity";
     EXPECT_FLOAT_EQ(trash->settle, 0.000001f);
-    while (trash->state == TrashObject::kSettling && frames++ < 400)
+    while (trash->state == TrashObject::State::Settling && frames++ < 400)
         view->UpdateTrash(1.0f / 30.0f);
-    ASSERT_EQ(trash->state, TrashObject::kAtRest);
+    ASSERT_EQ(trash->state, TrashObject::State::AtRest);
     RwXform_SyncDirty();
     RwBounds3 box{};
     GetClumpWorldBox(trash->clump, &box);
@@ -191,9 +193,9 @@ TEST_F(MessTest, ThrownTrashFallsSettlesAndRestsWithAShadow) {
 
 TEST_F(MessTest, SpillsRestAtOnceOnTheFloorWithNeitherShadowNorMessage) {
     int key = 0;
-    TrashObject* spill = DropUntil(true, true, &key);
+    const TrashObject* spill = DropUntil(true, true, &key);
     ASSERT_NE(spill, nullptr);
-    EXPECT_EQ(spill->state, TrashObject::kAtRest);
+    EXPECT_EQ(spill->state, TrashObject::State::AtRest);
     EXPECT_EQ(spill->shadowRaster, nullptr);
     EXPECT_FALSE(Learned(key));
     RwXform_SyncDirty();
@@ -220,7 +222,7 @@ TEST_F(MessTest, BlockedMarkedAndUnreachableCellsTakeNoTrash) {
         PathCell saved = Block(column, row);
         c.spoil(Block(column, row));
         view->DropTrash(&at, true);
-        EXPECT_TRUE(view->trashObjects.empty()) << c.what;
+        EXPECT_TRUE(view->Mess().Trash().empty()) << c.what;
         Block(column, row) = saved;
     }
     // Walled in: no way from the counter's queue.
@@ -230,47 +232,47 @@ TEST_F(MessTest, BlockedMarkedAndUnreachableCellsTakeNoTrash) {
                 view->Grids().Floor().Contains(column + dc, row + dr))
                 Block(column + dc, row + dr).blocked = 1;
     view->DropTrash(&at, true);
-    EXPECT_TRUE(view->trashObjects.empty()) << "unreachable";
+    EXPECT_TRUE(view->Mess().Trash().empty()) << "unreachable";
 }
 
 TEST_F(MessTest, ATrashFileWithoutModelsDropsNothing) {
-    ASSERT_NE(view->trashFile, nullptr);
+    ASSERT_NE(view->Mess().TrashFile(), nullptr);
     std::vector<RpClump*> kept;
-    kept.swap(view->trashFile->clumps);
+    kept.swap(view->Mess().TrashFile()->clumps);
     int column = 0;
     int row = 0;
     ASSERT_TRUE(FreeBlock(0, &column, &row));
     RwVec3 at{};
     view->Grids().Floor().CellToWorld(column, row, &at);
     view->DropTrash(&at, true);
-    kept.swap(view->trashFile->clumps);
-    EXPECT_TRUE(view->trashObjects.empty());
+    kept.swap(view->Mess().TrashFile()->clumps);
+    EXPECT_TRUE(view->Mess().Trash().empty());
     EXPECT_EQ(Block(column, row).mark, 0);
 }
 
 TEST_F(MessTest, ClearingFreesEveryBlockForNewMess) {
     view->AddMessAtCell(4, 6, &kEast);
     int key = 0;
-    TrashObject* trash = DropUntil(false, true, &key);
+    const TrashObject* trash = DropUntil(false, true, &key);
     ASSERT_NE(trash, nullptr);
     const int column = trash->column;
     const int row = trash->row;
     Block(4, 6).wear = 9;
     view->ClearMess();
-    EXPECT_TRUE(view->messDecals.empty());
-    EXPECT_TRUE(view->trashObjects.empty());
+    EXPECT_TRUE(view->Mess().Decals().empty());
+    EXPECT_TRUE(view->Mess().Trash().empty());
     for (const PathCell* cell : {&Block(4, 6), &Block(column, row)}) {
         EXPECT_EQ(cell->mark, 0);
         EXPECT_EQ(cell->decalMark, 0);
         EXPECT_EQ(cell->wear, 0);
     }
     view->AddMessAtCell(4, 6, &kEast);
-    EXPECT_EQ(view->messDecals.count(Key(4, 6)), 1u) << "open again";
+    EXPECT_EQ(view->Mess().Decals().count(Key(4, 6)), 1u) << "open again";
 }
 
 TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
     view->OfferCleanUp();
-    EXPECT_EQ(view->cleanShopPending, 0) << "nothing scorched";
+    EXPECT_FALSE(view->Mess().CleanUpPending()) << "nothing scorched";
     struct Case {
         const char* what;
         int32_t cash;
@@ -280,26 +282,27 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
     };
     const Case cases[] = {{"paid", 5000, 0, -1, 2}, {"too poor", 4999, 4999, 0, 1}};
     for (const Case& c : cases) {
-        view->messDecals.clear();
+        ShopSceneTestSeam::ForgetMess(*view);
         MessDecal scorch;
         scorch.kind = 0;
         scorch.fade = 0;
         MessDecal dirt;
         dirt.kind = 3;
         dirt.fade = 0;
-        view->messDecals = {{-1, scorch}, {Key(4, 6), dirt}};
+        ShopSceneTestSeam::LayMessDecal(*view, -1, scorch);
+        ShopSceneTestSeam::LayMessDecal(*view, Key(4, 6), dirt);
         GetGame().company->cash = c.cash;
         view->OfferCleanUp();
-        EXPECT_EQ(view->cleanShopPending, 1) << c.what;
-        EXPECT_EQ(view->cleanShopBox.buttonSet, 2) << c.what;
-        view->cleanShopBox.OnTick(0);
-        view->AnswerCleanUp();
-        EXPECT_EQ(view->cleanShopPending, 0) << c.what;
+        EXPECT_TRUE(view->Mess().CleanUpPending()) << c.what;
+        EXPECT_EQ(view->Mess().CleanUpBox().buttonSet, 2) << c.what;
+        view->Mess().CleanUpBox().OnTick(0);
+        view->Mess().AnswerCleanUp();
+        EXPECT_FALSE(view->Mess().CleanUpPending()) << c.what;
         EXPECT_EQ(GetGame().company->cash, c.cashAfter) << c.what;
-        EXPECT_EQ(view->messDecals.at(-1).fade, c.scorchFade) << c.what;
-        EXPECT_EQ(view->messDecals.at(Key(4, 6)).fade, 0) << c.what;
-        EXPECT_EQ(view->cleanShopBox.buttonSet, c.buttonSet) << c.what;
-        view->cleanShopBox.Reset();
+        EXPECT_EQ(view->Mess().Decals().at(-1).fade, c.scorchFade) << c.what;
+        EXPECT_EQ(view->Mess().Decals().at(Key(4, 6)).fade, 0) << c.what;
+        EXPECT_EQ(view->Mess().CleanUpBox().buttonSet, c.buttonSet) << c.what;
+        view->Mess().CleanUpBox().Reset();
     }
 }
 
@@ -313,16 +316,16 @@ TEST_F(MessTest, TheUpkeepMemberMopsTheMessAway) {
     ASSERT_NE(DropUntil(true, false, &spillKey), nullptr);
     const ActorMessage spilled = ActorMessage::Number(MsgFloorMess, spillKey);
     upkeep->OnMessage(&spilled);
-    ASSERT_EQ(view->messDecals.size(), 2u);
+    ASSERT_EQ(view->Mess().Decals().size(), 2u);
     bool mopped = false;
     for (int frame = 0; frame < 30 * 60 * 5; ++frame) {
-        mopped |= upkeep->mop != nullptr;
-        if (view->messDecals.empty() && view->trashObjects.empty()) break;
+        mopped |= upkeep->HoldsMop();
+        if (view->Mess().Decals().empty() && view->Mess().Trash().empty()) break;
         view->Update(1.0f / 30.0f);
     }
     EXPECT_TRUE(mopped);
-    EXPECT_TRUE(view->messDecals.empty()) << "faded out";
-    EXPECT_TRUE(view->trashObjects.empty()) << "taken away";
+    EXPECT_TRUE(view->Mess().Decals().empty()) << "faded out";
+    EXPECT_TRUE(view->Mess().Trash().empty()) << "taken away";
     for (const int column : {4, 6}) EXPECT_EQ(Block(column, 6).mark, 0) << column;
 }
 
@@ -338,16 +341,16 @@ TEST_F(MessTest, DecalsAreDrawnKindByKindUnderTheirDirtPictures) {
         decal.kind = p.kind;
         decal.pieces = {std::vector<RwInstantVertex>(3, RwInstantVertex{})};
         for (RwInstantVertex& v : decal.pieces[0]) v.u = float(p.key);
-        view->messDecals[p.key] = decal;
+        ShopSceneTestSeam::LayMessDecal(*view, p.key, decal);
     }
-    ASSERT_NE(view->dirtTextures[3], nullptr);
-    ASSERT_NE(view->dirtTextures[5], nullptr);
+    ASSERT_NE(view->Mess().DirtTexture(3), nullptr);
+    ASSERT_NE(view->Mess().DirtTexture(5), nullptr);
     ASSERT_TRUE(LayerManager::Init());
     view->SetShown(true);
-    view->envMapsDirty = 0;
+    view->Appliances().TakeEnvMapsDirty();
     test::Im3dCapture capture;
     test::EngineCallLog log;
-    ASSERT_TRUE(LayerManager::BeginFrame(view->currentCamera));
+    ASSERT_TRUE(LayerManager::BeginFrame(view->Cameras().Current()));
     view->Render();
     LayerManager::RenderLayers();
     std::vector<int> drawn;
@@ -359,14 +362,14 @@ TEST_F(MessTest, DecalsAreDrawnKindByKindUnderTheirDirtPictures) {
     bool depthWriteOff = false;
     for (const auto& [state, value] : log.States()) {
         if (state == RW_STATE_TEXTURE_RASTER &&
-            (value == intptr_t(view->dirtTextures[3]->surface) ||
-             value == intptr_t(view->dirtTextures[5]->surface)))
+            (value == intptr_t(view->Mess().DirtTexture(3)->surface) ||
+             value == intptr_t(view->Mess().DirtTexture(5)->surface)))
             rasters.push_back(value);
         depthWriteOff |= state == RW_STATE_DEPTH_WRITE && value == 0;
     }
     ASSERT_FALSE(rasters.empty());
-    EXPECT_EQ(rasters.front(), intptr_t(view->dirtTextures[3]->surface));
-    EXPECT_EQ(rasters.back(), intptr_t(view->dirtTextures[5]->surface));
+    EXPECT_EQ(rasters.front(), intptr_t(view->Mess().DirtTexture(3)->surface));
+    EXPECT_EQ(rasters.back(), intptr_t(view->Mess().DirtTexture(5)->surface));
     EXPECT_TRUE(depthWriteOff);
     LayerManager::Shutdown();
 }

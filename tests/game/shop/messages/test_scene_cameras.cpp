@@ -21,8 +21,8 @@ using SceneCameraTest = ShopTickTest;
 
 TEST_F(SceneCameraTest, EveryViewSeesTheWholeWorldFromNearTheEye) {
     const RwVec3 size = RwVec3_Sub(scene->World()->box.maximum, scene->World()->box.minimum);
-    ASSERT_EQ(scene->shopCameras.size(), 3u);
-    for (const CameraFrame* frame : scene->shopCameras) {
+    ASSERT_EQ(scene->Cameras().ShopViews().size(), 3u);
+    for (const auto& frame : scene->Cameras().ShopViews()) {
         EXPECT_NEAR(frame->camera->farClip, RwVec3_Length(&size), 1e-3f);
         EXPECT_FLOAT_EQ(frame->camera->nearClip, 2.54f);
     }
@@ -40,16 +40,16 @@ TEST_F(SceneCameraTest, TheFollowCameraTakesOverTheViewAndStepsBackToIt) {
         SCOPED_TRACE(c.name);
         FakePatron* customer = AddCustomer(2);
         customer->rosterNumber = c.roster;
-        RwCamera* view = scene->currentCamera;
+        RwCamera* view = scene->Cameras().Current();
         RwXform_SyncDirty();
         const RwXformMatrix pose = *RwXform_GetWorldMatrix(view->object.xform);
-        scene->followCamera->blend = 0.0f;
+        scene->Cameras().FollowCamera()->blend = 0.0f;
         scene->FollowActor(customer);
-        RwCamera* follow = scene->followCamera->camera;
-        EXPECT_EQ(scene->currentCamera, follow);
-        EXPECT_EQ(scene->followCamera->targetName, c.name);
-        EXPECT_EQ(scene->followCamera->blend, 1.0f);
-        EXPECT_EQ(scene->followActive, 1);
+        RwCamera* follow = scene->Cameras().FollowCamera()->camera;
+        EXPECT_EQ(scene->Cameras().Current(), follow);
+        EXPECT_EQ(scene->Cameras().FollowCamera()->targetName, c.name);
+        EXPECT_EQ(scene->Cameras().FollowCamera()->blend, 1.0f);
+        EXPECT_TRUE(scene->Cameras().Following());
         EXPECT_EQ(follow->nearClip, view->nearClip);
         EXPECT_EQ(follow->farClip, view->farClip);
         EXPECT_EQ(follow->viewWindow.x, view->viewWindow.x);
@@ -60,32 +60,32 @@ TEST_F(SceneCameraTest, TheFollowCameraTakesOverTheViewAndStepsBackToIt) {
         EXPECT_FLOAT_EQ(followPose.pos.z, pose.pos.z);
         EXPECT_FLOAT_EQ(followPose.at.y, pose.at.y);
         scene->NextCamera();
-        EXPECT_EQ(scene->currentCamera, view);
-        EXPECT_EQ(scene->currentShopView, 0);
-        EXPECT_EQ(scene->followActive, 0);
+        EXPECT_EQ(scene->Cameras().Current(), view);
+        EXPECT_EQ(scene->Cameras().ShopViewIndex(), 0);
+        EXPECT_FALSE(scene->Cameras().Following());
     }
 }
 
 TEST_F(SceneCameraTest, TheKitchenToggleSwitchesListsAndNeedsKitchenViews) {
-    RwCamera* shopView = scene->currentCamera;
+    RwCamera* shopView = scene->Cameras().Current();
     scene->ToggleKitchenCamera();  // level 1: no kitchen
-    EXPECT_EQ(scene->kitchenView, 0);
-    EXPECT_EQ(scene->currentCamera, shopView);
+    EXPECT_FALSE(scene->Cameras().KitchenShown());
+    EXPECT_EQ(scene->Cameras().Current(), shopView);
 
     scene.reset();
     scene = LoadedScene(3);
     ASSERT_NE(scene, nullptr);
-    ASSERT_FALSE(scene->kitchenCameras.empty());
+    ASSERT_FALSE(scene->Cameras().KitchenViews().empty());
     scene->NextCamera();
-    RwCamera* secondView = scene->shopCameras[1]->camera;
-    ASSERT_EQ(scene->currentCamera, secondView);
+    RwCamera* secondView = scene->Cameras().ShopViews()[1]->camera;
+    ASSERT_EQ(scene->Cameras().Current(), secondView);
     scene->ToggleKitchenCamera();
-    EXPECT_EQ(scene->kitchenView, 1);
-    EXPECT_EQ(scene->currentCamera, scene->kitchenCameras[0]->camera);
-    EXPECT_EQ(scene->GetCurrentCameraFrame(), scene->kitchenCameras[0]);
+    EXPECT_TRUE(scene->Cameras().KitchenShown());
+    EXPECT_EQ(scene->Cameras().Current(), scene->Cameras().KitchenViews()[0]->camera);
+    EXPECT_EQ(scene->GetCurrentCameraFrame(), scene->Cameras().KitchenViews()[0].get());
     scene->ToggleKitchenCamera();
-    EXPECT_EQ(scene->kitchenView, 0);
-    EXPECT_EQ(scene->currentCamera, secondView);
+    EXPECT_FALSE(scene->Cameras().KitchenShown());
+    EXPECT_EQ(scene->Cameras().Current(), secondView);
 }
 
 // Whatever they were, the settings end as the characters' three and the
@@ -93,7 +93,7 @@ TEST_F(SceneCameraTest, TheKitchenToggleSwitchesListsAndNeedsKitchenViews) {
 TEST_F(SceneCameraTest, CharacterShadowsLeaveTheirSettingsAndPutBackTheUsualOnes) {
     AddCustomer(2);
     GetShadowSettings() = ShadowSettings{0.1f, 5.0f, 7, 0, 0, 9.0f};
-    scene->RenderCharacterShadows(scene->currentCamera);
+    scene->RenderCharacterShadows(scene->Cameras().Current());
     const ShadowSettings& after = GetShadowSettings();
     EXPECT_EQ(after.downsample, 1);
     EXPECT_EQ(after.blurPasses, 3);

@@ -14,6 +14,8 @@
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
@@ -101,7 +103,7 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
          {Case{true, true, 1, 0}, Case{false, true, 0, 1}, Case{false, false, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.girlLeads << c.memberLeads);
         girl->messages.clear();
-        member->cleaningJobs.clear();
+        WorkerTestSeam::ForgetCleaningJobs(*member);
         scene->Staff().AppointLeadGirl(c.girlLeads ? girl : nullptr);
         scene->Staff().AppointLeadStaff(c.memberLeads ? member : nullptr);
         scene->SendLeadStaffMessage(kJuicer);
@@ -110,9 +112,9 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
             EXPECT_EQ(girl->messages[0].type, MsgApplianceMess);
             EXPECT_EQ(girl->messages[0].GetNumber(), kJuicer);
         }
-        ASSERT_EQ(member->cleaningJobs.size(), c.memberJobs);
+        ASSERT_EQ(member->Cleaning().Jobs().size(), c.memberJobs);
         if (c.memberJobs) {
-            EXPECT_EQ(member->cleaningJobs.at(kJuicer), Worker::kCleanAppliance);
+            EXPECT_EQ(member->Cleaning().Jobs().at(kJuicer), Worker::kCleanAppliance);
         }
     }
 }
@@ -163,10 +165,10 @@ TEST_F(SceneMessageTest, ACellsMessKindIsItsDecalsElseTrashElseNone) {
     vomit.kind = 4;
     MessDecal scorch;
     scorch.kind = 0;
-    scene->messDecals[10] = vomit;
-    scene->messDecals[12] = scorch;
-    scene->trashObjects[12] = TrashObject{};
-    scene->trashObjects[14] = TrashObject{};
+    ShopSceneTestSeam::LayMessDecal(*scene, 10, vomit);
+    ShopSceneTestSeam::LayMessDecal(*scene, 12, scorch);
+    ShopSceneTestSeam::LayTrash(*scene, 12, TrashObject{});
+    ShopSceneTestSeam::LayTrash(*scene, 14, TrashObject{});
     struct Case {
         int key;
         int kind;
@@ -174,8 +176,7 @@ TEST_F(SceneMessageTest, ACellsMessKindIsItsDecalsElseTrashElseNone) {
     for (const Case& c : {Case{10, 4}, Case{12, 0}, Case{14, ShopScene::kTrashMessKind},
                           Case{16, -1}, Case{-1, -1}})
         EXPECT_EQ(scene->GetCellMessKind(c.key), c.kind) << c.key;
-    scene->messDecals.clear();
-    scene->trashObjects.clear();
+    ShopSceneTestSeam::ForgetMess(*scene);
 }
 
 // Message 28 hands the character to the follow camera and is always taken.
@@ -183,11 +184,11 @@ TEST_F(SceneMessageTest, TheCameraMessageFollowsTheCharacter) {
     FakePatron* customer = AddCustomer(2);
     customer->rosterNumber = 17;
     EXPECT_TRUE(Send(ActorMessage::WithActor(MsgFocusCamera, customer)));
-    EXPECT_EQ(scene->followCamera->targetName, "17");
-    EXPECT_EQ(scene->followActive, 1);
+    EXPECT_EQ(scene->Cameras().FollowCamera()->targetName, "17");
+    EXPECT_TRUE(scene->Cameras().Following());
     scene->NextCamera();
     EXPECT_TRUE(Send(ActorMessage::WithActor(MsgFocusCamera, nullptr)));
-    EXPECT_EQ(scene->followActive, 0);
+    EXPECT_FALSE(scene->Cameras().Following());
 }
 
 // Records the order the sound is set up in.
@@ -231,15 +232,15 @@ TEST_F(SceneMessageTest, APositionalSoundIsSetFarNearThenPlacedAndWaitsForTheVie
     EXPECT_EQ(sounds.sound.farDistance, 127.0f);
     EXPECT_EQ(sounds.sound.nearDistance, 25.4f);
     EXPECT_EQ(sounds.sound.position.z, 3.0f);
-    ASSERT_EQ(scene->sceneSounds.size(), 1u);
-    EXPECT_EQ(scene->sceneSounds[0].pending, 1);
-    EXPECT_EQ(scene->sceneSounds[0].looped, 0);
-    EXPECT_EQ(scene->sceneSounds[0].savedVolume, 0.7f);
+    ASSERT_EQ(scene->Sounds().Playing().size(), 1u);
+    EXPECT_EQ(scene->Sounds().Playing()[0].pending, 1);
+    EXPECT_EQ(scene->Sounds().Playing()[0].looped, 0);
+    EXPECT_EQ(scene->Sounds().Playing()[0].savedVolume, 0.7f);
     // During a shop game nothing is even loaded.
     process().runningHost = host;
     EXPECT_EQ(scene->PlaySound3D("misc/pile_of_clothes", &at, 25.4f, 127.0f, 0), nullptr);
     EXPECT_EQ(sounds.asked.size(), 1u);
-    scene->sceneSounds.clear();  // the sound is the test's
+    scene->Sounds().ReleaseAll();  // before the test's sound goes
     gSoundInterface = saved;
 }
 

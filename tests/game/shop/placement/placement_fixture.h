@@ -19,10 +19,10 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
-#include "game/shop/zinnet.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "placement_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -122,13 +123,13 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->servePoint, scene->Grids().Points()[0].get());
     for (GeneralStaff* member : {first, odd}) {
-        SCOPED_TRACE(member->id);
+        SCOPED_TRACE(member->RecordId());
         const ServePoint* point = member->servePoint;
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
-        EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
         EXPECT_EQ(member->GetWorld(), scene->World());
-        EXPECT_EQ(member->playingName, "idle01");
+        EXPECT_EQ(member->PlayingName(), "idle01");
     }
     EXPECT_EQ(scene->Staff().LeadStaff(), first);
     EXPECT_EQ(scene->Staff().General().size(), 2u);
@@ -139,21 +140,21 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
 // further along the locator's at axis and is never the lead.
 TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
     LoadShop(3);
-    scene->messDecals[5 * 40 + 7] = MessDecal{};
-    scene->messDecals[12 * 40 + 3] = MessDecal{};
-    scene->messDecals[-1] = MessDecal{};  // a scorch mark is no cell
+    ShopSceneTestSeam::LayMessDecal(*scene, 5 * 40 + 7, MessDecal{});
+    ShopSceneTestSeam::LayMessDecal(*scene, 12 * 40 + 3, MessDecal{});
+    ShopSceneTestSeam::LayMessDecal(*scene, -1, MessDecal{});  // a scorch mark is no cell
     struct Case {
         bool girl;
         int id;
         int duty;
         const char* post;
         float along;
-        int state;
+        WorkerState state;
     };
     const Case cases[] = {
-        {false, kChef, 3, "zinnetGrill", 20.0f, Worker::kStateCookChoose},
-        {false, 200, 2, "upkeep", 0.0f, Worker::kStateIdleAtPost},
-        {true, 0, 3, "zinnetGrill", 0.0f, Worker::kStateCookChoose},
+        {false, kChef, 3, "zinnetGrill", 20.0f, WorkerState::CookChoose},
+        {false, 200, 2, "upkeep", 0.0f, WorkerState::IdleAtPost},
+        {true, 0, 3, "zinnetGrill", 0.0f, WorkerState::CookChoose},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -167,18 +168,19 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
         EXPECT_EQ(member->GetWorld(), scene->KitchenWorld());
         EXPECT_EQ(member->grid, &scene->Grids().Kitchen());
         EXPECT_EQ(member->servePoint, nullptr);
-        EXPECT_EQ(member->state, c.state);
-        EXPECT_EQ(member->previousState, Worker::kStateIdleAtPost);
+        EXPECT_EQ(member->State(), c.state);
+        EXPECT_EQ(member->PreviousState(), WorkerState::IdleAtPost);
         EXPECT_NE(scene->Staff().LeadStaff(), scene->FindWorker(kChef));
     }
     const Worker* upkeep = scene->FindWorker(200);
-    EXPECT_EQ(upkeep->cleaningJobs,
+    EXPECT_EQ(upkeep->Cleaning().Jobs(),
               (std::map<int32_t, int32_t>{{5 * 40 + 7, Worker::kCleanFloor},
                                           {12 * 40 + 3, Worker::kCleanFloor}}));
     EXPECT_TRUE(scene->FindWorker(kChef)->IsChef());
     EXPECT_EQ(scene->Staff().LeadStaff(), upkeep) << "the first who is no chef";
-    EXPECT_EQ(scene->FindWorkerByDuty(3), scene->FindWorker(kChef)) << "general staff first";
-    EXPECT_EQ(scene->FindWorkerByDuty(1), nullptr);
+    EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::Grill), scene->FindWorker(kChef))
+        << "general staff first";
+    EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::SecondCounter), nullptr);
 }
 
 // Posting someone at a serve point sends its customers at or waiting at the

@@ -8,6 +8,7 @@
 #include "game/fakes/fake_services.h"
 #include "game/shop/customer.h"
 #include "placement_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -90,7 +91,8 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     for (ServePoint* point : {server->servePoint, girl->servePoint}) {
         Patron* customer = Queued(point, kCustomerAwaitOrder);
         ASSERT_NE(customer, nullptr);
-        point->staff == server ? server->customer = customer : girl->customer = customer;
+        WorkerTestSeam::BusyWith(point->staff == server ? static_cast<Worker&>(*server) : *girl,
+                                 customer);
     }
     scene->Customers().Select(scene->Customers().All().front());
     OpenMenuOn(scene->Customers().All().back());
@@ -101,13 +103,13 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     scene->Grids().Floor().CellToWorld(20, 8, &away);
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         member->TeleportTo(&away, nullptr);
-        member->state = Worker::kStateServe;
-        member->PushState(Worker::kStateWalkTask);
+        WorkerTestSeam::PutInState(*member, WorkerState::Serve);
+        member->PushState(WorkerState::WalkTask);
     }
     upkeep->MoveToWorld(scene->World());
     scene->AttachActor(upkeep, false);
-    upkeep->state = Worker::kStateClean;
-    chef->state = Worker::kStateCook;
+    WorkerTestSeam::PutInState(*upkeep, WorkerState::Clean);
+    WorkerTestSeam::PutInState(*chef, WorkerState::Cook);
     struct Slot {
         int slot;
         int state;
@@ -129,27 +131,27 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     for (auto& table : scene->Grids().Tables())
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
-        SCOPED_TRACE(member->id);
+        SCOPED_TRACE(member->RecordId());
         const ServePoint* point = member->servePoint;
         EXPECT_TRUE(point->queue.empty());
         EXPECT_EQ(point->lastInLine, nullptr);
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
-        EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
-        EXPECT_TRUE(member->stateList.empty());
-        EXPECT_EQ(member->customer, nullptr);
+        EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
+        EXPECT_TRUE(member->Queue().States().empty());
+        EXPECT_EQ(member->ServedCustomer(), nullptr);
     }
     EXPECT_EQ(upkeep->GetWorld(), scene->KitchenWorld());
     EXPECT_EQ(upkeep->grid, &scene->Grids().Kitchen());
     EXPECT_LT(FlatDistance(Position(upkeep), KitchenLocator("upkeep")), 0.01f);
-    EXPECT_EQ(upkeep->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(upkeep->State(), WorkerState::IdleAtPost);
     RwVec3 at{};
     const RwVec3 grill = KitchenLocator("zinnetGrill", &at);
     EXPECT_LT(FlatDistance(Position(chef), RwVec3{grill.x + 20 * at.x, 0, grill.z + 20 * at.z}),
               0.01f);
     EXPECT_EQ(chef->GetWorld(), scene->KitchenWorld());
-    EXPECT_EQ(chef->state, Worker::kStateCookChoose);
-    EXPECT_EQ(chef->previousState, Worker::kStateIdleAtPost);
+    EXPECT_EQ(chef->State(), WorkerState::CookChoose);
+    EXPECT_EQ(chef->PreviousState(), WorkerState::IdleAtPost);
     for (const Slot& s : slots) EXPECT_EQ(shop->slotState[size_t(s.slot)], s.after) << s.slot;
     EXPECT_EQ(scene->Staff().General().size() + scene->Staff().Girls().size(), 4u);
 }

@@ -12,6 +12,8 @@
 #include "game/shop/shop_matrices.h"
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -31,8 +33,8 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
     bool cleanedAtStand = false;
     ASSERT_TRUE(TickUntil(
         [&] {
-            mopSeen = mopSeen || member->mop != nullptr;
-            if (member->state == Worker::kStateClean && member->cleaning &&
+            mopSeen = mopSeen || member->HoldsMop();
+            if (member->State() == WorkerState::Clean && member->Cleaning().Running() &&
                 member->FindActiveAnim("cleanappliance") && scene->cleaned.empty()) {
                 cleanedAtStand = std::hypot(member->position.x - fryerStand->pos.x,
                                             member->position.z - fryerStand->pos.z) < 2 * C;
@@ -44,7 +46,7 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
               (std::vector<std::pair<int, int>>{{0, 2}, {fetchedFacility->type, 2}}));
     EXPECT_FALSE(mopSeen);
     EXPECT_TRUE(cleanedAtStand);
-    ASSERT_TRUE(TickUntil([&] { return member->state == Worker::kStateIdleAtPost; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return member->State() == WorkerState::IdleAtPost; }, 60.0f));
     EXPECT_LT(
         std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
         C);
@@ -64,7 +66,7 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     RwXform_Transform(trash->xform, &place, RW_COMBINE_REPLACE);
     TrashObject lying;
     lying.clump = trash;
-    scene->trashObjects[kCell] = lying;
+    ShopSceneTestSeam::LayTrash(*scene, kCell, lying);
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, kCell);
     member->OnMessage(&mess);
     bool walkedWithMop = false;
@@ -73,17 +75,18 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            walkedWithMop = walkedWithMop || (member->mop && member->walkAnimation == "walkmop" &&
-                                              member->moveMode == Actor::kWalking);
-            if (member->state == Worker::kStateClean && reachAtClean < 0.0f) {
+            walkedWithMop =
+                walkedWithMop || (member->HoldsMop() && member->walkAnimation == "walkmop" &&
+                                  member->moveMode == Actor::kWalking);
+            if (member->State() == WorkerState::Clean && reachAtClean < 0.0f) {
                 reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
-                cleanAnimation = member->cleanAnimation;
+                cleanAnimation = member->Cleaning().Animation();
             }
-            if (member->state == Worker::kStateCleanRest) {
+            if (member->State() == WorkerState::CleanRest) {
                 rested += kStep;
                 EXPECT_NE(member->FindActiveAnim("cleanidle"), nullptr);
             }
-            return member->state == Worker::kStateIdleAtPost && !scene->cleaned.empty();
+            return member->State() == WorkerState::IdleAtPost && !scene->cleaned.empty();
         },
         120.0f));
     EXPECT_TRUE(walkedWithMop);
@@ -92,12 +95,12 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     EXPECT_EQ(cleanAnimation, "clean03");
     EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
     EXPECT_NEAR(rested, 10.0f, 2 * kStep);
-    EXPECT_EQ(member->mop, nullptr);
+    EXPECT_FALSE(member->HoldsMop());
     EXPECT_EQ(member->walkAnimation, "walk");
     EXPECT_LT(
         std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
         C);
-    scene->trashObjects.erase(kCell);
+    ShopSceneTestSeam::ForgetTrash(*scene, kCell);
     DestroyClumpInWorld(trash);
 }
 
@@ -107,9 +110,9 @@ TEST_F(StaffDutyTest, AFloorJobWithoutItsMessIsDropped) {
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, 12 * 64 + 10);
     member->OnMessage(&mess);
     Tick();
-    EXPECT_TRUE(member->cleaningJobs.empty());
-    EXPECT_FALSE(member->cleaning);
-    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+    EXPECT_TRUE(member->Cleaning().Jobs().empty());
+    EXPECT_FALSE(member->Cleaning().Running());
+    EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
 }
 
 TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) {
@@ -121,11 +124,11 @@ TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) 
     scene->Grids().Floor().CellToWorld(20, 10, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
     EXPECT_EQ(customer->state, kCustomerLeave);
-    EXPECT_EQ(member->customer, nullptr);
-    EXPECT_EQ(member->state, Worker::kStateToSpot);
+    EXPECT_EQ(member->ServedCustomer(), nullptr);
+    EXPECT_EQ(member->State(), WorkerState::ToSpot);
     // No egg lies there: the member stays.
     Tick(100);
-    EXPECT_EQ(member->state, Worker::kStateToSpot);
+    EXPECT_EQ(member->State(), WorkerState::ToSpot);
     EXPECT_LT(std::hypot(member->position.x - spot.x, member->position.z - spot.z), C);
 }
 
@@ -139,7 +142,7 @@ TEST_F(StaffDutyTest, NoFreeCellForTheSpotAnswersFalse) {
     RwVec3 spot{};
     grid.CellToWorld(20, 10, &spot);
     EXPECT_FALSE(member->SendToSpot(&spot));
-    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
 }
 
 // A reset or a stop drops queued walks with their records (the sanitizer
@@ -148,31 +151,30 @@ TEST_F(StaffDutyTest, ResetAndStopAllDropTheQueuedWalks) {
     Patron* customer = Request(kFetched);
     ASSERT_NE(customer, nullptr);
     Order(customer, kFetched);
-    ASSERT_EQ(member->tasks.size(), 2u);
+    ASSERT_EQ(member->Queue().TaskCount(), 2u);
     member->StopAll();
-    EXPECT_TRUE(member->tasks.empty());
-    EXPECT_TRUE(member->stateList.empty());
-    EXPECT_EQ(member->customer, nullptr);
+    EXPECT_FALSE(member->Queue().HasTasks());
+    EXPECT_TRUE(member->Queue().States().empty());
+    EXPECT_EQ(member->ServedCustomer(), nullptr);
 
     // Reset makes a member fresh before its model is bound.
     GeneralStaff fresh(FindStaffDef(kStaffId + 2), nullptr);
-    fresh.tasks.push_back(std::make_unique<WorkerTask>());
-    fresh.tasks.push_back(std::make_unique<WorkerTask>());
-    fresh.stateList = {34, 36};
+    WorkerTestSeam::QueueIdleWalks(fresh, 2);
+    WorkerTestSeam::ListStates(fresh, {WorkerState::WalkTask, WorkerState::Serve});
     ASSERT_TRUE(fresh.Reset(kStaffId + 2));
-    EXPECT_TRUE(fresh.tasks.empty());
-    EXPECT_TRUE(fresh.stateList.empty());
-    EXPECT_EQ(fresh.state, Worker::kStateIdleAtPost);
+    EXPECT_FALSE(fresh.Queue().HasTasks());
+    EXPECT_TRUE(fresh.Queue().States().empty());
+    EXPECT_EQ(fresh.State(), WorkerState::IdleAtPost);
 }
 
 // Until the kitchen's appliances exist no station is found: a cook waits.
 TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
-    member->duty = Worker::kDutyGrill;
-    member->state = Worker::kStateCookChoose;
+    member->AssignDuty(WorkerDuty::Grill);
+    WorkerTestSeam::PutInState(*member, WorkerState::CookChoose);
     const RwVec3 before = member->position;
     Tick(20);
-    EXPECT_EQ(member->state, Worker::kStateCookChoose);
-    EXPECT_TRUE(member->stateList.empty());
+    EXPECT_EQ(member->State(), WorkerState::CookChoose);
+    EXPECT_TRUE(member->Queue().States().empty());
     EXPECT_EQ(member->position.x, before.x);
     EXPECT_EQ(member->position.z, before.z);
 }
@@ -181,9 +183,9 @@ TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
 TEST_F(StaffDutyTest, AGeneralStaffMemberDropsABreakRequest) {
     const ActorMessage rest = ActorMessage::Plain(MsgTakeBreak);
     member->OnMessage(&rest);
-    EXPECT_FALSE(member->breakRequested);
+    EXPECT_FALSE(member->BreakRequested());
     Tick(20);
-    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
 }
 
 }  // namespace

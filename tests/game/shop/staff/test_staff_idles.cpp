@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -37,20 +38,20 @@ protected:
 
 TEST_F(StaffIdleTest, TheIntervalIsTwentyToTwentyFiveSecondsOfRealTime) {
     app->totalTime = 100.0f;
-    member->lastIdleTime = 0.0f;
+    WorkerTestSeam::NoIdleChosenYet(*member);
     member->ChooseIdle();
-    ASSERT_EQ(member->lastIdleTime, 100.0f);
+    ASSERT_EQ(member->Idles().LastChoiceTime(), 100.0f);
     for (int i = 0; i < 20; ++i) {
-        const float interval = member->idleInterval;
+        const float interval = member->Idles().Interval();
         EXPECT_GE(interval, 20.0f);
         EXPECT_LE(interval, 25.0f);
-        const float last = member->lastIdleTime;
+        const float last = member->Idles().LastChoiceTime();
         app->totalTime = last + interval - 0.01f;
         member->ChooseIdle();
-        EXPECT_EQ(member->lastIdleTime, last);
+        EXPECT_EQ(member->Idles().LastChoiceTime(), last);
         app->totalTime = last + interval + 0.01f;
         member->ChooseIdle();
-        EXPECT_EQ(member->lastIdleTime, app->totalTime);
+        EXPECT_EQ(member->Idles().LastChoiceTime(), app->totalTime);
     }
 }
 
@@ -59,16 +60,16 @@ TEST_F(StaffIdleTest, TheIntervalIsTwentyToTwentyFiveSecondsOfRealTime) {
 TEST_F(StaffIdleTest, AtMostSevenRecentNamesAndTheEighthEmptiesTheList) {
     for (const char* name : kIdles)
         if (!member->HasAnim(name)) member->AddAnim(name, member->animations.at("idle01").anim);
-    member->recentIdles.clear();
+    WorkerTestSeam::PlayedLately(*member, {});
     std::set<std::string> chosen;
     for (int i = 1; i <= 7; ++i) {
         ChooseLater(member);
-        ASSERT_EQ(member->recentIdles.size(), size_t(i));
-        chosen.insert(member->recentIdles.back());
+        ASSERT_EQ(member->Idles().Recent().size(), size_t(i));
+        chosen.insert(member->Idles().Recent().back());
     }
     EXPECT_EQ(chosen.size(), 7u);
     ChooseLater(member);
-    EXPECT_EQ(member->recentIdles.size(), 1u);
+    EXPECT_EQ(member->Idles().Recent().size(), 1u);
 }
 
 TEST_F(StaffIdleTest, NamesTheModelLacksAreNeverChosen) {
@@ -77,7 +78,7 @@ TEST_F(StaffIdleTest, NamesTheModelLacksAreNeverChosen) {
     for (int i = 0; i < 30; ++i) {
         ChooseLater(member);
         EXPECT_EQ(present.count(Playing(member)), 1u) << Playing(member);
-        EXPECT_LE(member->recentIdles.size(), 7u);
+        EXPECT_LE(member->Idles().Recent().size(), 7u);
     }
 }
 
@@ -88,12 +89,12 @@ TEST_F(StaffIdleTest, NothingLeftKeepsThePlayingAnimationAndEmptiesTheList) {
     ChooseLater(member);
     const std::string before = Playing(member);
     ASSERT_FALSE(before.empty());
-    member->recentIdles = {"idle01", "idle02", "idleaction01"};
+    WorkerTestSeam::PlayedLately(*member, {"idle01", "idle02", "idleaction01"});
     ChooseLater(member);
     EXPECT_EQ(Playing(member), before);
-    EXPECT_TRUE(member->recentIdles.empty());
+    EXPECT_TRUE(member->Idles().Recent().empty());
     ChooseLater(member);
-    EXPECT_FALSE(member->recentIdles.empty());
+    EXPECT_FALSE(member->Idles().Recent().empty());
 }
 
 TEST_F(StaffIdleTest, AGirlBelowMoraleOneHundredIsAngry) {
@@ -105,7 +106,7 @@ TEST_F(StaffIdleTest, AGirlBelowMoraleOneHundredIsAngry) {
     FakeZinnet girl;
     ASSERT_TRUE(girl.BindModel(GetShopProcess().customerModels.customersFile,
                                GetShopProcess().customerModels.modelGroupByType.at(0)));
-    girl.id = 0;
+    WorkerTestSeam::GiveRecordId(girl, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.morale);
         GetGirlDef(0)->morale = c.morale;

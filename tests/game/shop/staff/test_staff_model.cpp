@@ -13,6 +13,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/customer_models.h"
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -44,13 +45,13 @@ TEST_F(StaffModelTest, TheOverrideTextureDressesTheBodyOnly) {
         other->overridePath = c.path;
         GeneralStaff staff(other, nullptr);
         ASSERT_TRUE(staff.InitFromRecord());
-        EXPECT_EQ(staff.overrideTexture != nullptr, c.dressed);
+        EXPECT_EQ(staff.OverrideTexture() != nullptr, c.dressed);
         int bodies = 0;
         const auto check = [&](RpDrawable* drawable) {
             const RwTex* worn = FwAtomicData_Of(drawable)->textureOverride;
             const bool body = IsBodyDrawable(drawable);
             bodies += body ? 1 : 0;
-            EXPECT_EQ(worn, body && c.dressed ? staff.overrideTexture : nullptr);
+            EXPECT_EQ(worn, body && c.dressed ? staff.OverrideTexture() : nullptr);
         };
         for (RpDrawable* drawable : CollectClumpAtomics(staff.clump)) check(drawable);
         EXPECT_GT(bodies, 0);
@@ -82,16 +83,16 @@ TEST_F(StaffModelTest, TheOrderAnimationEndsAfterHalfItsLength) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     Order(customer, kCounterOnly);
-    ASSERT_TRUE(TickUntil([&] { return member->state == Worker::kStateOrder; }, 10.0f));
+    ASSERT_TRUE(TickUntil([&] { return member->State() == WorkerState::Order; }, 10.0f));
     Tick();
     const float length = member->GetAnimDuration("order");
     ASSERT_GT(length, 0.0f);
-    EXPECT_EQ(member->playingName, "order");
-    EXPECT_FLOAT_EQ(member->actionTimer, length);
+    EXPECT_EQ(member->PlayingName(), "order");
+    EXPECT_FLOAT_EQ(member->ActionTimeLeft(), length);
     Tick();
-    EXPECT_NEAR(member->actionTimer, length - 2 * kStep, 1e-4f);
+    EXPECT_NEAR(member->ActionTimeLeft(), length - 2 * kStep, 1e-4f);
     int frames = 1;
-    while (member->state == Worker::kStateOrder && frames < 100) {
+    while (member->State() == WorkerState::Order && frames < 100) {
         Tick();
         ++frames;
     }
@@ -100,17 +101,17 @@ TEST_F(StaffModelTest, TheOrderAnimationEndsAfterHalfItsLength) {
 
 TEST_F(StaffModelTest, StatusPicturesShowGreetingAndCleaning) {
     struct Case {
-        int32_t state;
+        WorkerState state;
         std::vector<int> icons;
     };
-    const Case cases[] = {{Worker::kStateGreeting, {0}},
-                          {Worker::kStateClean, {5}},
-                          {Worker::kStateIdleAtPost, {}},
-                          {Worker::kStateServe, {}}};
+    const Case cases[] = {{WorkerState::Greeting, {0}},
+                          {WorkerState::Clean, {5}},
+                          {WorkerState::IdleAtPost, {}},
+                          {WorkerState::Serve, {}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(int32_t(c.state));
         scene->icons.clear();
-        member->state = c.state;
+        WorkerTestSeam::PutInState(*member, c.state);
         member->DrawStatusIcons();
         EXPECT_EQ(scene->icons, c.icons);
     }

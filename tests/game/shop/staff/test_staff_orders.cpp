@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -13,13 +14,18 @@ using StaffOrderTest = StaffTest;
 TEST_F(StaffOrderTest, AnOrderQueuesTakingFetchingReturningAndTheTill) {
     struct Case {
         int product;
-        std::vector<int32_t> states;
+        std::vector<WorkerState> states;
         int32_t fetchValue;  // the first task's value
     };
     const int32_t type = fetchedFacility->type;
     const Case cases[] = {
-        {kFetched, {35, 36, 34, 36, 34, 36}, type},
-        {kCounterOnly, {35, 36, 34, 36}, -1},
+        {kFetched,
+         {WorkerState::Order, WorkerState::Serve, WorkerState::WalkTask, WorkerState::Serve,
+          WorkerState::WalkTask, WorkerState::Serve},
+         type},
+        {kCounterOnly,
+         {WorkerState::Order, WorkerState::Serve, WorkerState::WalkTask, WorkerState::Serve},
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
@@ -27,12 +33,12 @@ TEST_F(StaffOrderTest, AnOrderQueuesTakingFetchingReturningAndTheTill) {
         Patron* customer = Request(c.product);
         ASSERT_NE(customer, nullptr);
         Order(customer, c.product);
-        std::vector<int32_t> afterGreeting(member->stateList.begin() + 1, member->stateList.end());
+        std::vector<WorkerState> afterGreeting(member->Queue().States().begin() + 1, member->Queue().States().end());
         EXPECT_EQ(afterGreeting, c.states);
-        EXPECT_EQ(member->product, c.product);
-        ASSERT_FALSE(member->tasks.empty());
-        EXPECT_EQ(member->tasks.front()->value, c.fetchValue);
-        EXPECT_EQ(member->tasks.back()->value, -1);
+        EXPECT_EQ(member->Product(), c.product);
+        ASSERT_TRUE(member->Queue().HasTasks());
+        EXPECT_EQ(member->Queue().FirstTask().Value(), c.fetchValue);
+        EXPECT_EQ(member->Queue().LastTask().Value(), -1);
         EXPECT_EQ(shop->slotState.at(size_t(type)),
                   c.product == kFetched ? SlotState::InUse : SlotState::Installed);
         shop->slotState.at(size_t(type)) = SlotState::Installed;
@@ -52,9 +58,9 @@ TEST_F(StaffOrderTest, FetchPointsAnswerOneWithBothLocatorsElseZero) {
 TEST_F(StaffOrderTest, AnOrderWithoutACustomerIsIgnored) {
     const ActorMessage order = ActorMessage::Number(MsgTakeOrder, kFetched);
     member->OnMessage(&order);
-    EXPECT_TRUE(member->stateList.empty());
-    EXPECT_TRUE(member->tasks.empty());
-    EXPECT_EQ(member->product, -1);
+    EXPECT_TRUE(member->Queue().States().empty());
+    EXPECT_FALSE(member->Queue().HasTasks());
+    EXPECT_EQ(member->Product(), -1);
 }
 
 // A product the shop cannot make, or one whose appliance needs someone on
@@ -83,23 +89,24 @@ TEST_F(StaffOrderTest, RefusalsPlayNaAndTellTheCustomerAtOnce) {
             c.installed ? SlotState::Installed : SlotState::Empty;
         FirstFacility(kCounterOnly)->city = c.city;
         cook->shop = c.grillManned ? shop : nullptr;
-        cook->duty = c.grillManned ? Worker::kDutyGrill : -1;
+        cook->duty = c.grillManned ? int32_t(WorkerDuty::Grill) : -1;
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
         customer->state = kCustomerAwaitOrder;
         Order(customer, kCounterOnly);
         if (!c.refused) {
-            EXPECT_EQ(member->product, kCounterOnly);
+            EXPECT_EQ(member->Product(), kCounterOnly);
             continue;
         }
-        EXPECT_EQ(member->product, -1);
-        EXPECT_EQ(member->playingName, "na");
-        EXPECT_EQ(member->stateList, (std::vector<int32_t>{3, 40}));
-        member->stateList = {40};
-        member->state = Worker::kStateIdleAtPost;
+        EXPECT_EQ(member->Product(), -1);
+        EXPECT_EQ(member->PlayingName(), "na");
+        EXPECT_EQ(member->Queue().States(),
+                  (std::vector<WorkerState>{WorkerState::Greeting, WorkerState::Refuse}));
+        WorkerTestSeam::ListStates(*member, {WorkerState::Refuse});
+        WorkerTestSeam::PutInState(*member, WorkerState::IdleAtPost);
         Tick(2);
         EXPECT_NE(customer->state, kCustomerAwaitOrder);
-        EXPECT_GT(member->actionTimer, 0.0f);  // "na" still playing
+        EXPECT_GT(member->ActionTimeLeft(), 0.0f);  // "na" still playing
     }
 }
 
@@ -107,17 +114,17 @@ TEST_F(StaffOrderTest, AGreetingDuringCleaningRunsAfterIt) {
     const ActorMessage dirt = ActorMessage::Number(MsgApplianceMess, fetchedFacility->type);
     member->OnMessage(&dirt);
     Tick();
-    ASSERT_TRUE(member->cleaning);
-    const std::vector<int32_t> running = member->stateList;
+    ASSERT_TRUE(member->Cleaning().Running());
+    const std::vector<WorkerState> running = member->Queue().States();
     Patron* customer = Request(kFetched);
     ASSERT_NE(customer, nullptr);
     const ActorMessage greet = ActorMessage::WithActor(MsgGreet, customer);
     member->OnMessage(&greet);
-    std::vector<int32_t> expected = running;
-    expected.push_back(Worker::kStateGreeting);
-    EXPECT_EQ(member->stateList, expected);
-    EXPECT_TRUE(TickUntil([&] { return member->state == Worker::kStateGreeting; }, 30.0f));
-    EXPECT_FALSE(member->cleaning);
+    std::vector<WorkerState> expected = running;
+    expected.push_back(WorkerState::Greeting);
+    EXPECT_EQ(member->Queue().States(), expected);
+    EXPECT_TRUE(TickUntil([&] { return member->State() == WorkerState::Greeting; }, 30.0f));
+    EXPECT_FALSE(member->Cleaning().Running());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class StaffServingTest : public StaffTest {
 protected:
     void TearDown() override {
         if (sound) {
-            scene->ReleaseSceneSounds();
+            scene->Sounds().ReleaseAll();
             gSoundInterface = savedSound;
             sound.reset();
             dsound::DirectSound_SetTestSetup(nullptr);
@@ -56,20 +56,20 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
     FillChairs();
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    RpClump* made = nullptr;
+    const RpClump* made = nullptr;
     int madeOnFrame = 0;
     bool madeInHand = false;
     float timerAtRelease = -1.0f;
     std::vector<float> gaps;  // bag to customer while gliding
     for (float t = 0.0f; t < 120.0f && !(made && customer->bag == made); t += kStep) {
         Tick();
-        if (member->bag && !made) {
-            made = member->bag;
-            madeOnFrame = member->handOverFrames;
+        if (member->Bag().Clump() && !made) {
+            made = member->Bag().Clump();
+            madeOnFrame = member->HandOverFrames();
             madeInHand = made->xform->parent != nullptr;
         }
-        if (made && member->bag == made && !made->xform->parent) {
-            if (timerAtRelease < 0.0f) timerAtRelease = member->handOverTimer;
+        if (made && member->Bag().Clump() == made && !made->xform->parent) {
+            if (timerAtRelease < 0.0f) timerAtRelease = member->HandOverTimeLeft();
             gaps.push_back(
                 Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->position));
         }
@@ -83,7 +83,7 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
     ASSERT_GE(gaps.size(), 2u);
     EXPECT_LT(gaps.back(), gaps.front());
     EXPECT_EQ(customer->bag, made);
-    EXPECT_EQ(member->bag, nullptr);
+    EXPECT_EQ(member->Bag().Clump(), nullptr);
 }
 
 TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore) {
@@ -114,7 +114,7 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
         // The score of a clean appliance and a cook of no skill.
         EXPECT_EQ(customer->serviceScore, 10);
-        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+        TickUntil([&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
                   60.0f);
     }
 }
@@ -140,10 +140,11 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         SCOPED_TRACE(testing::Message() << c.product << " " << c.damageBefore);
         const size_t type = size_t(FirstFacility(c.product)->type);
         const auto beeps = [&] {
-            return std::count_if(
-                scene->sceneSounds.begin(), scene->sceneSounds.end(), [](const SceneSound& s) {
-                    return std::string(s.sound->GetName()) == "MenuSounds/SelectedBeep";
-                });
+            return std::count_if(scene->Sounds().Playing().begin(), scene->Sounds().Playing().end(),
+                                 [](const SceneSound& s) {
+                                     return std::string(s.sound->GetName()) ==
+                                            "MenuSounds/SelectedBeep";
+                                 });
         };
         // The entrance doors sound too.
         const auto sounds = beeps();
@@ -164,7 +165,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
         EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
         EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
-        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+        TickUntil([&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
                   60.0f);
     }
 }

@@ -10,6 +10,8 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -103,12 +105,12 @@ TEST_F(ShopEventsTest, NoEventIsChosenOutsideTheShopModeUnderTheTutorialLockWhil
         app->screens->SetMode(c.mode);
         GameServices_Setup().tutorialInputLocked = c.locked;
         scene->GetShop()->closed = c.closed;
-        scene->beamedCustomer = c.beaming;
+        ShopSceneTestSeam::UfoCapturing(*scene, c.beaming, 0.0f);
         OnlyEventLeft(ShopEventId::kPdaVirus);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches, 0) << c.what;
     }
-    scene->beamedCustomer = nullptr;
+    ShopSceneTestSeam::UfoCapturing(*scene, nullptr, 0.0f);
 }
 
 TEST_F(ShopEventsTest, ARefusedLaunchLeavesTheEventToTheNextTick) {
@@ -134,10 +136,10 @@ TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
     OnlyEventLeft(ShopEventId::kPdaVirus);
     process().eventTimer = -1.0f;
     process().runningHost = host;
-    host->finished = 1;
+    host->End();
     scene->Tick(0.0f);
     EXPECT_EQ(process().runningHost, nullptr);
-    EXPECT_EQ(host->finished, 0);
+    EXPECT_FALSE(host->HasEnded());
     EXPECT_GE(process().eventTimer, scene->Customers().EventPeriodFactor() * 60.0f);
     EXPECT_EQ(host->launches, 0);
 }
@@ -182,12 +184,13 @@ TEST_F(ShopEventsTest, ZozIduziNeedsMoreMessThanTheLevelAndNoUpkeepStaff) {
           Case{"a girl on upkeep", 2, 2, 3, false}, Case{"staff on upkeep", 2, 0, 2, false}}) {
         host->launches = 0;
         process().runningHost = nullptr;
-        scene->messDecals.clear();
+        ShopSceneTestSeam::ForgetMess(*scene);
         if (scene->Staff().Girls().empty()) AddGirl(1, 0);
         if (scene->Staff().General().empty()) AddStaff(200, 3);
-        for (int key = 0; key < c.mess; ++key) scene->messDecals[key] = MessDecal{};
-        scene->Staff().Girls().front()->duty = c.girlDuty;
-        scene->Staff().General().front()->duty = c.staffDuty;
+        for (int key = 0; key < c.mess; ++key)
+            ShopSceneTestSeam::LayMessDecal(*scene, key, MessDecal{});
+        scene->Staff().Girls().front()->AssignDuty(WorkerDuty(c.girlDuty));
+        scene->Staff().General().front()->AssignDuty(WorkerDuty(c.staffDuty));
         OnlyEventLeft(ShopEventId::kRatSiege);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 1 shop 1"), c.launched)
@@ -226,19 +229,19 @@ TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
         company().cash = c.cash;
         OnlyEventLeft(ShopEventId::kUfo);
         scene->Tick(0.0f);
-        EXPECT_EQ(scene->visitProgress > 0.0f, c.visit) << c.what;
+        EXPECT_EQ(scene->Ufo().VisitProgress() > 0.0f, c.visit) << c.what;
         EXPECT_EQ(process().doneEvents.size() == 1, c.done) << c.what;
     }
 }
 
 TEST_F(ShopEventsTest, UnloadingEndsOnlyTheGameOfItsOwnShop) {
     process().runningHost = host;
-    host->scene = nullptr;
+    host->Launch(MiniGameHost::kChopper, nullptr);  // the game over the city
     scene->Unload(true);
     EXPECT_EQ(process().runningHost, host);
     EXPECT_EQ(host->cleanups, 0);
     ASSERT_TRUE(scene->Load(1, false));
-    host->scene = scene.get();
+    host->Launch(MiniGameHost::kRobbery, scene.get());
     scene->Unload(true);
     EXPECT_EQ(process().runningHost, nullptr);
     EXPECT_EQ(host->cleanups, 1);

@@ -10,6 +10,7 @@
 #include "engine/world/material.h"
 #include "framework/scene/scene_projection.h"
 #include "tests/support/shop/shop_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -37,7 +38,7 @@ protected:
     Picked PickAt(const RwVec3& point) {
         RwXform_SyncDirty();  // as a rendered frame leaves the camera
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, scene->currentCamera, nullptr);
+        ProjectToRaster(&pixel, &point, 1, scene->Cameras().Current(), nullptr);
         Picked picked{};
         picked.answer = scene->Pick(int(pixel.x), int(pixel.y), &picked.value1, &picked.value2,
                                     &picked.code, &picked.hit);
@@ -89,12 +90,42 @@ TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {
     MessDecal decal;
     decal.column = 20;
     decal.row = 8;
-    scene->messDecals[key] = decal;
+    ShopSceneTestSeam::LayMessDecal(*scene, key, decal);
     const Picked mess = PickAt({21.5f * C, 0.0f, 9.5f * C});  // the same 2 x 2 block
     EXPECT_TRUE(mess.answer);
     EXPECT_EQ(mess.code, 1);
     EXPECT_EQ(mess.value1, key);
-    EXPECT_EQ(scene->pickedMessKey, key);
+    EXPECT_EQ(scene->Mess().PickedDecal(), key);
+}
+
+// A block's decal answers a pick of its kind or of any kind (-1); a decal
+// recorded for another block, or none, answers nothing and is not picked.
+TEST_F(ShopPickTest, AMessDecalIsPickedOnItsOwnBlockByKind) {
+    const int key = 20 + scene->Grids().Floor().columnCount * 8;
+    struct Case {
+        const char* what;
+        int32_t column;  // the decal's own block
+        int kind;
+        bool picked;
+    };
+    const Case cases[] = {{"any kind", 20, -1, true},
+                          {"its kind", 20, 3, true},
+                          {"another kind", 20, 4, false},
+                          {"another block's record", 22, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopSceneTestSeam::ForgetMess(*scene);
+        MessDecal decal;
+        decal.column = c.column;
+        decal.row = 8;
+        decal.kind = 3;
+        ShopSceneTestSeam::LayMessDecal(*scene, key, decal);
+        const int32_t before = scene->Mess().PickedDecal();
+        EXPECT_EQ(scene->PickMessDecal(20, 8, c.kind), c.picked);
+        EXPECT_EQ(scene->Mess().PickedDecal(), c.picked ? key : before);
+    }
+    ShopSceneTestSeam::ForgetMess(*scene);
+    EXPECT_FALSE(scene->PickMessDecal(20, 8, -1)) << "no decal";
 }
 
 TEST_F(ShopPickTest, AFloorHitOutsideTheGridIsNotPicked) {
@@ -107,7 +138,7 @@ TEST_F(ShopPickTest, AFloorHitOutsideTheGridIsNotPicked) {
 TEST_F(ShopPickTest, NoCameraOrNoWorldPicksNothing) {
     int v1 = 0, v2 = 0, code = 0;
     CollisionHit hit{};
-    scene->currentCamera = nullptr;
+    scene->Cameras().Show(nullptr);
     EXPECT_FALSE(scene->Pick(320, 240, &v1, &v2, &code, &hit));
     EXPECT_EQ(hit.object, nullptr);
 }

@@ -7,6 +7,8 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -15,7 +17,7 @@ using ShopTickRules = ShopTickTest;
 
 TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
     RecordingSound murmur;
-    scene->crowdSound = &murmur;
+    ShopSceneTestSeam::ListenToMurmurThrough(*scene, &murmur);
     struct Eater {
         int state;
         RwVec3 at;
@@ -49,7 +51,7 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
         EXPECT_FLOAT_EQ(murmur.farDistance, c.spread) << c.what;
         EXPECT_FLOAT_EQ(murmur.nearDistance, 0.3f * c.spread) << c.what;
     }
-    scene->crowdSound = nullptr;
+    ShopSceneTestSeam::StopListeningToMurmur(*scene);
 }
 
 TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
@@ -76,10 +78,10 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
     FakePatron other;
     for (const Case& c : cases) {
         FakeZinnet girl;
-        girl.state = c.girlState;
-        girl.customer = c.girlBusy ? &other : nullptr;
+        WorkerTestSeam::PutInState(girl, WorkerState(c.girlState));
+        WorkerTestSeam::BusyWith(girl, c.girlBusy ? &other : nullptr);
         GeneralStaff staff;
-        staff.state = c.staffState;
+        WorkerTestSeam::PutInState(staff, WorkerState(c.staffState));
         ServePoint point;
         point.girl = c.girl ? &girl : nullptr;
         point.staff = c.staff ? &staff : nullptr;
@@ -102,17 +104,16 @@ TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
     FakePatron* gone = AddCustomer(ShopScene::kStateRemoved);
     FakePatron* stays = AddCustomer(2);
     scene->Customers().Select(gone);
-    scene->beamedCustomer = gone;
+    ShopSceneTestSeam::UfoCapturing(*scene, gone, 2.0f);
     // Mid-beam: the beam ends with it, so the next customer is not taken at once.
-    scene->beamProgress = 0.6f;
-    scene->abductionTimer = 2.0f;
+    ShopSceneTestSeam::UfoBeaming(*scene, 0.6f);
     MenuAbout(gone);
     scene->Tick(0.0f);
     EXPECT_EQ(scene->Customers().All(), std::vector<Patron*>{stays});
     EXPECT_EQ(scene->Customers().Selected(), nullptr);
-    EXPECT_EQ(scene->beamedCustomer, nullptr);
-    EXPECT_EQ(scene->beamProgress, 0.0f);
-    EXPECT_EQ(scene->abductionTimer, 0.0f);
+    EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr);
+    EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
+    EXPECT_EQ(scene->Ufo().AbductionTimer(), 0.0f);
     EXPECT_TRUE(Logged("ContextMenu Close"));
 }
 
@@ -147,7 +148,7 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         record.askingSalary = c.asking;
         record.morale = 20.0f;
         FakeZinnet* girl = AddGirl(id, 1);
-        girl->state = ShopScene::kStateRemoved;
+        WorkerTestSeam::PutInState(*girl, WorkerState(ShopScene::kStateRemoved));
         scene->Staff().AppointLeadGirl(girl);
         process().runningHost = c.gameRunning ? host : nullptr;
         FakeLog_Clear();
@@ -173,10 +174,9 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
 }
 
 TEST_F(ShopTickRules, AFollowCameraWithoutItsTargetGivesBackTheViewsCamera) {
-    scene->followActive = 1;
-    scene->followCamera->SetName("nobody");
+    ShopSceneTestSeam::FollowLostTarget(*scene);
     scene->Tick(0.0f);
-    EXPECT_EQ(scene->followActive, 0);
+    EXPECT_FALSE(scene->Cameras().Following());
     EXPECT_EQ(scene->cameraSwitches, 1);
     scene->Tick(0.0f);
     EXPECT_EQ(scene->cameraSwitches, 1);

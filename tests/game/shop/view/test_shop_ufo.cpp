@@ -23,7 +23,7 @@ protected:
     void Arrived() {
         ASSERT_TRUE(scene->StartUfoVisit());
         scene->UpdateUfo(1.0f);
-        ASSERT_EQ(scene->visitProgress, 1.0f);
+        ASSERT_EQ(scene->Ufo().VisitProgress(), 1.0f);
     }
     // The customer stands in the shop world with a model of its own (a
     // flat quad two units wide at its feet).
@@ -53,31 +53,31 @@ TEST_F(ShopUfoTest, NoVisitWithoutTheFirstWaypointOrTheSaucer) {
     process().doneEvents = {1, 2, 3, 4};
     process().eventTimerSet = 1;
     scene->Tick(0.0f);
-    EXPECT_EQ(scene->visitProgress, 0.0f);
+    EXPECT_EQ(scene->Ufo().VisitProgress(), 0.0f);
     EXPECT_EQ(process().doneEvents, std::vector<int32_t>{ShopEventId::kUfo});
     scene.reset();
     WriteShop(whole);
     scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    scene->ufoModel.Release();
+    scene->Ufo().ReleaseModel();
     EXPECT_FALSE(scene->StartUfoVisit());
 }
 
 TEST_F(ShopUfoTest, ItArrivesInOneRealSecondAboveTheFirstWaypoint) {
     ASSERT_TRUE(scene->StartUfoVisit());
-    EXPECT_EQ(RpClump_GetWorld(scene->ufoModel.clump), scene->World());
+    EXPECT_EQ(RpClump_GetWorld(scene->Ufo().Clump()), scene->World());
     const RwVec3 first = scene->Grids().RobberyWaypoints().at(0);
     EXPECT_FLOAT_EQ(scene->GetUfoPosition().y, first.y + Ufo::kHoverHeight);
     EXPECT_FLOAT_EQ(scene->GetUfoPosition().x, first.x);
-    EXPECT_FLOAT_EQ(scene->abductionCountdown, Ufo::kFirstAttempt);
+    EXPECT_FLOAT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).countdown, Ufo::kFirstAttempt);
     app->menuOpen = true;
     scene->Tick(0.5f);
-    EXPECT_LT(scene->visitProgress, 0.001f) << "paused";
+    EXPECT_LT(scene->Ufo().VisitProgress(), 0.001f) << "paused";
     app->menuOpen = false;
     scene->Tick(0.5f);
-    EXPECT_NEAR(scene->visitProgress, 0.5f, 0.001f);
+    EXPECT_NEAR(scene->Ufo().VisitProgress(), 0.5f, 0.001f);
     scene->Tick(0.6f);
-    EXPECT_EQ(scene->visitProgress, 1.0f);
+    EXPECT_EQ(scene->Ufo().VisitProgress(), 1.0f);
     EXPECT_TRUE(scene->StartUfoVisit()) << "a visit under way";
 }
 
@@ -96,11 +96,11 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
         ServePoint* point = scene->Grids().Points().at(0).get();
         FakePatron* customer = QueueAtCounter(c.staffed ? &girl : nullptr);
         if (!c.queued) point->queue.clear();
-        scene->abductionCountdown = 0.0f;
+        ShopSceneTestSeam::UfoTriesNow(*scene);
         scene->UpdateUfo(0.0f);
-        EXPECT_EQ(scene->beamedCustomer == customer, c.chosen) << c.what;
+        EXPECT_EQ(scene->Ufo().BeamedCustomer() == customer, c.chosen) << c.what;
         EXPECT_EQ(customer->state, c.chosen ? Ufo::kStateAngry : 2) << c.what;
-        scene->beamedCustomer = nullptr;
+        ShopSceneTestSeam::UfoCapturing(*scene, nullptr, 0.0f);
         point->queue.clear();
         point->lastInLine = nullptr;
         customer->servePoint = nullptr;
@@ -115,9 +115,9 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     InWorld(customer);
     Arrived();
     Ticks(9, 1.0f);
-    EXPECT_EQ(scene->beamedCustomer, nullptr) << "the first attempt comes after 10 s";
+    EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr) << "the first attempt comes after 10 s";
     scene->Tick(1.0f);
-    ASSERT_EQ(scene->beamedCustomer, customer);
+    ASSERT_EQ(scene->Ufo().BeamedCustomer(), customer);
     EXPECT_EQ(customer->state, Ufo::kStateAngry);
     EXPECT_EQ(customer->previousState, 2);
     scene->Tick(1.0f);
@@ -125,20 +125,22 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_EQ(customer->previousState, Ufo::kStateAngry);
     EXPECT_EQ(RpClump_GetWorld(customer->clump), nullptr) << "the view draws it now";
     // Where the line from the saucer met the customer's own model.
-    EXPECT_NEAR(scene->beamTarget.y, 0.0f, 0.001f);
-    EXPECT_LT(std::fabs(scene->beamTarget.x) + std::fabs(scene->beamTarget.z), 1.0f);
+    EXPECT_NEAR(scene->Ufo().BeamTarget().y, 0.0f, 0.001f);
+    EXPECT_LT(std::fabs(scene->Ufo().BeamTarget().x) + std::fabs(scene->Ufo().BeamTarget().z),
+              1.0f);
     EXPECT_EQ(scene->captureTargetsMade, 1);
-    EXPECT_FLOAT_EQ(scene->abductionTimer, 1.0f);
+    EXPECT_FLOAT_EQ(scene->Ufo().AbductionTimer(), 1.0f);
     app->menuOpen = true;
     scene->Tick(1.0f);
     EXPECT_EQ(customer->previousState, Ufo::kStateAngry) << "a paused tick takes it once";
     app->menuOpen = false;
     scene->Tick(0.9f);
-    EXPECT_EQ(scene->beamProgress, 0.0f);
+    EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
     scene->Tick(0.1f);
     EXPECT_EQ(scene->captureTargetsReleased, 1);
-    EXPECT_NEAR(scene->beamProgress, 0.25f, 0.001f) << "2.5 a second from the capture's end";
-    EXPECT_FLOAT_EQ(scene->abductionCountdown, Ufo::kNextAttempt);
+    EXPECT_NEAR(scene->Ufo().BeamProgress(), 0.25f, 0.001f)
+        << "2.5 a second from the capture's end";
+    EXPECT_FLOAT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).countdown, Ufo::kNextAttempt);
     scene->Tick(0.2f);
     EXPECT_EQ(customer->state, Ufo::kStateCaptured);
     EXPECT_EQ(girl.resets, 0);
@@ -150,9 +152,9 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_TRUE(scene->Grids().Points().at(0)->queue.empty());
     EXPECT_EQ(scene->Grids().Points().at(0)->lastInLine, nullptr);
     EXPECT_TRUE(scene->Customers().All().empty());
-    EXPECT_EQ(scene->beamedCustomer, nullptr);
-    EXPECT_EQ(scene->beamProgress, 0.0f);
-    EXPECT_NEAR(scene->abductionCountdown, Ufo::kNextAttempt - 0.4f, 0.001f)
+    EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr);
+    EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
+    EXPECT_NEAR(ShopSceneTestSeam::UfoLegOf(*scene).countdown, Ufo::kNextAttempt - 0.4f, 0.001f)
         << "the next attempt 7 s after the beam began";
 }
 
@@ -160,21 +162,23 @@ TEST_F(ShopUfoTest, ItEasesBetweenWaypointsAt1524UnitsASecond) {
     Arrived();
     app->totalTime = 0.0f;
     scene->UpdateUfo(0.0f);
-    ASSERT_EQ(scene->moveProgress, 0.0f);
-    const RwVec3 from = scene->Grids().RobberyWaypoints().at(size_t(scene->prevWaypoint));
-    const RwVec3 to = scene->Grids().RobberyWaypoints().at(size_t(scene->curWaypoint));
+    ASSERT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).progress, 0.0f);
+    const RwVec3 from =
+        scene->Grids().RobberyWaypoints().at(size_t(ShopSceneTestSeam::UfoLegOf(*scene).from));
+    const RwVec3 to =
+        scene->Grids().RobberyWaypoints().at(size_t(ShopSceneTestSeam::UfoLegOf(*scene).to));
     const RwVec3 leg = RwVec3_Sub(to, from);
     const float seconds = RwVec3_Length(&leg) / Ufo::kHoverSpeed;
     // Waits of at most 2 s, then the move.
     scene->UpdateUfo(2.0f);
-    ASSERT_GT(scene->moveProgress, 0.0f);
+    ASSERT_GT(ShopSceneTestSeam::UfoLegOf(*scene).progress, 0.0f);
     scene->UpdateUfo(seconds * 0.5f);
     const RwVec3 halfway = scene->GetUfoPosition();
     const float eased = std::sin(0.5f * 1.5707963f);
     EXPECT_NEAR(halfway.x, from.x + eased * leg.x, 0.01f);
     EXPECT_NEAR(halfway.z, from.z + eased * leg.z, 0.01f);
     scene->UpdateUfo(seconds * 0.5f + 0.001f);
-    EXPECT_GE(scene->moveProgress, 1.0f);
+    EXPECT_GE(ShopSceneTestSeam::UfoLegOf(*scene).progress, 1.0f);
     EXPECT_NEAR(scene->GetUfoPosition().x, to.x, 0.01f);
     EXPECT_NEAR(scene->GetUfoPosition().y, to.y + Ufo::kHoverHeight, 0.01f);
 }
@@ -184,13 +188,13 @@ TEST_F(ShopUfoTest, TwoWaypointsAtOnePlaceMakeAMoveThatEndsAtOnce) {
     const RwVec3 spot = scene->Grids().RobberyWaypoints().at(0);
     scene->Grids().SetRobberyWaypoints({spot, spot});
     scene->UpdateUfo(0.0f);
-    EXPECT_EQ(scene->moveRate, 0.0f);
+    EXPECT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).rate, 0.0f);
     process().ufoWaitSet = 1;
     process().ufoWaitTimer = 0.0f;
     scene->UpdateUfo(0.0f);
-    ASSERT_GT(scene->moveProgress, 0.0f);
+    ASSERT_GT(ShopSceneTestSeam::UfoLegOf(*scene).progress, 0.0f);
     scene->UpdateUfo(0.0f);
-    EXPECT_GE(scene->moveProgress, 1.0f);
+    EXPECT_GE(ShopSceneTestSeam::UfoLegOf(*scene).progress, 1.0f);
     const RwVec3 at = scene->GetUfoPosition();
     EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
     EXPECT_NEAR(at.x, spot.x, 0.01f);
@@ -200,10 +204,10 @@ TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
     Arrived();
     scene->Grids().SetRobberyWaypoints({scene->Grids().RobberyWaypoints().front()});
     const RwVec3 start = scene->GetUfoPosition();
-    const RwXformMatrix before = *RwXform_GetWorldMatrix(scene->ufoModel.clump->xform);
+    const RwXformMatrix before = *RwXform_GetWorldMatrix(scene->Ufo().Clump()->xform);
     // 720 degrees a second: a quarter turn.
     scene->Tick(0.125f);
-    const RwXformMatrix after = *RwXform_GetWorldMatrix(scene->ufoModel.clump->xform);
+    const RwXformMatrix after = *RwXform_GetWorldMatrix(scene->Ufo().Clump()->xform);
     EXPECT_FLOAT_EQ(after.pos.x, start.x);
     EXPECT_FLOAT_EQ(after.pos.y, start.y);
     EXPECT_FLOAT_EQ(after.pos.z, start.z);
@@ -228,20 +232,20 @@ TEST_F(ShopUfoTest, ScorchMarksComeOnlyOnTheSharedTickAndRestartBelowMinus50) {
         {"old marks left", 1, -51, {-51, -7, -6, -5, -4, -3, -2, -1}},
     };
     for (const Case& c : cases) {
-        scene->messDecals.clear();
+        ShopSceneTestSeam::ForgetMess(*scene);
         process().scorchKey = -1;
         if (c.oldest) {
-            scene->messDecals[c.oldest] = MessDecal{};
+            ShopSceneTestSeam::LayMessDecal(*scene, c.oldest, MessDecal{});
             process().scorchKey = c.oldest - 1;
         }
         ShopSceneTestSeam::MakeUpdateTick(*scene, c.tick);
         scene->StartBeam(customer);
         std::vector<int32_t> keys;
-        for (const auto& [key, mark] : scene->messDecals) keys.push_back(key);
+        for (const auto& [key, mark] : scene->Mess().Decals()) keys.push_back(key);
         EXPECT_EQ(keys, c.keys) << c.what;
-        EXPECT_GT(scene->beamProgress, 0.0f) << c.what;
+        EXPECT_GT(scene->Ufo().BeamProgress(), 0.0f) << c.what;
     }
-    scene->beamedCustomer = nullptr;
+    ShopSceneTestSeam::UfoCapturing(*scene, nullptr, 0.0f);
 }
 
 TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
@@ -272,7 +276,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         const bool answer = c.chopper ? scene->SendUfoAwayWithChopper() : scene->PayUfoAway();
         EXPECT_EQ(answer, c.answer) << c.what;
         EXPECT_EQ(company().cash, c.left) << c.what;
-        EXPECT_EQ(scene->visitProgress == 0.0f, c.answer) << c.what;
+        EXPECT_EQ(scene->Ufo().VisitProgress() == 0.0f, c.answer) << c.what;
         if (!c.chopper || c.cash < Ufo::kChopperCost) continue;
         EXPECT_TRUE(
             Logged(c.hostAccepts ? "MiniGameHost Launch 6 city 1" : "MiniGameHost Launch 6 city 0"))
@@ -287,21 +291,21 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
 TEST_F(ShopUfoTest, UnloadingAndReleasingEndTheVisit) {
     Arrived();
     FakePatron* customer = QueueAtCounter(nullptr);
-    scene->beamedCustomer = customer;
-    scene->beamProgress = 0.5f;
+    ShopSceneTestSeam::UfoCapturing(*scene, customer, 0.0f);
+    ShopSceneTestSeam::UfoBeaming(*scene, 0.5f);
     scene->EndUfoVisit();
     EXPECT_EQ(customer->state, ShopScene::kStateRemoved);
-    EXPECT_EQ(scene->beamProgress, 0.0f);
-    EXPECT_EQ(RpClump_GetWorld(scene->ufoModel.clump), nullptr);
+    EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
+    EXPECT_EQ(RpClump_GetWorld(scene->Ufo().Clump()), nullptr);
     Arrived();
     scene->Unload(true);
-    EXPECT_EQ(scene->visitProgress, 0.0f);
-    EXPECT_EQ(RpClump_GetWorld(scene->ufoModel.clump), nullptr);
+    EXPECT_EQ(scene->Ufo().VisitProgress(), 0.0f);
+    EXPECT_EQ(RpClump_GetWorld(scene->Ufo().Clump()), nullptr);
     ASSERT_TRUE(scene->Load(1, false));
     Arrived();
     scene->ReleaseShared();
-    EXPECT_EQ(scene->visitProgress, 0.0f);
-    EXPECT_EQ(scene->ufoModel.clump, nullptr);
+    EXPECT_EQ(scene->Ufo().VisitProgress(), 0.0f);
+    EXPECT_EQ(scene->Ufo().Clump(), nullptr);
 }
 
 }  // namespace

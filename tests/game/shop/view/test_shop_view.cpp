@@ -93,25 +93,24 @@ TEST_F(ShopViewTest, HidingMutesTheSceneSoundsAndShowingRestoresThem) {
     SoundInstance* loop = view->PlaySound3D(kBeep, &at, 10.0f, 100.0f, 1);
     ASSERT_NE(loop, nullptr);
     loop->SetVolume(0.5f);
-    view->sceneSounds.back().savedVolume = 0.5f;
     view->SetShown(false);
     view->SetShown(false);
     EXPECT_FLOAT_EQ(loop->GetVolume(), 0.0f);
-    EXPECT_FLOAT_EQ(view->crowdSound ? view->crowdSound->GetVolume() : 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(view->Sounds().Murmur() ? view->Sounds().Murmur()->GetVolume() : 0.0f, 0.0f);
     view->Update(0.0f);
     EXPECT_FALSE(loop->IsPlaying()) << "pending until shown";
     view->SetShown(true);
     EXPECT_FLOAT_EQ(loop->GetVolume(), 0.5f);
-    if (view->crowdSound) {
-        EXPECT_FLOAT_EQ(view->crowdSound->GetVolume(), 1.0f);
+    if (view->Sounds().Murmur()) {
+        EXPECT_FLOAT_EQ(view->Sounds().Murmur()->GetVolume(), 1.0f);
     }
     view->Update(0.0f);
     EXPECT_TRUE(loop->IsPlaying());
-    EXPECT_EQ(view->sceneSounds.back().pending, 0);
+    EXPECT_EQ(view->Sounds().Playing().back().pending, 0);
     // A stopped sound is released at the next update.
     loop->Stop();
     view->Update(0.0f);
-    EXPECT_TRUE(view->sceneSounds.empty());
+    EXPECT_TRUE(view->Sounds().Playing().empty());
 }
 
 TEST_F(ShopViewTest, NoPositionalSoundWhileAShopMiniGameRuns) {
@@ -123,7 +122,7 @@ TEST_F(ShopViewTest, NoPositionalSoundWhileAShopMiniGameRuns) {
     EXPECT_EQ(view->PlaySound3D(kBeep, &at, 1.0f, 2.0f, 0), nullptr);
     GetShopProcess().runningHost = nullptr;
     EXPECT_EQ(view->PlaySound3D("No/Such/Sound", &at, 1.0f, 2.0f, 0), nullptr);
-    EXPECT_TRUE(view->sceneSounds.empty());
+    EXPECT_TRUE(view->Sounds().Playing().empty());
 }
 
 // Four owned shops under the real screen manager: which views are active

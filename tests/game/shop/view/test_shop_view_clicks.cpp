@@ -19,7 +19,7 @@
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_log.h"
 #include "tests/game/shop/shop_view_fixture.h"
-#include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -51,7 +51,7 @@ protected:
     void PointAt(const RwVec3& point) {
         RwXform_SyncDirty();
         RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->currentCamera, nullptr);
+        ProjectToRaster(&pixel, &point, 1, view->Cameras().Current(), nullptr);
         mouse->SetX(static_cast<int>(pixel.x));
         mouse->SetY(static_cast<int>(pixel.y));
     }
@@ -154,8 +154,8 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         view->Staff().Add(&otherGirl);
         view->Customers().Add(&customer);
         view->Staff().Add(&staff);
-        otherGirl.id = 7;
-        staff.id = 3;
+        WorkerTestSeam::GiveRecordId(otherGirl, 7);
+        WorkerTestSeam::GiveRecordId(staff, 3);
         GetShopProcess().runningHost =
             c.miniGame ? reinterpret_cast<MiniGameHost*>(&host) : nullptr;
         // An egg menu is open; it is offered the click first and declines it.
@@ -216,13 +216,13 @@ TEST_F(ShopViewClickTest, APickedThingDropsTheSelectedCustomerAndTheCharacterMen
 // The popup's buttons: 1 sends the chopper, 2 pays, 3 closes; the pointer
 // over a button turns its text yellow and off it red again.
 TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
-    RpClump* ufo = view->ufoModel.clump;
+    RpClump* ufo = view->Ufo().Clump();
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * C, 40.0f, 10.0f * C};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
     RpWorld_AddClump(view->World(), ufo);
     ClickAt({place.x, place.y + 1.0f, place.z});
-    EXPECT_EQ(view->ufoPopupOpen, 1);
+    EXPECT_TRUE(view->Ufo().PopupOpen());
     ASSERT_TRUE(view->ufoPopup && view->ufoPopup->visible);
     TextButton* close = view->ufoButtons[2];
     ASSERT_NE(close, nullptr);

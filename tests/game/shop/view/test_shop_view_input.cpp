@@ -63,8 +63,8 @@ protected:
 };
 
 TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPoseBack) {
-    RwCamera* first = view->shopCameras[0]->camera;
-    RwCamera* second = view->shopCameras[1]->camera;
+    RwCamera* first = view->Cameras().ShopViews()[0]->camera;
+    RwCamera* second = view->Cameras().ShopViews()[1]->camera;
     const RwXformMatrix start = PoseOf(first);
     const RwXformMatrix end = PoseOf(second);
     const RwVec2 savedWindow = first->viewWindow;
@@ -77,13 +77,13 @@ TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPos
     const float along = Distance(PoseOf(first).pos, start.pos) / Distance(end.pos, start.pos);
     EXPECT_GT(along, 0.5f);
     EXPECT_LT(along, 1.0f);
-    EXPECT_EQ(view->currentCamera, first);
+    EXPECT_EQ(view->Cameras().Current(), first);
     view->Update(0.5f);
     EXPECT_NEAR(Distance(PoseOf(first).pos, end.pos), 0.0f, 0.01f);
     EXPECT_NEAR(PoseOf(first).at.x, end.at.x, 1e-3f);
     view->Update(0.0f);
-    EXPECT_EQ(view->currentShopView, 1);
-    EXPECT_EQ(view->currentCamera, second);
+    EXPECT_EQ(view->Cameras().ShopViewIndex(), 1);
+    EXPECT_EQ(view->Cameras().Current(), second);
     EXPECT_EQ(view->blendRunning, 0);
     EXPECT_EQ(view->cameraBlend, 0.0f);
     EXPECT_NEAR(Distance(PoseOf(first).pos, start.pos), 0.0f, 1e-3f);
@@ -91,20 +91,20 @@ TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPos
 }
 
 TEST_F(ShopViewInputTest, TabDuringABlendFinishesItAndBlendsOnFromTheNewView) {
-    RwCamera* first = view->shopCameras[0]->camera;
-    RwCamera* second = view->shopCameras[1]->camera;
+    RwCamera* first = view->Cameras().ShopViews()[0]->camera;
+    RwCamera* second = view->Cameras().ShopViews()[1]->camera;
     const RwXformMatrix start = PoseOf(first);
     const RwXformMatrix secondPose = PoseOf(second);
     view->OnKey(keyboard, 15, true);
     view->Update(0.25f);
     view->OnKey(keyboard, 15, true);
-    EXPECT_EQ(view->currentShopView, 1);
-    EXPECT_EQ(view->currentCamera, second);
+    EXPECT_EQ(view->Cameras().ShopViewIndex(), 1);
+    EXPECT_EQ(view->Cameras().Current(), second);
     EXPECT_NEAR(Distance(PoseOf(first).pos, start.pos), 0.0f, 1e-3f);
     EXPECT_NEAR(Distance(view->savedCameraMatrix.pos, secondPose.pos), 0.0f, 1e-3f);
     for (int i = 0; i < 3; ++i) view->Update(0.5f);
-    EXPECT_EQ(view->currentShopView, 2) << "the view after cam02 is cam10";
-    EXPECT_EQ(view->currentCamera, view->shopCameras[2]->camera);
+    EXPECT_EQ(view->Cameras().ShopViewIndex(), 2) << "the view after cam02 is cam10";
+    EXPECT_EQ(view->Cameras().Current(), view->Cameras().ShopViews()[2]->camera);
     EXPECT_NEAR(Distance(PoseOf(second).pos, secondPose.pos), 0.0f, 1e-3f);
 }
 

@@ -26,6 +26,7 @@
 #include "game/shop/camera_frame.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -71,15 +72,15 @@ TEST_F(ShopViewRenderTest, TheBeamWashesTheScreenRedAndFadesInItsSecondHalf) {
     } cases[] = {{0.0f, -1}, {0.2f, 255}, {0.49f, 255}, {0.5f, 180}, {0.75f, 97}, {1.4f, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.beam);
-        view->beamProgress = c.beam;
+        ShopSceneTestSeam::UfoBeaming(*view, c.beam);
         EXPECT_EQ(WashAlpha(), c.alpha);
     }
-    view->beamProgress = 0.0f;
+    ShopSceneTestSeam::UfoBeaming(*view, 0.0f);
 }
 
 TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsCleared) {
     app->clearColourToo = true;
-    view->beamProgress = 0.2f;
+    ShopSceneTestSeam::UfoBeaming(*view, 0.2f);
     GameServices_Setup().newspaperShown = true;
     test::EngineCallLog log;
     EXPECT_TRUE(view->Render());
@@ -88,7 +89,7 @@ TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsClea
     GameServices_Setup().newspaperShown = false;
     EXPECT_TRUE(view->Render());
     EXPECT_FALSE(log.Draws().empty());
-    view->beamProgress = 0.0f;
+    ShopSceneTestSeam::UfoBeaming(*view, 0.0f);
 }
 
 // A level change unloads the world the menu pages were given.
@@ -154,11 +155,11 @@ std::map<intptr_t, DrawStates> StatesByRaster(const test::EngineCallLog& log) {
 TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask) {
     ASSERT_TRUE(view->CreateCaptureTargets());
     FakePatron customer;
-    customer.clump = view->ufoModel.clump;
+    customer.clump = view->Ufo().Clump();
     const RwVec3 place{20.0f * mkdata::kShopCell, 10.0f, 10.0f * mkdata::kShopCell};
     RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_REPLACE);
-    view->beamedCustomer = &customer;
-    view->envMapsDirty = 0;  // the reflections render into textures of their own
+    ShopSceneTestSeam::UfoCapturing(*view, &customer, 0.0f);
+    view->Appliances().TakeEnvMapsDirty();  // the reflections render into textures of their own
     const auto mask = reinterpret_cast<intptr_t>(view->captureMask->surface);
     const auto picture = reinterpret_cast<intptr_t>(view->captureSurface);
     const std::vector<std::string>& device = d3d9::Recording().log.Lines();
@@ -169,7 +170,7 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
     };
     for (const float timer : {0.0f, 2.0f, 1.0f}) {
         SCOPED_TRACE(timer);
-        view->abductionTimer = timer;
+        ShopSceneTestSeam::UfoCapturing(*view, &customer, timer);
         test::EngineCallLog log;
         d3d9::Recording().log.Clear();
         view->Render();
@@ -219,21 +220,20 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
         RwDxStates_GetRender(d3d9::D3DRS_ZFUNC, &compare);
         EXPECT_EQ(compare, d3d9::D3DCMP_LESSEQUAL);
     }
-    view->beamedCustomer = nullptr;
-    view->abductionTimer = 0.0f;
+    ShopSceneTestSeam::UfoCapturing(*view, nullptr, 0.0f);
     customer.clump = nullptr;  // the view's
 }
 
 // The saucer fades in over its one-second arrival and stays opaque.
 TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
-    RpClump* ufo = view->ufoModel.clump;
+    RpClump* ufo = view->Ufo().Clump();
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * mkdata::kShopCell, 30.0f, 10.0f * mkdata::kShopCell};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
     RpWorld_AddClump(view->World(), ufo);
     for (const auto& c : {std::pair{0.5f, 180}, std::pair{0.999f, 254}, std::pair{1.0f, 255}}) {
         SCOPED_TRACE(c.first);
-        view->visitProgress = c.first;
+        ShopSceneTestSeam::UfoArriving(*view, c.first);
         view->Render();
         std::vector<int> alphas;
         RpClump_ForAllDrawables(
@@ -250,7 +250,7 @@ TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
         for (int alpha : alphas) EXPECT_EQ(alpha, c.second);
     }
     RpWorld_RemoveClump(view->World(), ufo);
-    view->visitProgress = 0.0f;
+    ShopSceneTestSeam::UfoArriving(*view, 0.0f);
 }
 
 // Which drawables of a world the last frame considered.
@@ -277,13 +277,13 @@ TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
     view = MakeView(1, 3, true);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->KitchenWorld(), nullptr);
-    ASSERT_FALSE(view->kitchenCameras.empty());
+    ASSERT_FALSE(view->Cameras().KitchenViews().empty());
     view->SetShown(true);
-    view->envMapsDirty = 0;  // the reflections render both worlds
+    view->Appliances().TakeEnvMapsDirty();  // the reflections render both worlds
     for (const bool kitchen : {true, false}) {
         SCOPED_TRACE(kitchen);
-        view->kitchenView = kitchen ? 1 : 0;
-        view->currentCamera = view->GetCurrentCameraFrame()->camera;
+        if (view->Cameras().KitchenShown() != kitchen) view->ToggleKitchenCamera();
+        view->Cameras().Show(view->GetCurrentCameraFrame()->camera);
         const std::vector<uint16_t> shopBefore = Stamps(view->World());
         const std::vector<uint16_t> kitchenBefore = Stamps(view->KitchenWorld());
         view->Render();

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(LayerManager::Init());
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        ASSERT_NE(scene->currentCamera, nullptr);
+        ASSERT_NE(scene->Cameras().Current(), nullptr);
         picture = mkdata::BuildTexture("bubble", 4, 4, 0xFFFFFF80u, false);
         for (int i = 0; i < ShopScene::kThoughtIcons; ++i)
             ShopSceneTestSeam::ShowThoughtIconAs(*scene, i, picture);
@@ -53,9 +53,9 @@ protected:
     // One frame through the scene's camera; what the overlay layer drew.
     bool Frame(int icon, int kind, bool locked) {
         Im3dCapture::batches.clear();
-        EXPECT_TRUE(LayerManager::BeginFrame(scene->currentCamera));
+        EXPECT_TRUE(LayerManager::BeginFrame(scene->Cameras().Current()));
         const bool drawn =
-            DrawThoughtIcon(*scene, icon, kind, &actor, scene->currentCamera, locked);
+            DrawThoughtIcon(*scene, icon, kind, &actor, scene->Cameras().Current(), locked);
         LayerManager::RenderLayers();
         return drawn;
     }
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
-    const RwXformMatrix eye = *RwXform_GetWorldMatrix(scene->currentCamera->object.xform);
+    const RwXformMatrix eye = *RwXform_GetWorldMatrix(scene->Cameras().Current()->object.xform);
     const RwVec3 top = RwVec3_Add(actor.GetBoneMatrix(0)->pos, RwVec3{0.0f, 5.08f, 0.0f});
     struct Case {
         int icon;

@@ -93,7 +93,7 @@ TEST_F(GlInGameMenuTest, OptionsShowTheThumbsAtTheirVolumesAndTheFullScreenTick)
     ASSERT_EQ(menu->OptionsX(), int(kPanelX));
     ASSERT_EQ(menu->OptionsY(), int(kPanelY));
     menu->active = true;
-    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::MenuState::Index);
     menu->OpenOptions();
     GetGame().session->SetTime(kPinnedTime);
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);

@@ -24,6 +24,7 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/game/screens/organiser/end_of_day/end_of_day_fixture.h"
 #include "tests/support/organiser/pda_page_check.h"
+#include "tests/support/sk_city_test_seam.h"
 #include "tools/mkdata/end_of_day_data.h"
 
 namespace end_of_day_test {
@@ -329,7 +330,7 @@ TEST_F(ReportTest, OnlyTheDaysMoneyClosedOverTheDonsRoomSwitchesTheCityControlsO
     // A city view that stays active, so entering the city loads nothing.
     auto* city = new SKCity();
     city->active = true;
-    city->mafiaRoom = std::make_unique<MafiaRoom>();
+    SKCityTestSeam::GiveDonsRoom(*city);
     ASSERT_TRUE(app->screens->AddChild(city));
     auto* timeMenu = new FakeScreen(ScreenId::TimeMenu);
     ASSERT_TRUE(app->screens->AddChild(timeMenu));
@@ -344,7 +345,7 @@ TEST_F(ReportTest, OnlyTheDaysMoneyClosedOverTheDonsRoomSwitchesTheCityControlsO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app->screens->SetMode(GameMode::City);
-        city->mafiaRoom->active = c.roomOpen;
+        city->Room()->active = c.roomOpen;
         EndTheDay();
         ASSERT_EQ(Mode(), GameMode::EndOfDay);
         if (c.bestSeller) report->ShowPage(kHottestProduct, kDailyAccounts);

@@ -278,12 +278,12 @@ TEST_F(FacilitiesPageTest, TheKitchenViewOfTheUpgradedShopIsKept) {
     Shop& selected = SelectShop(3, 10000000);
     ShopScene& scene = *view->scene;
     scene.ToggleKitchenCamera();
-    ASSERT_TRUE(scene.kitchenView) << "the level-3 shop has kitchen cameras";
+    ASSERT_TRUE(scene.Cameras().KitchenShown()) << "the level-3 shop has kitchen cameras";
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     Tick();
     EXPECT_EQ(selected.level, 4);
-    EXPECT_TRUE(scene.kitchenView);
+    EXPECT_TRUE(scene.Cameras().KitchenShown());
 }
 
 TEST_F(FacilitiesPageTest, TheMarksShowWhatIsOwnedAndWhatNeedsALargerShop) {

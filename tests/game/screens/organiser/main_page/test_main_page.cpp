@@ -102,7 +102,7 @@ TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
         sound.played.clear();
         // A girl waits to join a shop: leaving through back or exit carries
         // the move out (the view is gone, so she is dropped).
-        ASSERT_EQ(organiser->Pending().Add(3, 0x2003), 3);
+        ASSERT_EQ(organiser->Pending().AddPendingAllocation(3, 0x2003), 3);
         for (int i = 0; i < c.tabs; ++i) driver->Tab();
         driver->Return();
         if (c.history.empty()) {

@@ -61,8 +61,8 @@ TEST_F(TutorialOnMainPageTest, TheHighlightedButtonAloneFires) {
     tutorial.cursor = tutorial.Script().FindNode("staffmanagement", true)->GetFirstChildRaw();
     tutorial.Next();
     EXPECT_EQ(MenuPage::AllowedButtons(), std::vector<std::string>{"recruitment"});
-    EXPECT_TRUE(GetPageMarker().active);
-    EXPECT_EQ(GetPageMarker().page, &Main());
+    EXPECT_TRUE(GetTutorialHighlight().active);
+    EXPECT_EQ(GetTutorialHighlight().page, &Main());
     ASSERT_TRUE(driver->Click(Main(), "mm_staff-btn"));
     EXPECT_EQ(History(), std::vector<int>{0x8001});
     ASSERT_TRUE(driver->Click(Main(), "mm_recruit-btn"));

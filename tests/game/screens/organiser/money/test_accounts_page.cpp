@@ -206,11 +206,11 @@ TEST_F(AccountsTest, ButtonsAndTheirFocusTurnThePagesAndBackFromAShopLeavesTheOr
 
     // Opened from a shop's cash register, back leaves and forgets it was.
     OpenAt(kAccounts);
-    Accounts().SetExitOnBack(true);
+    Accounts().SetOpenedFromOutside(true);
     for (int i = 0; i < 3; ++i) driver->Tab();
     driver->Return();
     EXPECT_EQ(Mode(), GameMode::City);
-    EXPECT_FALSE(Accounts().exitOnBack);
+    EXPECT_FALSE(Accounts().openedFromOutside);
 }
 
 TEST_F(AccountsTest, InATutorialGameReturnOnAButtonNotAllowedDoesNothing) {

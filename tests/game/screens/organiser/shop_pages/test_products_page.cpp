@@ -246,10 +246,10 @@ TEST_F(ProductsTest, InventoryTurnsThePageBeforeTheTutorialHearsOfIt) {
 TEST_F(ProductsTest, BackOpenedFromTheShopLeavesTheOrganiserOnce) {
     Selected();
     OpenAt(kProducts);
-    Products().SetExitOnBack(true);
+    Products().SetOpenedFromOutside(true);
     Fire("back");
     EXPECT_EQ(Mode(), GameMode::City);
-    EXPECT_FALSE(Products().exitOnBack);
+    EXPECT_FALSE(Products().openedFromOutside);
     OpenAt(kProducts);
     Fire("back");
     EXPECT_EQ(Mode(), GameMode::Organiser);

@@ -48,8 +48,8 @@ TEST_F(ProfileTest, FiringAPendingGirlDropsHerMove) {
     OwnShop({0, 3, 0});
     Hire(1);
     Hire(2);
-    ASSERT_EQ(organiser->Pending().Add(1, 0x2000), PendingResult::Added);
-    ASSERT_EQ(organiser->Pending().Add(2, 0x2000), PendingResult::Added);
+    ASSERT_EQ(organiser->Pending().AddPendingAllocation(1, 0x2000), PendingResult::Added);
+    ASSERT_EQ(organiser->Pending().AddPendingAllocation(2, 0x2000), PendingResult::Added);
     SetSelectedStaffIndex(1);
     OpenAt(kProfile);
     ASSERT_TRUE(test::PageDriver::Fire(Profile(), "fire"));

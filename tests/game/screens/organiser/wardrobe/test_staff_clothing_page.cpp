@@ -15,7 +15,7 @@
 #include "game/fakes/fake_screen.h"
 #include "game/model/shop_view.h"
 #include "game/screens/organiser/outfit_preview.h"
-#include "game/shop/zinnet.h"
+#include "game/shop/franchise_girl.h"
 #include "tests/game/screens/organiser/wardrobe/wardrobe_fixture.h"
 #include "tests/support/organiser/pda_page_check.h"
 #include "tests/support/shop/test_shop_scene.h"
@@ -252,7 +252,7 @@ TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePag
     ASSERT_TRUE(scene->AddFranchiseStaff(kGirl));
     auto* working = static_cast<Zinnet*>(scene->FindWorker(kGirl));
     ASSERT_NE(working, nullptr);
-    ASSERT_EQ(working->outfit.count(Zinnet::kHeadSlot), 1u);
+    ASSERT_EQ(working->Outfit().count(Zinnet::kHeadSlot), 1u);
     SceneView view(scene.get());
     app->screens->AddChild(&view);
     CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}};
@@ -260,16 +260,16 @@ TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePag
 
     test::PageDriver::Fire(Page(), "accesories");
     test::PageDriver::Fire(Page(), "clothing1");
-    EXPECT_EQ(working->outfit.count(Zinnet::kHeadSlot), 0u);
+    EXPECT_EQ(working->Outfit().count(Zinnet::kHeadSlot), 0u);
     EXPECT_EQ(girl.GetEquipped(Zinnet::kHeadSlot), -1);
 
     test::PageDriver::Fire(Page(), "clothes");
     test::PageDriver::Fire(Page(), "clothing2");
     test::PageDriver::Fire(Page(), "confirmOutfit");
-    EXPECT_EQ(working->outfit.at(kOutfitSlotClothes)->accessoryId, kMkdataDefaultClothes)
+    EXPECT_EQ(working->Outfit().at(kOutfitSlotClothes)->accessoryId, kMkdataDefaultClothes)
         << "until the page is left";
     test::PageDriver::Fire(Page(), "back");
-    EXPECT_EQ(working->outfit.at(kOutfitSlotClothes)->accessoryId, kMkdataHairCoveringClothes);
+    EXPECT_EQ(working->Outfit().at(kOutfitSlotClothes)->accessoryId, kMkdataHairCoveringClothes);
     EXPECT_EQ(CompanyWardrobe().at(kMkdataHairCoveringClothes), 1);
     app->screens->RemoveChild(&view);
 }
@@ -304,9 +304,9 @@ TEST_F(StaffClothingTest, TheWholesalerShortcutOpensTheClothingWholesaler) {
 
 TEST_F(StaffClothingTest, BackLeavesTheOrganiserWhenOpenedFromOutside) {
     OpenFor(kGirl);
-    Page().SetExitOnBack(true);
+    Page().SetOpenedFromOutside(true);
     test::PageDriver::Fire(Page(), "back");
-    EXPECT_FALSE(Page().exitOnBack);
+    EXPECT_FALSE(Page().openedFromOutside);
     EXPECT_NE(Mode(), GameMode::Organiser);
 }
 

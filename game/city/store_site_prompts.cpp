@@ -1,0 +1,16 @@
+#include "game/city/store_site_prompts.h"
+
+#include <utility>
+
+#include "framework/app/text_table.h"
+
+void StoreSitePrompts::ShowInfo(int text, int buttonSet) {
+    infoBox_.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
+}
+
+void StoreSitePrompts::AskSale(int site, int text) {
+    saleSite_ = site;
+    sellBox_.Show(Unicode::GetText(text).c_str(), 2, true, nullptr, nullptr);
+}
+
+int32_t StoreSitePrompts::TakeSaleSite() { return std::exchange(saleSite_, -1); }

@@ -1,0 +1,476 @@
+#include "game/minigames/dice_gamble.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/light.h"
+#include "engine/world/world.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/framed_light.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/ui_application.h"
+#include "game/minigames/mini_game_camera.h"
+#include "game/minigames/rat_siege_swarm.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/shop/franchise_girl.h"
+#include "game/shop/henchman_dialog.h"
+#include "game/shop/patron.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr const char* kGambleMusic = "Music/Druvo/Mini Games/Zedeza Duzuva";
+constexpr const char* kGambleHowToTexture = "MiniGames/Textures/tex_mini_geezaGambleHowTo";
+constexpr const char* kGeezerIdle = "idle01";
+constexpr const char* kDemand = "demand01";
+constexpr const char* kCalm = "calm";
+constexpr const char* kGesture = "gesture01";
+constexpr float kSceneBlend = 0.5f;
+constexpr float kGambleHowToVolume = 0.6f;
+constexpr int kGambleTickOnly = 1;
+constexpr int kGambleTickAndCross = 2;
+constexpr int kClosesItself = 5;
+// The intro camera stands this far to the side of the pair.
+constexpr float kIntroSide = 38.1f;
+constexpr int32_t kGeezerHeightBone = 0;
+// The play camera: to the side of the girl and above her serve point.
+constexpr float kTowardsPost = 0.3f;
+constexpr float kPlaySide = 38.1f;
+constexpr float kPlayAbove = 25.4f;
+constexpr float kGeezerAcross = 20.32f;
+// The display die's corner, its size a share of the window's width.
+constexpr int32_t kCornerFromRight = 130;
+constexpr int32_t kCornerTop = 20;
+constexpr int32_t kCornerShare = 8;
+constexpr float kDisplayFarClip = 100.0f;
+constexpr float kRollDegreesPerSecond = 360.0f;
+constexpr RwColourF kLightColour{0.8f, 0.8f, 0.8f, 1.0f};
+constexpr float kLightBehind = 8.0f;
+
+float Clock() { return GeezerGamble_Clock(); }
+
+void SetGambleCursorVisible(bool on) {
+    if (MainFramework* app = GetApplication()) app->SetCursorVisible(on);
+}
+
+void FlushMouse() {
+    MainFramework* app = GetApplication();
+    if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr) mouse->Flush();
+}
+
+void PlayOn(Actor* actor, const char* name, float blend, bool loop) {
+    if (actor) actor->PlayBlended(name, blend, loop);
+}
+
+bool PlayedOut(Actor* actor, const char* name) {
+    return !actor || actor->FindActiveAnim(name) == nullptr;
+}
+
+RwVec3 Normalised(const RwVec3& v) {
+    RwVec3 unit{};
+    RwVec3_Normalise(&unit, &v);
+    return unit;
+}
+
+RwVec3 Side(const RwVec3& direction) { return {-direction.z, 0.0f, direction.x}; }
+
+Company* GambleCompany() { return GetGame().company.get(); }
+
+}  // namespace
+
+GeezerGamble::~GeezerGamble() { GeezerGamble::CleanUp(); }
+
+bool GeezerGamble::Update(float dt) {
+    // Whoever removed him, he is not drawn on again.
+    if (geezer && GetHenchman() != geezer) geezer = nullptr;
+    RefreshCameraFrame(camera);
+    UpdateActors(dt);
+    if (introState != Intro::kPlaying) {
+        UpdateIntro(dt);
+        return true;
+    }
+    UpdatePlay(dt);
+    displayTurn.Advance(displayDie ? displayDie->xform : nullptr, dt);
+    return true;
+}
+
+void GeezerGamble::UpdateIntro(float) {
+    switch (introState) {
+        case Intro::kIntroBegin:
+            BeginIntro();
+            break;
+        case Intro::kAwaitGeezer:
+            if (geezer && !geezer->settled) break;
+            PlayOn(geezer, kDemand, kSceneBlend, false);
+            if (Participant() && geezer) Participant()->StopWalkingFacing(&geezer->position);
+            introState = Intro::kAwaitDemand;
+            break;
+        case Intro::kAwaitDemand:
+            if (!PlayedOut(geezer, kDemand) || (Participant() && !Participant()->settled)) break;
+            PlayOn(Participant(), kCalm, kSceneBlend, false);
+            introState = Intro::kAwaitCalm;
+            break;
+        case Intro::kAwaitCalm:
+            if (!PlayedOut(Participant(), kCalm)) break;
+            PlayOn(geezer, kGesture, kSceneBlend, false);
+            introState = Intro::kAwaitGesture;
+            break;
+        case Intro::kAwaitGesture:
+            if (!PlayedOut(geezer, kGesture)) break;
+            introTimer = Clock();
+            introState = Intro::kPause;
+            break;
+        case Intro::kPause:
+            if (Clock() - introTimer > kPauseSeconds) introState = Intro::kHowToSetUp;
+            break;
+        case Intro::kHowToSetUp:
+            StartHowTo();
+            break;
+        case Intro::kHowTo:
+            if (!InstructionsOpen()) FirstBet();
+            break;
+        case Intro::kPlaying:
+            break;
+    }
+}
+
+// Without the henchman in this shop there is nobody to gamble with: the
+// game ends before it changes anything.
+void GeezerGamble::BeginIntro() {
+    geezer = GetHenchman();
+    if (!Scene() || !geezer || geezer->scene != Scene()) {
+        geezer = nullptr;
+        playState = PlayState::kFinished;
+        return;
+    }
+    SetGambleCursorVisible(false);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
+    if (music) music->Play(true);
+    if (Participant() && Participant()->servePoint)
+        Participant()->TeleportTo(&Participant()->servePoint->servePos, &geezer->position);
+    const RwVec3 from = geezer->position;
+    const RwVec3 to = Participant() ? Participant()->position : from;
+    const RwVec3 apart = RwVec3_Sub(to, from);
+    const RwVec3 h = Normalised(apart);
+    RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
+    if (const RwXformMatrix* bone =
+            Participant() ? Participant()->GetBoneMatrix(kGeezerHeightBone) : nullptr)
+        middle.y = bone->pos.y;
+    const RwVec3 eye = RwVec3_Add(middle, RwVec3_Scale(Side(h), kIntroSide));
+    RwXformMatrix look{};
+    BuildLookAtMatrix(&look, &eye, &middle, nullptr);
+    CreateCamera(look);
+    ResetParticipantAndShop();
+    MiniGames_ReadFrameTimerOnce();
+    letterboxStart = Clock();
+    introState = Intro::kAwaitGeezer;
+}
+
+// A die file without a clump leaves nothing to play with: the game ends
+// with nothing changed, the girl sent back to work.
+void GeezerGamble::StartHowTo() {
+    InitInstructionsScreen(kGambleHowToTexture, camera);
+    if (!SetUp(true)) {
+        if (Participant()) Participant()->ReturnToPost();
+        playState = PlayState::kFinished;
+        return;
+    }
+    ShowContinueButton();
+    SetGambleCursorVisible(true);
+    MiniGames_ReadFrameTimerOnce();
+    introState = Intro::kHowTo;
+}
+
+void GeezerGamble::FirstBet() {
+    SetMusicVolume(kGambleHowToVolume);
+    FlushMouse();
+    ShowBox(kTextFirstBet, kGambleTickAndCross);
+    playState = PlayState::kBet;
+    introState = Intro::kPlaying;
+}
+
+bool GeezerGamble::SetUp(bool build) {
+    if (!build) return true;
+    if (!Scene() || !Participant()) return false;
+    Scene()->ResetCharacters();
+    thrower = std::make_unique<DiceThrower>();
+    if (!thrower->SetUp(Participant(), Scene()->World())) {
+        thrower.reset();
+        return false;
+    }
+    thrower->choice = 0;
+    const RwVec3 p = Participant()->position;
+    const RwVec3 toPost =
+        RwVec3_Sub(Participant()->servePoint ? Participant()->servePoint->servePos : p, p);
+    const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
+    const RwVec3 side = Side(Normalised(toPost));
+    PlaceGameCamera(l, side);
+    PlaceGeezer(l, side);
+    if (!MakeDisplayDie()) return false;
+    MakeLight();
+    return true;
+}
+
+void GeezerGamble::CreateCamera(const RwXformMatrix& matrix) {
+    if (!camera) camera = MiniGames_CreateCamera(matrix, Scene()->World());
+}
+
+void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
+    const RwVec3 above{0.0f, kPlayAbove, 0.0f};
+    const RwVec3 eye = RwVec3_Add(RwVec3_Add(l, RwVec3_Scale(side, kPlaySide)), above);
+    const RwVec3 lookTarget = RwVec3_Add(l, above);
+    if (camera && camera->object.xform)
+        XformLookAt(camera->object.xform, &eye, &lookTarget, nullptr);
+}
+
+// Across from her, on the floor, facing the spot between them.
+void GeezerGamble::PlaceGeezer(const RwVec3& l, const RwVec3& side) {
+    if (!geezer) return;
+    RwVec3 spot = RwVec3_Sub(l, RwVec3_Scale(side, kGeezerAcross));
+    spot.y = SwarmFloorHeight(Participant()->grid, spot);
+    geezer->TeleportTo(&spot, &l);
+    PlayOn(geezer, kGeezerIdle, 0.0f, true);
+}
+
+bool GeezerGamble::MakeDisplayDie() {
+    displayDie = GeezerDie_LoadClump();
+    if (!displayDie || !displayDie->xform) return false;
+    displayBase = displayDie->xform->modelling;
+    RwSphere sphere{};
+    GetClumpWorldSphere(displayDie, &sphere);
+    const int32_t width = Ui_ScreenWidth();
+    const int32_t side = width / kCornerShare;
+    target.CreateWithClip({width - kCornerFromRight, kCornerTop, side, side}, sphere.radius,
+                          kDisplayFarClip);
+    return true;
+}
+
+void GeezerGamble::MakeLight() {
+    light = MakeFramedLight(Scene()->World(), RP_LIGHT_DIRECTIONAL);
+    if (!light) return;
+    RpLight_SetColour(light, &kLightColour);
+    RwXform* frame = light->object.xform;
+    if (camera && camera->object.xform)
+        RwXform_Transform(frame, RwXform_GetWorldMatrix(camera->object.xform), RW_COMBINE_REPLACE);
+    const RwVec3 behind{0.0f, 0.0f, -kLightBehind};
+    RwXform_Translate(frame, &behind, RW_COMBINE_PRE);
+}
+
+void GeezerGamble::UpdatePlay(float dt) {
+    switch (playState) {
+        case PlayState::kBet:
+            thrower->Update(dt);
+            TakeBet();
+            if (thrower->state == DiceThrower::State::kThrown &&
+                thrower->throwResult == DiceThrower::Result::kNoResult)
+                playState = PlayState::kRolling;
+            break;
+        case PlayState::kRolling:
+            thrower->Update(dt);
+            if (displayDie && displayDie->xform) {
+                const RwVec3 x{1.0f, 0.0f, 0.0f};
+                RwXform_Rotate(displayDie->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
+            }
+            if (thrower->throwResult != DiceThrower::Result::kNoResult)
+                playState = PlayState::kVerdict;
+            break;
+        case PlayState::kVerdict:
+            thrower->Update(dt);
+            Verdict(dt);
+            break;
+        case PlayState::kPayment:
+            if (Clock() - resultTime <= kVerdictSeconds) break;
+            SetGambleCursorVisible(true);
+            Settle();
+            playState = PlayState::kSettlement;
+            break;
+        case PlayState::kSettlement:
+            if (!Box().TakeTicked()) break;
+            if (Participant()) Participant()->ReturnToPost();
+            playState = PlayState::kFinished;
+            break;
+        case PlayState::kInIntro:
+        case PlayState::kFinished:
+            break;
+    }
+}
+
+void GeezerGamble::TakeBet() {
+    const bool ticked = Box().TakeTicked();
+    if (!ticked && !Box().TakeCrossed()) return;
+    thrower->choice = ticked ? 1 : 0;
+    SetGambleCursorVisible(false);
+    FlushMouse();
+}
+
+// Best of three: the first to two throws decides the match.
+void GeezerGamble::Verdict(float dt) {
+    StartDisplayTurn(thrower->face, dt);
+    const int32_t n = thrower->throwCount;
+    const bool lost = thrower->throwResult == DiceThrower::Result::kLost;
+    if (n >= kThrows) {
+        if (!lost) ++wins;
+        ShowFinal(lost ? kTextMatchLost : kTextMatchWon);
+    } else if (lost) {
+        if (n == 2 && wins == 0) {
+            ShowFinal(kTextMatchLost);
+        } else {
+            ShowNextBet(kTextBetAfterLoss);
+        }
+    } else if (++wins == kWinsNeeded) {
+        ShowFinal(kTextMatchWon);
+    } else {
+        ShowNextBet(kTextBetAfterWin);
+    }
+}
+
+void GeezerGamble::ShowFinal(int text) {
+    ShowBox(text, kClosesItself);
+    resultTime = Clock();
+    playState = PlayState::kPayment;
+}
+
+void GeezerGamble::ShowNextBet(int text) {
+    ShowBox(text, kGambleTickAndCross);
+    SetGambleCursorVisible(true);
+    thrower->throwResult = DiceThrower::Result::kNoResult;
+    thrower->state = DiceThrower::State::kReady;
+    playState = PlayState::kBet;
+}
+
+// What the company owes the Don; twice that after a lost match, or the
+// Don's patience when it cannot pay.
+void GeezerGamble::Settle() {
+    Company* company = GambleCompany();
+    if (wins >= kWinsNeeded || !company) {
+        ShowBox(kTextNothingPaid, kGambleTickOnly);
+        return;
+    }
+    const int64_t twice = 2 * HenchmanDue_Of(*company).Total();
+    if (company->GetCash() < twice) {
+        company->donDisposition -= kDispositionLoss;
+        ShowBox(kTextCannotPay, kGambleTickOnly);
+        return;
+    }
+    company->AddCash(static_cast<int32_t>(-twice));
+    ShowBox(kTextPaid, kGambleTickOnly);
+}
+
+RwXformMatrix GeezerGamble::DisplayPose(int face) const {
+    const RwVec3 r = displayBase.right;
+    const RwVec3 u = displayBase.up;
+    const RwVec3 a = displayBase.at;
+    const auto minus = [](const RwVec3& v) { return RwVec3_Scale(v, -1.0f); };
+    const RwVec3 poses[6][3] = {
+        {minus(r), minus(a), minus(u)}, {minus(a), u, r}, {r, u, a}, {a, u, minus(r)},
+        {minus(r), u, minus(a)},        {r, a, u}};
+    RwXformMatrix pose{};
+    pose.right = poses[face][0];
+    pose.up = poses[face][1];
+    pose.at = poses[face][2];
+    pose.pos = displayBase.pos;
+    RwXformMatrix straight{};
+    RwXformMatrix_Orthonormalise(&straight, &pose);
+    return straight;
+}
+
+bool GeezerGamble::StartDisplayTurn(int face, float dt) {
+    RwXform* frame = displayDie ? displayDie->xform : nullptr;
+    if (!frame) return false;
+    if (!displayTurn.Running()) {
+        displayTurn.Start(frame->modelling, DisplayPose(face));
+        return false;
+    }
+    return displayTurn.Advance(frame, dt);
+}
+
+bool GeezerGamble::Render() {
+    if (playState == PlayState::kInIntro) {
+        if (InstructionsOpen()) {
+            ClearCameraToBlack(camera);
+            if (camera && RwCamera_BeginUpdate(camera)) {
+                DrawPanelText(Unicode::GetText(kTextHowTo));
+                RwCamera_EndUpdate(camera);
+            }
+            return true;
+        }
+        if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+        if (Scene()->World()) RpWorld_Render(Scene()->World());
+        DrawLetterbox(camera, letterboxStart);
+        if (introState == Intro::kPause && FadeOut(camera, kPauseSeconds))
+            introState = Intro::kHowToSetUp;
+        RwCamera_EndUpdate(camera);
+        return true;
+    }
+    if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
+    RwCamera_EndUpdate(camera);
+    RenderDisplayDie();
+    return true;
+}
+
+// Through the game camera moved in front of the die for the moment, into
+// the corner's render target.
+void GeezerGamble::RenderDisplayDie() {
+    RwXform* frame = camera ? camera->object.xform : nullptr;
+    RwSphere sphere{};
+    if (!frame || !displayDie || !GetClumpWorldSphere(displayDie, &sphere)) return;
+    const float r = sphere.radius;
+    target.SetViewWindow(r, r, RW_PROJECTION_PARALLEL);
+    target.SetClipPlanes(r * 0.1f, r * 3.0f);
+    const RwXformMatrix saved = frame->modelling;
+    const RwVec3 eye{sphere.centre.x, sphere.centre.y, sphere.centre.z - r};
+    XformLookAt(frame, &eye, &sphere.centre, nullptr);
+    LayerManager::SetHooksEnabled(false);
+    if (target.Begin(camera)) {
+        RpClump_Render(displayDie);
+        target.End(camera);
+    }
+    LayerManager::SetHooksEnabled(true);
+    frame->modelling = saved;
+    RwXform_MarkDirty(frame);
+}
+
+bool GeezerGamble::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                           int released) {
+    // The continue button's click is no shake of the die.
+    if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (thrower && introState == Intro::kPlaying) thrower->OnMouse(mouse, released);
+    return true;
+}
+
+void GeezerGamble::ShowBox(int text, int buttons) {
+    Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
+}
+
+void GeezerGamble::SetMusicVolume(float volume) {
+    if (music) music->SetVolume(volume);
+}
+
+// His visit ends with the game, whatever became of it.
+bool GeezerGamble::CleanUp() {
+    if (Scene()) Scene()->RemoveHenchman();
+    geezer = nullptr;
+    if (music) {
+        music->Stop();
+        --music->referenceCount;
+        music = nullptr;
+    }
+    MiniGames_DestroyCamera(camera);
+    DestroyClumpInWorld(displayDie);
+    DestroyFramedLight(light);
+    thrower.reset();
+    target.Release();
+    return MiniGameFrame::CleanUp();
+}
