@@ -17,6 +17,7 @@
 #include "engine/2d/paint.h"
 #include "engine/2d/poly.h"
 #include "engine/2d/typeface.h"
+#include "engine/core/angles.h"
 #include "engine/core/im3d.h"
 #include "engine/world/random.h"
 
@@ -116,7 +117,7 @@ void FlattenCubics(benchmark::State& state, int64_t) {
 Rt2dOutline* randomStar(int32_t n) {
     Rt2dOutline* outline = Rt2dOutline_Create();
     for (int32_t i = 0; i < n; ++i) {
-        const float angle = 6.2831853f * float(i) / float(n), r = 0.2f + 0.8f * unit();
+        const float angle = kTwoPi * float(i) / float(n), r = 0.2f + 0.8f * unit();
         if (i == 0)
             Rt2dOutline_MoveTo(outline, r * std::cos(angle), r * std::sin(angle));
         else

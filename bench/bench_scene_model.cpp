@@ -10,6 +10,7 @@
 
 #include "bench/engine_session.h"
 #include "bench/pair.h"
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_skin_store.h"
@@ -105,7 +106,7 @@ RtKeyAnim* MakeChainAnim(float degrees, float duration) {
     const RtRotQuat none{0.0f, 0.0f, 0.0f, 1.0f};
     for (int32_t b = 0; b < kBones; ++b) {
         const RwVec3 offset{0.0f, b == 0 ? 0.0f : kStep, 0.0f};
-        const float half = degrees * 3.14159265f / 360.0f;
+        const float half = degrees * kPi / 360.0f;
         const float s = std::sin(half);
         const RtRotQuat turned = b % 2 ? RtRotQuat{s, 0.0f, 0.0f, std::cos(half)}
                                        : RtRotQuat{0.0f, 0.0f, s, std::cos(half)};

@@ -28,12 +28,12 @@
 #include "game/model/girl_def.h"
 #include "game/model/product_def.h"
 #include "game/model/table_records.h"
+#include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
-#include "game/shop/franchise_girl.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_scene.h"
 

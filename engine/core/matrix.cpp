@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/core/angles.h"
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 
@@ -230,7 +231,7 @@ RwXformMatrix* RwXformMatrix_Rotate(RwXformMatrix* matrix, const RwVec3* axis, f
                                     int32_t combine) {
     if (!validCombine(combine)) return nullptr;
     const RwVec3 unitAxis = unit(*axis);
-    const float radians = degrees * 0.017453292f;
+    const float radians = degrees * kDegreesToRadians;
     return RwXformMatrix_RotateSinCos(matrix, &unitAxis, 1.0f - std::cos(radians),
                                       std::sin(radians), combine);
 }

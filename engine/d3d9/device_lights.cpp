@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "engine/core/angles.h"
 #include "engine/core/kernel.h"
 #include "engine/core/link.h"
 #include "engine/core/xform.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr uint32_t kListHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | 0x50D;
 constexpr uint32_t kIndexStackGrowth = 256;
 constexpr uint32_t kPassGrowth = 8;
-constexpr float kPi = 3.1415927f;
 constexpr float kInnerConeMargin = 0.001f;
 constexpr RwDxLightExt kNewExt = {-1, 1.0f, 0.0f, 5.0f};
 

@@ -3,6 +3,7 @@
 #include "engine/core/fault.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/render_state.h"
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/device_reset.h"
 #include "engine/d3d9/device_state.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr uint32_t kLinearFilterCaps = D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFLINEAR;
 constexpr uint32_t kPointFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT;
-constexpr uint32_t kBlendSrcAlpha = 5;
-constexpr uint32_t kBlendInvSrcAlpha = 6;
-constexpr uint32_t kFilterNearest = 1;
-constexpr uint32_t kFilterLinear = 2;
-constexpr uint32_t kAddressClamp = 3;
 
 // Where the source goes in the context, and how.
 struct Placement {
@@ -133,14 +129,14 @@ void applyQuadStates(RwSurface* source, const Placement& p) {
     RwDxStates_SetEngineState(RW_STATE_TEXTURE_RASTER, top);
     if (p.blended && RwDxSurface_Ext(top)->alpha) {
         setEngine(RW_STATE_VERTEX_ALPHA, 1);
-        setEngine(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
-        setEngine(RW_STATE_DEST_BLEND, kBlendInvSrcAlpha);
+        setEngine(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+        setEngine(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     } else {
         setEngine(RW_STATE_VERTEX_ALPHA, 0);
     }
     setEngine(RW_STATE_FOG_ENABLE, 0);
-    setEngine(RW_STATE_TEXTURE_FILTER, p.scaled ? kFilterLinear : kFilterNearest);
-    setEngine(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
+    setEngine(RW_STATE_TEXTURE_FILTER, p.scaled ? RW_FILTER_LINEAR : RW_FILTER_NEAREST);
+    setEngine(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
     RwDxStates_SetRender(D3DRS_ZENABLE, 0);
     RwDxStates_SetRender(D3DRS_CULLMODE, D3DCULL_NONE);
 }

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/texture.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_std.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr float kAnglePi = 3.14159265358979f;
 constexpr RwXformMatrix kIdentity = RwXformMatrix_Identity();
 
 // The properties a clone copies byte for byte besides property 1.
@@ -21,8 +21,8 @@ const RwXformMatrix* RpStdEmitter_WorldMatrix(const RpEmitter* emitter) {
 }
 
 float RpStdEmitter_WrapAngle(float angle) {
-    if (angle > kAnglePi) return angle - 2.0f * kAnglePi;
-    if (angle < -kAnglePi) return angle + 2.0f * kAnglePi;
+    if (angle > kPi) return angle - 2.0f * kPi;
+    if (angle < -kPi) return angle + 2.0f * kPi;
     return angle;
 }
 

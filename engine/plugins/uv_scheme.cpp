@@ -1,13 +1,11 @@
 #include "engine/plugins/uv_scheme.h"
 
+#include "engine/core/angles.h"
 #include "engine/core/matrix.h"
 #include "engine/core/stream.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kDegreesPerRadian = 57.2957763671875f;
 constexpr int32_t kValues = 6;
 constexpr int32_t kStoredKeyBytes = 32;
 constexpr int32_t kSchemeHeadBytes = 4 + RT_UV_NAME_BYTES + 4 * RT_UV_NODE_MAP;
@@ -54,7 +52,7 @@ void convertParams(void* slot, RwXformMatrix* out) {
     const RwVec3 axis{0.0f, 0.0f, 1.0f};
     const RwVec3 back{0.5f, 0.5f, 0.0f};
     RwXformMatrix_Translate(out, &toCentre, RW_COMBINE_POST);
-    RwXformMatrix_Rotate(out, &axis, v[0] * kDegreesPerRadian, RW_COMBINE_POST);
+    RwXformMatrix_Rotate(out, &axis, v[0] * kRadiansToDegreesQuotient, RW_COMBINE_POST);
     RwXformMatrix_Translate(out, &back, RW_COMBINE_POST);
 }
 

@@ -40,8 +40,8 @@ void MainFramework::DrawCursor() {
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(texture->surface));
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     RwDxIm2DVertex quad[4];
     BuildCursorQuad(quad, mouse->GetX(), mouse->GetY(), RwEngine->driver.depthNear,

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/angles.h"
 #include "engine/core/float_convert.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTurn = 6.2831855f;
 constexpr float kRingStep = 0.080901705f;
 // 0x3F7FFFEF: a finished step is not yet a finished load.
 constexpr uint32_t kAlmostOneBits = 0x3F7FFFEF;
@@ -99,7 +98,7 @@ int32_t LoadingEndStep(float secondsTaken) {
     return ticks >= 3.0f ? 4 : 1 + RwFloat_ToInt<int32_t>(ticks);
 }
 
-float NextRingAngle(float angle) { return std::fmod(angle + kRingStep, kTurn); }
+float NextRingAngle(float angle) { return std::fmod(angle + kRingStep, kTwoPi); }
 
 float LoadingStepProgress(float fraction, int32_t step, int32_t steps) {
     const float f = fraction == 1.0f ? AlmostOne() : fraction;
@@ -112,7 +111,7 @@ int32_t BuildLoadingRing(RwDxIm2DVertex (&strip)[kRingMostVertices], const RingP
     int32_t count = 0;
     for (float t = start; count + 2 <= kRingMostVertices; t = std::min(t + kRingStepAngle, angle)) {
         const float n = t <= angle - kTurnSpan ? 0.0f : 1.0f - (angle - t) * 1.5915494f;
-        const float alpha = std::sin((t - start) * 0.53051645f * 1.5707964f) * 255.0f;
+        const float alpha = std::sin((t - start) * 0.53051645f * kHalfPi) * 255.0f;
         const uint32_t colour =
             Argb(RoundChannel(alpha), RoundChannel(kTail[0] * (1.0f - n) + kHead[0] * n),
                  RoundChannel(kTail[1] * (1.0f - n) + kHead[1] * n),

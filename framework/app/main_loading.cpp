@@ -191,21 +191,21 @@ void MainFramework::DrawLoadingPicture(float backdropAlpha, float pictureAlpha) 
     const float h = static_cast<float>(video->GetHeight());
     const float rhw = 1.0f / mainCamera->nearClip;
     SetStates(layer, {{RW_STATE_VERTEX_ALPHA, 1},
-                      {RW_STATE_SRC_BLEND, 5},
-                      {RW_STATE_DEST_BLEND, 6},
-                      {RW_STATE_CULL_MODE, 1},
-                      {RW_STATE_ALPHA_FUNCTION, 8},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+                      {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 0}});
     if (RwFloat_ToInt<uint32_t>(backdropAlpha) != 0) {
-        SetStates(layer, {{RW_STATE_TEXTURE_FILTER, 1},
+        SetStates(layer, {{RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST},
                           {RW_STATE_TEXTURE_RASTER, RasterState(backdrop_)}});
         AddPictureStrip(layer, 0.0f, 0.0f, w, h, rhw, WhiteWithAlpha(backdropAlpha),
                         kEdgeTexels / static_cast<float>(backdrop_->width),
                         kEdgeTexels / static_cast<float>(backdrop_->height));
     }
     if (RwFloat_ToInt<uint32_t>(pictureAlpha) != 0) {
-        SetStates(layer, {{RW_STATE_TEXTURE_FILTER, 2},
+        SetStates(layer, {{RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
                           {RW_STATE_TEXTURE_RASTER, RasterState(loadingPicture_->surface)}});
         AddPictureStrip(layer, 0.0f, 0.0f, w, h, rhw, WhiteWithAlpha(pictureAlpha), 0.0f, 0.0f);
     }
@@ -249,13 +249,13 @@ void MainFramework::DrawLoadingProgress(RwCamera*, int32_t figure, float angle) 
 }
 
 void MainFramework::DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle) {
-    SetStates(layer, {{RW_STATE_CULL_MODE, 1},
+    SetStates(layer, {{RW_STATE_CULL_MODE, RW_CULL_NONE},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 0},
-                      {RW_STATE_TEXTURE_FILTER, 1},
-                      {RW_STATE_ALPHA_FUNCTION, 8},
-                      {RW_STATE_SRC_BLEND, 5},
-                      {RW_STATE_DEST_BLEND, 6},
+                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST},
+                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
                       {RW_STATE_VERTEX_ALPHA, 1}});
     const float barWidth = static_cast<float>(loadBar_->width);
     const float barHeight = static_cast<float>(loadBar_->height);
@@ -276,18 +276,18 @@ void MainFramework::DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure,
     const RingPlace place{
         74.0f * sx, 73.5f * sy, 66.0f * sx, 66.5f * sy, RwEngine->driver.depthNear, rhw};
     SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(flare_)},
-                      {RW_STATE_TEXTURE_FILTER, 2},
-                      {RW_STATE_DEST_BLEND, 2}});
+                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_ONE}});
     RwDxIm2DVertex* ring = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, kRingMostVertices);
     RwDxIm2DVertex built[kRingMostVertices];
     const int32_t written = BuildLoadingRing(built, place, angle);
     std::copy(built, built + written, ring);
     layer->TrimLastBatch(written, 0);
     SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(flare_)},
-                      {RW_STATE_SRC_BLEND, 5},
-                      {RW_STATE_DEST_BLEND, 2},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
                       {RW_STATE_VERTEX_ALPHA, 1},
-                      {RW_STATE_TEXTURE_FILTER, 2}});
+                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR}});
     RwDxIm2DVertex head[6];
     BuildLoadingRingHead(head, place, angle);
     std::copy(head, head + 6, layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 6));

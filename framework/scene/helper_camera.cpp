@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/float_convert.h"
 #include "engine/core/kernel.h"
@@ -25,13 +26,9 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kApproachRate = 0.5f;  // an approach lasts two seconds
 constexpr float kApproachStart = 0.000001f;
 constexpr int32_t kHelperStrip = 4;
-constexpr int32_t kHelperBlendZero = 1, kHelperBlendSrcAlpha = 5, kHelperBlendInvSrcAlpha = 6;
-constexpr int32_t kHelperCullNone = 1, kHelperNearest = 1;
 constexpr uint32_t kClearColourAndDepth = RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH;
 constexpr uint32_t kDestBlendShift = 7;  // of the material style word
 
@@ -63,7 +60,7 @@ bool OpaqueFirstMaterial(const RpDrawable* atomic) {
     const RpGeomData* geometry = atomic ? atomic->geometry : nullptr;
     if (!geometry || geometry->matList.count < 1) return false;
     return (FwMaterialStyle_Of(geometry->matList.materials[0])->word >> kDestBlendShift & 0xF) ==
-           kHelperBlendZero;
+           RW_BLEND_ZERO;
 }
 
 bool HasMaterials(const RpDrawable* atomic) {
@@ -166,10 +163,10 @@ bool HelperCamera::Render() {
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (!layer || !RwCamera_BeginUpdate(camera)) return true;
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, 0},
-                                  {RW_STATE_SRC_BLEND, kHelperBlendZero},
-                                  {RW_STATE_DEST_BLEND, kHelperBlendInvSrcAlpha},
+                                  {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+                                  {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_CULL_MODE, kHelperCullNone},
+                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
                                   {RW_STATE_DEPTH_WRITE, 0},
                                   {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));
@@ -195,11 +192,11 @@ void HelperCamera::Draw() {
     if (!layer || !camera) return;
     const intptr_t states[][2] = {
         {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(camera->frameBuffer)},
-        {RW_STATE_TEXTURE_FILTER, kHelperNearest},
-        {RW_STATE_SRC_BLEND, kHelperBlendSrcAlpha},
-        {RW_STATE_DEST_BLEND, kHelperBlendInvSrcAlpha},
+        {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST},
+        {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+        {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
         {RW_STATE_VERTEX_ALPHA, 1},
-        {RW_STATE_CULL_MODE, kHelperCullNone},
+        {RW_STATE_CULL_MODE, RW_CULL_NONE},
         {RW_STATE_DEPTH_WRITE, 0},
         {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));

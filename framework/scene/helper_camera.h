@@ -9,6 +9,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/scene/inches.h"
 
 struct RpClump;
 struct RwCamera;
@@ -17,8 +18,8 @@ struct RwXform;
 
 class HelperCamera {
 public:
-    static constexpr float kFollowDistance = 25.4f;
-    static constexpr float kFollowHeight = 38.1f;
+    static constexpr float kFollowDistance = Inches(10);
+    static constexpr float kFollowHeight = Inches(15);
 
     // The camera draws into the two rasters when given (the video
     // subsystem's frame and depth rasters; the framework cannot reach the
@@ -46,10 +47,10 @@ public:
                      float* outAngle) const;
 
     RwCamera* camera = nullptr;
-    float radius = 7.62f;
+    float radius = Inches(3);
     std::string targetName;
     float distanceSetting = kFollowDistance;
-    float secondRadiusSetting = 7.62f;
+    float secondRadiusSetting = Inches(3);
     // The follow offset stands behind the target until an approach sets it.
     RwVec3 offset{0.0f, 0.0f, -kFollowDistance};
     RtRotQuatArc slerp{};

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kImmediateBlendOne = 2, kImmediateBlendZero = 1, kImmediateBlendSrcAlpha = 5,
-                  kImmediateBlendInvSrcAlpha = 6;
-constexpr int32_t kImmediateAlwaysPass = 8;
 // Run indices are 16-bit, from the run's first vertex.
 constexpr int32_t kMostRunVertices = 0xFFFF;
 
@@ -68,12 +65,11 @@ void ImmediateLayer::PreRender() {
     Layer::PreRender();
     const bool blended = (flags & LAYER_FLAG_BLENDED) != 0;
     SendRenderState(RW_STATE_VERTEX_ALPHA, blended ? 1 : 0);
-    SendRenderState(RW_STATE_SRC_BLEND, blended ? kImmediateBlendSrcAlpha : kImmediateBlendOne);
-    SendRenderState(RW_STATE_DEST_BLEND,
-                    blended ? kImmediateBlendInvSrcAlpha : kImmediateBlendZero);
+    SendRenderState(RW_STATE_SRC_BLEND, blended ? RW_BLEND_SRC_ALPHA : RW_BLEND_ONE);
+    SendRenderState(RW_STATE_DEST_BLEND, blended ? RW_BLEND_INV_SRC_ALPHA : RW_BLEND_ZERO);
     SendRenderState(RW_STATE_DEPTH_TEST, 1);
     SendRenderState(RW_STATE_DEPTH_WRITE, blended ? 0 : 1);
-    SendRenderState(RW_STATE_ALPHA_FUNCTION, kImmediateAlwaysPass);
+    SendRenderState(RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS);
     SendRenderState(RW_STATE_TEXTURE_RASTER, 0);
 }
 

@@ -23,8 +23,7 @@ constexpr float kHalfWidth = 0.45f;
 constexpr float kHeight = 1.8f;
 constexpr uint32_t kImposterWhite = 0xFFFFFFFFu;
 constexpr int32_t kImposterVertexFlags = 25;
-constexpr int32_t kImposterBlendOne = 2, kImposterBlendZero = 1, kImposterGreater = 6,
-                  kImposterCullNone = 1, kImposterNearest = 1;
+constexpr int32_t kImposterGreater = 6;
 constexpr int32_t kMaxQuadsPerBatch = 65536 / 4;
 
 ImposterRecord* RecordAt(const Imposter::Group& group, int32_t i) {
@@ -127,13 +126,13 @@ void Imposter::Render() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!texture || !layer) return;
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
-                                  {RW_STATE_SRC_BLEND, kImposterBlendOne},
-                                  {RW_STATE_DEST_BLEND, kImposterBlendZero},
+                                  {RW_STATE_SRC_BLEND, RW_BLEND_ONE},
+                                  {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
                                   {RW_STATE_VERTEX_ALPHA, 0},
                                   {RW_STATE_ALPHA_FUNCTION, kImposterGreater},
                                   {RW_STATE_ALPHA_REF, 0},
-                                  {RW_STATE_CULL_MODE, kImposterCullNone},
-                                  {RW_STATE_TEXTURE_FILTER, kImposterNearest}};
+                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                                  {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     for (const Group& group : groups) {
         // 16-bit indices reach 65536 vertices: larger groups go in pieces.

@@ -5,6 +5,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/matrix.h"
+#include "engine/core/render_state.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/world/clump.h"
@@ -25,7 +26,6 @@ constexpr float kWarmUpStep = 1.0f / 60.0f;
 constexpr float kLongLife = 1000.0f;
 constexpr float kLongLifeStepScale = 0.001f;
 constexpr float kStepsPerSecond = 59.999996f;
-constexpr int32_t kRoutedBlendSrcAlpha = 5, kRoutedBlendInvSrcAlpha = 6;
 
 // False when the clump's sphere is outside the frame camera's view.
 bool CullAgainstClumpSphere(RpDrawable* atomic, FwAtomicData* data, const RwCamera* camera) {
@@ -99,14 +99,14 @@ void WarmUpParticles(RpDrawable* atomic, RpEmitter* emitter, FwAtomicData* data)
     }
     // The link feeds batches made later, the batch itself is set now.
     if (RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter)) {
-        link->srcBlend = kRoutedBlendSrcAlpha;
-        link->destBlend = kRoutedBlendInvSrcAlpha;
+        link->srcBlend = RW_BLEND_SRC_ALPHA;
+        link->destBlend = RW_BLEND_INV_SRC_ALPHA;
         link->vertexAlpha = 1;
     }
     RpDrawable* batchDrawable = RpEmitter_GetBatchDrawable(emitter);
     if (RpParticleBatch* batch = batchDrawable ? RpParticleBatch_Get(batchDrawable) : nullptr) {
-        batch->data.srcBlend = kRoutedBlendSrcAlpha;
-        batch->data.destBlend = kRoutedBlendInvSrcAlpha;
+        batch->data.srcBlend = RW_BLEND_SRC_ALPHA;
+        batch->data.destBlend = RW_BLEND_INV_SRC_ALPHA;
         batch->data.vertexAlpha = 1;
         batch->changedFlags |= rpBATCHBLENDCHANGED;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_emitter.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kEmitterProperties = 51;
 constexpr uint32_t kParticleProperties = 85;
 constexpr int32_t kSrcAlpha = 5;
 constexpr int32_t kInvSrcAlpha = 6;
-constexpr uint32_t kLinearFilter = 2;
 
 void CopyColour(float out[4], const RwColourF& colour) {
     out[0] = colour.red;
@@ -196,7 +196,8 @@ void ParticleEmitter::SetSeed(int32_t seed) { standard->seed = seed; }
 
 bool ParticleEmitter::SetTexture(const char* name, const RwVec2* first, const RwVec2* second) {
     RwTex* texture = RwTex_Read(name, nullptr);
-    if (texture) texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | kLinearFilter;
+    if (texture)
+        texture->filterAddressing = (texture->filterAddressing & ~0xFFu) | RW_FILTER_LINEAR;
     // The emitter's setter releases a texture it replaces.
     RpEmitter_SetTexture(particles, texture);
     if (first) SetPair(&standard->uvRect[0], first->x, first->y);

@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t kColourDepth = 32;
 constexpr uint32_t kColourFlags = uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888;
 constexpr int32_t kPerspective = 1;
-constexpr int32_t kTargetNearest = 1;
-constexpr int32_t kTargetBlendSrcAlpha = 5, kTargetBlendInvSrcAlpha = 6;
 constexpr int32_t kTargetStrip = 4;
 
 int32_t NextPowerOfTwo(int32_t n) {
@@ -115,9 +113,9 @@ RwCamera* RenderTarget::End(RwCamera* screenCamera) {
     const bool perspective = projection_ == kPerspective;
     const float uMax = perspective ? 1.0f : float(rect_.width) / float(colour_->width);
     const float vMax = perspective ? 1.0f : float(rect_.height) / float(colour_->height);
-    DrawTexturedQuad(colour_, kTargetNearest, float(rect_.x), float(rect_.y), float(rect_.width),
-                     float(rect_.height), 255, 0.0f, 0.0f, uMax, vMax, kTargetBlendSrcAlpha,
-                     kTargetBlendInvSrcAlpha);
+    DrawTexturedQuad(colour_, RW_FILTER_NEAREST, float(rect_.x), float(rect_.y), float(rect_.width),
+                     float(rect_.height), 255, 0.0f, 0.0f, uMax, vMax, RW_BLEND_SRC_ALPHA,
+                     RW_BLEND_INV_SRC_ALPHA);
     RwCamera_EndUpdate(screenCamera);
     return screenCamera;
 }
@@ -144,7 +142,7 @@ bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float
     RwDxIm2DVertex local[4];
     RwDxIm2DVertex* vertices = inFrame ? layer->AllocVertices(kTargetStrip, 4) : local;
     if (!vertices) return true;
-    if (filter == kTargetNearest && raster) {
+    if (filter == RW_FILTER_NEAREST && raster) {
         const float du = 0.5f / float(raster->width), dv = 0.5f / float(raster->height);
         uMin += du;
         uMax += du;

@@ -23,9 +23,7 @@
 namespace {
 
 constexpr int32_t kStrip = 4;
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
-constexpr int32_t kClamp = 3, kWrap = 1, kCullNone = 1, kCullBack = 2, kAlwaysPass = 8,
-                  kGreater = 5, kNearest = 1;
+constexpr int32_t kCullBack = 2;
 constexpr int32_t kMaskAlphaRef = 128;
 constexpr float kPictureInset = 0.01f;
 constexpr float kNearestDepth = 0.000001f;
@@ -114,11 +112,11 @@ void RenderClumpAlone(RpClump* clump, RwCamera* camera, RwSurface* workRaster, c
 // stays.
 void QueueMaskDepth(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* mask) {
     const intptr_t states[8][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(mask)},
-                                   {RW_STATE_ALPHA_FUNCTION, kGreater},
+                                   {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
                                    {RW_STATE_ALPHA_REF, kMaskAlphaRef},
                                    {RW_STATE_VERTEX_ALPHA, 1},
-                                   {RW_STATE_SRC_BLEND, kBlendZero},
-                                   {RW_STATE_DEST_BLEND, kBlendOne},
+                                   {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+                                   {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
                                    {RW_STATE_DEPTH_TEST, 1},
                                    {RW_STATE_DEPTH_WRITE, 1}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
@@ -129,9 +127,9 @@ void QueueMaskDepth(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* 
 // its depth; the device's comparison is put back after.
 void QueueUnmaskedPicture(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* picture) {
     const intptr_t states[5][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(picture)},
-                                   {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
-                                   {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                                   {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                                   {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                                   {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                   {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
                                    {RW_STATE_DEPTH_WRITE, 0}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
@@ -160,13 +158,13 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
     if (layer && RwCamera_BeginUpdate(camera)) {
         const intptr_t states[8][2] = {
             {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(workRaster)},
-            {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-            {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+            {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+            {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
             {RW_STATE_VERTEX_ALPHA, 1},
-            {RW_STATE_TEXTURE_FILTER, kNearest},
+            {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST},
             {RW_STATE_DEPTH_WRITE, 0},
             {RW_STATE_DEPTH_TEST, 1},
-            {RW_STATE_TEXTURE_ADDRESS, kClamp}};
+            {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP}};
         for (const auto& state : states) layer->SetState(static_cast<int32_t>(state[0]), state[1]);
         const float z = QuadDepth(camera, nearest);
         const float w = float(workRaster->width), h = float(workRaster->height);
@@ -214,7 +212,7 @@ RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera
     camera->depthBuffer = nullptr;
     LayerManager::SetHooksEnabled(false);
     if (RwCamera_BeginUpdate(camera)) {
-        const bool blended = !(srcBlend == kBlendOne && dstBlend == kBlendZero);
+        const bool blended = !(srcBlend == RW_BLEND_ONE && dstBlend == RW_BLEND_ZERO);
         const intptr_t states[10][2] = {
             {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(source)},
             {RW_STATE_SRC_BLEND, srcBlend},
@@ -222,10 +220,10 @@ RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera
             {RW_STATE_VERTEX_ALPHA, blended ? 1 : 0},
             {RW_STATE_DEPTH_TEST, 0},
             {RW_STATE_DEPTH_WRITE, 0},
-            {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
+            {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
             {RW_STATE_TEXTURE_FILTER, filter},
-            {RW_STATE_TEXTURE_ADDRESS, kClamp},
-            {RW_STATE_CULL_MODE, kCullNone}};
+            {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
+            {RW_STATE_CULL_MODE, RW_CULL_NONE}};
         for (const auto& state : states) SendRenderState(static_cast<int32_t>(state[0]), state[1]);
         const float du = 0.5f / float(source->width), dv = 0.5f / float(source->height);
         RwDxIm2DVertex vertices[4];
@@ -233,7 +231,7 @@ RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera
                                    1.0f / camera->nearClip, ScreenQuad_White(alpha), du, dv,
                                    1.0f + du, 1.0f + dv});
         if (RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kStrip, vertices, 4);
-        SendRenderState(RW_STATE_TEXTURE_ADDRESS, kWrap);
+        SendRenderState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_WRAP);
         SendRenderState(RW_STATE_CULL_MODE, kCullBack);
         RwCamera_EndUpdate(camera);
     }

@@ -41,10 +41,6 @@ constexpr int32_t kShadowStrip = 4;
 constexpr uint8_t kRenderOnly = RP_DRAWABLE_RENDER;
 constexpr uint8_t kDirectional = 1;
 constexpr uint32_t kLitFormat = RP_GEOM_PRELIT | RP_GEOM_LIGHT | RP_GEOM_MODULATE;
-constexpr int32_t kShadowBlendZero = 1, kShadowBlendOne = 2, kShadowBlendSrcColour = 3,
-                  kShadowBlendInvSrcColour = 4, kShadowBlendSrcAlpha = 5,
-                  kShadowBlendInvSrcAlpha = 6, kShadowBlendInvDestColour = 10;
-constexpr int32_t kShadowClamp = 3, kShadowLinear = 2, kShadowAlwaysPass = 8;
 constexpr float kSmallestRadius = 1e-6f;
 constexpr int32_t kDxt3 = 3;
 const char* const kCastingSuffix = "_s";
@@ -170,11 +166,11 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
     camera->frameBuffer = destination;
     camera->depthBuffer = nullptr;
     if (RwCamera_BeginUpdate(camera)) {
-        const intptr_t states[][2] = {{RW_STATE_SRC_BLEND, kShadowBlendOne},
-                                      {RW_STATE_DEST_BLEND, kShadowBlendZero},
+        const intptr_t states[][2] = {{RW_STATE_SRC_BLEND, RW_BLEND_ONE},
+                                      {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
                                       {RW_STATE_DEPTH_TEST, 0},
                                       {RW_STATE_DEPTH_WRITE, 0},
-                                      {RW_STATE_TEXTURE_FILTER, kShadowLinear},
+                                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
         for (const auto& state : states) SendRenderState(int32_t(state[0]), state[1]);
         const float side = float(destination->width);
@@ -185,8 +181,8 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
         if (RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kShadowStrip, square, 4);
         const intptr_t after[][2] = {{RW_STATE_DEPTH_TEST, 1},
                                      {RW_STATE_DEPTH_WRITE, 1},
-                                     {RW_STATE_SRC_BLEND, kShadowBlendSrcAlpha},
-                                     {RW_STATE_DEST_BLEND, kShadowBlendInvSrcAlpha}};
+                                     {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                     {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}};
         for (const auto& state : after) SendRenderState(int32_t(state[0]), state[1]);
         RwCamera_EndUpdate(camera);
     }
@@ -212,8 +208,8 @@ void RenderPicture(RpClump* clump) {
                                           {RW_STATE_DEPTH_WRITE, 0},
                                           {RW_STATE_TEXTURE_RASTER, 0},
                                           {RW_STATE_VERTEX_ALPHA, 1},
-                                          {RW_STATE_DEST_BLEND, kShadowBlendZero},
-                                          {RW_STATE_SRC_BLEND, kShadowBlendInvDestColour}};
+                                          {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
+                                          {RW_STATE_SRC_BLEND, RW_BLEND_INV_DEST_COLOUR}};
             for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
             if (RwDxIm2DVertex* quad = layer->AllocVertices(kShadowStrip, 4)) {
                 const float side = float(r.shadowRaster->width);
@@ -338,16 +334,16 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
         const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
                                       {RW_STATE_DEPTH_TEST, 1},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
-                                      {RW_STATE_TEXTURE_ADDRESS, kShadowClamp},
+                                      {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
                                       {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, kShadowLinear},
-                                      {RW_STATE_ALPHA_FUNCTION, kShadowAlwaysPass},
-                                      {RW_STATE_SRC_BLEND, kShadowBlendZero}};
+                                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                                      {RW_STATE_SRC_BLEND, RW_BLEND_ZERO}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
     if (layer)
-        layer->SetState(RW_STATE_DEST_BLEND, Values().strength < 0.0f ? kShadowBlendSrcColour
-                                                                      : kShadowBlendInvSrcColour);
+        layer->SetState(RW_STATE_DEST_BLEND,
+                        Values().strength < 0.0f ? RW_BLEND_SRC_COLOUR : RW_BLEND_INV_SRC_COLOUR);
     const RwXformMatrix* frame = RwXform_GetWorldMatrix(r.shadowCamera->object.xform);
     RwXformMatrix projection;
     TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Values().dist);
@@ -527,12 +523,12 @@ void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* ra
     if (setStates) {
         const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
                                       {RW_STATE_DEPTH_TEST, 1},
-                                      {RW_STATE_TEXTURE_ADDRESS, kShadowClamp},
+                                      {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
                                       {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, kShadowLinear},
-                                      {RW_STATE_ALPHA_FUNCTION, kShadowAlwaysPass},
-                                      {RW_STATE_SRC_BLEND, kShadowBlendZero},
-                                      {RW_STATE_DEST_BLEND, kShadowBlendInvSrcColour}};
+                                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                                      {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+                                      {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_COLOUR}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
     layer->SetState(RW_STATE_TEXTURE_RASTER, intptr_t(raster));

@@ -2,6 +2,7 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "framework/ui/ui_context_internal.h"
 #include "platform/win32/path.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kLinearFilter = 2;
 // Metrics files are small text; anything larger is not one.
 constexpr long kMostMetricsBytes = 16L << 20;
 
@@ -41,7 +41,7 @@ RwTex* ReadFontTexture(const char* name) {
     RwTex_SetMipLevelsEnabled(mipLevels);
     if (texture)
         texture->filterAddressing =
-            (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | kLinearFilter;
+            (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_LINEAR;
     return texture;
 }
 

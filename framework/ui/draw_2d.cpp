@@ -1,5 +1,6 @@
 #include "framework/ui/draw_2d.h"
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
@@ -55,9 +56,9 @@ void FillQuad(RwDxIm2DVertex* v, float x, float y, float w, float h, float rhw, 
 
 void SetPlainGradientStates(ImmediateLayer2D* layer) {
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
 }
@@ -65,9 +66,9 @@ void SetPlainGradientStates(ImmediateLayer2D* layer) {
 // Untextured, alpha-blended over the scene, depth-tested but not written.
 void SetFlatColourStates(ImmediateLayer2D* layer) {
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
@@ -128,8 +129,8 @@ bool DrawTexturedRectFaded(float x, float y, float w, float h, RwTex* texture, u
     const int32_t filter = static_cast<int32_t>(texture->filterAddressing & RW_TEX_FILTER_MASK);
     const bool wraps = uLeft < 0.0f || vTop < 0.0f || uRight > 1.0f || vBottom > 1.0f;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(texture->surface));
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     layer->SetState(RW_STATE_TEXTURE_FILTER, filter);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
@@ -184,10 +185,10 @@ bool DrawTexturedQuadPoints(const float (*points)[3], RwSurface* surface, uint8_
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return true;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(surface));
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_TEXTURE_FILTER, 1);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
     const float du = 0.5f / static_cast<float>(surface->width);
     const float dv = 0.5f / static_cast<float>(surface->height);
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
@@ -225,7 +226,7 @@ bool DrawColourDisc(RwCamera* camera, float cx, float cy, float radius, int32_t 
     const float rhw = RhwOf(camera);
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, 3 * segments);
     if (!v) return false;
-    const float step = 6.2831853f / static_cast<float>(segments);
+    const float step = kTwoPi / static_cast<float>(segments);
     for (int32_t i = 0; i < segments; ++i, v += 3) {
         const float a0 = step * static_cast<float>(i);
         const float a1 = a0 + step;

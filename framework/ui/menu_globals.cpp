@@ -1,12 +1,12 @@
 #include "framework/ui/menu_globals.h"
 
+#include "engine/core/angles.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/ui/ui_context_internal.h"
 
 namespace {
 
-constexpr float kHalfTurn = 3.1415927f;
 constexpr float kDesignWidth = 800.0f;
 constexpr float kDesignHeight = 600.0f;
 
@@ -21,7 +21,7 @@ bool TutorialHighlight::Hide() {
 
 void TutorialHighlight::Advance(float dt) {
     angle += dt;
-    if (angle > kHalfTurn) angle = -kHalfTurn;
+    if (angle > kPi) angle = -kPi;
 }
 
 int SetSelectedStaffIndex(int index) { return Menu().selectedStaffIndex = index; }

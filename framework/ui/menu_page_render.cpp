@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr int32_t kNearest = 1;
-constexpr int32_t kLinear = 2;
-constexpr int32_t kClamp = 3;
 constexpr RwColour32 kKeyColour{254, 0, 254, 0};
 
 struct SpeedIconPlace {
@@ -89,7 +86,7 @@ void MenuPage::Placement(float* ox, float* oy, float* sx, float* sy, int32_t* fi
     const float centreX = (w - bw) / 2.0f, middleY = (h - bh) / 2.0f;
     *sx = w != 0.0f ? 1.0f / w : 0.0f;
     *sy = h != 0.0f ? 1.0f / h : 0.0f;
-    *filter = kNearest;
+    *filter = RW_FILTER_NEAREST;
     switch (anchorMode) {
         case AnchorMode::Centre:
             *ox = centreX;
@@ -139,7 +136,7 @@ void MenuPage::Placement(float* ox, float* oy, float* sx, float* sy, int32_t* fi
     *oy = h - bh;
     *sx = bw != 0.0f ? 1.0f / bw : 0.0f;
     *sy = bh != 0.0f ? 1.0f / bh : 0.0f;
-    *filter = kLinear;
+    *filter = RW_FILTER_LINEAR;
 }
 
 void MenuPage::ApplyTextureFilter(int32_t filter) {
@@ -187,12 +184,12 @@ bool MenuPage::Render() {
         Rt2dKit_TranslateMatrix(ox, h - oy);
         SetState(RW_STATE_DEPTH_WRITE, 0);
         SetState(RW_STATE_DEPTH_TEST, 0);
-        SetState(RW_STATE_SRC_BLEND, 5);
-        SetState(RW_STATE_DEST_BLEND, 6);
+        SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+        SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
         SetState(RW_STATE_VERTEX_ALPHA, 1);
         SetState(RW_STATE_TEXTURE_RASTER, 0);
         SetState(RW_STATE_TEXTURE_FILTER, filter);
-        SetState(RW_STATE_TEXTURE_ADDRESS, kClamp);
+        SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
         pageRect = {ox, oy, ox + sx * bounds[2] * w, oy + sy * bounds[3] * h};
         Rt2dPlayer_Render(player);
         Rt2dKit_PopMatrix();

@@ -2,6 +2,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/float_convert.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
@@ -41,10 +42,6 @@ constexpr const char* kPieces[NinePanel::kPieceCount] = {
     "Menus/MessageBox/tx8_mid_span_mid"};
 
 Screen* TutorialScreen() { return GetScreenById(ScreenId::Tutorial); }
-
-void SetCursorVisible(bool on) {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(on);
-}
 
 bool CursorVisible() {
     const MainFramework* app = GetApplication();
@@ -91,7 +88,7 @@ bool PopupBox::Show(const char16_t* text, int set, bool isModal, MenuPage* page,
     Open();
     if (const auto closePageHelp = GetGameHooks().closePageHelp) closePageHelp();
     savedCursorVisible = CursorVisible() ? 1 : 0;
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     Reset();
     camera = CreateMenuCamera();
     font = Font_Load(kFontName);
@@ -125,7 +122,7 @@ bool PopupBox::ShowWidget(Widget* content, const std::u16string& text) {
     Open();
     caption = text;
     savedCursorVisible = CursorVisible() ? 1 : 0;
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     Reset();
     camera = CreateMenuCamera();
     font = Font_Load(kFontName);
@@ -394,7 +391,7 @@ void PopupBox::Close(bool tick) {
     scrollable = 0;
     DeleteContent();
     timerStart = 0.0f;
-    SetCursorVisible(savedCursorVisible != 0);
+    AppCursor_SetVisible(savedCursorVisible != 0);
     if (PopupQueue* queue = PopupQueue::Current()) queue->Remove(this);
 }
 
@@ -402,7 +399,7 @@ void PopupBox::Close(bool tick) {
 void PopupBox::Abandon() {
     if (tutorialHidden)
         if (Screen* tutorial = TutorialScreen()) tutorial->visible = true;
-    SetCursorVisible(savedCursorVisible != 0);
+    AppCursor_SetVisible(savedCursorVisible != 0);
     Reset();
 }
 

@@ -169,16 +169,17 @@ private:
 void SetTextStates(ImmediateLayer2D* layer, const BitmapFont& font) {
     const bool scaled = std::fabs(TheTextState().scaleX - 1.0f) > 1e-6f ||
                         std::fabs(TheTextState().scaleY - 1.0f) > 1e-6f;
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_TEXTURE_FILTER, scaled ? 2 : TheTextState().filter);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
+    layer->SetState(RW_STATE_TEXTURE_FILTER,
+                    scaled ? int32_t{RW_FILTER_LINEAR} : TheTextState().filter);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(font.texture->surface));
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
-    layer->SetState(RW_STATE_ALPHA_FUNCTION, 8);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, 3);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
+    layer->SetState(RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
 }
 
 void Draw(float x, float y, std::u16string_view text) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/matrix.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kHalfWidth = 25.5f;
 constexpr float kHalfHeight = 25.0f;
 constexpr float kMinSqueeze = 0.6f;
@@ -36,7 +35,7 @@ RwXformMatrix MarkerMatrix(const TutorialHighlight& m) {
     const RwVec3 radius{r, r, 0.0f};
     RwXformMatrix_Translate(&matrix, &radius, RW_COMBINE_REPLACE);
     const RwVec3 zAxis{0.0f, 0.0f, 1.0f};
-    RwXformMatrix_Rotate(&matrix, &zAxis, m.angle * kDegreesPerRadian, RW_COMBINE_POST);
+    RwXformMatrix_Rotate(&matrix, &zAxis, m.angle * kRadiansToDegrees, RW_COMBINE_POST);
     if (w < h) matrix.right.x *= std::max(w / h, kMinSqueeze);
     if (h < w) matrix.up.y *= std::max(h / w, kMinSqueeze);
     const RwVec3 centre{static_cast<float>(m.x) + w / 2.0f, static_cast<float>(m.y) + h / 2.0f,
@@ -72,10 +71,10 @@ bool TutorialHighlight::Draw(float ox, float oy) {
                                {kHalfWidth, kHalfHeight, 0.0f}};
     const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(texture ? texture->surface : nullptr));
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_TEXTURE_FILTER, 1);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
     if (!v) return false;
     for (int i = 0; i < 4; ++i) {

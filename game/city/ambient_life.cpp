@@ -45,8 +45,6 @@ constexpr char kWakeTexture[] = "cities/textures/tx8_boat_wake";
 constexpr float kWakeInterval = 0.1f;
 constexpr float kRandomScale = 1.0f / 65535.0f;
 
-constexpr int32_t kLifeBlendOne = 2, kLifeBlendSrcAlpha = 5, kLifeCullNone = 1,
-                  kLifeFilterLinear = 2;
 constexpr int32_t kWakeVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 
 RpCurve* Spline(const SKCar::SplineTable& splines, const std::string& name) {
@@ -219,14 +217,14 @@ void SKCar::Render(RwCamera* renderCamera) {
 void SKCar::RenderWakes() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!layer || boats_.empty()) return;
-    layer->SetState(RW_STATE_SRC_BLEND, kLifeBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kLifeBlendOne);
-    layer->SetState(RW_STATE_CULL_MODE, kLifeCullNone);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_ONE);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_TEXTURE_RASTER,
                     RasterState(wakeRaster_ ? wakeRaster_->surface : nullptr));
-    layer->SetState(RW_STATE_TEXTURE_FILTER, kLifeFilterLinear);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR);
     for (const Boat& boat : boats_) {
         const int32_t n = boat.wake.Count();
         if (n < 2) continue;

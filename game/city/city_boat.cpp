@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/im3d.h"
 #include "engine/core/matrix.h"
 #include "engine/core/xform.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kWakeWidth = 1.5f;
 constexpr float kWakeWidening = 0.7f;
 constexpr float kWakeLift = 0.1f;

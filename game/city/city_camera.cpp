@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/angles.h"
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
@@ -18,7 +21,6 @@ namespace {
 constexpr float kNearClip = 1.0f;
 constexpr float kFarClip = 1200.0f;
 constexpr float kHalfAngle = 0.43633232f;
-constexpr float kBlendHalfPi = 1.5707964f;
 constexpr float kBlendStart = 0.000001f;
 
 }  // namespace
@@ -82,7 +84,7 @@ void CityCamera::StartBlend(const RwXformMatrix& from, const RwXformMatrix& to) 
 void CityCamera::StepBlend(float dt) {
     if (blend_ == 0.0f) return;
     blend_ = std::min(blend_ + dt, 1.0f);
-    const float s = std::sin(blend_ * kBlendHalfPi);
+    const float s = std::sin(blend_ * kHalfPi);
     const RwVec3 position =
         RwVec3_Add(blendFromPos_, RwVec3_Scale(RwVec3_Sub(blendToPos_, blendFromPos_), s));
     const RwXformMatrix pose = QuatMatrix(Slerp(blendCache_, blendFrom_, blendTo_, s), position);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/resample.h"
 #include "engine/core/image/surface.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr char kPatchLocator[] = "locator-ws-food";
 constexpr float kProbe = 0.1f;
 constexpr float kByteToUnit = 0.003921569f;
-constexpr float kGroundHalfPi = 1.5707964f;
 constexpr float kFlat = 1e-6f;
 
 // The shade texture of the drawable under the patch locator, with the hit.
@@ -75,8 +75,7 @@ RwBitmap* ShadeImage(RwTex* texture) {
         uint8_t* out = grey->pixels + y * grey->stride;
         for (int x = 0; x < half->width; ++x, in += 4) {
             const int g = (in[0] + in[1] + in[2]) / 3;
-            out[x] =
-                static_cast<uint8_t>((1.0f - std::cos(g * kByteToUnit * kGroundHalfPi)) * 255.0f);
+            out[x] = static_cast<uint8_t>((1.0f - std::cos(g * kByteToUnit * kHalfPi)) * 255.0f);
         }
     }
     RwBitmap_Destroy(half);

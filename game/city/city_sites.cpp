@@ -29,6 +29,7 @@
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
+#include "game/model/page_ids.h"
 #include "game/model/shop_view.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
@@ -55,9 +56,9 @@ constexpr int32_t kNewShopValue = 250;
 constexpr float kNewShopReputation = 100.0f;
 constexpr int kLoadingShopPicture = 2;
 // The organiser's pages the wholesalers open at, and the page they leave.
-constexpr int kFoodWholesalerPage = 0x8013;
-constexpr int kClothingEntryPage = 0x8016;
-constexpr int kClothingWholesalerPage = 0x8015;
+constexpr int kFoodWholesalerPage = PdaPageId::FoodEnter;
+constexpr int kClothingEntryPage = PdaPageId::ClothingEnter;
+constexpr int kClothingWholesalerPage = PdaPageId::ClothingWholesale;
 enum SpecialPlace { kFoodWholesaler = 1, kClothingWholesaler, kDonsBuilding };
 enum CityMenu { kFoodMenu = 13, kClothingMenu, kDonMenu };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -32,7 +33,6 @@ constexpr float kCityRadius = 400.0f;
 constexpr float kPanGain = 0.005f;
 constexpr float kTurnGain = 0.3f;
 constexpr float kPitchLimit = 1.2217305f;
-constexpr float kCameraHalfPi = 1.5707964f;
 constexpr float kPanRadius = 2.0f;
 constexpr float kPanPushOut = 2.0f;
 constexpr float kPanMargin = 0.01f;
@@ -161,7 +161,7 @@ void SKCity::ApplyCameraPan() {
 
 void SKCity::LimitCameraPitch(RwXformMatrix* out, const RwXformMatrix* in) const {
     const RwXformMatrix source = *in;
-    const float pitch = std::acos(std::clamp(-source.at.y, -1.0f, 1.0f)) - kCameraHalfPi;
+    const float pitch = std::acos(std::clamp(-source.at.y, -1.0f, 1.0f)) - kHalfPi;
     const float heading = std::atan2(source.at.x, source.at.z);
     if (pitch < -kPitchLimit) {
         *out = PitchedFrame(heading, -kPitchLimit, source.pos);

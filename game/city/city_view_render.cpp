@@ -36,14 +36,11 @@
 namespace {
 
 constexpr float kFogShare = 0.8f;
-constexpr int32_t kFogLinear = 1;
 constexpr int32_t kGlowDuringWorld = 1;
 constexpr uint32_t kBandColour = 0x50000000u;
 constexpr float kBandScroll[2] = {-0.04854102f, 0.03f};
 constexpr float kTopBand[2] = {110.0f, 100.0f};
 constexpr float kBottomBand[2] = {130.0f, 120.0f};
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
-constexpr int32_t kCullNone = 1, kAddressWrap = 1, kFilterLinear = 2, kAlphaAlways = 8;
 constexpr int kSpecialPlaces = 3;
 
 bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
@@ -112,7 +109,7 @@ void SKCity::RenderCityPass() {
     RwCamera* camera = Camera();
     CameraPass(camera, [this, camera] {
         RwEngine->driver.setRenderState(RW_STATE_FOG_TYPE,
-                                        reinterpret_cast<void*>(intptr_t{kFogLinear}));
+                                        reinterpret_cast<void*>(intptr_t{RW_FOG_LINEAR}));
         ambientLife_->Render(camera);
         RpWorld_Render(World());
         districts_.Render(camera);
@@ -140,13 +137,13 @@ void SKCity::DrawScreenBands() {
     if (!layer || !raster || !bandTexture || !bandTexture->surface) return;
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_SRC_BLEND, kBlendZero);
-    layer->SetState(RW_STATE_DEST_BLEND, kBlendInvSrcAlpha);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_ZERO);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(bandTexture->surface));
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressWrap);
-    layer->SetState(RW_STATE_TEXTURE_FILTER, kFilterLinear);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_WRAP);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR);
     const float w = static_cast<float>(raster->width);
     const float h = static_cast<float>(raster->height);
     const float tw = static_cast<float>(bandTexture->surface->width);
@@ -170,7 +167,7 @@ void SKCity::DrawSelectionHighlights() {
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return;
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
     const int count = group == CityIconsScreen::kSpecials ? kSpecialPlaces : CountSites();
     const HoverCode code = districts_.hoverCode;
@@ -226,9 +223,9 @@ void SKCity::DrawModelGlow(RpClump* model, const RwColour32& colour, float scale
                     highlight ? reinterpret_cast<intptr_t>(highlight->surface) : 0);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kBlendOne);
-    layer->SetState(RW_STATE_ALPHA_FUNCTION, kAlphaAlways);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_ONE);
+    layer->SetState(RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     DrawHighlightQuad(colour, projected[0].x - r, projected[0].y - r, projected[0].x + r,
                       projected[0].y + r, projected[0].z);

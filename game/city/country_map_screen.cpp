@@ -5,6 +5,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/conversion.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/render_state.h"
 #include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -59,9 +60,6 @@ constexpr DesignRect kHighlights[3] = {
 
 // The quads' look: opaque, linear filtering, blended by the source alpha.
 constexpr uint8_t kMapOpaque = 255;
-constexpr int32_t kLinearFilter = 2;
-constexpr int32_t kSourceAlpha = 5;
-constexpr int32_t kInverseSourceAlpha = 6;
 
 constexpr int kShowAfterLoading = 0;
 
@@ -89,8 +87,8 @@ void PlaySound(const char* name) {
 }
 
 bool DrawFullQuad(float x, float y, float w, float h, RwSurface* surface) {
-    return surface && DrawBlendedQuad(x, y, w, h, surface, kMapOpaque, kLinearFilter, 0.0f, 0.0f,
-                                      1.0f, 1.0f, kSourceAlpha, kInverseSourceAlpha);
+    return surface && DrawBlendedQuad(x, y, w, h, surface, kMapOpaque, RW_FILTER_LINEAR, 0.0f, 0.0f,
+                                      1.0f, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/xform.h"
@@ -45,7 +46,6 @@ constexpr float kLogoSpin = 90.0f;  // degrees a second
 constexpr float kArrowSpin = 200.0f;
 constexpr float kArrowBob = 20.0f;
 constexpr float kBobRate = 6.0f, kTintRate = 4.0f;
-constexpr float kPi = 3.14159265358979f;
 
 // The six files, released together whatever Init does with them.
 struct ModelFiles {

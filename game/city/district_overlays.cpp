@@ -45,8 +45,6 @@ constexpr uint32_t kRibbonGroundAlpha = 128;
 constexpr int kMapShift = 8;  // the map is 256 pixels a side
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr uint32_t kOverlayWhite = 0xFFFFFFFFu;
-constexpr int32_t kOverlayBlendOne = 2, kOverlayBlendSrcAlpha = 5, kOverlayBlendInvSrcAlpha = 6;
-constexpr int32_t kOverlayCullNone = 1, kOverlayFilterLinear = 2, kOverlayAlphaAlways = 8;
 
 // Ribbon colours (red, green, blue) by label index.
 constexpr uint32_t kRibbonColours[] = {0xEB8124, 0x00FFFF, 0xFF0000, 0x0000FF, 0x24D604,
@@ -329,13 +327,13 @@ void SKDistrict::DrawInfluence(int site) {
     ImmediateLayer3D* layer = Layer3D(LAYER_3D);
     if (!raster || !layer) return;
     SetStates(layer, {{RW_STATE_VERTEX_ALPHA, 1},
-                      {RW_STATE_SRC_BLEND, kOverlayBlendSrcAlpha},
-                      {RW_STATE_DEST_BLEND, kOverlayBlendInvSrcAlpha},
-                      {RW_STATE_CULL_MODE, kOverlayCullNone},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+                      {RW_STATE_CULL_MODE, RW_CULL_NONE},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 1},
-                      {RW_STATE_ALPHA_FUNCTION, kOverlayAlphaAlways},
-                      {RW_STATE_TEXTURE_FILTER, kOverlayFilterLinear},
+                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
                       {RW_STATE_TEXTURE_RASTER, RasterState(raster)}});
     RwInstantVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kVertexFlags, nullptr);
     if (!v) return;
@@ -358,11 +356,11 @@ void SKDistrict::DrawGlowRibbon(int site) {
               {{RW_STATE_TEXTURE_RASTER, RasterState(glowTexture ? glowTexture->surface : nullptr)},
                {RW_STATE_DEPTH_TEST, 1},
                {RW_STATE_DEPTH_WRITE, 0},
-               {RW_STATE_SRC_BLEND, kOverlayBlendSrcAlpha},
+               {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
                {RW_STATE_VERTEX_ALPHA, 1},
-               {RW_STATE_ALPHA_FUNCTION, kOverlayAlphaAlways},
-               {RW_STATE_CULL_MODE, kOverlayCullNone},
-               {RW_STATE_DEST_BLEND, kOverlayBlendOne}});
+               {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+               {RW_STATE_CULL_MODE, RW_CULL_NONE},
+               {RW_STATE_DEST_BLEND, RW_BLEND_ONE}});
     RwInstantVertex* v =
         layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, int32_t(ribbon.size()), kVertexFlags, nullptr);
     if (v) std::copy(ribbon.begin(), ribbon.end(), v);
@@ -391,8 +389,8 @@ void SKDistrict::DrawDistrictLabel(int site) {
     SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(atlas->surface)},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 0},
-                      {RW_STATE_SRC_BLEND, kOverlayBlendSrcAlpha},
-                      {RW_STATE_DEST_BLEND, kOverlayBlendInvSrcAlpha},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
                       {RW_STATE_VERTEX_ALPHA, 1}});
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
     if (!v) return;

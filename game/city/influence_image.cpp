@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/bitmap.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr uint8_t kShopColour[4] = {0, 255, 0, 160};
 constexpr uint8_t kRivalColour[4] = {255, 0, 0, 160};
 // 1 / pi: the radius of a circle whose circumference is twice the box's
 // width plus depth.
-constexpr float kRadiusShare = 0.31830987f;
+constexpr float kRadiusShare = 1.0f / kPi;
 
 int64_t SquaredDistance(const InfluenceCircle& circle, int32_t column, int32_t row) {
     const int64_t dx = column - circle.column, dy = row - circle.row;

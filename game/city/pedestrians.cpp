@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/plugins/curve.h"
 #include "engine/world/random.h"
 #include "game/city/road_turns.h"
@@ -26,7 +27,6 @@ constexpr float kCrossPace = 20.0f;
 constexpr float kNearCorner = -30.0f;
 constexpr float kFarTurn = 5.0f;
 constexpr float kKerbClearance = 4.0f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr RwVec3 kPedestrianUp{0.0f, 1.0f, 0.0f};
 constexpr int32_t kWalk = 1;
 constexpr int32_t kStand = 0;
@@ -62,7 +62,7 @@ void LanePoint(const RoadExit& exit, float t, RwVec3* point, RwVec3* tangent) {
 
 // The distance past the kerb line a turn's crossing reaches.
 float CrossingReach(const Pedestrian& walker, float angle) {
-    return std::tan(std::fabs(angle * 0.5f) * kRadiansPerDegree) * std::fabs(walker.sideOffset) +
+    return std::tan(std::fabs(angle * 0.5f) * kDegreesToRadians) * std::fabs(walker.sideOffset) +
            kKerbClearance;
 }
 

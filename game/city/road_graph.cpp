@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/world/random.h"
 #include "game/city/ambient_round.h"
 #include "game/city/road_turns.h"
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kMergeDistanceSq = 1.0f;
 // A lane starts this far past its node, clear of the junction.
 constexpr float kLaneStart = 3.96f;
@@ -25,7 +25,7 @@ bool SameWholeUnits(const RwVec3& a, const RwVec3& b) {
 float BendAngle(const RwVec3& prev, const RwVec3& p, const RwVec3& next) {
     float c = RwVec3_Dot(UnitOrZero(RwVec3_Sub(prev, p)), UnitOrZero(RwVec3_Sub(next, p)));
     if (std::fabs(c) > 1.0f) c /= std::fabs(c);
-    return std::acos(c) * kDegreesPerRadian;
+    return std::acos(c) * kRadiansToDegrees;
 }
 
 bool Consecutive(int32_t f, int32_t g, int32_t count) {

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr float kTurnDegreesPerRadian = 57.295776f;
-
-}  // namespace
+#include "engine/core/angles.h"
 
 RwVec3 UnitOrZero(const RwVec3& v) {
     const float lengthSq = RwVec3_Dot(v, v);
@@ -23,7 +19,7 @@ float SignedTurnAngle(const RwVec3& a, const RwVec3& b) {
     const RwVec3 n = UnitOrZero(RwVec3{a.x, 1.0f, a.z});
     const RwVec3 side = RwVec3_Cross(a, n);
     const float magnitude =
-        std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * kTurnDegreesPerRadian;
+        std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * kRadiansToDegreesQuotient;
     return RwVec3_Dot(side, b) > 0.0f ? -magnitude : magnitude;
 }
 

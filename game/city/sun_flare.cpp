@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
@@ -21,17 +22,13 @@ namespace {
 constexpr const char* kTextureNames[SunFlare::kTextures] = {"Misc/Textures/tx8_misc_sunflare",
                                                             "Misc/Textures/tx8_misc_flare1",
                                                             "Misc/Textures/tx8_misc_flare2"};
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kFlarePi = 3.1415927f;
 constexpr float kBehind = 0.000001f;
 constexpr float kRimCosine = 0.88f;
 constexpr float kEdgeScale = 10.0f;
 constexpr float kSampleRing = 0.25f;
 constexpr float kNearSize = 0.1f;
 constexpr float kGhostTextureTurn = 4.08407f;
-constexpr float kQuarterTurn = 0.7853982f;
 constexpr float kWashEdge = 0.5f;
-constexpr int32_t kFlareBlendOne = 2, kFlareBlendSrcAlpha = 5, kFlareCullNone = 1;
 
 struct View {
     RwCamera* camera;
@@ -56,10 +53,10 @@ void QueueFlareStates(ImmediateLayer2D* layer) {
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_CULL_MODE, kFlareCullNone);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_FOG_ENABLE, 0);
-    layer->SetState(RW_STATE_SRC_BLEND, kFlareBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kFlareBlendOne);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_ONE);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
 }
 
@@ -123,7 +120,7 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
     const float dy = float(int32_t(view.height) / 2) - s.y;
     const int32_t g = flare.ghostCount + 1;
     const float flickerFactor = 1.0f - float(RpRandGen_Next() & 0xFFFFu) * flare.flicker / 65535.0f;
-    const float edgeSize = g > 1 ? std::sin(edge * kFlarePi / 2.0f) : 1.0f;
+    const float edgeSize = g > 1 ? std::sin(edge * kPi / 2.0f) : 1.0f;
     const float m = std::max({flare.colour.red, flare.colour.green, flare.colour.blue});
     const float lift = 0.5f - m * 0.5f;
     const int32_t beyond = g / 3 + 1;
@@ -141,11 +138,10 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
         RwTex* texture = flare.textures[0];
         if (i > 0) {
             const float e2 = std::max(edge, 0.2f);
-            r *= std::fabs(std::sin(kFlarePi * (1.0f - t)) * e2);
+            r *= std::fabs(std::sin(kPi * (1.0f - t)) * e2);
             gr *= std::fabs(std::sin(kTwoPi * (1.0f - t)) * e2);
             b *= std::fabs(std::sin(kTwoPi * t) * e2);
-            a = std::clamp(std::tan(float(i) * kQuarterTurn / float(g)) * (1.0f - edge), 0.2f,
-                           1.0f);
+            a = std::clamp(std::tan(float(i) * kQuarterPi / float(g)) * (1.0f - edge), 0.2f, 1.0f);
             texture = flare.textures[int32_t(2.0f - std::sin(t * kGhostTextureTurn))];
             const float along = i < beyond ? -2.5f * t : 3.0f * float(i - beyond + 1) / float(g);
             cx += dx * along;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr char kSphereFile[] = "MiniGames/Models/obj_mini_sphere.rws";
 constexpr char kCashFile[] = "MiniGames/Models/obj_mini_cash.rws";
-constexpr float kPi = 3.14159265f;
 constexpr float kBobRate = 4.0f;
 constexpr float kBobHeight = 0.5f;
 constexpr float kEnvCoefficient = 0.4f;

@@ -6,6 +6,7 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/matrix.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr char kSmokeTexture[] = "Shops/Textures/tx8_misc_smoke1";
-constexpr int32_t kBlendSrcAlpha = 5, kBlendOne = 2;
 constexpr float kTumbleDegreesPerSecond = 1440.0f;
 constexpr float kAgePerSecond = 0.5f;  // two seconds of life
 constexpr float kFallRate = 2.0f;
@@ -63,7 +63,7 @@ void StartSmoke(ParticleEmitter& smoke, RwXform* frame, RpWorld* world) {
     smoke.SetLife(2.0f, 0.5f);
     smoke.AttachToXform(frame);
     smoke.SetTexture(kSmokeTexture, nullptr, nullptr);
-    smoke.SetBlend(kBlendSrcAlpha, kBlendOne);
+    smoke.SetBlend(RW_BLEND_SRC_ALPHA, RW_BLEND_ONE);
     const RwVec3 along{0.0f, 0.0f, 1.0f};
     smoke.SetDirection(&along, 0.0f, nullptr, 0.0f);
     smoke.SetEmitterOffset({0.0f, 1.0f, 0.0f});

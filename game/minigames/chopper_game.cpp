@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -59,7 +61,6 @@ enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
 constexpr int kChopperTickOnly = 1;
 constexpr int kChopperLeftButton = 1;
 
-constexpr float kChopperHalfPi = 1.5707964f;
 constexpr float kZoomAngle = 0.43633232f;  // 25 degrees at zoom 1
 // A turn starts just off 0, so a blend at 0 means none.
 constexpr float kBlendStart = 0.000001f;
@@ -83,10 +84,6 @@ constexpr RwVec3 kHeliFacing{0.0f, 10.0f, 10.0f};
 constexpr RwVec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 MainFramework* App() { return GetApplication(); }
-
-void SetCursorVisible(bool on) {
-    if (MainFramework* app = App()) app->SetCursorVisible(on);
-}
 
 void SetMouseWrap(int wrap) {
     MainFramework* app = App();
@@ -228,7 +225,7 @@ void ChopperGame::StartIntro() {
         gSoundInterface->SetRolloffFactor(kIntroRolloff);
     }
     MiniGames_ReadFrameTimerOnce();
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     // The bars grow over the application's time, which DrawLetterbox reads.
     letterboxStart = MiniGames_Now();
     introState = IntroState::kTurnToOrigin;
@@ -329,7 +326,7 @@ void ChopperGame::StartHowTo(float dt) {
     }
     PlayUpdate(dt);
     ShowContinueButton();
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (gSoundInterface) gSoundInterface->SetDopplerFactor(1.0f);
     MiniGames_ReadFrameTimerOnce();
     introState = IntroState::kHowTo;
@@ -337,7 +334,7 @@ void ChopperGame::StartHowTo(float dt) {
 
 void ChopperGame::StartPlay() {
     if (music) music->SetVolume(kChopperHowToVolume);
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     playState = PlayState::kFlying;
     if (heliLoop) heliLoop->PlayLooped();
     introState = IntroState::kPlaying;
@@ -386,7 +383,7 @@ void ChopperGame::PrepareBlend(const RtRotQuat& from, const RtRotQuat& to) {
 
 bool ChopperGame::AdvanceBlend(float dt, float rate) {
     blend = std::min(blend + dt * rate, 1.0f);
-    const float s = std::sin(blend * kChopperHalfPi);
+    const float s = std::sin(blend * kHalfPi);
     if (RwCamera* camera = CameraOf(city)) {
         const RwVec3 position = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendStart, blendEnd, s), position);
@@ -421,7 +418,7 @@ void ChopperGame::ShowResult() {
             ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
     Box().Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
 }
 
 void ChopperGame::PayReward() {
@@ -464,7 +461,7 @@ bool ChopperGame::SetUp(bool build) {
     SetMouseWrap(1);
     MakeShadowLight();
     explosionTexture = RwTex_Read(kExplosionTexture, nullptr);
-    SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     loaded = true;
     return true;
 }
@@ -569,7 +566,7 @@ bool ChopperGame::CleanUp() {
     ReleaseTexture(dotTexture);
     ReleaseTexture(reflectionTexture);
     DestroyFramedLight(shadowLight);
-    SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     SetMouseWrap(0);
     if (RwCamera* camera = CameraOf(city)) {
         camera->object.xform->modelling = savedCameraMatrix;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
@@ -45,7 +46,6 @@ constexpr float kFillWidth = 36.0f;
 constexpr float kFillMost = 196.0f;
 constexpr float kFillBottom = 198.0f;
 constexpr uint8_t kBarBack[4] = {0, 0, 0, 128};
-constexpr float kDegrees = 0.017453292f;
 constexpr float kChopperFadeSeconds = 2.0f;
 
 // The shadow's look for the helicopter, and what is put back after it.
@@ -115,8 +115,8 @@ void ChopperGame::DrawRadar(RwCamera* camera) {
     DrawTexturedRect(kRadarLeft, h - kRadarFromBottom, kRadarSize, kRadarSize, radarTexture, 255,
                      camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     // The sweep turns about its corner, which sits on the radar's centre.
-    const float c = std::cos(sweepAngle * kDegrees);
-    const float s = std::sin(sweepAngle * kDegrees);
+    const float c = std::cos(sweepAngle * kDegreesToRadians);
+    const float s = std::sin(sweepAngle * kDegreesToRadians);
     const float corners[4][2] = {
         {0.0f, 0.0f}, {0.0f, kSweepHeight}, {kSweepWidth, 0.0f}, {kSweepWidth, kSweepHeight}};
     float points[4][3] = {};

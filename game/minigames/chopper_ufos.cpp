@@ -4,12 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/matrix.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/sound_instance.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "game/city/city_traffic.h"
@@ -23,7 +25,6 @@ constexpr char kPathCurve[] = "carspline";
 constexpr char kLiveUfo[] = "ufo";
 // As in the helicopter's wreck, a part of that name stays with the body.
 constexpr char kKeptPart[] = "obj_mini_helidead";
-constexpr float kUfoPi = 3.14159265f;
 
 constexpr float kLowest = 5.0f;
 constexpr uint32_t kHeights = 50;
@@ -34,7 +35,7 @@ constexpr float kBobPeriod = 0.01f;
 constexpr float kBobPhase = 628.31854f;
 constexpr float kUfoSpinDegreesPerSecond = 720.0f;
 
-constexpr float kArrivalRange = 127.0f;
+constexpr float kArrivalRange = Inches(50);
 constexpr float kHoverLift = 10.0f;
 constexpr float kIntroTurnDegreesPerSecond = 180.0f;
 constexpr float kFlockRange = 200.0f;
@@ -185,7 +186,7 @@ bool IntroUfo::Init(RWSfile* ufoFile, const RwVec3& start, const RwVec3& targetP
     if (!ufoFile || !SceneModel::Init(ufoFile->FindClump(kLiveUfo))) return false;
     clock = gameClock;
     RwXformMatrix lying{};
-    MatrixRotationX(&lying, kUfoPi * 0.5f);
+    MatrixRotationX(&lying, kPi * 0.5f);
     MatrixSetTranslation(&lying, &start);
     RwXform_Transform(clump->xform, &lying, RW_COMBINE_REPLACE);
     velocity = RwVec3_Scale(start, -1.0f);
@@ -230,7 +231,7 @@ bool IntroUfo::Update(float dt) {
         return true;
     }
     const float elapsed = now - arrivalTime;
-    if (elapsed < kUfoPi) {
+    if (elapsed < kPi) {
         const RwVec3 raised = Sum(hoverBase, kUfoWorldUp, kHoverLift * std::sin(elapsed));
         MatrixSetTranslation(&frame->modelling, &raised);
         RwXform_MarkDirty(frame);

@@ -5,12 +5,14 @@
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/framed_light.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
@@ -42,13 +44,13 @@ constexpr int kGambleTickOnly = 1;
 constexpr int kGambleTickAndCross = 2;
 constexpr int kClosesItself = 5;
 // The intro camera stands this far to the side of the pair.
-constexpr float kIntroSide = 38.1f;
+constexpr float kIntroSide = Inches(15);
 constexpr int32_t kGeezerHeightBone = 0;
 // The play camera: to the side of the girl and above her serve point.
 constexpr float kTowardsPost = 0.3f;
-constexpr float kPlaySide = 38.1f;
-constexpr float kPlayAbove = 25.4f;
-constexpr float kGeezerAcross = 20.32f;
+constexpr float kPlaySide = Inches(15);
+constexpr float kPlayAbove = Inches(10);
+constexpr float kGeezerAcross = Inches(8);
 // The display die's corner, its size a share of the window's width.
 constexpr int32_t kCornerFromRight = 130;
 constexpr int32_t kCornerTop = 20;
@@ -59,15 +61,6 @@ constexpr RwColourF kLightColour{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr float kLightBehind = 8.0f;
 
 float Clock() { return GeezerGamble_Clock(); }
-
-void SetGambleCursorVisible(bool on) {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(on);
-}
-
-void FlushMouse() {
-    MainFramework* app = GetApplication();
-    if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr) mouse->Flush();
-}
 
 void PlayOn(Actor* actor, const char* name, float blend, bool loop) {
     if (actor) actor->PlayBlended(name, blend, loop);
@@ -154,7 +147,7 @@ void GeezerGamble::BeginIntro() {
         playState = PlayState::kFinished;
         return;
     }
-    SetGambleCursorVisible(false);
+    AppCursor_SetVisible(false);
     if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
     if (music) music->Play(true);
     if (Participant() && Participant()->servePoint)
@@ -187,14 +180,14 @@ void GeezerGamble::StartHowTo() {
         return;
     }
     ShowContinueButton();
-    SetGambleCursorVisible(true);
+    AppCursor_SetVisible(true);
     MiniGames_ReadFrameTimerOnce();
     introState = Intro::kHowTo;
 }
 
 void GeezerGamble::FirstBet() {
     SetMusicVolume(kGambleHowToVolume);
-    FlushMouse();
+    AppMouse_Flush();
     ShowBox(kTextFirstBet, kGambleTickAndCross);
     playState = PlayState::kBet;
     introState = Intro::kPlaying;
@@ -291,7 +284,7 @@ void GeezerGamble::UpdatePlay(float dt) {
             break;
         case PlayState::kPayment:
             if (Clock() - resultTime <= kVerdictSeconds) break;
-            SetGambleCursorVisible(true);
+            AppCursor_SetVisible(true);
             Settle();
             playState = PlayState::kSettlement;
             break;
@@ -310,8 +303,8 @@ void GeezerGamble::TakeBet() {
     const bool ticked = Box().TakeTicked();
     if (!ticked && !Box().TakeCrossed()) return;
     thrower->choice = ticked ? 1 : 0;
-    SetGambleCursorVisible(false);
-    FlushMouse();
+    AppCursor_SetVisible(false);
+    AppMouse_Flush();
 }
 
 // Best of three: the first to two throws decides the match.
@@ -343,7 +336,7 @@ void GeezerGamble::ShowFinal(int text) {
 
 void GeezerGamble::ShowNextBet(int text) {
     ShowBox(text, kGambleTickAndCross);
-    SetGambleCursorVisible(true);
+    AppCursor_SetVisible(true);
     thrower->throwResult = DiceThrower::Result::kNoResult;
     thrower->state = DiceThrower::State::kReady;
     playState = PlayState::kBet;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -16,12 +17,11 @@
 #include "framework/scene/scene_clumps.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
-#include "game/shop/serve_point.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/serve_point.h"
 
 namespace {
 
-constexpr float kDiceHalfPi = 1.57079633f;
 constexpr int32_t kFaces = 6;
 constexpr const char* kHoldIdle = "diceholdidle";
 constexpr const char* kShake = "diceshake";
@@ -80,7 +80,7 @@ bool DieTurn::Advance(RwXform* frame, float dt) {
     if (!Running()) return false;
     t = std::min(t + dt, 1.0f);
     if (frame) {
-        const RtRotQuat q = Slerp(arc, from, to, std::sin(t * kDiceHalfPi));
+        const RtRotQuat q = Slerp(arc, from, to, std::sin(t * kHalfPi));
         frame->modelling = QuatMatrix(q, frame->modelling.pos);
         RwXform_MarkDirty(frame);
     }

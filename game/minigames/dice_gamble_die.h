@@ -9,6 +9,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/scene/inches.h"
 
 class Actor;
 class MouseDevice;
@@ -110,7 +111,7 @@ public:
     };
     enum class Result : int32_t { kNoResult = 0, kWon = 1, kLost = 2 };
     static constexpr float kStandAhead = 20.0f;
-    static constexpr float kThrowReach = 30.48f;
+    static constexpr float kThrowReach = Inches(12);
     static constexpr float kPickUpAfter = 5.0f;
     // The girl of this id hands the die back after a set time.
     static constexpr int32_t kQuickPicker = 9;

@@ -3,16 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/geometry_helpers.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
@@ -63,17 +66,17 @@ enum Reaction : int32_t { kReactionAngry = 3, kReactionHappy = 4, kReactionNeutr
 constexpr int32_t kGirlHeightBone = 28;
 constexpr int32_t kGirlEyeBone = 1;
 constexpr float kOrbitTurn = 0.2f * 180.0f;  // degrees a second
-constexpr float kOrbitAbove = 50.8f;
-constexpr float kOrbitDistance = 76.2f;
+constexpr float kOrbitAbove = Inches(20);
+constexpr float kOrbitDistance = Inches(30);
 constexpr float kOrbitSeconds = 4.0f;
 constexpr float kFrenzyFadeSeconds = 3.0f;
 constexpr float kFrenzyHalfView = 0.62831855f;  // 36 degrees
 constexpr float kFrenzyHowToVolume = 0.6f;
 constexpr float kEyeAbove = 8.0f;
 constexpr float kLeanBack = -0.25f;  // radians about x
-constexpr float kLift = 7.62f;
-constexpr float kCameraRight = 2.032f;
-constexpr float kCameraUp = -3.81f;
+constexpr float kLift = Inches(3);
+constexpr float kCameraRight = Inches(0.8);
+constexpr float kCameraUp = -Inches(1.5);
 constexpr float kCameraAhead = 5.5f;
 constexpr float kFasterFrom = 30.0f;
 constexpr float kFastestFrom = 15.0f;
@@ -97,10 +100,6 @@ constexpr float kPriceFactor = 1.5f;
 constexpr int32_t kPriceStep = 10;
 
 MainFramework* FrenzyApp() { return GetApplication(); }
-
-void SetFrenzyCursor(bool shown) {
-    if (MainFramework* app = FrenzyApp()) app->SetCursorVisible(shown);
-}
 
 float GirlBoneHeight(Zinnet* girl, int32_t bone) {
     const RwXformMatrix* m = girl ? girl->GetBoneMatrix(bone) : nullptr;
@@ -192,7 +191,7 @@ bool FoodFrenzy::Update(float dt) {
             HoldParticipant();
             if (!InstructionsOpen()) {
                 SetMusicVolume(kFrenzyHowToVolume);
-                SetFrenzyCursor(false);
+                AppCursor_SetVisible(false);
                 state_ = State::kPlay;
             }
             break;
@@ -235,7 +234,7 @@ void FoodFrenzy::Accept() {
 void FoodFrenzy::Orbit(float dt) {
     RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     if (!frame) return;
-    const float angle = dt * kOrbitTurn * 0.017453292f;
+    const float angle = dt * kOrbitTurn * kDegreesToRadians;
     const RwVec3 at = Horizontal(frame->modelling.at, RwVec3{0.0f, 0.0f, 1.0f});
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -263,7 +262,7 @@ void FoodFrenzy::StartHowTo() {
         XformLookAt(frame, &eye, &target, &up);
     }
     ShowContinueButton();
-    SetFrenzyCursor(true);
+    AppCursor_SetVisible(true);
     MiniGames_ReadFrameTimerOnce();
     state_ = State::kHowTo;
 }
@@ -281,7 +280,7 @@ bool FoodFrenzy::SetUp(bool build) {
     consoleTexture_ = RwTex_Read(kConsoleTexture, nullptr);
     selectorTexture_ = RwTex_Read(kSelectorTexture, nullptr);
     for (int i = 0; i < 2; ++i) reticles_[i] = RwTex_Read(kReticles[i], nullptr);
-    SetFrenzyCursor(false);
+    AppCursor_SetVisible(false);
     for (int i = 0; i < kCounts; ++i) emotionIcons_[i] = RwTex_Read(kEmotionIcons[i], nullptr);
     PlaceCamera();
     PlaceCustomers();
@@ -378,7 +377,7 @@ void FoodFrenzy::HoldParticipant() {
     if (!spot || !frame) return;
     RwXformMatrix held = RwXformMatrix_Identity();
     const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
-    RwXformMatrix_Rotate(&held, &xAxis, kLeanBack * 57.29578f, RW_COMBINE_REPLACE);
+    RwXformMatrix_Rotate(&held, &xAxis, kLeanBack * kRadiansToDegrees, RW_COMBINE_REPLACE);
     RwXformMatrix placed{};
     RwXformMatrix_Multiply(&placed, &held, spot);
     placed.pos.y += kLift;
@@ -661,7 +660,7 @@ void FoodFrenzy::SetMusicVolume(float volume) {
 }
 
 void FoodFrenzy::ReleaseResources() {
-    SetFrenzyCursor(true);
+    AppCursor_SetVisible(true);
     if (music_) {
         music_->Stop();
         --music_->referenceCount;

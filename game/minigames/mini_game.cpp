@@ -11,6 +11,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
@@ -40,8 +41,8 @@ constexpr float kTextTop = 50.0f;
 constexpr int kTextWidth = 280;
 // The girl's bone the camera placements take her height from.
 constexpr int32_t kHeightBone = 28;
-constexpr float kIntroAhead = 25.4f;
-constexpr float kIntroAbove = 63.5f;
+constexpr float kIntroAhead = Inches(10);
+constexpr float kIntroAbove = Inches(25);
 constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
 
 int32_t PanelCorner(int window) { return (window - MiniGameFrame::kPanelSize) / 2; }

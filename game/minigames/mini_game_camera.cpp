@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/xform.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr float kNearClip = 1.0f;
 constexpr float kFarClip = 1000.0f;
-constexpr float kHalfView = 0.78539816f;  // 45 degrees
+constexpr float kHalfView = kQuarterPi;  // 45 degrees
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "game/minigames/mini_game_screen.h"
 
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
@@ -243,7 +244,7 @@ void MiniGameScreen::GiveBack() {
         girl->speed = savedAnimationSpeed_;
         girl->JoinMiniGame(false);
     }
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (ShopScene* shopScene = Scene(); shopScene && game_) {
         if (shopScene->GetShop()) shopScene->GetShop()->miniGame = game_->SavedShopFlag();
         shopScene->Customers().ForgetParticipant();

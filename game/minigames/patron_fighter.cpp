@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -23,7 +24,7 @@ constexpr const char* kRobinFile = "MiniGames/Models/chr_mini_robin.rws";
 constexpr float kPatronPauseSeconds = 1.2f;
 constexpr float kPatronFadeSeconds = 2.0f;
 constexpr float kRobinTurn = 3.0f;
-constexpr float kRobinRestart = 6.2831855f;
+constexpr float kRobinRestart = kTwoPi;
 constexpr float kRobinRestartAt = 0.1f;
 constexpr float kRobinRadius = 5.0f;
 constexpr float kRobinSpacing = 2.0943742f;

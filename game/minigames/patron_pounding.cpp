@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_blits.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/text_button.h"
@@ -37,22 +40,18 @@ enum PoundingText : int {
 };
 constexpr int32_t kPoundingEyeBone = 1;
 constexpr int32_t kBodyBone = 0;
-constexpr float kCloseUpDistance = 7.62f;
-constexpr float kMidShot = 25.4f;
-constexpr float kSideOff = 25.4f;
+constexpr float kCloseUpDistance = Inches(3);
+constexpr float kMidShot = Inches(10);
+constexpr float kSideOff = Inches(10);
 constexpr float kTurnRate = 0.25f;
 constexpr float kFirstBlowAfter = 2.0f;
 constexpr float kPoundingFadeSeconds = 3.0f;
 constexpr float kPoundingHowToVolume = 0.6f;
-constexpr float kStepBack = 7.62f;
-constexpr float kEyesAhead = 2.54f;
-constexpr float kWatchBack = 25.4f;
-constexpr float kWatchAbove = 63.5f;
+constexpr float kStepBack = Inches(3);
+constexpr float kEyesAhead = Inches(1);
+constexpr float kWatchBack = Inches(10);
+constexpr float kWatchAbove = Inches(25);
 constexpr float kTurnStart = 0.000001f;
-
-void SetPoundingCursor(bool shown) {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(shown);
-}
 
 void DrawPoundingWorld(RwCamera* camera, RpWorld* world) {
     if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
@@ -157,7 +156,7 @@ bool PatronPounding::Update(float dt) {
 }
 
 void PatronPounding::Start() {
-    SetPoundingCursor(false);
+    AppCursor_SetVisible(false);
     if (!SetUp(true)) {
         state = State::kFinished;
         return;
@@ -210,7 +209,7 @@ void PatronPounding::Intro(float dt) {
         case Phase::kHowTo:
             if (!InstructionsOpen()) {
                 if (music) music->SetVolume(kPoundingHowToVolume);
-                SetPoundingCursor(false);
+                AppCursor_SetVisible(false);
                 phase = Phase::kDone;
                 state = State::kFight;
             }
@@ -251,7 +250,7 @@ void PatronPounding::StartTurn() {
 void PatronPounding::Turn(float dt) {
     RwXform* frame = camera ? camera->object.xform : nullptr;
     turn = std::min(std::max(turn + kTurnRate * dt, 0.0f), 1.0f);
-    const float s = std::sin(turn * 1.5707964f);
+    const float s = std::sin(turn * kHalfPi);
     if (frame) {
         RwXformMatrix m = turnTo;
         if (s < 1.0f) {
@@ -272,7 +271,7 @@ void PatronPounding::Turn(float dt) {
 
 void PatronPounding::StartHowTo() {
     InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
-    SetPoundingCursor(true);
+    AppCursor_SetVisible(true);
     patron->introPhase = Fighter::IntroPhase::kFighting;
     staff->introPhase = Fighter::IntroPhase::kFighting;
     Actor* him = patron->actor;

@@ -4,12 +4,14 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/scene/scene_xforms.h"
@@ -51,11 +53,11 @@ constexpr int kSiegeTickAndCross = 2;
 constexpr float kTimeByDifficulty[3] = {105.0f, 90.0f, 60.0f};
 constexpr float kSiegeHowToVolume = 0.6f;
 constexpr float kReputationLoss = 0.1f;
-constexpr float kCameraHeight = 50.8f;
-constexpr float kCameraBack = 25.4f;
-constexpr float kGoalAhead = 101.6f;
-constexpr float kSwarmBehind = 38.1f;
-constexpr float kSiegeAimAhead = 16.51f;
+constexpr float kCameraHeight = Inches(20);
+constexpr float kCameraBack = Inches(10);
+constexpr float kGoalAhead = Inches(40);
+constexpr float kSwarmBehind = Inches(15);
+constexpr float kSiegeAimAhead = Inches(6.5);
 // A pile's draws may be refused; the rats still missing come with the play.
 constexpr int kMostSpawnTries = 64;
 enum SiegeButton : int { kSiegeLeftButton = 1, kSiegeRightButton = 2 };
@@ -212,7 +214,7 @@ void RatSiege::SetUpIntro() {
 void RatSiege::StartHowTo() {
     InitInstructionsScreen(kSiegeHowToTexture, gameCamera_);
     if (Scene()) Scene()->Doors().HoldOpen(false);
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     swarm_.Clear();
     SetUp(true);
     ShowContinueButton();

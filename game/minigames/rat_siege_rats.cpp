@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -9,6 +10,7 @@
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_model.h"
@@ -18,13 +20,12 @@
 
 namespace {
 
-constexpr float kRatPi = 3.14159265f;
 constexpr float kHome = 2.0f;  // sheltered this near either pile
 constexpr float kHopHeight = 10.0f;
 constexpr float kDashArrival = 0.3f;
 constexpr float kRatPauseSeconds = 2.0f;
 constexpr float kFlightSpeedFactor = 10.0f;
-constexpr float kFlightFloor = 2.54f;
+constexpr float kFlightFloor = Inches(1);
 constexpr float kFlightFall = 3.0f;
 constexpr float kRatSpinDegreesPerSecond = 720.0f;
 constexpr int32_t kMostBounces = 5;
@@ -32,7 +33,7 @@ constexpr int32_t kFadeStep = 5;
 constexpr float kMeetFactor = 1.1f;
 constexpr float kSidestepSideways = 0.5f;
 constexpr int32_t kGirlRootBone = 0;
-constexpr float kInFront = 25.4f;
+constexpr float kInFront = Inches(10);
 
 const RwVec3 kRatUp{0.0f, 1.0f, 0.0f};
 
@@ -316,9 +317,9 @@ void SiegeRat::UpdateTurning(float dt) {
     turnProgress = std::min(turnProgress + dt, 1.0f);
     float delta = turnTo - turnFrom;
     // The short way round.
-    if (delta > kRatPi) delta -= 2.0f * kRatPi;
-    if (delta < -kRatPi) delta += 2.0f * kRatPi;
-    SetFacing(turnFrom + delta * std::sin(turnProgress * kRatPi / 2.0f));
+    if (delta > kPi) delta -= 2.0f * kPi;
+    if (delta < -kPi) delta += 2.0f * kPi;
+    SetFacing(turnFrom + delta * std::sin(turnProgress * kPi / 2.0f));
 }
 
 void SiegeRat::UpdateHop(float dt) {
@@ -331,7 +332,7 @@ void SiegeRat::UpdateHop(float dt) {
     }
     frame.pos.y = origin.y;
     MoveTowards(destination, dt);
-    frame.pos.y = origin.y + kHopHeight * std::sin(kRatPi * t);
+    frame.pos.y = origin.y + kHopHeight * std::sin(kPi * t);
 }
 
 bool SiegeRat::MoveTowards(const RwVec3& target, float dt) {

@@ -5,6 +5,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_xforms.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int kSpreadSteps = 20;
-constexpr float kSpreadStep = 0.1f * 25.4f;
+constexpr float kSpreadStep = 0.1f * Inches(10);
 constexpr float kMostOffset = 5.0f;
 constexpr float kAnimShare = 0.25f;
 constexpr float kCohesion = 0.3f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
@@ -12,6 +13,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
@@ -31,15 +33,13 @@ constexpr const char* kSwing = "rathit";
 constexpr int32_t kWeaponHandBone = 11;
 constexpr float kReachShare = 0.6f;
 constexpr float kHitReach = 3.0f;
-constexpr float kNearFloor = 2.54f;
-constexpr float kWeaponAhead = 16.51f;
+constexpr float kNearFloor = Inches(1);
+constexpr float kWeaponAhead = Inches(6.5);
 constexpr float kAimTurnRate = 5.0f;
-constexpr float kShockwaveGrowth = 50.8f;
+constexpr float kShockwaveGrowth = Inches(20);
 constexpr float kReticleHalf = 2.0f;
-constexpr float kWeaponPi = 3.14159265f;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
-constexpr int32_t kBlendSrcColour = 3, kBlendInvSrcColour = 4;
-constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAlphaGreater = 5, kAlphaRef = 128;
+constexpr int32_t kAlphaRef = 128;
 
 // The first clump of the file, cloned; null when missing.
 RpClump* LoadTool(const char* file) {
@@ -61,13 +61,13 @@ float YawOf(const RwVec3& at) { return std::atan2(at.x, at.z); }
 void FlatSquare(ImmediateLayer3D* layer, RwTex* texture, const RwVec3& centre, float half) {
     if (!texture) return;
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
-                                  {RW_STATE_SRC_BLEND, kBlendInvSrcColour},
-                                  {RW_STATE_DEST_BLEND, kBlendSrcColour},
+                                  {RW_STATE_SRC_BLEND, RW_BLEND_INV_SRC_COLOUR},
+                                  {RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_ALPHA_FUNCTION, kAlphaGreater},
+                                  {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
                                   {RW_STATE_ALPHA_REF, kAlphaRef},
-                                  {RW_STATE_TEXTURE_FILTER, kFilterLinear},
-                                  {RW_STATE_CULL_MODE, kCullNone},
+                                  {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
                                   {RW_STATE_DEPTH_TEST, 0},
                                   {RW_STATE_DEPTH_WRITE, 0}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
@@ -175,9 +175,9 @@ void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
 void RatWeapon::Turn(float dt) {
     turnProgress = std::min(turnProgress + kAimTurnRate * dt, 1.0f);
     float delta = turnTo - turnFrom;
-    if (delta > kWeaponPi) delta -= 2.0f * kWeaponPi;
-    if (delta < -kWeaponPi) delta += 2.0f * kWeaponPi;
-    const float yaw = turnFrom + delta * std::sin(turnProgress * kWeaponPi / 2.0f);
+    if (delta > kPi) delta -= 2.0f * kPi;
+    if (delta < -kPi) delta += 2.0f * kPi;
+    const float yaw = turnFrom + delta * std::sin(turnProgress * kPi / 2.0f);
     const RwVec3 at = GirlPosition();
     const RwVec3 lookAt{at.x + std::sin(yaw), at.y, at.z + std::cos(yaw)};
     if (participant) participant->TeleportTo(&at, &lookAt);

@@ -14,6 +14,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/particle_emitter.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
@@ -31,24 +32,24 @@ constexpr float kTurnTime = 0.5f;
 constexpr float kDrawShare = 0.8f;
 constexpr float kHoldSeconds = 3.0f;
 constexpr float kAimSeconds = 3.0f;
-constexpr float kLineRadius = 2.54f;
+constexpr float kLineRadius = Inches(1);
 constexpr int32_t kLineFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
 constexpr int32_t kRobberHeadBone = 0;
 constexpr int32_t kRobberHandBone = 10;
-constexpr float kBagOffset = -2.54f;
+constexpr float kBagOffset = -Inches(1);
 constexpr float kSprayQuiet = 1.3f;
-constexpr float kSplatDrop = -25.4f;
-constexpr float kBodyPoints = 304.8f;
+constexpr float kSplatDrop = -Inches(10);
+constexpr float kBodyPoints = Inches(120);
 constexpr int32_t kMostBodyPoints = 50;
-constexpr float kSoundNear = 76.2f;
-constexpr float kSoundFar = 508.0f;
+constexpr float kSoundNear = Inches(30);
+constexpr float kSoundFar = Inches(200);
 constexpr float kHeadshotLife = 2.0f;
 constexpr float kHeadshotIcon = 64.0f;
 constexpr float kStopFade = 0.2f;
 constexpr float kSlipShare = 0.6f;
 constexpr float kBlinkShare = 0.8f;
 constexpr float kBagLife = 3.0f;
-constexpr float kBagPush = -25.4f;
+constexpr float kBagPush = -Inches(10);
 constexpr float kNoBone = 1e38f;
 enum Text : int { kTextHeadshot = 7437, kTextBodyHit = 7438 };
 
@@ -399,19 +400,19 @@ void Robber::SpawnBloodSpray(const RwVec3& point, const RwVec3& n) {
     emitter->AttachToXform(frame);
     emitter->SetTexture("Misc/Textures/tx8_misc_blood", nullptr, nullptr);
     emitter->SetBlend(5, 6);
-    emitter->SetEmitterSize(0.254f, 0.254f, 0.254f);
+    emitter->SetEmitterSize(Inches(0.1), Inches(0.1), Inches(0.1));
     const RwColourF start{1.0f, 1.0f, 1.0f, 1.0f};
     const RwColourF end{1.0f, 1.0f, 1.0f, 0.0f};
     emitter->SetStartColour(&start, nullptr);
     emitter->SetEndColour(&end, nullptr);
-    emitter->SetStartSize(1.27f, 1.27f, 0.508f, 0.508f);
-    emitter->SetEndSize(1.27f, 1.27f, 0.0f, 0.0f);
+    emitter->SetStartSize(Inches(0.5), Inches(0.5), Inches(0.2), Inches(0.2));
+    emitter->SetEndSize(Inches(0.5), Inches(0.5), 0.0f, 0.0f);
     emitter->SetEmission(4, 0.008333334f, 0, 0, 0.0f);
     emitter->SetLife(0.2f, 0.2f);
-    const RwVec3 velocity{5.08f * n.x, 2.54f * n.y, 5.08f * n.z};
-    const RwVec3 spread{12.7f * n.x, 5.08f * n.y, 12.7f * n.z};
+    const RwVec3 velocity{Inches(2) * n.x, Inches(1) * n.y, Inches(2) * n.z};
+    const RwVec3 spread{Inches(5) * n.x, Inches(2) * n.y, Inches(5) * n.z};
     emitter->SetVelocity(&velocity, &spread);
-    emitter->SetEmitterOffset({0.0f, -152.4f, 0.0f});
+    emitter->SetEmitterOffset({0.0f, -Inches(60), 0.0f});
     emitter->SetEnabled(true);
     BloodSpray spray;
     spray.emitter = std::move(emitter);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/scene/inches.h"
 #include "game/shop/actor.h"
 
 class ParticleEmitter;
@@ -35,7 +36,7 @@ public:
     };
     static constexpr const char* kModelFile = "MiniGames/Models/chr_rb01_robber.rws";
     // Within this of his head a hit is a headshot.
-    static constexpr float kHeadshotDistance = 7.62f;
+    static constexpr float kHeadshotDistance = Inches(3);
     static constexpr int32_t kHeadshotPoints = 50;
     static constexpr float kSplatDelay = 0.5f;
 

@@ -4,16 +4,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -57,16 +60,16 @@ constexpr int32_t kRobbersByCity[3] = {20, 25, 30};
 constexpr int32_t kRobberyHeightBone = 28;
 constexpr int32_t kRobberyEyeBone = 1;
 constexpr int32_t kRobberyHeadBone = 0;
-constexpr float kDoorsAhead = 25.4f;
-constexpr float kAboveHer = 63.5f;
-constexpr float kEyeForward = 12.7f;
-constexpr float kDollyStop = 25.4f;
+constexpr float kDoorsAhead = Inches(10);
+constexpr float kAboveHer = Inches(25);
+constexpr float kEyeForward = Inches(5);
+constexpr float kDollyStop = Inches(10);
 constexpr float kDollyRate = 0.2f;
 constexpr float kDollySeconds = 5.0f;
-constexpr float kRobberyAimAhead = 127.0f;
-constexpr float kPickReach = 177.8f;
+constexpr float kRobberyAimAhead = Inches(50);
+constexpr float kPickReach = Inches(70);
 constexpr float kStandTilt = -0.25f;
-constexpr float kStandLift = 7.62f;
+constexpr float kStandLift = Inches(3);
 constexpr float kRobberyHowToVolume = 0.6f;
 constexpr float kDoorSpeed = 2.0f;
 constexpr float kChargeStart = 0.000001f;
@@ -75,12 +78,7 @@ constexpr float kSpawnSpread = 2.0f;
 constexpr float kIconSpeed = 300.0f;
 constexpr float kTextRise = 20.0f;
 constexpr float kRobberyRetryStart = 0.000001f;
-constexpr float kRobberyRadToDeg = 57.29578f;
 constexpr int kRobberyLeftButton = 1;
-
-void SetRobberyCursor(bool visible) {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(visible);
-}
 
 void RestartFrameTimer() {
     if (MainFramework* app = GetApplication(); app && app->frameTimer) app->frameTimer->Elapsed();
@@ -185,7 +183,7 @@ void Robbery::HandOver() {
 
 void Robbery::ShowResult(const std::u16string& shown) {
     Box().Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
-    SetRobberyCursor(true);
+    AppCursor_SetVisible(true);
     state_ = State::kResult;
 }
 
@@ -210,7 +208,7 @@ void Robbery::RunCutScene(float dt) {
         case Phase::kHowTo:
             if (InstructionsOpen()) break;
             SetMusicVolume(kRobberyHowToVolume);
-            SetRobberyCursor(false);
+            AppCursor_SetVisible(false);
             phase_ = Phase::kPlaying;
             state_ = State::kPlay;
             break;
@@ -230,7 +228,7 @@ void Robbery::BeginCutScene() {
         return;
     }
     Scene()->Doors().HoldOpen(true);
-    SetRobberyCursor(false);
+    AppCursor_SetVisible(false);
     if (gMusicManager) {
         music_ = gMusicManager->OpenStream(kMusic);
         if (!music_) music_ = gMusicManager->OpenStream(kFallbackMusic);
@@ -322,7 +320,7 @@ void Robbery::StartHowTo() {
     if (gunman_) gunman_->JoinTheOthers();
     const bool hadGunman = gunman_ != nullptr;
     gunman_ = nullptr;
-    SetRobberyCursor(true);
+    AppCursor_SetVisible(true);
     setUpDone_ = SetUp(true);
     ShowContinueButton();
     Scene()->Doors().HoldOpen(false);
@@ -389,7 +387,7 @@ void Robbery::PlaceParticipant() {
     const RwXformMatrix* stand = Scene() ? Scene()->FindLocator(kStand) : nullptr;
     if (stand && Participant() && Participant()->clump && Participant()->clump->xform) {
         RwXformMatrix m = *stand;
-        RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRobberyRadToDeg, RW_COMBINE_PRE);
+        RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRadiansToDegrees, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
         Participant()->position = m.pos;
@@ -453,7 +451,7 @@ void Robbery::FollowParticipant() {
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix m{};
     BuildLookAtMatrix(&m, &eye, &target, &up);
-    const RwVec3 offset{2.032f, -3.81f, 5.5f};
+    const RwVec3 offset{Inches(0.8), -Inches(1.5), 5.5f};
     RwXformMatrix_Translate(&m, &offset, RW_COMBINE_PRE);
     SetXformWorldMatrix(camera->object.xform, &m, RW_COMBINE_REPLACE);
 }
@@ -615,7 +613,7 @@ Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
 
 bool Robbery::CleanUp() {
     if (!Scene()) return MiniGameFrame::CleanUp();
-    SetRobberyCursor(true);
+    AppCursor_SetVisible(true);
     Scene()->Doors().SetSpeedFactor(1.0f);
     StopMusic();
     MiniGames_DestroyScreenCopy(screenCopy_);

@@ -13,6 +13,7 @@
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/decal_projector.h"
+#include "framework/scene/inches.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/robber.h"
 #include "game/minigames/robbery_route.h"
@@ -48,11 +49,11 @@ public:
     static constexpr const char* kCashFile = "MiniGames/Models/obj_mini_cash.rws";
     static constexpr const char* kMusic = "Music/Druvo/Mini Games/Robbery";
     static constexpr const char* kFallbackMusic = "Music/Druvo/Mini Games/Mafia Heist";
-    static constexpr float kFreeFlight = 25.4f;
+    static constexpr float kFreeFlight = Inches(10);
     static constexpr float kMostCharge = 1.0f;
     static constexpr float kChargeRate = 3.0f;
-    static constexpr float kPlateSpeed = 342.9f;
-    static constexpr float kPlateBaseSpeed = 38.1f;
+    static constexpr float kPlateSpeed = Inches(135);
+    static constexpr float kPlateBaseSpeed = Inches(15);
     static constexpr int32_t kLeastHandOver = 1000;
 
     struct FlyingPlate {

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -24,22 +26,21 @@
 namespace {
 
 constexpr int32_t kPlateHandBone = 7;
-constexpr float kOutOfHand = 10.16f;
-constexpr float kAboveHand = 2.54f;
-constexpr float kFullTurn = 6.2831855f;
+constexpr float kOutOfHand = Inches(4);
+constexpr float kAboveHand = Inches(1);
+constexpr float kFullTurn = kTwoPi;
 constexpr float kSpinRange = 62.831856f;
 constexpr float kTiltRange = 0.9424779f;
 constexpr float kPitchRange = -0.47123894f;
-constexpr float kPlateRadToDeg = 57.29578f;
-constexpr float kHandFall = 497.84f;
+constexpr float kHandFall = Inches(196);
 constexpr float kPlateGravity = 2.0f;
 constexpr float kInstantBreak = 0.000001f;
 constexpr float kShardLife = 0.5f;
-constexpr float kDebrisGravity = 3.1415927f * 0.055555556f;
-constexpr float kQuarterTurn = 1.5707964f;
-constexpr float kSplatRadius = 6.35f;
-constexpr float kSplatRaise = 2.54f;
-constexpr float kSplatReach = 12.7f;
+constexpr float kDebrisGravity = kPi * 0.055555556f;
+constexpr float kQuarterTurn = kHalfPi;
+constexpr float kSplatRadius = Inches(2.5);
+constexpr float kSplatRaise = Inches(1);
+constexpr float kSplatReach = Inches(5);
 constexpr float kSplatShare = 0.09f;
 constexpr float kSplatOffset = 0.0254f;
 constexpr float kNearlyVertical = 0.95f;
@@ -90,9 +91,10 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     BuildLookAtMatrix(&m, &from, &to, &up);
     const RwVec3 zAxis{0.0f, 0.0f, 1.0f};
     const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
-    RwXformMatrix_Rotate(&m, &zAxis, (MiniGames_RandomUnit() - 0.5f) * kTiltRange * kPlateRadToDeg,
+    RwXformMatrix_Rotate(&m, &zAxis,
+                         (MiniGames_RandomUnit() - 0.5f) * kTiltRange * kRadiansToDegrees,
                          RW_COMBINE_PRE);
-    RwXformMatrix_Rotate(&m, &xAxis, MiniGames_RandomUnit() * kPitchRange * kPlateRadToDeg,
+    RwXformMatrix_Rotate(&m, &xAxis, MiniGames_RandomUnit() * kPitchRange * kRadiansToDegrees,
                          RW_COMBINE_PRE);
     plate.velocity = RwVec3_Scale(d, charge_ * kPlateSpeed + kPlateBaseSpeed);
     plate.model.reset(plateTemplate_->Clone());
@@ -164,7 +166,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
     }
     const RwVec3 moved = RwVec3_Sub(RwXform_GetWorldMatrix(frame)->pos, before);
     plate.distance += RwVec3_Length(&moved);
-    RwXform_Rotate(frame, &plate.spinAxis, dt * plate.spinRate * kPlateRadToDeg, RW_COMBINE_PRE);
+    RwXform_Rotate(frame, &plate.spinAxis, dt * plate.spinRate * kRadiansToDegrees, RW_COMBINE_PRE);
     if (brokeNow) BreakPlate(*RwXform_GetWorldMatrix(frame), plate.velocity);
     return true;
 }
@@ -256,7 +258,7 @@ void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
         const bool vertical = std::fabs(along.y) > kNearlyVertical;
         const RwVec3 plain = vertical ? RwVec3{1.0f, 0.0f, 0.0f} : RwVec3{0.0f, 1.0f, 0.0f};
         RwXformMatrix turn = RwXformMatrix_Identity();
-        RwXformMatrix_Rotate(&turn, &along, MiniGames_RandomUnit() * kFullTurn * kPlateRadToDeg,
+        RwXformMatrix_Rotate(&turn, &along, MiniGames_RandomUnit() * kFullTurn * kRadiansToDegrees,
                              RW_COMBINE_REPLACE);
         RwVec3 up{};
         RwVec3_TransformVector(&up, &plain, &turn);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
@@ -205,13 +206,12 @@ void Robbery::RenderHud(RwCamera* camera) {
         const float k = icon.distance > 50.0f ? 1.0f : icon.distance * 0.02f;
         const float s = icon.size + 0.3f * icon.size * std::sin(5.0f * icon.age) * k;
         const uint8_t alpha =
-            icon.age > 0.5f ? 255 : Byte((1.0f - std::cos(icon.age * 3.1415927f)) * 255.0f);
+            icon.age > 0.5f ? 255 : Byte((1.0f - std::cos(icon.age * kPi)) * 255.0f);
         DrawTexturedRect(icon.at.x - s / 2, icon.at.y - s / 2, s, s, headshotTexture_, alpha,
                          camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
     }
     for (const ScoreText& text : scoreTexts_) {
-        Text_SetColour(255, 255, 255,
-                       Byte(std::cos(text.age / text.lifetime * 1.5707964f) * 255.0f));
+        Text_SetColour(255, 255, 255, Byte(std::cos(text.age / text.lifetime * kHalfPi) * 255.0f));
         Print(text.at.x, text.at.y, text.text);
     }
     RwVec3 aim{};

@@ -3,9 +3,11 @@
 // grows with every jab he neither blocks nor dodges and shrinks with every
 // hit she takes; the result box at the end.
 
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/inches.h"
 #include "game/minigames/fighter.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
@@ -19,14 +21,10 @@ constexpr int kBlockMovement = 10;
 constexpr int kGrabWheel = 2;
 enum StaffButton : int { kStaffLeftButton = 1, kStaffRightButton = 2 };
 constexpr uint32_t kRightJabOdds = 10;
-constexpr float kCloseEnough = 15.24f;
+constexpr float kCloseEnough = Inches(6);
 constexpr float kAttackLands = 0.2f;
 constexpr int kStaffTickOnly = 1;
 enum StaffText : int { kTextStaffLost = 5120, kTextStaffWon = 5121 };
-
-void ShowCursor() {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
-}
 
 }  // namespace
 
@@ -105,7 +103,7 @@ void StaffFighter::Fight(float dt) {
             break;
         case Move::kGirlBeaten:
             if (ActionDone(dt)) {
-                ShowCursor();
+                AppCursor_SetVisible(true);
                 resultBox.Show(Unicode::GetText(kTextStaffLost).c_str(), kStaffTickOnly, true,
                                nullptr, nullptr);
                 PlayMove("hideidle", true, Move::kGirlWaiting);
@@ -121,7 +119,7 @@ void StaffFighter::Fight(float dt) {
         case Move::kGirlPickingUp:
             if (ActionDone(dt)) {
                 opponent->move = Move::kPatronFading;
-                ShowCursor();
+                AppCursor_SetVisible(true);
                 resultBox.Show(Unicode::GetText(kTextStaffWon).c_str(), kStaffTickOnly, true,
                                nullptr, nullptr);
                 move = Move::kGirlWon;

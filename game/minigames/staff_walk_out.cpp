@@ -5,7 +5,9 @@
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
@@ -15,7 +17,7 @@ namespace {
 
 // The bone the camera follows, and how far above it it looks.
 constexpr int32_t kFollowBone = 1;
-constexpr float kLookAbove = 12.7f;
+constexpr float kLookAbove = Inches(5);
 
 float TotalTime() {
     const MainFramework* app = GetApplication();
@@ -49,7 +51,7 @@ bool StaffWalkOut::Update(float) {
 }
 
 void StaffWalkOut::Begin() {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
+    AppCursor_SetVisible(false);
     if (!Scene() || !Participant() || Participant()->GetWorld() == Scene()->World()) {
         state_ = State::kSetOff;
         return;

@@ -5,10 +5,11 @@
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 
 namespace {
 
-constexpr float kBounceFall = 248.92f;
+constexpr float kBounceFall = Inches(98);
 constexpr float kLateTouch = 0.01f;
 constexpr float kPushOff = 0.1f;
 constexpr float kKeep = 0.75f;

@@ -1,6 +1,7 @@
 #include "game/model/game_session.h"
 #include "game/model/game.h"
 
+#include "framework/app/app_cursor.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -9,21 +10,18 @@
 #include "game/model/company.h"
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
+#include "game/model/page_ids.h"
 
 #include <cmath>
 #include <new>
 
 namespace {
 
-constexpr int kEndOfDayFirstPage = 0x801a;
+constexpr int kEndOfDayFirstPage = EndOfDayPageId::DailyAccounts;
 
 int CurrentMode() {
     MainFramework* app = GetApplication();
     return app && app->screens ? app->screens->GetMode() : 0;
-}
-
-void ShowCursor() {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
 }
 
 bool DayMayEnd() {
@@ -65,7 +63,7 @@ bool GameSession::Update(float dt) {
     const int mode = CurrentMode();
     if (company.newspaperEvent != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
         halted = 1;
-        ShowCursor();
+        AppCursor_SetVisible(true);
         GetGameServices().newspaperShowPaper(company.newspaperEvent);
         company.newspaperEvent = 0;
     }
@@ -130,7 +128,7 @@ void GameSession::EndDay(float& gdt) {
     if (company.city && company.city->CountOpenPlayerShops() != 0) {
         MainFramework* app = GetApplication();
         if (app) app->menuOpen = true;
-        ShowCursor();
+        AppCursor_SetVisible(true);
         if (CurrentMode() == GameMode::Organiser) {
             savedPageId = GetGameServices().organiserTopPageId();
             savedPageHistory = GetGameServices().organiserPageHistory();

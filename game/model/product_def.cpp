@@ -1,12 +1,9 @@
 #include "game/model/product_def.h"
 
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 
-namespace {
-
-constexpr uint32_t kIconFilter = 2;
-
-}  // namespace
+namespace {}  // namespace
 
 ProductDef::~ProductDef() {
     if (icon) RwTex_Release(icon);
@@ -23,5 +20,6 @@ int16_t ProductDef::GetIngredient(int index) const {
 void ProductDef::ReadIcon() {
     if (icon) RwTex_Release(icon);
     icon = RwTex_Read(texture.c_str(), nullptr);
-    if (icon) icon->filterAddressing = (icon->filterAddressing & ~RW_TEX_FILTER_MASK) | kIconFilter;
+    if (icon)
+        icon->filterAddressing = (icon->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_LINEAR;
 }

@@ -1,6 +1,7 @@
 // The weekly and monthly bookkeeping, the resets for a new game and for the
 // next city, and the way back into the shop the henchman visits.
 
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
@@ -166,7 +167,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     company.settings.Clear();
     company.goalsMet = 0;
     company.lowGaugeNoticeShown = 0;
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     HideTutorialAndClearQueue();
     resultCode = 0;
     ended = 0;

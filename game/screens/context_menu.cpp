@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
@@ -21,20 +24,8 @@ namespace {
 constexpr char kHighlightTexture[] = "Menus/ContextMenus/tex_cxm_hl";
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kFadeOutRate = 2.0f;
 constexpr float kHighlightAlpha = 200.0f;
-constexpr uint32_t kPointFilter = 1;
-constexpr uint32_t kLinearFilter = 2;
-
-void SetCursor(RwTex* texture) {
-    if (MainFramework* app = GetApplication()) app->SetCursorTexture(texture);
-}
-
-void FlushMouse() {
-    MainFramework* app = GetApplication();
-    if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr) mouse->Flush();
-}
 
 // Inside [margin, limit - margin]; a window too small for both keeps the
 // lower bound.
@@ -128,7 +119,7 @@ void ContextMenu::Open(bool withTarget, int kind, int x, int y) {
         Close();
         kind_ = kind;
         entryCount_ = 0;
-        FlushMouse();
+        AppMouse_Flush();
         return;
     }
     kind_ = kind;
@@ -138,7 +129,7 @@ void ContextMenu::Open(bool withTarget, int kind, int x, int y) {
     y_ = ClampInside(y, Ui_ScreenHeight(), kMargin);
     state_ = State::Open;
     active = true;
-    FlushMouse();
+    AppMouse_Flush();
 }
 
 void ContextMenu::ClearPayload() {
@@ -151,13 +142,13 @@ void ContextMenu::Close() {
     ClearPayload();
     DropTip();
     state_ = State::Closed;
-    SetCursor(nullptr);
+    AppCursor_SetTexture(nullptr);
 }
 
 void ContextMenu::FadeOut() {
     if (!hasTarget_) return;
     state_ = State::FadingOut;
-    SetCursor(nullptr);
+    AppCursor_SetTexture(nullptr);
 }
 
 void ContextMenu::DropTip() {
@@ -214,7 +205,7 @@ void ContextMenu::DrawEntry(const Entry& entry) {
     const float fade = fades_[size_t(entry.icon)];
     RwTex* texture = entry.texture ? entry.texture : icons_[size_t(entry.icon)];
     if (texture) {
-        SetFilter(texture, fade == 1.0f ? kPointFilter : kLinearFilter);
+        SetFilter(texture, fade == 1.0f ? RW_FILTER_NEAREST : RW_FILTER_LINEAR);
         const float half = PopInHalfSize(fade);
         DrawTexturedRect(entry.x - half, entry.y - half, 2.0f * half, 2.0f * half, texture,
                          static_cast<uint8_t>(fade * 255.0f), camera_, 0.0f, 0.0f, 1.0f, 1.0f,

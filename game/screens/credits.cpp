@@ -1,9 +1,12 @@
 #include "game/screens/credits.h"
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
@@ -36,8 +39,6 @@ constexpr char kHeadingColour[] = "@55ff55ff";
 constexpr char kSubHeadingColour[] = "@ccff33ff";
 // The line buffer holds 1024 bytes with its terminator.
 constexpr size_t kMostLineBytes = 1023;
-constexpr uint32_t kCreditsLinearFilter = 2;
-constexpr float kPi = 3.14159265358979f;
 
 // The next piece as a line reader hands it out: up to and with its '\n', at
 // most kMostLineBytes.
@@ -101,7 +102,7 @@ bool SKCredits::Init() {
     background = RwTex_Read(kBackground, nullptr);
     if (background)
         background->filterAddressing =
-            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | kCreditsLinearFilter;
+            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_LINEAR;
     return true;
 }
 
@@ -143,7 +144,7 @@ void SKCredits::ShowSurroundings(bool show) {
     if (show != hidSurroundings_) return;
     hidSurroundings_ = !show;
     if (InGameMenu* menu = FindInGameMenu()) menu->hidden = !show;
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(show);
+    AppCursor_SetVisible(show);
 }
 
 bool SKCredits::Cleanup() {

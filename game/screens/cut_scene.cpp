@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_tree.h"
@@ -10,6 +11,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
@@ -143,7 +145,7 @@ void CutScene::Update(float dt) {
 }
 
 void CutScene::Finish() {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     Release();
     state = State::Finished;
 }
@@ -294,7 +296,7 @@ bool CutScene::SetupCamera() {
     RwCamera_SetFarClip(camera, kFarClip);
     const float width = float(std::max(1, Ui_ScreenWidth()));
     const float height = float(std::max(1, Ui_ScreenHeight()));
-    const float half = std::tan(kHalfAngle * 3.14159265f / 180.0f);
+    const float half = std::tan(kHalfAngle * kPi / 180.0f);
     const RwVec2 window{half, half * height / width};
     RwCamera_SetViewWindow(camera, &window);
     if (!camera->object.xform) return false;

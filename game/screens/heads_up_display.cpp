@@ -220,15 +220,15 @@ bool HeadsUpDisplay::DrawQuad(float x, float y, int texture, float w, float h) {
     if (!layer) return false;
     const RwSurface* surface = currentTexture ? currentTexture->surface : nullptr;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(surface));
-    layer->SetState(RW_STATE_TEXTURE_FILTER, 1);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
     layer->SetState(RW_STATE_FOG_ENABLE, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, 3);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
     // Half a texel in, so nearest sampling takes each texel's centre.
     const float du = surface ? 0.5f / static_cast<float>(surface->width) : 0.0f;
     const float dv = surface ? 0.5f / static_cast<float>(surface->height) : 0.0f;

@@ -6,6 +6,7 @@
 #include "framework/app/text_table.h"
 #include "framework/ui/nine_panel.h"
 #include "game/model/game_services.h"
+#include "game/model/page_ids.h"
 #include "game/screens/rival_info_box.h"
 #include "game/screens/tutorial_screen.h"
 
@@ -20,12 +21,22 @@ struct PageTopicRow {
 };
 
 constexpr PageTopicRow kPageTopics[] = {
-    {0x8001, "mainmenu"},        {0x8002, "reputation"},       {0x8003, "competitorreview"},
-    {0x8004, "accountspage"},    {0x8005, "loanspage"},        {0x8006, "marketingpage"},
-    {0x8007, "products"},        {0x8008, "productsreview"},   {0x800a, "facilities"},
-    {0x800b, "shopdevelopment"}, {0x800c, "staffreview"},      {0x800d, "recruitment"},
-    {0x800e, "wardrobe"},        {0x800f, "staffdevelopment"}, {0x8010, "staffprofile"},
-    {0x8011, "staffallocation"},
+    {PdaPageId::Main, "mainmenu"},
+    {PdaPageId::PlayerReputation, "reputation"},
+    {PdaPageId::CompetitorReputation, "competitorreview"},
+    {PdaPageId::Accounts, "accountspage"},
+    {PdaPageId::Loans, "loanspage"},
+    {PdaPageId::Advertising, "marketingpage"},
+    {PdaPageId::ProductsShopSelection, "products"},
+    {PdaPageId::Products, "productsreview"},
+    {PdaPageId::FacilitiesShopSelection, "facilities"},
+    {PdaPageId::Facilities, "shopdevelopment"},
+    {PdaPageId::StaffMain, "staffreview"},
+    {PdaPageId::StaffRecruitment, "recruitment"},
+    {PdaPageId::StaffClothing, "wardrobe"},
+    {PdaPageId::StaffDevelopment, "staffdevelopment"},
+    {PdaPageId::StaffProfile, "staffprofile"},
+    {PdaPageId::StaffAllocation, "staffallocation"},
 };
 
 constexpr int kTickOnly = 1;

@@ -6,6 +6,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -203,7 +204,7 @@ bool InGameMenu::OnResize(int width, int height) {
 
 bool InGameMenu::OnActivate(bool on) {
     if (on) {
-        if (MainFramework* app = GetApplication()) app->SetCursorTexture(nullptr);
+        AppCursor_SetTexture(nullptr);
         RefreshSlots();
     }
     active = on;

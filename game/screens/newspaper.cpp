@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/world/random.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -30,8 +32,6 @@
 namespace {
 
 constexpr uint32_t kCameraTexture = uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888;
-constexpr int32_t kLinear = 2;
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr float kTitleScale = 0.88f;
 constexpr float kHeadlineScale = 0.7f;
 constexpr float kTitleCentreX = 310.0f, kTitleY = 97.0f;
@@ -39,7 +39,6 @@ constexpr float kTitlePicture[4] = {349.0f, 150.0f, 205.0f, 143.0f};
 constexpr float kHeadlineAt[2] = {212.0f, 307.0f};
 constexpr float kHeadlinePicture[4] = {76.0f, 308.0f, 116.0f, 98.0f};
 constexpr float kSnapshotScale = 1.5f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
 const uint8_t kTint[4] = {0, 0, 0, 20};
 constexpr uint8_t kTrailAlpha = 150;
 constexpr uint8_t kStillSnapshotAlpha = 245;
@@ -69,7 +68,8 @@ void DrawInto(RwCamera* camera, RwSurface* frame, RwSurface* depth, const RwColo
 // A quad of that size centred in the window, turned about the view axis.
 void DrawSpunQuad(RwCamera* camera, RwSurface* surface, float width, float height, uint8_t alpha,
                   float degrees) {
-    const float c = std::cos(degrees * kDegrees), s = std::sin(degrees * kDegrees);
+    const float c = std::cos(degrees * kDegreesToRadians),
+                s = std::sin(degrees * kDegreesToRadians);
     const float cx = float(Ui_ScreenWidth()) * 0.5f, cy = float(Ui_ScreenHeight()) * 0.5f;
     const float hw = width * 0.5f, hh = height * 0.5f;
     const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, -hh}, {hw, hh}};
@@ -85,8 +85,8 @@ void DrawSpunQuad(RwCamera* camera, RwSurface* surface, float width, float heigh
 // Missing pictures draw nothing.
 void DrawPicture(RwTex* texture, float x, float y, float width, float height) {
     if (texture && texture->surface)
-        DrawBlendedQuad(x, y, width, height, texture->surface, 255, kLinear, 0.0f, 0.0f, 1.0f, 1.0f,
-                        kBlendSrcAlpha, kBlendInvSrcAlpha);
+        DrawBlendedQuad(x, y, width, height, texture->surface, 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
+                        1.0f, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
 }
 
 void DrawPicture(RwTex* texture, const float (&place)[4]) {
@@ -306,8 +306,8 @@ void SKNewspaper::RenderTrails(float width, float height) {
     for (size_t i = 1; i < trails.size(); ++i) {
         DrawInto(camera, trails[i], depth, nullptr, [&] {
             DrawColourRect(camera, 0.0f, 0.0f, width, height, kTint);
-            DrawBlendedQuad(0.0f, 0.0f, width, height, trails[i - 1], kTrailAlpha, kLinear, 0.0f,
-                            0.0f, 1.0f, 1.0f, kBlendSrcAlpha, kBlendInvSrcAlpha);
+            DrawBlendedQuad(0.0f, 0.0f, width, height, trails[i - 1], kTrailAlpha, RW_FILTER_LINEAR,
+                            0.0f, 0.0f, 1.0f, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
         });
     }
 }
@@ -319,8 +319,8 @@ bool SKNewspaper::Render() {
     if (spinning) RenderTrails(width, height);
     if (!RwCamera_BeginUpdate(camera)) return true;
     if (spinning)
-        DrawBlendedQuad(0.0f, 0.0f, width, height, trails[2], 255, kLinear, 0.0f, 0.0f, 1.0f, 1.0f,
-                        kBlendOne, kBlendZero);
+        DrawBlendedQuad(0.0f, 0.0f, width, height, trails[2], 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
+                        1.0f, 1.0f, RW_BLEND_ONE, RW_BLEND_ZERO);
     else
         DrawSpunQuad(camera, snapshot, kSnapshotScale * width, kSnapshotScale * height,
                      kStillSnapshotAlpha, 0.0f);

@@ -1,6 +1,7 @@
 #include "game/screens/story_screen.h"
 
 #include "engine/core/camera.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
@@ -29,10 +30,6 @@ constexpr int kCampaignLengths = 2;  // 0 full, 1 quick
 void SwitchScreenMode(int mode) {
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->SetMode(mode);
-}
-
-void ShowCursor() {
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
 }
 
 void ShowLoadingScreen() {
@@ -177,7 +174,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
         company.settings.playedCities.clear();
         SwitchScreenMode(GameMode::CountryMap);
     }
-    ShowCursor();
+    AppCursor_SetVisible(true);
     campaignChoice = 0;
     step = Step::Done;
     active = false;
@@ -205,7 +202,7 @@ void StoryScreen::AfterCutScene() {
     const int32_t gameType = GetGame().company->settings.gameType;
     switch (step) {
         case Step::CityWon:
-            ShowCursor();
+            AppCursor_SetVisible(true);
             active = false;
             if (gameType == GameType::Campaign) {
                 GetGame().session->ResetStaffForNextCity();
@@ -234,7 +231,7 @@ void StoryScreen::AfterCutScene() {
 }
 
 void StoryScreen::BackToTitle() {
-    ShowCursor();
+    AppCursor_SetVisible(true);
     active = false;
     ShowLoadingScreen();
     GetGame().session->ResetForNewGame(false);

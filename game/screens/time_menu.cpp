@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/conversion.h"
@@ -17,6 +18,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/text_measure.h"
@@ -39,15 +41,14 @@ constexpr char kTimeMenuFontName[] = "Misc/Textures/tx8_font_tahoma9-1";
 constexpr char kSpeedSound[] = "MenuSounds/SelectedBeep";
 constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
 constexpr int kMoneySounds = 5;
-constexpr float kSoundNear = 25.4f;
-constexpr float kSoundFar = 254.0f;
+constexpr float kSoundNear = Inches(10);
+constexpr float kSoundFar = Inches(100);
 
 // The bar and the cash, from the window's bottom-left corner and the page.
 constexpr float kBarX = 118.0f;
 constexpr float kBarUp = 65.0f;
 constexpr float kBarHeight = 22.0f;
 constexpr uint8_t kBarAlpha = 128;
-constexpr int32_t kTimeMenuLinearFilter = 2;
 constexpr uint8_t kBarLeft[4] = {255, 0, 0, 255};
 constexpr uint8_t kBarRight[4] = {0, 255, 0, 255};
 constexpr float kCashX = 190.0f;
@@ -58,7 +59,6 @@ constexpr float kDayRightMargin = 5.0f;
 // The dial: hands from a pivot just outside the window's corner.
 constexpr float kHandReach = 81.0f;
 constexpr float kPivot = -8.0f;
-constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float kDialSpan = 60.0f;
 constexpr float kLitSpan = 30.0f;
 constexpr float kHandWidth = 2.5f;
@@ -77,7 +77,7 @@ void ReleaseSurface(RwSurface*& surface) {
 // A point of the dial in that direction (0 straight down, positive to the
 // right).
 RwDxIm2DVertex Rim(float degrees, uint32_t colour) {
-    const float a = degrees * kRadiansPerDegree;
+    const float a = degrees * kDegreesToRadians;
     return NearScreenVertex(kHandReach * std::sin(a), kHandReach * std::cos(a), colour, 0.0f, 0.0f);
 }
 
@@ -236,7 +236,7 @@ void TimeMenu::RenderReputationBar(float height) {
                      -1);
     if (reputationBackground)
         DrawBlendedQuad(kBarX, height - kBarUp, float(kBarWidth), kBarHeight, reputationBackground,
-                        kBarAlpha, kTimeMenuLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+                        kBarAlpha, RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
 }
 
 void TimeMenu::RenderTexts(float width) {
@@ -287,13 +287,13 @@ void TimeMenu::RenderDial() {
     if (!layer) return;
     if (dial)
         DrawBlendedQuad(0.0f, 0.0f, float(dial->width), float(dial->height), dial, 255,
-                        kTimeMenuLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+                        RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
     const GameSession* session = GetGame().session.get();
     const float theta = HandAngle(session ? session->GetTimeOfDay() : 32400.0f);
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     ShadowFan(*layer, theta - 90.0f);
     Hand(*layer, theta, theta + kHandWidth);

@@ -23,8 +23,6 @@ constexpr float kBannerHeight = 0.3f;       // of the locators' distance
 constexpr float kHaloMargin = 0.1f;
 constexpr float kHaloAlpha = 80.0f, kBannerAlpha = 200.0f;
 constexpr uint32_t kBannerTint = 0xE4F1F8u;
-constexpr int32_t kBannerBlendSrcAlpha = 5, kBannerBlendInvSrcAlpha = 6;
-constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAddressClamp = 3;
 constexpr int32_t kBannerVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr int32_t kShadowFlags = 2;
 constexpr RwVec3 kBannerUp{0.0f, 1.0f, 0.0f};
@@ -73,14 +71,14 @@ void TitleScene::DrawBanner(float dt) {
     MainFramework* app = GetApplication();
     RwTex* figure = app ? app->LoadingFigureMask() : nullptr;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(figure ? figure->surface : nullptr));
-    layer->SetState(RW_STATE_TEXTURE_FILTER, kFilterLinear);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
-    layer->SetState(RW_STATE_SRC_BLEND, kBannerBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kBannerBlendInvSrcAlpha);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
-    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     AddBannerQuad(layer, a, b, height, kHaloMargin,
                   WithAlpha(0xFFFFFFu, kHaloAlpha * bannerProgress_));
     AddBannerQuad(layer, a, b, height, 0.0f,

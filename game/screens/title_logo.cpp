@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/ui/draw_2d.h"
@@ -18,11 +20,8 @@ namespace {
 constexpr char kLogo[] = "Menus/TitleScreen/tx8_plmr_logo";
 constexpr char kMask[] = "Menus/TitleScreen/tx8_plmr_mask";
 constexpr char kPicture[] = "Misc/Textures/tex_orrowgang.png";
-constexpr float kLogoPi = 3.14159265f;
 constexpr float kPageWidth = 800.0f;
 constexpr float kLogoTop = 40.0f;
-constexpr int32_t kLogoFilterPoint = 1, kLogoFilterLinear = 2;
-constexpr int32_t kLogoBlendOne = 2, kLogoBlendSrcAlpha = 5;
 constexpr float kCycle = 64.0f;
 constexpr float kCycleRates[3] = {0.1f, 0.1618f, 0.3141592f};
 // The picture is cut into a grid of equal frames.
@@ -66,7 +65,7 @@ void TitleScene::LoadLogo() {
 void TitleScene::DrawLogo(float dt, float total, bool creditsRunning) {
     if (!logo_.logo || !logo_.mask || !logo_.logo->surface) return;
     logo_.zoom = std::clamp(logo_.zoom + (creditsRunning ? dt : -dt), 0.0f, 1.0f);
-    const float o = std::sin(logo_.zoom * kLogoPi / 2.0f);
+    const float o = std::sin(logo_.zoom * kPi / 2.0f);
     const float fullW = static_cast<float>(logo_.logo->surface->width);
     const float fullH = static_cast<float>(logo_.logo->surface->height);
     const float w = fullW - (1.0f - o) * fullW / 2.0f;
@@ -78,14 +77,14 @@ void TitleScene::DrawLogo(float dt, float total, bool creditsRunning) {
     logo_.drawn = {x, y, w, h};
     RwCamera* camera = run_.camera;
     if (!RwCamera_BeginUpdate(camera)) return;
-    const int32_t filter = o == 1.0f ? kLogoFilterPoint : kLogoFilterLinear;
+    const int32_t filter = o == 1.0f ? RW_FILTER_NEAREST : RW_FILTER_LINEAR;
     SetLogoFilter(logo_.logo, filter);
     SetLogoFilter(logo_.mask, filter);
     DrawTexturedRect(x, y, w, h, logo_.logo, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     if (creditsRunning)
         DrawBlendedQuad(x - w / 2.0f, y - h / 2.0f, 2.0f * w, 2.0f * h, logo_.mask->surface,
-                        logo_.baseColour[3], kLogoFilterLinear, -0.5f, -0.5f, 1.5f, 1.5f,
-                        kLogoBlendSrcAlpha, kLogoBlendOne);
+                        logo_.baseColour[3], RW_FILTER_LINEAR, -0.5f, -0.5f, 1.5f, 1.5f,
+                        RW_BLEND_SRC_ALPHA, RW_BLEND_ONE);
     uint8_t cycled[3];
     for (int32_t i = 0; i < 3; ++i) {
         const float wave =
@@ -111,8 +110,8 @@ void TitleScene::DrawPictureSprites(float dt) {
         logo_.nextFrame = (logo_.nextFrame + 1) % kSpriteFrames;
         sprite.lifetime = 2.0f + 3.0f * Fraction();
         sprite.scale = 0.8f + 0.4f * Fraction();
-        sprite.phase = 2.0f * kLogoPi * Fraction();
-        sprite.spin = -kLogoPi * (0.3f + 0.3f * Fraction());
+        sprite.phase = 2.0f * kPi * Fraction();
+        sprite.spin = -kPi * (0.3f + 0.3f * Fraction());
         sprites.push_back(sprite);
         logo_.spriteTimer = 0.5f + 0.5f * Fraction();
     }
@@ -137,7 +136,7 @@ void TitleScene::DrawPictureSprites(float dt) {
             points[i][1] = sprite.lastY + s * corners[i][0] + c * corners[i][1];
             points[i][2] = 0.0f;
         }
-        const float rise = std::sin(kLogoPi * sprite.age / sprite.lifetime);
+        const float rise = std::sin(kPi * sprite.age / sprite.lifetime);
         const uint8_t alpha = ClampByte(rise * std::exp(1.0f - rise) * logo_.zoom * 255.0f);
         DrawTexturedQuadPoints(points, logo_.picture->surface, alpha, run_.camera, cell.x, cell.y,
                                cell.x + cell.width, cell.y + cell.height);

@@ -10,6 +10,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/tutorial_screen.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kLastScriptPage = 0x801a;
+constexpr int kLastScriptPage = EndOfDayPageId::DailyAccounts;
 // The staff-management tutorial dresses the staff of the first shop.
 constexpr int kStaffTutorial = 2;
 constexpr int kTutorialSite = 1;

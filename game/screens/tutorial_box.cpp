@@ -5,9 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/render_state.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -40,9 +42,6 @@ constexpr int32_t kTextRightMargin = 76;
 constexpr float kTrackWidth = 16.0f;
 constexpr float kTrackRightMargin = 33.0f;
 constexpr RwColour32 kSliderTint{108, 127, 185, 255};
-constexpr int32_t kTutorialBoxLinearFilter = 2;
-constexpr int32_t kSourceAlpha = 5;
-constexpr int32_t kInverseSourceAlpha = 6;
 constexpr char kTextFont[] = "Misc/Textures/tx8_font_arial13b1";
 
 constexpr const char* kPieces[NinePanel::kPieceCount] = {
@@ -348,10 +347,10 @@ void TutorialBox::AdvancePageTurn(float dt) {
 void TutorialBox::DrawPageTurn(int32_t windowWidth, int32_t windowHeight) {
     if (pageTurnTimer <= 0.0f || !pageTurn_) return;
     const float a = std::clamp(1.0f - pageTurnTimer, 0.0f, 1.0f);
-    const float s = std::sin(a * 3.14159265f / 2.0f);
+    const float s = std::sin(a * kPi / 2.0f);
     DrawBlendedQuad(0.0f, 0.0f, static_cast<float>(windowWidth) * s,
-                    static_cast<float>(windowHeight), pageTurn_, 255, kTutorialBoxLinearFilter,
-                    0.0f, 0.0f, s, 1.0f, kSourceAlpha, kInverseSourceAlpha);
+                    static_cast<float>(windowHeight), pageTurn_, 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
+                    s, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
 }
 
 // The screen's share of the box: the frame's slots and what the buttons do.

@@ -2,12 +2,14 @@
 // other move, the highlights of the awaited action and the advance when the
 // player does what a step awaits.
 
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_node.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/pda_page.h"
 #include "game/model/game_services.h"
+#include "game/model/page_ids.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/screens/tutorial_steps.h"
 
@@ -16,8 +18,8 @@
 
 namespace {
 
-constexpr int kFirstOrganiserPage = 0x8001;
-constexpr int kLastOrganiserPage = 0x801a;
+constexpr int kFirstOrganiserPage = PdaPageId::Main;
+constexpr int kLastOrganiserPage = EndOfDayPageId::DailyAccounts;
 // The action no screen reports: the walk passes it over itself.
 constexpr char kAuto[] = "auto";
 // The radial menu's buttons take the arrow with the radial flag.
@@ -209,7 +211,7 @@ bool TutorialScreen::OnPlayerAction(const std::u16string& key, int districtId) {
         matched = Step_IsKey(*awaited, key);
         if (matched) {
             AdvanceOnMatch(*awaited, key, districtId);
-            if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+            AppCursor_SetVisible(true);
         }
     }
     if (running && (!cursor || !cursor->GetNextSibling())) Finish();

@@ -12,6 +12,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/morph_track_player.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
@@ -42,8 +43,8 @@ class Actor : public ExpressionModel, public MessageReceiver {
 public:
     enum MoveMode : int32_t { kWaiting = 0, kWalking = 1, kStanding = 2 };
     static constexpr int32_t kMaxReserved = 5;
-    static constexpr float kRadius = 12.7f;
-    static constexpr float kArriveTolerance = 6.35f;
+    static constexpr float kRadius = Inches(5);
+    static constexpr float kArriveTolerance = Inches(2.5);
 
     Actor();
     // Model, finder, scene, radius, tolerance and door passes; the rest as

@@ -9,6 +9,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "framework/app/game_hooks.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/path_finder.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/shop/actor.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr float kLevelSplit = 50.8f;
-constexpr float kRaisedSpeed = 63.5f;
+constexpr float kLevelSplit = Inches(20);
+constexpr float kRaisedSpeed = Inches(25);
 // Seconds per unit of a leftover at a raised speed.
 constexpr float kLeftoverTime = 0.047244094f;
 constexpr float kPlanRetry = 0.25f;
@@ -29,8 +30,8 @@ constexpr float kBlockedStart = 0.000001f;
 constexpr float kPastTheEnd = 1.000001f;
 constexpr int32_t kGiveWayAfter = 3;
 constexpr int32_t kLastSmoothed = 6;
-constexpr float kFootstepNear = 25.4f;
-constexpr float kFootstepFar = 177.8f;
+constexpr float kFootstepNear = Inches(10);
+constexpr float kFootstepFar = Inches(70);
 constexpr int32_t kMaxMesses = 8;
 constexpr int32_t kBoundForCounter = 3;
 constexpr int32_t kLeaving[] = {13, 16};

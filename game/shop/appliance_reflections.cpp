@@ -13,6 +13,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/env_cube_map.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_materials.h"
@@ -33,7 +34,7 @@ constexpr char kOwnReflection[] = "envmap";
 constexpr int32_t kCubeSize = 64;
 const RwColour32 kCubeClear{0, 0, 0, 255};
 // The shadow's light stands above, behind and to the left of the model.
-const RwVec3 kLightOffset{-50.8f, 254.0f, -38.1f};
+const RwVec3 kLightOffset{-Inches(20), Inches(100), -Inches(15)};
 constexpr char kShadowLight[] = "light_s";
 constexpr float kApplianceShadowStrength = 0.7f;
 constexpr int32_t kApplianceShadowFlags = 2;

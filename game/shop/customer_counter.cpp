@@ -9,6 +9,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
@@ -32,8 +33,8 @@ constexpr int32_t kFastest = 2;
 constexpr int32_t kChoices = 3;
 constexpr float kSkipCost = 20.0f;
 constexpr int32_t kOrderMouth = 2;
-constexpr float kOrderVoiceNear = 25.4f;
-constexpr float kOrderVoiceFar = 127.0f;
+constexpr float kOrderVoiceNear = Inches(10);
+constexpr float kOrderVoiceFar = Inches(50);
 constexpr int32_t kIgnoredAccessory = 26;
 constexpr float kLiked = 60.0f;
 constexpr int32_t kCarryHand = 10;
@@ -356,7 +357,7 @@ void Customer::HangBag() {
     RwXform_AddChild(hand, bag->xform);
     RwXform_Transform(bag->xform, &local, RW_COMBINE_REPLACE);
     bagChain = std::make_unique<PointChain>();
-    bagChain->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -248.92f, 0.0f},
+    bagChain->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -Inches(98), 0.0f},
                      kCustomerChainPasses);
     bagChain->Reset(RwXform_GetWorldMatrix(hand)->pos);
 }

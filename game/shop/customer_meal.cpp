@@ -8,6 +8,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/scene_clumps.h"
 #include "game/model/game.h"
@@ -26,8 +27,8 @@ constexpr int32_t kTrayMenu = 36;
 constexpr float kStackStep = 0.3f;
 constexpr float kTrayReturn = 0.5f;
 constexpr int32_t kEatingMouth = 2;
-constexpr float kEatingNear = 12.7f;
-constexpr float kEatingFar = 50.8f;
+constexpr float kEatingNear = Inches(5);
+constexpr float kEatingFar = Inches(20);
 constexpr uint32_t kEatingChance = 230;
 constexpr uint32_t kFoodSounds = 22;
 constexpr uint32_t kFirstDrinkSound = 23;

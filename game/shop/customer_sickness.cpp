@@ -2,6 +2,7 @@
 // mess, and a group follower keeping up with its leader.
 
 #include "engine/world/random.h"
+#include "framework/scene/inches.h"
 #include "game/shop/customer.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/serve_point.h"
@@ -14,19 +15,19 @@ constexpr float kSickMood = -50.0f;
 constexpr float kPulse = 0.3f;
 constexpr int32_t kSprayParticles = 5;
 constexpr float kSprayGap = 0.025f;
-constexpr float kVomitDepth = 76.2f;
+constexpr float kVomitDepth = Inches(30);
 constexpr int32_t kVomitKind = 1;
 constexpr int32_t kFadingIn = 1;
 constexpr float kSickSoundGap = 2.0f;
 constexpr int32_t kSickHead = 0;
 constexpr int32_t kMouth = 2;
 constexpr int32_t kBody = 5;
-constexpr float kVoiceNear = 25.4f;
-constexpr float kVoiceFar = 127.0f;
+constexpr float kVoiceNear = Inches(10);
+constexpr float kVoiceFar = Inches(50);
 constexpr float kSlipDelay = 1.2f;
 constexpr float kFallen = 4.0f;
-constexpr float kFollowDistance = 22.86f;
-constexpr float kFollowBeside = 7.62f;
+constexpr float kFollowDistance = Inches(9);
+constexpr float kFollowBeside = Inches(3);
 
 constexpr const char* kFemaleSick[] = {"characters/female_sick1", "characters/female_sick2",
                                        "characters/female_sick3", "characters/female_sick4"};

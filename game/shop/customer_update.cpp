@@ -7,6 +7,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
+#include "framework/scene/inches.h"
 #include "game/model/game_tables.h"
 #include "game/shop/customer.h"
 #include "game/shop/serve_point.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr float kHastyMood = 270.0f;
-constexpr float kNearDestination = 25.4f;
+constexpr float kNearDestination = Inches(10);
 constexpr float kVomitDrop = 4.5f;
 constexpr float kHeldTrayAhead = 3.0f;
 constexpr float kCarriedBagDrop = 1.5f;

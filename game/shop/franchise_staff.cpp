@@ -2,6 +2,7 @@
 
 #include "framework/app/game_hooks.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/inches.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
@@ -31,8 +32,8 @@ constexpr int kWalkOutText = 13316;
 constexpr int kNoticeTickButton = 1;
 constexpr char kOrderSound[] = "Druvo/Characters/FemaleFranchisePositive2";
 constexpr int32_t kOrderSoundBone = 2;
-constexpr float kSoundNear = 25.4f;
-constexpr float kSoundFar = 127.0f;
+constexpr float kSoundNear = Inches(10);
+constexpr float kSoundFar = Inches(50);
 
 }  // namespace
 
@@ -105,9 +106,8 @@ void FranchiseStaffBase::NoticeLowGauge() {
 
 bool FranchiseStaffBase::MoraleWatchRuns() const {
     const WorkerState now = State();
-    return !IsTutorialRunning() && !GetShopProcess().runningHost &&
-           now != WorkerState::StormOut && now != WorkerState::WalkedOut &&
-           now != WorkerState::WalkTask;
+    return !IsTutorialRunning() && !GetShopProcess().runningHost && now != WorkerState::StormOut &&
+           now != WorkerState::WalkedOut && now != WorkerState::WalkTask;
 }
 
 // At 0 the notice, then after its tick the countdown; between 0 and 10 a

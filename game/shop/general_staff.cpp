@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/scene/inches.h"
 #include "game/model/table_records.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_process.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int32_t kRosterBase = 512;
 constexpr float kDeliverySpeed = 0.01f;
-constexpr float kMopStop = 25.4f;
+constexpr float kMopStop = Inches(10);
 constexpr float kDirtPerHandOver = 0.05f;
 
 }  // namespace

@@ -65,6 +65,6 @@ public:
 private:
     void ApplyOverrideTexture();
 
-    std::string playingName_;          // the animation PlayNamedAnimation last started
+    std::string playingName_;           // the animation PlayNamedAnimation last started
     RwTex* overrideTexture_ = nullptr;  // owned; null when none
 };

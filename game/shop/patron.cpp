@@ -7,6 +7,7 @@
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
@@ -20,7 +21,7 @@ constexpr float kBubbleTimerEnd = 5.0f;
 constexpr float kLikedGreetingTime = 2.0f;
 constexpr float kMealIconFrom = 1.0f;
 constexpr int32_t kGoodServiceScore = 4;
-constexpr float kMarkerLift = 2.54f;
+constexpr float kMarkerLift = Inches(1);
 constexpr float kMarkerScale = 0.4f;
 constexpr float kMarkerHeight = 5.0f;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -11,6 +12,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
@@ -21,7 +23,7 @@
 namespace {
 
 // The probe reaches this far above and below a locator.
-constexpr float kProbe = 0.254f;
+constexpr float kProbe = Inches(0.1);
 // Corners closer than 0.0254 are one.
 constexpr float kSamePoint2 = 0.00064516f;
 constexpr float kSameFacing = 0.99f;
@@ -113,7 +115,7 @@ bool FindSharedEdge(const Board& board, int32_t ta, int32_t tb, SharedEdge* out)
 // The pair is a rectangle when the corners facing the shared edge are right
 // angles and the sides across the pair run parallel, within the tolerance.
 bool IsRectangle(const Board& board, int32_t ta, int32_t tb, const SharedEdge& edge, float angle) {
-    const float a = std::cos(1.5707964f - angle);
+    const float a = std::cos(kHalfPi - angle);
     const float b = 1.0f - a;
     const RwVec3& p = board.Corner(ta, edge.a[0]);
     const RwVec3& r = board.Corner(ta, edge.a[1]);

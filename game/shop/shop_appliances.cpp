@@ -15,6 +15,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_xforms.h"
@@ -46,13 +47,13 @@ constexpr int32_t kWornOut = 360;
 constexpr int32_t kBrokenSlot = 3;
 constexpr int32_t kGrillType = 14;
 // The model's lowest point stands this far above its locator.
-constexpr float kStandOff = 0.254f;
+constexpr float kStandOff = Inches(0.1);
 // Effects find the surface under a point from this far above it.
-constexpr float kDropHeight = 25.4f;
-constexpr float kStepBack = 5.08f;
-constexpr float kSmokeAim = 127.0f;
-const RwVec3 kSmokeShift{0.0f, 7.62f, -5.08f};
-constexpr float kSpannerLift = 2.54f;
+constexpr float kDropHeight = Inches(10);
+constexpr float kStepBack = Inches(2);
+constexpr float kSmokeAim = Inches(50);
+const RwVec3 kSmokeShift{0.0f, Inches(3), -Inches(2)};
+constexpr float kSpannerLift = Inches(1);
 constexpr float kSpannerTurn = 90.0f;
 constexpr float kSpannerTilt = 25.0f;
 constexpr float kSpannerSpin = 100.0f;  // degrees a second

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -18,6 +19,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/shadows.h"
@@ -31,9 +33,7 @@
 
 namespace {
 
-constexpr float kNearClip = 2.54f;
-constexpr float kDegrees = 57.29578f;
-constexpr float kRadians = 0.017453292f;
+constexpr float kNearClip = Inches(1);
 constexpr float kRobberyLimit = 45.0f;
 // Soft, light character shadows lifted a little off the floor; the floor
 // and scenery (the world's own drawables) take them, skinned figures do not.
@@ -71,7 +71,7 @@ RwCamera* Register(RwCamera* camera, void* data) {
     std::unique_ptr<CameraFrame> frame(new (std::nothrow) CameraFrame);
     if (!frame) return camera;
     const float aspect = ScreenAspect();
-    frame->fov = 2.0f * std::atan(camera->viewWindow.x) * kDegrees;
+    frame->fov = 2.0f * std::atan(camera->viewWindow.x) * kRadiansToDegrees;
     if (aspect > 1.0f) frame->fov *= aspect;
     frame->minFov = frame->maxFov = frame->fov;
     frame->camera = camera;
@@ -271,7 +271,7 @@ bool ShopScene::ReadCameraFrames(ShopCameras::Frames* frames, RWSfile* file) {
 }
 
 void ShopScene::SetCameraFov(RwCamera* camera, float fovDegrees) {
-    const float half = fovDegrees * 0.5f * kRadians;
+    const float half = fovDegrees * 0.5f * kDegreesToRadians;
     const float aspect = ScreenAspect();
     const RwVec2 window = aspect > 1.0f ? RwVec2{std::tan(half), std::tan(half / aspect)}
                                         : RwVec2{std::tan(aspect * half), std::tan(half)};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "game/shop/actor.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr RwVec3 kHingeAxis{0.0f, 1.0f, 0.0f};
-constexpr float kDegreesPerRadian = 57.29577951f;
 // Swing speed of a unit push, radians per second.
 constexpr float kSwingRate = 3.4906585f;
 // Within this angle the pull back is proportional to the angle; beyond it
@@ -48,7 +48,7 @@ void ShopDoor::AddNearActor(Actor* actor) {
 void ShopDoor::UpdateNearActor(NearActor* entry) const {
     const RwXformMatrix* frame = FrameWorld(clump);
     RwXformMatrix turn = RwXformMatrix_Identity();
-    RwXformMatrix_Rotate(&turn, &kHingeAxis, swingAngle * kDegreesPerRadian, RW_COMBINE_REPLACE);
+    RwXformMatrix_Rotate(&turn, &kHingeAxis, swingAngle * kRadiansToDegrees, RW_COMBINE_REPLACE);
     const RwVec3 fromHinge = RwVec3_Sub(point, frame->pos);
     RwVec3 turned{};
     RwVec3_TransformVector(&turned, &fromHinge, &turn);
@@ -107,7 +107,7 @@ void ShopDoor::Swing(float dt, bool heldOpen) {
 void ShopDoor::Pose() const {
     RwXform* frame = clump->xform;
     if (kind == Kind::Swing) {
-        RwXform_Rotate(frame, &kHingeAxis, swingAngle * kDegreesPerRadian, RW_COMBINE_REPLACE);
+        RwXform_Rotate(frame, &kHingeAxis, swingAngle * kRadiansToDegrees, RW_COMBINE_REPLACE);
     } else {
         const RwVec3 along{0.0f, 0.0f, slideOffset};
         RwXform_Translate(frame, &along, RW_COMBINE_REPLACE);

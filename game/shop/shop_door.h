@@ -8,6 +8,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
+#include "framework/scene/inches.h"
 
 class Actor;
 struct RpClump;
@@ -15,7 +16,7 @@ struct RpClump;
 struct ShopDoor {
     enum class Kind : int32_t { Slide = 0, Swing = 1 };
     enum class State : int32_t { Opening = 0, Closing = 1, Open = 2, Closed = 3 };
-    static constexpr float kDefaultRadius = 38.1f;
+    static constexpr float kDefaultRadius = Inches(15);
 
     // A character within the radius: how hard and which way it pushes.
     struct NearActor {

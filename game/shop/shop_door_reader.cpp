@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/xml_node.h"
@@ -20,9 +22,8 @@
 
 namespace {
 
-constexpr float kRadiusUnit = 25.4f;
-constexpr float kDefaultSpeed = 25.4f;
-constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kRadiusUnit = Inches(10);
+constexpr float kDefaultSpeed = Inches(10);
 
 // The leading number of the attribute, 0 when the text has none; `empty`
 // for a missing, empty or non-finite one.
@@ -108,8 +109,8 @@ void ShopDoors::ReadFrom(RWSfile* file, RpWorld* source, bool readRadius,
                           kRadiusUnit;
             door.radiusSquared = door.radius * door.radius;
         }
-        door.maxAngle = ReadNumber(*element, "maxangle", 0.0f) * kRadiansPerDegree;
-        door.minAngle = ReadNumber(*element, "minangle", 0.0f) * kRadiansPerDegree;
+        door.maxAngle = ReadNumber(*element, "maxangle", 0.0f) * kDegreesToRadians;
+        door.minAngle = ReadNumber(*element, "minangle", 0.0f) * kDegreesToRadians;
         door.internal = ReadFlag(*element, "internal") ? 1 : 0;
         door.left = ReadFlag(*element, "left") ? 1 : 0;
         doors_.push_back(std::move(door));

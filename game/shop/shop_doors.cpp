@@ -10,6 +10,7 @@
 
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/customer.h"
 #include "game/shop/franchise_girl.h"
@@ -21,9 +22,9 @@
 namespace {
 
 constexpr char kDoorSound[] = "misc/pile_of_clothes";
-constexpr float kDoorSoundNear = 25.4f;
-constexpr float kDoorSoundFar = 127.0f;
-constexpr float kSlideUnit = 25.4f;
+constexpr float kDoorSoundNear = Inches(10);
+constexpr float kDoorSoundFar = Inches(50);
+constexpr float kSlideUnit = Inches(10);
 // A customer whose previous state was one of these may open a door: on the
 // way in or out, or following its leader.
 constexpr int32_t kOpeningStates[] = {kCustomerToQueue, 4, kCustomerLeave, kCustomerHenchmanLast,

@@ -8,6 +8,7 @@
 
 #include "engine/core/xform.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_names.h"
@@ -15,15 +16,15 @@
 
 namespace {
 
-constexpr float kCrowdAhead = 31.75f;
+constexpr float kCrowdAhead = Inches(12.5);
 constexpr int32_t kCrowdFirstStep = 2;
 constexpr int32_t kCrowdNextStep = 4;
-constexpr float kRegionHalfWidth = 10.16f;
-constexpr float kRegionHeight = 5.08f;
-constexpr float kRegionLength = 50.8f;
+constexpr float kRegionHalfWidth = Inches(4);
+constexpr float kRegionHeight = Inches(2);
+constexpr float kRegionLength = Inches(20);
 constexpr size_t kBusyQueue = 5;
 constexpr float kTrayAhead = 15.0f;
-constexpr float kTrayLineTop = 25.4f;
+constexpr float kTrayLineTop = Inches(10);
 
 const RwXformMatrix* LocatorIn(RWSfile* file, const std::string& name) {
     if (!file) return nullptr;

@@ -1,14 +1,11 @@
 #pragma once
 // The shop's matrix and vector builders: the framework's rotation about an
 // axis, a translation from three coordinates, a point along an axis, a unit
-// vector and the straight blend of two points; and the angles its easings
-// use.
+// vector and the straight blend of two points.
 
+#include "engine/core/angles.h"
 #include "engine/core/matrix.h"
 #include "framework/scene/matrix_helpers.h"
-
-inline constexpr float kPi = 3.14159265f;
-inline constexpr float kHalfPi = 0.5f * kPi;
 
 inline RwXformMatrix* MatrixTranslation(RwXformMatrix* out, float x, float y, float z) {
     const RwVec3 position{x, y, z};

@@ -15,6 +15,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_hit.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
@@ -29,8 +30,8 @@
 namespace {
 
 constexpr float kSizeStep = 0.00007751583f;  // a 16-bit number onto 5.08
-constexpr float kCellSize = 2.54f;
-constexpr float kAheadSize = 5.08f;
+constexpr float kCellSize = Inches(1);
+constexpr float kAheadSize = Inches(2);
 constexpr float kFloorDepth = 4.0f;
 constexpr float kSurfaceOffset = 0.0254f;
 constexpr int32_t kTurnSpread = 45;  // whole degrees from -22 to 22
@@ -41,7 +42,7 @@ constexpr int32_t kFloorQuery = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
 constexpr RwVec3 kDown{0.0f, -1.0f, 0.0f};
 constexpr RwVec3 kMessUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kTumbleAxis{1.0f, 0.0f, 0.0f};
-constexpr float kGravity = 248.92f;
+constexpr float kGravity = Inches(98);
 constexpr float kOutsideFloor = -1000.0f;
 constexpr float kFirstSettle = 0.000001f;
 constexpr float kRestHeight = 0.1f;

@@ -8,6 +8,7 @@
 #include "framework/scene/atomic_layers.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
@@ -16,8 +17,8 @@
 namespace {
 
 // The test segment above a floor cell: what stands on it blocks the pick.
-constexpr float kClearTop = 38.1f;
-constexpr float kClearBottom = 2.54f;
+constexpr float kClearTop = Inches(15);
+constexpr float kClearBottom = Inches(1);
 
 std::string TextureName(const RpDrawable* drawable) {
     const RpSurfaceMat* material = FirstMaterialOf(drawable);

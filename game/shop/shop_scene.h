@@ -14,6 +14,7 @@
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/decal_projector.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/path_finder.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
@@ -59,7 +60,7 @@ public:
     static constexpr int32_t kProductIcons = ShopAssets::kProductIcons;
     // Beyond this many cells a side a floor box is not a shop.
     static constexpr int32_t kMaxGridCells = 1024;
-    static constexpr float kLevelSplit = 50.8f;
+    static constexpr float kLevelSplit = Inches(20);
 
     ShopScene();
     // The scene of that shop (borrowed); Init takes it too.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/world/random.h"
+#include "framework/scene/inches.h"
+#include "framework/scene/scene_names.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr float kShelfGap = 0.254f;
+constexpr float kShelfGap = Inches(0.1);
 constexpr float kShelfAngle = 0.13962634f;  // 8 degrees
 constexpr int32_t kShelfGroup = 1;
 constexpr int32_t kMostOfAProduct = 10;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/app/sound_interfaces.h"
+#include "framework/scene/inches.h"
 #include "game/shop/customer.h"
 #include "game/shop/patron.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr char kMurmurSound[] = "Characters/group_people1";
 // The murmur carries at least this far.
-constexpr float kLeastMurmurSpread = 127.0f;
+constexpr float kLeastMurmurSpread = Inches(50);
 constexpr float kMurmurNear = 0.3f;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"

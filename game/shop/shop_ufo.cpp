@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -15,6 +16,7 @@
 #include "framework/app/sound_instance.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/random_unit.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -28,24 +30,23 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
-constexpr float kBobHeight = 0.508f;
+constexpr float kBobHeight = Inches(0.2);
 constexpr float kSpinDegreesPerSecond = 720.0f;
 constexpr float kArrivingProgress = 0.000001f;
 // A 16-bit draw times this is 0 to 2 seconds.
 constexpr float kWaitScale = 0.000030518044f;
 constexpr int32_t kScorchMarks = 7;
 constexpr int32_t kOldestScorchKey = -50;
-constexpr float kScorchHeight = 25.4f;
-constexpr float kScorchReach = 12.7f;
-constexpr float kScorchSize = 12.7f;
-constexpr float kScorchDepth = 254.0f;
+constexpr float kScorchHeight = Inches(10);
+constexpr float kScorchReach = Inches(5);
+constexpr float kScorchSize = Inches(5);
+constexpr float kScorchDepth = Inches(100);
 // The scenery's drawables, skinned ones too.
 constexpr int32_t kScorchQuery = COLLIDE_ONLY_EXCLUDED;
 constexpr RwVec3 kScorchUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kSpinAxis{0.0f, 0.0f, 1.0f};
 constexpr RwVec3 kTiltAxis{1.0f, 0.0f, 0.0f};
-constexpr RwVec3 kDefaultBeamTarget{0.0f, 1.27f, 0.0f};
+constexpr RwVec3 kDefaultBeamTarget{0.0f, Inches(0.5), 0.0f};
 constexpr char kUfoFile[] = "MiniGames/Models/obj_mini_ufo.rws";
 // Past 1: resting, the next update chooses a leg.
 constexpr float kRestingMove = 1.1f;
@@ -167,8 +168,8 @@ bool ShopScene::StartUfoVisit() {
     const RwXformMatrix* locator = FindLocator("robWp0");
     if (!locator || !World() || !ufo_.Arrive(*locator, World())) return false;
     const RwVec3 hover = ufo_.Position();
-    PlaySound3D("district ambience/industrial_scrape1", &hover, 127.0f, 254.0f, 0);
-    ufo_.KeepHum(PlaySound3D("helicopter/UFOLoop", &hover, 50.8f, 203.2f, 1));
+    PlaySound3D("district ambience/industrial_scrape1", &hover, Inches(50), Inches(100), 0);
+    ufo_.KeepHum(PlaySound3D("helicopter/UFOLoop", &hover, Inches(20), Inches(80), 1));
     return true;
 }
 
@@ -210,8 +211,8 @@ void ShopScene::ChooseAbductee() {
 
 void ShopScene::BeginCapture(Patron* customer) {
     const RwVec3 ufo = GetUfoPosition();
-    PlaySound3D("district ambience/industrial_buzzing1", &ufo, 127.0f, 381.0f, 0);
-    PlaySound3D("spins, bends, lasers/laser5", &ufo, 127.0f, 381.0f, 0);
+    PlaySound3D("district ambience/industrial_buzzing1", &ufo, Inches(50), Inches(150), 0);
+    PlaySound3D("spins, bends, lasers/laser5", &ufo, Inches(50), Inches(150), 0);
     ufo_.AimAt(kDefaultBeamTarget);
     if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr) {
         // The beam meets the customer where the line from the saucer first

@@ -20,13 +20,15 @@ class Patron;
 struct RpClump;
 struct RpWorld;
 
+#include "framework/scene/inches.h"
+
 namespace Ufo {
 inline constexpr float kCaptureSeconds = 2.0f;
 inline constexpr float kBeamRate = 2.5f;
 inline constexpr float kFirstAttempt = 10.0f;
 inline constexpr float kNextAttempt = 7.0f;
-inline constexpr float kHoverHeight = 50.8f;
-inline constexpr float kHoverSpeed = 15.24f;
+inline constexpr float kHoverHeight = Inches(20);
+inline constexpr float kHoverSpeed = Inches(6);
 inline constexpr int kPayCost = 500000;
 inline constexpr int kChopperCost = 200000;
 // Customer states the visit sets.

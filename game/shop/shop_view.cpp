@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
@@ -40,7 +41,6 @@ constexpr char kLaserTexture[] = "Misc/Textures/tx8_misc_laser";
 constexpr char kSparkleTexture[] = "Shops/Textures/tx8_misc_smoke1";
 constexpr float kBlendStart = 0.000001f;
 constexpr int32_t kCaptureMaskSize = 128;
-constexpr int32_t kSparkleBlendSrcAlpha = 5, kSparkleBlendOne = 2;
 
 RwXformMatrix* WorldMatrixOf(RwCamera* camera) {
     return camera && camera->object.xform ? RwXform_GetWorldMatrix(camera->object.xform) : nullptr;
@@ -74,7 +74,7 @@ void SetUpSparkles(ParticleEmitter& sparkles) {
     sparkles.SetAngleParam(1.5f);
     sparkles.SetLife(1.0f, 0.5f);
     sparkles.SetTexture(kSparkleTexture, nullptr, nullptr);
-    sparkles.SetBlend(kSparkleBlendSrcAlpha, kSparkleBlendOne);
+    sparkles.SetBlend(RW_BLEND_SRC_ALPHA, RW_BLEND_ONE);
     const RwVec3 up{0.0f, 5.0f, 0.0f};
     sparkles.SetDirection(&up, 0.0f, nullptr, 0.0f);
     sparkles.SetVelocity(&up, nullptr);

@@ -10,20 +10,16 @@
 
 namespace {
 
-constexpr int32_t kMessAddressClamp = 3;
-constexpr int32_t kMessBlendSrcAlpha = 5;
-constexpr int32_t kMessBlendInvSrcAlpha = 6;
-constexpr int32_t kAlwaysPass = 8;
 constexpr int32_t kDecalVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 
 void SetDecalStates(ImmediateLayer3D* layer) {
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kMessAddressClamp);
-    layer->SetState(RW_STATE_SRC_BLEND, kMessBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kMessBlendInvSrcAlpha);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_ALPHA_FUNCTION, kAlwaysPass);
+    layer->SetState(RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS);
 }
 
 }  // namespace

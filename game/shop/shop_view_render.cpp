@@ -21,6 +21,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_blits.h"
 #include "framework/scene/scene_xforms.h"
@@ -42,13 +43,12 @@
 
 namespace {
 
-constexpr float kStarSpacing = 0.762f;
-constexpr float kStarForward = 6.35f;
+constexpr float kStarSpacing = Inches(0.3);
+constexpr float kStarForward = Inches(2.5);
 constexpr float kStarJitter = 0.000003875791f;
 constexpr float kStarHalfWidth = 1.905f;
-constexpr float kStarHalfHeight = 7.62f;
+constexpr float kStarHalfHeight = Inches(3);
 constexpr float kCaptureTime = 2.0f;
-constexpr int32_t kBlendOne = 2, kBlendSrcAlpha = 5, kCullNone = 1, kAddressClamp = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // The beam's red wash: opaque in its first half, then fading out.
@@ -74,13 +74,13 @@ ImmediateLayer3D* OverlayLayer() {
 void SetAdditiveStates(ImmediateLayer3D* layer, RwTex* texture) {
     layer->SetState(RW_STATE_TEXTURE_RASTER,
                     texture ? reinterpret_cast<intptr_t>(texture->surface) : 0);
-    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kBlendOne);
-    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+    layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+    layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_ONE);
+    layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
 }
 
 // A strip of four corners with the texture rectangle (u0, v0) to (u1, v1).
@@ -242,7 +242,7 @@ void ShopView::RenderCaptureBeam() {
     const RwVec3 top = RwXform_GetWorldMatrix(ufo->xform)->pos;
     const RwVec3 foot = bone->pos;
     const RwVec3 corners[4] = {
-        foot, {foot.x, foot.y - 0.508f, foot.z}, top, {top.x, top.y - 0.508f, top.z}};
+        foot, {foot.x, foot.y - Inches(0.2), foot.z}, top, {top.x, top.y - Inches(0.2), top.z}};
     SetAdditiveStates(layer, laserTexture);
     AddQuad(layer, corners, 0xFF0000FFu, 1.0f, 0.8f);
     RwXformMatrix placed = *bone;

@@ -8,6 +8,7 @@
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/actor.h"
 #include "game/shop/shop_matrices.h"
@@ -16,15 +17,14 @@
 namespace {
 
 constexpr int32_t kHeadBone = 0;
-constexpr float kAboveHead = 5.08f;
-constexpr float kBubbleSide = 7.62f;
-constexpr float kBubbleLift = 3.81f;
-constexpr float kProductSide = 4.572f;
-constexpr float kProductLift = 4.572f;
-constexpr float kProductTowardCamera = 0.254f;
+constexpr float kAboveHead = Inches(2);
+constexpr float kBubbleSide = Inches(3);
+constexpr float kBubbleLift = Inches(1.5);
+constexpr float kProductSide = Inches(1.8);
+constexpr float kProductLift = Inches(1.8);
+constexpr float kProductTowardCamera = Inches(0.1);
 constexpr uint32_t kIconWhite = 0xFFFFFFFFu;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
-constexpr int32_t kIconBlendSrcAlpha = 5, kIconBlendInvSrcAlpha = 6, kIconCullNone = 1;
 
 RwTex* Picture(const ShopScene& scene, int icon, int kind) {
     if (kind == kThoughtBubble) return scene.Assets().ThoughtIcon(icon);
@@ -55,11 +55,11 @@ bool DrawThoughtIcon(const ShopScene& scene, int icon, int kind, Actor* actor,
     const RwVec3 centre = Along(base, eye.up, bubble ? kBubbleLift : kProductLift);
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(picture->surface)},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_SRC_BLEND, kIconBlendSrcAlpha},
-                                  {RW_STATE_DEST_BLEND, kIconBlendInvSrcAlpha},
+                                  {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                  {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
                                   {RW_STATE_DEPTH_TEST, 1},
                                   {RW_STATE_DEPTH_WRITE, 0},
-                                  {RW_STATE_CULL_MODE, kIconCullNone}};
+                                  {RW_STATE_CULL_MODE, RW_CULL_NONE}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     uint16_t* indices = nullptr;
     RwInstantVertex* quad =

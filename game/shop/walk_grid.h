@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/vector.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/path_grid.h"
 
 struct WalkCell {
@@ -16,8 +17,8 @@ struct WalkCell {
 
 class WalkGrid : public PathGrid {
 public:
-    static constexpr float kCell = 5.08f;
-    static constexpr float kHalfCell = 2.54f;
+    static constexpr float kCell = Inches(2);
+    static constexpr float kHalfCell = Inches(1);
     static constexpr float kInvCell = 0.19685039f;
     static constexpr float kOutsideHeight = -1000.0f;
 

@@ -19,6 +19,7 @@
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/geometry_helpers.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
@@ -33,12 +34,12 @@
 namespace {
 
 constexpr float kFar = 1e38f;
-constexpr float kColumnBelow = 0.254f;
-constexpr float kKitchenColumnBelow = 2.54f;
-constexpr float kColumnHeight = 152.4f;
-constexpr float kFlatFloor = 25.4f;
-constexpr float kObstacleFrom = 1.27f;
-constexpr float kObstacleTo = 38.1f;
+constexpr float kColumnBelow = Inches(0.1);
+constexpr float kKitchenColumnBelow = Inches(1);
+constexpr float kColumnHeight = Inches(60);
+constexpr float kFlatFloor = Inches(10);
+constexpr float kObstacleFrom = Inches(0.5);
+constexpr float kObstacleTo = Inches(15);
 constexpr float kQueueGap2 = 103.2256f;  // 10.16 squared
 constexpr int32_t kCounterReach = 24;
 constexpr int32_t kLastLevelWithRaisedFloor = 4;

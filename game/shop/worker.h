@@ -140,7 +140,9 @@ public:
     bool FreeAtPost() const { return !customer_ && State() == WorkerState::IdleAtPost; }
     WorkerState PreviousState() const { return WorkerState(previousState); }
     WorkerDuty Duty() const { return duty_; }
-    bool ServesAtCounter() const { return duty_ != WorkerDuty::Upkeep && duty_ != WorkerDuty::Grill; }
+    bool ServesAtCounter() const {
+        return duty_ != WorkerDuty::Upkeep && duty_ != WorkerDuty::Grill;
+    }
     // The girl's or the staff member's table id.
     int32_t RecordId() const { return id_; }
     // The customer being served, not owned; null when none.

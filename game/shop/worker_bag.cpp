@@ -4,6 +4,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
 #include "game/shop/shop_matrices.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int32_t kChainLinks = 10;
 constexpr float kChainSpacing = 2.0f;
 constexpr uint32_t kChainPasses = 15;
-constexpr RwVec3 kChainGravity{0.0f, -248.92f, 0.0f};
+constexpr RwVec3 kChainGravity{0.0f, -Inches(98), 0.0f};
 constexpr float kBagDrop = 1.5f;
 constexpr float kGlideReach = 0.6f;
 constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};

@@ -4,6 +4,7 @@
 
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
+#include "framework/scene/inches.h"
 #include "game/model/company.h"
 #include "game/model/customer_profile.h"
 #include "game/model/game.h"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr char kHandOver[] = "retrieveorder";
 constexpr char kTill[] = "operatetill";
-constexpr float kApplianceNear = 25.4f;
-constexpr float kApplianceFar = 127.0f;
+constexpr float kApplianceNear = Inches(10);
+constexpr float kApplianceFar = Inches(50);
 constexpr int32_t kDamagePerUse = 1;
 constexpr int32_t kBroken = 3;
 constexpr int32_t kFixedPrice = 10000;

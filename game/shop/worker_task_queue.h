@@ -36,7 +36,9 @@ class WorkerTaskQueue {
 public:
     void PushState(WorkerState next) { states_.push_back(next); }
     // The next state to run; idle at the post when none is listed.
-    WorkerState PeekState() const { return states_.empty() ? WorkerState::IdleAtPost : states_.front(); }
+    WorkerState PeekState() const {
+        return states_.empty() ? WorkerState::IdleAtPost : states_.front();
+    }
     // Takes the next state off the list; idle at the post when none is listed.
     WorkerState TakeState();
     bool HasStates() const { return !states_.empty(); }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/chunk.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/rws_texture_list.h"
 #include "harness.h"
@@ -30,7 +31,7 @@ mkdata::ShopDescription SmallShop() {
     shop.floorQuadCells = 12;
     shop.walls = shop.counter = shop.tables = shop.platform = shop.styledProps = false;
     const RwVec3 back{0.0f, 0.0f, -1.0f};
-    shop.locators = {{"queue00", At(5, 5), back}, {"register00", At(5, 7, 38.1f), back},
+    shop.locators = {{"queue00", At(5, 5), back}, {"register00", At(5, 7, Inches(15)), back},
                      {"serve00", At(5, 8), back}, {"entrance0", At(6, 1)},
                      {"entrance0_0", At(6, 3)},   {"chair00a", At(2, 2), {1.0f, 0.0f, 0.0f}},
                      {"robWp0", At(9, 2)},        {"test0", At(3, 3)}};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/angles.h"
 #include "engine/plugins/curve.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/scene_engine.h"
@@ -11,7 +12,6 @@ namespace mkdata::city {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSunTilt = 0.70710677f;  // noon's sun stands 45 degrees up
 constexpr const char* kCityWords[kCities] = {"Seattle", "LosAngeles", "NewYork"};
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/texture.h"
 #include "engine/plugins/curve.h"
 #include "engine/world/clump.h"
@@ -81,7 +82,7 @@ SceneWriter BlimpPath() {
     return [](RwByteStream* s) {
         RwVec3 points[kBlimpRingPoints];
         for (int i = 0; i < kBlimpRingPoints; ++i) {
-            const float a = 6.2831855f * float(i) / float(kBlimpRingPoints);
+            const float a = kTwoPi * float(i) / float(kBlimpRingPoints);
             points[i] = {kBlimpRingX + kBlimpRingRadius * std::cos(a), kBlimpHeight,
                          kBlimpRingZ + kBlimpRingRadius * std::sin(a)};
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/angles.h"
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_skin.h"
@@ -189,7 +190,7 @@ int32_t KeysPerNode(MannequinAnim::Kind kind) {
 // A turn of that many degrees about the x axis: a positive one bows the
 // forward (z) axis down.
 RtRotQuat AboutX(float degrees) {
-    const float half = degrees * 3.14159265f / 360.0f;
+    const float half = degrees * kPi / 360.0f;
     return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/scene/inches.h"
 #include "tools/mkdata/scene_writers.h"
 
 struct RpClump;
@@ -22,7 +23,7 @@ struct RwTex;
 namespace mkdata {
 
 inline constexpr float kMannequinHeight = 66.0f;
-inline constexpr float kMannequinStride = 25.4f;  // a planted foot's slide per step
+inline constexpr float kMannequinStride = Inches(10);  // a planted foot's slide per step
 inline constexpr char kMannequinMorphTarget[] = "smile";
 inline constexpr int32_t kMannequinHeadBone = 0;
 // On the hips, and on the right hand: what the figure holds.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/chunk.h"
 #include "engine/core/extension.h"
 #include "engine/core/owner_ids.h"
@@ -61,7 +62,7 @@ inline RtKeyAnim* MakeTurnAnim(float degrees, float duration) {
     RtKeyAnim* anim = RtKeyAnim_Create(RT_ROT_TRANS_SCHEME, 4, 0, duration);
     if (!anim) return nullptr;
     auto* keys = static_cast<RtRotTransKey*>(anim->keys);
-    const float half = degrees * 3.14159265f / 360.0f;
+    const float half = degrees * kPi / 360.0f;
     const RtRotQuat none{0.0f, 0.0f, 0.0f, 1.0f};
     const RtRotQuat turned{0.0f, 0.0f, std::sin(half), std::cos(half)};
     keys[0] = {{RT_KEY_NONE, 0.0f}, none, {0.0f, 0.0f, 0.0f}};
@@ -73,7 +74,7 @@ inline RtKeyAnim* MakeTurnAnim(float degrees, float duration) {
 
 // The angle in degrees about z of a matrix's right axis.
 inline float TurnOf(const RwXformMatrix& m) {
-    return std::atan2(m.right.y, m.right.x) * 180.0f / 3.14159265f;
+    return std::atan2(m.right.y, m.right.x) * 180.0f / kPi;
 }
 
 }  // namespace mkdata::model

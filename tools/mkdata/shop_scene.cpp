@@ -17,6 +17,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/light.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
@@ -37,13 +38,13 @@ namespace fs = std::filesystem;
 constexpr float C = kShopCell;
 // Surfaces keep this far off cell borders, so each lies in its own cells.
 constexpr float kInset = 0.05f;
-constexpr float kWallHeight = 101.6f;
-constexpr float kCounterHeight = 38.1f;
-constexpr float kRegisterHeight = 50.8f;
-constexpr float kTableHeight = 20.32f;
-constexpr float kPlatformHeight = 60.96f;
-constexpr float kStepRise = 10.16f;
-constexpr float kRailHeight = 30.48f;
+constexpr float kWallHeight = Inches(40);
+constexpr float kCounterHeight = Inches(15);
+constexpr float kRegisterHeight = Inches(20);
+constexpr float kTableHeight = Inches(8);
+constexpr float kPlatformHeight = Inches(24);
+constexpr float kStepRise = Inches(4);
+constexpr float kRailHeight = Inches(12);
 constexpr float kStepBodyFoot = 1.5f;
 constexpr int32_t kTileQuads = 10;  // floor quads a side per drawable
 constexpr int32_t kWallCells = 10;  // cells per wall drawable
@@ -591,8 +592,8 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     shop.locators = LocatorsForLevel(level);
     shop.doors = ShopDoors();
     AddFacilityLocators(&shop, level < 3, true);
-    shop.eggs = {{"egg_cash0", At(12, 6, 12.7f), kSmallEggHalfWidth},
-                 {"egg_dress2", At(26, 6, 12.7f), kLargeEggHalfWidth}};
+    shop.eggs = {{"egg_cash0", At(12, 6, Inches(5)), kSmallEggHalfWidth},
+                 {"egg_dress2", At(26, 6, Inches(5)), kLargeEggHalfWidth}};
     // Written out of their sorted order, the mini-games' two among them.
     shop.cameras = {{"cam10", At(2, 2, 120.0f), At(24, 18), true, 10, 10, 5, 5, 30, 60},
                     {"ratCam", At(20, 28, 90.0f), At(20, 10), true, 5, 5, 5, 5, 50, 50},

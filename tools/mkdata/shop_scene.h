@@ -12,17 +12,18 @@
 
 #include "engine/core/bounds.h"
 #include "engine/core/vector.h"
+#include "framework/scene/inches.h"
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace mkdata {
 
-inline constexpr float kShopCell = 5.08f;
+inline constexpr float kShopCell = Inches(2);
 
 // The shop's two display boards lie on the counter (with the counter), under
 // the locators "locator_shelf1_2" and "locator_shelf2_2" this far above them.
-inline constexpr float kShelfBoardWidth = 15.24f;
-inline constexpr float kShelfBoardDepth = 7.62f;
+inline constexpr float kShelfBoardWidth = Inches(6);
+inline constexpr float kShelfBoardDepth = Inches(3);
 inline constexpr float kShelfBoardHeight = 38.6f;
 inline constexpr float kShelfLocatorLift = 0.1f;
 // Board 1 or 2: a flat box of no height.
@@ -60,7 +61,7 @@ struct ShopDoorLeaf {
     std::vector<std::pair<std::string, std::string>> attributes{};
     bool clump = true;
     bool element = true;
-    RwBounds3 box{{0.5f, 30.48f, 12.7f}, {-0.5f, 0.0f, 0.0f}};
+    RwBounds3 box{{0.5f, Inches(12), Inches(5)}, {-0.5f, 0.0f, 0.0f}};
 };
 
 // The generated shop's entrance: two linked sliding leaves across the way
@@ -81,8 +82,8 @@ struct ShopEgg {
 
 // The egg objects of every generated shop level: "egg_cash0" smaller than
 // the glass sphere, "egg_dress2" larger.
-inline constexpr float kSmallEggHalfWidth = 1.27f;
-inline constexpr float kLargeEggHalfWidth = 5.08f;
+inline constexpr float kSmallEggHalfWidth = Inches(0.5);
+inline constexpr float kLargeEggHalfWidth = Inches(2);
 
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"

@@ -307,8 +307,8 @@ bool AdvertisingPage::Render() {
         if (ImmediateLayer2D* layer = GetLayer2D()) {
             layer->SetState(RW_STATE_DEPTH_TEST, 0);
             layer->SetState(RW_STATE_DEPTH_WRITE, 0);
-            layer->SetState(RW_STATE_SRC_BLEND, 5);
-            layer->SetState(RW_STATE_DEST_BLEND, 6);
+            layer->SetState(RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA);
+            layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
             layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
         }
         for (const Knob& knob : knobs)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
+
 namespace {
 
 constexpr float kLeftSpeed = 256.0f;
@@ -10,7 +12,6 @@ constexpr float kRightSpeed = 192.0f;
 constexpr float kFirstCentre = 50.0f;
 constexpr float kFrontLeft = 125.0f;
 constexpr float kCentreY = 145.0f;
-constexpr float kPi = 3.14159265358979f;
 
 // Full in the middle of the picture, none at its sides and beyond them.
 uint8_t EdgeAlpha(float x, float width) {

@@ -10,11 +10,7 @@
 #include <string>
 
 #include "framework/ui/menu_page.h"
-
-namespace EndOfDayPageId {
-inline constexpr int HottestProduct = 0x8019;
-inline constexpr int DailyAccounts = 0x801a;
-}  // namespace EndOfDayPageId
+#include "game/model/page_ids.h"
 
 // The day's money in hundredths.
 struct DayFigures {

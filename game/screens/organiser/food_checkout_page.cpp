@@ -16,6 +16,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop.h"
+#include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -155,7 +156,10 @@ void FoodCheckoutPage::Remove(Rt2dMessage*) {
 
 template <StandingOrderAction Action>
 void FoodCheckoutPage::AskOrder(Rt2dMessage*) {
-    Ask(questionBox, Action == StandingOrderAction::Save ? 4098 : 4097, true);
+    Ask(questionBox,
+        Action == StandingOrderAction::Save ? FoodBrowsePage::kSaveText
+                                            : FoodBrowsePage::kLoadOrClearText,
+        true);
     pendingAction = Action;
 }
 

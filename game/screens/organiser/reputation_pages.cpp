@@ -6,6 +6,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
@@ -45,7 +46,6 @@ constexpr float kBoxX = 435.0f, kBoxY = 230.0f, kBoxWidth = 240.0f, kBoxHeight =
 constexpr float kSliderX = 693.0f, kSliderY = 257.0f, kSliderWidth = 40.0f;
 constexpr float kSliderTrackY = 263.0f, kSliderTrackHeight = 200.0f;
 constexpr float kScrollStep = 0.1f;
-constexpr uint32_t kNearestFilter = 1;
 
 // Site cells row by row: rows, then the columns within a row.
 constexpr float kCellRows[3] = {252, 312, 372};
@@ -135,7 +135,7 @@ bool PlayerReputationPage::OnActivate(bool activating) {
         shopIcon = RwTex_Read(kShopIconName, nullptr);
         if (shopIcon)
             shopIcon->filterAddressing =
-                (shopIcon->filterAddressing & ~RW_TEX_FILTER_MASK) | kNearestFilter;
+                (shopIcon->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_NEAREST;
         Font_Release(siteFont);
         siteFont = Font_Load(kSiteFontName);
     }

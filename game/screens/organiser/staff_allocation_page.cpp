@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/image/texture.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
@@ -115,10 +116,6 @@ int LevelNeeded(int duty) {
 
 void PlayAllocationSound(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);
-}
-
-void SetCursor(RwTex* texture) {
-    if (MainFramework* app = GetApplication()) app->SetCursorTexture(texture);
 }
 
 RwTex* ButtonOf(int id) { return Staff_Textures().Button(id); }
@@ -261,7 +258,7 @@ void StaffAllocationPage::ToggleRemove(Rt2dMessage*) { SetRemoveMode(!removeMode
 
 void StaffAllocationPage::SetRemoveMode(bool on) {
     removeMode_ = on;
-    SetCursor(on ? RwTex_Read(kRemoveCursor, nullptr) : nullptr);
+    AppCursor_SetTexture(on ? RwTex_Read(kRemoveCursor, nullptr) : nullptr);
 }
 
 // The row under the selection is selected again at once, as the key's

@@ -9,6 +9,7 @@
 #include "engine/world/light.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/app_cursor.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
@@ -40,8 +41,8 @@
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -428,7 +429,7 @@ void StaffClothingPage::TurnWithMouse() {
     if (!turning_ && mouse->WasLeftPressed() &&
         PointInRect(mouse->GetX(), mouse->GetY(), strip, nullptr)) {
         turning_ = true;
-        if (MainFramework* app = GetApplication()) app->SetCursorVisible(false);
+        AppCursor_SetVisible(false);
         mouse->SetWrap(1);
     }
     if (turning_ && preview_)
@@ -441,7 +442,7 @@ void StaffClothingPage::TurnWithMouse() {
 void StaffClothingPage::StopTurning() {
     if (!turning_) return;
     turning_ = false;
-    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    AppCursor_SetVisible(true);
     if (MouseDevice* mouse = Ui_GetMouse()) mouse->SetWrap(0);
 }
 

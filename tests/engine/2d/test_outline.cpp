@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/2d/outline.h"
+#include "engine/core/angles.h"
 #include "engine/core/chunk.h"
 #include "tests/engine/2d/kit_test.h"
 #include "tests/support/toolkit_2d_data.h"
@@ -114,7 +115,7 @@ TEST_F(OutlineTest, CurvesFlattenToWhatTheirShapeNeeds) {
         EXPECT_LT(std::fabs(std::hypot(mx, my) - 1.0f), 0.5f / 64 + 3e-4f) << i;
     }
     EXPECT_FLOAT_EQ(lines.back().x, 0.0f);
-    EXPECT_NEAR(lines.back().length, 3.14159f / 2, 5e-3f);
+    EXPECT_NEAR(lines.back().length, kPi / 2, 5e-3f);
 }
 
 bool ReadOutline(RwByteStream* stream, Rt2dOutline** out) {

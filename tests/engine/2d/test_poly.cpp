@@ -7,6 +7,7 @@
 
 #include "engine/2d/outline.h"
 #include "engine/2d/poly.h"
+#include "engine/core/angles.h"
 #include "tests/engine/2d/kit_test.h"
 
 namespace {
@@ -166,7 +167,7 @@ std::vector<std::vector<Point>> Stars() {
     for (int32_t n : {5, 40, 300, 2000}) {
         std::vector<Point>& star = stars.emplace_back();
         for (int32_t i = 0; i < n; ++i) {
-            const float angle = 6.2831853f * float(i) / float(n), r = radius(random);
+            const float angle = kTwoPi * float(i) / float(n), r = radius(random);
             star.push_back({r * std::cos(angle), r * std::sin(angle)});
         }
     }
@@ -201,7 +202,7 @@ std::vector<std::vector<Point>> GeneratedOutlines() {
     for (int32_t turns : {2, 6}) {
         std::vector<Point> spiral, inner;
         for (int32_t i = 0; i <= 40 * turns; ++i) {
-            const float angle = 6.2831853f * float(i) / 40.0f, r = 1.0f + angle;
+            const float angle = kTwoPi * float(i) / 40.0f, r = 1.0f + angle;
             spiral.push_back({r * std::cos(angle), r * std::sin(angle)});
             inner.push_back({(r - 0.5f) * std::cos(angle), (r - 0.5f) * std::sin(angle)});
         }
@@ -263,7 +264,7 @@ std::vector<std::vector<Point>> StarShapedOutlines() {
         std::uniform_real_distribution<float> radius(star.innerRadius, 1.0f);
         std::vector<Point>& outline = outlines.emplace_back();
         for (int32_t i = 0; i < star.points; ++i) {
-            const float angle = 6.2831853f * float(i) / float(star.points),
+            const float angle = kTwoPi * float(i) / float(star.points),
                         r = star.scale * radius(random);
             outline.push_back(
                 {star.centreX + r * std::cos(angle), star.centreY + r * std::sin(angle)});
@@ -271,13 +272,13 @@ std::vector<std::vector<Point>> StarShapedOutlines() {
     }
     std::vector<Point>& polygon = outlines.emplace_back();
     for (int32_t i = 0; i < 96; ++i) {
-        const float angle = 6.2831853f * float(i) / 96.0f;
+        const float angle = kTwoPi * float(i) / 96.0f;
         polygon.push_back({std::round(1000 * std::cos(angle)), std::round(1000 * std::sin(angle))});
     }
     std::vector<Point>& twins = outlines.emplace_back();
     std::uniform_real_distribution<float> radius(0.2f, 1.0f);
     for (int32_t i = 0; i < 200; ++i) {
-        const float angle = 6.2831853f * float(i) / 200.0f, r = radius(random);
+        const float angle = kTwoPi * float(i) / 200.0f, r = radius(random);
         const Point p{r * std::cos(angle), r * std::sin(angle)};
         twins.push_back(p);
         twins.push_back({p.x - 6e-8f * p.y, p.y + 6e-8f * p.x});

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/d3d9/device_lights.h"
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/render_states.h"
@@ -13,8 +14,6 @@
 
 namespace d3d9_driver_test {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class DeviceLightTest : public WorldRenderTest {
 protected:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/angles.h"
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/vertex_shader_cache.h"
@@ -155,7 +156,7 @@ TEST_F(ShaderConstantTest, PointLightsShareGroupRegistersOfReciprocalRadii) {
 TEST_F(ShaderConstantTest, SpotConesAreHardOrSoft) {
     ASSERT_TRUE(StartShaders());
     RpDrawable* drawable = Place(Quad(RP_GEOM_LIGHT | RP_GEOM_NORMALS), {0, 0, 0});
-    RpLight* spot = Spot(RP_LIGHT_SPOT, 0.7853982f, 4);
+    RpLight* spot = Spot(RP_LIGHT_SPOT, kQuarterPi, 4);
     MakeWorld({spot}, {drawable});
     RwDxShaderKey key = 0;
     EXPECT_EQ(Collect(drawable, &key), constants + 6);

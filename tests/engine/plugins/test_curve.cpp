@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/chunk.h"
 #include "engine/core/stream.h"
 #include "engine/plugins/curve.h"
@@ -54,7 +55,7 @@ protected:
     static std::vector<RwVec3> Ring(int n) {
         std::vector<RwVec3> points;
         for (int i = 0; i < n; ++i) {
-            const float a = 6.2831853f * float(i) / float(n);
+            const float a = kTwoPi * float(i) / float(n);
             points.push_back(RwVec3{10 * std::cos(a), 10 * std::sin(a), float(i % 2)});
         }
         return points;

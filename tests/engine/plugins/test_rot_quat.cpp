@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/angles.h"
 #include "engine/core/matrix.h"
 #include "engine/plugins/rot_quat.h"
 #include "engine/plugins/rot_trans_scheme.h"
@@ -88,7 +89,7 @@ TEST_F(RotQuatTest, PrepareSlerpFindsTheArc) {
     const RtRotQuat from{0, 0, 0, 1};
     const RtRotQuat to{0, 0, h, h};
     EXPECT_EQ(RtRotQuat_PrepareSlerp(&from, &to, &arc), 0);
-    EXPECT_NEAR(arc.theta, float(M_PI) / 4, 1e-5f);
+    EXPECT_NEAR(arc.theta, kPi / 4, 1e-5f);
     ExpectQuat(arc.from, {0, 0, 0, 1 / h});
     ExpectQuat(arc.to, {0, 0, 1, 1});
 
@@ -96,7 +97,7 @@ TEST_F(RotQuatTest, PrepareSlerpFindsTheArc) {
     const float a = std::sin(0.5f * arc.theta);
     const RtRotQuat mid{a * arc.from.x + a * arc.to.x, a * arc.from.y + a * arc.to.y,
                         a * arc.from.z + a * arc.to.z, a * arc.from.w + a * arc.to.w};
-    ExpectQuat(mid, {0, 0, std::sin(float(M_PI) / 8), std::cos(float(M_PI) / 8)});
+    ExpectQuat(mid, {0, 0, std::sin(kPi / 8), std::cos(kPi / 8)});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 
+#include "engine/core/angles.h"
 #include "engine/core/fault.h"
 #include "engine/plugins/mat_effect.h"
 #include "tests/engine/plugins/uv_anim_test.h"
@@ -38,7 +39,7 @@ TEST_F(UVAnimTest, SchemesConvertToTheirMatrices) {
 
     // Angle pi/2, scales 2 and 3, skew 0.5, offset (0.1, 0.2): the plane
     // (2, 0.5), (0, 3), (0.1, 0.2), moved by -0.5, turned a quarter, moved back.
-    RtUVSlot paramSlot = SlotOf({1.5707964f, 2, 3, 0.5f, 0.1f, 0.2f});
+    RtUVSlot paramSlot = SlotOf({kHalfPi, 2, 3, 0.5f, 0.1f, 0.2f});
     RtUVParam_Scheme()->convert(&paramSlot, &m);
     ExpectMatrixNear(m, Plane(-0.5f, 2, -3, 0, 0.8f, 0.1f), "0x1C1");
 
@@ -63,7 +64,7 @@ TEST_F(UVAnimTest, SchemesBlendAndInterpolate) {
     ExpectValues(out.values, {0, 2, 2, 0.5f, 4, 2}, "0x1C0 interpolate");
 
     // 3.0 to -3.0 goes the short way, through pi, and is left unwrapped.
-    const float halfTurn = 3.0f + (-6.0f + 6.2831855f) * 0.5f;
+    const float halfTurn = 3.0f + (-6.0f + kTwoPi) * 0.5f;
     RtUVParam_Scheme()->blend(&out, &x, &y, 0.5f);
     ExpectValues(out.values, {halfTurn, 2, 2, 0.5f, 4, 2}, "0x1C1 blend");
     RtUVParam_Scheme()->interpolate(&out, &k1, &k2, 2.0f, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/texture.h"
 #include "framework/app/cursor_quad.h"
 #include "framework/app/input_manager.h"
@@ -213,11 +214,11 @@ TEST(LoadingScreenTest, PicturesFramesFadeAndRing) {
     EXPECT_FLOAT_EQ(LoadingFade(-1.0f), 1.0f);
     EXPECT_FLOAT_EQ(LoadingFade(0.0f), 1.0f);
     EXPECT_NEAR(LoadingFade(90.0f), 0.0f, 1e-6f);
-    EXPECT_NEAR(LoadingFade(135.0f), 1.0f - std::cos(0.25f * 3.14159265f), 1e-6f);
+    EXPECT_NEAR(LoadingFade(135.0f), 1.0f - std::cos(0.25f * kPi), 1e-6f);
     EXPECT_FLOAT_EQ(LoadingFade(180.0f), 1.0f);
 
     EXPECT_NEAR(NextRingAngle(1.0f), 1.080901705f, 1e-6f);
-    EXPECT_NEAR(NextRingAngle(6.2831855f - 0.05f), 0.030901705f, 1e-5f);
+    EXPECT_NEAR(NextRingAngle(kTwoPi - 0.05f), 0.030901705f, 1e-5f);
 }
 
 TEST(LoadingScreenTest, TheRingFadesInBehindItsHead) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/screen.h"
 #include "framework/app/screen_manager.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
@@ -15,8 +16,12 @@
 namespace app_test {
 namespace {
 
-constexpr int kEveryScreen[] = {13, 7, 14, 15, 8,  5,      0x8000, 1,  6,
-                                3,  2, 12, 10, 11, 0x8018, 4,      16, 19};
+constexpr int kEveryScreen[] = {
+    ScreenId::PopupQueue,   ScreenId::ContextMenu, ScreenId::Story,          ScreenId::Newspaper,
+    ScreenId::CityView,     ScreenId::CityIcons,   ScreenId::Organiser,      ScreenId::Title,
+    ScreenId::CountryMap,   ScreenId::RadialMenu,  ScreenId::HeadsUpDisplay, ScreenId::TimeMenu,
+    ScreenId::Tutorial,     ScreenId::Help,        ScreenId::EndOfDay,       ScreenId::InGameMenu,
+    ScreenId::MiniGameHost, ScreenId::Objectives};
 
 // A screen that deletes others when it is updated, switched on or switched
 // off, as a screen closing its dialogs does.

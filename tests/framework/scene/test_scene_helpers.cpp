@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -475,7 +476,7 @@ float Gap(const RpCurve* curve, int32_t i) {
 RpCurve* Ring(int count, float radius) {
     std::vector<RwVec3> points;
     for (int i = 0; i < count; ++i) {
-        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(count);
         points.push_back(RwVec3{radius * std::cos(angle), 0, radius * std::sin(angle)});
     }
     return RpCurve_Create(count, RP_CURVE_CLOSED, points.data());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/kernel.h"
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
@@ -41,7 +42,7 @@ TEST_F(UVStepSchemeTest, IdentityKeyframeLeavesCoordinatesAndAQuarterTurnKeepsTh
     const RwVec3 corner = Apply(Slot(0, 1, 1, 0, 0, 0), {0.25f, 0.75f, 0});
     EXPECT_NEAR(corner.x, 0.25f, 1e-6f);
     EXPECT_NEAR(corner.y, 0.75f, 1e-6f);
-    const float quarter = 1.5707964f;
+    const float quarter = kHalfPi;
     const RwVec3 centre = Apply(Slot(quarter, 1, 1, 0, 0, 0), {0.5f, 0.5f, 0});
     EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
     EXPECT_NEAR(centre.y, 0.5f, 1e-5f);

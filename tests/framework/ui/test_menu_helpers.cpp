@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/surface_record.h"
@@ -45,7 +46,7 @@ TEST_F(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
     marker.active = true;
     marker.angle = 3.1f;
     marker.Advance(0.1f);
-    EXPECT_FLOAT_EQ(marker.angle, -3.1415927f);  // not 3.2 - 2 pi
+    EXPECT_FLOAT_EQ(marker.angle, -kPi);  // not 3.2 - 2 pi
     marker.Advance(0.5f);
     EXPECT_FLOAT_EQ(marker.angle, -2.6415927f);
     EXPECT_TRUE(marker.Hide());

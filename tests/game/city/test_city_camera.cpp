@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_clumps.h"
@@ -133,7 +134,7 @@ TEST_F(CityCameraTest, FlyToBlendsForOneSecondOfSineTowardsTheFirstFreeDirection
     EXPECT_NEAR(city->CameraControl().BlendTarget().z, item.z + 200.0f, 0.01f);
     EXPECT_EQ(city->CameraControl().BlendTarget().y, kHome.y);
     city->Update(0.5f);
-    const float s = std::sin(0.5f * 1.5707964f);
+    const float s = std::sin(0.5f * kHalfPi);
     EXPECT_NEAR(CameraPose().pos.z,
                 start.pos.z + (city->CameraControl().BlendTarget().z - start.pos.z) * s, 0.01f);
     city->Update(0.6f);
@@ -160,7 +161,7 @@ TEST_F(CityCameraTest, FlyToABlockedItemTakesTheMiddleOfTheFreeRun) {
     city->FlyToSelection();
     const float angle = std::atan2(city->CameraControl().BlendTarget().x - item.x,
                                    city->CameraControl().BlendTarget().z - item.z);
-    EXPECT_NEAR(std::fabs(angle), 3.1415927f, 0.18f);
+    EXPECT_NEAR(std::fabs(angle), kPi, 0.18f);
     EXPECT_NEAR(std::hypot(city->CameraControl().BlendTarget().x - item.x,
                            city->CameraControl().BlendTarget().z - item.z),
                 200.0f, 0.5f);

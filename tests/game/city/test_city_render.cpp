@@ -92,10 +92,10 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
     const auto bands = OfColour(Drawn2D([this] { city->DrawScreenBands(); }), kBand);
     // Two passes of two strips, each drawn as two triangles.
     ASSERT_EQ(bands.size(), 24u);
-    EXPECT_TRUE(StateSent(RW_STATE_SRC_BLEND, 1));
-    EXPECT_TRUE(StateSent(RW_STATE_DEST_BLEND, 6));
+    EXPECT_TRUE(StateSent(RW_STATE_SRC_BLEND, RW_BLEND_ZERO));
+    EXPECT_TRUE(StateSent(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA));
     EXPECT_TRUE(StateSent(RW_STATE_DEPTH_TEST, 0));
-    EXPECT_TRUE(StateSent(RW_STATE_TEXTURE_ADDRESS, 1));
+    EXPECT_TRUE(StateSent(RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_WRAP));
     const float w = 1024.0f, h = 768.0f;
     const float tw = float(city->Scene().BandTexture()->surface->width);
     const float th = float(city->Scene().BandTexture()->surface->height);
@@ -145,7 +145,7 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
         const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), c.colour);
         EXPECT_EQ(Quads(glows), c.quads);
         if (c.quads) {
-            EXPECT_TRUE(StateSent(RW_STATE_DEST_BLEND, 2));
+            EXPECT_TRUE(StateSent(RW_STATE_DEST_BLEND, RW_BLEND_ONE));
         }
     }
 }

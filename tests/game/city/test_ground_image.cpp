@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
@@ -62,7 +63,7 @@ TEST_F(GroundImageTest, PixelsAreTheHalfSizeShadeThroughTheQuarterCosineOnAGreyP
     for (const auto& [x, y] : {std::pair{0, 0}, {5, 9}, {16, 16}, {31, 2}, {31, 31}}) {
         SCOPED_TRACE(::testing::Message() << x << "," << y);
         const int g = 4 * (x + y) + 2;
-        const int expected = int((1.0f - std::cos(g / 255.0f * 1.5707964f)) * 255.0f);
+        const int expected = int((1.0f - std::cos(g / 255.0f * kHalfPi)) * 255.0f);
         // The texture is compressed on the device: a few levels either way.
         EXPECT_NEAR(image->pixels[y * image->stride + x], expected, 12);
     }

@@ -10,6 +10,7 @@
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/game_services.h"
+#include "game/model/page_ids.h"
 #include "game/model/shop_view.h"
 
 namespace {
@@ -30,8 +31,8 @@ TEST_F(GameServicesTest, TheAbsentSetAnswersFailureAndSaysEachMissingEntryOnce) 
     GameServices_InstallAbsent();
     const GameServices& services = GetGameServices();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(services.organiserGoToPage(0x8004, true));
-    EXPECT_FALSE(services.organiserGoToPage(0x8005, false));
+    EXPECT_FALSE(services.organiserGoToPage(PdaPageId::Accounts, true));
+    EXPECT_FALSE(services.organiserGoToPage(PdaPageId::Loans, false));
     EXPECT_FALSE(services.cityPurchaseStore(2, true));
     EXPECT_EQ(services.makeShopView(nullptr, 0), nullptr);
     EXPECT_EQ(services.henchman(), nullptr);

@@ -18,6 +18,7 @@
 #include "game/model/cheat_flags.h"
 #include "game/model/city_reader.h"
 #include "game/model/game.h"
+#include "game/model/page_ids.h"
 #include "game/model/save_game.h"
 #include "game/model/table_readers.h"
 #include "platform/win32/file_replace.h"
@@ -405,7 +406,7 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     GetGame().company->reputationCap = 250.0f;
     GetGame().company->weekCount = 5;
     GetGame().cheatFlags = kCheatDoubleCash;
-    GetGame().session->savedPageHistory = {0x8001, 0x8004};
+    GetGame().session->savedPageHistory = {PdaPageId::Main, PdaPageId::Accounts};
     GetGame().session->wages = 1234.0f;
     GetGame().session->Update(3.0f);
     const WholeGame before = TakeWholeGame();

@@ -5,6 +5,7 @@
 #include "framework/app/screen_manager.h"
 #include "game/fakes/fake_screen.h"
 #include "game/model/game.h"
+#include "game/model/page_ids.h"
 #include "game/model/save_game.h"
 #include "tests/game/model/session_fixture.h"
 
@@ -78,8 +79,8 @@ TEST_F(ModeTest, AWinShownInTheCityIsHandedOverOnTheUpdateAfterTheTick) {
 }
 
 TEST_F(ModeTest, TheDayEndOpensItsPagesOnlyWithAnOpenShopAndKeepsTheOrganisersPage) {
-    GameServices_Setup().organiserTopPageId = 0x8005;
-    GameServices_Setup().organiserPageHistory = {0x8001, 0x8005};
+    GameServices_Setup().organiserTopPageId = PdaPageId::Loans;
+    GameServices_Setup().organiserPageHistory = {PdaPageId::Main, PdaPageId::Loans};
     app->screens->SetMode(GameMode::Organiser);
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);
@@ -88,8 +89,9 @@ TEST_F(ModeTest, TheDayEndOpensItsPagesOnlyWithAnOpenShopAndKeepsTheOrganisersPa
     GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() +
                                61201.0f);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().session->savedPageId, 0x8005);
-    EXPECT_EQ(GetGame().session->savedPageHistory, (std::vector<int>{0x8001, 0x8005}));
+    EXPECT_EQ(GetGame().session->savedPageId, PdaPageId::Loans);
+    EXPECT_EQ(GetGame().session->savedPageHistory,
+              (std::vector<int>{PdaPageId::Main, PdaPageId::Loans}));
     EXPECT_TRUE(Logged("EndOfDay Open 32794 32773"));
     EXPECT_EQ(app->screens->GetMode(), GameMode::EndOfDay);
     EXPECT_TRUE(app->menuOpen);

@@ -11,6 +11,7 @@
 
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/sound_interfaces.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_matrices.h"
@@ -20,8 +21,8 @@
 namespace shop_test {
 namespace {
 
-constexpr float kC = 5.08f;
-constexpr float kPlatform = 60.96f;
+constexpr float kC = Inches(2);
+constexpr float kPlatform = Inches(24);
 
 float Distance(const RwVec3& a, const RwVec3& b) {
     const RwVec3 d = RwVec3_Sub(a, b);
@@ -121,7 +122,8 @@ TEST_F(ActorWalkTest, OnlyADestinationMoreThanALevelUpGoesByTheStairs) {
         float rise;
         bool stairs;
     };
-    for (const Case c : {Case{50.8f, false}, Case{-50.8f, false}, Case{kPlatform, true}}) {
+    for (const Case c :
+         {Case{Inches(20), false}, Case{-Inches(20), false}, Case{kPlatform, true}}) {
         SCOPED_TRACE(c.rise);
         FakePatron* actor = Walker(20, 10);
         const RwVec3 goal = RwVec3_Add(Floor(35, 22), RwVec3{0.0f, c.rise, 0.0f});
@@ -331,7 +333,7 @@ TEST_F(ActorWalkTest, ASegmentOfNoLengthCountsAsWalked) {
     for (int frame = 0; frame < 2; ++frame) actor->Update(kFrame);
     EXPECT_EQ(actor->moveMode, Actor::kWalking);
     EXPECT_EQ(Distance(actor->segmentEnd, next), 0.0f);
-    EXPECT_NEAR(actor->position.x - here.x, 63.5f * kFrame, 0.01f);
+    EXPECT_NEAR(actor->position.x - here.x, Inches(25) * kFrame, 0.01f);
     EXPECT_TRUE(std::isfinite(actor->segmentProgress));
 }
 
@@ -474,9 +476,9 @@ TEST_F(ActorWalkTest, TheBodyAdvancesAtTheSpeedOfItsSettingOrOfItsPlantedFoot) {
         float tolerance;
     };
     const Case cases[] = {
-        {"raised speed", false, 2, 63.5f, 2.2f},
+        {"raised speed", false, 2, Inches(25), 2.2f},
         {"the planted foot's slide", false, 0, 2 * mkdata::kMannequinStride, 6.0f},
-        {"feet that never cross, raised", true, 2, 63.5f, 2.2f},
+        {"feet that never cross, raised", true, 2, Inches(25), 2.2f},
         {"feet that never cross", true, 0, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

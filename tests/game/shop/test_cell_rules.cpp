@@ -5,16 +5,17 @@
 
 #include <vector>
 
+#include "framework/scene/inches.h"
 #include "game/fakes/fake_characters.h"
 #include "game/shop/shop_process.h"
 #include "tests/support/shop/test_shop_scene.h"
 
 namespace {
 
-constexpr float kUpper = 60.96f;
+constexpr float kUpper = Inches(24);
 
 RwVec3 Centre(int c, int r, float y = 0.0f) {
-    return RwVec3{float(c) * 5.08f + 2.54f, y, float(r) * 5.08f + 2.54f};
+    return RwVec3{float(c) * Inches(2) + Inches(1), y, float(r) * Inches(2) + Inches(1)};
 }
 
 class CellRules : public ::testing::Test {
@@ -232,7 +233,7 @@ TEST_F(CellRules, ATargetALevelAwayIsSearchedOnThatLevel) {
     };
     const Case cases[] = {
         {"far above the actor", true, false, 61.0f, kUpper},
-        {"50.8 above the actor", true, false, 50.8f, kUpper},
+        {"50.8 above the actor", true, false, Inches(20), kUpper},
         {"less than a level above", true, false, 50.0f, 0.0f},
         {"far below the actor", true, true, 10.0f, 0.0f},
         {"less than a level below", true, true, 20.0f, kUpper},

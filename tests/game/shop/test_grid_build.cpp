@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/scene/inches.h"
 #include "game/shop/walk_grid.h"
 #include "tests/game/shop/shop_engine_test.h"
 #include "tests/support/shop_scene_test_seam.h"
@@ -11,7 +12,7 @@ namespace {
 
 using shop_test::ShopEngineTest;
 
-float CentreOf(int cell) { return float(cell) * WalkGrid::kCell + 2.54f; }
+float CentreOf(int cell) { return float(cell) * WalkGrid::kCell + Inches(1); }
 
 class GridBuild : public ShopEngineTest {
 protected:

@@ -11,6 +11,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
@@ -23,7 +24,7 @@ namespace {
 
 using shop_test::Triangle;
 
-constexpr float kGap = 0.254f;
+constexpr float kGap = Inches(0.1);
 constexpr float kEightDegrees = 0.13962634f;
 // The board most tests use: 0.5 by 0.3 at height 0.5.
 constexpr float kX0 = 1.0f, kX1 = 1.5f, kZ0 = 2.0f, kZ1 = 2.3f, kBoardY = 0.5f;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "framework/app/video_subsystem.h"
@@ -17,8 +18,6 @@
 
 namespace shop_test {
 namespace {
-
-constexpr float kRadians = 0.017453292f;
 
 class ShopCameraTest : public ShopTest {
 protected:
@@ -57,8 +56,8 @@ TEST_F(ShopCameraTest, AFieldOfViewSetsTheWindowForTheScreensAspect) {
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
     RwCamera* camera = Named("Cam01")->camera;
     scene->SetCameraFov(camera, 60.0f);
-    EXPECT_NEAR(camera->viewWindow.x, std::tan(30.0f * kRadians), 1e-5f);
-    EXPECT_NEAR(camera->viewWindow.y, std::tan(22.5f * kRadians), 1e-5f);
+    EXPECT_NEAR(camera->viewWindow.x, std::tan(30.0f * kDegreesToRadians), 1e-5f);
+    EXPECT_NEAR(camera->viewWindow.y, std::tan(22.5f * kDegreesToRadians), 1e-5f);
 }
 
 TEST_F(ShopCameraTest, TheCurrentFrameIsTheActiveListsOrNone) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/image/texture_set.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "game/shop/walk_grid.h"
 #include "game/shop/world_copy.h"
@@ -16,7 +17,7 @@
 namespace {
 
 RwVec3 At(float c, float r, float y = 0.0f) {
-    return RwVec3{c * WalkGrid::kCell + 2.54f, y, r * WalkGrid::kCell + 2.54f};
+    return RwVec3{c * WalkGrid::kCell + Inches(1), y, r * WalkGrid::kCell + Inches(1)};
 }
 
 // A floor and the locators, nothing else.
@@ -150,7 +151,7 @@ TEST_F(ShopLocators, ATrayGoesOnTheTableTopOrLevelWithTheSeat) {
     const RwXformMatrix* seat = scene->FindLocator("chair00a");
     ASSERT_NE(seat, nullptr);
     const Chair chair(seat, scene->World());
-    ExpectAt(chair.TrayPoint(), RwVec3{seat->pos.x + 15.0f, 20.32f, seat->pos.z}, "table top");
+    ExpectAt(chair.TrayPoint(), RwVec3{seat->pos.x + 15.0f, Inches(8), seat->pos.z}, "table top");
 
     const RwXformMatrix* lonely = scene->FindLocator("chair00z");
     ASSERT_NE(lonely, nullptr);

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "framework/scene/inches.h"
+
 #include "game/shop/walk_grid.h"
 
 namespace {
@@ -21,9 +23,9 @@ protected:
 TEST_F(WalkGridTest, ACellsCentreStandsAtItsHeight) {
     RwVec3 centre{};
     EXPECT_TRUE(grid.CellToWorld(3, 2, &centre));
-    EXPECT_FLOAT_EQ(centre.x, 3 * 5.08f - 10.0f + 2.54f);
+    EXPECT_FLOAT_EQ(centre.x, 3 * Inches(2) - 10.0f + Inches(1));
     EXPECT_EQ(centre.y, 9.5f);
-    EXPECT_FLOAT_EQ(centre.z, 2 * 5.08f + 100.0f + 2.54f);
+    EXPECT_FLOAT_EQ(centre.z, 2 * Inches(2) + 100.0f + Inches(1));
     EXPECT_FALSE(grid.CellToWorld(4, 2, &centre));
     EXPECT_EQ(centre.y, WalkGrid::kOutsideHeight);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/app/screen_manager.h"
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/model/game_model_fixture.h"
@@ -22,7 +23,7 @@ class PopupBox;
 
 namespace test {
 
-inline constexpr int kOrganiserMain = 0x8001;
+inline constexpr int kOrganiserMain = PdaPageId::Main;
 inline constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
 // The page's origin in the 1024 x 768 window.
 inline constexpr int kPageX = 112;
@@ -76,6 +77,11 @@ protected:
     int Beeps() const { return Played(kSelectedBeep); }
     // The box's first line, empty when it is not open.
     static std::u16string BoxText(const PopupBox& box);
+    // The fixtures' tables' stand-in for text key id: "t" and the key.
+    static std::u16string StandInText(int id) {
+        const std::string text = "t" + std::to_string(id);
+        return {text.begin(), text.end()};
+    }
     // The page's draws (the animation's among them).
     static std::vector<test::EngineCall> Rendered(MenuPage& page);
 

@@ -2,12 +2,12 @@
 // ramps, full batches, spin, inactive emitters, dying batches and bounds.
 
 #include "emitter_fixture.h"
+#include "engine/core/angles.h"
 
 namespace particle_test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kPi = 3.14159265358979f;
 
 TEST(ParticleRandTest, ClosedFormStepsEqualSingleSteps) {
     EXPECT_EQ(RpParticleRand_StepOf(0).mul, 1u);

@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "effects_fixture.h"
+#include "engine/core/angles.h"
 #include "engine/world/material.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 
@@ -123,11 +125,11 @@ TEST_F(HelperCameraTest, AFarCameraTakesTheFollowDistanceOnItsLineToTheTarget) {
     helper->SetName("Mimi");
     helper->blend = 1.0f;
     ASSERT_TRUE(helper->Update(0.0f));
-    ExpectNear(helper->offset, {0.6f * 25.4f, 0, 0.8f * 25.4f});
+    ExpectNear(helper->offset, {0.6f * Inches(10), 0, 0.8f * Inches(10)});
 }
 
 TEST_F(HelperCameraTest, TheSineIsTheSeventhOrderPolynomial) {
-    for (float x : {0.0f, 0.3f, 1.0f, 1.5707964f}) {
+    for (float x : {0.0f, 0.3f, 1.0f, kHalfPi}) {
         const double d = x;
         EXPECT_FLOAT_EQ(PolySine(x),
                         float(d - d * d * d / 6 + std::pow(d, 5) / 120 - std::pow(d, 7) / 5040));

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "effects_fixture.h"
+#include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
 #include "engine/world/light.h"
 #include "framework/scene/matrix_helpers.h"
@@ -60,7 +61,7 @@ protected:
 
     RpLight* Sun(const char* name) {
         RwXformMatrix down;
-        MatrixRotationX(&down, 1.5707964f);  // at = (0, -1, 0)
+        MatrixRotationX(&down, kHalfPi);  // at = (0, -1, 0)
         return Light(RP_LIGHT_DIRECTIONAL, name, down);
     }
 

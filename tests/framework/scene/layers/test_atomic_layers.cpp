@@ -136,9 +136,9 @@ TEST_F(LayerTest, GrownLayersAllocateNothingInAFrame) {
         Frame([&] {
             for (RpDrawable* atomic : atomics) atomic->render(atomic);
             for (int i = 0; i < 40; ++i) {
-                twoD->SetState(RW_STATE_TEXTURE_FILTER, 1);
+                twoD->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
                 twoD->AllocVertices(4, 4);
-                threeD->SetState(RW_STATE_TEXTURE_FILTER, 2);
+                threeD->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR);
                 RwInstantVertex* v = threeD->AllocVertices(4, 4, 25, nullptr);
                 for (int k = 0; k < 4; ++k) v[k] = {{0, 0, float(i)}, {0, 0, 1}, 0, 0, 0};
             }

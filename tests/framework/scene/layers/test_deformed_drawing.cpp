@@ -130,9 +130,9 @@ TEST_F(DeformedDrawingTest, SkinnedTrianglesWithTheirTextureStates) {
     Frame([&] { DrawClumpDeformedTriangles(atomic->clump); });
     EXPECT_TRUE(
         StatesInOrder({{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(texture->surface)},
-                       {RW_STATE_TEXTURE_FILTER, 2},
-                       {RW_STATE_TEXTURE_ADDRESS_U, 1},
-                       {RW_STATE_TEXTURE_ADDRESS_V, 3}}));
+                       {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                       {RW_STATE_TEXTURE_ADDRESS_U, RW_ADDRESS_WRAP},
+                       {RW_STATE_TEXTURE_ADDRESS_V, RW_ADDRESS_CLAMP}}));
     ASSERT_EQ(gBatches.size(), 2u);
     for (const Batch& batch : gBatches) {
         EXPECT_EQ(batch.type, RW_PRIM_TRIANGLE_LIST);

@@ -46,9 +46,9 @@ protected:
 
 TEST_F(ImmediateLayerTest, PreRenderStatesAndCommandsBeforeTheirBatch) {
     Frame([&] {
-        TwoD()->SetState(RW_STATE_CULL_MODE, 1);
+        TwoD()->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
         Fill(TwoD()->AllocVertices(4, 4), 4, 1.0f);
-        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 2);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR);
         Fill(TwoD()->AllocVertices(4, 4), 4, 2.0f);
         TwoD()->SetState(RW_STATE_CULL_MODE, 3);  // after the last batch: never sent
         log->Clear();
@@ -60,10 +60,10 @@ TEST_F(ImmediateLayerTest, PreRenderStatesAndCommandsBeforeTheirBatch) {
     EXPECT_EQ(States(states.begin() + 4, states.begin() + 11), preRender);
     const auto calls = LayerCalls();
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_TRUE(calls[0]->IsState(RW_STATE_CULL_MODE, 1));
+    EXPECT_TRUE(calls[0]->IsState(RW_STATE_CULL_MODE, RW_CULL_NONE));
     EXPECT_EQ(calls[1]->kind, test::EngineCall::Draw2D);
     EXPECT_EQ(calls[1]->vertices[0].x, 1.0f);
-    EXPECT_TRUE(calls[2]->IsState(RW_STATE_TEXTURE_FILTER, 2));
+    EXPECT_TRUE(calls[2]->IsState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR));
     EXPECT_EQ(calls[3]->vertices[0].x, 2.0f);
     EXPECT_EQ(calls[3]->state, 4);
     EXPECT_EQ(calls[3]->value, 4);
@@ -99,7 +99,7 @@ TEST_F(ImmediateLayerTest, BatchTrimmedToNothingGoesAndTheNextCommandAppliesToTh
         TwoD()->TrimLastBatch(3, 0);
         TwoD()->AllocVertices(3, 6);
         TwoD()->TrimLastBatch(0, 0);
-        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 1);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
         Fill(TwoD()->AllocVertices(3, 3), 3, 2.0f);
         TwoD()->TrimLastBatch(9, 0);  // never grows past what it reserved
         log->Clear();
@@ -108,7 +108,7 @@ TEST_F(ImmediateLayerTest, BatchTrimmedToNothingGoesAndTheNextCommandAppliesToTh
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0]->value, 3);
     EXPECT_EQ(calls[0]->vertices[0].x, 1.0f);
-    EXPECT_TRUE(calls[1]->IsState(RW_STATE_TEXTURE_FILTER, 1));
+    EXPECT_TRUE(calls[1]->IsState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST));
     EXPECT_EQ(calls[2]->value, 3);
     EXPECT_EQ(calls[2]->vertices[0].x, 2.0f);
 }
@@ -136,12 +136,12 @@ TEST_F(ImmediateLayerTest, IndexedBatchesGetDisjointRanges) {
 
 TEST_F(ImmediateLayerTest, TriangleBatchesWithoutCommandsBetweenAreOneIndexedList) {
     Frame([&] {
-        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 1);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
         Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 5), 5, 1.0f);
         Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_LIST, 4), 4,
              2.0f);  // one triangle and a spare vertex
         Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_FAN, 4), 4, 3.0f);
-        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 2);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR);
         Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), 4, 4.0f);
         Fill(TwoD()->AllocVertices(RW_PRIM_LINE_LIST, 2), 2, 5.0f);  // lines stay apart
         Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), 4, 6.0f);
@@ -149,7 +149,7 @@ TEST_F(ImmediateLayerTest, TriangleBatchesWithoutCommandsBetweenAreOneIndexedLis
     });
     const auto calls = LayerCalls();
     ASSERT_EQ(calls.size(), 6u);
-    EXPECT_TRUE(calls[0]->IsState(RW_STATE_TEXTURE_FILTER, 1));
+    EXPECT_TRUE(calls[0]->IsState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST));
     EXPECT_EQ(calls[1]->kind, test::EngineCall::DrawIndexed2D);
     EXPECT_EQ(calls[1]->state, RW_PRIM_TRIANGLE_LIST);
     EXPECT_EQ(calls[1]->value, 13);
@@ -158,7 +158,7 @@ TEST_F(ImmediateLayerTest, TriangleBatchesWithoutCommandsBetweenAreOneIndexedLis
     // The strip's second triangle turns as the device turns it.
     EXPECT_EQ(calls[1]->indices,
               (std::vector<uint16_t>{0, 1, 2, 1, 3, 2, 2, 3, 4, 5, 6, 7, 9, 10, 11, 9, 11, 12}));
-    EXPECT_TRUE(calls[2]->IsState(RW_STATE_TEXTURE_FILTER, 2));
+    EXPECT_TRUE(calls[2]->IsState(RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR));
     for (size_t i = 3; i < 6; ++i) EXPECT_EQ(calls[i]->kind, test::EngineCall::Draw2D) << i;
     EXPECT_EQ(calls[3]->state, RW_PRIM_TRIANGLE_STRIP);
     EXPECT_EQ(calls[4]->state, RW_PRIM_LINE_LIST);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/matrix.h"
 #include "engine/core/render_state.h"
 #include "engine/d3d9/render_states.h"
@@ -193,7 +194,7 @@ TEST_F(LayerTest, RouterStampsTheAtomicAndSkyBoxAtomicsAlwaysClip) {
 }
 
 float Degrees(const RwVec3& a, const RwVec3& b) {
-    return std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+    return std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * 180.0f / kPi;
 }
 
 TEST_F(LayerTest, SpinningBillboardTurnsForOneFrameOnly) {

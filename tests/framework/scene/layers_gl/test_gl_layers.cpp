@@ -161,10 +161,11 @@ protected:
 
     void Corner2D() {
         auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
-        for (const auto& [state, value] : {std::pair{RW_STATE_SRC_BLEND, 5},
-                                           {RW_STATE_DEST_BLEND, 6},
-                                           {RW_STATE_VERTEX_ALPHA, 1},
-                                           {RW_STATE_DEPTH_TEST, 0}}) {
+        for (const auto& [state, value] :
+             {std::pair<int32_t, int32_t>{RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+              {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+              {RW_STATE_VERTEX_ALPHA, 1},
+              {RW_STATE_DEPTH_TEST, 0}}) {
             layer->SetState(state, value);
         }
         const PixelRect& r = kCorner.rect;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/im3d.h"
 #include "engine/plugins/curve.h"
 #include "engine/world/clump.h"
@@ -84,7 +85,7 @@ TEST(WakeStrip, OnePointDrawsNothingAndNPointsMakeOneStripOfThreeNVertices) {
             const WakePoint& point = trail.At(k);
             const float width = 1.5f + 0.7f * float(k);
             const uint32_t alpha = uint32_t(TruncateRounded(
-                255.0f * std::max(std::cos(float(k) * 1.5707964f / float(n - 1)), 0.0f)));
+                255.0f * std::max(std::cos(float(k) * kHalfPi / float(n - 1)), 0.0f)));
             for (int i = 0; i < 3; ++i) {
                 const RwInstantVertex& v = vertices[3 * k + i];
                 EXPECT_NEAR(v.position.z, float(i - 1) * width, 1e-5f);

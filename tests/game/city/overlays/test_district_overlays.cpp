@@ -183,13 +183,13 @@ TEST_F(OverlayTest, AFullReputationShopShowsAGreenDiscOfTheMeasuredRadiusClipped
     const std::pair<int32_t, intptr_t> states[] = {
         {RW_STATE_TEXTURE_RASTER, intptr_t(districts.influence[0].raster)},
         {RW_STATE_VERTEX_ALPHA, 1},
-        {RW_STATE_SRC_BLEND, 5},
-        {RW_STATE_DEST_BLEND, 6},
+        {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+        {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
         {RW_STATE_DEPTH_WRITE, 0},
         {RW_STATE_DEPTH_TEST, 1},
-        {RW_STATE_CULL_MODE, 1},
-        {RW_STATE_ALPHA_FUNCTION, 8},
-        {RW_STATE_TEXTURE_FILTER, 2}};
+        {RW_STATE_CULL_MODE, RW_CULL_NONE},
+        {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+        {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR}};
     for (const auto& state : states)
         EXPECT_NE(std::find(frame.states.begin(), frame.states.end(), state), frame.states.end())
             << "state " << state.first;

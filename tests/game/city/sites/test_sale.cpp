@@ -10,8 +10,8 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
-#include "game/shop/shop_scene.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
 #include "tools/mkdata/city_layout.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/plugins/curve.h"
 #include "game/city/ground_shade.h"
@@ -50,7 +51,7 @@ TEST_F(TrafficTest, FarSideTurnAtAPlainBendCrossesFirstThenRoundsTheCorner) {
     const auto& across = walker.ownPath.GetControlPoints();
     ASSERT_EQ(across.size(), 3u);
     test::ExpectVec(RwVec3_Sub(across[2].position, across[0].position),
-                    -(std::tan(0.7853982f) * 2.5f + 4.0f), 0, 0, 1e-3f);
+                    -(std::tan(kQuarterPi) * 2.5f + 4.0f), 0, 0, 1e-3f);
     ASSERT_TRUE(StepUntil([&] { StepWalker(&walker, &nodes, 1.0f); },
                           [&] { return walker.timerOrAngle == 0.0f; }, 200));
     EXPECT_TRUE(walker.crossing);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "game/minigames/chopper_flight.h"
@@ -205,8 +206,8 @@ TEST_F(FlyTest, TheTiltLeansAboutThePositionAndTheChaseCameraLooksOnFromBehind) 
     test::ExpectNear(tilted.pos, level.pos, 1e-4f);
     // The nose dips by the pitch, then the side lifts by the bank about the
     // dipped nose.
-    const float s = std::sin(15.0f * 0.017453292f);
-    const float c = std::cos(15.0f * 0.017453292f);
+    const float s = std::sin(15.0f * kDegreesToRadians);
+    const float c = std::cos(15.0f * kDegreesToRadians);
     EXPECT_NEAR(std::fabs(RwVec3_Dot(tilted.at, level.up)), s, 1e-4f);
     EXPECT_NEAR(std::fabs(RwVec3_Dot(tilted.right, level.up)), s * c, 1e-4f);
     RwXform_Destroy(frame);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/plugins/curve.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
@@ -283,7 +284,6 @@ TEST_F(FleetTest, AloneTheSpeedDoublesUpTo200CrowdedItHalvesDownTo50) {
 }
 
 TEST_F(FleetTest, FliesAtItsSpeedUntilWithin127OfItsTargetThenBobs10EveryPiSeconds) {
-    constexpr float kPi = 3.14159265f;
     IntroUfo& ufo = Flock({{0, 0, 0}});
     ufo.Update(0.1f);
     ExpectNear(ufo.Position(), {20, 0, 0}, 1e-2f);

@@ -11,6 +11,7 @@
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/scene/inches.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
 #include "game/minigames/food_frenzy.h"
@@ -172,8 +173,8 @@ TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIn
     // Circling level with the centre, 76.2 away.
     const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->GameCamera()->object.xform)->pos;
     EXPECT_NEAR(eye.y, frenzy->OrbitCentre().y, 0.01f);
-    EXPECT_NEAR(std::hypot(eye.x - frenzy->OrbitCentre().x, eye.z - frenzy->OrbitCentre().z), 76.2f,
-                0.05f);
+    EXPECT_NEAR(std::hypot(eye.x - frenzy->OrbitCentre().x, eye.z - frenzy->OrbitCentre().z),
+                Inches(30), 0.05f);
     Advance(0.125f);
     EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kFade);
     // The fade is drawn; once it is opaque the how-to opens.

@@ -11,6 +11,7 @@
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_model.h"
 #include "game/minigames/patron_pounding.h"
@@ -108,7 +109,7 @@ TEST_F(PatronPoundingTest, TheIntroOpensCloseInFrontOfHerEyes) {
     ASSERT_EQ(game->phase, PatronPounding::Phase::kCloseUp);
     const RwXformMatrix* eyes = girl->GetBoneMatrix(1);
     ASSERT_NE(eyes, nullptr);
-    const RwVec3 expected = RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, 7.62f));
+    const RwVec3 expected = RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, Inches(3)));
     const RwVec3 eye = RwXform_GetWorldMatrix(game->camera->object.xform)->pos;
     EXPECT_NEAR(eye.x, expected.x, 1e-3f);
     EXPECT_NEAR(eye.y, expected.y, 1e-3f);

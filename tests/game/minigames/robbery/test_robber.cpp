@@ -12,6 +12,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_clumps.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
@@ -117,8 +118,8 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         {"headshot", 6.0f, 0, 50, "death02", kMkdataRobberDeath02Seconds},
         // 7.62 is no longer a headshot: 304.8 / 7.63 is 39.9.
         {"just outside the head", 7.63f, 1, 39, "death01", kMkdataRobberDeath01Seconds},
-        {"a slip", 10.16f, 0, 30, "slipup", kMkdataRobberSlipSeconds * 0.6f},
-        {"far", 304.8f, 1, 1, "death01", kMkdataRobberDeath01Seconds},
+        {"a slip", Inches(4), 0, 30, "slipup", kMkdataRobberSlipSeconds * 0.6f},
+        {"far", Inches(120), 1, 1, "death01", kMkdataRobberDeath01Seconds},
         {"beyond", 400.0f, 1, 1, "death01", kMkdataRobberDeath01Seconds},
         // A broken bone matrix gives no distance at all: the least a body
         // hit scores, as from far away.
@@ -196,7 +197,7 @@ TEST_F(RobberyTest, AHeldBagDropsAsDebris) {
     ASSERT_EQ(game.Debris().size(), 1u);
     const Robbery::FlyingDebris& bag = game.Debris()[0];
     EXPECT_FLOAT_EQ(bag.lifetime, 3.0f);
-    EXPECT_FLOAT_EQ(bag.velocity.z, -25.4f);
+    EXPECT_FLOAT_EQ(bag.velocity.z, -Inches(10));
     EXPECT_EQ(RpDrawable_GetWorld(bag.drawable), scene->World());
     EXPECT_EQ(bag.drawable->object.flags & RP_DRAWABLE_COLLIDE, 0);
 }

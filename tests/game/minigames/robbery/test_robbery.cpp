@@ -17,6 +17,7 @@
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -105,7 +106,7 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     EXPECT_FALSE(scene->Doors().HeldOpen());
     RwVec3 stand{};
     ASSERT_TRUE(scene->GetLocator("robZn", &stand, nullptr));
-    EXPECT_NEAR(girl->GetWorldMatrix().pos.y, stand.y + 7.62f, 1e-3f);
+    EXPECT_NEAR(girl->GetWorldMatrix().pos.y, stand.y + Inches(3), 1e-3f);
     // The bystanders went with the how-to panel.
     EXPECT_TRUE(game->Actors().empty());
     // Ended: everything is put back.
@@ -192,7 +193,8 @@ TEST_F(RobberyTest, APlateFliesAtTheChargedSpeed) {
         float charge;
         float speed;
     };
-    for (const Case& c : {Case{0.0f, 38.1f}, Case{0.5f, 209.55f}, Case{1.0f, 381.0f}}) {
+    for (const Case& c :
+         {Case{0.0f, Inches(15)}, Case{0.5f, Inches(82.5)}, Case{1.0f, Inches(150)}}) {
         RobberyTestSeam::ChargeThePlate(*game, c.charge);
         const int32_t left = game->PlatesLeft();
         Robbery::FlyingPlate* plate = game->ThrowPlate();

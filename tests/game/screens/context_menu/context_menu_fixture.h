@@ -20,6 +20,7 @@
 #include "game/fakes/stub_pda_page.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/page_ids.h"
 #include "game/screens/context_menu.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
@@ -53,7 +54,7 @@ protected:
         GameServices services = GetGameServices();
         ContextMenu_FillGameServices(services);
         SetGameServices(&services);
-        page = std::make_unique<StubPdaPage>(0x800f);
+        page = std::make_unique<StubPdaPage>(PdaPageId::StaffDevelopment);
         GameServices_Setup().organiserPage = page.get();
         scene = std::make_unique<MessageScene>();
         ASSERT_TRUE(scene->Init(&ShopAt(1)));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/vector.h"
+#include "framework/scene/inches.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/game.h"
@@ -84,8 +85,8 @@ TEST_F(TimeMenuTest, TheCoinSoundsOnlyWhileShownAndNoMiniGameRunsThePopupAlwaysQ
             EXPECT_FLOAT_EQ(p.x, 3.0f);
             EXPECT_FLOAT_EQ(p.y, 4.0f);
             EXPECT_FLOAT_EQ(p.z, 5.0f);
-            EXPECT_FLOAT_EQ(p.nearDistance, 25.4f);
-            EXPECT_FLOAT_EQ(p.farDistance, 254.0f);
+            EXPECT_FLOAT_EQ(p.nearDistance, Inches(10));
+            EXPECT_FLOAT_EQ(p.farDistance, Inches(100));
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include <png.h>
 
+#include "engine/core/angles.h"
 #include "engine/core/camera.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/text_table.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr float kPageTop = float(kHeight) - 130.0f;
 constexpr float kOne = 46800.0f;  // 13:00: the first hand at 30 degrees
-constexpr float kPi = 3.14159265f;
 
 int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
 

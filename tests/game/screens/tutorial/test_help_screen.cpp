@@ -11,6 +11,7 @@
 #include "game/fakes/fake_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
+#include "game/model/page_ids.h"
 #include "game/model/rival_shop.h"
 #include "game/model/shop_site.h"
 #include "game/screens/help_screen.h"
@@ -132,8 +133,12 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
         int pageId;
         bool box;
     } cases[] = {
-        {0x8001, true},  {0x8002, false},  // a page topic the document lacks
-        {0x8009, false}, {0x8012, false}, {0x7fff, false},
+        {PdaPageId::Main, true},
+        {PdaPageId::PlayerReputation, false},  // a page topic the
+                                               // document lacks
+        {PdaPageId::Inventory, false},
+        {PdaPageId::FoodWholesale, false},
+        {0x7fff, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageId);
@@ -154,7 +159,7 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
         help->active = help->visible = false;
     }
     help->ShowTopic("a", u"", "");  // another box waits
-    help->TopicForPage(0x8002);
+    help->TopicForPage(PdaPageId::PlayerReputation);
     EXPECT_FALSE(help->organiserSuspended);
     EXPECT_TRUE(organiser->shown);
 }
@@ -227,7 +232,7 @@ TEST_F(HelpTest, InitShowsTheScreenAndFailsWithoutTheDocument) {
 TEST_F(HelpTest, TheSampleDocumentHasEveryTopicItsCallersName) {
     ASSERT_TRUE(Mkdata_WriteHelpDocument(DataPath("")));
     ASSERT_TRUE(help->Init());
-    for (int page = 0x8001; page <= 0x8011; ++page) {
+    for (int page = PdaPageId::Main; page <= PdaPageId::StaffAllocation; ++page) {
         SCOPED_TRACE(page);
         if (!HelpScreen::PageTopic(page)) continue;
         help->TopicForPage(page);

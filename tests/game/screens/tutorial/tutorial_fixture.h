@@ -25,6 +25,7 @@
 #include "game/fakes/stub_pda_page.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/model/page_ids.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/data_directory.h"
@@ -117,7 +118,7 @@ protected:
 
     // An organiser page for the fake organiser to find; it plays nothing.
     PdaPage* Page() {
-        if (!page_) page_.reset(FakeGame_MakePdaPage(0x8001));
+        if (!page_) page_.reset(FakeGame_MakePdaPage(PdaPageId::Main));
         return page_.get();
     }
 

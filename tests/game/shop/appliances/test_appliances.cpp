@@ -13,6 +13,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_names.h"
@@ -59,7 +60,7 @@ TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     GetClumpLocalBox(fryer->model, &box);
     const RwVec3 at = PositionOf(fryer->model);
     EXPECT_FLOAT_EQ(at.x, locator->pos.x);
-    EXPECT_FLOAT_EQ(at.y, locator->pos.y - box.minimum.y + 0.254f);
+    EXPECT_FLOAT_EQ(at.y, locator->pos.y - box.minimum.y + Inches(0.1));
     EXPECT_FLOAT_EQ(at.z, locator->pos.z);
 
     Appliance* plant = Install(kPlant);
@@ -223,7 +224,7 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     GetClumpLocalBox(fryer->spannerIcon, &icon);
     EXPECT_NEAR(
         PositionOf(fryer->spannerIcon).y,
-        PositionOf(fryer->model).y + model.maximum.y - model.minimum.y - icon.minimum.y + 2.54f,
+        PositionOf(fryer->model).y + model.maximum.y - model.minimum.y - icon.minimum.y + Inches(1),
         1e-3f);
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
     EXPECT_TRUE(view->Render());
@@ -318,8 +319,8 @@ TEST_F(ApplianceTest, KitchenAppliancesKeepTheirSpotsEvenWithoutAStaffLocator) {
     EXPECT_EQ(spots, appliances);
     const RwXformMatrix& at = view->Appliances().KitchenSpots().at(kSpotless);
     const RwXformMatrix& spot = view->Grids().KitchenStaffSpots().at(kSpotless);
-    EXPECT_NEAR(spot.pos.x, at.pos.x + 5.08f * at.at.x, 1e-4f);
-    EXPECT_NEAR(spot.pos.z, at.pos.z + 5.08f * at.at.z, 1e-4f);
+    EXPECT_NEAR(spot.pos.x, at.pos.x + Inches(2) * at.at.x, 1e-4f);
+    EXPECT_NEAR(spot.pos.z, at.pos.z + Inches(2) * at.at.z, 1e-4f);
     RwXformMatrix juicerSpot{};
     ASSERT_TRUE(view->CopyKitchenLocator("zinnetJuicer", &juicerSpot));
     EXPECT_EQ(view->Grids().KitchenStaffSpots().at(kJuicer).pos.z, juicerSpot.pos.z);
@@ -340,7 +341,7 @@ TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
         chosen.insert(type);
         const RwXformMatrix& appliance = view->Appliances().KitchenSpots().at(type);
         const RwVec3 stand = view->Grids().KitchenStaffSpots().at(type).pos;
-        const float back = chef2 ? 5.08f : 0.0f;
+        const float back = chef2 ? Inches(2) : 0.0f;
         EXPECT_NEAR(station.standPoint.x, stand.x + back * appliance.at.x, 1e-4f);
         EXPECT_NEAR(station.standPoint.z, stand.z + back * appliance.at.z, 1e-4f);
         const RwVec3 toward = RwVec3_Sub(appliance.pos, station.standPoint);

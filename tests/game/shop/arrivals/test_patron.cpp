@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
 #include "tools/mkdata/game_table_files.h"
@@ -268,11 +270,11 @@ TEST_F(PatronTest, TheMarkerBobsOverTheHeadByTheRunningTime) {
         customer->DrawMarker(marker);
         const RwXformMatrix* at = RwXform_GetWorldMatrix(marker->xform);
         EXPECT_NEAR(at->pos.x, bone->pos.x + 2.0f * std::cos(6.0f * t), 1e-4f);
-        EXPECT_NEAR(at->pos.y, bone->pos.y + 2.54f + std::cos(6.0f * t) + 3.0f + 5.0f, 1e-4f);
+        EXPECT_NEAR(at->pos.y, bone->pos.y + Inches(1) + std::cos(6.0f * t) + 3.0f + 5.0f, 1e-4f);
         EXPECT_NEAR(at->pos.z, bone->pos.z + 2.0f * std::cos(7.0f * t), 1e-4f);
         EXPECT_NEAR(RwVec3_Length(&at->right), 0.4f, 1e-4f);
         // A turn of 180 degrees a second about the vertical.
-        EXPECT_NEAR(at->right.x / 0.4f, std::cos(t * 3.14159265f), 1e-4f);
+        EXPECT_NEAR(at->right.x / 0.4f, std::cos(t * kPi), 1e-4f);
         EXPECT_NEAR(at->right.y, 0.0f, 1e-5f);
     }
     RpClump_Destroy(marker);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "framework/scene/inches.h"
 #include "game/shop/worker.h"
 #include "tests/game/shop/doors/door_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -26,12 +27,12 @@ TEST_F(DoorTest, ASlideOfWidth50AtSpeed2IsOpenAfter50Over50_8Seconds) {
     ASSERT_EQ(door->state, ShopDoor::State::Opening);
     for (int step = 1; step <= 3; ++step) {
         scene->UpdateDoors(0.25f);
-        EXPECT_NEAR(door->slideOffset, 12.7f * float(step), 1e-3f) << "50.8 a second";
+        EXPECT_NEAR(door->slideOffset, Inches(5) * float(step), 1e-3f) << "50.8 a second";
         EXPECT_EQ(door->state, ShopDoor::State::Opening);
     }
     const RwVec3 moved = Leaf(*door);
-    EXPECT_NEAR(moved.x, rest.x + along.x * 38.1f, 1e-3f) << "along the leaf's at axis";
-    EXPECT_NEAR(moved.z, rest.z + along.z * 38.1f, 1e-3f);
+    EXPECT_NEAR(moved.x, rest.x + along.x * Inches(15), 1e-3f) << "along the leaf's at axis";
+    EXPECT_NEAR(moved.z, rest.z + along.z * Inches(15), 1e-3f);
     scene->UpdateDoors(0.25f);  // 1 s > 50 / 50.8 s
     EXPECT_FLOAT_EQ(door->slideOffset, 50.0f);
     EXPECT_EQ(door->state, ShopDoor::State::Open);
@@ -48,8 +49,8 @@ TEST_F(DoorTest, LinkedLeavesMoveOnceAnUpdate) {
     ASSERT_EQ(b->state, ShopDoor::State::Opening);
     scene->UpdateDoors(0.1f);
     // Speed 2: 5.08 in 0.1 s, each leaf once.
-    EXPECT_NEAR(a->slideOffset, 5.08f, 1e-4f);
-    EXPECT_NEAR(b->slideOffset, 5.08f, 1e-4f);
+    EXPECT_NEAR(a->slideOffset, Inches(2), 1e-4f);
+    EXPECT_NEAR(b->slideOffset, Inches(2), 1e-4f);
     EXPECT_EQ(b->linked, a) << "the link comes back after the pair moved";
 }
 
@@ -68,15 +69,15 @@ TEST_F(DoorTest, LeavingClosesWithTheSoundAndComingBackReopensWithout) {
     ASSERT_EQ(sounds.names.size(), 2u);
     EXPECT_EQ(sounds.names.back(), kDoorSound);
     const RecordingSound& closing = sounds.sounds.back();
-    EXPECT_FLOAT_EQ(closing.nearDistance, 25.4f);
-    EXPECT_FLOAT_EQ(closing.farDistance, 127.0f);
+    EXPECT_FLOAT_EQ(closing.nearDistance, Inches(10));
+    EXPECT_FLOAT_EQ(closing.farDistance, Inches(50));
     EXPECT_FLOAT_EQ(closing.position.x, door->point.x);
     EXPECT_FLOAT_EQ(closing.position.z, door->point.z);
     EXPECT_EQ(scene->Sounds().Playing().back().pending, 1) << "the view plays it";
 
     scene->UpdateDoors(0.05f);
     const float closed = door->slideOffset;
-    EXPECT_NEAR(closed, door->width - 2.54f, 1e-3f);
+    EXPECT_NEAR(closed, door->width - Inches(1), 1e-3f);
     Put(walker, door->point);
     scene->UpdateDoors(0.05f);
     EXPECT_EQ(door->state, ShopDoor::State::Opening);
@@ -94,7 +95,7 @@ TEST_F(DoorTest, AClosingSlideSnapsShutWithinOneStepOfClosed) {
     // Speed 2: 5.08 a tenth of a second.
     const Case cases[] = {{20.0f, 0.1f, 14.92f, ShopDoor::State::Closing},
                           {10.17f, 0.1f, 5.09f, ShopDoor::State::Closing},
-                          {10.16f, 0.1f, 0.0f, ShopDoor::State::Closed},
+                          {Inches(4), 0.1f, 0.0f, ShopDoor::State::Closed},
                           {3.0f, 0.1f, 0.0f, ShopDoor::State::Closed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -241,10 +242,8 @@ TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
         {"to a spot outside", 1, WorkerState::ToSpot, none, outside, false, true, 1},
         {"walking in", 1, WorkerState::WalkTask, none, inside, false, false, 1},
         {"an inner door", 1, WorkerState::WalkTask, none, outside, true, false, 1},
-        {"storming out", 1, WorkerState::WalkTask, WorkerState::StormOut, outside, false, false,
-         1},
-        {"walked out", 1, WorkerState::WalkTask, WorkerState::WalkedOut, outside, false, false,
-         3},
+        {"storming out", 1, WorkerState::WalkTask, WorkerState::StormOut, outside, false, false, 1},
+        {"walked out", 1, WorkerState::WalkTask, WorkerState::WalkedOut, outside, false, false, 3},
         {"standing", 1, WorkerState::IdleAtPost, none, outside, false, false, 1},
         {"first time near", 0, WorkerState::WalkTask, none, outside, false, false, 2}};
     for (const Case& c : cases) {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/angles.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/shop_files.h"
@@ -79,12 +81,13 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
         const char* linked;
     };
     const Case cases[] = {
-        {"DoorA", ShopDoor::Kind::Slide, 50.0f, 50.8f, 2580.64f, 0, 0, "DoorB"},
-        {"DoorB", ShopDoor::Kind::Slide, 25.4f, 38.1f, 1451.61f, 0, 0, "DoorA"},
-        {"Single", ShopDoor::Kind::Slide, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
-        {"Swinger", ShopDoor::Kind::Swing, 25.4f, 38.1f, 1451.61f, 1.5707963f, 0.7853982f, nullptr},
-        {"Odd", ShopDoor::Kind::Slide, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
-        {"Lonely", ShopDoor::Kind::Slide, 3.5f, 38.1f, 1451.61f, 0, 0, nullptr}};
+        {"DoorA", ShopDoor::Kind::Slide, 50.0f, Inches(20), 2580.64f, 0, 0, "DoorB"},
+        {"DoorB", ShopDoor::Kind::Slide, Inches(10), Inches(15), 1451.61f, 0, 0, "DoorA"},
+        {"Single", ShopDoor::Kind::Slide, Inches(10), Inches(15), 1451.61f, 0, 0, nullptr},
+        {"Swinger", ShopDoor::Kind::Swing, Inches(10), Inches(15), 1451.61f, 1.5707963f, kQuarterPi,
+         nullptr},
+        {"Odd", ShopDoor::Kind::Slide, Inches(10), Inches(15), 1451.61f, 0, 0, nullptr},
+        {"Lonely", ShopDoor::Kind::Slide, 3.5f, Inches(15), 1451.61f, 0, 0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ShopDoor* door = Named(*scene, c.name);
@@ -103,8 +106,8 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
 
     const ShopDoor& a = *Named(*scene, "DoorA");
     // The leaf's own box: 1 across, 12.7 along its at axis, its height left out.
-    EXPECT_NEAR(a.width, std::sqrt(1.0f + 12.7f * 12.7f), 1e-4f);
-    ExpectVec(a.point, {at.x - 6.35f, 0.0f, at.z});
+    EXPECT_NEAR(a.width, std::sqrt(1.0f + Inches(5) * Inches(5)), 1e-4f);
+    ExpectVec(a.point, {at.x - Inches(2.5), 0.0f, at.z});
     // The pair shares the right axis of the leaf whose name sorts first,
     // not reversed; "yes" is no left.
     ExpectVec(a.openDirection, RightOf(a));
@@ -126,7 +129,7 @@ TEST_F(DoorReading, KitchenDoorsComeLastAndIgnoreTheirRadius) {
     const ShopDoor& last = scene->Doors().List().back();
     EXPECT_STREQ(GetXformName(last.clump->xform), "KitchenDoor");
     EXPECT_EQ(RpClump_GetWorld(last.clump), scene->KitchenWorld());
-    EXPECT_FLOAT_EQ(last.radius, 38.1f);
+    EXPECT_FLOAT_EQ(last.radius, Inches(15));
     EXPECT_NEAR(last.radiusSquared, 1451.61f, 1e-2f);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/world/drawable.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_bounds.h"
 #include "game/shop/general_staff.h"
 #include "tests/game/shop/eggs/egg_fixture.h"
@@ -33,9 +34,9 @@ TEST(EggNames, AnEggIsNamedEggExactlyBeforeItsFirstUnderscore) {
 
 TEST_F(EggTest, OnlyExactlyNamedObjectsBecomeEggsTheOthersStayProps) {
     mkdata::ShopDescription shop = mkdata::ShopDescriptionForLevel(1);
-    shop.eggs = {{"egg_cash1", {60.0f, 12.7f, 30.0f}, 1.0f},
-                 {"Egg_cash2", {80.0f, 12.7f, 30.0f}, 1.0f},
-                 {"eggs_necklace0", {100.0f, 12.7f, 30.0f}, 1.0f}};
+    shop.eggs = {{"egg_cash1", {60.0f, Inches(5), 30.0f}, 1.0f},
+                 {"Egg_cash2", {80.0f, Inches(5), 30.0f}, 1.0f},
+                 {"eggs_necklace0", {100.0f, Inches(5), 30.0f}, 1.0f}};
     WriteShop(shop);
     ASSERT_NE(Open(), nullptr);
     ASSERT_NE(view->Eggs(), nullptr);

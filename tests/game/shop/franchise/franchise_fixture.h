@@ -5,8 +5,8 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/girl_def.h"
-#include "game/shop/shop_process.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/shop_process.h"
 #include "tests/game/shop/counter_shop_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 

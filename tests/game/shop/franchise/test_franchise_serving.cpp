@@ -35,8 +35,9 @@ protected:
         return longest;
     }
     void BackAtPost() {
-        TickUntil([&] { return girl->State() == WorkerState::IdleAtPost && !girl->ServedCustomer(); },
-                  60.0f);
+        TickUntil(
+            [&] { return girl->State() == WorkerState::IdleAtPost && !girl->ServedCustomer(); },
+            60.0f);
     }
 };
 

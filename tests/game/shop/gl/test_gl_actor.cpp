@@ -16,6 +16,7 @@
 #include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_projection.h"
@@ -140,7 +141,7 @@ TEST_F(GlActorTest, TheFigureStandsWhereItsCellProjectsAndWalksOn) {
     EXPECT_FALSE(Near(PixelAt(second, Above(start, kMidBody)), kBody, 12)) << "it has left";
     const RwVec3 head = actor.GetBoneMatrix(0)->pos;
     const RwXformMatrix& eye = *RwXform_GetWorldMatrix(camera->object.xform);
-    const RwVec3 icon = RwVec3_Add(Above(head, 5.08f), RwVec3_Scale(eye.up, 3.81f));
+    const RwVec3 icon = RwVec3_Add(Above(head, Inches(2)), RwVec3_Scale(eye.up, Inches(1.5)));
     EXPECT_TRUE(Near(PixelAt(second, icon), kBubble, 12));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/inches.h"
 #include "game/model/game_tables.h"
 #include "game/shop/customer.h"
 #include "game/shop/customer_models.h"
@@ -31,8 +32,8 @@ constexpr int kLastType = kMkdataCustomerCount - 1;
 // The last type's body texture and its second variant, as mkdata paints them.
 constexpr uint32_t kOwnBody = 0x706040;
 constexpr uint32_t kVariantBody = 0x40A042;
-constexpr float kAboveHead = 5.08f;
-constexpr float kBubbleLift = 3.81f;
+constexpr float kAboveHead = Inches(2);
+constexpr float kBubbleLift = Inches(1.5);
 // A leaving customer this unhappy thinks bubble 3.
 constexpr float kUnhappyMood = 30.0f;
 constexpr int kUnhappyIcon = 3;

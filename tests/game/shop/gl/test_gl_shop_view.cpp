@@ -13,6 +13,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -29,7 +30,7 @@ TEST_F(ShopViewGlTest, TheShopThroughCam01AndAUfoHalfArrived) {
     } cases[] = {{"floor", {20.5f * C, 0.0f, 8.5f * C}, 0x9C8C70},
                  {"counter front", {16.0f * C, 20.0f, 20.0f * C}, 0x804020},
                  {"register", {11.5f * C, 45.0f, 20.5f * C}, 0x303030},
-                 {"platform top", {33.0f * C, 60.96f, 22.0f * C}, 0x9C8C70}};
+                 {"platform top", {33.0f * C, Inches(24), 22.0f * C}, 0x9C8C70}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(Near(Colour(frame, At(c.point)), c.colour))

@@ -13,6 +13,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
@@ -80,8 +81,8 @@ TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     EXPECT_NEAR(middle.x, 0.5f, 0.001f) << "centred on the block";
     EXPECT_NEAR(middle.y, 0.5f, 0.001f) << "centred on the block";
     const float size = ProjectedSize(view->Mess().Projector(), centre);
-    EXPECT_GE(size, 2.54f - 0.01f);
-    EXPECT_LE(size, 7.62f + 0.01f);
+    EXPECT_GE(size, Inches(1) - 0.01f);
+    EXPECT_LE(size, Inches(3) + 0.01f);
     EXPECT_TRUE(Learned(key));
 
     // A second walker's dirt replaces the record; vomit is refused there.
@@ -91,7 +92,7 @@ TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     RwVec3 cell{};
     view->Grids().Floor().CellToWorld(4, 6, &cell);
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 3.0f, 0.0f}));
-    view->AddMessAhead(&sick, 76.2f, 1, 1);
+    view->AddMessAhead(&sick, Inches(30), 1, 1);
     EXPECT_NE(view->Mess().Decals().at(key).kind, 1);
     EXPECT_EQ(Block(4, 6).decalMark, 0);
 }
@@ -104,7 +105,7 @@ TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
     view->Grids().Floor().CellToWorld(column, row, &cell);
     // On its feet beside the cell's middle.
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 0.0f, 0.0f}));
-    view->AddMessAhead(&sick, 76.2f, 1, 0);
+    view->AddMessAhead(&sick, Inches(30), 1, 0);
     const int key = Key(column, row);
     ASSERT_EQ(view->Mess().Decals().count(key), 1u);
     const MessDecal& decal = view->Mess().Decals().at(key);

@@ -10,6 +10,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/shadows.h"
 #include "game/shop/camera_frame.h"
 #include "tests/game/shop/shop_tick_fixture.h"
@@ -24,7 +25,7 @@ TEST_F(SceneCameraTest, EveryViewSeesTheWholeWorldFromNearTheEye) {
     ASSERT_EQ(scene->Cameras().ShopViews().size(), 3u);
     for (const auto& frame : scene->Cameras().ShopViews()) {
         EXPECT_NEAR(frame->camera->farClip, RwVec3_Length(&size), 1e-3f);
-        EXPECT_FLOAT_EQ(frame->camera->nearClip, 2.54f);
+        EXPECT_FLOAT_EQ(frame->camera->nearClip, Inches(1));
     }
 }
 

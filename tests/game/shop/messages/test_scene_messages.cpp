@@ -10,6 +10,7 @@
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "game/model/table_records.h"
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
@@ -226,11 +227,12 @@ TEST_F(SceneMessageTest, APositionalSoundIsSetFarNearThenPlacedAndWaitsForTheVie
     gSoundInterface = &sounds;
     const RwVec3 at{1.0f, 2.0f, 3.0f};
     sounds.sound.volume = 0.7f;
-    EXPECT_EQ(scene->PlaySound3D("misc/pile_of_clothes", &at, 25.4f, 127.0f, 0), &sounds.sound);
+    EXPECT_EQ(scene->PlaySound3D("misc/pile_of_clothes", &at, Inches(10), Inches(50), 0),
+              &sounds.sound);
     EXPECT_EQ(sounds.asked, std::vector<std::string>{"misc/pile_of_clothes 3d"});
     EXPECT_EQ(sounds.sound.calls, (std::vector<std::string>{"far", "near", "position"}));
-    EXPECT_EQ(sounds.sound.farDistance, 127.0f);
-    EXPECT_EQ(sounds.sound.nearDistance, 25.4f);
+    EXPECT_EQ(sounds.sound.farDistance, Inches(50));
+    EXPECT_EQ(sounds.sound.nearDistance, Inches(10));
     EXPECT_EQ(sounds.sound.position.z, 3.0f);
     ASSERT_EQ(scene->Sounds().Playing().size(), 1u);
     EXPECT_EQ(scene->Sounds().Playing()[0].pending, 1);
@@ -238,7 +240,7 @@ TEST_F(SceneMessageTest, APositionalSoundIsSetFarNearThenPlacedAndWaitsForTheVie
     EXPECT_EQ(scene->Sounds().Playing()[0].savedVolume, 0.7f);
     // During a shop game nothing is even loaded.
     process().runningHost = host;
-    EXPECT_EQ(scene->PlaySound3D("misc/pile_of_clothes", &at, 25.4f, 127.0f, 0), nullptr);
+    EXPECT_EQ(scene->PlaySound3D("misc/pile_of_clothes", &at, Inches(10), Inches(50), 0), nullptr);
     EXPECT_EQ(sounds.asked.size(), 1u);
     scene->Sounds().ReleaseAll();  // before the test's sound goes
     gSoundInterface = saved;

@@ -11,6 +11,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "game/shop/shop_matrices.h"
 
+#include "framework/scene/inches.h"
 #include "tests/game/shop/staff/staff_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
@@ -91,7 +92,7 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
         120.0f));
     EXPECT_TRUE(walkedWithMop);
     EXPECT_GE(reachAtClean, 0.0f);
-    EXPECT_LE(reachAtClean, 25.4f);
+    EXPECT_LE(reachAtClean, Inches(10));
     EXPECT_EQ(cleanAnimation, "clean03");
     EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
     EXPECT_NEAR(rested, 10.0f, 2 * kStep);

@@ -33,7 +33,8 @@ TEST_F(StaffOrderTest, AnOrderQueuesTakingFetchingReturningAndTheTill) {
         Patron* customer = Request(c.product);
         ASSERT_NE(customer, nullptr);
         Order(customer, c.product);
-        std::vector<WorkerState> afterGreeting(member->Queue().States().begin() + 1, member->Queue().States().end());
+        std::vector<WorkerState> afterGreeting(member->Queue().States().begin() + 1,
+                                               member->Queue().States().end());
         EXPECT_EQ(afterGreeting, c.states);
         EXPECT_EQ(member->Product(), c.product);
         ASSERT_TRUE(member->Queue().HasTasks());

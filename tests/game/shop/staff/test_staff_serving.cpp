@@ -114,8 +114,9 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
         // The score of a clean appliance and a cook of no skill.
         EXPECT_EQ(customer->serviceScore, 10);
-        TickUntil([&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
-                  60.0f);
+        TickUntil(
+            [&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
+            60.0f);
     }
 }
 
@@ -165,8 +166,9 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
         EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
         EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
-        TickUntil([&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
-                  60.0f);
+        TickUntil(
+            [&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
+            60.0f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/inches.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
@@ -31,8 +32,8 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
     };
     const Case cases[] = {
         {"nobody eats", {{2, {0, 0, 0}}}, 0.0f, {}, -1.0f},
-        {"one eater", {{10, {10, 0, 20}}, {2, {500, 0, 0}}}, 1.0f, {10, 0, 20}, 127.0f},
-        {"close eaters", {{10, {0, 0, 0}}, {10, {100, 0, 0}}}, 1.0f, {50, 0, 0}, 127.0f},
+        {"one eater", {{10, {10, 0, 20}}, {2, {500, 0, 0}}}, 1.0f, {10, 0, 20}, Inches(50)},
+        {"close eaters", {{10, {0, 0, 0}}, {10, {100, 0, 0}}}, 1.0f, {50, 0, 0}, Inches(50)},
         {"far eaters",
          {{10, {0, 0, 0}}, {10, {0, 0, 300}}, {10, {0, 0, 150}}},
          1.0f,

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/render_states.h"
@@ -30,8 +32,6 @@
 
 namespace shop_test {
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 // The generated level-1 shop drawn through "Cam01" on the recording device,
 // with what the framework sends to the driver recorded.
@@ -186,8 +186,12 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
 
         const DrawStates& first = byRaster.at(mask);
         const std::pair<int32_t, intptr_t> maskStates[] = {
-            {RW_STATE_ALPHA_FUNCTION, 5}, {RW_STATE_ALPHA_REF, 128}, {RW_STATE_VERTEX_ALPHA, 1},
-            {RW_STATE_SRC_BLEND, 1},      {RW_STATE_DEST_BLEND, 2},  {RW_STATE_DEPTH_TEST, 1},
+            {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
+            {RW_STATE_ALPHA_REF, 128},
+            {RW_STATE_VERTEX_ALPHA, 1},
+            {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+            {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
+            {RW_STATE_DEPTH_TEST, 1},
             {RW_STATE_DEPTH_WRITE, 1}};
         for (const auto& [state, value] : maskStates)
             EXPECT_EQ(first.states.at(state), value) << "mask state " << state;

@@ -11,6 +11,7 @@
 
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/thought_icon.h"
 #include "tests/game/shop/actor_fixture.h"
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
     const RwXformMatrix eye = *RwXform_GetWorldMatrix(scene->Cameras().Current()->object.xform);
-    const RwVec3 top = RwVec3_Add(actor.GetBoneMatrix(0)->pos, RwVec3{0.0f, 5.08f, 0.0f});
+    const RwVec3 top = RwVec3_Add(actor.GetBoneMatrix(0)->pos, RwVec3{0.0f, Inches(2), 0.0f});
     struct Case {
         int icon;
         int kind;
@@ -75,9 +76,10 @@ TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
         RwVec3 centre;
     };
     const Case cases[] = {
-        {0, kThoughtBubble, 7.62f, RwVec3_Add(top, RwVec3_Scale(eye.up, 3.81f))},
-        {3, kProductIcon, 4.572f,
-         RwVec3_Add(RwVec3_Sub(top, RwVec3_Scale(eye.at, 0.254f)), RwVec3_Scale(eye.up, 4.572f))},
+        {0, kThoughtBubble, Inches(3), RwVec3_Add(top, RwVec3_Scale(eye.up, Inches(1.5)))},
+        {3, kProductIcon, Inches(1.8),
+         RwVec3_Add(RwVec3_Sub(top, RwVec3_Scale(eye.at, Inches(0.1))),
+                    RwVec3_Scale(eye.up, Inches(1.8)))},
     };
     Im3dCapture capture;
     test::EngineCallLog log;
@@ -105,8 +107,8 @@ TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
         for (const std::pair<int32_t, intptr_t>& state :
              {std::pair<int32_t, intptr_t>{RW_STATE_DEPTH_TEST, 1},
               {RW_STATE_DEPTH_WRITE, 0},
-              {RW_STATE_SRC_BLEND, 5},
-              {RW_STATE_DEST_BLEND, 6}})
+              {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+              {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}})
             EXPECT_NE(std::find(states.begin(), states.end(), state), states.end()) << state.first;
     }
 }

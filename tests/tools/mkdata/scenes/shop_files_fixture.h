@@ -17,6 +17,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/texture_style_guide.h"
@@ -68,7 +69,8 @@ inline bool Overlaps(const RwBounds3& a, const RwBounds3& b) {
 inline bool CellClear(const std::vector<Piece>& pieces, const RwVec3& point) {
     const float col = std::floor(point.x / kCell) * kCell;
     const float row = std::floor(point.z / kCell) * kCell;
-    const RwBounds3 cell{{col + kCell, point.y + 38.1f, row + kCell}, {col, point.y + 1.27f, row}};
+    const RwBounds3 cell{{col + kCell, point.y + Inches(15), row + kCell},
+                         {col, point.y + Inches(0.5), row}};
     return std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
         return !IsFloor(p.material) && Overlaps(p.box, cell);
     });

@@ -16,6 +16,7 @@
 #include "engine/world/hit_tree.h"
 #include "engine/world/light.h"
 #include "engine/world/material.h"
+#include "framework/scene/inches.h"
 #include "framework/scene/scene_model.h"
 #include "shop_files_fixture.h"
 #include "tools/mkdata/game_table_files.h"
@@ -110,10 +111,10 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
         const RwBounds3 floor = FloorBox(pieces);
         EXPECT_EQ(std::ceil((floor.maximum.x - floor.minimum.x) / kCell), 40.0f);
         EXPECT_EQ(std::ceil((floor.maximum.z - floor.minimum.z) / kCell), 30.0f);
-        EXPECT_FLOAT_EQ(floor.maximum.y, 60.96f);  // the platform
+        EXPECT_FLOAT_EQ(floor.maximum.y, Inches(24));  // the platform
         for (const Piece& p : pieces) {
             if (p.material == "mat_counter") {
-                EXPECT_FLOAT_EQ(p.box.maximum.y, 38.1f);
+                EXPECT_FLOAT_EQ(p.box.maximum.y, Inches(15));
             }
         }
 
@@ -196,7 +197,7 @@ TEST_F(ShopFilesTest, TheLocatorsLeaveRoomWhereTheShopNeedsIt) {
     // 15 ahead of each seat, a line from 25.4 up down to the floor meets a table top.
     for (const char* chair : {"chair00a", "chair01a", "chair00b", "chair01b"}) {
         const RwVec3 point = Along(LocatorPosition(shop, chair), LocatorAt(shop, chair), 15.0f);
-        const RwBounds3 line{{point.x, point.y + 25.4f, point.z}, {point.x, 0.0f, point.z}};
+        const RwBounds3 line{{point.x, point.y + Inches(10), point.z}, {point.x, 0.0f, point.z}};
         EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
             return p.material == "mat_table" && p.box.minimum.x <= line.maximum.x &&
                    line.minimum.x <= p.box.maximum.x && p.box.minimum.z <= line.maximum.z &&

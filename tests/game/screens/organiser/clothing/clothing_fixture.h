@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/clothing_browse_page.h"
 #include "game/screens/organiser/clothing_checkout_page.h"
 #include "game/screens/organiser/clothing_entry_page.h"
@@ -17,9 +18,9 @@ struct AccessoryDef;
 
 namespace clothing_test {
 
-inline constexpr int kBrowse = 0x8015;
-inline constexpr int kEntry = 0x8016;
-inline constexpr int kCheckout = 0x8017;
+inline constexpr int kBrowse = PdaPageId::ClothingWholesale;
+inline constexpr int kEntry = PdaPageId::ClothingEnter;
+inline constexpr int kCheckout = PdaPageId::ClothingCheckout;
 
 class ClothingPageTest : public test::OrganiserPageTest {
 protected:

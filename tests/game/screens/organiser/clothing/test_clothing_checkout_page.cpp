@@ -53,7 +53,8 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
             ASSERT_FALSE(Heard().empty());
             EXPECT_EQ(Heard().back(), "PurchaseExit");
         } else {
-            EXPECT_EQ(BoxText(Checkout().refusalBox), u"t12290");
+            EXPECT_EQ(BoxText(Checkout().refusalBox),
+                      StandInText(ClothingCheckoutPage::kNoCashText));
             EXPECT_TRUE(company().wardrobe.empty());
             EXPECT_EQ(company().GetCash(), c.cash);
             EXPECT_EQ(Spent(), 0);

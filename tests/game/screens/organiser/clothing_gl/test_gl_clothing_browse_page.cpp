@@ -18,6 +18,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
+#include "game/model/page_ids.h"
 #include "game/model/table_records.h"
 #include "game/screens/organiser/clothing_browse_page.h"
 #include "tests/support/gl/gl_engine.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override {
         const std::string& dir = tree.root();
         ASSERT_TRUE(StartEngine());
-        ASSERT_TRUE(Mkdata_WritePdaPage(dir, *Mkdata_ClothingPage(0x8015)));
+        ASSERT_TRUE(Mkdata_WritePdaPage(dir, *Mkdata_ClothingPage(PdaPageId::ClothingWholesale)));
         ASSERT_TRUE(Mkdata_WriteClothingAtlases(dir));
         ASSERT_TRUE(Mkdata_WriteFonts(dir));
         ASSERT_TRUE(Mkdata_WriteLanguageTable(dir));
@@ -103,7 +104,7 @@ TEST_F(GlClothingBrowsePageTest, TheStripShowsEachItemsAtlasCell) {
         EXPECT_TRUE(Near(at(x, y), cell)) << std::hex << at(x, y) << " " << cell;
     }
     // Past the strip's right edge (142 + 263), before the right arrow.
-    const std::array<float, 4> colour = Mkdata_ClothingPage(0x8015)->colour;
+    const std::array<float, 4> colour = Mkdata_ClothingPage(PdaPageId::ClothingWholesale)->colour;
     const uint32_t background =
         uint32_t(colour[0]) << 16 | uint32_t(colour[1]) << 8 | uint32_t(colour[2]);
     EXPECT_TRUE(Near(at(kStripX + 266, kStripY + 31), background))

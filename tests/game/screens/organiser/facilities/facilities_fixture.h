@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "game/fakes/fake_screen.h"
+#include "game/model/page_ids.h"
 #include "game/model/shop_view.h"
 #include "game/screens/organiser/facilities_page.h"
 #include "tests/support/organiser/organiser_page_fixture.h"
 
 namespace facilities_test {
 
-inline constexpr int kMain = test::kOrganiserMain, kFacilities = 0x800b;
+inline constexpr int kMain = test::kOrganiserMain, kFacilities = PdaPageId::Facilities;
 inline constexpr const char* kBeep = test::kSelectedBeep;
 inline constexpr char kRefused[] = "Bleeps/crazy_blap";
 

@@ -202,7 +202,7 @@ TEST_F(FacilitiesPageTest, WhileTheTutorialRunsOnlyItsApplianceCanBeBought) {
     ScrollTo(kTutorialAppliance);
     ASSERT_GT(LevelRequired(kTutorialAppliance), 1);
     EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
-    EXPECT_EQ(BoxText(Page().messageBox), u"t2050");
+    EXPECT_EQ(BoxText(Page().messageBox), StandInText(FacilitiesPage::kLevelTooLowText));
 }
 
 TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {

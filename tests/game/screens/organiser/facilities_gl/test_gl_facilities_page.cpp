@@ -28,6 +28,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
+#include "game/model/page_ids.h"
 #include "game/model/shop.h"
 #include "game/screens/organiser/facilities_page.h"
 #include "game/screens/organiser/shop_selection_page.h"
@@ -139,7 +140,7 @@ protected:
         return Rgb(colour);
     }
 
-    static constexpr int kSelectionPage = 0x800a;
+    static constexpr int kSelectionPage = PdaPageId::FacilitiesShopSelection;
     std::unique_ptr<Shop> shop;
     RwTex* greyOverlay = nullptr;
     std::unique_ptr<ShopSelectionPage> selection;

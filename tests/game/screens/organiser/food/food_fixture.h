@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/food_checkout_page.h"
 #include "game/screens/organiser/food_entry_page.h"
@@ -16,9 +17,9 @@
 namespace food_test {
 
 inline constexpr int kMain = test::kOrganiserMain;
-inline constexpr int kBrowse = 0x8012;
-inline constexpr int kEntry = 0x8013;
-inline constexpr int kCheckout = 0x8014;
+inline constexpr int kBrowse = PdaPageId::FoodWholesale;
+inline constexpr int kEntry = PdaPageId::FoodEnter;
+inline constexpr int kCheckout = PdaPageId::FoodCheckout;
 inline constexpr const char* kBeep = test::kSelectedBeep;
 
 class FoodPageTest : public test::OrganiserPageTest {

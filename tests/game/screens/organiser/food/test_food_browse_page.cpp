@@ -153,7 +153,7 @@ TEST_F(FoodBrowseTest, ListingNeedsTheShopItsViewAndAMakeableProduct) {
             std::find(Page().listed.begin(), Page().listed.end(), kStock) != Page().listed.end();
         EXPECT_EQ(found, c.listed);
         if (Page().listed.empty()) {
-            EXPECT_EQ(BoxText(Page().box), u"t4096");
+            EXPECT_EQ(BoxText(Page().box), StandInText(FoodBrowsePage::kEmptyGroupText));
             EXPECT_TRUE(Page().questionPending);
         }
     }

@@ -62,7 +62,7 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
             ASSERT_FALSE(Heard().empty());
             EXPECT_EQ(Heard().back(), "PurchaseAndExit");
         } else {
-            EXPECT_EQ(BoxText(Checkout().refusalBox), u"t10754");
+            EXPECT_EQ(BoxText(Checkout().refusalBox), StandInText(FoodCheckoutPage::kNoCashText));
             EXPECT_EQ(Third().GetStock(c.cart.begin()->first), stockBefore);
             EXPECT_EQ(Cash(), c.cash);
             EXPECT_EQ(Third().costsToday, 0);
@@ -126,7 +126,7 @@ TEST_F(FoodCheckoutTest, RemovingTheSelectedLineTwiceChangesNothingMore) {
 TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     Open(5000, {{0, 2}, {5, 3}});
     driver->Fire(Checkout(), "saveOrder");
-    EXPECT_EQ(BoxText(Checkout().questionBox), u"t4098");
+    EXPECT_EQ(BoxText(Checkout().questionBox), StandInText(FoodBrowsePage::kSaveText));
     ASSERT_TRUE(driver->AnswerPopup(false));
     Checkout().Update(0.0f);
     EXPECT_TRUE(First().orders.empty());

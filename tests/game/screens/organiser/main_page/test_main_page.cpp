@@ -12,13 +12,14 @@
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "game/fakes/fake_game.h"
+#include "game/model/page_ids.h"
 #include "tests/game/screens/organiser/main_page/main_page_fixture.h"
 #include "tools/mkdata/pda_main_page.h"
 
 namespace main_page_test {
 namespace {
 
-constexpr int kMain = 0x8001;
+constexpr int kMain = PdaPageId::Main;
 constexpr const char* kBeep = "MenuSounds/SelectedBeep";
 
 // The written button of that name.
@@ -86,12 +87,16 @@ TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
         std::vector<int> history;  // empty: the organiser was left
         std::vector<TutorialReport> reports;
     } cases[] = {
-        {1, {kMain, 0x8002}, {}},
-        {2, {kMain, 0x8004}, {}},
-        {3, {kMain, 0x8007}, {}},
-        {4, {kMain, 0x800a}, {{"FacilitiesPage", 0x800a}}},
-        {5, {kMain, 0x800d}, {{"SelectRecruitment", 0x800d}}},
-        {6, {kMain, 0x800c}, {{"SelectStaff", 0x800c}}},
+        {1, {kMain, PdaPageId::PlayerReputation}, {}},
+        {2, {kMain, PdaPageId::Accounts}, {}},
+        {3, {kMain, PdaPageId::ProductsShopSelection}, {}},
+        {4,
+         {kMain, PdaPageId::FacilitiesShopSelection},
+         {{"FacilitiesPage", PdaPageId::FacilitiesShopSelection}}},
+        {5,
+         {kMain, PdaPageId::StaffRecruitment},
+         {{"SelectRecruitment", PdaPageId::StaffRecruitment}}},
+        {6, {kMain, PdaPageId::StaffMain}, {{"SelectStaff", PdaPageId::StaffMain}}},
         {7, {}, {}},
         {8, {}, {}},
     };
@@ -117,7 +122,8 @@ TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
         EXPECT_EQ(reports, c.reports);
         // The button's beep, then the page turn's or the exit's own; the
         // recruitment page beeps as it selects its first recruit.
-        const bool recruitment = !c.history.empty() && c.history.back() == 0x800d;
+        const bool recruitment =
+            !c.history.empty() && c.history.back() == PdaPageId::StaffRecruitment;
         EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kBeep), recruitment ? 3 : 2);
     }
 }
@@ -145,7 +151,7 @@ TEST_F(MainPageTest, InATutorialGameOnlyTheAllowedButtonsWork) {
     EXPECT_EQ(History(), std::vector<int>{kMain});
     driver->Tab();
     driver->Return();
-    EXPECT_EQ(History(), (std::vector<int>{kMain, 0x8004}));
+    EXPECT_EQ(History(), (std::vector<int>{kMain, PdaPageId::Accounts}));
 
     // Activation emptied the list: a refused roll-over label still sounds, a
     // refused button label is silent.
@@ -162,8 +168,8 @@ TEST_F(MainPageTest, InATutorialGameOnlyTheAllowedButtonsWork) {
     ASSERT_TRUE(driver->Click(Main(), "mm_facilities-btn"));
     EXPECT_EQ(History(), std::vector<int>{kMain});
     ASSERT_TRUE(driver->Click(Main(), "mm_staff-btn"));
-    EXPECT_EQ(History(), (std::vector<int>{kMain, 0x800c}));
-    EXPECT_EQ(reports, (std::vector<TutorialReport>{{"SelectStaff", 0x800c}}));
+    EXPECT_EQ(History(), (std::vector<int>{kMain, PdaPageId::StaffMain}));
+    EXPECT_EQ(reports, (std::vector<TutorialReport>{{"SelectStaff", PdaPageId::StaffMain}}));
 }
 
 TEST_F(MainPageTest, ClicksTurnToThePageOfTheButtonReleasedOver) {
@@ -179,9 +185,9 @@ TEST_F(MainPageTest, ClicksTurnToThePageOfTheButtonReleasedOver) {
         const char* released;
         std::vector<int> history;
     } cases[] = {
-        {"mm_products-btn", "mm_products-btn", {kMain, 0x8007}},
-        {"mm_accounts-btn", "mm_accounts-btn", {kMain, 0x8004}},
-        {"mm_reputation-btn", "mm_accounts-btn", {kMain, 0x8004}},
+        {"mm_products-btn", "mm_products-btn", {kMain, PdaPageId::ProductsShopSelection}},
+        {"mm_accounts-btn", "mm_accounts-btn", {kMain, PdaPageId::Accounts}},
+        {"mm_reputation-btn", "mm_accounts-btn", {kMain, PdaPageId::Accounts}},
         {"mm_reputation-btn", "home_btn", {kMain}},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/page_ids.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/organiser/main_page/main_page_fixture.h"
 #include "tools/mkdata/data_directory.h"
@@ -46,7 +47,7 @@ protected:
 TEST_F(TutorialOnMainPageTest, AScriptOpensRegisteredPagesOnlyAndDressesTheFirstShop) {
     Open("32781");
     EXPECT_EQ(Mode(), GameMode::Organiser);
-    EXPECT_EQ(History(), (std::vector<int>{0x8001, 0x800d}));
+    EXPECT_EQ(History(), (std::vector<int>{PdaPageId::Main, PdaPageId::StaffRecruitment}));
     EXPECT_EQ(organiser->Carts().clothingShopNumber, 1);
     // The day end's ids are no organiser page: nothing changes.
     organiser->Carts().SetClothingShopNumber(0);
@@ -64,9 +65,9 @@ TEST_F(TutorialOnMainPageTest, TheHighlightedButtonAloneFires) {
     EXPECT_TRUE(GetTutorialHighlight().active);
     EXPECT_EQ(GetTutorialHighlight().page, &Main());
     ASSERT_TRUE(driver->Click(Main(), "mm_staff-btn"));
-    EXPECT_EQ(History(), std::vector<int>{0x8001});
+    EXPECT_EQ(History(), std::vector<int>{PdaPageId::Main});
     ASSERT_TRUE(driver->Click(Main(), "mm_recruit-btn"));
-    EXPECT_EQ(History(), (std::vector<int>{0x8001, 0x800d}));
+    EXPECT_EQ(History(), (std::vector<int>{PdaPageId::Main, PdaPageId::StaffRecruitment}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/ui/popup_box.h"
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "tests/support/organiser/organiser_page_fixture.h"
@@ -16,9 +17,9 @@ namespace money_test {
 using test::kPageX;
 using test::kPageY;
 inline constexpr int kMain = test::kOrganiserMain;
-inline constexpr int kAccounts = 0x8004;
-inline constexpr int kLoans = 0x8005;
-inline constexpr int kAdvertising = 0x8006;
+inline constexpr int kAccounts = PdaPageId::Accounts;
+inline constexpr int kLoans = PdaPageId::Loans;
+inline constexpr int kAdvertising = PdaPageId::Advertising;
 inline constexpr const char* kBeep = test::kSelectedBeep;
 inline constexpr char kDistress[] = "Bleeps/distressed_beep2";
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "game/model/page_ids.h"
 #include "tests/support/organiser/organiser_page_fixture.h"
 
 namespace reputation_test {
 
-inline constexpr int kMain = test::kOrganiserMain, kPlayer = 0x8002, kCompetitors = 0x8003,
-                     kAdvertising = 0x8006;
+inline constexpr int kMain = test::kOrganiserMain, kPlayer = PdaPageId::PlayerReputation,
+                     kCompetitors = PdaPageId::CompetitorReputation,
+                     kAdvertising = PdaPageId::Advertising;
 
 // A flat quad drawn into the 2D layer: its rectangle and the colours of its
 // left and right edges (0xAARRGGBB).

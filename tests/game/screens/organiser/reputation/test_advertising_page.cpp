@@ -9,6 +9,7 @@
 #include "framework/app/mouse_device.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/advertising_page.h"
 #include "tests/game/screens/organiser/reputation/reputation_fixture.h"
 
@@ -173,7 +174,7 @@ TEST_F(AdvertisingTest, OnlyThePagesOwnWaysOutSpendTheShares) {
         } else if (how == "Return on accounts") {
             driver->Tab();
             driver->Return();
-            EXPECT_EQ(History(), (std::vector<int>{kMain, kAdvertising, 0x8004}));
+            EXPECT_EQ(History(), (std::vector<int>{kMain, kAdvertising, PdaPageId::Accounts}));
         } else {
             EXPECT_TRUE(test::PageDriver::Fire(Page(), way.how));
         }

@@ -28,6 +28,7 @@
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/page_ids.h"
 #include "game/model/rival_shop.h"
 #include "game/model/shop_site.h"
 #include "game/screens/organiser/reputation_pages.h"
@@ -122,7 +123,7 @@ protected:
         first.shop->AddEvent({0, 0, kComment});
     }
 
-    static constexpr int kPage = 0x8002;
+    static constexpr int kPage = PdaPageId::PlayerReputation;
     FakeShopScreen view{0};
     std::unique_ptr<PlayerReputationPage> page;
 };

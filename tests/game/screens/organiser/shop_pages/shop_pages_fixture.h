@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/products_page.h"
 #include "game/screens/organiser/shop_selection_page.h"
@@ -16,12 +17,12 @@
 namespace shop_pages_test {
 
 inline constexpr int kMain = test::kOrganiserMain;
-inline constexpr int kProductsSelection = 0x8007;
-inline constexpr int kProducts = 0x8008;
-inline constexpr int kInventory = 0x8009;
-inline constexpr int kFacilitiesSelection = 0x800a;
-inline constexpr int kFacilities = 0x800b;
-inline constexpr int kFoodWholesale = 0x8012;
+inline constexpr int kProductsSelection = PdaPageId::ProductsShopSelection;
+inline constexpr int kProducts = PdaPageId::Products;
+inline constexpr int kInventory = PdaPageId::Inventory;
+inline constexpr int kFacilitiesSelection = PdaPageId::FacilitiesShopSelection;
+inline constexpr int kFacilities = PdaPageId::Facilities;
+inline constexpr int kFoodWholesale = PdaPageId::FoodWholesale;
 inline constexpr const char* kBeep = test::kSelectedBeep;
 using test::kPageX;
 using test::kPageY;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/staff_main_page.h"
 #include "game/screens/organiser/staff_profile_page.h"
@@ -18,11 +19,11 @@ struct GirlDef;
 namespace staff_test {
 
 inline constexpr int kMain = test::kOrganiserMain;
-inline constexpr int kStaffMain = 0x800c;
-inline constexpr int kRecruitment = 0x800d;
-inline constexpr int kDevelopment = 0x800f;
-inline constexpr int kProfile = 0x8010;
-inline constexpr int kAllocation = 0x8011;
+inline constexpr int kStaffMain = PdaPageId::StaffMain;
+inline constexpr int kRecruitment = PdaPageId::StaffRecruitment;
+inline constexpr int kDevelopment = PdaPageId::StaffDevelopment;
+inline constexpr int kProfile = PdaPageId::StaffProfile;
+inline constexpr int kAllocation = PdaPageId::StaffAllocation;
 inline constexpr const char* kBeep = test::kSelectedBeep;
 inline constexpr int kGirls = 1;
 inline constexpr int kGeneral = 0;

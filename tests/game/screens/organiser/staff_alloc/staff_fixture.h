@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/staff_allocation_page.h"
 #include "game/screens/organiser/staff_development_page.h"
 #include "tests/support/organiser/organiser_page_fixture.h"
@@ -14,8 +15,8 @@
 namespace staff_test {
 
 inline constexpr int kMain = test::kOrganiserMain;
-inline constexpr int kDevelopment = 0x800f;
-inline constexpr int kAllocation = 0x8011;
+inline constexpr int kDevelopment = PdaPageId::StaffDevelopment;
+inline constexpr int kAllocation = PdaPageId::StaffAllocation;
 inline constexpr int kView0 = 0x2000;
 inline constexpr const char* kBeep = test::kSelectedBeep;
 inline constexpr char kBlips[] = "misc/skip_blips";

@@ -18,6 +18,7 @@
 #include "framework/ui/menu_globals.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/page_ids.h"
 #include "game/screens/organiser/staff_main_page.h"
 #include "tests/game/screens/organiser/staff_alloc/staff_fixture.h"
 #include "tests/support/gl/gl_window.h"
@@ -177,8 +178,8 @@ TEST_F(GlStaffPagesTest, TheStaffPageShowsAGirlsMoraleOfOneHundredAndFifty) {
     BuildModel(spec);
     GetGirlDef(0)->morale = 150.0f;
     SetStaffListKind(1);
-    OpenAt(0x800c);
-    auto& page = *static_cast<StaffMainPage*>(organiser->FindPage(0x800c));
+    OpenAt(PdaPageId::StaffMain);
+    auto& page = *static_cast<StaffMainPage*>(organiser->FindPage(PdaPageId::StaffMain));
     const std::vector<uint32_t> frame = Draw(page);
     ASSERT_EQ(frame.size(), size_t(kWidth * 768));
     Save(frame, "staff_main_morale_gl.png");

@@ -13,6 +13,7 @@
 #include "framework/ui/text_panel.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_screen.h"
+#include "game/model/page_ids.h"
 #include "game/model/shop_view.h"
 #include "game/screens/organiser/outfit_preview.h"
 #include "game/shop/franchise_girl.h"
@@ -299,7 +300,7 @@ TEST_F(StaffClothingTest, TheWholesalerShortcutOpensTheClothingWholesaler) {
     OpenFor(kGirl);
     ASSERT_TRUE(test::PageDriver::Fire(Page(), "pdaWholesalerExit"));
     EXPECT_EQ(Mode(), GameMode::Organiser);
-    EXPECT_EQ(organiser->GetTopPageId(), 0x8015);
+    EXPECT_EQ(organiser->GetTopPageId(), PdaPageId::ClothingWholesale);
 }
 
 TEST_F(StaffClothingTest, BackLeavesTheOrganiserWhenOpenedFromOutside) {

@@ -12,6 +12,7 @@
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/page_ids.h"
 #include "game/model/table_records.h"
 #include "game/screens/organiser/staff_clothing_page.h"
 #include "tests/support/organiser/organiser_page_fixture.h"
@@ -19,7 +20,7 @@
 
 namespace wardrobe_test {
 
-inline constexpr int kClothingPage = 0x800e;
+inline constexpr int kClothingPage = PdaPageId::StaffClothing;
 inline constexpr int kGirl = 3;
 
 class WardrobeTest : public test::OrganiserPageTest {
