@@ -248,7 +248,7 @@ void ShopScene::ResetCharacters() {
     // The staff let go of the customers before these are deleted.
     for (Zinnet* girl : Staff().Girls()) girl->ForgetCustomers();
     for (GeneralStaff* member : Staff().General()) member->ForgetCustomers();
-    for (Patron* customer : Customers().All()) {
+    for (Patron* customer : customers_.ReleaseAll()) {
         if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
         ForgetActor(customer);
         TakeOutOfWorld(customer);
