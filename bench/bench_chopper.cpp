@@ -42,6 +42,7 @@
 #include "game/model/game_session.h"
 #include "game/shop/shop_process.h"
 #include "platform/d3d9/recording/recording.h"
+#include "tests/support/chopper_game_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -126,8 +127,7 @@ public:
         if (!city_->Load(0)) return;
         game_ = std::make_unique<ChopperGame>();
         if (!game_->SetUp(true)) return;
-        game_->introState = ChopperGame::IntroState::kPlaying;
-        game_->playState = ChopperGame::PlayState::kFlying;
+        ChopperGameTestSeam::FlyAtOnce(*game_);
         started_ = PlaceScene();
     }
     ~ChopperSession() {
@@ -158,20 +158,20 @@ public:
     // clock full, and a fresh missile off its rail at the UFO behind it.
     bool Restart() {
         ChopperGame& game = *game_;
-        for (const std::unique_ptr<Missile>& missile : game.missiles.missiles) missile->done = 1;
-        game.missiles.Update(0.0f, city_->World(), game);
-        game.timeLeft = ChopperGame::kPlaySeconds;
-        game.health = 1.0f;
-        game.flight = HeliFlight{};
-        game.flight.heading = kFacingBuilding;
-        RwXform* frame = game.heli.clump->xform;
-        frame->modelling = game.flight.HeadingMatrix(kHover);
+        for (const std::unique_ptr<Missile>& missile : game.Missiles().missiles) missile->done = 1;
+        game.Missiles().Update(0.0f, city_->World(), game);
+        ChopperGameTestSeam::LeaveSeconds(game, ChopperGame::kPlaySeconds);
+        ChopperGameTestSeam::LeaveHealth(game, 1.0f);
+        game.Flight() = HeliFlight{};
+        game.Flight().heading = kFacingBuilding;
+        RwXform* frame = game.Heli().clump->xform;
+        frame->modelling = game.Flight().HeadingMatrix(kHover);
         RwXform_MarkDirty(frame);
         // Always off the same rail, so every iteration is the same.
-        game.missiles.launchSide = 0;
+        game.Missiles().launchSide = 0;
         Missile* missile = game.FireMissile();
         if (!missile) return false;
-        missile->target = game.targets.front().get();
+        missile->target = game.Targets().front().get();
         return true;
     }
 
@@ -180,8 +180,8 @@ private:
     // helicopter.
     bool PlaceScene() {
         ChopperGame& game = *game_;
-        if (game.targets.size() != size_t(ChopperGame::kTargetCount)) return false;
-        TargetUfo& behind = *game.targets.front();
+        if (game.Targets().size() != size_t(ChopperGame::kTargetCount)) return false;
+        TargetUfo& behind = *game.Targets().front();
         behind.path.BuildSmooth(&kBehind, 1, true);
         behind.height = kBehindHeight;
         behind.pathSpeed = 0.0f;  // nor does it bob
@@ -192,7 +192,7 @@ private:
             RwXformMatrix_MarkChanged(&at);
             game.SpawnCashBubble(at);
         }
-        return game.bubbles.size() == size_t(kBubbles) && Restart();
+        return game.Bubbles().size() == size_t(kBubbles) && Restart();
     }
 
     EngineSession engine_;
@@ -225,7 +225,7 @@ void ChopperFrame(benchmark::State& state, int64_t) {
             }
         }));
         // Still under way and turned off its launch line: it went round.
-        const Missile* missile = game.missiles.inFlight;
+        const Missile* missile = game.Missiles().inFlight;
         steered += missile && !missile->exploding &&
                    RwXform_GetWorldMatrix(missile->clump->xform)->at.z > -0.99f;
         log.Clear();
@@ -236,8 +236,8 @@ void ChopperFrame(benchmark::State& state, int64_t) {
             }
         });
     }
-    if (game.targets.size() != size_t(ChopperGame::kTargetCount) ||
-        game.bubbles.size() != size_t(kBubbles) || steered != int64_t(state.iterations()))
+    if (game.Targets().size() != size_t(ChopperGame::kTargetCount) ||
+        game.Bubbles().size() != size_t(kBubbles) || steered != int64_t(state.iterations()))
         return state.SkipWithError("the frames were not the ones measured");
     ReportRates(state, clock, kFramesPerIteration, "frames/s");
 }

@@ -103,7 +103,7 @@ bool AddWalkers(ShopView& view) {
     for (int i = 0; i < kWalkers; ++i) {
         auto* walker = new Walker();
         view.customers.push_back(walker);
-        if (!walker->BindModelFromFile(kMkdataCustomersFile)) return false;
+        if (!walker->LoadModel(kMkdataCustomersFile)) return false;
         view.AttachActor(walker, false);
         RpWorld_AddClump(view.world, walker->clump);
         walker->TeleportTo(&free[pick(random)], nullptr);

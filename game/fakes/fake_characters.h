@@ -31,7 +31,8 @@ public:
     }
     bool Update(float dt) override {
         if (!Actor::Update(dt)) return false;
-        while (this->moveMode == Actor::kStanding && this->settled && next < script.size()) {
+        while (this->Movement() == Actor::MoveMode::Standing && this->IsSettled() &&
+               next < script.size()) {
             const RwVec3 target = script[next++];
             if (this->WalkTo(&target, nullptr, nullptr)) break;
         }
@@ -68,10 +69,10 @@ public:
     static constexpr int kRefuse = -1;
     static constexpr int32_t kServing = 32;
 
-    StandInWorker() { this->state = int32_t(WorkerState::IdleAtPost); }
+    StandInWorker() { this->StartInState(int32_t(WorkerState::IdleAtPost)); }
     template <class Record>
     explicit StandInWorker(Record* record) : Base(record) {
-        this->state = int32_t(WorkerState::IdleAtPost);
+        this->StartInState(int32_t(WorkerState::IdleAtPost));
     }
 
     void ResetToIdle() override { ++resets; }
@@ -83,13 +84,13 @@ public:
         Base::OnMessage(message);
         if (message->type == MsgGreet) {
             this->TakeCustomer(dynamic_cast<Customer*>(message->GetActor()));
-            this->state = kServing;
+            this->StartInState(kServing);
         } else if (message->type == MsgTakeOrder) {
             orders.push_back(message->GetNumber());
             orderPending = true;
         } else if (message->type == MsgCustomerLeft) {
             this->DropCustomer();
-            this->state = int32_t(WorkerState::IdleAtPost);
+            this->StartInState(int32_t(WorkerState::IdleAtPost));
         }
         return true;
     }
@@ -113,13 +114,13 @@ private:
         const int reply = orders.back() < 0 ? kRefuse : scripted;
         if (reply == kRefuse) {
             const ActorMessage refuse = ActorMessage::Plain(MsgOrderFailed);
-            this->CurrentCustomer()->OnMessage(&refuse);
+            this->ServedCustomer()->OnMessage(&refuse);
             return;
         }
-        if (this->scene && this->scene->Assets().BagModel())
-            this->CurrentCustomer()->SetBag(RpClump_Clone(this->scene->Assets().BagModel()));
+        if (this->Scene() && this->Scene()->Assets().BagModel())
+            this->ServedCustomer()->SetBag(RpClump_Clone(this->Scene()->Assets().BagModel()));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
-        this->CurrentCustomer()->OnMessage(&served);
+        this->ServedCustomer()->OnMessage(&served);
     }
 };
 

@@ -108,16 +108,16 @@ RwCamera* CameraOf(const SKCity* city) { return city ? city->Camera() : nullptr;
 }  // namespace
 
 ChopperGame::ChopperGame() {
-    city = FindCityView();
-    if (RwCamera* camera = CameraOf(city)) savedCameraMatrix = camera->object.xform->modelling;
+    city_ = FindCityView();
+    if (RwCamera* camera = CameraOf(city_)) savedCameraMatrix_ = camera->object.xform->modelling;
 }
 
 ChopperGame::~ChopperGame() { ChopperGame::CleanUp(); }
 
 bool ChopperGame::Update(float dt) {
-    if (city) city->Update(dt);
-    clock += dt;
-    if (introState == IntroState::kNotStarted || introState == IntroState::kPlaying) {
+    if (city_) city_->Update(dt);
+    clock_ += dt;
+    if (introState_ == IntroState::kNotStarted || introState_ == IntroState::kPlaying) {
         UpdatePlayState(dt);
     } else {
         UpdateIntro(dt);
@@ -126,23 +126,23 @@ bool ChopperGame::Update(float dt) {
 }
 
 void ChopperGame::UpdatePlayState(float dt) {
-    switch (playState) {
+    switch (playState_) {
         case PlayState::kAwaitIntroBox:
             AwaitIntroBox();
             break;
         case PlayState::kFlying:
-            if (music) music->SetVolume(1.0f);
+            if (music_) music_->SetVolume(1.0f);
             PlayUpdate(dt);
             break;
         case PlayState::kResult:
             ShowResult();
-            playState = PlayState::kAwaitResultBox;
+            playState_ = PlayState::kAwaitResultBox;
             break;
         case PlayState::kAwaitResultBox:
             if (!Box().TakeTicked()) break;
             PayReward();
-            playState = PlayState::kFinished;
-            finished = 1;
+            playState_ = PlayState::kFinished;
+            finished_ = 1;
             break;
         case PlayState::kInIntro:
         case PlayState::kFinished:
@@ -154,22 +154,23 @@ void ChopperGame::AwaitIntroBox() {
     if (!Box().TakeTicked()) return;
     RwVec3 eye{};
     RwVec3 target{};
-    RwCamera* camera = CameraOf(city);
-    if (camera && LocatorPosition(city, kObserver, &eye) && LocatorPosition(city, kLookAt, &target))
+    RwCamera* camera = CameraOf(city_);
+    if (camera && LocatorPosition(city_, kObserver, &eye) &&
+        LocatorPosition(city_, kLookAt, &target))
         XformLookAt(camera->object.xform, &eye, &target, nullptr);
-    playState = PlayState::kInIntro;
-    introState = IntroState::kStartIntro;
+    playState_ = PlayState::kInIntro;
+    introState_ = IntroState::kStartIntro;
 }
 
 void ChopperGame::UpdateIntro(float dt) {
-    if (introState >= IntroState::kTurnToOrigin && introState <= IntroState::kFadeOut) {
-        if (city) city->Update(dt);
+    if (introState_ >= IntroState::kTurnToOrigin && introState_ <= IntroState::kFadeOut) {
+        if (city_) city_->Update(dt);
         UpdateFleet(dt);
         ListenAtCamera();
     }
-    if (introState >= IntroState::kZoomIn && introState <= IntroState::kFadeOut)
-        SetCameraZoom(zoom, CameraOf(city));
-    switch (introState) {
+    if (introState_ >= IntroState::kZoomIn && introState_ <= IntroState::kFadeOut)
+        SetCameraZoom(zoom_, CameraOf(city_));
+    switch (introState_) {
         case IntroState::kStartIntro:
             StartIntro();
             break;
@@ -192,8 +193,8 @@ void ChopperGame::UpdateIntro(float dt) {
             HopTurn(dt);
             break;
         case IntroState::kHopPause:
-            pauseTimer -= dt;
-            if (pauseTimer <= 0.0f) introState = IntroState::kHop;
+            pauseTimer_ -= dt;
+            if (pauseTimer_ <= 0.0f) introState_ = IntroState::kHop;
             break;
         case IntroState::kHowToSetUp:
             StartHowTo(dt);
@@ -209,15 +210,15 @@ void ChopperGame::UpdateIntro(float dt) {
 }
 
 void ChopperGame::StartIntro() {
-    RwCamera* camera = CameraOf(city);
+    RwCamera* camera = CameraOf(city_);
     if (camera) {
-        savedFarClip = camera->farClip;
+        savedFarClip_ = camera->farClip;
         RwCamera_SetFarClip(camera, kIntroFarClip);
     }
-    blendStart = CameraRotation();
+    blendStart_ = CameraRotation();
     RwVec3 origin{};
-    blendEnd = LocatorPosition(city, kOrigin, &origin) ? LookRotation(origin) : blendStart;
-    PrepareBlend(blendStart, blendEnd);
+    blendEnd_ = LocatorPosition(city_, kOrigin, &origin) ? LookRotation(origin) : blendStart_;
+    PrepareBlend(blendStart_, blendEnd_);
     BuildFleet();
     if (gSoundInterface) {
         // Out of the listener's range: the sound layer keeps its values.
@@ -227,16 +228,16 @@ void ChopperGame::StartIntro() {
     MiniGames_ReadFrameTimerOnce();
     AppCursor_SetVisible(false);
     // The bars grow over the application's time, which DrawLetterbox reads.
-    letterboxStart = MiniGames_Now();
-    introState = IntroState::kTurnToOrigin;
+    letterboxStart_ = MiniGames_Now();
+    introState_ = IntroState::kTurnToOrigin;
 }
 
 void ChopperGame::BuildFleet() {
-    RwCamera* camera = CameraOf(city);
-    if (!ufoFile) ufoFile = RWSfile::Load(kUfoFile, 0);
+    RwCamera* camera = CameraOf(city_);
+    if (!ufoFile_) ufoFile_ = RWSfile::Load(kUfoFile, 0);
     FleetLayout layout{};
-    if (!camera || !ufoFile || !LocatorPosition(city, kOrigin, &layout.origin) ||
-        !LocatorPosition(city, kObserver, &layout.observer))
+    if (!camera || !ufoFile_ || !LocatorPosition(city_, kOrigin, &layout.origin) ||
+        !LocatorPosition(city_, kObserver, &layout.observer))
         return;
     const RwXformMatrix* axes = RwXform_GetWorldMatrix(camera->object.xform);
     layout.right = axes->right;
@@ -244,84 +245,84 @@ void ChopperGame::BuildFleet() {
     layout.forward = axes->at;
     SoundInstance* loop =
         gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
-    ChopperUfos_BuildFleet(layout, ufoFile, loop, &clock, &fleet);
+    ChopperUfos_BuildFleet(layout, ufoFile_, loop, &clock_, &fleet_);
     SoundInstance_Release(loop);
 }
 
 void ChopperGame::TurnToOrigin(float dt) {
     if (!AdvanceBlend(dt, kSlowTurn)) return;
-    PrepareBlend(blendEnd, blendStart);
-    introState = IntroState::kTurnBack;
+    PrepareBlend(blendEnd_, blendStart_);
+    introState_ = IntroState::kTurnBack;
 }
 
 // Part of the way back, a short look, then the quick turn to the fleet.
 void ChopperGame::TurnBack(float dt) {
-    if (pauseTimer == 0.0f) {
+    if (pauseTimer_ == 0.0f) {
         AdvanceBlend(dt, kSlowTurn);
-        if (blend >= kTurnBackShare) {
-            pauseTimer = kTurnBackPause;
-            PrepareBlend(blendEnd, blendStart);
+        if (blend_ >= kTurnBackShare) {
+            pauseTimer_ = kTurnBackPause;
+            PrepareBlend(blendEnd_, blendStart_);
         }
         return;
     }
-    pauseTimer -= dt;
-    if (pauseTimer < kPauseLeft) introState = IntroState::kCutToFleet;
+    pauseTimer_ -= dt;
+    if (pauseTimer_ < kPauseLeft) introState_ = IntroState::kCutToFleet;
 }
 
 void ChopperGame::CutToFleet(float dt) {
     if (!AdvanceBlend(dt, kFastTurn)) return;
-    RwCamera* camera = CameraOf(city);
-    if (camera && !fleet.empty()) {
+    RwCamera* camera = CameraOf(city_);
+    if (camera && !fleet_.empty()) {
         const RwVec3 eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         const RwVec3 target = RandomFleetPosition();
         XformLookAt(camera->object.xform, &eye, &target, nullptr);
     }
-    pauseTimer = kCutPause;
-    zoom = 1.0f;
-    introState = IntroState::kZoomIn;
+    pauseTimer_ = kCutPause;
+    zoom_ = 1.0f;
+    introState_ = IntroState::kZoomIn;
 }
 
 void ChopperGame::ZoomIn(float dt) {
-    if (pauseTimer > 0.0f) {
-        pauseTimer -= dt;
+    if (pauseTimer_ > 0.0f) {
+        pauseTimer_ -= dt;
         return;
     }
-    zoom = std::clamp(zoom - dt * kZoomRate, kLowestZoom, 1.0f);
-    if (zoom != kLowestZoom) return;
-    pauseTimer = kZoomedPause;
-    introState = IntroState::kHop;
+    zoom_ = std::clamp(zoom_ - dt * kZoomRate, kLowestZoom, 1.0f);
+    if (zoom_ != kLowestZoom) return;
+    pauseTimer_ = kZoomedPause;
+    introState_ = IntroState::kHop;
 }
 
 // Four hops to other UFOs; the fifth pass ends them.
 void ChopperGame::Hop() {
-    if (hopCounter++ == kHops) {
-        introState = IntroState::kFadeOut;
+    if (hopCounter_++ == kHops) {
+        introState_ = IntroState::kFadeOut;
         return;
     }
     const RtRotQuat from = CameraRotation();
-    PrepareBlend(from, fleet.empty() ? from : LookRotation(RandomFleetPosition()));
-    introState = IntroState::kHopTurn;
+    PrepareBlend(from, fleet_.empty() ? from : LookRotation(RandomFleetPosition()));
+    introState_ = IntroState::kHopTurn;
 }
 
 void ChopperGame::HopTurn(float dt) {
     if (!AdvanceBlend(dt, kFastTurn)) return;
-    pauseTimer = MiniGames_RandomUnit();
-    introState = IntroState::kHopPause;
+    pauseTimer_ = MiniGames_RandomUnit();
+    introState_ = IntroState::kHopPause;
 }
 
 void ChopperGame::StartHowTo(float dt) {
-    RwCamera* camera = CameraOf(city);
-    if (camera && savedFarClip > 0.0f) RwCamera_SetFarClip(camera, savedFarClip);
-    savedFarClip = 0.0f;
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kChopperMusic);
-    if (music) music->Play(true);
+    RwCamera* camera = CameraOf(city_);
+    if (camera && savedFarClip_ > 0.0f) RwCamera_SetFarClip(camera, savedFarClip_);
+    savedFarClip_ = 0.0f;
+    if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kChopperMusic);
+    if (music_) music_->Play(true);
     InitInstructionsScreen(kChopperHowToTexture, camera);
-    fleet.clear();
+    fleet_.clear();
     // Without everything play needs there is no play: the game ends at once
     // and nothing is paid.
     if (!SetUp(true)) {
-        playState = PlayState::kFinished;
-        finished = 1;
+        playState_ = PlayState::kFinished;
+        finished_ = 1;
         return;
     }
     PlayUpdate(dt);
@@ -329,27 +330,27 @@ void ChopperGame::StartHowTo(float dt) {
     AppCursor_SetVisible(true);
     if (gSoundInterface) gSoundInterface->SetDopplerFactor(1.0f);
     MiniGames_ReadFrameTimerOnce();
-    introState = IntroState::kHowTo;
+    introState_ = IntroState::kHowTo;
 }
 
 void ChopperGame::StartPlay() {
-    if (music) music->SetVolume(kChopperHowToVolume);
+    if (music_) music_->SetVolume(kChopperHowToVolume);
     AppCursor_SetVisible(false);
-    playState = PlayState::kFlying;
-    if (heliLoop) heliLoop->PlayLooped();
-    introState = IntroState::kPlaying;
+    playState_ = PlayState::kFlying;
+    if (heliLoop_) heliLoop_->PlayLooped();
+    introState_ = IntroState::kPlaying;
 }
 
 RwVec3 ChopperGame::RandomFleetPosition() const {
-    return fleet[MiniGames_Random() % fleet.size()]->Position();
+    return fleet_[MiniGames_Random() % fleet_.size()]->Position();
 }
 
 void ChopperGame::UpdateFleet(float dt) {
-    for (const std::unique_ptr<IntroUfo>& ufo : fleet) ufo->Update(dt);
+    for (const std::unique_ptr<IntroUfo>& ufo : fleet_) ufo->Update(dt);
 }
 
 void ChopperGame::ListenAtCamera() {
-    RwCamera* camera = CameraOf(city);
+    RwCamera* camera = CameraOf(city_);
     if (!gSoundInterface || !camera) return;
     const RwVec3 still{0.0f, 0.0f, 0.0f};
     gSoundInterface->SetListener(RwXform_GetWorldMatrix(camera->object.xform));
@@ -358,13 +359,13 @@ void ChopperGame::ListenAtCamera() {
 
 RtRotQuat ChopperGame::CameraRotation() const {
     RtRotQuat q{0.0f, 0.0f, 0.0f, 1.0f};
-    if (RwCamera* camera = CameraOf(city))
+    if (RwCamera* camera = CameraOf(city_))
         RtRotQuat_FromMatrix(&q, RwXform_GetWorldMatrix(camera->object.xform));
     return q;
 }
 
 RtRotQuat ChopperGame::LookRotation(const RwVec3& target) const {
-    RwCamera* camera = CameraOf(city);
+    RwCamera* camera = CameraOf(city_);
     if (!camera) return CameraRotation();
     const RwVec3 eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
     RwXformMatrix look{};
@@ -375,21 +376,22 @@ RtRotQuat ChopperGame::LookRotation(const RwVec3& target) const {
 }
 
 void ChopperGame::PrepareBlend(const RtRotQuat& from, const RtRotQuat& to) {
-    blendStart = from;
-    blendEnd = to;
-    RtRotQuat_PrepareSlerp(&blendStart, &blendEnd, &blendCache);
-    blend = kBlendStart;
+    blendStart_ = from;
+    blendEnd_ = to;
+    RtRotQuat_PrepareSlerp(&blendStart_, &blendEnd_, &blendCache_);
+    blend_ = kBlendStart;
 }
 
 bool ChopperGame::AdvanceBlend(float dt, float rate) {
-    blend = std::min(blend + dt * rate, 1.0f);
-    const float s = std::sin(blend * kHalfPi);
-    if (RwCamera* camera = CameraOf(city)) {
+    blend_ = std::min(blend_ + dt * rate, 1.0f);
+    const float s = std::sin(blend_ * kHalfPi);
+    if (RwCamera* camera = CameraOf(city_)) {
         const RwVec3 position = RwXform_GetWorldMatrix(camera->object.xform)->pos;
-        const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendStart, blendEnd, s), position);
+        const RwXformMatrix pose =
+            QuatMatrix(Slerp(blendCache_, blendStart_, blendEnd_, s), position);
         SetXformWorldMatrix(camera->object.xform, &pose, RW_COMBINE_REPLACE);
     }
-    return blend >= 1.0f;
+    return blend_ >= 1.0f;
 }
 
 void ChopperGame::SetCameraZoom(float factor, RwCamera* camera) {
@@ -403,19 +405,19 @@ void ChopperGame::SetCameraZoom(float factor, RwCamera* camera) {
 }
 
 int32_t ChopperGame::Destroyed() const {
-    return kTargetCount - static_cast<int32_t>(targets.size());
+    return kTargetCount - static_cast<int32_t>(targets_.size());
 }
 
 // 50 dollars a bubble, and the bonus for three UFOs or more.
 int32_t ChopperGame::RewardDollars() const {
-    return Destroyed() < kBonusFrom ? cashCollected : cashCollected + kBonusDollars;
+    return Destroyed() < kBonusFrom ? cashCollected_ : cashCollected_ + kBonusDollars;
 }
 
 void ChopperGame::ShowResult() {
     const int32_t destroyed = Destroyed();
     const std::u16string text =
         destroyed < kBonusFrom
-            ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected)
+            ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected_)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
     Box().Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
     AppCursor_SetVisible(true);
@@ -426,13 +428,13 @@ void ChopperGame::PayReward() {
 }
 
 bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {
-    return city ? city->OnKey(keyboard, key, down) : false;
+    return city_ ? city_->OnKey(keyboard, key, down) : false;
 }
 
 bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                           int released) {
     if (InstructionsOpen()) MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (introState != IntroState::kPlaying || pressed != kChopperLeftButton || !loaded)
+    if (introState_ != IntroState::kPlaying || pressed != kChopperLeftButton || !loaded_)
         return false;
     FireMissile();
     return true;
@@ -440,52 +442,52 @@ bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
 
 bool ChopperGame::SetUp(bool build) {
     if (!build) return true;
-    if (!city || !city->World() || !city->Camera()) return false;
+    if (!city_ || !city_->World() || !city_->Camera()) return false;
     if (!LoadHeli()) return false;
-    city->SetAmbientLifeVisible(false);
+    city_->SetAmbientLifeVisible(false);
     LoadSounds();
     if (!MakeTargets()) return false;
     if (!LoadEffects()) return false;
-    if (!heliFile->animations.empty()) heli.AddAnim(kHeliAnim, heliFile->animations.front());
-    Font_Release(timerFont);
-    timerFont = Font_Load(kTimerFont);
-    flight = HeliFlight{};
-    finished = 0;
-    timeLeft = kPlaySeconds;
-    deathCount = 0;
-    health = 1.0f;
-    damageFactor = kDamagePerSpeed;
+    if (!heliFile_->animations.empty()) heli_.AddAnim(kHeliAnim, heliFile_->animations.front());
+    Font_Release(timerFont_);
+    timerFont_ = Font_Load(kTimerFont);
+    flight_ = HeliFlight{};
+    finished_ = 0;
+    timeLeft_ = kPlaySeconds;
+    deathCount_ = 0;
+    health_ = 1.0f;
+    damageFactor_ = kDamagePerSpeed;
     if (!LoadHud()) return false;
-    if (!missiles.LoadMissile(heliFile)) return false;
+    if (!missiles_.LoadMissile(heliFile_)) return false;
     PlaceHeli();
     SetMouseWrap(1);
     MakeShadowLight();
-    explosionTexture = RwTex_Read(kExplosionTexture, nullptr);
+    explosionTexture_ = RwTex_Read(kExplosionTexture, nullptr);
     AppCursor_SetVisible(false);
-    loaded = true;
+    loaded_ = true;
     return true;
 }
 
 // The wreck comes from the same file when the helicopter is destroyed: a
 // file without it fails here, not in the middle of play.
 bool ChopperGame::LoadHeli() {
-    heliFile = RWSfile::Load(kHeliFile, 0);
-    if (!heliFile) return false;
-    RpClump* source = heliFile->FindClump(kHeliClump);
-    return source && heliFile->FindClump(kChopperWreckClump) && heli.Init(source);
+    heliFile_ = RWSfile::Load(kHeliFile, 0);
+    if (!heliFile_) return false;
+    RpClump* source = heliFile_->FindClump(kHeliClump);
+    return source && heliFile_->FindClump(kChopperWreckClump) && heli_.Init(source);
 }
 
 void ChopperGame::LoadSounds() {
     if (!gSoundInterface) return;
-    missiles.LoadSounds();
-    heliLoop = gSoundInterface->LoadSound(kHeliLoopSound, false);
-    if (heliLoop) heliLoop->SetVolume(kHeliLoopVolume);
+    missiles_.LoadSounds();
+    heliLoop_ = gSoundInterface->LoadSound(kHeliLoopSound, false);
+    if (heliLoop_) heliLoop_->SetVolume(kHeliLoopVolume);
 }
 
 bool ChopperGame::MakeTargets() {
-    if (!ufoFile) ufoFile = RWSfile::Load(kUfoFile, 0);
-    RpClump* ufo = ufoFile ? ufoFile->FindClump(kUfoClump) : nullptr;
-    if (!ufo || !ufoFile->FindClump(kChopperDeadUfoClump)) return false;
+    if (!ufoFile_) ufoFile_ = RWSfile::Load(kUfoFile, 0);
+    RpClump* ufo = ufoFile_ ? ufoFile_->FindClump(kUfoClump) : nullptr;
+    if (!ufo || !ufoFile_->FindClump(kChopperDeadUfoClump)) return false;
     // Each target plays a duplicate, which keeps these distances.
     SoundInstance* loop =
         gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
@@ -496,48 +498,48 @@ bool ChopperGame::MakeTargets() {
     bool made = true;
     for (int32_t i = 0; i < kTargetCount && made; ++i) {
         auto target = std::make_unique<TargetUfo>();
-        made = target->Init(ufo, loop, city->World());
-        targets.push_back(std::move(target));
+        made = target->Init(ufo, loop, city_->World());
+        targets_.push_back(std::move(target));
     }
     SoundInstance_Release(loop);
     return made;
 }
 
 bool ChopperGame::LoadEffects() {
-    explosionFile = RWSfile::Load(kExplosionFile, 0);
-    if (!explosionFile || !LoadUfoSplines()) return false;
-    if (!bubblePrototype.LoadPrototype()) return false;
-    cashCollected = 0;
-    glowFile = RWSfile::Load(kGlowFile, 0);
-    return glowFile && missiles.LoadEffects(explosionFile, glowFile, city->World());
+    explosionFile_ = RWSfile::Load(kExplosionFile, 0);
+    if (!explosionFile_ || !LoadUfoSplines()) return false;
+    if (!bubblePrototype_.LoadPrototype()) return false;
+    cashCollected_ = 0;
+    glowFile_ = RWSfile::Load(kGlowFile, 0);
+    return glowFile_ && missiles_.LoadEffects(explosionFile_, glowFile_, city_->World());
 }
 
 bool ChopperGame::LoadHud() {
-    radarTexture = RwTex_Read(kRadarTexture, nullptr);
-    sweepTexture = RwTex_Read(kSweepTexture, nullptr);
-    dotTexture = RwTex_Read(kDotTexture, nullptr);
-    reflectionTexture = RwTex_Read(kReflectionTexture, nullptr);
-    return radarTexture && sweepTexture && dotTexture && reflectionTexture;
+    radarTexture_ = RwTex_Read(kRadarTexture, nullptr);
+    sweepTexture_ = RwTex_Read(kSweepTexture, nullptr);
+    dotTexture_ = RwTex_Read(kDotTexture, nullptr);
+    reflectionTexture_ = RwTex_Read(kReflectionTexture, nullptr);
+    return radarTexture_ && sweepTexture_ && dotTexture_ && reflectionTexture_;
 }
 
 void ChopperGame::PlaceHeli() {
-    RpWorld_AddClump(city->World(), heli.clump);
-    heli.PlayAnim({kHeliAnim, 1, 0.0f, 0.0f, 0});
-    heli.speed = 1.0f;
+    RpWorld_AddClump(city_->World(), heli_.clump);
+    heli_.PlayAnim({kHeliAnim, 1, 0.0f, 0.0f, 0});
+    heli_.speed = 1.0f;
     RwXformMatrix pose{};
     BuildLookAtMatrix(&pose, &kHeliStart, &kHeliFacing, &kWorldUp);
-    SetXformWorldMatrix(heli.clump->xform, &pose, RW_COMBINE_REPLACE);
+    SetXformWorldMatrix(heli_.clump->xform, &pose, RW_COMBINE_REPLACE);
 }
 
 // Black, straight down: it only projects the helicopter's shadow.
 void ChopperGame::MakeShadowLight() {
-    shadowLight = MakeFramedLight(city->World(), RP_LIGHT_DIRECTIONAL);
-    if (!shadowLight) return;
+    shadowLight_ = MakeFramedLight(city_->World(), RP_LIGHT_DIRECTIONAL);
+    if (!shadowLight_) return;
     const RwColourF black{0.0f, 0.0f, 0.0f, 0.0f};
-    RpLight_SetColour(shadowLight, &black);
+    RpLight_SetColour(shadowLight_, &black);
     const RwVec3 from{0.0f, 0.0f, 0.0f};
     const RwVec3 down{0.0f, -1.0f, 0.0f};
-    XformLookAt(shadowLight->object.xform, &from, &down, nullptr);
+    XformLookAt(shadowLight_->object.xform, &from, &down, nullptr);
 }
 
 bool ChopperGame::LoadUfoSplines() {
@@ -545,52 +547,52 @@ bool ChopperGame::LoadUfoSplines() {
     const int32_t cityId = company && company->city ? company->city->GetId() : -1;
     CubicSpline path;
     if (!ChopperUfos_LoadPath(cityId, &path)) return false;
-    for (const std::unique_ptr<TargetUfo>& ufo : targets) ufo->StartOnPath(path);
+    for (const std::unique_ptr<TargetUfo>& ufo : targets_) ufo->StartOnPath(path);
     return true;
 }
 
 void ChopperGame::ReleaseTargets() {
-    for (const std::unique_ptr<TargetUfo>& ufo : targets) RemoveClumpFromWorld(ufo->clump);
-    targets.clear();
+    for (const std::unique_ptr<TargetUfo>& ufo : targets_) RemoveClumpFromWorld(ufo->clump);
+    targets_.clear();
 }
 
 bool ChopperGame::CleanUp() {
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
-    ReleaseTexture(explosionTexture);
-    ReleaseTexture(radarTexture);
-    ReleaseTexture(sweepTexture);
-    ReleaseTexture(dotTexture);
-    ReleaseTexture(reflectionTexture);
-    DestroyFramedLight(shadowLight);
+    ReleaseTexture(explosionTexture_);
+    ReleaseTexture(radarTexture_);
+    ReleaseTexture(sweepTexture_);
+    ReleaseTexture(dotTexture_);
+    ReleaseTexture(reflectionTexture_);
+    DestroyFramedLight(shadowLight_);
     AppCursor_SetVisible(true);
     SetMouseWrap(0);
-    if (RwCamera* camera = CameraOf(city)) {
-        camera->object.xform->modelling = savedCameraMatrix;
+    if (RwCamera* camera = CameraOf(city_)) {
+        camera->object.xform->modelling = savedCameraMatrix_;
         RwXform_MarkDirty(camera->object.xform);
         // An intro cut short keeps its long view otherwise.
-        if (savedFarClip > 0.0f) RwCamera_SetFarClip(camera, savedFarClip);
-        savedFarClip = 0.0f;
+        if (savedFarClip_ > 0.0f) RwCamera_SetFarClip(camera, savedFarClip_);
+        savedFarClip_ = 0.0f;
     }
     ReleaseTargets();
-    bubbles.clear();
-    bubblePrototype.cash.reset();
-    bubblePrototype.Release();
-    SoundInstance_Release(heliLoop);
-    Font_Release(timerFont);
+    bubbles_.clear();
+    bubblePrototype_.cash.reset();
+    bubblePrototype_.Release();
+    SoundInstance_Release(heliLoop_);
+    Font_Release(timerFont_);
     // The wreck's smoke rides on the wreck's frames.
-    ReleaseDebris(&wreck);
-    RemoveClumpFromWorld(heli.clump);
-    heli.Release();
-    missiles.Release();
-    ReleaseFile(heliFile);
-    ReleaseFile(explosionFile);
-    ReleaseFile(glowFile);
-    fleet.clear();
-    ReleaseFile(ufoFile);
-    loaded = false;
+    ReleaseDebris(&wreck_);
+    RemoveClumpFromWorld(heli_.clump);
+    heli_.Release();
+    missiles_.Release();
+    ReleaseFile(heliFile_);
+    ReleaseFile(explosionFile_);
+    ReleaseFile(glowFile_);
+    fleet_.clear();
+    ReleaseFile(ufoFile_);
+    loaded_ = false;
     return MiniGameFrame::CleanUp();
 }

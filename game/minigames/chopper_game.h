@@ -82,7 +82,7 @@ public:
     // The how-to panel takes the clicks while it is up; in play a left
     // press fires.
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return finished != 0; }
+    bool IsFinished() override { return finished_ != 0; }
 
     // One frame of play, in its fixed order (chopper_play.cpp).
     void PlayUpdate(float dt);
@@ -130,64 +130,92 @@ public:
     // The whole seconds the timer shows: 60 at the start, 1 in the last.
     int32_t SecondsShown() const;
 
-    // The intro's state, the play's state and what the Update and Render
-    // machines share.
-    IntroState introState = IntroState::kNotStarted;
-    PlayState playState = PlayState::kAwaitIntroBox;
-    IntroFleet fleet;
-    float blend = 0.0f;
-    float clock = 0.0f;
-    float pauseTimer = 0.0f;
-    float letterboxStart = 0.0f;
-    float zoom = 1.0f;
-    RwXformMatrix savedCameraMatrix{};
-    int32_t hopCounter = 0;
-    int timerFont = 0;
-    RtRotQuat blendStart{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuat blendEnd{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuatArc blendCache{};
-    SKCity* city = nullptr;
-
-    // The helicopter and the play.
-    HeliFlight flight;
-    uint8_t finished = 0;
-    float timeLeft = 0.0f;
-    int32_t cashCollected = 0;
-    float deathCountdown = 0.0f;
-    float health = 0.0f;
-    float damageFactor = 0.0f;
-    int32_t deathCount = 0;
-    SoundInstance* heliLoop = nullptr;
-    SceneModel heli;
-    DebrisPieces wreck;
-    float savedFarClip = 0.0f;
-    RpLight* shadowLight = nullptr;
-    RwXformMatrix radarMatrix{};
-    float sweepAngle = 0.0f;
-    // Set by SetUp(true); play never runs on what failed to load.
-    bool loaded = false;
-
-    // Scene files held while the game runs.
-    RWSfile* heliFile = nullptr;
-    RWSfile* explosionFile = nullptr;
-    RWSfile* glowFile = nullptr;
-    RWSfile* ufoFile = nullptr;
-
-    // The weapons, the pickups and the targets.
-    ChopperMissiles missiles;
-    CashBubble bubblePrototype;
-    std::vector<std::unique_ptr<CashBubble>> bubbles;
-    TargetUfos targets;
-
-    // The HUD's and the effects' textures, the music.
-    RwTex* explosionTexture = nullptr;
-    RwTex* radarTexture = nullptr;
-    RwTex* dotTexture = nullptr;
-    RwTex* sweepTexture = nullptr;
-    RwTex* reflectionTexture = nullptr;
-    OggInterface* music = nullptr;
+    IntroState CurrentIntroState() const { return introState_; }
+    PlayState CurrentPlayState() const { return playState_; }
+    // The game's clock, the intro's zoom factor and its hops so far.
+    float Clock() const { return clock_; }
+    float Zoom() const { return zoom_; }
+    int32_t Hops() const { return hopCounter_; }
+    const IntroFleet& Fleet() const { return fleet_; }
+    // Everything play needs was loaded.
+    bool Loaded() const { return loaded_; }
+    float TimeLeft() const { return timeLeft_; }
+    int32_t CashCollected() const { return cashCollected_; }
+    float Health() const { return health_; }
+    int32_t DeathCount() const { return deathCount_; }
+    const RwXformMatrix& RadarMatrix() const { return radarMatrix_; }
+    float SweepAngle() const { return sweepAngle_; }
+    int TimerFont() const { return timerFont_; }
+    RWSfile* UfoFile() const { return ufoFile_; }
+    // The parts of play: the helicopter's flight and model, its wreck, the
+    // missiles, the cash bubbles and the target UFOs.
+    HeliFlight& Flight() { return flight_; }
+    SceneModel& Heli() { return heli_; }
+    const DebrisPieces& Wreck() const { return wreck_; }
+    ChopperMissiles& Missiles() { return missiles_; }
+    const std::vector<std::unique_ptr<CashBubble>>& Bubbles() const { return bubbles_; }
+    TargetUfos& Targets() { return targets_; }
 
 private:
+    friend class ChopperGameTestSeam;
+
+    // The intro's state, the play's state and what the Update and Render
+    // machines share.
+    IntroState introState_ = IntroState::kNotStarted;
+    PlayState playState_ = PlayState::kAwaitIntroBox;
+    IntroFleet fleet_;
+    float blend_ = 0.0f;
+    float clock_ = 0.0f;
+    float pauseTimer_ = 0.0f;
+    float letterboxStart_ = 0.0f;
+    float zoom_ = 1.0f;
+    RwXformMatrix savedCameraMatrix_{};
+    int32_t hopCounter_ = 0;
+    int timerFont_ = 0;
+    RtRotQuat blendStart_{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat blendEnd_{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuatArc blendCache_{};
+    SKCity* city_ = nullptr;
+
+    // The helicopter and the play.
+    HeliFlight flight_;
+    uint8_t finished_ = 0;
+    float timeLeft_ = 0.0f;
+    int32_t cashCollected_ = 0;
+    float deathCountdown_ = 0.0f;
+    float health_ = 0.0f;
+    float damageFactor_ = 0.0f;
+    int32_t deathCount_ = 0;
+    SoundInstance* heliLoop_ = nullptr;
+    SceneModel heli_;
+    DebrisPieces wreck_;
+    float savedFarClip_ = 0.0f;
+    RpLight* shadowLight_ = nullptr;
+    RwXformMatrix radarMatrix_{};
+    float sweepAngle_ = 0.0f;
+    // Set by SetUp(true); play never runs on what failed to load.
+    bool loaded_ = false;
+
+    // Scene files held while the game runs.
+    RWSfile* heliFile_ = nullptr;
+    RWSfile* explosionFile_ = nullptr;
+    RWSfile* glowFile_ = nullptr;
+    RWSfile* ufoFile_ = nullptr;
+
+    // The weapons, the pickups and the targets.
+    ChopperMissiles missiles_;
+    CashBubble bubblePrototype_;
+    std::vector<std::unique_ptr<CashBubble>> bubbles_;
+    TargetUfos targets_;
+
+    // The HUD's and the effects' textures, the music.
+    RwTex* explosionTexture_ = nullptr;
+    RwTex* radarTexture_ = nullptr;
+    RwTex* dotTexture_ = nullptr;
+    RwTex* sweepTexture_ = nullptr;
+    RwTex* reflectionTexture_ = nullptr;
+    OggInterface* music_ = nullptr;
+
     // The UFOs gone from the targets (one still breaking up is not).
     int32_t Destroyed() const;
     int32_t RewardDollars() const;

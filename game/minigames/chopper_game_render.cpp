@@ -54,11 +54,11 @@ constexpr ShadowSettings kHeliShadow{1.0f, 3.0f, 3, 1, 1, 0.0f};
 }  // namespace
 
 bool ChopperGame::Render() {
-    if (!city) return true;
-    city->Render();
-    RwCamera* camera = city->Camera();
+    if (!city_) return true;
+    city_->Render();
+    RwCamera* camera = city_->Camera();
     if (!camera) return true;
-    if (playState == PlayState::kInIntro) {
+    if (playState_ == PlayState::kInIntro) {
         RenderIntro(camera);
     } else {
         RenderPlay(camera);
@@ -76,30 +76,30 @@ void ChopperGame::RenderIntro(RwCamera* camera) {
         return;
     }
     if (!RwCamera_BeginUpdate(camera)) return;
-    DrawLetterbox(camera, letterboxStart);
-    if (introState == IntroState::kFadeOut) {
+    DrawLetterbox(camera, letterboxStart_);
+    if (introState_ == IntroState::kFadeOut) {
         if (FadeOut(camera, kChopperFadeSeconds)) {
-            introState = IntroState::kHowToSetUp;
+            introState_ = IntroState::kHowToSetUp;
             ClearCameraToBlack(camera);
         }
     } else {
         // The fleet never enters the world: it is drawn here alone.
-        for (const std::unique_ptr<IntroUfo>& ufo : fleet) RpClump_Render(ufo->clump);
+        for (const std::unique_ptr<IntroUfo>& ufo : fleet_) RpClump_Render(ufo->clump);
     }
     RwCamera_EndUpdate(camera);
 }
 
 void ChopperGame::RenderPlay(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
-    if (playState == PlayState::kFlying) DrawHud(camera);
+    if (playState_ == PlayState::kFlying) DrawHud(camera);
     RwCamera_EndUpdate(camera);
-    if (playState == PlayState::kFlying && heli.clump) RenderHeliShadow(camera);
+    if (playState_ == PlayState::kFlying && heli_.clump) RenderHeliShadow(camera);
 }
 
 void ChopperGame::RenderHeliShadow(RwCamera* camera) {
     ShadowSettings& settings = GetShadowSettings();
     settings = kHeliShadow;
-    RenderClumpShadow(camera, heli.clump, shadowLight, 0);
+    RenderClumpShadow(camera, heli_.clump, shadowLight_, 0);
     settings.fade = 1;
     settings.offsetFactor = 1.0f;
 }
@@ -112,11 +112,11 @@ void ChopperGame::DrawHud(RwCamera* camera) {
 
 void ChopperGame::DrawRadar(RwCamera* camera) {
     const float h = float(Ui_ScreenHeight());
-    DrawTexturedRect(kRadarLeft, h - kRadarFromBottom, kRadarSize, kRadarSize, radarTexture, 255,
+    DrawTexturedRect(kRadarLeft, h - kRadarFromBottom, kRadarSize, kRadarSize, radarTexture_, 255,
                      camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     // The sweep turns about its corner, which sits on the radar's centre.
-    const float c = std::cos(sweepAngle * kDegreesToRadians);
-    const float s = std::sin(sweepAngle * kDegreesToRadians);
+    const float c = std::cos(sweepAngle_ * kDegreesToRadians);
+    const float s = std::sin(sweepAngle_ * kDegreesToRadians);
     const float corners[4][2] = {
         {0.0f, 0.0f}, {0.0f, kSweepHeight}, {kSweepWidth, 0.0f}, {kSweepWidth, kSweepHeight}};
     float points[4][3] = {};
@@ -124,14 +124,14 @@ void ChopperGame::DrawRadar(RwCamera* camera) {
         points[i][0] = corners[i][0] * c - corners[i][1] * s + kRadarCentreX;
         points[i][1] = corners[i][0] * s + corners[i][1] * c + h - kRadarCentreFromBottom;
     }
-    if (sweepTexture)
-        DrawTexturedQuadPoints(points, sweepTexture->surface, kSweepAlpha, camera, 0.0f, 0.0f, 1.0f,
-                               1.0f);
+    if (sweepTexture_)
+        DrawTexturedQuadPoints(points, sweepTexture_->surface, kSweepAlpha, camera, 0.0f, 0.0f,
+                               1.0f, 1.0f);
     // Dots in the helicopter's flattened axes: ahead is up the radar.
-    const RwVec3& right = radarMatrix.right;
-    const RwVec3& forward = radarMatrix.at;
-    for (const std::unique_ptr<TargetUfo>& ufo : targets) {
-        const RwVec3 d = RwVec3_Sub(ufo->Position(), radarMatrix.pos);
+    const RwVec3& right = radarMatrix_.right;
+    const RwVec3& forward = radarMatrix_.at;
+    for (const std::unique_ptr<TargetUfo>& ufo : targets_) {
+        const RwVec3 d = RwVec3_Sub(ufo->Position(), radarMatrix_.pos);
         float x = -(d.x * right.x + d.z * right.z);
         float y = -(d.x * forward.x + d.z * forward.z);
         const float length = std::sqrt(x * x + y * y);
@@ -142,14 +142,14 @@ void ChopperGame::DrawRadar(RwCamera* camera) {
         x *= kRadarScale;
         y *= kRadarScale;
         DrawTexturedRect(std::trunc(x) + kDotLeft, std::trunc(y) + h - kDotFromBottom, kDotSize,
-                         kDotSize, dotTexture, kDotAlpha, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                         kDotSize, dotTexture_, kDotAlpha, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     }
 }
 
-int32_t ChopperGame::SecondsShown() const { return static_cast<int32_t>(std::ceil(timeLeft)); }
+int32_t ChopperGame::SecondsShown() const { return static_cast<int32_t>(std::ceil(timeLeft_)); }
 
 void ChopperGame::DrawTimeLeft() {
-    const int previous = Font_Select(timerFont);
+    const int previous = Font_Select(timerFont_);
     Text_SetScale(1.0f);
     const std::u16string text = Unicode::GetText(kTextNumber, SecondsShown());
     const float x = float(Ui_ScreenWidth()) / 2.0f - Text_GetWidth(text.c_str()) / 2.0f;
@@ -166,8 +166,8 @@ void ChopperGame::DrawTimeLeft() {
 void ChopperGame::DrawHealthBar(RwCamera* camera) {
     const float top = float(Ui_ScreenHeight()) - kBarFromBottom;
     DrawColourRect(camera, kBarLeft, top, kBarWidth, kBarHeight, kBarBack);
-    const float fill = std::trunc(std::clamp(health * kFillMost, 0.0f, kFillMost));
-    const uint8_t colour[4] = {uint8_t(health <= 0.5f ? 255 : 0), uint8_t(health > 0.25f ? 255 : 0),
-                               0, 128};
+    const float fill = std::trunc(std::clamp(health_ * kFillMost, 0.0f, kFillMost));
+    const uint8_t colour[4] = {uint8_t(health_ <= 0.5f ? 255 : 0),
+                               uint8_t(health_ > 0.25f ? 255 : 0), 0, 128};
     DrawColourRect(camera, kFillLeft, top + kFillBottom - fill, kFillWidth, fill, colour);
 }

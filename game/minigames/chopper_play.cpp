@@ -36,47 +36,47 @@ bool KeyDown(KeyboardDevice* keyboard, int key) { return keyboard && keyboard->I
 }  // namespace
 
 void ChopperGame::PlayUpdate(float dt) {
-    if (!loaded || !heli.clump) return;
-    heli.Update(dt);
-    missiles.explosion.Update(dt);
-    missiles.glow.Update(dt);
-    if (timeLeft <= 0.0f) {
-        playState = PlayState::kResult;
+    if (!loaded_ || !heli_.clump) return;
+    heli_.Update(dt);
+    missiles_.explosion.Update(dt);
+    missiles_.glow.Update(dt);
+    if (timeLeft_ <= 0.0f) {
+        playState_ = PlayState::kResult;
         return;
     }
-    timeLeft -= dt;
-    RwXform* frame = heli.clump->xform;
+    timeLeft_ -= dt;
+    RwXform* frame = heli_.clump->xform;
     const RwVec3 remembered = RwXform_GetWorldMatrix(frame)->pos;
     PlaceShadowLight(remembered);
     SetHeliColliding(false);
-    if (health > 0.0f) UpdateFlightInput(dt);
+    if (health_ > 0.0f) UpdateFlightInput(dt);
     CollisionHit hit{};
     TestHeliCollision(&hit);
     SetHeliColliding(true);
-    if (deathCount >= 1) UpdateHeliWreck(dt);
+    if (deathCount_ >= 1) UpdateHeliWreck(dt);
     // A crash may have put the wreck in the helicopter's place.
-    frame = heli.clump->xform;
+    frame = heli_.clump->xform;
     if (gSoundInterface) {
         // This frame's move, per frame as the flight's velocity is.
-        const RwVec3 moved = flight.WorldVelocity();
+        const RwVec3 moved = flight_.WorldVelocity();
         gSoundInterface->SetListener(RwXform_GetWorldMatrix(frame));
         gSoundInterface->SetListenerVelocity(&moved);
         gSoundInterface->SetDistanceFactor(1.0f);
     }
-    UpdateDebrisSmoke(wreck, dt);
+    UpdateDebrisSmoke(wreck_, dt);
     UpdateUfos(dt);
     RwXformMatrix m = *RwXform_GetWorldMatrix(frame);
-    flight.Move(&m, remembered, city);
+    flight_.Move(&m, remembered, city_);
     frame->modelling = m;
     RwXform_MarkDirty(frame);
-    radarMatrix = m;
-    flight.ApplyTilt(frame);
+    radarMatrix_ = m;
+    flight_.ApplyTilt(frame);
     SetHeliColliding(false);
     UpdateMissiles(dt);
     UpdateBubbles(dt);
     SetHeliColliding(true);
-    if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->Camera(), m);
-    sweepAngle -= dt * kSweepDegreesPerSecond;
+    if (health_ > 0.0f) HeliFlight::PlaceChaseCamera(city_->Camera(), m);
+    sweepAngle_ -= dt * kSweepDegreesPerSecond;
 }
 
 void ChopperGame::UpdateFlightInput(float dt) {
@@ -85,13 +85,13 @@ void ChopperGame::UpdateFlightInput(float dt) {
     KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
     const HeliFlight::Keys keys{KeyDown(keyboard, KeyCode::A), KeyDown(keyboard, KeyCode::D),
                                 KeyDown(keyboard, KeyCode::W), KeyDown(keyboard, KeyCode::S)};
-    flight.UpdateInput(dt, mouse ? mouse->GetDeltaX() : 0, mouse ? mouse->GetDeltaY() : 0, keys);
+    flight_.UpdateInput(dt, mouse ? mouse->GetDeltaX() : 0, mouse ? mouse->GetDeltaY() : 0, keys);
 }
 
 // Straight down from just above the helicopter.
 void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
-    if (!shadowLight) return;
-    RwXform* frame = shadowLight->object.xform;
+    if (!shadowLight_) return;
+    RwXform* frame = shadowLight_->object.xform;
     const RwVec3 x{1.0f, 0.0f, 0.0f};
     const RwVec3 above = RwVec3_Add(heliPosition, RwVec3{0.0f, 1.0f, 0.0f});
     RwXform_Rotate(frame, &x, 90.0f, RW_COMBINE_REPLACE);
@@ -102,25 +102,25 @@ void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
 // render-only from their launch).
 void ChopperGame::SetHeliColliding(bool in) {
     if (in) {
-        RpWorld_AddClump(city->World(), heli.clump);
+        RpWorld_AddClump(city_->World(), heli_.clump);
     } else {
-        RemoveClumpFromWorld(heli.clump);
+        RemoveClumpFromWorld(heli_.clump);
     }
 }
 
 bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
-    const RwVec3 from = RwXform_GetWorldMatrix(heli.clump->xform)->pos;
-    const RwLine line{from, RwVec3_Add(from, flight.WorldVelocity())};
+    const RwVec3 from = RwXform_GetWorldMatrix(heli_.clump->xform)->pos;
+    const RwLine line{from, RwVec3_Add(from, flight_.WorldVelocity())};
     *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(city->World(), &line, heli.sphere.radius * kHeliSphereShare, hit,
-                                  0) ||
+    if (!WorldSweptSphereFirstHit(city_->World(), &line, heli_.sphere.radius * kHeliSphereShare,
+                                  hit, 0) ||
         !hit->object)
         return false;
     const RpClump* clump = hit->object->clump;
-    const auto bubble = std::find_if(bubbles.begin(), bubbles.end(),
+    const auto bubble = std::find_if(bubbles_.begin(), bubbles_.end(),
                                      [clump](const auto& b) { return b->Owns(clump); });
-    if (bubble != bubbles.end()) {
-        CollectBubble(size_t(bubble - bubbles.begin()));
+    if (bubble != bubbles_.end()) {
+        CollectBubble(size_t(bubble - bubbles_.begin()));
     } else {
         Crash(*hit);
     }
@@ -129,34 +129,34 @@ bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
 
 // Flying through a bubble banks its cash and costs nothing.
 void ChopperGame::CollectBubble(size_t index) {
-    bubbles.erase(bubbles.begin() + std::ptrdiff_t(index));
-    cashCollected += kBubbleDollars;
+    bubbles_.erase(bubbles_.begin() + std::ptrdiff_t(index));
+    cashCollected_ += kBubbleDollars;
     if (gSoundInterface) gSoundInterface->PlayOnce(kCollectSound);
 }
 
 void ChopperGame::Crash(const CollisionHit& hit) {
-    const RwVec3 v = flight.LocalVelocity();
-    health = std::clamp(health - RwVec3_Length(&v) * damageFactor, 0.0f, 1.0f);
-    flight.Bounce(hit.normal);
-    if (health > 0.0f) return;
-    if (deathCount++ == 0) ExplodeHeli();
+    const RwVec3 v = flight_.LocalVelocity();
+    health_ = std::clamp(health_ - RwVec3_Length(&v) * damageFactor_, 0.0f, 1.0f);
+    flight_.Bounce(hit.normal);
+    if (health_ > 0.0f) return;
+    if (deathCount_++ == 0) ExplodeHeli();
 }
 
 bool ChopperGame::ExplodeHeli() {
-    const RwXformMatrix m = *RwXform_GetWorldMatrix(heli.clump->xform);
-    heli.Release();
-    deathCountdown = kDeathSeconds;
-    flight.velocity[0] = flight.velocity[1] = flight.velocity[2] = 0.0f;
-    RpClump* wreckSource = heliFile ? heliFile->FindClump(kWreckClump) : nullptr;
-    if (!wreckSource || !heli.Init(wreckSource)) {
+    const RwXformMatrix m = *RwXform_GetWorldMatrix(heli_.clump->xform);
+    heli_.Release();
+    deathCountdown_ = kDeathSeconds;
+    flight_.velocity[0] = flight_.velocity[1] = flight_.velocity[2] = 0.0f;
+    RpClump* wreckSource = heliFile_ ? heliFile_->FindClump(kWreckClump) : nullptr;
+    if (!wreckSource || !heli_.Init(wreckSource)) {
         // Nothing is left to fly or to show: the result comes at once.
-        playState = PlayState::kResult;
+        playState_ = PlayState::kResult;
         return false;
     }
-    SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
+    SetXformWorldMatrix(heli_.clump->xform, &m, RW_COMBINE_REPLACE);
     ShowHeliExplosion(&m);
-    BreakIntoDebris(heli.clump, kWreckClump, city->World(), &wreck);
-    if (SoundInstance* sound = missiles.explosionSound) {
+    BreakIntoDebris(heli_.clump, kWreckClump, city_->World(), &wreck_);
+    if (SoundInstance* sound = missiles_.explosionSound) {
         sound->SetPosition(&m.pos);
         sound->Play();
     }
@@ -164,58 +164,58 @@ bool ChopperGame::ExplodeHeli() {
 }
 
 void ChopperGame::UpdateHeliWreck(float dt) {
-    deathCountdown -= dt;
-    if (deathCountdown < 0.0f) {
+    deathCountdown_ -= dt;
+    if (deathCountdown_ < 0.0f) {
         ShowHeliExplosion(nullptr);
-        playState = PlayState::kResult;
+        playState_ = PlayState::kResult;
     }
-    for (auto& [name, piece] : wreck) UpdateDebrisPiece(*piece, dt);
+    for (auto& [name, piece] : wreck_) UpdateDebrisPiece(*piece, dt);
 }
 
 // The game's own explosion and glow mark the helicopter's end.
 void ChopperGame::ShowHeliExplosion(const RwXformMatrix* at) {
-    for (SceneModel* effect : {&missiles.explosion, &missiles.glow}) {
+    for (SceneModel* effect : {&missiles_.explosion, &missiles_.glow}) {
         if (!effect->clump) continue;
         if (at) SetXformWorldMatrix(effect->clump->xform, at, RW_COMBINE_REPLACE);
         SetEffectVisible(effect->clump, at != nullptr);
     }
 }
 
-void ChopperGame::UpdateUfos(float dt) { ChopperUfos_Update(targets, dt); }
+void ChopperGame::UpdateUfos(float dt) { ChopperUfos_Update(targets_, dt); }
 
 TargetUfo* ChopperGame::UfoOfClump(const RpClump* clump) {
-    for (const std::unique_ptr<TargetUfo>& ufo : targets)
+    for (const std::unique_ptr<TargetUfo>& ufo : targets_)
         if (ufo->clump == clump) return ufo.get();
     return nullptr;
 }
 
 bool ChopperGame::DestroyUfo(TargetUfo* ufo, Missile* missile) {
     const RwXformMatrix m = *RwXform_GetWorldMatrix(ufo->clump->xform);
-    if (!ufo->Break(ufoFile->FindClump(kDeadUfoClump), city->World())) return false;
+    if (!ufo->Break(ufoFile_->FindClump(kDeadUfoClump), city_->World())) return false;
     ufo->killer = missile;
     missile->PlaceEffects(m);
     return true;
 }
 
 void ChopperGame::SpawnCashBubble(const RwXformMatrix& m) {
-    std::unique_ptr<CashBubble> bubble =
-        bubblePrototype.Spawn(m, city->World(), reflectionTexture, city->Camera()->object.xform);
-    if (bubble) bubbles.push_back(std::move(bubble));
+    std::unique_ptr<CashBubble> bubble = bubblePrototype_.Spawn(
+        m, city_->World(), reflectionTexture_, city_->Camera()->object.xform);
+    if (bubble) bubbles_.push_back(std::move(bubble));
 }
 
 void ChopperGame::UpdateBubbles(float dt) {
-    for (const std::unique_ptr<CashBubble>& bubble : bubbles) bubble->Animate(dt);
+    for (const std::unique_ptr<CashBubble>& bubble : bubbles_) bubble->Animate(dt);
 }
 
 Missile* ChopperGame::FireMissile() {
-    if (!heli.clump) return nullptr;
-    return missiles.Fire(*RwXform_GetWorldMatrix(heli.clump->xform), flight.WorldVelocity(),
-                         FindMissileTarget(), city->World());
+    if (!heli_.clump) return nullptr;
+    return missiles_.Fire(*RwXform_GetWorldMatrix(heli_.clump->xform), flight_.WorldVelocity(),
+                          FindMissileTarget(), city_->World());
 }
 
 TargetUfo* ChopperGame::FindMissileTarget() const {
-    if (!heli.clump) return nullptr;
-    return ChopperMissiles::FindTarget(*RwXform_GetWorldMatrix(heli.clump->xform), targets);
+    if (!heli_.clump) return nullptr;
+    return ChopperMissiles::FindTarget(*RwXform_GetWorldMatrix(heli_.clump->xform), targets_);
 }
 
-void ChopperGame::UpdateMissiles(float dt) { missiles.Update(dt, city->World(), *this); }
+void ChopperGame::UpdateMissiles(float dt) { missiles_.Update(dt, city_->World(), *this); }

@@ -86,46 +86,47 @@ GeezerGamble::~GeezerGamble() { GeezerGamble::CleanUp(); }
 
 bool GeezerGamble::Update(float dt) {
     // Whoever removed him, he is not drawn on again.
-    if (geezer && GetHenchman() != geezer) geezer = nullptr;
-    RefreshCameraFrame(camera);
+    if (geezer_ && GetHenchman() != geezer_) geezer_ = nullptr;
+    RefreshCameraFrame(camera_);
     UpdateActors(dt);
-    if (introState != Intro::kPlaying) {
+    if (introState_ != Intro::kPlaying) {
         UpdateIntro(dt);
         return true;
     }
     UpdatePlay(dt);
-    displayTurn.Advance(displayDie ? displayDie->xform : nullptr, dt);
+    displayTurn_.Advance(displayDie_ ? displayDie_->xform : nullptr, dt);
     return true;
 }
 
 void GeezerGamble::UpdateIntro(float) {
-    switch (introState) {
+    switch (introState_) {
         case Intro::kIntroBegin:
             BeginIntro();
             break;
         case Intro::kAwaitGeezer:
-            if (geezer && !geezer->settled) break;
-            PlayOn(geezer, kDemand, kSceneBlend, false);
-            if (Participant() && geezer) Participant()->StopWalkingFacing(&geezer->position);
-            introState = Intro::kAwaitDemand;
+            if (geezer_ && !geezer_->IsSettled()) break;
+            PlayOn(geezer_, kDemand, kSceneBlend, false);
+            if (Participant() && geezer_) Participant()->StopWalkingFacing(&geezer_->Position());
+            introState_ = Intro::kAwaitDemand;
             break;
         case Intro::kAwaitDemand:
-            if (!PlayedOut(geezer, kDemand) || (Participant() && !Participant()->settled)) break;
+            if (!PlayedOut(geezer_, kDemand) || (Participant() && !Participant()->IsSettled()))
+                break;
             PlayOn(Participant(), kCalm, kSceneBlend, false);
-            introState = Intro::kAwaitCalm;
+            introState_ = Intro::kAwaitCalm;
             break;
         case Intro::kAwaitCalm:
             if (!PlayedOut(Participant(), kCalm)) break;
-            PlayOn(geezer, kGesture, kSceneBlend, false);
-            introState = Intro::kAwaitGesture;
+            PlayOn(geezer_, kGesture, kSceneBlend, false);
+            introState_ = Intro::kAwaitGesture;
             break;
         case Intro::kAwaitGesture:
-            if (!PlayedOut(geezer, kGesture)) break;
-            introTimer = Clock();
-            introState = Intro::kPause;
+            if (!PlayedOut(geezer_, kGesture)) break;
+            introTimer_ = Clock();
+            introState_ = Intro::kPause;
             break;
         case Intro::kPause:
-            if (Clock() - introTimer > kPauseSeconds) introState = Intro::kHowToSetUp;
+            if (Clock() - introTimer_ > kPauseSeconds) introState_ = Intro::kHowToSetUp;
             break;
         case Intro::kHowToSetUp:
             StartHowTo();
@@ -141,19 +142,20 @@ void GeezerGamble::UpdateIntro(float) {
 // Without the henchman in this shop there is nobody to gamble with: the
 // game ends before it changes anything.
 void GeezerGamble::BeginIntro() {
-    geezer = GetHenchman();
-    if (!Scene() || !geezer || geezer->scene != Scene()) {
-        geezer = nullptr;
-        playState = PlayState::kFinished;
+    geezer_ = GetHenchman();
+    if (!Scene() || !geezer_ || geezer_->Scene() != Scene()) {
+        geezer_ = nullptr;
+        playState_ = PlayState::kFinished;
         return;
     }
     AppCursor_SetVisible(false);
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
-    if (music) music->Play(true);
-    if (Participant() && Participant()->servePoint)
-        Participant()->TeleportTo(&Participant()->servePoint->servePos, &geezer->position);
-    const RwVec3 from = geezer->position;
-    const RwVec3 to = Participant() ? Participant()->position : from;
+    if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kGambleMusic);
+    if (music_) music_->Play(true);
+    if (Participant() && Participant()->AssignedServePoint())
+        Participant()->TeleportTo(&Participant()->AssignedServePoint()->servePos,
+                                  &geezer_->Position());
+    const RwVec3 from = geezer_->Position();
+    const RwVec3 to = Participant() ? Participant()->Position() : from;
     const RwVec3 apart = RwVec3_Sub(to, from);
     const RwVec3 h = Normalised(apart);
     RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
@@ -166,46 +168,46 @@ void GeezerGamble::BeginIntro() {
     CreateCamera(look);
     ResetParticipantAndShop();
     MiniGames_ReadFrameTimerOnce();
-    letterboxStart = Clock();
-    introState = Intro::kAwaitGeezer;
+    letterboxStart_ = Clock();
+    introState_ = Intro::kAwaitGeezer;
 }
 
 // A die file without a clump leaves nothing to play with: the game ends
 // with nothing changed, the girl sent back to work.
 void GeezerGamble::StartHowTo() {
-    InitInstructionsScreen(kGambleHowToTexture, camera);
+    InitInstructionsScreen(kGambleHowToTexture, camera_);
     if (!SetUp(true)) {
         if (Participant()) Participant()->ReturnToPost();
-        playState = PlayState::kFinished;
+        playState_ = PlayState::kFinished;
         return;
     }
     ShowContinueButton();
     AppCursor_SetVisible(true);
     MiniGames_ReadFrameTimerOnce();
-    introState = Intro::kHowTo;
+    introState_ = Intro::kHowTo;
 }
 
 void GeezerGamble::FirstBet() {
     SetMusicVolume(kGambleHowToVolume);
     AppMouse_Flush();
     ShowBox(kTextFirstBet, kGambleTickAndCross);
-    playState = PlayState::kBet;
-    introState = Intro::kPlaying;
+    playState_ = PlayState::kBet;
+    introState_ = Intro::kPlaying;
 }
 
 bool GeezerGamble::SetUp(bool build) {
     if (!build) return true;
     if (!Scene() || !Participant()) return false;
     Scene()->ResetCharacters();
-    thrower = std::make_unique<DiceThrower>();
-    if (!thrower->SetUp(Participant(), Scene()->World())) {
-        thrower.reset();
+    thrower_ = std::make_unique<DiceThrower>();
+    if (!thrower_->SetUp(Participant(), Scene()->World())) {
+        thrower_.reset();
         return false;
     }
-    thrower->choice = 0;
-    const RwVec3 p = Participant()->position;
-    const RwVec3 toPost =
-        RwVec3_Sub(Participant()->servePoint ? Participant()->servePoint->servePos : p, p);
+    thrower_->BetOn(false);
+    const RwVec3 p = Participant()->Position();
+    const RwVec3 toPost = RwVec3_Sub(
+        Participant()->AssignedServePoint() ? Participant()->AssignedServePoint()->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);
@@ -216,82 +218,82 @@ bool GeezerGamble::SetUp(bool build) {
 }
 
 void GeezerGamble::CreateCamera(const RwXformMatrix& matrix) {
-    if (!camera) camera = MiniGames_CreateCamera(matrix, Scene()->World());
+    if (!camera_) camera_ = MiniGames_CreateCamera(matrix, Scene()->World());
 }
 
 void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
     const RwVec3 above{0.0f, kPlayAbove, 0.0f};
     const RwVec3 eye = RwVec3_Add(RwVec3_Add(l, RwVec3_Scale(side, kPlaySide)), above);
     const RwVec3 lookTarget = RwVec3_Add(l, above);
-    if (camera && camera->object.xform)
-        XformLookAt(camera->object.xform, &eye, &lookTarget, nullptr);
+    if (camera_ && camera_->object.xform)
+        XformLookAt(camera_->object.xform, &eye, &lookTarget, nullptr);
 }
 
 // Across from her, on the floor, facing the spot between them.
 void GeezerGamble::PlaceGeezer(const RwVec3& l, const RwVec3& side) {
-    if (!geezer) return;
+    if (!geezer_) return;
     RwVec3 spot = RwVec3_Sub(l, RwVec3_Scale(side, kGeezerAcross));
-    spot.y = SwarmFloorHeight(Participant()->grid, spot);
-    geezer->TeleportTo(&spot, &l);
-    PlayOn(geezer, kGeezerIdle, 0.0f, true);
+    spot.y = SwarmFloorHeight(Participant()->Grid(), spot);
+    geezer_->TeleportTo(&spot, &l);
+    PlayOn(geezer_, kGeezerIdle, 0.0f, true);
 }
 
 bool GeezerGamble::MakeDisplayDie() {
-    displayDie = GeezerDie_LoadClump();
-    if (!displayDie || !displayDie->xform) return false;
-    displayBase = displayDie->xform->modelling;
+    displayDie_ = GeezerDie_LoadClump();
+    if (!displayDie_ || !displayDie_->xform) return false;
+    displayBase_ = displayDie_->xform->modelling;
     RwSphere sphere{};
-    GetClumpWorldSphere(displayDie, &sphere);
+    GetClumpWorldSphere(displayDie_, &sphere);
     const int32_t width = Ui_ScreenWidth();
     const int32_t side = width / kCornerShare;
-    target.CreateWithClip({width - kCornerFromRight, kCornerTop, side, side}, sphere.radius,
-                          kDisplayFarClip);
+    target_.CreateWithClip({width - kCornerFromRight, kCornerTop, side, side}, sphere.radius,
+                           kDisplayFarClip);
     return true;
 }
 
 void GeezerGamble::MakeLight() {
-    light = MakeFramedLight(Scene()->World(), RP_LIGHT_DIRECTIONAL);
-    if (!light) return;
-    RpLight_SetColour(light, &kLightColour);
-    RwXform* frame = light->object.xform;
-    if (camera && camera->object.xform)
-        RwXform_Transform(frame, RwXform_GetWorldMatrix(camera->object.xform), RW_COMBINE_REPLACE);
+    light_ = MakeFramedLight(Scene()->World(), RP_LIGHT_DIRECTIONAL);
+    if (!light_) return;
+    RpLight_SetColour(light_, &kLightColour);
+    RwXform* frame = light_->object.xform;
+    if (camera_ && camera_->object.xform)
+        RwXform_Transform(frame, RwXform_GetWorldMatrix(camera_->object.xform), RW_COMBINE_REPLACE);
     const RwVec3 behind{0.0f, 0.0f, -kLightBehind};
     RwXform_Translate(frame, &behind, RW_COMBINE_PRE);
 }
 
 void GeezerGamble::UpdatePlay(float dt) {
-    switch (playState) {
+    switch (playState_) {
         case PlayState::kBet:
-            thrower->Update(dt);
+            thrower_->Update(dt);
             TakeBet();
-            if (thrower->state == DiceThrower::State::kThrown &&
-                thrower->throwResult == DiceThrower::Result::kNoResult)
-                playState = PlayState::kRolling;
+            if (thrower_->CurrentState() == DiceThrower::State::kThrown &&
+                thrower_->ThrowResult() == DiceThrower::Result::kNoResult)
+                playState_ = PlayState::kRolling;
             break;
         case PlayState::kRolling:
-            thrower->Update(dt);
-            if (displayDie && displayDie->xform) {
+            thrower_->Update(dt);
+            if (displayDie_ && displayDie_->xform) {
                 const RwVec3 x{1.0f, 0.0f, 0.0f};
-                RwXform_Rotate(displayDie->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
+                RwXform_Rotate(displayDie_->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
             }
-            if (thrower->throwResult != DiceThrower::Result::kNoResult)
-                playState = PlayState::kVerdict;
+            if (thrower_->ThrowResult() != DiceThrower::Result::kNoResult)
+                playState_ = PlayState::kVerdict;
             break;
         case PlayState::kVerdict:
-            thrower->Update(dt);
+            thrower_->Update(dt);
             Verdict(dt);
             break;
         case PlayState::kPayment:
-            if (Clock() - resultTime <= kVerdictSeconds) break;
+            if (Clock() - resultTime_ <= kVerdictSeconds) break;
             AppCursor_SetVisible(true);
             Settle();
-            playState = PlayState::kSettlement;
+            playState_ = PlayState::kSettlement;
             break;
         case PlayState::kSettlement:
             if (!Box().TakeTicked()) break;
             if (Participant()) Participant()->ReturnToPost();
-            playState = PlayState::kFinished;
+            playState_ = PlayState::kFinished;
             break;
         case PlayState::kInIntro:
         case PlayState::kFinished:
@@ -302,26 +304,26 @@ void GeezerGamble::UpdatePlay(float dt) {
 void GeezerGamble::TakeBet() {
     const bool ticked = Box().TakeTicked();
     if (!ticked && !Box().TakeCrossed()) return;
-    thrower->choice = ticked ? 1 : 0;
+    thrower_->BetOn(ticked);
     AppCursor_SetVisible(false);
     AppMouse_Flush();
 }
 
 // Best of three: the first to two throws decides the match.
 void GeezerGamble::Verdict(float dt) {
-    StartDisplayTurn(thrower->face, dt);
-    const int32_t n = thrower->throwCount;
-    const bool lost = thrower->throwResult == DiceThrower::Result::kLost;
+    StartDisplayTurn(thrower_->Face(), dt);
+    const int32_t n = thrower_->ThrowCount();
+    const bool lost = thrower_->ThrowResult() == DiceThrower::Result::kLost;
     if (n >= kThrows) {
-        if (!lost) ++wins;
+        if (!lost) ++wins_;
         ShowFinal(lost ? kTextMatchLost : kTextMatchWon);
     } else if (lost) {
-        if (n == 2 && wins == 0) {
+        if (n == 2 && wins_ == 0) {
             ShowFinal(kTextMatchLost);
         } else {
             ShowNextBet(kTextBetAfterLoss);
         }
-    } else if (++wins == kWinsNeeded) {
+    } else if (++wins_ == kWinsNeeded) {
         ShowFinal(kTextMatchWon);
     } else {
         ShowNextBet(kTextBetAfterWin);
@@ -330,23 +332,22 @@ void GeezerGamble::Verdict(float dt) {
 
 void GeezerGamble::ShowFinal(int text) {
     ShowBox(text, kClosesItself);
-    resultTime = Clock();
-    playState = PlayState::kPayment;
+    resultTime_ = Clock();
+    playState_ = PlayState::kPayment;
 }
 
 void GeezerGamble::ShowNextBet(int text) {
     ShowBox(text, kGambleTickAndCross);
     AppCursor_SetVisible(true);
-    thrower->throwResult = DiceThrower::Result::kNoResult;
-    thrower->state = DiceThrower::State::kReady;
-    playState = PlayState::kBet;
+    thrower_->ReadyForNextThrow();
+    playState_ = PlayState::kBet;
 }
 
 // What the company owes the Don; twice that after a lost match, or the
 // Don's patience when it cannot pay.
 void GeezerGamble::Settle() {
     Company* company = GambleCompany();
-    if (wins >= kWinsNeeded || !company) {
+    if (wins_ >= kWinsNeeded || !company) {
         ShowBox(kTextNothingPaid, kGambleTickOnly);
         return;
     }
@@ -361,9 +362,9 @@ void GeezerGamble::Settle() {
 }
 
 RwXformMatrix GeezerGamble::DisplayPose(int face) const {
-    const RwVec3 r = displayBase.right;
-    const RwVec3 u = displayBase.up;
-    const RwVec3 a = displayBase.at;
+    const RwVec3 r = displayBase_.right;
+    const RwVec3 u = displayBase_.up;
+    const RwVec3 a = displayBase_.at;
     const auto minus = [](const RwVec3& v) { return RwVec3_Scale(v, -1.0f); };
     const RwVec3 poses[6][3] = {
         {minus(r), minus(a), minus(u)}, {minus(a), u, r}, {r, u, a}, {a, u, minus(r)},
@@ -372,43 +373,43 @@ RwXformMatrix GeezerGamble::DisplayPose(int face) const {
     pose.right = poses[face][0];
     pose.up = poses[face][1];
     pose.at = poses[face][2];
-    pose.pos = displayBase.pos;
+    pose.pos = displayBase_.pos;
     RwXformMatrix straight{};
     RwXformMatrix_Orthonormalise(&straight, &pose);
     return straight;
 }
 
 bool GeezerGamble::StartDisplayTurn(int face, float dt) {
-    RwXform* frame = displayDie ? displayDie->xform : nullptr;
+    RwXform* frame = displayDie_ ? displayDie_->xform : nullptr;
     if (!frame) return false;
-    if (!displayTurn.Running()) {
-        displayTurn.Start(frame->modelling, DisplayPose(face));
+    if (!displayTurn_.Running()) {
+        displayTurn_.Start(frame->modelling, DisplayPose(face));
         return false;
     }
-    return displayTurn.Advance(frame, dt);
+    return displayTurn_.Advance(frame, dt);
 }
 
 bool GeezerGamble::Render() {
-    if (playState == PlayState::kInIntro) {
+    if (playState_ == PlayState::kInIntro) {
         if (InstructionsOpen()) {
-            ClearCameraToBlack(camera);
-            if (camera && RwCamera_BeginUpdate(camera)) {
+            ClearCameraToBlack(camera_);
+            if (camera_ && RwCamera_BeginUpdate(camera_)) {
                 DrawPanelText(Unicode::GetText(kTextHowTo));
-                RwCamera_EndUpdate(camera);
+                RwCamera_EndUpdate(camera_);
             }
             return true;
         }
-        if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+        if (!camera_ || !Scene() || !RwCamera_BeginUpdate(camera_)) return true;
         if (Scene()->World()) RpWorld_Render(Scene()->World());
-        DrawLetterbox(camera, letterboxStart);
-        if (introState == Intro::kPause && FadeOut(camera, kPauseSeconds))
-            introState = Intro::kHowToSetUp;
-        RwCamera_EndUpdate(camera);
+        DrawLetterbox(camera_, letterboxStart_);
+        if (introState_ == Intro::kPause && FadeOut(camera_, kPauseSeconds))
+            introState_ = Intro::kHowToSetUp;
+        RwCamera_EndUpdate(camera_);
         return true;
     }
-    if (!camera || !Scene() || !RwCamera_BeginUpdate(camera)) return true;
+    if (!camera_ || !Scene() || !RwCamera_BeginUpdate(camera_)) return true;
     if (Scene()->World()) RpWorld_Render(Scene()->World());
-    RwCamera_EndUpdate(camera);
+    RwCamera_EndUpdate(camera_);
     RenderDisplayDie();
     return true;
 }
@@ -416,19 +417,19 @@ bool GeezerGamble::Render() {
 // Through the game camera moved in front of the die for the moment, into
 // the corner's render target.
 void GeezerGamble::RenderDisplayDie() {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
     RwSphere sphere{};
-    if (!frame || !displayDie || !GetClumpWorldSphere(displayDie, &sphere)) return;
+    if (!frame || !displayDie_ || !GetClumpWorldSphere(displayDie_, &sphere)) return;
     const float r = sphere.radius;
-    target.SetViewWindow(r, r, RW_PROJECTION_PARALLEL);
-    target.SetClipPlanes(r * 0.1f, r * 3.0f);
+    target_.SetViewWindow(r, r, RW_PROJECTION_PARALLEL);
+    target_.SetClipPlanes(r * 0.1f, r * 3.0f);
     const RwXformMatrix saved = frame->modelling;
     const RwVec3 eye{sphere.centre.x, sphere.centre.y, sphere.centre.z - r};
     XformLookAt(frame, &eye, &sphere.centre, nullptr);
     LayerManager::SetHooksEnabled(false);
-    if (target.Begin(camera)) {
-        RpClump_Render(displayDie);
-        target.End(camera);
+    if (target_.Begin(camera_)) {
+        RpClump_Render(displayDie_);
+        target_.End(camera_);
     }
     LayerManager::SetHooksEnabled(true);
     frame->modelling = saved;
@@ -439,7 +440,7 @@ bool GeezerGamble::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
                            int released) {
     // The continue button's click is no shake of the die.
     if (InstructionsOpen()) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (thrower && introState == Intro::kPlaying) thrower->OnMouse(mouse, released);
+    if (thrower_ && introState_ == Intro::kPlaying) thrower_->OnMouse(mouse, released);
     return true;
 }
 
@@ -448,22 +449,22 @@ void GeezerGamble::ShowBox(int text, int buttons) {
 }
 
 void GeezerGamble::SetMusicVolume(float volume) {
-    if (music) music->SetVolume(volume);
+    if (music_) music_->SetVolume(volume);
 }
 
 // His visit ends with the game, whatever became of it.
 bool GeezerGamble::CleanUp() {
     if (Scene()) Scene()->RemoveHenchman();
-    geezer = nullptr;
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    geezer_ = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
-    MiniGames_DestroyCamera(camera);
-    DestroyClumpInWorld(displayDie);
-    DestroyFramedLight(light);
-    thrower.reset();
-    target.Release();
+    MiniGames_DestroyCamera(camera_);
+    DestroyClumpInWorld(displayDie_);
+    DestroyFramedLight(light_);
+    thrower_.reset();
+    target_.Release();
     return MiniGameFrame::CleanUp();
 }

@@ -73,28 +73,43 @@ public:
     bool CleanUp() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return playState == PlayState::kFinished; }
+    bool IsFinished() override { return playState_ == PlayState::kFinished; }
 
     // The display die's pose for a face, from its matrix as loaded.
     RwXformMatrix DisplayPose(int face) const;
 
-    Intro introState = Intro::kIntroBegin;
-    PlayState playState = PlayState::kInIntro;
-    Patron* geezer = nullptr;  // the shop's, borrowed
-    float letterboxStart = 0.0f;
-    float introTimer = 0.0f;
-    std::unique_ptr<DiceThrower> thrower;
-    RwCamera* camera = nullptr;
-    int32_t wins = 0;
-    float resultTime = 0.0f;
-    RpClump* displayDie = nullptr;
-    RpLight* light = nullptr;
-    DieTurn displayTurn;
-    RwXformMatrix displayBase{};
-    OggInterface* music = nullptr;
-    RenderTarget target;
+    Intro CurrentIntroState() const { return introState_; }
+    PlayState CurrentPlayState() const { return playState_; }
+    // The girl's part: her bets, shakes, throws and the die she throws.
+    DiceThrower* Thrower() const { return thrower_.get(); }
+    int32_t Wins() const { return wins_; }
+    // The game clock when the last verdict came.
+    float ResultTime() const { return resultTime_; }
+    RwCamera* Camera() const { return camera_; }
+    // The large die in the corner, its pose as loaded and its turn to a face.
+    RpClump* DisplayDie() const { return displayDie_; }
+    const RwXformMatrix& DisplayBase() const { return displayBase_; }
+    DieTurn& DisplayTurn() { return displayTurn_; }
 
 private:
+    friend class GeezerGambleTestSeam;
+
+    Intro introState_ = Intro::kIntroBegin;
+    PlayState playState_ = PlayState::kInIntro;
+    Patron* geezer_ = nullptr;  // the shop's, borrowed
+    float letterboxStart_ = 0.0f;
+    float introTimer_ = 0.0f;
+    std::unique_ptr<DiceThrower> thrower_;
+    RwCamera* camera_ = nullptr;
+    int32_t wins_ = 0;
+    float resultTime_ = 0.0f;
+    RpClump* displayDie_ = nullptr;
+    RpLight* light_ = nullptr;
+    DieTurn displayTurn_;
+    RwXformMatrix displayBase_{};
+    OggInterface* music_ = nullptr;
+    RenderTarget target_;
+
     void UpdateIntro(float dt);
     void BeginIntro();
     void StartHowTo();

@@ -91,88 +91,90 @@ bool DieTurn::Advance(RwXform* frame, float dt) {
 
 bool GeezerDie::Create(Actor* holder, RpWorld* into) {
     Release();
-    owner = holder;
-    world = into;
-    clump = GeezerDie_LoadClump();
-    if (!clump) return false;
+    owner_ = holder;
+    world_ = into;
+    clump_ = GeezerDie_LoadClump();
+    if (!clump_) return false;
     PlaceInHand();
-    if (world) RpWorld_AddClump(world, clump);
-    state = State::kHeld;
+    if (world_) RpWorld_AddClump(world_, clump_);
+    state_ = State::kHeld;
     return true;
 }
 
-void GeezerDie::Release() { DestroyClumpInWorld(clump); }
+void GeezerDie::Release() { DestroyClumpInWorld(clump_); }
 
 void GeezerDie::PlaceInHand() {
-    RwXformMatrix* m = ClumpMatrix(clump);
-    const RwXformMatrix* hand = owner ? owner->GetBoneMatrix(kHandBone) : nullptr;
+    RwXformMatrix* m = ClumpMatrix(clump_);
+    const RwXformMatrix* hand = owner_ ? owner_->GetBoneMatrix(kHandBone) : nullptr;
     if (!m || !hand) return;
     m->pos = {hand->pos.x, hand->pos.y + kAboveHand, hand->pos.z};
-    RwXform_MarkDirty(clump->xform);
+    RwXform_MarkDirty(clump_->xform);
 }
 
 void GeezerDie::Spin(float dt) {
-    if (clump && clump->xform)
-        RwXform_Rotate(clump->xform, &spinAxis, dt * speed * kSpinDegreesPerSpeed, RW_COMBINE_PRE);
+    if (clump_ && clump_->xform)
+        RwXform_Rotate(clump_->xform, &spinAxis_, dt * speed_ * kSpinDegreesPerSpeed,
+                       RW_COMBINE_PRE);
 }
 
 void GeezerDie::Move(float dt) {
-    RwXformMatrix* m = ClumpMatrix(clump);
+    RwXformMatrix* m = ClumpMatrix(clump_);
     if (!m) return;
-    m->pos = RwVec3_Add(m->pos, RwVec3_Scale(direction, speed * dt));
-    RwXform_MarkDirty(clump->xform);
+    m->pos = RwVec3_Add(m->pos, RwVec3_Scale(direction_, speed_ * dt));
+    RwXform_MarkDirty(clump_->xform);
 }
 
 bool GeezerDie::TestMove(float dt, RwVec3* normal) {
     RwSphere sphere{};
-    if (!world || !GetClumpWorldSphere(clump, &sphere)) return false;
-    RwLine line{sphere.centre, RwVec3_Add(sphere.centre, RwVec3_Scale(direction, speed * dt))};
+    if (!world_ || !GetClumpWorldSphere(clump_, &sphere)) return false;
+    RwLine line{sphere.centre, RwVec3_Add(sphere.centre, RwVec3_Scale(direction_, speed_ * dt))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(world, &line, sphere.radius, &hit, kSweepFlags)) return false;
+    if (!WorldSweptSphereFirstHit(world_, &line, sphere.radius, &hit, kSweepFlags)) return false;
     *normal = hit.normal;
     return true;
 }
 
 void GeezerDie::Bounce(const RwVec3& normal) {
-    direction = RwVec3_Sub(direction, RwVec3_Scale(normal, 2.0f * RwVec3_Dot(direction, normal)));
-    direction.y = 1.0f;
-    speed *= 0.5f;
+    direction_ =
+        RwVec3_Sub(direction_, RwVec3_Scale(normal, 2.0f * RwVec3_Dot(direction_, normal)));
+    direction_.y = 1.0f;
+    speed_ *= 0.5f;
 }
 
-bool GeezerDie::ThrownLongAgo() const { return GeezerGamble_Clock() - throwTime > kLongestThrow; }
+bool GeezerDie::ThrownLongAgo() const { return GeezerGamble_Clock() - throwTime_ > kLongestThrow; }
 
 void GeezerDie::Update(float dt) {
     RwVec3 normal{};
-    switch (state) {
+    switch (state_) {
         case State::kInHand:
-            spinAxis = RandomUnitVector();
+            spinAxis_ = RandomUnitVector();
             PlaceInHand();
             Spin(dt);
             break;
         case State::kFlying:
             if (ThrownLongAgo()) {
-                state = State::kSettling;
-            } else if (speed < kRollSpeed) {
-                direction.y = 1.0f;
-                state = State::kRolling;
+                state_ = State::kSettling;
+            } else if (speed_ < kRollSpeed) {
+                direction_.y = 1.0f;
+                state_ = State::kRolling;
             } else {
                 if (TestMove(dt, &normal)) {
                     if (gSoundInterface) gSoundInterface->PlayOnce(kBounceSound);
                     Bounce(normal);
                 }
                 Move(dt);
-                direction.y -= dt * kFall;
+                direction_.y -= dt * kFall;
                 Spin(dt);
             }
             break;
         case State::kRolling:
             if (ThrownLongAgo()) {
-                state = State::kSettling;
+                state_ = State::kSettling;
             } else if (TestMove(dt, &normal)) {
                 StartSettle();
-                state = State::kSettling;
+                state_ = State::kSettling;
             } else {
-                direction.y -= dt * kFall;
+                direction_.y -= dt * kFall;
                 Move(dt);
                 Spin(dt);
             }
@@ -189,27 +191,27 @@ void GeezerDie::Update(float dt) {
 }
 
 void GeezerDie::AnimateSettle(float dt) {
-    settle.Advance(clump ? clump->xform : nullptr, dt);
-    if (settle.Running()) return;
-    result = static_cast<int32_t>(MiniGames_Random() % kFaces);
-    state = State::kAtRest;
+    settle_.Advance(clump_ ? clump_->xform : nullptr, dt);
+    if (settle_.Running()) return;
+    result_ = static_cast<int32_t>(MiniGames_Random() % kFaces);
+    state_ = State::kAtRest;
 }
 
 void GeezerDie::Throw(const RwVec3& along) {
-    direction = along;
-    spinAxis = RandomUnitVector();
-    throwTime = GeezerGamble_Clock();
-    state = State::kFlying;
+    direction_ = along;
+    spinAxis_ = RandomUnitVector();
+    throwTime_ = GeezerGamble_Clock();
+    state_ = State::kFlying;
 }
 
 void GeezerDie::ReturnToHand() {
-    speed = kHandSpeed;
-    spinAxis = RwVec3_Scale(spinAxis, -1.0f);
-    state = State::kHeld;
+    speed_ = kHandSpeed;
+    spinAxis_ = RwVec3_Scale(spinAxis_, -1.0f);
+    state_ = State::kHeld;
 }
 
 void GeezerDie::StartSettle() {
-    const RwXformMatrix* m = ClumpMatrix(clump);
+    const RwXformMatrix* m = ClumpMatrix(clump_);
     if (!m) return;
     const RwVec3 axes[kFaces] = {m->right,
                                  m->up,
@@ -227,61 +229,61 @@ void GeezerDie::StartSettle() {
     target.pos = m->pos;
     RwXformMatrix straight{};
     RwXformMatrix_Orthonormalise(&straight, &target);
-    settle.Start(*m, straight);
+    settle_.Start(*m, straight);
 }
 
 bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
-    thrower = staff;
-    if (!thrower) return false;
-    RwVec3 stand = thrower->position;
+    thrower_ = staff;
+    if (!thrower_) return false;
+    RwVec3 stand = thrower_->Position();
     RwVec3 look = stand;
-    if (const ServePoint* point = thrower->servePoint) {
+    if (const ServePoint* point = thrower_->AssignedServePoint()) {
         const RwVec3 forward = point->serveLocator ? point->serveLocator->at : point->frame.at;
         stand = RwVec3_Add(point->servePos, RwVec3_Scale(forward, kStandAhead));
         look = point->servePos;
     }
-    thrower->ResetStates();
-    thrower->StopMainAnim(0.0f);
-    PlayDiceAnimation(thrower, kHoldIdle, kHoldBlend, true);
-    thrower->SceneModel::Update(1.0f);
-    die = std::make_unique<GeezerDie>();
-    if (!die->Create(thrower, world)) {
-        die.reset();
+    thrower_->ResetStates();
+    thrower_->StopMainAnim(0.0f);
+    PlayDiceAnimation(thrower_, kHoldIdle, kHoldBlend, true);
+    thrower_->SceneModel::Update(1.0f);
+    die_ = std::make_unique<GeezerDie>();
+    if (!die_->Create(thrower_, world)) {
+        die_.reset();
         return false;
     }
-    thrower->TeleportTo(&stand, &look);
-    state = State::kReady;
+    thrower_->TeleportTo(&stand, &look);
+    state_ = State::kReady;
     return true;
 }
 
 void DiceThrower::OnMouse(MouseDevice* mouse, int released) {
     if (!mouse) return;
     if (mouse->IsLeftDown()) {
-        if (throwTime == 0.0f) state = State::kShaking;
-    } else if (released != 0 && state == State::kShaking) {
-        throwTime = GeezerGamble_Clock();
-        if (const RwXformMatrix* bone = thrower ? thrower->GetBoneMatrix(kThrowBone) : nullptr)
-            handPoint = bone->pos;
-        if (thrower) PlayDiceAnimation(thrower, kThrow, kThrowBlend, false);
-        state = State::kThrowing;
+        if (throwTime_ == 0.0f) state_ = State::kShaking;
+    } else if (released != 0 && state_ == State::kShaking) {
+        throwTime_ = GeezerGamble_Clock();
+        if (const RwXformMatrix* bone = thrower_ ? thrower_->GetBoneMatrix(kThrowBone) : nullptr)
+            handPoint_ = bone->pos;
+        if (thrower_) PlayDiceAnimation(thrower_, kThrow, kThrowBlend, false);
+        state_ = State::kThrowing;
     }
     mouse->Flush();
 }
 
 void DiceThrower::Update(float dt) {
-    if (!thrower) return;
+    if (!thrower_) return;
     const float now = GeezerGamble_Clock();
-    switch (state) {
+    switch (state_) {
         case State::kReady:
-            if (throwTime != 0.0f && now - throwTime > kPickUpAfter) {
-                PlayDiceAnimation(thrower, kPickUp, kSettleBlend, false);
-                pickupTime = now;
-                state = State::kPickingUp;
+            if (throwTime_ != 0.0f && now - throwTime_ > kPickUpAfter) {
+                PlayDiceAnimation(thrower_, kPickUp, kSettleBlend, false);
+                pickupTime_ = now;
+                state_ = State::kPickingUp;
             }
             break;
         case State::kShaking:
-            if (!Playing(thrower, kShake)) PlayDiceAnimation(thrower, kShake, kShakeBlend, false);
-            if (die) die->state = GeezerDie::State::kInHand;
+            if (!Playing(thrower_, kShake)) PlayDiceAnimation(thrower_, kShake, kShakeBlend, false);
+            if (die_) die_->Shake();
             break;
         case State::kThrowing:
             ThrowWhenHalfPlayed();
@@ -292,47 +294,47 @@ void DiceThrower::Update(float dt) {
         case State::kThrown:
             break;
     }
-    if (!die) return;
-    die->Update(dt);
+    if (!die_) return;
+    die_->Update(dt);
     TakeResult();
 }
 
 void DiceThrower::ThrowWhenHalfPlayed() {
-    if (GeezerGamble_Clock() - throwTime <= thrower->GetAnimLength(kThrow) * 0.5f) return;
-    PlayDiceAnimation(thrower, kThrowIdle, kSettleBlend, false);
-    const RwXformMatrix m = thrower->GetWorldMatrix();
-    throwTarget = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kThrowReach));
+    if (GeezerGamble_Clock() - throwTime_ <= thrower_->GetAnimLength(kThrow) * 0.5f) return;
+    PlayDiceAnimation(thrower_, kThrowIdle, kSettleBlend, false);
+    const RwXformMatrix m = thrower_->GetWorldMatrix();
+    throwTarget_ = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kThrowReach));
     RwVec3 along{};
-    const RwVec3 towards = RwVec3_Sub(throwTarget, handPoint);
+    const RwVec3 towards = RwVec3_Sub(throwTarget_, handPoint_);
     RwVec3_Normalise(&along, &towards);
-    if (die) die->Throw(along);
-    ++throwCount;
-    state = State::kThrown;
+    if (die_) die_->Throw(along);
+    ++throwCount_;
+    state_ = State::kThrown;
 }
 
 void DiceThrower::PickUp() {
-    const float picked = GeezerGamble_Clock() - pickupTime;
-    if (thrower->RecordId() == kQuickPicker && picked > kQuickPickUp) {
-        if (die) die->ReturnToHand();
-        thrower->ClearAnims();
-        PlayDiceAnimation(thrower, kHoldIdle, 0.0f, true);
-        throwTime = pickupTime = 0.0f;
-        state = State::kReady;
+    const float picked = GeezerGamble_Clock() - pickupTime_;
+    if (thrower_->RecordId() == kQuickPicker && picked > kQuickPickUp) {
+        if (die_) die_->ReturnToHand();
+        thrower_->ClearAnims();
+        PlayDiceAnimation(thrower_, kHoldIdle, 0.0f, true);
+        throwTime_ = pickupTime_ = 0.0f;
+        state_ = State::kReady;
         return;
     }
-    if (die && die->state != GeezerDie::State::kHeld &&
-        picked >= thrower->GetAnimLength(kPickUp) * 0.5f)
-        die->ReturnToHand();
-    if (!Playing(thrower, kPickUp)) {
-        throwTime = pickupTime = 0.0f;
-        state = State::kReady;
+    if (die_ && die_->CurrentState() != GeezerDie::State::kHeld &&
+        picked >= thrower_->GetAnimLength(kPickUp) * 0.5f)
+        die_->ReturnToHand();
+    if (!Playing(thrower_, kPickUp)) {
+        throwTime_ = pickupTime_ = 0.0f;
+        state_ = State::kReady;
     }
 }
 
 void DiceThrower::TakeResult() {
-    if (die->state != GeezerDie::State::kAtRest || die->result == -1) return;
-    face = die->result;
-    const bool odd = face % 2 == 1;
-    throwResult = (odd && choice == 1) || (!odd && choice == 0) ? Result::kWon : Result::kLost;
-    die->result = -1;
+    if (die_->CurrentState() != GeezerDie::State::kAtRest || die_->Result() == -1) return;
+    face_ = die_->Result();
+    const bool odd = face_ % 2 == 1;
+    throwResult_ = (odd && choice_ == 1) || (!odd && choice_ == 0) ? Result::kWon : Result::kLost;
+    die_->ForgetResult();
 }

@@ -76,19 +76,32 @@ public:
     void ReturnToHand();
     // Turns the die onto the face opposite the axis pointing most up.
     void StartSettle();
+    // Shaken in her hand before the throw.
+    void Shake() { state_ = State::kInHand; }
+    // The face it came to rest on was taken.
+    void ForgetResult() { result_ = -1; }
 
-    State state = State::kHeld;
-    Actor* owner = nullptr;
-    RpClump* clump = nullptr;
-    RpWorld* world = nullptr;
-    RwVec3 direction{0.0f, 0.0f, 0.0f};
-    RwVec3 spinAxis{0.0f, 1.0f, 0.0f};
-    DieTurn settle;
-    float speed = kHandSpeed;
-    float throwTime = 0.0f;
-    int32_t result = -1;  // face 0 to 5, -1 none
+    State CurrentState() const { return state_; }
+    // Face 0 to 5 it came to rest on, -1 none.
+    int32_t Result() const { return result_; }
+    RpClump* Clump() const { return clump_; }
+    // Where it was thrown, a unit vector.
+    const RwVec3& Direction() const { return direction_; }
 
 private:
+    friend class GeezerDieTestSeam;
+
+    State state_ = State::kHeld;
+    Actor* owner_ = nullptr;
+    RpClump* clump_ = nullptr;
+    RpWorld* world_ = nullptr;
+    RwVec3 direction_{0.0f, 0.0f, 0.0f};
+    RwVec3 spinAxis_{0.0f, 1.0f, 0.0f};
+    DieTurn settle_;
+    float speed_ = kHandSpeed;
+    float throwTime_ = 0.0f;
+    int32_t result_ = -1;  // face 0 to 5, -1 none
+
     void PlaceInHand();
     void Spin(float dt);
     void Move(float dt);
@@ -123,20 +136,41 @@ public:
     bool SetUp(Zinnet* staff, RpWorld* world);
     void Update(float dt);
     void OnMouse(MouseDevice* mouse, int released);
+    // The bet for the next throw: true, an odd face wins; false, an even one.
+    void BetOn(bool odd) { choice_ = odd ? 1 : 0; }
+    // The last result taken: she is ready for the next bet's throw.
+    void ReadyForNextThrow() {
+        throwResult_ = Result::kNoResult;
+        state_ = State::kReady;
+    }
 
-    State state = State::kReady;
-    Zinnet* thrower = nullptr;
-    std::unique_ptr<GeezerDie> die;
-    uint8_t choice = 0;  // 1: an odd face wins, 0: an even one
-    RwVec3 handPoint{0.0f, 0.0f, 0.0f};
-    RwVec3 throwTarget{0.0f, 0.0f, 0.0f};
-    float throwTime = 0.0f;
-    float pickupTime = 0.0f;
-    Result throwResult = Result::kNoResult;
-    int32_t throwCount = 0;
-    int32_t face = 0;
+    State CurrentState() const { return state_; }
+    Zinnet* Girl() const { return thrower_; }
+    GeezerDie* Die() const { return die_.get(); }
+    // 1: an odd face wins, 0: an even one.
+    uint8_t Choice() const { return choice_; }
+    // When the die left her hand; 0 while she holds it.
+    float ThrowTime() const { return throwTime_; }
+    Result ThrowResult() const { return throwResult_; }
+    int32_t ThrowCount() const { return throwCount_; }
+    // The face the last throw showed.
+    int32_t Face() const { return face_; }
 
 private:
+    friend class DiceThrowerTestSeam;
+
+    State state_ = State::kReady;
+    Zinnet* thrower_ = nullptr;
+    std::unique_ptr<GeezerDie> die_;
+    uint8_t choice_ = 0;  // 1: an odd face wins, 0: an even one
+    RwVec3 handPoint_{0.0f, 0.0f, 0.0f};
+    RwVec3 throwTarget_{0.0f, 0.0f, 0.0f};
+    float throwTime_ = 0.0f;
+    float pickupTime_ = 0.0f;
+    Result throwResult_ = Result::kNoResult;
+    int32_t throwCount_ = 0;
+    int32_t face_ = 0;
+
     void ThrowWhenHalfPlayed();
     void PickUp();
     void TakeResult();

@@ -32,7 +32,7 @@ void PlayFighterSound(const char* name) {
 }
 
 RwVec3 SprayPoint(Actor* actor) {
-    RwVec3 at = actor->position;
+    RwVec3 at = actor->Position();
     if (const RwXformMatrix* bone = actor->GetBoneMatrix(kSprayBone)) at.y = bone->pos.y;
     return at;
 }
@@ -249,7 +249,7 @@ void Fighter::UpdateBloodSpray() {
         return;
     }
     const RwVec3 from = SprayPoint(actor);
-    const RwVec3 to = opponent->actor->position;
+    const RwVec3 to = opponent->actor->Position();
     RwXformMatrix m{};
     BuildLookAtMatrix(&m, &from, &to, nullptr);
     blood->SetMatrix(&m);

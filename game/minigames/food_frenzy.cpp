@@ -106,7 +106,7 @@ float GirlBoneHeight(Zinnet* girl, int32_t bone) {
     return m ? m->pos.y : 0.0f;
 }
 
-bool Waiting(const Customer* customer) { return customer->state == kCustomerIdle; }
+bool Waiting(const Customer* customer) { return customer->State() == CustomerState::Idle; }
 
 bool HasWish(const Customer* customer) {
     return customer->visitProfile && !customer->visitProfile->favourites.empty();
@@ -170,7 +170,7 @@ bool FoodFrenzy::Update(float dt) {
             for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
                 auto* customer = dynamic_cast<Customer*>(actor.get());
                 if (!customer || customer->forcedThought != kReactionAngry ||
-                    customer->playingAnimation == "angry")
+                    customer->PlayingAnimation() == "angry")
                     continue;
                 customer->PlayBlended("angry", 0.25f, true);
                 customer->SetAnimTime("angry", MiniGames_RandomUnit() * kAngryAdvance);
@@ -215,7 +215,7 @@ bool FoodFrenzy::Update(float dt) {
 void FoodFrenzy::Accept() {
     if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
     SetUp(true);
-    RwVec3 centre = Participant() ? Participant()->position : RwVec3{};
+    RwVec3 centre = Participant() ? Participant()->Position() : RwVec3{};
     if (Scene()) Scene()->GetMiniGameCentre(&centre);
     centre.y = GirlBoneHeight(Participant(), kGirlHeightBone) + kOrbitAbove;
     orbitCentre_ = centre;
@@ -246,10 +246,12 @@ void FoodFrenzy::Orbit(float dt) {
 void FoodFrenzy::StartHowTo() {
     InitInstructionsScreen(kFrenzyHowToTexture, gameCamera_);
     for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
-        if (!actor || actor->state == kCustomerLeave || actor->state == kCustomerWalking) continue;
-        actor->previousState = actor->state;
-        actor->state = kCustomerIdle;
-        actor->PlayBlended("idle", 0.25f, true);
+        auto* customer = dynamic_cast<Customer*>(actor.get());
+        if (!customer || customer->State() == CustomerState::Leave ||
+            customer->State() == CustomerState::Walking)
+            continue;
+        customer->WaitIdle();
+        customer->PlayBlended("idle", 0.25f, true);
     }
     RwXform* frame = gameCamera_ ? gameCamera_->object.xform : nullptr;
     const RwXformMatrix* eyeBone =
@@ -335,12 +337,10 @@ void FoodFrenzy::PlaceCustomers() {
         if (placed < kSpots && Scene() && Scene()->GetLocator(name, &spot, nullptr)) {
             SetWish(customer, PickNewWish());
             customer->TeleportTo(&spot, facing ? &girlSpot : nullptr);
-            customer->previousState = customer->state;
-            customer->state = kCustomerIdle;
+            customer->WaitIdle();
             ++placed;
         } else {
-            customer->previousState = customer->state;
-            customer->state = kCustomerLeave;
+            customer->SendAway();
         }
     }
 }
@@ -436,7 +436,7 @@ void FoodFrenzy::UpdateCustomers(float dt) {
                 SendAway(customer, kReactionAngry);
             }
         }
-        if (customer->state == kCustomerGone) {
+        if (customer->State() == CustomerState::Gone) {
             for (Projectile& p : projectiles_)
                 if (p.target == customer) p.target = nullptr;
             Scene()->ForgetActor(customer);
@@ -451,10 +451,9 @@ void FoodFrenzy::UpdateCustomers(float dt) {
 
 void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
     customer->forcedThought = reaction;
-    customer->previousState = customer->state;
-    customer->state = kCustomerLeave;
+    customer->SendAway();
     ClearWish(customer);
-    freeSpots_.push_back(customer->position);
+    freeSpots_.push_back(customer->Position());
 }
 
 void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
@@ -471,8 +470,7 @@ void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
     Scene()->GetLocator(kFrenzyQueue, &queue, &queueLook);
     const RwVec3 look = RwVec3_Add(spot, queueLook);
     made->WalkTo(&spot, &look, nullptr);
-    made->previousState = made->state;
-    made->state = kCustomerToSpot;
+    made->HeadForSpot();
 }
 
 Customer* FoodFrenzy::AimedCustomer(const RwLine& ray, bool* upper, RwVec3* point) {
@@ -510,7 +508,7 @@ Customer* FoodFrenzy::CustomerUnder(int x, int y) {
     RwVec3_Normalise(&d, &span);
     for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
-        if (!customer || customer->state == kCustomerWalking) continue;
+        if (!customer || customer->State() == CustomerState::Walking) continue;
         RwBounds3 bounds{};
         customer->GetBoundingBox(&bounds);
         bounds.maximum.y += kTopRaise;
@@ -638,7 +636,7 @@ bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
     if (pressed == kFrenzyLeftButton) {
         const int32_t slot = shuffleTime_ > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
         if (slot != -1) {
-            console_.selected = slot;
+            console_.Select(slot);
             selectedProduct_ = console_.Selected().product;
             return true;
         }

@@ -94,7 +94,7 @@ bool FoodFrenzy::Render() {
 void FoodFrenzy::RenderPlay() {
     for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
-        if (!customer || customer->state == kCustomerWalking || !customer->visitProfile ||
+        if (!customer || customer->State() == CustomerState::Walking || !customer->visitProfile ||
             customer->visitProfile->favourites.empty())
             continue;
         Scene()->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
@@ -111,14 +111,14 @@ void FoodFrenzy::RenderConsole(float height) {
     DrawTexturedRect(0.0f, height - float(FrenzyConsole::kHeight), float(FrenzyConsole::kWidth),
                      float(FrenzyConsole::kHeight), consoleTexture_, 255, gameCamera_, 0.0f, 0.0f,
                      1.0f, 1.0f, nullptr);
-    DrawTexturedRect(float(console_.selected) * kFrenzySlotStep + kFrenzySlotLeft,
+    DrawTexturedRect(float(console_.SelectedIndex()) * kFrenzySlotStep + kFrenzySlotLeft,
                      height - kSelectorTop, kSelectorSide, kSelectorSide, selectorTexture_,
                      kSelectorAlpha, gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     const int previous = Font_Select(hudFont_);
     Text_SetColour(255, 255, 255, 255);
     Text_SetScale(kSlotTextScale);
     for (int32_t i = 0; i < FrenzyConsole::kSlots; ++i) {
-        const FrenzySlot& slot = console_.slots[i];
+        const FrenzySlot& slot = console_.Slots()[size_t(i)];
         RwTex* icon = Scene()->Assets().ProductIcon(slot.product);
         if (!icon) continue;
         const float x = kFrenzySlotStep * float(i);

@@ -17,7 +17,7 @@ constexpr int kPressWidth = 249;
 }  // namespace
 
 void FrenzyConsole::Deal(std::vector<int32_t> wishes, const Shop* shop) {
-    for (FrenzySlot& slot : slots) {
+    for (FrenzySlot& slot : slots_) {
         slot = FrenzySlot{};
         if (wishes.empty()) continue;
         const size_t pick = MiniGames_Random() % wishes.size();

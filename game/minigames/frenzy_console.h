@@ -5,6 +5,7 @@
 // selected. Fewer wishes than slots leave the last slots empty.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class Shop;
@@ -30,11 +31,18 @@ public:
     static int32_t SlotAt(int x, int y, int windowHeight);
     static bool OnConsole(int x, int y, int windowHeight);
     // To the left and right, wrapping round the three.
-    void SelectLeft() { selected = (selected + kSlots - 1) % kSlots; }
-    void SelectRight() { selected = (selected + 1) % kSlots; }
-    FrenzySlot& Selected() { return slots[selected]; }
-    const FrenzySlot& Selected() const { return slots[selected]; }
+    void SelectLeft() { selected_ = (selected_ + kSlots - 1) % kSlots; }
+    void SelectRight() { selected_ = (selected_ + 1) % kSlots; }
+    // The slot clicked on, 0 to 2.
+    void Select(int32_t slot) { selected_ = slot; }
+    FrenzySlot& Selected() { return slots_[selected_]; }
+    const FrenzySlot& Selected() const { return slots_[selected_]; }
+    int32_t SelectedIndex() const { return selected_; }
+    std::span<const FrenzySlot, kSlots> Slots() const { return slots_; }
 
-    FrenzySlot slots[kSlots];
-    int32_t selected = 0;
+private:
+    friend class FrenzyConsoleTestSeam;
+
+    FrenzySlot slots_[kSlots];
+    int32_t selected_ = 0;
 };

@@ -77,11 +77,11 @@ void PatronFighter::Intro(float dt) {
     if (!actor || !opponent || !opponent->actor) return;
     switch (introPhase) {
         case IntroPhase::kStart:
-            actor->TurnToward(&opponent->actor->position);
+            actor->TurnToward(&opponent->actor->Position());
             introPhase = IntroPhase::kCloseIn;
             break;
         case IntroPhase::kSettle:
-            if (!actor->settled) break;
+            if (!actor->IsSettled()) break;
             actor->StopMainAnim(0.25f);
             PlayMove("angry", true, move, 0.25f, 0.25f);
             introPhase = IntroPhase::kFaceOff;
@@ -106,10 +106,7 @@ void PatronFighter::Intro(float dt) {
 
 void PatronFighter::Fight(float dt) {
     if (opponent->move == Move::kKnockedOut && move != Move::kFinished) {
-        if (actor) {
-            actor->previousState = actor->state;
-            actor->state = kCustomerLeave;
-        }
+        if (auto* customer = dynamic_cast<Customer*>(actor)) customer->SendAway();
         move = Move::kFinished;
         return;
     }
@@ -130,7 +127,7 @@ void PatronFighter::Fight(float dt) {
             if (now - pauseStart > kPatronPauseSeconds) move = Move::kStance;
             break;
         case Move::kButted:
-            if (actor && actor->playingAnimation == "stunned")
+            if (actor && actor->PlayingAnimation() == "stunned")
                 move = Move::kStunned;
             else
                 PlayMove("stunned", true, Move::kStunned);

@@ -68,45 +68,42 @@ PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
 void PatronPounding::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
     const Customer* noted = Scene() ? Scene()->Customers().Pounder() : nullptr;
-    notedSerial = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
+    notedSerial_ = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
 }
 
 bool PatronPounding::SetUp(bool build) {
     if (!build) return true;
     ResetParticipantAndShop();
     CreateCamera();
-    if (!screenCopy) screenCopy = MiniGames_CreateScreenCopy();
+    if (!screenCopy_) screenCopy_ = MiniGames_CreateScreenCopy();
     std::unique_ptr<Actor> noted;
     for (size_t i = 0; i < OwnedActors().size();) {
         auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
         if (Scene()) Scene()->ForgetActor(OwnedActors()[i].get());
         if (!noted && customer && customer->visitProfile &&
-            customer->visitProfile->GetSerial() == notedSerial) {
+            customer->visitProfile->GetSerial() == notedSerial_) {
             noted = std::move(OwnedActors()[i]);
             OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;
         }
-        if (OwnedActors()[i]) {
-            OwnedActors()[i]->previousState = OwnedActors()[i]->state;
-            OwnedActors()[i]->state = kCustomerLeave;
-        }
+        if (customer) customer->SendAway();
         ++i;
     }
     // Without the noted customer there is nobody to fight.
     if (!noted || !Participant()) return false;
-    patron = std::make_unique<PatronFighter>();
-    patron->Reset();
-    patron->TakePatron(std::move(noted));
-    staff = std::make_unique<StaffFighter>();
-    staff->Reset();
-    staff->SetActor(Participant());
-    patron->opponent = staff.get();
-    staff->opponent = patron.get();
+    patron_ = std::make_unique<PatronFighter>();
+    patron_->Reset();
+    patron_->TakePatron(std::move(noted));
+    staff_ = std::make_unique<StaffFighter>();
+    staff_->Reset();
+    staff_->SetActor(Participant());
+    patron_->opponent = staff_.get();
+    staff_->opponent = patron_.get();
     return true;
 }
 
 void PatronPounding::CreateCamera() {
-    if (camera) return;
+    if (camera_) return;
     const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone);
     RwXformMatrix m = RwXformMatrix_Identity();
     RwVec3 queue{};
@@ -116,24 +113,24 @@ void PatronPounding::CreateCamera() {
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         BuildLookAtMatrix(&m, &eye, &target, &up);
     }
-    camera = MiniGames_CreateCamera(m, Scene() ? Scene()->World() : nullptr);
+    camera_ = MiniGames_CreateCamera(m, Scene() ? Scene()->World() : nullptr);
 }
 
 void PatronPounding::DestroyCamera() {
-    if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
-    MiniGames_DestroyCamera(camera);
+    if (camera_ && camera_->object.xform) RwXform_Detach(camera_->object.xform);
+    MiniGames_DestroyCamera(camera_);
 }
 
 void PatronPounding::LookFrom(const RwVec3& eye, const RwVec3& target) {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     if (frame) XformLookAt(frame, &eye, &target, &up);
 }
 
 bool PatronPounding::Update(float dt) {
-    RefreshCameraFrame(camera);
+    RefreshCameraFrame(camera_);
     UpdateActors(dt);
-    switch (state) {
+    switch (state_) {
         case State::kIntro:
             Intro(dt);
             break;
@@ -141,12 +138,12 @@ bool PatronPounding::Update(float dt) {
             Fight(dt);
             break;
         case State::kAftermath:
-            patron->Update(dt);
-            staff->Update(dt);
-            if (patron->move == Fighter::Move::kFinished &&
-                staff->move == Fighter::Move::kFinished) {
+            patron_->Update(dt);
+            staff_->Update(dt);
+            if (patron_->move == Fighter::Move::kFinished &&
+                staff_->move == Fighter::Move::kFinished) {
                 Settle();
-                state = State::kFinished;
+                state_ = State::kFinished;
             }
             break;
         case State::kFinished:
@@ -158,49 +155,49 @@ bool PatronPounding::Update(float dt) {
 void PatronPounding::Start() {
     AppCursor_SetVisible(false);
     if (!SetUp(true)) {
-        state = State::kFinished;
+        state_ = State::kFinished;
         return;
     }
-    staff->handedness = Participant()->RecordId() == kRightHandedGirl ? 0 : 1;
+    staff_->handedness = Participant()->RecordId() == kRightHandedGirl ? 0 : 1;
     Participant()->ResetToIdle();
     if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kPoundingMusic);
-    if (music) music->Play(true);
+    if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kPoundingMusic);
+    if (music_) music_->Play(true);
     MiniGames_ReadFrameTimerOnce();
-    introStart = MiniGames_Now();
-    phase = Phase::kCloseUp;
+    introStart_ = MiniGames_Now();
+    phase_ = Phase::kCloseUp;
 }
 
 void PatronPounding::Intro(float dt) {
-    if (phase == Phase::kStart) {
+    if (phase_ == Phase::kStart) {
         Start();
         return;
     }
-    if (phase <= Phase::kFade) {
-        patron->Update(dt);
-        staff->Update(dt);
+    if (phase_ <= Phase::kFade) {
+        patron_->Update(dt);
+        staff_->Update(dt);
     }
-    switch (phase) {
+    switch (phase_) {
         case Phase::kCloseUp:
             if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
-            if (staff->introPhase == Fighter::IntroPhase::kFaceOff) {
-                patron->actor->StopWalkingFacing(&Participant()->position);
-                patron->introPhase = Fighter::IntroPhase::kSettle;
+            if (staff_->introPhase == Fighter::IntroPhase::kFaceOff) {
+                patron_->actor->StopWalkingFacing(&Participant()->Position());
+                patron_->introPhase = Fighter::IntroPhase::kSettle;
                 StartTurn();
-                phase = Phase::kTurning;
+                phase_ = Phase::kTurning;
             }
             break;
         case Phase::kTurning:
             Turn(dt);
             break;
         case Phase::kFirstBlow:
-            if (MiniGames_Now() - arrival > kFirstBlowAfter) {
-                staff->PlayMove("attack", false, staff->move, 0.25f, 0.25f);
-                staff->strikeStart = MiniGames_Now();
-                staff->introPhase = Fighter::IntroPhase::kFirstBlow;
-                phase = Phase::kFade;
+            if (MiniGames_Now() - arrival_ > kFirstBlowAfter) {
+                staff_->PlayMove("attack", false, staff_->move, 0.25f, 0.25f);
+                staff_->strikeStart = MiniGames_Now();
+                staff_->introPhase = Fighter::IntroPhase::kFirstBlow;
+                phase_ = Phase::kFade;
             }
             break;
         case Phase::kHowToSetUp:
@@ -208,10 +205,10 @@ void PatronPounding::Intro(float dt) {
             break;
         case Phase::kHowTo:
             if (!InstructionsOpen()) {
-                if (music) music->SetVolume(kPoundingHowToVolume);
+                if (music_) music_->SetVolume(kPoundingHowToVolume);
                 AppCursor_SetVisible(false);
-                phase = Phase::kDone;
-                state = State::kFight;
+                phase_ = Phase::kDone;
+                state_ = State::kFight;
             }
             break;
         case Phase::kStart:
@@ -223,99 +220,99 @@ void PatronPounding::Intro(float dt) {
 
 // To the side of the two, level with his body, looking across between them.
 void PatronPounding::StartTurn() {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
-    const RwVec3 girl = Participant()->position;
-    const RwVec3 him = patron->actor->position;
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
+    const RwVec3 girl = Participant()->Position();
+    const RwVec3 him = patron_->actor->Position();
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
-        phase = Phase::kFirstBlow;
-        arrival = MiniGames_Now();
+        phase_ = Phase::kFirstBlow;
+        arrival_ = MiniGames_Now();
         return;
     }
     const RwVec3 side = RwVec3_Cross(d, RwVec3{0.0f, 1.0f, 0.0f});
-    const RwXformMatrix* body = Bone(patron->actor, kBodyBone);
+    const RwXformMatrix* body = Bone(patron_->actor, kBodyBone);
     RwVec3 target{(girl.x + him.x) * 0.5f, body ? body->pos.y : him.y, (girl.z + him.z) * 0.5f};
     target = RwVec3_Sub(target, RwVec3_Scale(side, kSideOff));
-    turnFrom = *RwXform_GetWorldMatrix(frame);
-    turnTo = turnFrom;
-    turnTo.right = d;
-    turnTo.up = RwVec3{0.0f, 1.0f, 0.0f};
-    turnTo.at = side;
-    turnTo.pos = target;
-    turn = kTurnStart;
+    turnFrom_ = *RwXform_GetWorldMatrix(frame);
+    turnTo_ = turnFrom_;
+    turnTo_.right = d;
+    turnTo_.up = RwVec3{0.0f, 1.0f, 0.0f};
+    turnTo_.at = side;
+    turnTo_.pos = target;
+    turn_ = kTurnStart;
 }
 
 // Eased along the straight way there, the view turning with it.
 void PatronPounding::Turn(float dt) {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
-    turn = std::min(std::max(turn + kTurnRate * dt, 0.0f), 1.0f);
-    const float s = std::sin(turn * kHalfPi);
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
+    turn_ = std::min(std::max(turn_ + kTurnRate * dt, 0.0f), 1.0f);
+    const float s = std::sin(turn_ * kHalfPi);
     if (frame) {
-        RwXformMatrix m = turnTo;
+        RwXformMatrix m = turnTo_;
         if (s < 1.0f) {
             const auto mix = [s](const RwVec3& a, const RwVec3& b) {
                 return RwVec3_Add(RwVec3_Scale(a, 1.0f - s), RwVec3_Scale(b, s));
             };
-            const RwVec3 eye = mix(turnFrom.pos, turnTo.pos);
-            const RwVec3 target = RwVec3_Add(eye, mix(turnFrom.at, turnTo.at));
-            BuildLookAtMatrix(&m, &eye, &target, &turnTo.up);
+            const RwVec3 eye = mix(turnFrom_.pos, turnTo_.pos);
+            const RwVec3 target = RwVec3_Add(eye, mix(turnFrom_.at, turnTo_.at));
+            BuildLookAtMatrix(&m, &eye, &target, &turnTo_.up);
         }
         RwXform_Transform(frame, &m, RW_COMBINE_REPLACE);
     }
-    if (turn < 1.0f) return;
-    turn = 0.0f;
-    arrival = MiniGames_Now();
-    phase = Phase::kFirstBlow;
+    if (turn_ < 1.0f) return;
+    turn_ = 0.0f;
+    arrival_ = MiniGames_Now();
+    phase_ = Phase::kFirstBlow;
 }
 
 void PatronPounding::StartHowTo() {
     InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     AppCursor_SetVisible(true);
-    patron->introPhase = Fighter::IntroPhase::kFighting;
-    staff->introPhase = Fighter::IntroPhase::kFighting;
-    Actor* him = patron->actor;
+    patron_->introPhase = Fighter::IntroPhase::kFighting;
+    staff_->introPhase = Fighter::IntroPhase::kFighting;
+    Actor* him = patron_->actor;
     const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
     if (Scene())
         Scene()->FindFreeSpotNear(Participant(), &back, &back, false, nullptr, 0, nullptr, false);
     const RwXformMatrix* hisBone = Bone(him, kPoundingEyeBone);
-    const RwVec3 facing = hisBone ? hisBone->pos : him->position;
+    const RwVec3 facing = hisBone ? hisBone->pos : him->Position();
     Participant()->TeleportTo(&back, &facing);
-    if (RwXform* bone = Participant()->GetBoneXform(kPoundingEyeBone); bone && camera) {
+    if (RwXform* bone = Participant()->GetBoneXform(kPoundingEyeBone); bone && camera_) {
         RwXformMatrix eyes = RwXformMatrix_Identity();
         eyes.pos = RwVec3{0.0f, 0.0f, kEyesAhead};
-        RwXform_AddChild(bone, camera->object.xform);
-        RwXform_Transform(camera->object.xform, &eyes, RW_COMBINE_REPLACE);
+        RwXform_AddChild(bone, camera_->object.xform);
+        RwXform_Transform(camera_->object.xform, &eyes, RW_COMBINE_REPLACE);
     }
-    him->TurnToward(&Participant()->position);
+    him->TurnToward(&Participant()->Position());
     ShowContinueButton();
     MiniGames_ReadFrameTimerOnce();
-    phase = Phase::kHowTo;
+    phase_ = Phase::kHowTo;
 }
 
 void PatronPounding::Fight(float dt) {
-    if (music) music->SetVolume(1.0f);
-    patron->Update(dt);
-    staff->Update(dt);
-    if (staff->move == Fighter::Move::kReeling) ShakeCamera();
-    if (!patron->IsDone() && !staff->IsDone()) return;
-    if (Scene()) Scene()->ForgetActor(patron->actor);
-    if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
+    if (music_) music_->SetVolume(1.0f);
+    patron_->Update(dt);
+    staff_->Update(dt);
+    if (staff_->move == Fighter::Move::kReeling) ShakeCamera();
+    if (!patron_->IsDone() && !staff_->IsDone()) return;
+    if (Scene()) Scene()->ForgetActor(patron_->actor);
+    if (camera_ && camera_->object.xform) RwXform_Detach(camera_->object.xform);
     const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
-    LookFrom(eye, patron->actor->position);
-    state = State::kAftermath;
+    LookFrom(eye, patron_->actor->Position());
+    state_ = State::kAftermath;
 }
 
 void PatronPounding::ShakeCamera() {
-    RwXform* frame = camera ? camera->object.xform : nullptr;
+    RwXform* frame = camera_ ? camera_->object.xform : nullptr;
     if (!frame) return;
     const RwVec3 right = RwXform_GetWorldMatrix(frame)->right;
-    frame->modelling.pos = shakeRight ? RwVec3_Add(frame->modelling.pos, right)
-                                      : RwVec3_Sub(frame->modelling.pos, right);
-    shakeRight = !shakeRight;
+    frame->modelling.pos = shakeRight_ ? RwVec3_Add(frame->modelling.pos, right)
+                                       : RwVec3_Sub(frame->modelling.pos, right);
+    shakeRight_ = !shakeRight_;
     RwXform_MarkDirty(frame);
 }
 
@@ -323,7 +320,7 @@ void PatronPounding::Settle() {
     Company* company = GetGame().company.get();
     const int personality = company ? company->settings.personality : 0;
     GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
-    const bool won = patron->knockedOut;
+    const bool won = patron_->knockedOut;
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
     if (won && company) company->AddCash(kWinCash);
     if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(-kReputationLoss);
@@ -335,52 +332,52 @@ bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
         MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
         return false;
     }
-    if (staff) staff->OnMouse(mouse, dx, dy, wheel, pressed);
+    if (staff_) staff_->OnMouse(mouse, dx, dy, wheel, pressed);
     return false;
 }
 
 bool PatronPounding::Render() {
     RpWorld* world = Scene() ? Scene()->World() : nullptr;
-    if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (state == State::kIntro && InstructionsOpen()) {
-        ClearCameraToBlack(camera);
+    if (!camera_ || !RwCamera_BeginUpdate(camera_)) return true;
+    if (state_ == State::kIntro && InstructionsOpen()) {
+        ClearCameraToBlack(camera_);
         DrawPanelText(Unicode::GetText(kTextPoundingHowTo));
-    } else if (state == State::kIntro) {
-        DrawPoundingWorld(camera, world);
-        DrawLetterbox(camera, introStart);
-        if (phase == Phase::kFade && FadeOut(camera, kPoundingFadeSeconds))
-            phase = Phase::kHowToSetUp;
+    } else if (state_ == State::kIntro) {
+        DrawPoundingWorld(camera_, world);
+        DrawLetterbox(camera_, introStart_);
+        if (phase_ == Phase::kFade && FadeOut(camera_, kPoundingFadeSeconds))
+            phase_ = Phase::kHowToSetUp;
     } else {
-        DrawPoundingWorld(camera, world);
+        DrawPoundingWorld(camera_, world);
     }
-    if (state == State::kFight && patron && staff) {
+    if (state_ == State::kFight && patron_ && staff_) {
         const std::u16string widest = Unicode::GetText(kTextNameWidth);
         const float x = Text_GetWidth(widest.c_str());
         const float nameHeight = Text_GetHeight(widest.c_str(), nullptr);
         const float barHeight = Text_GetHeight(Unicode::GetText(kTextBarHeight).c_str(), nullptr);
         Text_SetColour(255, 255, 255, 255);
-        patron->Render(x, 3.0f * nameHeight, Unicode::GetText(kTextPatron), camera);
-        staff->Render(x, barHeight, Unicode::GetText(kTextStaff), camera);
+        patron_->Render(x, 3.0f * nameHeight, Unicode::GetText(kTextPatron), camera_);
+        staff_->Render(x, barHeight, Unicode::GetText(kTextStaff), camera_);
     }
-    RwCamera_EndUpdate(camera);
-    if (patron && patron->Fading() && patron->actor)
-        DrawClumpFaded(patron->actor->clump, camera, screenCopy, patron->FadeAlpha());
+    RwCamera_EndUpdate(camera_);
+    if (patron_ && patron_->Fading() && patron_->actor)
+        DrawClumpFaded(patron_->actor->clump, camera_, screenCopy_, patron_->FadeAlpha());
     return true;
 }
 
 bool PatronPounding::CleanUp() {
-    if (music) {
-        music->Stop();
-        --music->referenceCount;
-        music = nullptr;
+    if (music_) {
+        music_->Stop();
+        --music_->referenceCount;
+        music_ = nullptr;
     }
     DestroyCamera();
-    MiniGames_DestroyScreenCopy(screenCopy);
-    staff.reset();
-    if (patron && Scene()) {
-        Scene()->ForgetActor(patron->actor);
-        Scene()->ReleaseFromStaff(patron->actor);
+    MiniGames_DestroyScreenCopy(screenCopy_);
+    staff_.reset();
+    if (patron_ && Scene()) {
+        Scene()->ForgetActor(patron_->actor);
+        Scene()->ReleaseFromStaff(patron_->actor);
     }
-    patron.reset();
+    patron_.reset();
     return MiniGameFrame::CleanUp();
 }

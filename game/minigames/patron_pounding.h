@@ -47,29 +47,38 @@ public:
     void SetParticipant(Zinnet* girl) override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
-    bool IsFinished() override { return state == State::kFinished; }
+    bool IsFinished() override { return state_ == State::kFinished; }
 
     void CreateCamera();
     void ShakeCamera();
 
-    State state = State::kIntro;
-    Phase phase = Phase::kStart;
-    float introStart = 0.0f;
-    RwCamera* camera = nullptr;  // owned
-    std::unique_ptr<PatronFighter> patron;
-    std::unique_ptr<StaffFighter> staff;
-    // The noted customer's visit serial, -1 without one.
-    int32_t notedSerial = -1;
-    RwXformMatrix turnFrom{};
-    RwXformMatrix turnTo{};
-    float turn = 0.0f;
-    float arrival = 0.0f;
-    OggInterface* music = nullptr;
-    bool shakeRight = false;
-    // What the beaten patron is drawn into to be shown faded; owned.
-    RwSurface* screenCopy = nullptr;
+    State CurrentState() const { return state_; }
+    Phase CurrentPhase() const { return phase_; }
+    RwCamera* Camera() const { return camera_; }
+    // The two sides of the fight: the customer's and the girl's.
+    PatronFighter* HisSide() const { return patron_.get(); }
+    StaffFighter* HerSide() const { return staff_.get(); }
 
 private:
+    friend class PatronPoundingTestSeam;
+
+    State state_ = State::kIntro;
+    Phase phase_ = Phase::kStart;
+    float introStart_ = 0.0f;
+    RwCamera* camera_ = nullptr;  // owned
+    std::unique_ptr<PatronFighter> patron_;
+    std::unique_ptr<StaffFighter> staff_;
+    // The noted customer's visit serial, -1 without one.
+    int32_t notedSerial_ = -1;
+    RwXformMatrix turnFrom_{};
+    RwXformMatrix turnTo_{};
+    float turn_ = 0.0f;
+    float arrival_ = 0.0f;
+    OggInterface* music_ = nullptr;
+    bool shakeRight_ = false;
+    // What the beaten patron is drawn into to be shown faded; owned.
+    RwSurface* screenCopy_ = nullptr;
+
     void Start();
     void Intro(float dt);
     void StartTurn();

@@ -168,9 +168,9 @@ bool RatSiege::UpdatePlay(float dt) {
         state_ = State::kResult;
         return true;
     }
-    if (weapon_->shockwaveActive) ShakeCamera();
+    if (weapon_->ShockwaveActive()) ShakeCamera();
     weapon_->Update(dt, rats_, splats_);
-    if (UpdateRats(dt, weapon_->shockwaveActive)) pwnedTimer_ = kPwnedSeconds;
+    if (UpdateRats(dt, weapon_->ShockwaveActive())) pwnedTimer_ = kPwnedSeconds;
     UpdatePiles(dt);
     pwnedTimer_ -= dt;
     if (rats_.AllKilled()) {
@@ -182,8 +182,8 @@ bool RatSiege::UpdatePlay(float dt) {
 }
 
 void RatSiege::SetUpIntro() {
-    if (Participant() && Participant()->grid)
-        floor_ = SwarmFloorHeight(Participant()->grid, Participant()->GetWorldMatrix().pos);
+    if (Participant() && Participant()->Grid())
+        floor_ = SwarmFloorHeight(Participant()->Grid(), Participant()->GetWorldMatrix().pos);
     if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kSiegeMusic);
     if (music_) music_->Play(true);
     PlaceCameraAtSmacker();
@@ -204,7 +204,7 @@ void RatSiege::SetUpIntro() {
         RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kSwarmBehind));
     Zinnet* first =
         Scene() && !Scene()->Staff().Girls().empty() ? Scene()->Staff().Girls().front() : nullptr;
-    swarm_.Build(ratFile_, Scene() ? Scene()->World() : nullptr, first ? first->grid : nullptr,
+    swarm_.Build(ratFile_, Scene() ? Scene()->World() : nullptr, first ? first->Grid() : nullptr,
                  floor_, centre, goal);
     introStart_ = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
@@ -238,7 +238,7 @@ bool RatSiege::SetUp(bool build) {
     RwVec3 look{0.0f, 0.0f, 1.0f};
     const bool spot = Scene() && Scene()->GetLocator(kSmacker, &smacker, &look);
     weapon_ = std::make_unique<RatWeapon>();
-    weapon_->floor = floor_;
+    weapon_->StandOnFloor(floor_);
     if (!Participant() || !spot || !weapon_->Create(Participant(), Scene()->World())) {
         weapon_.reset();
     } else {

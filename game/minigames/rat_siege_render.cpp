@@ -124,7 +124,7 @@ void RatSiege::RenderCounts() {
     const std::u16string ratsText = Unicode::GetText(kTextSiegeCount, rats_.ratsLeft);
     Text_PrintN(kCountRight - w, kRatCountBottom - h, ratsText.c_str(), int(ratsText.size()));
     const std::u16string usesText =
-        Unicode::GetText(kTextSiegeCount, weapon_ ? weapon_->masherUses : 0);
+        Unicode::GetText(kTextSiegeCount, weapon_ ? weapon_->MasherUsesLeft() : 0);
     Text_PrintN(kCountRight - w, kMasherCountBottom - h, usesText.c_str(), int(usesText.size()));
     Font_Select(previous);
 }

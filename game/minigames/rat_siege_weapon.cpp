@@ -93,63 +93,63 @@ void FlatSquare(ImmediateLayer3D* layer, RwTex* texture, const RwVec3& centre, f
 RatWeapon::~RatWeapon() { Release(); }
 
 bool RatWeapon::Create(Zinnet* girl, RpWorld* world) {
-    participant = girl;
-    ladle = LoadTool(kLadleFile);
-    masher = LoadTool(kMasherFile);
+    participant_ = girl;
+    ladle_ = LoadTool(kLadleFile);
+    masher_ = LoadTool(kMasherFile);
     RwXform* hand = girl ? girl->GetBoneXform(kWeaponHandBone) : nullptr;
-    if (!ladle || !masher || !hand) {
+    if (!ladle_ || !masher_ || !hand) {
         Release();
         return false;
     }
-    reach = kReachShare * (LowestPoint(ladle) - ladle->xform->modelling.pos.y);
-    RwXform_AddChild(hand, ladle->xform);
-    RwXform_AddChild(hand, masher->xform);
+    reach_ = kReachShare * (LowestPoint(ladle_) - ladle_->xform->modelling.pos.y);
+    RwXform_AddChild(hand, ladle_->xform);
+    RwXform_AddChild(hand, masher_->xform);
     for (int i = 0; i < kShockwaveTextures; ++i)
-        shockwaveTextures[i] = RwTex_Read(kShockwaveNames[i], nullptr);
-    reticle = RwTex_Read(kReticleName, nullptr);
-    current = ladle;
-    if (world) RpWorld_AddClump(world, ladle);
+        shockwaveTextures_[i] = RwTex_Read(kShockwaveNames[i], nullptr);
+    reticle_ = RwTex_Read(kReticleName, nullptr);
+    current_ = ladle_;
+    if (world) RpWorld_AddClump(world, ladle_);
     return true;
 }
 
 void RatWeapon::Release() {
-    for (RpClump** tool : {&ladle, &masher}) {
+    for (RpClump** tool : {&ladle_, &masher_}) {
         if (!*tool) continue;
         if ((*tool)->xform && (*tool)->xform->parent) RwXform_Detach((*tool)->xform);
         DestroyClumpInWorld(*tool);
     }
-    current = nullptr;
-    for (RwTex*& texture : shockwaveTextures) {
+    current_ = nullptr;
+    for (RwTex*& texture : shockwaveTextures_) {
         if (texture) RwTex_Release(texture);
         texture = nullptr;
     }
-    if (reticle) RwTex_Release(reticle);
-    reticle = nullptr;
+    if (reticle_) RwTex_Release(reticle_);
+    reticle_ = nullptr;
 }
 
 RwVec3 RatWeapon::GirlPosition() const {
-    return participant ? participant->GetWorldMatrix().pos : RwVec3{};
+    return participant_ ? participant_->GetWorldMatrix().pos : RwVec3{};
 }
 
 RwVec3 RatWeapon::GirlLook() const {
-    return participant ? participant->GetWorldMatrix().at : RwVec3{0.0f, 0.0f, 1.0f};
+    return participant_ ? participant_->GetWorldMatrix().at : RwVec3{0.0f, 0.0f, 1.0f};
 }
 
 RwVec3 RatWeapon::Head() const {
-    if (!current || !current->xform) return GirlPosition();
-    const RwXformMatrix& m = *RwXform_GetWorldMatrix(current->xform);
-    return current == ladle ? RwVec3_Add(m.pos, RwVec3_Scale(m.up, reach))
-                            : RwVec3_Sub(m.pos, RwVec3_Scale(m.right, reach));
+    if (!current_ || !current_->xform) return GirlPosition();
+    const RwXformMatrix& m = *RwXform_GetWorldMatrix(current_->xform);
+    return current_ == ladle_ ? RwVec3_Add(m.pos, RwVec3_Scale(m.up, reach_))
+                              : RwVec3_Sub(m.pos, RwVec3_Scale(m.right, reach_));
 }
 
 bool RatWeapon::Swinging() const {
-    return participant && participant->FindActiveAnim(kSwing) != nullptr;
+    return participant_ && participant_->FindActiveAnim(kSwing) != nullptr;
 }
 
 void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
-    switch (action) {
+    switch (action_) {
         case Action::kReady:
-            if (!Swinging()) floorNoisePlayed = false;
+            if (!Swinging()) floorNoisePlayed_ = false;
             HitTest(rats, splats);
             if (MasherInHand()) SlamTest(rats, splats);
             break;
@@ -163,25 +163,25 @@ void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
             break;
         case Action::kSlamDone:
             if (MasherInHand() && !Swinging()) {
-                Take(ladle);
-                action = Action::kReady;
+                Take(ladle_);
+                action_ = Action::kReady;
             }
             break;
     }
-    shockwaveTimer -= dt;
-    if (shockwaveTimer < 0.0f) shockwaveActive = false;
+    shockwaveTimer_ -= dt;
+    if (shockwaveTimer_ < 0.0f) shockwaveActive_ = false;
 }
 
 void RatWeapon::Turn(float dt) {
-    turnProgress = std::min(turnProgress + kAimTurnRate * dt, 1.0f);
-    float delta = turnTo - turnFrom;
+    turnProgress_ = std::min(turnProgress_ + kAimTurnRate * dt, 1.0f);
+    float delta = turnTo_ - turnFrom_;
     if (delta > kPi) delta -= 2.0f * kPi;
     if (delta < -kPi) delta += 2.0f * kPi;
-    const float yaw = turnFrom + delta * std::sin(turnProgress * kPi / 2.0f);
+    const float yaw = turnFrom_ + delta * std::sin(turnProgress_ * kPi / 2.0f);
     const RwVec3 at = GirlPosition();
     const RwVec3 lookAt{at.x + std::sin(yaw), at.y, at.z + std::cos(yaw)};
-    if (participant) participant->TeleportTo(&at, &lookAt);
-    if (turnProgress >= 1.0f) action = Action::kReady;
+    if (participant_) participant_->TeleportTo(&at, &lookAt);
+    if (turnProgress_ >= 1.0f) action_ = Action::kReady;
 }
 
 void RatWeapon::HitTest(RatPack& rats, std::vector<float>& splats) {
@@ -192,42 +192,42 @@ void RatWeapon::HitTest(RatPack& rats, std::vector<float>& splats) {
         if (gSoundInterface) gSoundInterface->PlayOnce("Impact/ZinnetImpact3");
         return;
     }
-    if (!floorNoisePlayed && std::fabs(head.y - floor) <= kNearFloor) {
-        floorNoisePlayed = true;
+    if (!floorNoisePlayed_ && std::fabs(head.y - floor_) <= kNearFloor) {
+        floorNoisePlayed_ = true;
         if (gSoundInterface) gSoundInterface->PlayOnce("kitchen/crockery_noise3");
     }
 }
 
 void RatWeapon::SlamTest(RatPack& rats, std::vector<float>& splats) {
     const RwVec3 at = GirlPosition();
-    if (shockwaveActive || std::fabs(Head().y - at.y) > kNearFloor) return;
-    shockwaveCentre = RwVec3_Add(at, RwVec3_Scale(GirlLook(), kWeaponAhead));
-    shockwaveCentre.y = at.y;
-    shockwaveTimer = kShockwaveSeconds;
-    shockwaveActive = true;
-    --masherUses;
+    if (shockwaveActive_ || std::fabs(Head().y - at.y) > kNearFloor) return;
+    shockwaveCentre_ = RwVec3_Add(at, RwVec3_Scale(GirlLook(), kWeaponAhead));
+    shockwaveCentre_.y = at.y;
+    shockwaveTimer_ = kShockwaveSeconds;
+    shockwaveActive_ = true;
+    --masherUses_;
     HitTest(rats, splats);
-    action = Action::kSlamDone;
+    action_ = Action::kSlamDone;
 }
 
 void RatWeapon::SwapTool() {
-    if (masherUses <= 0) return;
-    Take(current == ladle ? masher : ladle);
+    if (masherUses_ <= 0) return;
+    Take(current_ == ladle_ ? masher_ : ladle_);
 }
 
 void RatWeapon::Take(RpClump* tool) {
-    if (!tool || tool == current) return;
-    RpWorld* world = current ? RpClump_GetWorld(current) : nullptr;
+    if (!tool || tool == current_) return;
+    RpWorld* world = current_ ? RpClump_GetWorld(current_) : nullptr;
     if (world) {
-        RpWorld_RemoveClump(world, current);
+        RpWorld_RemoveClump(world, current_);
         RpWorld_AddClump(world, tool);
     }
-    current = tool;
+    current_ = tool;
 }
 
 void RatWeapon::Swing() {
-    if (participant) participant->PlayNamedAnimation(kSwing, 0);
-    action = Action::kReady;
+    if (participant_) participant_->PlayNamedAnimation(kSwing, 0);
+    action_ = Action::kReady;
 }
 
 void RatWeapon::AimAt(const RwVec3& floorPoint) {
@@ -236,26 +236,26 @@ void RatWeapon::AimAt(const RwVec3& floorPoint) {
     if (RwVec3_Length(&d) == 0.0f) return;
     RwVec3_Normalise(&d, &d);
     RwVec3 aim = RwVec3_Add(at, RwVec3_Scale(d, kWeaponAhead));
-    aim.y = floor;
-    turnFrom = YawOf(GirlLook());
-    turnTo = std::atan2(aim.x - at.x, aim.z - at.z);
-    turnProgress = 0.0f;
-    action = Action::kTurning;
+    aim.y = floor_;
+    turnFrom_ = YawOf(GirlLook());
+    turnTo_ = std::atan2(aim.x - at.x, aim.z - at.z);
+    turnProgress_ = 0.0f;
+    action_ = Action::kTurning;
 }
 
 void RatWeapon::Render() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!layer) return;
-    if (shockwaveTimer > 0.0f) {
-        shockwaveSize = (kShockwaveSeconds - shockwaveTimer) * kShockwaveGrowth;
-        FlatSquare(layer, shockwaveTextures[frameCounter % kShockwaveTextures], shockwaveCentre,
-                   shockwaveSize);
-        ++frameCounter;
+    if (shockwaveTimer_ > 0.0f) {
+        shockwaveSize_ = (kShockwaveSeconds - shockwaveTimer_) * kShockwaveGrowth;
+        FlatSquare(layer, shockwaveTextures_[frameCounter_ % kShockwaveTextures], shockwaveCentre_,
+                   shockwaveSize_);
+        ++frameCounter_;
     } else {
-        shockwaveSize = 2.0f;
-        frameCounter = 0;
+        shockwaveSize_ = 2.0f;
+        frameCounter_ = 0;
     }
     const RwVec3 at = GirlPosition();
-    FlatSquare(layer, reticle, RwVec3_Add(at, RwVec3_Scale(GirlLook(), kWeaponAhead)),
+    FlatSquare(layer, reticle_, RwVec3_Add(at, RwVec3_Scale(GirlLook(), kWeaponAhead)),
                kReticleHalf);
 }

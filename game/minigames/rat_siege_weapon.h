@@ -41,34 +41,45 @@ public:
     void Swing();
     // Turns her towards the point on the floor the pointer shows.
     void AimAt(const RwVec3& floorPoint);
-    bool MasherInHand() const { return current == masher && masher; }
+    bool MasherInHand() const { return current_ == masher_ && masher_; }
     // The weapon's head in the world.
     RwVec3 Head() const;
     // The shockwave and the reticle, into "Layer_3D".
     void Render();
 
-    Action action = Action::kReady;
-    float turnProgress = 0.0f;
-    float reach = 0.0f;
-    float shockwaveTimer = 0.0f;
-    int32_t masherUses = kMasherUses;
-    Zinnet* participant = nullptr;
-    RpClump* ladle = nullptr;
-    RpClump* masher = nullptr;
-    RpClump* current = nullptr;
-    float turnFrom = 0.0f;
-    float turnTo = 0.0f;
-    RwTex* shockwaveTextures[kShockwaveTextures] = {};
-    RwTex* reticle = nullptr;
-    RwVec3 shockwaveCentre{};
-    bool shockwaveActive = false;
-    bool floorNoisePlayed = false;
-    int32_t frameCounter = 0;
-    float shockwaveSize = 2.0f;
     // The floor's height, fixed for the game.
-    float floor = 0.0f;
+    void StandOnFloor(float height) { floor_ = height; }
+    // The masher's slam stuns the rats for the shockwave's half second.
+    bool ShockwaveActive() const { return shockwaveActive_; }
+    int32_t MasherUsesLeft() const { return masherUses_; }
+    bool LadleInHand() const { return current_ == ladle_ && ladle_; }
+    RpClump* Ladle() const { return ladle_; }
+    RpClump* Masher() const { return masher_; }
 
 private:
+    friend class RatWeaponTestSeam;
+
+    Action action_ = Action::kReady;
+    float turnProgress_ = 0.0f;
+    float reach_ = 0.0f;
+    float shockwaveTimer_ = 0.0f;
+    int32_t masherUses_ = kMasherUses;
+    Zinnet* participant_ = nullptr;
+    RpClump* ladle_ = nullptr;
+    RpClump* masher_ = nullptr;
+    RpClump* current_ = nullptr;
+    float turnFrom_ = 0.0f;
+    float turnTo_ = 0.0f;
+    RwTex* shockwaveTextures_[kShockwaveTextures] = {};
+    RwTex* reticle_ = nullptr;
+    RwVec3 shockwaveCentre_{};
+    bool shockwaveActive_ = false;
+    bool floorNoisePlayed_ = false;
+    int32_t frameCounter_ = 0;
+    float shockwaveSize_ = 2.0f;
+    // The floor's height, fixed for the game.
+    float floor_ = 0.0f;
+
     void HitTest(RatPack& rats, std::vector<float>& splats);
     void SlamTest(RatPack& rats, std::vector<float>& splats);
     void Turn(float dt);

@@ -83,7 +83,7 @@ int32_t BodyHitPoints(float distance) {
 Robber::Robber() = default;
 
 Robber::~Robber() {
-    if (scene) scene->ForgetActor(this);
+    if (Scene()) Scene()->ForgetActor(this);
     for (BloodSpray& spray : sprays_) {
         spray.emitter.reset();
         if (spray.frame) RwXform_Detach(spray.frame);
@@ -102,27 +102,27 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
     if (!shopScene) return false;
     shopScene->AttachActor(this, false);
     targetPending_ = false;
-    if (!BindModelFromFile(kModelFile)) return false;
-    walkAnimation = "run";
+    if (!LoadModel(kModelFile)) return false;
+    SetWalkAnimation("run");
     // Unlike the shop's people, a robber stops plates.
     SetClumpRenderFlags(clump, true);
     if (shopScene->World()) RpWorld_AddClump(shopScene->World(), clump);
     UpdateIdle(0.0f, nullptr);
-    turnTimeFactor = kTurnTime;
+    SetHalfTurnTime(kTurnTime);
     Actor::Update(0.0f);
     participant_ = girl;
     return true;
 }
 
 bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
-    return scene && scene->FindFreeSpotNear(this, &near, spot, false, &scene->Grids().Floor(), 0,
-                                            nullptr, false);
+    return Scene() && Scene()->FindFreeSpotNear(this, &near, spot, false, &Scene()->Grids().Floor(),
+                                                0, nullptr, false);
 }
 
 void Robber::GiveWalkOrder(const RwVec3& to) {
-    if (!scene) return;
-    WalkTo(&to, nullptr, scene->World());
-    blockedTimer = kRobberRetryStart;
+    if (!Scene()) return;
+    WalkTo(&to, nullptr, Scene()->World());
+    BeginBlockedWait(kRobberRetryStart);
 }
 
 void Robber::Play(const std::string& name, float blendIn, float blendOut) {
@@ -151,11 +151,11 @@ bool Robber::UpdateBehaviour(float dt, Robbery& game) {
     UpdateSprays(dt, game);
     UpdateFall(dt);
     if (!targetPending_) {
-        if (!settled || fallTimer_ != 0.0f) return true;
+        if (!IsSettled() || fallTimer_ != 0.0f) return true;
         ChooseNextStop(game);
         if (!targetPending_) return true;
     }
-    if (settled) {
+    if (IsSettled()) {
         GiveWalkOrder(target_);
         targetPending_ = false;
     }
@@ -165,7 +165,7 @@ bool Robber::UpdateBehaviour(float dt, Robbery& game) {
 void Robber::RunHoldUp(float dt) {
     switch (sequence_) {
         case Sequence::kWalkingIn:
-            if (!settled) break;
+            if (!IsSettled()) break;
             Play("pullgun", 0.1f, 0.1f);
             drawTimer_ = kDrawShare * GetAnimDuration("pullgun");
             sequence_ = Sequence::kDrawing;
@@ -179,33 +179,33 @@ void Robber::RunHoldUp(float dt) {
             break;
         case Sequence::kHoldingUp: {
             if (MiniGames_Now() - holdStart_ <= kHoldSeconds) break;
-            ServePoint* point = participant_ ? participant_->servePoint : nullptr;
+            ServePoint* point = participant_ ? participant_->AssignedServePoint() : nullptr;
             RwVec3 spot{};
             if (point && FreeSpotNear(point->queueHead, &spot)) GiveWalkOrder(spot);
             sequence_ = Sequence::kClosingIn;
             break;
         }
         case Sequence::kClosingIn: {
-            ServePoint* point = participant_ ? participant_->servePoint : nullptr;
-            const RwVec3 head = BonePosition(*this, kRobberHeadBone, position);
+            ServePoint* point = participant_ ? participant_->AssignedServePoint() : nullptr;
+            const RwVec3 head = BonePosition(*this, kRobberHeadBone, Position());
             RwVec3 serving =
                 point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
             serving.y = head.y;
             const RwLine line{head, serving};
-            RpWorld* world = scene ? scene->World() : nullptr;
+            RpWorld* world = Scene() ? Scene()->World() : nullptr;
             // A walk that ended short of a clear line would hold the
             // cut-scene for ever: he aims from where he stands.
             const bool blocked =
                 world && WorldSweptSphereHitsAny(world, &line, kLineRadius, kLineFlags);
-            if (blocked && !(settled && moveMode == kStanding)) break;
-            const RwVec3 her = participant_ ? participant_->GetWorldMatrix().pos : position;
+            if (blocked && !(IsSettled() && Movement() == MoveMode::Standing)) break;
+            const RwVec3 her = participant_ ? participant_->GetWorldMatrix().pos : Position();
             StopWalkingFacing(&her);
             aimStart_ = MiniGames_Now();
             sequence_ = Sequence::kAiming;
             break;
         }
         case Sequence::kAiming:
-            if (settled && !FindActiveAnim("idlegun")) Play("idlegun", 0.25f, 0.25f);
+            if (IsSettled() && !FindActiveAnim("idlegun")) Play("idlegun", 0.25f, 0.25f);
             if (MiniGames_Now() - aimStart_ > kAimSeconds) sequence_ = Sequence::kHoldUpDone;
             break;
         case Sequence::kRunning:
@@ -244,8 +244,8 @@ void Robber::UpdateFall(float dt) {
         if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
     if (fallTimer_ > 0.0f) return;
     fallTimer_ = 0.0f;
-    RwVec3 spot = position;
-    FreeSpotNear(position, &spot);
+    RwVec3 spot = Position();
+    FreeSpotNear(Position(), &spot);
     TeleportTo(&spot, nullptr);
 }
 
@@ -294,9 +294,9 @@ void Robber::GrabCash(Robbery& game) {
 
 void Robber::OnPlateHit(Robbery& game, const RwVec3& point, const RwVec3& normal) {
     toughness_ = 0.0f;
-    if (fallTimer_ == 0.0f) GiveWalkOrder(position);
+    if (fallTimer_ == 0.0f) GiveWalkOrder(Position());
     SpawnBloodSpray(point, normal);
-    const float distance = RobberDistance(point, BonePosition(*this, kRobberHeadBone, position));
+    const float distance = RobberDistance(point, BonePosition(*this, kRobberHeadBone, Position()));
     const bool headshot = distance < kHeadshotDistance;
     ScoreHit(game, point, headshot, distance);
     if (down_) return;
@@ -306,7 +306,7 @@ void Robber::OnPlateHit(Robbery& game, const RwVec3& point, const RwVec3& normal
 
 void Robber::ScoreHit(Robbery& game, const RwVec3& point, bool headshot, float distance) {
     PlaySoundAt(headshot ? "Druvo/Robbery/PlateHitHead%d" : "Druvo/Robbery/PlateHitBody%d",
-                position);
+                Position());
     int32_t points = kHeadshotPoints;
     if (!headshot) points = BodyHitPoints(distance);
     RwVec3 screen{};
@@ -333,7 +333,7 @@ void Robber::Fall(bool headshot) {
     fallTimer_ = fallDuration_;
     down_ = true;
     ReleaseReservedCells();
-    if (scene) scene->RemoveCharacter(this);
+    if (Scene()) Scene()->RemoveCharacter(this);
     for (RpDrawable* drawable : CollectClumpAtomics(clump))
         drawable->object.flags = uint8_t(drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
 }

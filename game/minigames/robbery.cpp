@@ -264,7 +264,7 @@ void Robbery::BeginCutScene() {
 void Robbery::StartDolly() {
     RwCamera* camera = Camera();
     const RwXformMatrix* head = gunman_->GetBoneMatrix(kRobberyHeadBone);
-    const RwVec3 aim = head ? head->pos : gunman_->position;
+    const RwVec3 aim = head ? head->pos : gunman_->Position();
     RwVec3 eye = Participant()->GetWorldMatrix().pos;
     eye.y = ModelBoneHeight(Participant(), kRobberyHeightBone) + kAboveHer;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(aim, eye));
@@ -272,7 +272,7 @@ void Robbery::StartDolly() {
     if (camera && camera->object.xform) XformLookAt(camera->object.xform, &eye, &aim, nullptr);
     const RwVec3 gap = RwVec3_Sub(aim, eye);
     dollySpeed_ = (RwVec3_Length(&gap) - kDollyStop) * kDollyRate;
-    const RwVec3 at = gunman_->position;
+    const RwVec3 at = gunman_->Position();
     for (const std::unique_ptr<Actor>& bystander : OwnedActors())
         if (bystander) bystander->StopWalkingFacing(&at);
     dollyStart_ = MiniGames_Now();
@@ -281,8 +281,8 @@ void Robbery::StartDolly() {
 
 void Robbery::DollyStep(float dt) {
     for (const std::unique_ptr<Actor>& bystander : OwnedActors()) {
-        if (!bystander || bystander->moveMode != Actor::kStanding || !bystander->settled ||
-            bystander->playingAnimation == "handsup")
+        if (!bystander || bystander->Movement() != Actor::MoveMode::Standing ||
+            !bystander->IsSettled() || bystander->PlayingAnimation() == "handsup")
             continue;
         bystander->PlayBlended("handsup", 0.25f, true);
         bystander->SetPlayingAnimationName("handsup");
@@ -295,7 +295,7 @@ void Robbery::DollyStep(float dt) {
     RwXform* frame = camera->object.xform;
     const RwXformMatrix* head = gunman_->GetBoneMatrix(kRobberyHeadBone);
     const RwVec3 from = RwXform_GetWorldMatrix(frame)->pos;
-    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman_->position, from));
+    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman_->Position(), from));
     const RwVec3 step = RwVec3_Scale(towards, std::sin(dt * dollySpeed_));
     RwXform_Translate(frame, &step, RW_COMBINE_POST);
 }
@@ -390,8 +390,7 @@ void Robbery::PlaceParticipant() {
         RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRadiansToDegrees, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
-        Participant()->position = m.pos;
-        SetXformWorldMatrix(Participant()->clump->xform, &m, RW_COMBINE_REPLACE);
+        Participant()->PlaceModel(m);
         Participant()->UpdateBones();
     }
     ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
@@ -460,7 +459,7 @@ void Robbery::UpdateResult(float dt) {
     for (size_t i = 0; i < robbers_.size(); ++i) robbers_[i]->UpdateBehaviour(dt, *this);
     if (!Box().TakeTicked()) return;
     if (!handedOver_ && Participant()) {
-        const RwVec3 at = Participant()->position;
+        const RwVec3 at = Participant()->Position();
         Participant()->TeleportTo(&at, nullptr);
     }
     state_ = State::kFinished;
@@ -520,7 +519,7 @@ Robber* Robbery::SpawnRobber() {
     const int32_t last = route_.Size() - 1;
     robber->StartAtStop(std::min(route_.EntranceCount() + int32_t(MiniGames_Random() & 1), last));
     robber->UpdateBehaviour(0.0f, *this);
-    robber->blockedTimer = kRobberyRetryStart;
+    robber->BeginBlockedWait(kRobberyRetryStart);
     robbers_.push_back(std::move(robber));
     return robbers_.back().get();
 }

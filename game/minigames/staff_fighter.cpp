@@ -52,25 +52,25 @@ void StaffFighter::Intro() {
     if (!actor || !patron) return;
     switch (introPhase) {
         case IntroPhase::kStart: {
-            RwVec3 spot = patron->position;
-            if (actor->scene)
-                actor->scene->FindFreeSpotNear(actor, &patron->position, &spot, false, nullptr, 0,
-                                               nullptr, false);
-            actor->WalkTo(&spot, &patron->position, nullptr);
+            RwVec3 spot = patron->Position();
+            if (actor->Scene())
+                actor->Scene()->FindFreeSpotNear(actor, &patron->Position(), &spot, false, nullptr,
+                                                 0, nullptr, false);
+            actor->WalkTo(&spot, &patron->Position(), nullptr);
             introPhase = IntroPhase::kCloseIn;
             break;
         }
         case IntroPhase::kCloseIn: {
-            const RwVec3 d = RwVec3_Sub(patron->position, actor->position);
-            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || actor->settled) {
-                actor->StopWalkingFacing(&patron->position);
+            const RwVec3 d = RwVec3_Sub(patron->Position(), actor->Position());
+            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || actor->IsSettled()) {
+                actor->StopWalkingFacing(&patron->Position());
                 introPhase = IntroPhase::kSettle;
             }
             break;
         }
         case IntroPhase::kSettle:
-            if (actor->settled) {
-                actor->StopWalkingFacing(&patron->position);
+            if (actor->IsSettled()) {
+                actor->StopWalkingFacing(&patron->Position());
                 introPhase = IntroPhase::kFaceOff;
             }
             break;

@@ -33,14 +33,14 @@ bool StaffWalkOut::Update(float) {
             if (Box().TakeTicked()) Begin();
             break;
         case State::kToFloor:
-            if (!Participant() || Participant()->settled) state_ = State::kSetOff;
+            if (!Participant() || Participant()->IsSettled()) state_ = State::kSetOff;
             break;
         case State::kSetOff:
             SetOff();
             break;
         case State::kFollow:
             LookAtHer();
-            if (!Participant() || Participant()->moveMode == Actor::kStanding)
+            if (!Participant() || Participant()->Movement() == Actor::MoveMode::Standing)
                 state_ = State::kFade;
             break;
         case State::kFade:
@@ -91,10 +91,10 @@ void StaffWalkOut::SetOff() {
         route.push_back(entry.position);
     }
     Participant()->WalkRoute(route, nullptr, Scene()->World());
-    if (ServePoint* point = Participant()->servePoint) {
+    if (ServePoint* point = Participant()->AssignedServePoint()) {
         point->taken = 0;
         point->girl = nullptr;
-        Participant()->servePoint = nullptr;
+        Participant()->SetServePoint(nullptr);
     }
     Participant()->WalkThenEnter(WorkerState::WalkedOut);
     sceneStart_ = TotalTime();

@@ -169,7 +169,7 @@ SKCity* ContextMenu::City() const { return city_.cityView ? city_.cityView : Fin
 
 void ContextMenu::FadeByKind(float dt) {
     if (const Patron* customer = TargetCustomer()) {
-        FadeToward(kHelpUp, customer->state == kCustomerSlipped, dt);
+        FadeToward(kHelpUp, customer->State() == CustomerState::Slipped, dt);
     } else if (const Zinnet* girl = TargetGirl()) {
         if (MiniGameRuns()) {
             for (int icon = kBreak; icon <= kGifts; ++icon) FadeToward(icon, false, dt);
@@ -235,7 +235,7 @@ void ContextMenu::LayOutCustomer() {
         RwTex* icon = scene->Assets().ProductIcon(product);
         AddEntry(x_, y_ - kStep, kWish, 0, def ? &def->GetName() : nullptr, icon);
     }
-    if (customer->state == kCustomerSlipped) AddEntry(x_ - kStep, y_, kHelpUp, kTextHelpUp);
+    if (customer->State() == CustomerState::Slipped) AddEntry(x_ - kStep, y_, kHelpUp, kTextHelpUp);
     AddEntry(x_ + kStep, y_, kFollow, kTextFollow);
 }
 
@@ -340,12 +340,12 @@ void ContextMenu::ActOnCustomer(int icon) {
     ShopScene* scene = Scene();
     Zinnet* girl = scene ? scene->Staff().LeadGirl() : nullptr;
     if (!customer || !scene) return FadeOut();
-    if (icon == kHelpUp && girl && customer->state == kCustomerSlipped) {
+    if (icon == kHelpUp && girl && customer->State() == CustomerState::Slipped) {
         Send(girl, ActorMessage::WithActor(MsgHelpCustomer, customer));
         fades_[kHelpUp] = kPressedFade;
-    } else if (icon == kPound && CanPound(girl) && customer->grid == &scene->Grids().Floor()) {
+    } else if (icon == kPound && CanPound(girl) && customer->Grid() == &scene->Grids().Floor()) {
         customer->pounder = girl;
-        Send(girl->scene, ActorMessage::WithActor(MsgStartPatronPounding, customer));
+        Send(girl->Scene(), ActorMessage::WithActor(MsgStartPatronPounding, customer));
     } else if (icon == kFollow) {
         Send(scene, ActorMessage::WithActor(MsgFocusCamera, customer));
     }
@@ -376,7 +376,7 @@ void ContextMenu::ActOnGirl(int icon) {
             OpenStaffPage(*girl, PdaPageId::StaffDevelopment, icon == kGifts);
             return Clear();
         case kFollow:
-            Send(girl->scene, ActorMessage::WithActor(MsgFocusCamera, girl));
+            Send(girl->Scene(), ActorMessage::WithActor(MsgFocusCamera, girl));
             break;
         default:
             break;
@@ -435,7 +435,7 @@ void ContextMenu::ActOnStaff(int icon) {
         return Clear();
     }
     if (icon == kBackToPost && StaffAway(member->State())) member->ReturnToPost();
-    if (icon == kFollow) Send(member->scene, ActorMessage::WithActor(MsgFocusCamera, member));
+    if (icon == kFollow) Send(member->Scene(), ActorMessage::WithActor(MsgFocusCamera, member));
     FadeOut();
 }
 

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr float kTurnStart = 0.000001f;
-constexpr float kNoTurnDot = 0.99f;
 constexpr float kInsetTexels = 8.0f;
 constexpr float kIdleBase = 4.0f;
 constexpr float kIdleSpread = 0.0000762951f;  // 5 s over the low 16 bits
@@ -84,22 +82,43 @@ void InsetDrawable(RpDrawable* drawable) {
     if (changed) RpGeomData_Lock(geometry, RP_GEOM_LOCK_TEXCOORDS0);
 }
 
-float Dot(const RwVec3& a, const RwVec3& b) { return RwVec3_Dot(a, b); }
-
 }  // namespace
 
 ExpressionModel::ExpressionModel(const ExpressionModel& source)
-    : SceneModel(source), sceneFile(source.sceneFile), expressionsNode(source.expressionsNode) {
-    expressions.SetModel(this);
-    expressions.SetXml(expressionsNode);
-    expressions.SetDefaultXml(TalkRoot());
-    trackPlayer = sceneFile ? &expressions : nullptr;
-    if (sceneFile) ++sceneFile->referenceCount;
+    : SceneModel(source), sceneFile_(source.sceneFile_), expressionsNode_(source.expressionsNode_) {
+    expressions_.SetModel(this);
+    expressions_.SetXml(expressionsNode_);
+    expressions_.SetDefaultXml(TalkRoot());
+    trackPlayer = sceneFile_ ? &expressions_ : nullptr;
+    if (sceneFile_) ++sceneFile_->referenceCount;
 }
 
 ExpressionModel::~ExpressionModel() {
     trackPlayer = nullptr;
-    if (sceneFile) sceneFile->Release();
+    if (sceneFile_) sceneFile_->Release();
+}
+
+void ExpressionModel::AttachSceneFile(RWSfile* file) {
+    ++file->referenceCount;
+    sceneFile_ = file;
+    expressions_.SetModel(this);
+    trackPlayer = &expressions_;
+    XmlNode* root = file->companion.GetRoot();
+    expressionsNode_ = root ? root->FindNode(kExpressionsElement, true) : nullptr;
+    expressions_.SetXml(expressionsNode_);
+    expressions_.SetDefaultXml(TalkRoot());
+}
+
+void ExpressionModel::DetachSceneFile() {
+    expressions_.SetModel(nullptr);
+    trackPlayer = nullptr;
+    if (sceneFile_) sceneFile_->Release();
+    sceneFile_ = nullptr;
+    expressionsNode_ = nullptr;
+}
+
+bool ExpressionModel::AdvanceExpressions(float dt) {
+    return sceneFile_ ? expressions_.AdvanceAll(dt) : true;
 }
 
 Actor::Actor() = default;
@@ -107,26 +126,26 @@ Actor::Actor() = default;
 Actor::Actor(const Actor& source)
     : ExpressionModel(source),
       MessageReceiver(),
-      pathFinder(source.pathFinder),
-      radius(source.radius),
-      arriveTolerance(source.arriveTolerance),
-      idleAnimation("idle"),
-      doorPass(source.doorPass),
-      scene(source.scene) {}
+      pathFinder_(source.pathFinder_),
+      radius_(source.radius_),
+      arriveTolerance_(source.arriveTolerance_),
+      idleAnimation_("idle"),
+      doorPass_(source.doorPass_),
+      scene_(source.scene_) {}
 
 Actor::~Actor() { Stop(); }
 
 RwXformMatrix Actor::GetWorldMatrix() const {
     if (clump && clump->xform) return *RwXform_GetWorldMatrix(clump->xform);
     RwXformMatrix m = RwXformMatrix_Identity();
-    m.pos = position;
+    m.pos = position_;
     return m;
 }
 
 RpWorld* Actor::GetWorld() const { return clump ? RpClump_GetWorld(clump) : nullptr; }
 
 void Actor::PlaceModel(const RwXformMatrix& matrix) {
-    position = matrix.pos;
+    position_ = matrix.pos;
     if (clump && clump->xform) SetXformWorldMatrix(clump->xform, &matrix, 0);
 }
 
@@ -136,7 +155,7 @@ void Actor::MoveTo(const RwVec3& place) {
     PlaceModel(m);
 }
 
-void Actor::ResetStates() { state = previousState = stateAfterWalk = -1; }
+void Actor::ResetStates() { state_ = previousState_ = stateAfterWalk_ = -1; }
 
 void Actor::MoveToWorld(RpWorld* destination) {
     if (!clump) return;
@@ -152,13 +171,11 @@ bool Actor::BindModel(RWSfile* file, const RWSfile::Group* entry) {
     if (!source || !Init(const_cast<RpClump*>(source))) return false;
     InsetTextureCoordinates();
     RegisterAnimations(file, entry);
-    ++file->referenceCount;
-    sceneFile = file;
-    BindExpressions(file);
+    AttachSceneFile(file);
     return true;
 }
 
-bool Actor::BindModelFromFile(const char* fileName) {
+bool Actor::LoadModel(const char* fileName) {
     RWSfile* file = RWSfile::Load(fileName, 0);
     if (!file) return false;
     const bool bound = BindModel(file, nullptr);
@@ -168,11 +185,7 @@ bool Actor::BindModelFromFile(const char* fileName) {
 
 void Actor::UnbindModel() {
     Release();
-    expressions.SetModel(nullptr);
-    trackPlayer = nullptr;
-    if (sceneFile) sceneFile->Release();
-    sceneFile = nullptr;
-    expressionsNode = nullptr;
+    DetachSceneFile();
 }
 
 void Actor::InsetTextureCoordinates() {
@@ -198,15 +211,6 @@ void Actor::RegisterAnimations(RWSfile* file, const RWSfile::Group* entry) {
     }
 }
 
-void Actor::BindExpressions(RWSfile* file) {
-    expressions.SetModel(this);
-    trackPlayer = &expressions;
-    XmlNode* root = file->companion.GetRoot();
-    expressionsNode = root ? root->FindNode(kExpressionsElement, true) : nullptr;
-    expressions.SetXml(expressionsNode);
-    expressions.SetDefaultXml(TalkRoot());
-}
-
 bool Actor::PlayAction(const char* name, float dt, bool scaleBlends) {
     std::string action = name;
     if (action == kLeanBack && !HasAnim(action)) action = kLeanBackFallback;
@@ -218,12 +222,12 @@ bool Actor::PlayAction(const char* name, float dt, bool scaleBlends) {
         play.fadeOutTime = kActionBlend;
         play.scale = scaleBlends ? 1 : 0;
         PlayAnim(play);
-        actionRemaining = GetAnimDuration(action);
+        actionRemaining_ = GetAnimDuration(action);
     }
-    actionRemaining -= dt;
-    if (actionRemaining > 0.0f) return false;
-    AddCarriedTime(-actionRemaining);
-    actionRemaining = 0.0f;
+    actionRemaining_ -= dt;
+    if (actionRemaining_ > 0.0f) return false;
+    AddCarriedTime(-actionRemaining_);
+    actionRemaining_ = 0.0f;
     return true;
 }
 
@@ -241,7 +245,7 @@ int32_t Actor::CountNumbered(const char* format) const {
 std::string Actor::ChooseIdle() {
     char name[32];
     name[0] = 0;
-    const bool behind = IsQueued() && queueAhead != this;
+    const bool behind = IsQueued() && queueAhead_ != this;
     if (behind && (RpRandGen_Next() & 1u) != 0) {
         if (const int32_t n = CountNumbered("idleaction%02d"))
             std::snprintf(name, sizeof name, "idleaction%02d", int32_t(RpRandGen_Next() % n) + 1);
@@ -251,31 +255,26 @@ std::string Actor::ChooseIdle() {
         if (n == 0) return {};
         std::snprintf(name, sizeof name, "idle%02d", int32_t(RpRandGen_Next() % n) + 1);
     }
-    if (state == kWavingState && RpRandGen_Next() % 3 == 0) return "wave";
+    if (state_ == kWavingState && RpRandGen_Next() % 3 == 0) return "wave";
     return name;
 }
 
 void Actor::UpdateIdle(float dt, const std::string* forcedName) {
     if (IsQueued()) {
-        if (hasLookAt) {
-            lookAt.y = position.y;
-            TurnToward(&lookAt);
-        } else {
-            turning = 0;
-        }
+        FaceLookAt();
     }
-    idleTimer -= dt;
+    idleTimer_ -= dt;
     if (forcedName) {
-        idleAnimation = *forcedName;
-        idleTimer = 0.0f;
-    } else if (idleTimer <= 0.0f) {
-        idleTimer = kIdleBase + float(RpRandGen_Next() & 0xFFFFu) * kIdleSpread;
+        idleAnimation_ = *forcedName;
+        idleTimer_ = 0.0f;
+    } else if (idleTimer_ <= 0.0f) {
+        idleTimer_ = kIdleBase + float(RpRandGen_Next() & 0xFFFFu) * kIdleSpread;
         const std::string choice = ChooseIdle();
-        if (!choice.empty()) idleAnimation = choice;
+        if (!choice.empty()) idleAnimation_ = choice;
     }
-    if (playingAnimation == idleAnimation) return;
-    playingAnimation = idleAnimation;
-    PlayBlended(idleAnimation, kIdleBlend, true);
+    if (playingAnimation_ == idleAnimation_) return;
+    playingAnimation_ = idleAnimation_;
+    PlayBlended(idleAnimation_, kIdleBlend, true);
 }
 
 void Actor::PlayBlended(const std::string& name, float blend, bool loop) {
@@ -290,132 +289,120 @@ void Actor::PlayBlended(const std::string& name, float blend, bool loop) {
 bool Actor::TurnToward(const RwVec3* point) {
     const RwXformMatrix current = GetWorldMatrix();
     const RwVec3 level{point->x, current.pos.y, point->z};
-    settled = 0;
+    settled_ = 0;
     // A point straight above or below gives no direction to face.
     if (level.x == current.pos.x && level.z == current.pos.z) {
-        turnParam = 0.0f;
-        turning = 0;
+        turn_.Cancel();
         return true;
     }
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix look;
     BuildLookAtMatrix(&look, &current.pos, &level, &up);
-    RtRotQuat_FromMatrix(&turnTo, &look);
-    RtRotQuat_FromMatrix(&turnFrom, &current);
-    const float d = Dot(current.at, look.at);
-    if (d < kNoTurnDot) {
-        turnParam = kTurnStart;
-        turnFraction = (1.0f - d) * 0.5f;
-        RtRotQuat_PrepareSlerp(&turnFrom, &turnTo, &turnCache);
-    } else {
-        turnParam = 0.0f;
-    }
-    turning = turnParam > 0.0f && turnParam <= 1.0f ? 1 : 0;
+    turn_.Begin(current, look);
     return true;
 }
 
-// Linear progress; only the slerp's parameter is eased, so a half turn takes
-// turnTimeFactor seconds whatever the frame rate.
+void Actor::FaceLookAt() {
+    if (hasLookAt_) {
+        lookAt_.y = position_.y;
+        TurnToward(&lookAt_);
+    } else {
+        turn_.StopTurning();
+    }
+}
+
 void Actor::TurnStep(float dt) {
-    if (!(turnParam > 0.0f && turnParam <= 1.0f)) return;
-    const float span = turnFraction * turnTimeFactor;
-    turnParam = span > 0.0f ? std::min(turnParam + dt / span, 1.0f) : 1.0f;
-    const float eased = turnParam >= 1.0f ? 1.0f : PolySine(turnParam * kHalfPi);
-    PlaceModel(QuatMatrix(Slerp(turnCache, turnFrom, turnTo, eased), position));
-    if (turnParam >= 1.0f) turnParam = 0.0f;
+    RtRotQuat orientation;
+    if (turn_.Step(dt, &orientation)) PlaceModel(QuatMatrix(orientation, position_));
 }
 
 void Actor::UpdateStanding(float dt) {
-    if (settled) return;
+    if (settled_) return;
     UpdateIdle(dt, nullptr);
-    if (hasLookAt) {
-        lookAt.y = position.y;
-        TurnToward(&lookAt);
-    } else {
-        turning = 0;
-    }
-    if (!turning) settled = 1;
+    FaceLookAt();
+    if (!turn_.IsTurning()) settled_ = 1;
 }
 
 bool Actor::Update(float dt) {
     if (!MessageReceiver::Update(dt)) return false;
     SceneModel::Update(dt);
-    if (!settled && dt > 0.0f) {
-        turning = turnParam > 0.0f && turnParam <= 1.0f ? 1 : 0;
+    if (!settled_ && dt > 0.0f) {
+        turn_.RefreshTurning();
         TurnStep(dt);
-        switch (moveMode) {
-            case kWaiting:
+        switch (moveMode_) {
+            case MoveMode::Waiting:
                 BlockedWaitStep(dt);
                 WaitingStep(dt);
                 break;
-            case kWalking:
+            case MoveMode::Walking:
                 WalkingStep(dt);
                 break;
-            default:
+            case MoveMode::Standing:
                 UpdateStanding(dt);
                 break;
         }
     }
     UpdateBones();
-    return sceneFile ? expressions.AdvanceAll(dt) : true;
+    return AdvanceExpressions(dt);
 }
 
 void Actor::Stop() {
-    if (grid && grid->rowCount > 0) ReleaseReservedCells();
+    if (grid_ && grid_->rowCount > 0) ReleaseReservedCells();
     // A character that goes leaves no pointer to itself with its leader.
-    if (leader) {
-        std::vector<Actor*>& group = leader->followers;
+    if (leader_) {
+        std::vector<Actor*>& group = leader_->followers_;
         group.erase(std::remove(group.begin(), group.end(), this), group.end());
     }
     UnbindModel();
-    if (scene) scene->ForgetActor(this);
-    turning = 0;
-    settled = 1;
-    moveMode = kStanding;
-    playingAnimation.clear();
-    hasLookAt = 0;
-    pathFinder = nullptr;
-    grid = nullptr;
-    scene = nullptr;
-    servePoint = nullptr;
-    leader = nullptr;
-    currentCell = goalCell = WalkCell{};
-    plantedFoot = nullptr;
+    if (scene_) scene_->ForgetActor(this);
+    turn_.StopTurning();
+    settled_ = 1;
+    moveMode_ = MoveMode::Standing;
+    playingAnimation_.clear();
+    hasLookAt_ = 0;
+    pathFinder_ = nullptr;
+    grid_ = nullptr;
+    scene_ = nullptr;
+    servePoint_ = nullptr;
+    leader_ = nullptr;
+    currentCell_ = goalCell_ = WalkCell{};
+    feet_.LiftPlantedFoot();
     ReleaseFollowers();
-    reservedCount = 0;
-    queueAhead = queueBehind = nullptr;
+    reservedCount_ = 0;
+    queueAhead_ = queueBehind_ = nullptr;
 }
 
 bool Actor::ResetWalk() {
     Stop();
-    turnTimeFactor = 1.25f;
-    walkAnimation = "walk";
+    turn_.SetHalfTurnTime(1.25f);
+    walkAnimation_ = "walk";
     return true;
 }
 
 void Actor::ReleaseFollowers() {
-    for (Actor* follower : followers) follower->leader = nullptr;
-    followers.clear();
+    for (Actor* follower : followers_) follower->leader_ = nullptr;
+    followers_.clear();
 }
 
 void Actor::LeaveServePointQueue() {
-    if (!servePoint || servePoint->queue.empty()) return;
-    std::vector<Customer*>& queue = servePoint->queue;
+    if (!servePoint_ || servePoint_->queue.empty()) return;
+    std::vector<Customer*>& queue = servePoint_->queue;
     auto found = queue.begin();
     while (found != queue.end() && static_cast<Actor*>(*found) != this) ++found;
     if (found == queue.end()) return;
     queue.erase(found);
-    if (servePoint->lastInLine == this) {
-        if (queueAhead == this || !queueAhead) {
-            servePoint->lastInLine = nullptr;
+    if (servePoint_->lastInLine == this) {
+        if (queueAhead_ == this || !queueAhead_) {
+            servePoint_->lastInLine = nullptr;
         } else {
-            servePoint->lastInLine = queueAhead;
-            queueAhead->queueBehind = nullptr;
+            servePoint_->lastInLine = queueAhead_;
+            queueAhead_->queueBehind_ = nullptr;
         }
     } else {
-        if (queueBehind) queueBehind->queueAhead = queueAhead == this ? queueBehind : queueAhead;
-        if (queueAhead && queueAhead != this) queueAhead->queueBehind = queueBehind;
+        if (queueBehind_)
+            queueBehind_->queueAhead_ = queueAhead_ == this ? queueBehind_ : queueAhead_;
+        if (queueAhead_ && queueAhead_ != this) queueAhead_->queueBehind_ = queueBehind_;
     }
-    queueAhead = queueBehind = nullptr;
-    servePoint = nullptr;
+    queueAhead_ = queueBehind_ = nullptr;
+    servePoint_ = nullptr;
 }

@@ -46,11 +46,6 @@ bool operator==(const WalkCell& a, const WalkCell& b) {
 }
 bool operator!=(const WalkCell& a, const WalkCell& b) { return !(a == b); }
 
-float Distance(const RwVec3& a, const RwVec3& b) {
-    const RwVec3 d = RwVec3_Sub(a, b);
-    return std::sqrt(RwVec3_Dot(d, d));
-}
-
 WalkCell CellOf(const WalkGrid& grid, const RwVec3& point) {
     WalkCell cell;
     grid.WorldToCell(&point, &cell.column, &cell.row);
@@ -71,97 +66,96 @@ int32_t Actor::SpeedSetting() {
 }
 
 bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world) {
-    if (!grid || !scene) return false;
+    if (!grid_ || !scene_) return false;
     RpWorld* current = GetWorld();
     RpWorld* target = world ? world : current;
-    const bool levelChange =
-        (destination->y > position.y + kLevelSplit || destination->y < position.y - kLevelSplit) &&
-        current == target;
+    const bool levelChange = (destination->y > position_.y + kLevelSplit ||
+                              destination->y < position_.y - kLevelSplit) &&
+                             current == target;
     const bool worldChange = current && current != target;
     RwVec3 passage{};
     // Without a way there the actor stays where it is.
-    if (levelChange && !scene->HasStairs()) return false;
-    if (worldChange && (!scene->GetLocator(kTeleport, nullptr, nullptr) ||
-                        !scene->GetKitchenLocator(kTeleport, nullptr, nullptr))) {
+    if (levelChange && !scene_->HasStairs()) return false;
+    if (worldChange && (!scene_->GetLocator(kTeleport, nullptr, nullptr) ||
+                        !scene_->GetKitchenLocator(kTeleport, nullptr, nullptr))) {
         return false;
     }
-    blockedTimer = 0.0f;
-    route.clear();
-    destinationWorld = target;
-    levelSwitch = 0;
+    blockedTimer_ = 0.0f;
+    route_.clear();
+    destinationWorld_ = target;
+    levelSwitch_ = 0;
     if (levelChange) {
         RwVec3 stairs{};
-        if (!scene->FindFreeSpotNear(this, &scene->Grids().StairsPoint(), &stairs, true, nullptr, 0,
-                                     nullptr, false)) {
+        if (!scene_->FindFreeSpotNear(this, &scene_->Grids().StairsPoint(), &stairs, true, nullptr,
+                                      0, nullptr, false)) {
             return false;
         }
         const bool walking = WalkRoute({stairs, *destination}, look, target);
-        levelSwitch = 1;
+        levelSwitch_ = 1;
         return walking;
     }
-    hasLookAt = look ? 1 : 0;
-    if (look) lookAt = *look;
-    pendingDestination = finalDestination = *destination;
+    hasLookAt_ = look ? 1 : 0;
+    if (look) lookAt_ = *look;
+    pendingDestination_ = finalDestination_ = *destination;
     if (worldChange) {
-        if (look) pendingLookAt = *look;
-        if (current == scene->World()) {
-            scene->GetLocator(kTeleport, &passage, nullptr);
+        if (look) pendingLookAt_ = *look;
+        if (current == scene_->World()) {
+            scene_->GetLocator(kTeleport, &passage, nullptr);
         } else {
-            scene->GetKitchenLocator(kTeleport, &passage, nullptr);
+            scene_->GetKitchenLocator(kTeleport, &passage, nullptr);
         }
-        finalDestination = passage;
-        scene->FindFreeSpotNear(this, &passage, &finalDestination, false, nullptr, 0, nullptr,
-                                false);
+        finalDestination_ = passage;
+        scene_->FindFreeSpotNear(this, &passage, &finalDestination_, false, nullptr, 0, nullptr,
+                                 false);
     }
-    const WalkCell goal = CellOf(*grid, finalDestination);
-    if (goal == CellOf(*grid, position)) {
-        settled = 0;
-        moveMode = kStanding;
+    const WalkCell goal = CellOf(*grid_, finalDestination_);
+    if (goal == CellOf(*grid_, position_)) {
+        settled_ = 0;
+        moveMode_ = MoveMode::Standing;
         return true;
     }
     return BeginWalkToCell(goal.column, goal.row);
 }
 
 bool Actor::WalkRoute(const std::vector<RwVec3>& waypoints, const RwVec3* look, RpWorld* world) {
-    blockedTimer = 0.0f;
-    destinationWorld = world ? world : GetWorld();
-    levelSwitch = 0;
-    if (waypoints.empty() || !grid) return true;
-    route = waypoints;
-    hasLookAt = look ? 1 : 0;
-    if (look) lookAt = *look;
-    finalDestination = waypoints.back();
-    settled = 0;
-    const WalkCell first = CellOf(*grid, route.front());
-    route.erase(route.begin());
+    blockedTimer_ = 0.0f;
+    destinationWorld_ = world ? world : GetWorld();
+    levelSwitch_ = 0;
+    if (waypoints.empty() || !grid_) return true;
+    route_ = waypoints;
+    hasLookAt_ = look ? 1 : 0;
+    if (look) lookAt_ = *look;
+    finalDestination_ = waypoints.back();
+    settled_ = 0;
+    const WalkCell first = CellOf(*grid_, route_.front());
+    route_.erase(route_.begin());
     return BeginWalkToCell(first.column, first.row);
 }
 
 bool Actor::BeginWalkToCell(int32_t column, int32_t row) {
-    goalCell = WalkCell{column, row};
-    settled = 0;
-    moveMode = kWaiting;
-    segmentProgress = 0.0f;
-    feetSpreading = 1;
-    waitDelay = 0.0f;
-    smoothPath = 1;
+    goalCell_ = WalkCell{column, row};
+    settled_ = 0;
+    moveMode_ = MoveMode::Waiting;
+    segmentProgress_ = 0.0f;
+    feet_.ExpectStep();
+    waitDelay_ = 0.0f;
+    smoothPath_ = 1;
     ResetFootTracking();
-    ReserveCells(&position);
+    ReserveCells(&position_);
     return true;
 }
 
 void Actor::TeleportTo(const RwVec3* place, const RwVec3* look) {
-    hasLookAt = look ? 1 : 0;
-    if (look) lookAt = *look;
-    moveMode = kStanding;
-    if (grid) currentCell = goalCell = CellOf(*grid, *place);
-    turnParam = 0.0f;
-    turning = 0;
-    playingAnimation = idleAnimation;
-    plantedFoot = nullptr;
-    waitDelay = 0.0f;
-    smoothPath = 1;
-    segmentProgress = 0.0f;
+    hasLookAt_ = look ? 1 : 0;
+    if (look) lookAt_ = *look;
+    moveMode_ = MoveMode::Standing;
+    if (grid_) currentCell_ = goalCell_ = CellOf(*grid_, *place);
+    turn_.Cancel();
+    playingAnimation_ = idleAnimation_;
+    feet_.LiftPlantedFoot();
+    waitDelay_ = 0.0f;
+    smoothPath_ = 1;
+    segmentProgress_ = 0.0f;
     // Facing level: a look-at point above or below never tilts the body.
     RwVec3 toward{place->x, place->y, place->z + 1.0f};
     if (look && (look->x != place->x || look->z != place->z))
@@ -174,43 +168,38 @@ void Actor::TeleportTo(const RwVec3* place, const RwVec3* look) {
 }
 
 void Actor::StopWalking() {
-    goalCell = currentCell;
-    if (hasLookAt) {
-        lookAt.y = position.y;
-        TurnToward(&lookAt);
-    } else {
-        turning = 0;
-    }
-    waitDelay = 0.0f;
-    moveMode = kStanding;
-    settled = 0;
+    goalCell_ = currentCell_;
+    FaceLookAt();
+    waitDelay_ = 0.0f;
+    moveMode_ = MoveMode::Standing;
+    settled_ = 0;
 }
 
 void Actor::StopWalkingFacing(const RwVec3* look) {
     if (look) {
-        lookAt = *look;
-        hasLookAt = 1;
+        lookAt_ = *look;
+        hasLookAt_ = 1;
     }
     StopWalking();
 }
 
 bool Actor::TryReserve(int32_t column, int32_t row) {
     // A border cell's neighbours may lie outside the grid.
-    if (!grid->Contains(column, row) || reservedCount == kMaxReserved) return false;
-    PathCell& cell = grid->Cell(column, row);
+    if (!grid_->Contains(column, row) || reservedCount_ == kMaxReserved) return false;
+    PathCell& cell = grid_->Cell(column, row);
     if (cell.blocked || cell.occupant) return false;
     cell.blocked = 1;
     cell.occupant = this;
-    reservedCells[reservedCount++] = WalkCell{column, row};
+    reservedCells_[reservedCount_++] = WalkCell{column, row};
     return true;
 }
 
 void Actor::ReserveCells(const RwVec3* place) {
     ReleaseReservedCells();
-    if (!grid) return;
+    if (!grid_) return;
     const bool queued = IsQueued();
-    if (!queued && blockedTimer != 0.0f) return;
-    const WalkCell at = CellOf(*grid, *place);
+    if (!queued && blockedTimer_ != 0.0f) return;
+    const WalkCell at = CellOf(*grid_, *place);
     const WalkCell* begin = queued ? kFiveCells : kThreeCells;
     const WalkCell* end = queued ? std::end(kFiveCells) : std::end(kThreeCells);
     for (const WalkCell* step = begin; step != end; ++step)
@@ -218,53 +207,53 @@ void Actor::ReserveCells(const RwVec3* place) {
 }
 
 void Actor::ReleaseReservedCells() {
-    for (int32_t i = 0; i < reservedCount && grid; ++i) {
-        const WalkCell& reserved = reservedCells[i];
-        if (!grid->Contains(reserved.column, reserved.row)) continue;
-        PathCell& cell = grid->Cell(reserved.column, reserved.row);
+    for (int32_t i = 0; i < reservedCount_ && grid_; ++i) {
+        const WalkCell& reserved = reservedCells_[i];
+        if (!grid_->Contains(reserved.column, reserved.row)) continue;
+        PathCell& cell = grid_->Cell(reserved.column, reserved.row);
         cell.blocked = 0;
         cell.occupant = nullptr;
     }
-    reservedCount = 0;
+    reservedCount_ = 0;
 }
 
 void Actor::BlockedWaitStep(float dt) {
-    if (blockedTimer == 0.0f) return;
-    blockedTimer += dt;
-    if (blockedTimer < GetBlockedWaitTime() || !scene ||
-        !scene->IsCellFree(currentCell.column, currentCell.row, this, false, grid)) {
+    if (blockedTimer_ == 0.0f) return;
+    blockedTimer_ += dt;
+    if (blockedTimer_ < GetBlockedWaitTime() || !scene_ ||
+        !scene_->IsCellFree(currentCell_.column, currentCell_.row, this, false, grid_)) {
         return;
     }
-    blockedTimer = 0.0f;
-    failedPlans = 0;
-    ReserveCells(&position);
+    blockedTimer_ = 0.0f;
+    failedPlans_ = 0;
+    ReserveCells(&position_);
 }
 
 void Actor::JoinQueue() {
-    if (stateAfterWalk != kBoundForCounter || !servePoint || IsQueued() ||
-        !scene->IsInsideRegion(&position, servePoint)) {
+    if (stateAfterWalk_ != kBoundForCounter || !servePoint_ || IsQueued() ||
+        !scene_->IsInsideRegion(&position_, servePoint_)) {
         return;
     }
-    Actor* last = servePoint->lastInLine;
-    queueAhead = last ? last : this;
-    if (last) last->queueBehind = this;
-    queueBehind = nullptr;
-    servePoint->lastInLine = this;
+    Actor* last = servePoint_->lastInLine;
+    queueAhead_ = last ? last : this;
+    if (last) last->queueBehind_ = this;
+    queueBehind_ = nullptr;
+    servePoint_->lastInLine = this;
 }
 
 void Actor::ApplyGiveWayRule() {
     const bool applies =
-        stateAfterWalk == kBoundForCounter ? queueAhead == this : blockedTimer == 0.0f;
-    if (!applies || failedPlans < kGiveWayAfter) return;
+        stateAfterWalk_ == kBoundForCounter ? queueAhead_ == this : blockedTimer_ == 0.0f;
+    if (!applies || failedPlans_ < kGiveWayAfter) return;
     const bool leaving =
-        std::find(std::begin(kLeaving), std::end(kLeaving), stateAfterWalk) != std::end(kLeaving);
+        std::find(std::begin(kLeaving), std::end(kLeaving), stateAfterWalk_) != std::end(kLeaving);
     if (!leaving && !MayWaitAnywhere() &&
-        !scene->IsCellFree(goalCell.column, goalCell.row, this, false, grid)) {
+        !scene_->IsCellFree(goalCell_.column, goalCell_.row, this, false, grid_)) {
         return;
     }
-    blockedTimer = kBlockedStart;
-    failedPlans = 0;
-    ReserveCells(&position);
+    blockedTimer_ = kBlockedStart;
+    failedPlans_ = 0;
+    ReserveCells(&position_);
 }
 
 void Actor::WaitingStep(float dt) {
@@ -274,18 +263,18 @@ void Actor::WaitingStep(float dt) {
     } else {
         UpdateIdle(dt, nullptr);
     }
-    if (waitDelay > 0.0f) {
-        waitDelay -= dt;
-        if (waitDelay < 0.0f) {
-            AddCarriedTime(-waitDelay);
-            waitDelay = 0.0f;
+    if (waitDelay_ > 0.0f) {
+        waitDelay_ -= dt;
+        if (waitDelay_ < 0.0f) {
+            AddCarriedTime(-waitDelay_);
+            waitDelay_ = 0.0f;
         }
         return;
     }
-    if (!scene || !grid) return;
+    if (!scene_ || !grid_) return;
     JoinQueue();
     if (Plan()) {
-        moveMode = kWalking;
+        moveMode_ = MoveMode::Walking;
         return;
     }
     ApplyGiveWayRule();
@@ -294,215 +283,191 @@ void Actor::WaitingStep(float dt) {
 // Standing never runs the blocked wait: one that arrives during it ends it,
 // else it would stand holding no cells and passing through others.
 void Actor::StandAtGoal() {
-    moveMode = kStanding;
-    if (blockedTimer == 0.0f) return;
-    blockedTimer = 0.0f;
-    failedPlans = 0;
-    ReserveCells(&position);
+    moveMode_ = MoveMode::Standing;
+    if (blockedTimer_ == 0.0f) return;
+    blockedTimer_ = 0.0f;
+    failedPlans_ = 0;
+    ReserveCells(&position_);
 }
 
 bool Actor::Plan() {
     if (FindAndStartPath()) {
-        failedPlans = 0;
+        failedPlans_ = 0;
         return true;
     }
     RpWorld* world = GetWorld();
-    if (currentCell == goalCell && route.empty() && (!world || world == destinationWorld)) {
+    if (currentCell_ == goalCell_ && route_.empty() && (!world || world == destinationWorld_)) {
         StandAtGoal();
         return false;
     }
-    if (!route.empty() &&
-        Distance(position, Centre(*grid, goalCell)) <= arriveTolerance + kRadius) {
+    if (!route_.empty() &&
+        PointDistance(position_, Centre(*grid_, goalCell_)) <= arriveTolerance_ + kRadius) {
         ArriveAtWaypoint();
         return false;
     }
-    ++failedPlans;
-    waitDelay = kPlanRetry;
+    ++failedPlans_;
+    waitDelay_ = kPlanRetry;
     return false;
 }
 
 bool Actor::FindTarget(RwVec3* target) {
-    const RwVec3 centre = Centre(*grid, goalCell);
-    const std::vector<RwVec3>* slots = servePoint ? &servePoint->queueSlots : nullptr;
-    if (stateAfterWalk != kBoundForCounter || !route.empty() || !slots || slots->empty())
-        return scene->FindFreeSpotNear(this, &centre, target, false, nullptr, 0, nullptr, false);
+    const RwVec3 centre = Centre(*grid_, goalCell_);
+    const std::vector<RwVec3>* slots = servePoint_ ? &servePoint_->queueSlots : nullptr;
+    if (stateAfterWalk_ != kBoundForCounter || !route_.empty() || !slots || slots->empty())
+        return scene_->FindFreeSpotNear(this, &centre, target, false, nullptr, 0, nullptr, false);
     if (IsQueued())
-        return scene->FindFreeSpotNear(this, &centre, target, false, nullptr, 0, servePoint, true);
+        return scene_->FindFreeSpotNear(this, &centre, target, false, nullptr, 0, servePoint_,
+                                        true);
     const RwVec3& last = slots->back();
-    if (scene->IsPointFree(this, &last, false, grid)) {
+    if (scene_->IsPointFree(this, &last, false, grid_)) {
         *target = last;
         return true;
     }
     const RwVec3& before = slots->size() > 1 ? (*slots)[slots->size() - 2] : last;
     const RwVec3 beyond = RwVec3_Add(last, RwVec3_Sub(last, before));
-    return scene->FindFreeSpotNear(this, &beyond, target, false, nullptr, 0, servePoint, false);
+    return scene_->FindFreeSpotNear(this, &beyond, target, false, nullptr, 0, servePoint_, false);
 }
 
 bool Actor::FindAndStartPath() {
     RwVec3 target{};
-    if (!pathFinder || !FindTarget(&target)) return false;
-    const WalkCell to = CellOf(*grid, target);
-    if (to == currentCell) return false;
+    if (!pathFinder_ || !FindTarget(&target)) return false;
+    const WalkCell to = CellOf(*grid_, target);
+    if (to == currentCell_) return false;
     ShopProcess& process = GetShopProcess();
     process.walker = this;
-    const bool found = pathFinder->FindPath(currentCell.column, currentCell.row, to.column, to.row);
+    const bool found =
+        pathFinder_->FindPath(currentCell_.column, currentCell_.row, to.column, to.row);
     process.walker = nullptr;
     if (!found) return false;
-    pathPoints.clear();
-    for (const PathNode* node = pathFinder->result; node; node = node->parent)
-        pathPoints.push_back(Centre(*grid, WalkCell{node->x, node->y}));
-    std::reverse(pathPoints.begin(), pathPoints.end());
-    if (pathPoints.empty()) return false;
+    pathPoints_.clear();
+    for (const PathNode* node = pathFinder_->result; node; node = node->parent)
+        pathPoints_.push_back(Centre(*grid_, WalkCell{node->x, node->y}));
+    std::reverse(pathPoints_.begin(), pathPoints_.end());
+    if (pathPoints_.empty()) return false;
     // No overtaking in a queue.
-    if (IsQueued() && queueAhead && queueAhead != this) {
-        const RwVec3& head = servePoint->queueHead;
-        if (Distance(head, pathPoints.back()) < Distance(head, queueAhead->position)) return false;
+    if (IsQueued() && queueAhead_ && queueAhead_ != this) {
+        const RwVec3& head = servePoint_->queueHead;
+        if (PointDistance(head, pathPoints_.back()) < PointDistance(head, queueAhead_->position_))
+            return false;
     }
     StartLeg();
     return true;
 }
 
 void Actor::StartLeg() {
-    if (pathPoints.size() == 1) {
-        pathPoints.insert(pathPoints.begin(), position);
+    if (pathPoints_.size() == 1) {
+        pathPoints_.insert(pathPoints_.begin(), position_);
     } else {
-        pathPoints.front() = position;
+        pathPoints_.front() = position_;
     }
-    if (smoothPath) SmoothPath();
-    segmentStart = pathPoints[0];
-    segmentEnd = pathPoints[1];
-    segmentLength = Distance(segmentStart, segmentEnd);
-    segmentProgress = 0.0f;
+    if (smoothPath_) SmoothPath();
+    segmentStart_ = pathPoints_[0];
+    segmentEnd_ = pathPoints_[1];
+    segmentLength_ = PointDistance(segmentStart_, segmentEnd_);
+    segmentProgress_ = 0.0f;
     // A segment of no length is done as soon as it is walked.
-    segmentInvLength = segmentLength > 0.0f ? 1.0f / segmentLength : 0.0f;
-    nextCell = CellOf(*grid, segmentEnd);
-    TurnToward(&segmentEnd);
+    segmentInvLength_ = segmentLength_ > 0.0f ? 1.0f / segmentLength_ : 0.0f;
+    nextCell_ = CellOf(*grid_, segmentEnd_);
+    TurnToward(&segmentEnd_);
 }
 
 void Actor::SmoothPath() {
-    if (pathPoints.size() < 3) return;
-    const RwVec3 q = pathPoints[0];
+    if (pathPoints_.size() < 3) return;
+    const RwVec3 q = pathPoints_[0];
     size_t reach = 0;
-    for (size_t i = 1; i + 1 < pathPoints.size() && i <= kLastSmoothed; ++i) {
-        const RwVec3& far = pathPoints[i + 1];
+    for (size_t i = 1; i + 1 < pathPoints_.size() && i <= kLastSmoothed; ++i) {
+        const RwVec3& far = pathPoints_[i + 1];
         bool clear = true;
         for (size_t j = 1; j <= i && clear; ++j) {
             RwVec3 sample{};
             LerpVec3(&sample, &q, &far, float(j) / float(i + 1));
-            clear = scene->IsPointFree(this, &sample, false, grid);
+            clear = scene_->IsPointFree(this, &sample, false, grid_);
         }
         if (!clear) break;
         reach = i;
     }
     if (reach == 0) return;
-    const RwVec3 far = pathPoints[reach + 1];
+    const RwVec3 far = pathPoints_[reach + 1];
     for (size_t k = 1; k <= reach; ++k)
-        LerpVec3(&pathPoints[k], &q, &far, float(k) / float(reach + 1));
+        LerpVec3(&pathPoints_[k], &q, &far, float(k) / float(reach + 1));
 }
 
-void Actor::ResetFootTracking() {
-    plantedFoot = nullptr;
-    const RwXformMatrix* a = GetFootMatrixA();
-    const RwXformMatrix* b = GetFootMatrixB();
-    if (!a || !b) {
-        feetDistance = 0.0f;
-        return;
-    }
-    feetDistance = Distance(a->pos, b->pos);
-    footAOffset = RwVec3_Sub(a->pos, position);
-    footBOffset = RwVec3_Sub(b->pos, position);
-}
+void Actor::ResetFootTracking() { feet_.Reset(GetFootMatrixA(), GetFootMatrixB(), position_); }
 
 float Actor::FootPlantingDistance() {
     RwXformMatrix* a = GetFootMatrixA();
     RwXformMatrix* b = GetFootMatrixB();
     if (!a || !b) return 0.0f;
-    const float h = Distance(a->pos, b->pos);
-    const RwVec3 offsetA = RwVec3_Sub(a->pos, position);
-    const RwVec3 offsetB = RwVec3_Sub(b->pos, position);
-    if (h >= feetDistance) {
-        feetSpreading = 1;
-    } else if (feetSpreading) {
-        // A step has landed: the foot ahead carries the body.
-        const RwVec3 forward = GetWorldMatrix().at;
-        const bool footB = RwVec3_Dot(offsetA, forward) < RwVec3_Dot(offsetB, forward);
-        plantedFoot = footB ? b : a;
-        plantedFootOffset = footB ? footBOffset : footAOffset;
-        plantedFootPosition = plantedFoot->pos;
-        PlayFootstep();
-        feetSpreading = 0;
-    }
-    feetDistance = h;
-    footAOffset = offsetA;
-    footBOffset = offsetB;
-    if (!plantedFoot) return 0.0f;
-    const RwVec3& offset = plantedFoot == a ? offsetA : offsetB;
-    const float distance = Distance(plantedFootOffset, offset);
-    plantedFootOffset = offset;
+    // A step has landed: the foot ahead carries the body.
+    const bool landing = feet_.StepLands(*a, *b);
+    const RwVec3 forward = landing ? GetWorldMatrix().at : RwVec3{};
+    const float distance = feet_.Advance(a, b, position_, landing ? &forward : nullptr);
+    if (landing) PlayFootstep();
     return distance;
 }
 
 void Actor::PlayFootstep() {
     const char* sound = GetFootstepSound();
-    if (!sound || !scene || RaisedSpeed() || !scene->Cameras().Current()) return;
-    const RwXform* eye = scene->Cameras().Current()->object.xform;
+    if (!sound || !scene_ || RaisedSpeed() || !scene_->Cameras().Current()) return;
+    const RwXform* eye = scene_->Cameras().Current()->object.xform;
     if (!eye) return;
-    const RwVec3 d =
-        RwVec3_Sub(plantedFootPosition, RwXform_GetWorldMatrix(const_cast<RwXform*>(eye))->pos);
+    const RwVec3 d = RwVec3_Sub(feet_.PlantedFootPosition(),
+                                RwXform_GetWorldMatrix(const_cast<RwXform*>(eye))->pos);
     if (RwVec3_Dot(d, d) >= kFootstepFar * kFootstepFar) return;
-    scene->PlaySound3D(sound, &plantedFootPosition, kFootstepNear, kFootstepFar, 0);
+    scene_->PlaySound3D(sound, &feet_.PlantedFootPosition(), kFootstepNear, kFootstepFar, 0);
 }
 
 void Actor::MaybeDirty(const WalkCell& cell) {
-    if (LeavesNoDirt() || grid != &scene->Grids().Floor() || GetShopProcess().runningHost ||
-        !grid->WearTest(cell.column, cell.row) || !scene->IsNearCounter(cell.column, cell.row) ||
-        grid->HasMess(cell.column, cell.row) ||
-        scene->Mess().Decals().size() >= size_t(kMaxMesses)) {
+    if (LeavesNoDirt() || grid_ != &scene_->Grids().Floor() || GetShopProcess().runningHost ||
+        !grid_->WearTest(cell.column, cell.row) || !scene_->IsNearCounter(cell.column, cell.row) ||
+        grid_->HasMess(cell.column, cell.row) ||
+        scene_->Mess().Decals().size() >= size_t(kMaxMesses)) {
         return;
     }
-    scene->AddMessAtCell(cell.column, cell.row, &lookAt);
+    scene_->AddMessAtCell(cell.column, cell.row, &lookAt_);
 }
 
 void Actor::WalkingStep(float dt) {
-    if (playingAnimation != walkAnimation) {
-        PlayBlended(walkAnimation, 0.25f, true);
-        playingAnimation = walkAnimation;
+    if (playingAnimation_ != walkAnimation_) {
+        PlayBlended(walkAnimation_, 0.25f, true);
+        playingAnimation_ = walkAnimation_;
         ResetFootTracking();
     }
     const float d = RaisedSpeed() ? dt * kRaisedSpeed : FootPlantingDistance();
-    if (!(d > 0.0f) || !scene || !grid) return;
+    if (!(d > 0.0f) || !scene_ || !grid_) return;
     // A segment of no length is done at once; the next one starts from its beginning.
-    segmentProgress = segmentLength > 0.0f ? segmentProgress + d * segmentInvLength : kPastTheEnd;
+    segmentProgress_ =
+        segmentLength_ > 0.0f ? segmentProgress_ + d * segmentInvLength_ : kPastTheEnd;
     for (;;) {
-        if (!scene->IsPointFree(this, &segmentEnd, false, grid)) {
-            moveMode = kWaiting;
-            waitDelay = kBlockedRetry;
+        if (!scene_->IsPointFree(this, &segmentEnd_, false, grid_)) {
+            moveMode_ = MoveMode::Waiting;
+            waitDelay_ = kBlockedRetry;
             return;
         }
-        const float t = std::clamp(segmentProgress, 0.0f, 1.0f);
+        const float t = std::clamp(segmentProgress_, 0.0f, 1.0f);
         RwVec3 place{};
-        LerpVec3(&place, &segmentStart, &segmentEnd, t);
-        place.y = grid->GetCellHeight(currentCell.column, currentCell.row);
-        const WalkCell under = CellOf(*grid, place);
-        if (under != currentCell) MaybeDirty(under);
-        if (under == nextCell) {
-            currentCell = under;
+        LerpVec3(&place, &segmentStart_, &segmentEnd_, t);
+        place.y = grid_->GetCellHeight(currentCell_.column, currentCell_.row);
+        const WalkCell under = CellOf(*grid_, place);
+        if (under != currentCell_) MaybeDirty(under);
+        if (under == nextCell_) {
+            currentCell_ = under;
             ReserveCells(&place);
         }
         MoveTo(place);
-        if (segmentProgress <= 1.0f) return;
+        if (segmentProgress_ <= 1.0f) return;
         if (!NextSegment(dt)) return;
     }
 }
 
 // The segment is done; true when walking goes on with the leftover.
 bool Actor::NextSegment(float dt) {
-    const float leftover = segmentProgress - 1.0f;
-    if (currentCell == goalCell) {
-        if (RaisedSpeed()) AddCarriedTime(leftover * segmentLength * kLeftoverTime);
+    const float leftover = segmentProgress_ - 1.0f;
+    if (currentCell_ == goalCell_) {
+        if (RaisedSpeed()) AddCarriedTime(leftover * segmentLength_ * kLeftoverTime);
         BlockedWaitStep(dt);
         RpWorld* world = GetWorld();
-        if (route.empty() && (!world || world == destinationWorld)) {
+        if (route_.empty() && (!world || world == destinationWorld_)) {
             StandAtGoal();
             return false;
         }
@@ -511,10 +476,10 @@ bool Actor::NextSegment(float dt) {
     }
     if (!RaisedSpeed()) return ContinueWith(Plan(), leftover);
     // At a raised speed the planned path is followed without re-planning.
-    if (pathPoints.size() >= 2) pathPoints.erase(pathPoints.begin());
-    if (pathPoints.size() < 2) {
-        moveMode = kWaiting;
-        waitDelay = 0.0f;
+    if (pathPoints_.size() >= 2) pathPoints_.erase(pathPoints_.begin());
+    if (pathPoints_.size() < 2) {
+        moveMode_ = MoveMode::Waiting;
+        waitDelay_ = 0.0f;
         return false;
     }
     StartLeg();
@@ -523,61 +488,61 @@ bool Actor::NextSegment(float dt) {
 
 bool Actor::ContinueWith(bool started, float leftover) {
     if (!started) {
-        moveMode = kWaiting;
+        moveMode_ = MoveMode::Waiting;
         return false;
     }
-    segmentProgress = leftover;
+    segmentProgress_ = leftover;
     return true;
 }
 
 bool Actor::ArriveAtWaypoint() {
-    if (!route.empty()) {
-        const RwVec3 waypoint = route.front();
-        route.erase(route.begin());
-        if (route.empty() && levelSwitch) {
+    if (!route_.empty()) {
+        const RwVec3 waypoint = route_.front();
+        route_.erase(route_.begin());
+        if (route_.empty() && levelSwitch_) {
             ReleaseReservedCells();
-            grid =
-                grid == &scene->Grids().Upper() ? &scene->Grids().Floor() : &scene->Grids().Upper();
-            ReserveCells(&position);
+            grid_ = grid_ == &scene_->Grids().Upper() ? &scene_->Grids().Floor()
+                                                      : &scene_->Grids().Upper();
+            ReserveCells(&position_);
         }
-        goalCell = CellOf(*grid, waypoint);
+        goalCell_ = CellOf(*grid_, waypoint);
         return false;
     }
     RpWorld* world = GetWorld();
-    if (!world || world == destinationWorld) return true;
+    if (!world || world == destinationWorld_) return true;
     PassToOtherWorld();
     return false;
 }
 
 void Actor::PassToOtherWorld() {
     ReleaseReservedCells();
-    const bool hadLookAt = hasLookAt != 0;
+    const bool hadLookAt = hasLookAt_ != 0;
     RwVec3 point{};
-    if (GetWorld() == scene->World()) {
-        MoveToWorld(scene->KitchenWorld());
-        pathFinder = &scene->Grids().KitchenPaths();
-        grid = &scene->Grids().Kitchen();
-        scene->GetKitchenLocator(kTeleport, &point, nullptr);
+    if (GetWorld() == scene_->World()) {
+        MoveToWorld(scene_->KitchenWorld());
+        pathFinder_ = &scene_->Grids().KitchenPaths();
+        grid_ = &scene_->Grids().Kitchen();
+        scene_->GetKitchenLocator(kTeleport, &point, nullptr);
         TeleportTo(&point, nullptr);
     } else {
-        MoveToWorld(scene->World());
-        pathFinder = &scene->Grids().FloorPaths();
-        grid = &scene->Grids().Floor();
-        scene->GetLocator(kTeleport, &point, nullptr);
-        const WalkCell cell = CellOf(*grid, point);
-        point.y = grid->GetCellHeight(cell.column, cell.row);
+        MoveToWorld(scene_->World());
+        pathFinder_ = &scene_->Grids().FloorPaths();
+        grid_ = &scene_->Grids().Floor();
+        scene_->GetLocator(kTeleport, &point, nullptr);
+        const WalkCell cell = CellOf(*grid_, point);
+        point.y = grid_->GetCellHeight(cell.column, cell.row);
     }
     RwVec3 spot{};
-    if (scene->FindFreeSpotNear(this, &point, &spot, false, nullptr, 0, nullptr, false))
+    if (scene_->FindFreeSpotNear(this, &point, &spot, false, nullptr, 0, nullptr, false))
         TeleportTo(&spot, nullptr);
-    ReserveCells(&position);
-    finalDestination = pendingDestination;
-    scene->FindFreeSpotNear(this, &pendingDestination, &finalDestination, false, nullptr, 0,
-                            nullptr, false);
+    ReserveCells(&position_);
+    finalDestination_ = pendingDestination_;
+    scene_->FindFreeSpotNear(this, &pendingDestination_, &finalDestination_, false, nullptr, 0,
+                             nullptr, false);
     if (hadLookAt) {
-        lookAt = pendingLookAt;
-        hasLookAt = 1;
+        lookAt_ = pendingLookAt_;
+        hasLookAt_ = 1;
     }
-    const WalkCell goal = CellOf(*grid, finalDestination);
+    const WalkCell goal = CellOf(*grid_, finalDestination_);
     BeginWalkToCell(goal.column, goal.row);
 }

@@ -105,10 +105,16 @@ Customer::Customer(const Customer& source)
     if (source.vomitEmitter.GetAtomic()) SetUpVomitEmitter();
 }
 
+void Customer::StartFollowing(Customer* leader) {
+    leader->AddFollower(this);
+    FollowLeader(leader);
+    SetState(CustomerState::Follow);
+}
+
 Customer::~Customer() { Cleanup(); }
 
 bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile) {
-    state = kCustomerToQueue;
+    StartInState(int32_t(CustomerState::ToQueue));
     ResetWalk();
     visitProfile = std::move(profile);
     if (!visitProfile) visitProfile = std::make_unique<CustomerProfile>();
@@ -192,7 +198,7 @@ bool Customer::Cleanup() {
     ReleaseTray();
     ReleaseBag();
     ReleaseCrumbs();
-    if (scene) scene->Customers().Deselect(this);
+    if (Scene()) Scene()->Customers().Deselect(this);
     // Out of the queue first: the stop forgets the serve point.
     LeaveServePointQueue();
     Stop();
@@ -247,13 +253,13 @@ bool Customer::OnMessage(const ActorMessage* message) {
     switch (message->type) {
         case MsgComeToCounter:
             stateTimer = 0.0f;
-            SetState(kCustomerAtCounter);
+            SetState(CustomerState::AtCounter);
             bubbleTimer = 0.0f;
             break;
         case MsgOrderServed: {
             serviceScore = message->GetNumber();
-            SetState(kCustomerLeaveCounter);
-            stateAfterWalk = kCustomerReceive;
+            SetState(CustomerState::LeaveCounter);
+            EnterAfterWalk(CustomerState::Receive);
             stateTimer = 0.0f;
             served = 1;
             ratings[kRatingService] += serviceScore - 4;
@@ -262,8 +268,8 @@ bool Customer::OnMessage(const ActorMessage* message) {
             break;
         }
         case MsgOrderFailed:
-            SetState(kCustomerLeaveCounter);
-            stateAfterWalk = kCustomerLeave;
+            SetState(CustomerState::LeaveCounter);
+            EnterAfterWalk(CustomerState::Leave);
             stateTimer = 0.0f;
             break;
         case MsgHelpComing:
@@ -276,8 +282,8 @@ bool Customer::OnMessage(const ActorMessage* message) {
             break;
         case MsgLeaveShop:
             LeaveServePointQueue();
-            SetState(kCustomerLeave);
-            stateAfterWalk = kCustomerLeave;
+            SetState(CustomerState::Leave);
+            EnterAfterWalk(CustomerState::Leave);
             break;
         default:
             break;
@@ -304,9 +310,10 @@ void Customer::SetBag(RpClump* newBag) {
 }
 
 void Customer::RestartAtCounter() {
-    if (state != kCustomerAtCounter && state != kCustomerOrder && state != kCustomerAwaitOrder)
+    if (State() != CustomerState::AtCounter && State() != CustomerState::Order &&
+        State() != CustomerState::AwaitOrder)
         return;
-    SetState(kCustomerAtCounter);
+    SetState(CustomerState::AtCounter);
     greeted = 0;
     stateTimer = 0.0f;
     greeting = 0;
@@ -314,9 +321,9 @@ void Customer::RestartAtCounter() {
 }
 
 Worker* Customer::CounterStaff() const {
-    if (!servePoint) return nullptr;
-    if (servePoint->girl) return servePoint->girl;
-    return servePoint->staff;
+    if (!AssignedServePoint()) return nullptr;
+    if (AssignedServePoint()->girl) return AssignedServePoint()->girl;
+    return AssignedServePoint()->staff;
 }
 
 float Customer::RandomFraction() { return float(RpRandGen_Next() & 0xFFFFu) * (1.0f / 65535.0f); }
@@ -332,14 +339,14 @@ int32_t Customer::MoodClass(float mood) {
 
 RwVec3 Customer::BonePosition(int32_t bone) {
     const RwXformMatrix* matrix = GetBoneMatrix(bone);
-    return matrix ? matrix->pos : position;
+    return matrix ? matrix->pos : Position();
 }
 
-bool Customer::OnFloorGrid() const { return scene && grid == &scene->Grids().Floor(); }
+bool Customer::OnFloorGrid() const { return Scene() && Grid() == &Scene()->Grids().Floor(); }
 
 void Customer::PlaySoundAtBone(const char* name, int32_t bone, float nearDistance,
                                float farDistance) {
-    if (!scene) return;
+    if (!Scene()) return;
     const RwVec3 at = BonePosition(bone);
-    scene->PlaySound3D(name, &at, nearDistance, farDistance, 0);
+    Scene()->PlaySound3D(name, &at, nearDistance, farDistance, 0);
 }

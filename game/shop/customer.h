@@ -27,29 +27,34 @@ class Zinnet;
 struct Entrance;
 struct RpClump;
 
-// The numbers are shared with the scene, the staff and the mini-games,
-// which set some of them directly.
-enum CustomerState : int32_t {
-    kCustomerToQueue = 0,
-    kCustomerWaitForStaff = 2,
-    kCustomerAtCounter = 3,
-    kCustomerOrder = 5,
-    kCustomerAbducted = 7,
-    kCustomerEating = 10,
-    kCustomerReceive = 11,
-    kCustomerLeave = 13,
-    kCustomerAwaitOrder = 14,
-    kCustomerLeaveCounter = 15,
-    kCustomerGone = 16,
-    kCustomerSick = 17,
-    kCustomerSlipped = 18,
-    kCustomerReturnTray = 20,
-    kCustomerIdle = 21,
-    kCustomerToSpot = 22,
-    kCustomerHenchmanFirst = 23,
-    kCustomerHenchmanLast = 27,
-    kCustomerFollow = 30,
-    kCustomerWalking = 34,
+// The numbers are stored and shared with the scene, the staff and the
+// mini-games, which move a customer on through its public functions.
+enum class CustomerState : int32_t {
+    ToQueue = 0,
+    WaitForStaff = 2,
+    AtCounter = 3,
+    Order = 5,
+    Abducted = 7,  // chosen by the saucer, angry
+    Eating = 10,
+    Receive = 11,
+    Leave = 13,
+    AwaitOrder = 14,
+    LeaveCounter = 15,
+    Gone = 16,
+    Sick = 17,
+    Slipped = 18,
+    ReturnTray = 20,
+    Idle = 21,
+    ToSpot = 22,
+    // The Don's henchman (henchman_visit.cpp).
+    HenchmanToCounter = 23,
+    HenchmanDemanding = 24,
+    HenchmanDemandShown = 25,
+    HenchmanWarned = 26,
+    HenchmanWalkingOut = 27,
+    Follow = 30,
+    Captured = 31,  // in the saucer's beam
+    Walking = 34,
 };
 
 // The six ratings a visit is judged by, each starting at 16.
@@ -75,6 +80,29 @@ public:
     Customer& operator=(const Customer&) = delete;
     ~Customer() override;
 
+    CustomerState State() const { return CustomerState(StateValue()); }
+    CustomerState PreviousState() const { return CustomerState(PreviousStateValue()); }
+    // The state the walk under way leads to.
+    CustomerState StateAfterWalk() const { return CustomerState(StateAfterWalkValue()); }
+
+    // What other classes make a customer do.
+    // Joins its group's leader, following it in.
+    void StartFollowing(Customer* leader);
+    // Goes back to the counter to be served.
+    void ComeBackToCounter() { SetState(CustomerState::AtCounter); }
+    // Stops what it does and leaves the shop.
+    void SendAway() { SetState(CustomerState::Leave); }
+    // On its way to a spot the food frenzy chose, then waiting there.
+    void HeadForSpot() { SetState(CustomerState::ToSpot); }
+    // Stands idle where it is, waiting.
+    void WaitIdle() { SetState(CustomerState::Idle); }
+    // The henchman, on his way to the counter to make his demand.
+    void HeadForDemand() { SetState(CustomerState::HenchmanToCounter); }
+    // The saucer: chosen (angry), caught in the beam, then gone.
+    void ChosenForAbduction() { SetState(CustomerState::Abducted); }
+    void CaughtInBeam() { SetState(CustomerState::Captured); }
+    void TakenByBeam() { SetState(CustomerState::Gone); }
+
     // Actor's operations.
     bool Update(float dt) override;
     bool OnMessage(const ActorMessage* message) override;
@@ -90,7 +118,7 @@ public:
     // Takes the profile; always true.
     bool InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile);
     bool Cleanup();
-    void AddFollower(Customer* follower) { followers.push_back(follower); }
+    void AddFollower(Customer* follower) { Actor::AddFollower(follower); }
     // A previous bag goes; a bag hanging from a frame keeps its place in the
     // world as it is detached.
     void SetBag(RpClump* bag);
@@ -185,6 +213,10 @@ public:
     // The scene started the gamble: he waits for it to end his visit.
     uint8_t gambleAccepted = 0;
 
+protected:
+    void SetState(CustomerState next) { Actor::SetState(int32_t(next)); }
+    void EnterAfterWalk(CustomerState next) { Actor::EnterAfterWalk(int32_t(next)); }
+
 private:
     // r / 65535 for a 16-bit random r.
     static float RandomFraction();
@@ -253,7 +285,9 @@ private:
     void Follow(float dt);
 
     // The henchman (henchman_visit.cpp).
-    void RunHenchmanState(float dt);
+    void ArriveForDemand(float dt);
+    void WaitOnDemand(float dt);
+    void FinishWalkingOut(float dt);
     void Demand(float dt);
     void ClearShopForDemand();
     void ShowDemand();

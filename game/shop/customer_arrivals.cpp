@@ -66,7 +66,8 @@ void DressInVariant(Patron* customer, int type) {
 int ShopScene::CountActiveCustomers() const {
     return static_cast<int>(
         std::count_if(Customers().All().begin(), Customers().All().end(), [](const Patron* c) {
-            return c->stateAfterWalk != kCustomerLeave && c->stateAfterWalk != kCustomerGone;
+            return c->StateAfterWalk() != CustomerState::Leave &&
+                   c->StateAfterWalk() != CustomerState::Gone;
         }));
 }
 
@@ -132,10 +133,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
         return;
     }
     if (groupLeader) {
-        groupLeader->AddFollower(customer);
-        customer->leader = groupLeader;
-        customer->previousState = customer->state;
-        customer->state = kCustomerFollow;
+        customer->StartFollowing(groupLeader);
     }
     if (out) *out = customer;
     customer->entrance = entrance;
@@ -198,25 +196,23 @@ bool ShopScene::PlaceHenchman(Patron* henchman) {
 
 // Toward the queue of the first girl serving at a counter, else "queue00".
 void ShopScene::SendHenchmanToCounter(Patron* henchman) {
-    RwVec3 goal = henchman->position;
+    RwVec3 goal = henchman->Position();
     RwVec3 look = goal;
     if (GetLocator("queue00", &goal, nullptr)) look = goal;
     for (const Zinnet* girl : Staff().Girls()) {
         if (!girl->ServesAtCounter()) continue;
-        if (girl->servePoint) {
-            goal = girl->servePoint->queueHead;
-            look = girl->servePoint->servePos;
+        if (const ServePoint* point = girl->AssignedServePoint()) {
+            goal = point->queueHead;
+            look = point->servePos;
         }
         break;
     }
     RwVec3 destination = goal;
     FindFreeSpotNear(henchman, &goal, &destination, false, nullptr, 0, nullptr, false);
-    henchman->previousState = henchman->state;
-    henchman->state = kCustomerIdle;
+    henchman->WaitIdle();
     henchman->Update(kHenchmanFirstStep);
     henchman->WalkTo(&destination, &look, nullptr);
-    henchman->previousState = henchman->state;
-    henchman->state = kCustomerHenchmanFirst;
+    henchman->HeadForDemand();
 }
 
 bool ShopScene::GetHenchmanDoorPoint(RwVec3* out) {
@@ -229,7 +225,7 @@ bool ShopScene::GetHenchmanDoorPoint(RwVec3* out) {
 void ShopScene::RemoveHenchman() {
     ShopProcess& process = GetShopProcess();
     Patron* henchman = process.henchman;
-    if (!henchman || henchman->scene != this) return;
+    if (!henchman || henchman->Scene() != this) return;
     ForgetActor(henchman);
     TakeOutOfWorld(henchman);
     ReleaseFromStaff(henchman);

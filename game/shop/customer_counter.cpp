@@ -63,9 +63,9 @@ int32_t ExposureLiked(int32_t preference, int32_t kind) {
 }  // namespace
 
 void Customer::CheckPatience(float dt) {
-    if (stateAfterWalk != kCustomerAtCounter || !IsQueued()) return;
-    if (!servePoint->girl && !servePoint->staff) {
-        SetState(kCustomerLeave);
+    if (StateAfterWalk() != CustomerState::AtCounter || !IsQueued()) return;
+    if (!AssignedServePoint()->girl && !AssignedServePoint()->staff) {
+        SetState(CustomerState::Leave);
         return;
     }
     CustomerProfile& profile = Profile();
@@ -79,7 +79,7 @@ void Customer::CheckPatience(float dt) {
         if (mood == 0.0f) {
             profile.flags[0] = 1;
             gaveUp = 1;
-            SetState(kCustomerLeave);
+            SetState(CustomerState::Leave);
         }
         return;
     }
@@ -93,8 +93,8 @@ void Customer::CheckPatience(float dt) {
 void Customer::AtCounter(float dt) {
     Worker* member = CounterStaff();
     if (!member) {
-        SetState(kCustomerLeaveCounter);
-        stateAfterWalk = kCustomerLeave;
+        SetState(CustomerState::LeaveCounter);
+        EnterAfterWalk(CustomerState::Leave);
         stateTimer = 0.0f;
         LeaveServePointQueue();
         if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
@@ -104,7 +104,7 @@ void Customer::AtCounter(float dt) {
     stateTimer += dt;
     if (stateTimer <= member->GetGreetingLength()) return;
     ChooseProduct();
-    SetState(kCustomerOrder);
+    SetState(CustomerState::Order);
     if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
     stateTimer = 0.0f;
     greeting = 0;
@@ -112,10 +112,10 @@ void Customer::AtCounter(float dt) {
 
 // False when the member is busy: the customer waits for the tick to call it.
 bool Customer::Greet(Worker* member) {
-    doorPass = 1;
+    RecordDoorPass(1);
     if (!member->FreeAtPost()) {
-        servePoint->serviceFlag = 0;
-        SetState(kCustomerWaitForStaff);
+        AssignedServePoint()->serviceFlag = 0;
+        SetState(CustomerState::WaitForStaff);
         return false;
     }
     const ActorMessage hello = ActorMessage::WithActor(MsgGreet, this);
@@ -124,7 +124,8 @@ bool Customer::Greet(Worker* member) {
         member->SetExtraTime(carriedTime);
         carriedTime = 0.0f;
     }
-    if (member == servePoint->girl) likedStaff = RateStaff(servePoint->girl) ? 1 : 0;
+    if (member == AssignedServePoint()->girl)
+        likedStaff = RateStaff(AssignedServePoint()->girl) ? 1 : 0;
     greeted = 1;
     greeting = 1;
     if (SpeedSetting() == 0) PlayGreetingSound();
@@ -142,8 +143,8 @@ bool Customer::RateStaff(Zinnet* girl) {
     const AccessoryDef* exposed =
         shown == kIgnoredAccessory ? nullptr : GetAccessoryDef(int16_t(shown));
     if (exposed) {
-        const int32_t liked =
-            ExposureLiked(profile.GetExposurePref(), SiteKind(scene ? scene->GetShop() : nullptr));
+        const int32_t liked = ExposureLiked(profile.GetExposurePref(),
+                                            SiteKind(Scene() ? Scene()->GetShop() : nullptr));
         const int32_t d = std::abs(exposed->exposure / 20 - liked);
         if (d <= 1) {
             profile.ChangeMood(50.0f);
@@ -224,7 +225,7 @@ void Customer::PlayGreetingSound() {
 // The first of the first three favourites the shop can make; every one
 // missing or not makeable costs mood, and with none the shop picks.
 void Customer::ChooseProduct() {
-    const Shop* shop = scene ? scene->GetShop() : nullptr;
+    const Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     int32_t skipped = 0;
     int32_t chosen = -1;
     for (int32_t i = 0; i < kChoices; ++i) {
@@ -237,7 +238,7 @@ void Customer::ChooseProduct() {
     }
     favouritesSkipped = uint8_t(skipped);
     Profile().ChangeMood(-kSkipCost * float(skipped));
-    if (skipped == kChoices) chosen = scene ? scene->ChooseRandomProduct() : -1;
+    if (skipped == kChoices) chosen = Scene() ? Scene()->ChooseRandomProduct() : -1;
     orderedProduct = chosen;
 }
 
@@ -247,29 +248,30 @@ void Customer::Order(float dt) {
     if (!PlayAction("order", dt, false)) return;
     UpdateIdle(0.0f, nullptr);
     Worker* member = CounterStaff();
-    if (!servePoint || !servePoint->taken || !member) {
+    if (!AssignedServePoint() || !AssignedServePoint()->taken || !member) {
         LeaveServePointQueue();
-        SetState(kCustomerLeave);
+        SetState(CustomerState::Leave);
         return;
     }
     const ActorMessage order = ActorMessage::Number(MsgTakeOrder, orderedProduct);
     member->OnMessage(&order);
     if (!fixedPrice) ReserveSeating();
-    SetState(kCustomerAwaitOrder);
+    SetState(CustomerState::AwaitOrder);
     stateTimer = 0.0f;
 }
 
 // A customer in a very bad mood fights a girl in low spirits, when the
 // scene starts the game.
 bool Customer::StartPounding() {
-    if (!scene || !servePoint || !servePoint->taken || !servePoint->girl || !OnFloorGrid())
+    if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->taken ||
+        !AssignedServePoint()->girl || !OnFloorGrid())
         return false;
     if (!(Profile().GetMood() < poundingThreshold)) return false;
-    const GirlDef* record = servePoint->girl->GetGirl();
+    const GirlDef* record = AssignedServePoint()->girl->GetGirl();
     if (!record || !(record->morale < poundingThreshold)) return false;
-    pounder = servePoint->girl;
+    pounder = AssignedServePoint()->girl;
     const ActorMessage fight = ActorMessage::WithActor(MsgStartPatronPounding, this);
-    if (scene->OnMessage(&fight)) return true;
+    if (Scene()->OnMessage(&fight)) return true;
     pounder = nullptr;
     return false;
 }
@@ -278,8 +280,8 @@ bool Customer::StartPounding() {
 // for itself and its followers. A chair without a place to stand beside it
 // is no chair.
 void Customer::ReserveSeating() {
-    if (!scene) return;
-    Customer* lead = dynamic_cast<Customer*>(leader);
+    if (!Scene()) return;
+    Customer* lead = dynamic_cast<Customer*>(Leader());
     if (lead) {
         if (lead->groupChairs.size() > 1) {
             chair = lead->groupChairs.front();
@@ -287,10 +289,10 @@ void Customer::ReserveSeating() {
         }
     } else {
         groupChairs.clear();
-        chair = scene->ChooseChairs(&groupChairs, int(followers.size()) + 1);
+        chair = Scene()->ChooseChairs(&groupChairs, int(Followers().size()) + 1);
     }
-    if (chair && !scene->FindSpotBeside(this, chair, &seatApproach, false)) chair = nullptr;
-    if (!lead && !followers.empty()) {
+    if (chair && !Scene()->FindSpotBeside(this, chair, &seatApproach, false)) chair = nullptr;
+    if (!lead && !Followers().empty()) {
         for (Chair* seat : groupChairs) seat->SetOccupied(true);
     } else if (chair) {
         chair->SetOccupied(true);
@@ -298,23 +300,26 @@ void Customer::ReserveSeating() {
 }
 
 void Customer::LeaveCounter() {
-    if (servePoint) {
-        if (scene) {
-            const ActorMessage freed = ActorMessage::WithServePoint(MsgServePointFree, servePoint);
-            scene->OnMessage(&freed);
+    if (AssignedServePoint()) {
+        if (Scene()) {
+            const ActorMessage freed =
+                ActorMessage::WithServePoint(MsgServePointFree, AssignedServePoint());
+            Scene()->OnMessage(&freed);
             if (carriedTime > 0.0f) {
-                scene->SetExtraTime(carriedTime);
+                Scene()->SetExtraTime(carriedTime);
                 carriedTime = 0.0f;
             }
         }
-        Worker* member = servePoint->staff ? static_cast<Worker*>(servePoint->staff)
-                                           : static_cast<Worker*>(servePoint->girl);
+        Worker* member = AssignedServePoint()->staff
+                             ? static_cast<Worker*>(AssignedServePoint()->staff)
+                             : static_cast<Worker*>(AssignedServePoint()->girl);
         if (member) {
-            const ActorMessage left = ActorMessage::WithServePoint(MsgCustomerLeft, servePoint);
+            const ActorMessage left =
+                ActorMessage::WithServePoint(MsgCustomerLeft, AssignedServePoint());
             member->OnMessage(&left);
         }
     }
-    SetState(stateAfterWalk);
+    SetState(StateAfterWalk());
     bagTimer = 0.0f;
     if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
     LeaveServePointQueue();
@@ -328,19 +333,19 @@ void Customer::Receive(float dt) {
     if (!bagHung) HangBag();
     if (!chair) {
         LeaveServePointQueue();
-        SetState(kCustomerLeave);
+        SetState(CustomerState::Leave);
         return;
     }
-    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && scene &&
-        scene->Assets().TrayModel()) {
+    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && Scene() &&
+        Scene()->Assets().TrayModel()) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }
     WalkTo(&seatApproach, &chair->Frame().pos, nullptr);
     mealRemainder = float(120 + RpRandGen_Next() % 600u);
     standUp = 1;
-    SetState(kCustomerWalking);
-    stateAfterWalk = kCustomerEating;
+    SetState(CustomerState::Walking);
+    EnterAfterWalk(CustomerState::Eating);
 }
 
 void Customer::HangBag() {

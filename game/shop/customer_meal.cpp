@@ -39,16 +39,18 @@ float GameTime() { return GetGame().session->GetTime(); }
 }  // namespace
 
 void Customer::BuildTray() {
-    tray = RpClump_Clone(scene->Assets().TrayModel());
+    tray = RpClump_Clone(Scene()->Assets().TrayModel());
     if (!tray) return;
     RpWorld_AddClump(GetWorld(), tray);
     HoldTray();
     if (orderedProduct < 0) return;
-    PutOnTray(0, scene->FindProductModel(orderedProduct), RwVec3{0.0f, 0.0f, 0.0f});
+    PutOnTray(0, Scene()->FindProductModel(orderedProduct), RwVec3{0.0f, 0.0f, 0.0f});
     const ProductDef* product = GetProductDef(orderedProduct);
     if (orderedProduct <= kTrayMenu || !product) return;
-    PutOnTray(1, scene->FindProductModelByName(product->clump2.c_str()), RwVec3{-2.0f, 0.0f, 0.0f});
-    PutOnTray(2, scene->FindProductModelByName(product->clump3.c_str()), RwVec3{1.0f, 0.0f, 1.0f});
+    PutOnTray(1, Scene()->FindProductModelByName(product->clump2.c_str()),
+              RwVec3{-2.0f, 0.0f, 0.0f});
+    PutOnTray(2, Scene()->FindProductModelByName(product->clump3.c_str()),
+              RwVec3{1.0f, 0.0f, 1.0f});
 }
 
 void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
@@ -70,7 +72,7 @@ void Customer::StartMeal() {
     bubbleTimer = 0.0f;
     const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
     PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
-    standPlace = position;
+    standPlace = Position();
     if (!tray || !tray->xform || !chair) return;
     RwXformMatrix table = chair->Frame();
     table.pos = chair->TrayPoint();
@@ -126,7 +128,7 @@ void Customer::Eat(float dt) {
     if (tray && tray->xform && HandsMatrix(&hands))
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), hands);
     standUp = 1;
-    SetState(kCustomerLeave);
+    SetState(CustomerState::Leave);
 }
 
 void Customer::PlaceTrayOnTable() {
@@ -155,21 +157,21 @@ void Customer::PlayEatingSound() {
 }
 
 void Customer::Leave(float dt) {
-    if (previousState == kCustomerEating) {
+    if (PreviousState() == CustomerState::Eating) {
         StandUp(dt);
         return;
     }
     LeaveServePointQueue();
-    servePoint = nullptr;
+    SetServePoint(nullptr);
     RwVec3 stack{};
     RwVec3 spot{};
     const bool toStack =
-        tray && scene && scene->GetLocator(kTrayStack, &stack, nullptr) &&
-        scene->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr, false) &&
+        tray && Scene() && Scene()->GetLocator(kTrayStack, &stack, nullptr) &&
+        Scene()->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr, false) &&
         WalkTo(&spot, &stack, nullptr);
     if (toStack) {
-        SetState(kCustomerWalking);
-        stateAfterWalk = kCustomerReturnTray;
+        SetState(CustomerState::Walking);
+        EnterAfterWalk(CustomerState::ReturnTray);
     } else {
         WalkOut();
     }
@@ -187,18 +189,18 @@ void Customer::Leave(float dt) {
 // the tray back into the hands.
 void Customer::StandUp(float dt) {
     if (standUp) {
-        if (!scene || !scene->IsPointFree(this, &standPlace, false, nullptr)) return;
+        if (!Scene() || !Scene()->IsPointFree(this, &standPlace, false, nullptr)) return;
         ReserveCells(&standPlace);
         standUp = 0;
         ReleaseFoodModels();
-        PlayAtTable(walkAnimation);
+        PlayAtTable(WalkAnimation());
         return;
     }
     sicknessClock = 0.1f;
     if (slideProgress <= 1.0f && !AdvanceTraySlide(dt)) return;
-    ReserveCells(&position);
+    ReserveCells(&Position());
     slideProgress = 1.1f;
-    previousState = kCustomerLeave;
+    SetStateFrom(int32_t(CustomerState::Leave), StateValue());
 }
 
 void Customer::WalkOut() {
@@ -208,22 +210,22 @@ void Customer::WalkOut() {
         way.push_back(entrance->position);
     }
     WalkRoute(way, nullptr, nullptr);
-    SetState(kCustomerWalking);
-    stateAfterWalk = kCustomerGone;
+    SetState(CustomerState::Walking);
+    EnterAfterWalk(CustomerState::Gone);
     leaving = 1;
 }
 
 // The tray moves and turns onto the stack in half a second; a full stack
 // takes no more.
 void Customer::ReturnTray(float dt) {
-    const RwXformMatrix* stack = scene ? scene->FindLocator(kTrayStack) : nullptr;
+    const RwXformMatrix* stack = Scene() ? Scene()->FindLocator(kTrayStack) : nullptr;
     if (!tray || !tray->xform || !stack) {
-        SetState(kCustomerLeave);
+        SetState(CustomerState::Leave);
         return;
     }
     if (stateTimer == 0.0f) {
         RwXformMatrix onStack = *stack;
-        onStack.pos.y += kStackStep * float(scene->Assets().StackedTrayCount());
+        onStack.pos.y += kStackStep * float(Scene()->Assets().StackedTrayCount());
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
     }
     stateTimer += dt;
@@ -234,11 +236,11 @@ void Customer::ReturnTray(float dt) {
     RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     if (t < 1.0f) return;
     ReleaseFoodModels();
-    if (scene->Assets().StackTray(tray))
+    if (Scene()->Assets().StackTray(tray))
         tray = nullptr;
     else
         ReleaseTray();
     slideProgress = 1.1f;
-    SetState(kCustomerLeave);
+    SetState(CustomerState::Leave);
     SetWalkAnimation("walk");
 }

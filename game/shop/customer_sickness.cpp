@@ -62,7 +62,7 @@ void Customer::BeSick(float dt) {
     favouritesSkipped = 0;
     sickSound = 0;
     SetWalkAnimation("walksick");
-    SetState(kCustomerLeave);
+    SetState(CustomerState::Leave);
 }
 
 // One spray of 0.3 s for every time the head goes down.
@@ -78,9 +78,9 @@ void Customer::VomitPulse(float dt) {
                                      0.0f);
         if (!sickOnce) {
             sickOnce = 1;
-            if (doorPass == 1 && scene) {
+            if (DoorPass() == 1 && Scene()) {
                 const RwXformMatrix ahead = GetWorldMatrix();
-                scene->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
+                Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
             }
         }
     }
@@ -107,7 +107,7 @@ void Customer::LieAfterSlip(float dt) {
         stateTimer -= kSlipDelay;
         SetIdleAnimation("slipup");
     }
-    if (!slipSoundPlayed && BonePosition(kBody).y - position.y < kFallen) {
+    if (!slipSoundPlayed && BonePosition(kBody).y - Position().y < kFallen) {
         slipSoundPlayed = 1;
         PlaySoundAtBone("misc/pile_of_clothes", kBody, kVoiceNear, kVoiceFar);
     }
@@ -118,20 +118,20 @@ void Customer::LieAfterSlip(float dt) {
         UpdateIdle(dt, nullptr);
         return;
     }
-    if (scene) {
-        for (const auto& point : scene->Grids().Points()) {
+    if (Scene()) {
+        for (const auto& point : Scene()->Grids().Points()) {
             Zinnet* girl = point->girl;
-            if (!girl || girl->CalmTarget() != this) continue;
+            if (!girl || girl->Errands().CalmTarget() != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
             girl->OnMessage(&cancel);
             break;
         }
     }
-    SetState(kCustomerLeave);
+    SetState(CustomerState::Leave);
 }
 
 void Customer::Follow(float dt) {
-    Customer* lead = dynamic_cast<Customer*>(leader);
+    Customer* lead = dynamic_cast<Customer*>(Leader());
     if (!lead) {
         WalkOut();
         ReleaseChair();
@@ -142,24 +142,24 @@ void Customer::Follow(float dt) {
         favouritesSkipped = 0;
         return;
     }
-    if (lead->state == kCustomerReceive) {
-        SetState(kCustomerReceive);
+    if (lead->State() == CustomerState::Receive) {
+        SetState(CustomerState::Receive);
         bagTimer = 0.0f;
         return;
     }
-    const RwVec3 apart = RwVec3_Sub(lead->position, position);
+    const RwVec3 apart = RwVec3_Sub(lead->Position(), Position());
     if (RwVec3_Dot(apart, apart) <= kFollowDistance * kFollowDistance) {
         UpdateIdle(dt, nullptr);
         return;
     }
-    const RwVec3 beside = RwVec3_Add(lead->position, RwVec3{kFollowBeside, 0.0f, 0.0f});
+    const RwVec3 beside = RwVec3_Add(lead->Position(), RwVec3{kFollowBeside, 0.0f, 0.0f});
     RwVec3 spot{};
-    if (!scene ||
-        !scene->FindFreeSpotNear(this, &beside, &spot, false, nullptr, 0, nullptr, false) ||
+    if (!Scene() ||
+        !Scene()->FindFreeSpotNear(this, &beside, &spot, false, nullptr, 0, nullptr, false) ||
         !WalkTo(&spot, nullptr, nullptr)) {
         UpdateIdle(dt, nullptr);
         return;
     }
-    SetState(kCustomerWalking);
-    stateAfterWalk = kCustomerFollow;
+    SetState(CustomerState::Walking);
+    EnterAfterWalk(CustomerState::Follow);
 }

@@ -32,31 +32,32 @@ bool Customer::Update(float dt) {
     if (!Actor::Update(dt)) return false;
     DropLitter(dt);
     TurnVomitToCamera(dt);
-    if (tray && state != kCustomerEating) HoldTray();
+    if (tray && State() != CustomerState::Eating) HoldTray();
     SwingBag(dt);
     RunState(dt);
     return true;
 }
 
 void Customer::DropLitter(float dt) {
-    const bool littering = state == kCustomerEating ||
-                           (state == kCustomerWalking && stateAfterWalk == kCustomerReturnTray);
+    const bool littering =
+        State() == CustomerState::Eating ||
+        (State() == CustomerState::Walking && StateAfterWalk() == CustomerState::ReturnTray);
     if (!littering || !OnFloorGrid()) return;
     messTimer -= dt;
     if (messTimer > 0.0f) return;
     const RwVec3 hand = BonePosition(kHand);
-    scene->DropTrash(&hand, true);
+    Scene()->DropTrash(&hand, true);
     messTimer = 10.0f + RandomFraction() * 50.0f;
 }
 
 // The spray turns to the side of the head the camera sees.
 void Customer::TurnVomitToCamera(float dt) {
-    if (vomitEmitter.IsEnabled() && scene && scene->Cameras().Current() &&
-        scene->Cameras().Current()->object.xform) {
+    if (vomitEmitter.IsEnabled() && Scene() && Scene()->Cameras().Current() &&
+        Scene()->Cameras().Current()->object.xform) {
         const RwXformMatrix* head = GetBoneMatrix(kHead);
         const RwVec3 p = RwVec3_Sub(BonePosition(kHead), RwVec3{0.0f, kVomitDrop, 0.0f});
         const RwVec3 a = head ? head->at : GetWorldMatrix().at;
-        const RwVec3 c = RwXform_GetWorldMatrix(scene->Cameras().Current()->object.xform)->pos;
+        const RwVec3 c = RwXform_GetWorldMatrix(Scene()->Cameras().Current()->object.xform)->pos;
         const float k = a.x * (p.z - c.z) - a.z * (p.x - c.x);
         if (vomitSide && k < 0.0f) {
             vomitEmitter.SetAngleParam(kPi / 4.0f);
@@ -117,84 +118,101 @@ void Customer::SwingBag(float dt) {
 }
 
 void Customer::RunState(float dt) {
-    switch (state) {
-        case kCustomerToQueue:
+    switch (State()) {
+        case CustomerState::ToQueue:
             WalkToQueue();
             break;
-        case kCustomerWaitForStaff:
+        case CustomerState::WaitForStaff:
             CheckPatience(dt);
             break;
-        case kCustomerAtCounter:
+        case CustomerState::AtCounter:
             AtCounter(dt);
             break;
-        case kCustomerOrder:
+        case CustomerState::Order:
             Order(dt);
             break;
-        case kCustomerEating:
+        case CustomerState::Eating:
             Eat(dt);
             break;
-        case kCustomerReceive:
+        case CustomerState::Receive:
             Receive(dt);
             break;
-        case kCustomerLeave:
+        case CustomerState::Leave:
             Leave(dt);
             break;
-        case kCustomerLeaveCounter:
+        case CustomerState::LeaveCounter:
             LeaveCounter();
             break;
-        case kCustomerSick:
+        case CustomerState::Sick:
             BeSick(dt);
             break;
-        case kCustomerSlipped:
+        case CustomerState::Slipped:
             LieAfterSlip(dt);
             break;
-        case kCustomerReturnTray:
+        case CustomerState::ReturnTray:
             ReturnTray(dt);
             break;
-        case kCustomerIdle:
+        case CustomerState::Idle:
             UpdateIdle(dt, nullptr);
             break;
-        case kCustomerToSpot:
-            if (settled) {
-                SetState(kCustomerIdle);
+        case CustomerState::ToSpot:
+            if (IsSettled()) {
+                SetState(CustomerState::Idle);
                 spotTimer = 10.0f + RandomFraction() * 5.0f;
             }
             UpdateIdle(dt, nullptr);
             break;
-        case kCustomerFollow:
+        case CustomerState::Follow:
             Follow(dt);
             break;
-        case kCustomerWalking:
+        case CustomerState::Walking:
             Walking(dt);
             break;
-        default:
-            if (state >= kCustomerHenchmanFirst && state <= kCustomerHenchmanLast)
-                RunHenchmanState(dt);
+        case CustomerState::HenchmanToCounter:
+            ArriveForDemand(dt);
+            break;
+        case CustomerState::HenchmanDemanding:
+            Demand(dt);
+            break;
+        case CustomerState::HenchmanDemandShown:
+            WaitOnDemand(dt);
+            break;
+        case CustomerState::HenchmanWarned:
+            Warn(dt);
+            break;
+        case CustomerState::HenchmanWalkingOut:
+            FinishWalkingOut(dt);
+            break;
+        case CustomerState::Abducted:
+        case CustomerState::AwaitOrder:
+        case CustomerState::Gone:
+        case CustomerState::Captured:
             break;
     }
 }
 
 void Customer::WalkToQueue() {
-    if (!servePoint || !entrance) return;
+    if (!AssignedServePoint() || !entrance) return;
     std::vector<RwVec3> waypoints = entrance->path;
-    waypoints.push_back(servePoint->queueSlots.empty() ? servePoint->queueHead
-                                                       : servePoint->queueSlots.front());
-    if (!WalkRoute(waypoints, &servePoint->servePos, nullptr)) return;
-    SetState(kCustomerWalking);
-    stateAfterWalk = kCustomerAtCounter;
+    waypoints.push_back(AssignedServePoint()->queueSlots.empty()
+                            ? AssignedServePoint()->queueHead
+                            : AssignedServePoint()->queueSlots.front());
+    if (!WalkRoute(waypoints, &AssignedServePoint()->servePos, nullptr)) return;
+    SetState(CustomerState::Walking);
+    EnterAfterWalk(CustomerState::AtCounter);
 }
 
 void Customer::Walking(float dt) {
     const float mood = visitProfile->GetMood();
-    if (walkAnimation == "walk" && mood >= kHastyMood)
+    if (WalkAnimation() == "walk" && mood >= kHastyMood)
         SetWalkAnimation("walkhasty");
-    else if (walkAnimation == "walkhasty" && mood < kHastyMood)
+    else if (WalkAnimation() == "walkhasty" && mood < kHastyMood)
         SetWalkAnimation("walk");
 
-    if (settled) {
-        SetState(stateAfterWalk);
+    if (IsSettled()) {
+        SetState(StateAfterWalk());
         stateTimer = 0.0f;
-        if (state == kCustomerEating)
+        if (State() == CustomerState::Eating)
             StartMeal();
         else
             UpdateIdle(dt, nullptr);
@@ -204,39 +222,39 @@ void Customer::Walking(float dt) {
         sicknessClock += dt;
         if (sicknessClock > sicknessDelay) {
             ReleaseTray();
-            SetState(kCustomerSick);
+            SetState(CustomerState::Sick);
             stateTimer = 0.0f;
             SetWalkAnimation("walk");
             return;
         }
     }
-    if (moveMode == kWaiting) {
-        const RwVec3 left = RwVec3_Sub(finalDestination, position);
+    if (Movement() == MoveMode::Waiting) {
+        const RwVec3 left = RwVec3_Sub(FinalDestination(), Position());
         if (RwVec3_Dot(left, left) <= kNearDestination * kNearDestination) {
-            if (stateAfterWalk == kCustomerReturnTray)
+            if (StateAfterWalk() == CustomerState::ReturnTray)
                 StopWalking();
-            else if (stateAfterWalk == kCustomerGone)
-                SetState(kCustomerGone);
+            else if (StateAfterWalk() == CustomerState::Gone)
+                SetState(CustomerState::Gone);
         }
     }
     CheckPatience(dt);
-    if (state == kCustomerWalking) SlipCheck();
+    if (State() == CustomerState::Walking) SlipCheck();
 }
 
 bool Customer::SlipCheck() {
     if (GetShopProcess().runningHost || !OnFloorGrid()) return false;
-    const int32_t column = currentCell.column & ~1;
-    const int32_t row = currentCell.row & ~1;
-    if (!grid->Contains(column, row)) return false;
-    const PathCell& block = grid->Cell(column, row);
+    const int32_t column = CurrentCell().column & ~1;
+    const int32_t row = CurrentCell().row & ~1;
+    if (!Grid()->Contains(column, row)) return false;
+    const PathCell& block = Grid()->Cell(column, row);
     const bool vomit = block.decalMark != 0;
     const bool mess = block.mark != 0;
     if (!((clumsyA && vomit) || (clumsyB && (vomit || mess)))) return false;
-    const RwVec3 ahead = RwVec3_Add(position, GetWorldMatrix().at);
-    TeleportTo(&position, &ahead);
+    const RwVec3 ahead = RwVec3_Add(Position(), GetWorldMatrix().at);
+    TeleportTo(&Position(), &ahead);
     StopWalking();
     clumsyA = clumsyB = slipStarted = slipSoundPlayed = 0;
-    SetState(kCustomerSlipped);
+    SetState(CustomerState::Slipped);
     stateTimer = GetAnimDuration("slipup");
     return true;
 }

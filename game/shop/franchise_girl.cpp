@@ -57,13 +57,13 @@ bool Zinnet::Release() {
 }
 
 void Zinnet::DrawStatusIcons() {
-    if (!scene) return;
+    if (!Scene()) return;
     if (State() == WorkerState::Greeting)
-        scene->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
+        Scene()->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
     else if (State() == WorkerState::Clean || (Record() && Record()->morale == 0.0f))
-        scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
-    if (BreakTimerStarted())
-        scene->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
+        Scene()->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
+    if (Errands().BreakTimerStarted())
+        Scene()->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
     else if (WalkingOut())
-        scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
+        Scene()->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
 }

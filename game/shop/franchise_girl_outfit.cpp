@@ -26,7 +26,7 @@ RpClump* AccessoryClump(RWSfile* file) {
 bool Zinnet::Init() {
     if (!InitFromRecord(Record())) return false;
     TakeOffAll();
-    if (!BindModelFromFile(Record()->rwsFileName.c_str())) return false;
+    if (!LoadModel(Record()->rwsFileName.c_str())) return false;
     AddRosterFrame();
     WearRecord();
     return true;

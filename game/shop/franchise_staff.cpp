@@ -41,7 +41,7 @@ bool FranchiseStaffBase::InitFromRecord(GirlDef* record) {
     if (!record || !Reset(record->id)) return false;
     girl_ = record;
     speed = float(Skill(kStatDelivery)) * kFranchiseDeliverySpeed + 1.0f;
-    turnTimeFactor = kTurnTime;
+    SetHalfTurnTime(kTurnTime);
     return true;
 }
 
@@ -115,25 +115,26 @@ bool FranchiseStaffBase::MoraleWatchRuns() const {
 void FranchiseStaffBase::WatchMorale(float dt) {
     if (girl_->morale > 0.0f || !MoraleWatchRuns()) {
         if (girl_->morale >= kRecoveredMorale) {
-            RefillMood(kMoodTime);
+            RunCountdown().Restart();
             walkOutDue_ = false;
         }
         return;
     }
-    if (!MoodNoticeShown()) {
+    WalkOutCountdown& countdown = RunCountdown();
+    if (!countdown.NoticeShown()) {
         ShowNotice(kWalkOutText);
-        NoteMoodNoticeShown();
+        countdown.NoteNoticeShown();
     }
-    if (!MoodNoticeClosed()) {
+    if (!countdown.NoticeClosed()) {
         if (!noticeBox_.TakeTicked()) return;
-        NoteMoodNoticeClosed();
+        countdown.NoteNoticeClosed();
     }
     if (inMainUpdate) {
-        RunDownMood(dt);
+        countdown.RunDown(dt);
         Company* company = GetGame().company.get();
-        if (Id() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
+        if (RecordId() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
     }
-    if (MoodTimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
+    if (countdown.TimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
     walkOutDue_ = true;
     if (ShopScene::ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
 }
@@ -147,20 +148,20 @@ void FranchiseStaffBase::RunActionTimer(float dt) {
 
 void FranchiseStaffBase::TakeRequests() {
     if (walkOutDue_ && !WalkingOut() && !HasCustomer()) AskToWalkOut();
-    if (BreakRequested()) {
-        if (Customer* customer = CurrentCustomer()) {
+    if (RunErrands().BreakRequested()) {
+        if (Customer* customer = ServedCustomer()) {
             customer->RestartAtCounter();
             DropCustomer();
         }
         StopAll();
-        RestartBreakRequest();
+        RunErrands().AskBreakAgain();
         PushState(WorkerState::Break);
         NextState();
     }
     if (HasCleaningJobs() && !HasCustomer() && !HasListedStates()) CleanNextJob();
-    if (CalmRequested() && !HasCustomer() && !HasListedStates()) {
+    if (RunErrands().CalmRequested() && !HasCustomer() && !HasListedStates()) {
         StopAll();
-        RestartCalmRequest();
+        RunErrands().AskCalmAgain();
         PushState(WorkerState::Calm);
         NextState();
     }
@@ -170,8 +171,8 @@ void FranchiseStaffBase::TakeRequests() {
 // frame.
 void FranchiseStaffBase::AskToWalkOut() {
     PlayBlended("angry", 0.0f, true);
-    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, Id());
-    if (!scene || !scene->OnMessage(&leaving)) return;
+    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, RecordId());
+    if (!Scene() || !Scene()->OnMessage(&leaving)) return;
     PushState(WorkerState::StormOut);
     StartWalkingOut();
     walkOutDue_ = false;
@@ -238,8 +239,8 @@ void FranchiseStaffBase::GreetingStep() {
 }
 
 void FranchiseStaffBase::SpotStep() {
-    if (moveMode != kStanding) return;
-    if (scene) scene->PickEgg();
+    if (Movement() != MoveMode::Standing) return;
+    if (Scene()) Scene()->PickEgg();
     WaitAtSpot();
 }
 
@@ -247,8 +248,9 @@ void FranchiseStaffBase::SpotStep() {
 // walk to a cleaning job that stays blocked too long gives up every job.
 void FranchiseStaffBase::WalkTaskStep(float dt) {
     const WorkerState next = PeekState();
-    if (moveMode != kStanding && SpeedSetting() != 2) {
-        if (next == WorkerState::Clean && moveMode == kWaiting && CleanWalkPatienceRunsOut(dt)) {
+    if (Movement() != MoveMode::Standing && SpeedSetting() != 2) {
+        if (next == WorkerState::Clean && Movement() == MoveMode::Waiting &&
+            CleanWalkPatienceRunsOut(dt)) {
             GiveUpCleaning();
             ReturnToPost();
         }
@@ -274,7 +276,8 @@ void FranchiseStaffBase::OrderStep() {
         SetActionTime(GetAnimDuration("order"));
         PlayNamedAnimation("order", 0);
         const RwXformMatrix* bone = GetBoneMatrix(kOrderSoundBone);
-        if (scene && bone) scene->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
+        if (Scene() && bone)
+            Scene()->PlaySound3D(kOrderSound, &bone->pos, kSoundNear, kSoundFar, 0);
     }
     if (ActionTimeLeft() <= 0.0f) NextState();
 }
@@ -283,7 +286,7 @@ void FranchiseStaffBase::OrderStep() {
 void FranchiseStaffBase::RefuseStep() {
     if (ActionTimeLeft() > 0.0f) return;
     SetActionTime(0.0f);
-    if (Customer* customer = CurrentCustomer()) {
+    if (Customer* customer = ServedCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }
@@ -294,6 +297,6 @@ void FranchiseStaffBase::RefuseStep() {
 void FranchiseStaffBase::UpdateWalkAnimation() {
     if (WalkingOut() || (girl_ && girl_->morale >= kHastyMorale))
         SetWalkAnimation("walkhasty");
-    else if (walkAnimation == "walkhasty")
+    else if (WalkAnimation() == "walkhasty")
         SetWalkAnimation("walk");
 }

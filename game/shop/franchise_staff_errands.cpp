@@ -29,26 +29,27 @@ bool TakesABreak(const Worker* member) {
 }  // namespace
 
 void FranchiseStaffBase::BreakStep(float dt) {
-    if (BreakRequested()) {
+    WorkerErrands& errands = RunErrands();
+    if (errands.BreakRequested()) {
         SetWalkAnimation("walk");
         QueueBreakWalks();
-        TakeBreakRequest();
+        errands.TakeBreakRequest();
         WatchQueuedWalks();
-        SetOnBreak(false);
+        errands.ArriveOnBreak(false);
     }
-    if (OnBreak()) {
-        if (!BreakTimerStarted()) StartBreakTimer(kBreakTime);
+    if (errands.OnBreak()) {
+        if (!errands.BreakTimerStarted()) StartBreakTimer(kBreakTime);
         UpdateIdle(dt, nullptr);
         if (inMainUpdate && girl_) {
             girl_->AddSecondGauge(kBreakGaugeRate * dt);
             ChangeMorale(kBreakMoraleRate * dt);
         }
-        if (ActionTimeLeft() <= 0.0f) EndBreak();
+        if (ActionTimeLeft() <= 0.0f) errands.EndBreak();
         return;
     }
     if (WalkQueued()) {
         // The walk comes back to this state on arrival.
-        if (StartQueuedWalk()) SetOnBreak(true);
+        if (StartQueuedWalk()) errands.ArriveOnBreak(true);
         return;
     }
     NextState();
@@ -59,9 +60,9 @@ void FranchiseStaffBase::BreakStep(float dt) {
 void FranchiseStaffBase::QueueBreakWalks() {
     RwXformMatrix spot{};
     bool found = false;
-    if (scene && scene->KitchenWorld() && GetWorld() == scene->KitchenWorld()) {
-        found = scene->CopyKitchenLocator(kKitchenBreak, &spot);
-    } else if (const RwXformMatrix* floor = scene ? scene->FindLocator(kFloorBreak) : nullptr) {
+    if (Scene() && Scene()->KitchenWorld() && GetWorld() == Scene()->KitchenWorld()) {
+        found = Scene()->CopyKitchenLocator(kKitchenBreak, &spot);
+    } else if (const RwXformMatrix* floor = Scene() ? Scene()->FindLocator(kFloorBreak) : nullptr) {
         spot = *floor;
         found = true;
     }
@@ -77,10 +78,12 @@ void FranchiseStaffBase::QueueBreakWalks() {
 }
 
 bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
-    if (!scene) return false;
-    for (const Zinnet* other : scene->Staff().Girls()) {
-        if (other == this || other->servePoint == servePoint || !TakesABreak(other)) continue;
-        *where = other->position;
+    if (!Scene()) return false;
+    for (const Zinnet* other : Scene()->Staff().Girls()) {
+        if (other == this || other->AssignedServePoint() == AssignedServePoint() ||
+            !TakesABreak(other))
+            continue;
+        *where = other->Position();
         return true;
     }
     return false;
@@ -88,26 +91,27 @@ bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
 
 // Her serve point, else the upkeep post, else the juicer's stand facing it.
 void FranchiseStaffBase::QueuePostWalk() {
-    if (!scene) return;
+    if (!Scene()) return;
     RwVec3 target{};
     RwVec3 look{};
     RwXformMatrix post{};
-    if (servePoint) {
-        target = servePoint->serveLocator ? servePoint->serveLocator->pos : servePoint->servePos;
-        look = servePoint->frame.pos;
+    if (AssignedServePoint()) {
+        target = AssignedServePoint()->serveLocator ? AssignedServePoint()->serveLocator->pos
+                                                    : AssignedServePoint()->servePos;
+        look = AssignedServePoint()->frame.pos;
     } else if (Duty() == WorkerDuty::Upkeep) {
-        if (!scene->CopyKitchenLocator(kUpkeepPost, &post)) return;
+        if (!Scene()->CopyKitchenLocator(kUpkeepPost, &post)) return;
         target = post.pos;
         look = RwVec3_Add(post.pos, post.at);
     } else {
         RwVec3 facing{};
-        if (!scene->CopyKitchenLocator(kJuicerPost, &post) ||
-            !scene->GetKitchenLocator(kJuicer, &look, &facing))
+        if (!Scene()->CopyKitchenLocator(kJuicerPost, &post) ||
+            !Scene()->GetKitchenLocator(kJuicer, &look, &facing))
             return;
         target = post.pos;
     }
-    RpWorld* postWorld =
-        servePoint || !scene->KitchenWorld() ? scene->World() : scene->KitchenWorld();
+    RpWorld* postWorld = AssignedServePoint() || !Scene()->KitchenWorld() ? Scene()->World()
+                                                                          : Scene()->KitchenWorld();
     if (QueueWalk(WorkerState::IdleAtPost, postWorld, target, look))
         PushState(WorkerState::WalkTask);
 }
@@ -115,10 +119,11 @@ void FranchiseStaffBase::QueuePostWalk() {
 // "calm" plays until its timer runs out; the customer is helped up only if
 // still lying there.
 void FranchiseStaffBase::CalmStep(float dt) {
-    if (CalmRequested()) {
+    WorkerErrands& errands = RunErrands();
+    if (errands.CalmRequested()) {
         SetWalkAnimation("walk");
-        TakeCalmRequest();
-        if (!CalmTarget()) {
+        errands.TakeCalmRequest();
+        if (!errands.CalmTarget()) {
             PushState(WorkerState::IdleAtPost);
             NextState();
             return;
@@ -126,20 +131,21 @@ void FranchiseStaffBase::CalmStep(float dt) {
         QueueCalmWalks();
         WatchQueuedWalks();
     }
-    auto* slipped = dynamic_cast<Customer*>(CalmTarget());
-    const bool lying = slipped && slipped->state == kCustomerSlipped;
-    if (Calming()) {
+    auto* slipped = dynamic_cast<Customer*>(errands.CalmTarget());
+    const bool lying = slipped && slipped->State() == CustomerState::Slipped;
+    if (errands.Calming()) {
         if (PlayingName() != kCalm) PlayNamedAnimation(kCalm, 0);
-        if (!CalmingOver(dt)) return;
+        if (!errands.CalmingOver(dt)) return;
         if (lying) {
             const ActorMessage helped = ActorMessage::Number(MsgHelpedUp, 0);
             slipped->OnMessage(&helped);
-            ForgetCalmTarget();
+            errands.ForgetCalmTarget();
         }
         return;
     }
     if (WalkQueued()) {
-        if (StartQueuedWalk() && (!CalmTarget() || lying)) StartCalming(GetAnimDuration(kCalm));
+        if (StartQueuedWalk() && (!errands.CalmTarget() || lying))
+            errands.StartCalming(GetAnimDuration(kCalm));
         return;
     }
     NextState();
@@ -147,15 +153,15 @@ void FranchiseStaffBase::CalmStep(float dt) {
 
 // Beside the customer, a little short of where it lies, then back.
 void FranchiseStaffBase::QueueCalmWalks() {
-    Actor* target = CalmTarget();
+    Actor* target = RunErrands().CalmTarget();
     const ActorMessage coming = ActorMessage::WithActor(MsgHelpComing, this);
     target->OnMessage(&coming);
-    const RwVec3 lying = target->position;
-    const RwVec3 toHer = RwVec3_Sub(position, lying);
+    const RwVec3 lying = target->Position();
+    const RwVec3 toHer = RwVec3_Sub(Position(), lying);
     const float length = RwVec3_Length(&toHer);
     RwVec3 stand = lying;
     if (length > 0.0f)
-        stand = RwVec3_Add(lying, RwVec3_Scale(toHer, kCalmReach * target->radius / length));
+        stand = RwVec3_Add(lying, RwVec3_Scale(toHer, kCalmReach * target->Radius() / length));
     if (QueueWalk(WorkerState::Calm, target->GetWorld(), stand, lying)) {
         PushState(WorkerState::WalkTask);
         PushState(WorkerState::Calm);

@@ -52,7 +52,7 @@ bool GeneralStaffBase::Update(float dt) {
 void GeneralStaffBase::TakeRequests() {
     if (HasCustomer() || HasListedStates()) return;
     if (HasCleaningJobs()) CleanNextJob();
-    if (CalmRequested() && !HasListedStates()) {
+    if (RunErrands().CalmRequested() && !HasListedStates()) {
         PushState(WorkerState::Calm);
         NextState();
     }
@@ -103,7 +103,7 @@ void GeneralStaffBase::RunState(float dt) {
 }
 
 void GeneralStaffBase::SpotStep() {
-    if (moveMode != kStanding || !scene || !scene->PickEgg()) return;
+    if (Movement() != MoveMode::Standing || !Scene() || !Scene()->PickEgg()) return;
     WaitAtSpot();
 }
 
@@ -111,9 +111,9 @@ void GeneralStaffBase::SpotStep() {
 // next goes.
 void GeneralStaffBase::WalkTaskStep() {
     const WorkerState next = PeekState();
-    if (moveMode != kStanding) {
-        if (next == WorkerState::Clean && moveMode == kWaiting) {
-            const RwVec3 left = RwVec3_Sub(finalDestination, position);
+    if (Movement() != MoveMode::Standing) {
+        if (next == WorkerState::Clean && Movement() == MoveMode::Waiting) {
+            const RwVec3 left = RwVec3_Sub(FinalDestination(), Position());
             if (std::sqrt(RwVec3_Dot(left, left)) <= kMopStop) StopWalking();
         }
         return;
@@ -138,7 +138,7 @@ void GeneralStaffBase::OrderStep(float dt) {
 }
 
 void GeneralStaffBase::RefuseStep() {
-    if (Customer* customer = CurrentCustomer()) {
+    if (Customer* customer = ServedCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }

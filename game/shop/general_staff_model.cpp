@@ -31,7 +31,7 @@ std::u16string GeneralStaff::GetName() { return Record() ? Record()->name : std:
 
 bool GeneralStaff::Init() {
     if (!GeneralStaffBase::InitFromRecord()) return false;
-    if (!BindModelFromFile(Record()->rwsFileName.c_str())) return false;
+    if (!LoadModel(Record()->rwsFileName.c_str())) return false;
     AddRosterFrame();
     if (!Record()->overridePath.empty()) ApplyOverrideTexture();
     return true;
@@ -52,11 +52,12 @@ bool GeneralStaff::PlayNamedAnimation(const std::string& name, int32_t) {
 void GeneralStaff::SetInWorld(RpWorld* destination, bool add) { PutModelInWorld(destination, add); }
 
 void GeneralStaff::DrawStatusIcons() {
-    if (!scene) return;
+    if (!Scene()) return;
     if (State() == WorkerState::Greeting)
-        scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
-    if (State() == WorkerState::Clean) scene->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
-    if (BreakTimerStarted()) scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
+        Scene()->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
+    if (State() == WorkerState::Clean)
+        Scene()->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
+    if (Errands().BreakTimerStarted()) Scene()->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
 }
 
 bool GeneralStaff::Release() {

@@ -17,67 +17,52 @@
 
 namespace {
 
-constexpr int32_t kToCounter = kCustomerHenchmanFirst;
-constexpr int32_t kDemanding = 24;
-constexpr int32_t kDemandShown = 25;
-constexpr int32_t kWarned = 26;
-constexpr int32_t kWalkingOut = kCustomerHenchmanLast;
 constexpr float kDispositionLoss = 0.3f;
 constexpr char kDemandAnimation[] = "demand01";
 
 }  // namespace
 
-void Customer::RunHenchmanState(float dt) {
-    switch (state) {
-        case kToCounter:
-            if (!settled) return;
-            SetState(kDemanding);
-            UpdateIdle(dt, nullptr);
-            return;
-        case kDemanding:
-            Demand(dt);
-            return;
-        case kDemandShown:
-            if (!dialogShown) ShowDemand();
-            UpdateIdle(dt, nullptr);
-            return;
-        case kWarned:
-            Warn(dt);
-            return;
-        case kWalkingOut:
-            if (gambleAccepted || !settled) return;
-            SetState(kCustomerGone);
-            UpdateIdle(dt, nullptr);
-            return;
-        default:
-            return;
-    }
+void Customer::ArriveForDemand(float dt) {
+    if (!IsSettled()) return;
+    SetState(CustomerState::HenchmanDemanding);
+    UpdateIdle(dt, nullptr);
+}
+
+void Customer::WaitOnDemand(float dt) {
+    if (!dialogShown) ShowDemand();
+    UpdateIdle(dt, nullptr);
+}
+
+void Customer::FinishWalkingOut(float dt) {
+    if (gambleAccepted || !IsSettled()) return;
+    SetState(CustomerState::Gone);
+    UpdateIdle(dt, nullptr);
 }
 
 void Customer::Demand(float dt) {
     if (!PlayAction(kDemandAnimation, dt, false)) return;
     // The demand loops on until replaced: his idle, noted before it, plays
     // again on the next idle update.
-    playingAnimation.clear();
+    SetPlayingAnimationName(std::string());
     ClearShopForDemand();
-    SetState(kDemandShown);
+    SetState(CustomerState::HenchmanDemandShown);
 }
 
 // The girls serving at the counters go back to their posts and every
 // customer still inside leaves empty-handed.
 void Customer::ClearShopForDemand() {
     ReleaseChair();
-    if (!scene) return;
-    scene->Customers().Select(nullptr);
-    for (Zinnet* girl : scene->Staff().Girls()) {
-        if (!girl->servePoint) continue;
+    if (!Scene()) return;
+    Scene()->Customers().Select(nullptr);
+    for (Zinnet* girl : Scene()->Staff().Girls()) {
+        if (!girl->AssignedServePoint()) continue;
         girl->ResetToIdle();
         girl->ReturnToPost();
     }
-    for (Patron* customer : scene->Customers().All()) {
-        if (customer->state == kCustomerGone) continue;
+    for (Patron* customer : Scene()->Customers().All()) {
+        if (customer->State() == CustomerState::Gone) continue;
         customer->ResetStates();
-        customer->SetState(kCustomerLeave);
+        customer->SetState(CustomerState::Leave);
     }
 }
 
@@ -88,8 +73,8 @@ void Customer::ShowDemand() {
 }
 
 bool Customer::GambleOffered() const {
-    if (!scene || scene->Staff().Girls().empty() || GetShopProcess().runningHost) return false;
-    return scene->Staff().Girls().front()->ServesAtCounter();
+    if (!Scene() || Scene()->Staff().Girls().empty() || GetShopProcess().runningHost) return false;
+    return Scene()->Staff().Girls().front()->ServesAtCounter();
 }
 
 void Customer::Warn(float dt) {
@@ -106,32 +91,32 @@ void Customer::Warn(float dt) {
 void Customer::WalkOutOfShop() {
     RwVec3 door{};
     RwVec3 spot{};
-    if (scene && scene->GetHenchmanDoorPoint(&door) &&
-        scene->FindFreeSpotNear(this, &door, &spot, false, nullptr, 0, nullptr, false) &&
+    if (Scene() && Scene()->GetHenchmanDoorPoint(&door) &&
+        Scene()->FindFreeSpotNear(this, &door, &spot, false, nullptr, 0, nullptr, false) &&
         WalkTo(&spot, nullptr, nullptr)) {
-        SetState(kWalkingOut);
+        SetState(CustomerState::HenchmanWalkingOut);
         return;
     }
-    SetState(kCustomerGone);
+    SetState(CustomerState::Gone);
 }
 
 void Customer::EndDemand() {
     Dialog().Close();
-    if (scene && scene->GetShop())
-        scene->GetShop()->arrivalPause = scene->Customers().SavedArrivalPause();
+    if (Scene() && Scene()->GetShop())
+        Scene()->GetShop()->arrivalPause = Scene()->Customers().SavedArrivalPause();
 }
 
 void Customer::ChooseGamble(int32_t) {
     EndDemand();
     const ActorMessage gamble = ActorMessage::Plain(MsgStartGeezerGamble);
-    if (scene && scene->OnMessage(&gamble)) {
+    if (Scene() && Scene()->OnMessage(&gamble)) {
         gambleAccepted = 1;
         return;
     }
     // Refused: the demand comes again on his next update, and nobody
     // arrives meanwhile.
     dialogShown = 0;
-    if (scene && scene->GetShop()) scene->GetShop()->arrivalPause = 1;
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->arrivalPause = 1;
 }
 
 void Customer::ChoosePay(int32_t) {
@@ -140,7 +125,7 @@ void Customer::ChoosePay(int32_t) {
     Company& company = *GetGame().company;
     const int64_t due = HenchmanDue_Of(company).Total();
     if (company.GetCash() < due) {
-        SetState(kWarned);
+        SetState(CustomerState::HenchmanWarned);
         return;
     }
     company.AddCash(static_cast<int32_t>(-due));
@@ -150,7 +135,7 @@ void Customer::ChoosePay(int32_t) {
 void Customer::ChooseRefuse(int32_t) {
     EndDemand();
     dialogShown = 0;
-    SetState(kWarned);
+    SetState(CustomerState::HenchmanWarned);
 }
 
 HenchmanDialog& Customer::Dialog() {

@@ -53,7 +53,8 @@ bool Patron::Update(float dt) {
         bubbleScale = std::min(bubbleScale + kBubbleGrowth * dt, kBubbleMax);
     else
         bubbleScale = std::max(bubbleScale - kBubbleShrink * dt, 0.0f);
-    if ((state == kCustomerAtCounter || state == kCustomerEating) && bubbleTimer < kBubbleTimerEnd)
+    if ((State() == CustomerState::AtCounter || State() == CustomerState::Eating) &&
+        bubbleTimer < kBubbleTimerEnd)
         bubbleTimer += dt;
     return answer;
 }
@@ -79,25 +80,25 @@ bool Patron::Setup(RWSfile* file, std::unique_ptr<CustomerProfile> profile, RWSf
 void Patron::ChooseThought() {
     bubbleVisible = 0;
     vomitEmitter.Render();
-    if (!scene) return;
+    if (!Scene()) return;
     const auto show = [&](int icon, int kind) {
-        scene->ShowThoughtIcon(icon, kind, this);
+        Scene()->ShowThoughtIcon(icon, kind, this);
         bubbleVisible = 1;
     };
-    switch (state) {
-        case kCustomerAtCounter:
+    switch (State()) {
+        case CustomerState::AtCounter:
             if (greeting)
                 show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff
                                                                     : kIconGreeting,
                      kBubbleIcon);
             break;
-        case kCustomerOrder:
+        case CustomerState::Order:
             if (orderedProduct != -1) {
                 show(kIconOrder, kBubbleIcon);
                 show(orderedProduct, kProductIcon);
             }
             break;
-        case kCustomerEating:
+        case CustomerState::Eating:
             if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
                 if (giveAways != 0)
                     show(kIconGiveAway, kBubbleIcon);
@@ -106,11 +107,11 @@ void Patron::ChooseThought() {
                          kBubbleIcon);
             }
             break;
-        case kCustomerWalking:
+        case CustomerState::Walking:
             if (!leaving && !helped) break;
             // A forced icon is shown without the bubble growing.
             if (forcedThought != 0)
-                scene->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
+                Scene()->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
             else if (visitProfile)
                 show(kMoodIcons[MoodClass(visitProfile->GetMood())], kBubbleIcon);
             break;
@@ -123,7 +124,7 @@ void Patron::DrawMarker(RpClump* marker) {
     RwXform* frame = marker ? marker->xform : nullptr;
     if (!frame) return;
     const RwXformMatrix* bone = GetBoneMatrix(0);
-    RwVec3 base = position;
+    RwVec3 base = Position();
     if (bone) base = RwVec3{bone->pos.x, bone->pos.y + kMarkerLift, bone->pos.z};
     const float t = ShopRealTime();
     const RwVec3 scale{kMarkerScale, kMarkerScale, kMarkerScale};

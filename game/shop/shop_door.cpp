@@ -53,7 +53,7 @@ void ShopDoor::UpdateNearActor(NearActor* entry) const {
     RwVec3 turned{};
     RwVec3_TransformVector(&turned, &fromHinge, &turn);
     const RwVec3 centre = RwVec3_Add(frame->pos, turned);
-    const RwVec3 away = RwVec3_Sub(entry->actor->position, centre);
+    const RwVec3 away = RwVec3_Sub(entry->actor->Position(), centre);
     const float distance = RwVec3_Length(&away);
     entry->push =
         distance > 0.0f ? RwVec3_Dot(RwVec3_Scale(away, 1.0f / distance), frame->right) : 0.0f;

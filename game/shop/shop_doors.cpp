@@ -27,8 +27,9 @@ constexpr float kDoorSoundFar = Inches(50);
 constexpr float kSlideUnit = Inches(10);
 // A customer whose previous state was one of these may open a door: on the
 // way in or out, or following its leader.
-constexpr int32_t kOpeningStates[] = {kCustomerToQueue, 4, kCustomerLeave, kCustomerHenchmanLast,
-                                      kCustomerFollow};
+constexpr CustomerState kOpeningStates[] = {CustomerState::ToQueue, CustomerState(4),
+                                            CustomerState::Leave, CustomerState::HenchmanWalkingOut,
+                                            CustomerState::Follow};
 
 // Passages: 0 away, 2 came near, 1 went away again, 3 came near again.
 constexpr int32_t kPassAway = 0;
@@ -38,7 +39,7 @@ constexpr int32_t kPassBack = 3;
 
 bool MayOpenDoors(const Patron* customer) {
     return std::find(std::begin(kOpeningStates), std::end(kOpeningStates),
-                     customer->previousState) != std::end(kOpeningStates);
+                     customer->PreviousState()) != std::end(kOpeningStates);
 }
 
 // The state a staff member runs next, -1 for a character without a list.
@@ -48,8 +49,9 @@ int32_t FirstPendingState(const Actor* actor) {
 }
 
 bool IsWalking(const Actor* actor) {
-    return actor->state == int32_t(WorkerState::WalkTask) ||
-           actor->state == int32_t(WorkerState::ToSpot);
+    const auto* worker = dynamic_cast<const Worker*>(actor);
+    return worker &&
+           (worker->State() == WorkerState::WalkTask || worker->State() == WorkerState::ToSpot);
 }
 
 bool Behind(const ShopDoor& door, const RwVec3& place) {
@@ -82,7 +84,7 @@ void ShopDoors::AddPairs(Actor* actor) {
     RpWorld* in = actor->GetWorld();
     if (!in) return;
     for (ShopDoor& door : doors_) {
-        const RwVec3 apart = RwVec3_Sub(actor->position, door.point);
+        const RwVec3 apart = RwVec3_Sub(actor->Position(), door.point);
         if (RpClump_GetWorld(door.clump) == in && RwVec3_Dot(apart, apart) < door.radiusSquared)
             pairs_.push_back({actor, &door});
     }
@@ -102,27 +104,29 @@ void ShopDoors::StepPasses(const ShopScene& scene) {
 }
 
 void ShopDoors::Pass(Actor* actor, const ShopDoor* door) {
-    int32_t& pass = actor->doorPass;
+    int32_t pass = actor->DoorPass();
     if (!door) {
         if (pass == kPassNear) pass = kPassLeft;
         if (pass == kPassBack) pass = kPassAway;
+        actor->RecordDoorPass(pass);
         return;
     }
     if (pass == kPassAway) {
         pass = kPassNear;
     } else if (pass == kPassLeft && !actor->LeavesNoDirt()) {
-        if (actor->stateAfterWalk == kCustomerGone ||
-            actor->stateAfterWalk == kCustomerHenchmanLast)
+        if (actor->StateAfterWalkValue() == int32_t(CustomerState::Gone) ||
+            actor->StateAfterWalkValue() == int32_t(CustomerState::HenchmanWalkingOut))
             pass = kPassBack;
     } else if (pass == kPassLeft) {
         const int32_t next = FirstPendingState(actor);
         if (next == int32_t(WorkerState::WalkedOut)) {
             pass = kPassBack;
         } else if (next != int32_t(WorkerState::StormOut) && IsWalking(actor) && !door->internal &&
-                   Behind(*door, actor->finalDestination)) {
+                   Behind(*door, actor->FinalDestination())) {
             actor->StopWalking();
         }
     }
+    actor->RecordDoorPass(pass);
 }
 
 void ShopDoors::UpdateDoor(ShopDoor* door, float dt, ShopScene* scene) {

@@ -40,7 +40,7 @@ bool ReadLocator(const RwXformMatrix* matrix, RwVec3* pos, RwVec3* dir) {
 }
 
 bool InQueueChain(const Customer* customer) {
-    return customer->servePoint && (customer->queueAhead || customer->queueBehind);
+    return customer->AssignedServePoint() && (customer->QueueAhead() || customer->QueueBehind());
 }
 
 // One of the crowd walkers leaving the queue's front along one axis.

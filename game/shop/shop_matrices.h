@@ -1,7 +1,9 @@
 #pragma once
 // The shop's matrix and vector builders: the framework's rotation about an
 // axis, a translation from three coordinates, a point along an axis, a unit
-// vector and the straight blend of two points.
+// vector, the distance and the straight blend of two points.
+
+#include <cmath>
 
 #include "engine/core/angles.h"
 #include "engine/core/matrix.h"
@@ -21,6 +23,12 @@ inline RwVec3 Along(const RwVec3& p, const RwVec3& axis, float distance) {
 inline RwVec3 Normalised(const RwVec3& v, const RwVec3& fallback) {
     RwVec3 out{};
     return RwVec3_Normalise(&out, &v) > 0.0f ? out : fallback;
+}
+
+// The straight-line distance between two points.
+inline float PointDistance(const RwVec3& a, const RwVec3& b) {
+    const RwVec3 d = RwVec3_Sub(a, b);
+    return std::sqrt(RwVec3_Dot(d, d));
 }
 
 // out = a + t x (b - a), component by component; out may be a or b.

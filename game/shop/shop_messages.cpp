@@ -17,8 +17,9 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
         case MsgStartPatronPounding: {
             auto* customer = dynamic_cast<Customer*>(message->GetActor());
             // A fight only on the shop floor, not upstairs or in the kitchen.
-            if (!customer || customer->grid != &Grids().Floor()) return false;
-            const Zinnet* girl = customer->servePoint ? customer->servePoint->girl : nullptr;
+            if (!customer || customer->Grid() != &Grids().Floor()) return false;
+            const Zinnet* girl =
+                customer->AssignedServePoint() ? customer->AssignedServePoint()->girl : nullptr;
             return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
                                      girl ? girl->RecordId() : -1);
         }
@@ -53,7 +54,7 @@ void ShopScene::WakeWaitingCustomer(ServePoint* point) {
     const Zinnet* girl = point->girl;
     if (!girl->FreeAtPost()) return;
     for (Customer* customer : point->queue) {
-        if (!customer || customer->state != kCustomerWaitForStaff) continue;
+        if (!customer || customer->State() != CustomerState::WaitForStaff) continue;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
         if (extraTime > 0.0f) {

@@ -20,7 +20,7 @@ float ShopRealTime() {
 Patron* GetHenchman() { return gShopProcess.henchman; }
 
 void ShopProcess_Reset() {
-    if (gShopProcess.henchman) gShopProcess.henchman->scene->RemoveHenchman();
+    if (gShopProcess.henchman) gShopProcess.henchman->Scene()->RemoveHenchman();
     ReleaseCustomerModels();
     gShopProcess = ShopProcess{};
 }

@@ -83,7 +83,7 @@ void ShopSounds::UpdateMurmur(const std::vector<Patron*>& customers) {
     if (!murmur_) return;
     eaters_.clear();
     for (const Patron* customer : customers)
-        if (customer->state == kCustomerEating) eaters_.push_back(customer->position);
+        if (customer->State() == CustomerState::Eating) eaters_.push_back(customer->Position());
     if (eaters_.empty()) {
         murmur_->SetVolume(0.0f);
         return;

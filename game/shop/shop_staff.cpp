@@ -80,13 +80,13 @@ bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
     AttachActor(member, destination == KitchenWorld());
     member->PlayNamedAnimation("idle01", 0);
     if (!kitchenDuty) {
-        member->servePoint = girl ? AssignServePointByDuty(girl) : AssignFreeServePoint(member);
-        if (!member->servePoint) return DiscardMember(member);
+        member->SetServePoint(girl ? AssignServePointByDuty(girl) : AssignFreeServePoint(member));
+        if (!member->AssignedServePoint()) return DiscardMember(member);
     }
     RwVec3 spot{};
     RwVec3 look{};
     bool facing = false;
-    if (member->servePoint) {
+    if (member->AssignedServePoint()) {
         if (!FindServeSpot(member, &spot, &look, &facing)) return DiscardMember(member);
     } else {
         RwVec3 post{};
@@ -113,7 +113,7 @@ bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
 
 // The free cell nearest the serve point's servePos, facing the register.
 bool ShopScene::FindServeSpot(Worker* member, RwVec3* spot, RwVec3* look, bool* facing) {
-    const ServePoint* point = member->servePoint;
+    const ServePoint* point = member->AssignedServePoint();
     if (!FindFreeSpotNear(member, &point->servePos, spot, false, nullptr, 0, nullptr, false))
         return false;
     *facing = point->registerLocator != nullptr;
@@ -139,12 +139,12 @@ void ShopScene::StartDuty(Worker* member) {
         member->StandByAtPost();
         member->LearnMessCells();
     } else {
-        RestartWaitingCustomers(member->servePoint);
+        RestartWaitingCustomers(member->AssignedServePoint());
     }
 }
 
 bool ShopScene::DiscardMember(Worker* member) {
-    if (ServePoint* point = member->servePoint) {
+    if (ServePoint* point = member->AssignedServePoint()) {
         if (point->girl == member) point->girl = nullptr;
         if (point->staff == member) point->staff = nullptr;
         point->taken = 0;
@@ -180,13 +180,13 @@ ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
 void ShopScene::RestartWaitingCustomers(ServePoint* point) {
     if (!point) return;
     for (Customer* customer : point->queue) {
-        if (!customer || !customer->servePoint) continue;
-        const int32_t state = customer->state;
-        if (state != kCustomerAtCounter && state != kCustomerOrder && state != kCustomerAwaitOrder)
+        if (!customer || !customer->AssignedServePoint()) continue;
+        const CustomerState state = customer->State();
+        if (state != CustomerState::AtCounter && state != CustomerState::Order &&
+            state != CustomerState::AwaitOrder)
             continue;
-        customer->previousState = state;
-        customer->state = kCustomerAtCounter;
-        customer->servePoint->serviceFlag = 0;
+        customer->ComeBackToCounter();
+        customer->AssignedServePoint()->serviceFlag = 0;
     }
 }
 
@@ -203,7 +203,7 @@ Worker* ShopScene::FindWorkerByDuty(WorkerDuty duty) {
 bool ShopScene::RemoveWorker(int staffId) {
     Worker* member = FindWorker(staffId);
     if (!member) return false;
-    if (ServePoint* point = member->servePoint) {
+    if (ServePoint* point = member->AssignedServePoint()) {
         if (point->girl == member) point->girl = nullptr;
         if (point->staff == member) point->staff = nullptr;
         point->taken = 0;

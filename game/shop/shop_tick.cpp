@@ -43,8 +43,10 @@ Member* Owner(const std::vector<Member*>& actors, const RpClump* clump,
     return nullptr;
 }
 
-bool InsideAfterCounter(const Actor* actor) { return actor->doorPass == 1; }
-bool InsideBetweenDoors(const Actor* actor) { return actor->doorPass == 1 || actor->doorPass == 3; }
+bool InsideAfterCounter(const Actor* actor) { return actor->DoorPass() == 1; }
+bool InsideBetweenDoors(const Actor* actor) {
+    return actor->DoorPass() == 1 || actor->DoorPass() == 3;
+}
 
 }  // namespace
 
@@ -106,17 +108,17 @@ void ShopScene::UpdateFollowCamera(float dt) {
 
 void ShopScene::UpdateHenchman(float step) {
     Patron* henchman = GetHenchman();
-    if (!henchman || henchman->scene != this) return;
+    if (!henchman || henchman->Scene() != this) return;
     henchman->Update(step);
-    if (henchman->state == kStateRemoved) RemoveHenchman();
+    if (henchman->HasLeftShop()) RemoveHenchman();
 }
 
 void ShopScene::UpdateCustomers(float step) {
     for (size_t i = 0; i < customers_.Count();) {
         Patron* customer = customers_.At(i);
-        if (customer->doorPass != 1 && ContextMenuIsAbout(customer))
+        if (customer->DoorPass() != 1 && ContextMenuIsAbout(customer))
             GetGameServices().contextMenuClose();
-        if (customer->state == kStateRemoved) {
+        if (customer->HasLeftShop()) {
             RemoveCustomer(i);
             continue;
         }
@@ -128,12 +130,12 @@ void ShopScene::UpdateCustomers(float step) {
 }
 
 void ShopScene::OfferService(Customer* customer) {
-    ServePoint* point = customer->servePoint;
+    ServePoint* point = customer->AssignedServePoint();
     if (!point || point->serviceFlag != 0) return;
     const auto offer = [&](const Worker* member) {
         if (!member) return;
-        const bool free = member->FreeAtPost() && customer->state == kCustomerWaitForStaff;
-        if (!free && customer->state != kCustomerAtCounter) return;
+        const bool free = member->FreeAtPost() && customer->State() == CustomerState::WaitForStaff;
+        if (!free && customer->State() != CustomerState::AtCounter) return;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
         point->serviceFlag = 1;
@@ -157,7 +159,7 @@ void ShopScene::RemoveCustomer(size_t index) {
 void ShopScene::UpdateFranchiseStaff(float step) {
     const bool miniGame = GetShopProcess().runningHost != nullptr;
     for (size_t i = 0; i < staff_.Girls().size();) {
-        if (staff_.Girls()[i]->state == kStateRemoved && !miniGame) {
+        if (staff_.Girls()[i]->HasLeftShop() && !miniGame) {
             RemoveWalkedOutGirl(i);
             continue;
         }

@@ -188,7 +188,8 @@ void ShopScene::UpdateAbduction(float dt) {
         return;
     }
     // Begun once: a paused update (dt 0) must not take the customer again.
-    if (ufo_.AbductionTimer() == 0.0f && target->state != Ufo::kStateCaptured) BeginCapture(target);
+    if (ufo_.AbductionTimer() == 0.0f && target->State() != CustomerState::Captured)
+        BeginCapture(target);
     if (!ufo_.StepCapture(dt)) return;
     ReleaseCaptureTargets();
     StartBeam(target);
@@ -204,8 +205,7 @@ void ShopScene::ChooseAbductee() {
     if (candidates.empty()) return;
     Patron* chosen = candidates[RpRandGen_Next() % candidates.size()];
     ufo_.Choose(chosen);
-    chosen->previousState = chosen->state;
-    chosen->state = Ufo::kStateAngry;
+    chosen->ChosenForAbduction();
     chosen->PlayBlended("angry", 0.25f, false);
 }
 
@@ -217,19 +217,18 @@ void ShopScene::BeginCapture(Patron* customer) {
     if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr) {
         // The beam meets the customer where the line from the saucer first
         // touches its own model.
-        const RwLine line{ufo, customer->position};
+        const RwLine line{ufo, customer->Position()};
         CollisionHitList hits;
         WorldLineQueryAtomics(in, &line, &hits, 0);
         for (const CollisionHit& hit : hits) {
             if (!hit.object || hit.object->clump != customer->clump) continue;
-            ufo_.AimAt(RwVec3_Sub(hit.point, customer->position));
+            ufo_.AimAt(RwVec3_Sub(hit.point, customer->Position()));
             break;
         }
         // From now on the view draws the customer itself.
         RpWorld_RemoveClump(in, customer->clump);
     }
-    customer->previousState = customer->state;
-    customer->state = Ufo::kStateCaptured;
+    customer->CaughtInBeam();
     CreateCaptureTargets();
 }
 
@@ -243,10 +242,10 @@ void ShopScene::StartBeam(Patron* customer) {
 void ShopScene::MakeScorchMarks(const Patron* customer) {
     int32_t column = 0;
     int32_t row = 0;
-    const WalkGrid& grid = customer->grid ? *customer->grid : Grids().Floor();
-    grid.WorldToCell(&customer->position, &column, &row);
+    const WalkGrid& grid = customer->Grid() ? *customer->Grid() : Grids().Floor();
+    grid.WorldToCell(&customer->Position(), &column, &row);
     int32_t& key = GetShopProcess().scorchKey;
-    const RwVec3 from = RwVec3_Add(customer->position, RwVec3{0.0f, kScorchHeight, 0.0f});
+    const RwVec3 from = RwVec3_Add(customer->Position(), RwVec3{0.0f, kScorchHeight, 0.0f});
     for (int32_t i = 0; i < kScorchMarks; ++i) {
         MessDecal mark;
         RwVec3 toward{ScorchSpread(), ScorchSpread(), ScorchSpread()};
@@ -270,8 +269,8 @@ void ShopScene::UpdateBeam(float dt) {
 
 void ShopScene::FinishBeamedCustomer() {
     if (Patron* customer = ufo_.BeamedCustomer()) {
-        ServePoint* point = customer->servePoint;
-        if (point && customer->queueAhead == customer) {
+        ServePoint* point = customer->AssignedServePoint();
+        if (point && customer->QueueAhead() == customer) {
             Worker* member = point->girl ? static_cast<Worker*>(point->girl)
                                          : static_cast<Worker*>(point->staff);
             if (member) {
@@ -280,8 +279,7 @@ void ShopScene::FinishBeamedCustomer() {
             }
         }
         customer->LeaveServePointQueue();
-        customer->previousState = customer->state;
-        customer->state = kStateRemoved;
+        customer->TakenByBeam();
     }
     ufo_.EndBeam();
 }

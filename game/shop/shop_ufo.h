@@ -31,9 +31,6 @@ inline constexpr float kHoverHeight = Inches(20);
 inline constexpr float kHoverSpeed = Inches(6);
 inline constexpr int kPayCost = 500000;
 inline constexpr int kChopperCost = 200000;
-// Customer states the visit sets.
-inline constexpr int kStateAngry = 7;
-inline constexpr int kStateCaptured = 31;
 }  // namespace Ufo
 
 class ShopUfo {

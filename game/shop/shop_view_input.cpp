@@ -240,7 +240,7 @@ bool ShopView::HandleCharacterClick(const RpClump* clump) {
             return true;
         }
         for (Patron* customer : Customers().All()) {
-            if (customer->clump != clump || customer->doorPass != 1) continue;
+            if (customer->clump != clump || customer->DoorPass() != 1) continue;
             Customers().Select(customer);
             OpenMenu(kMenuCustomer, this, customer);
             return true;

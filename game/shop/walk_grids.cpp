@@ -223,7 +223,7 @@ int32_t ShopScene::MayEnter(const PathNode*, const PathNode* candidate, void* da
     ShopScene* scene = static_cast<ShopScene*>(data);
     const ShopProcess& process = GetShopProcess();
     Actor* walker = process.walker;
-    WalkGrid* grid = walker && walker->grid ? walker->grid : &scene->Grids().Floor();
+    WalkGrid* grid = walker && walker->Grid() ? walker->Grid() : &scene->Grids().Floor();
     return scene->IsCellFree(candidate->x, candidate->y, walker, process.pathThroughReserved != 0,
                              grid)
                ? 1
@@ -311,13 +311,14 @@ bool ShopScene::HasStairs() const { return Grids().StairsPoint().y < kFar; }
 bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, WalkGrid* grid) {
     if (!grid || col < 1 || row < 1 || col > grid->columnCount - 2 || row > grid->rowCount - 2)
         return false;
-    const bool queued = actor && actor->servePoint && (actor->queueAhead || actor->queueBehind);
+    const bool queued =
+        actor && actor->AssignedServePoint() && (actor->QueueAhead() || actor->QueueBehind());
     // The last of a chain that lost the one ahead keeps only the five-cell rule.
-    if (queued && actor->queueAhead && actor->queueAhead != actor) {
+    if (queued && actor->QueueAhead() && actor->QueueAhead() != actor) {
         RwVec3 centre{};
         grid->CellToWorld(col, row, &centre);
-        const RwVec3& ahead = actor->queueAhead->position;
-        if (Distance2(centre, actor->position) > Distance2(ahead, actor->position) ||
+        const RwVec3& ahead = actor->QueueAhead()->Position();
+        if (Distance2(centre, actor->Position()) > Distance2(ahead, actor->Position()) ||
             Distance2(centre, ahead) < kQueueGap2) {
             return false;
         }
@@ -329,7 +330,7 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
     for (const WalkCell* step = begin; step != end; ++step) {
         const PathCell& cell = grid->Cell(col + step->column, row + step->row);
         if (!cell.blocked) continue;
-        if (cell.occupant && actor && actor->blockedTimer > 0.0f) continue;
+        if (cell.occupant && actor && actor->IsInBlockedWait()) continue;
         if (passReserved) {
             if (!cell.occupant) return false;
             continue;
@@ -340,7 +341,7 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
 }
 
 bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved, WalkGrid* grid) {
-    if (!grid) grid = actor && actor->grid ? actor->grid : &Grids().Floor();
+    if (!grid) grid = actor && actor->Grid() ? actor->Grid() : &Grids().Floor();
     int32_t col = 0;
     int32_t row = 0;
     grid->WorldToCell(point, &col, &row);
@@ -349,9 +350,9 @@ bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved
 
 // A target a level below or above the actor is searched on that level.
 WalkGrid* ShopScene::GridToward(const Actor* actor, const RwVec3* target) {
-    if (!actor || actor->position.y - kLevelSplit >= target->y) return &Grids().Floor();
-    if (actor->position.y + kLevelSplit <= target->y) return &Grids().Upper();
-    return actor->grid ? actor->grid : &Grids().Floor();
+    if (!actor || actor->Position().y - kLevelSplit >= target->y) return &Grids().Floor();
+    if (actor->Position().y + kLevelSplit <= target->y) return &Grids().Upper();
+    return actor->Grid() ? actor->Grid() : &Grids().Floor();
 }
 
 bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out, bool passReserved,
@@ -364,7 +365,7 @@ bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out
     if (IsCellFree(tc, tr, actor, passReserved, grid)) return grid->CellToWorld(tc, tr, out);
     int32_t ac = 0;
     int32_t ar = 0;
-    if (actor) grid->WorldToCell(&actor->position, &ac, &ar);
+    if (actor) grid->WorldToCell(&actor->Position(), &ac, &ar);
     if (maxRing == 0) maxRing = std::max(grid->columnCount, grid->rowCount);
     for (int32_t r = 1; r < maxRing; ++r) {
         const int32_t left = tc - r;
@@ -406,9 +407,7 @@ bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out
 void ShopScene::AttachActor(Actor* actor, bool inKitchen) {
     PathFinder* finder = inKitchen ? &Grids().KitchenPaths() : &Grids().FloorPaths();
     WalkGrid* grid = inKitchen ? &Grids().Kitchen() : &Grids().Floor();
-    actor->pathFinder = finder;
-    actor->grid = grid;
-    actor->scene = this;
+    actor->AttachToScene(this, finder, grid);
     InstallCallbacks(finder, *grid);
 }
 
@@ -429,11 +428,11 @@ bool ShopScene::IsNearCounter(int col, int row) {
 
 bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach) {
     const RwVec3& seat = chair->Frame().pos;
-    const bool above = seat.y - actor->position.y > kLevelSplit;
-    if (above) actor->grid = &Grids().Upper();
+    const bool above = seat.y - actor->Position().y > kLevelSplit;
+    if (above) actor->SetWalkGrid(&Grids().Upper());
     RwVec3 spot{};
     const bool found = FindFreeSpotNear(actor, &seat, &spot, false, nullptr, 5, nullptr, false);
-    if (above) actor->grid = &Grids().Floor();
+    if (above) actor->SetWalkGrid(&Grids().Floor());
     if (!found) return false;
     if (checkReach) {
         ShopProcess& process = GetShopProcess();
@@ -451,22 +450,22 @@ bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bo
 
 bool ShopScene::SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal) {
     WalkCell to;
-    actor->grid->WorldToCell(&goal, &to.column, &to.row);
-    return actor->pathFinder->FindPath(from.column, from.row, to.column, to.row);
+    actor->Grid()->WorldToCell(&goal, &to.column, &to.row);
+    return actor->Finder()->FindPath(from.column, from.row, to.column, to.row);
 }
 
 bool ShopScene::CanReach(Actor* actor, bool viaStairs, const RwVec3* target) {
-    if (!actor->pathFinder || !actor->grid) return false;
-    if (!viaStairs) return SearchPath(actor, actor->currentCell, *target);
+    if (!actor->Finder() || !actor->Grid()) return false;
+    if (!viaStairs) return SearchPath(actor, actor->CurrentCell(), *target);
     if (!HasStairs()) return false;
     RwVec3 foot{};
     if (!FindFreeSpotNear(actor, &Grids().StairsPoint(), &foot, true, nullptr, 0, nullptr, false))
         return false;
-    if (!SearchPath(actor, actor->currentCell, foot)) return false;
+    if (!SearchPath(actor, actor->CurrentCell(), foot)) return false;
     WalkCell landing;
-    actor->grid->WorldToCell(&foot, &landing.column, &landing.row);
-    actor->grid = &Grids().Upper();
+    actor->Grid()->WorldToCell(&foot, &landing.column, &landing.row);
+    actor->SetWalkGrid(&Grids().Upper());
     const bool reached = SearchPath(actor, landing, *target);
-    actor->grid = &Grids().Floor();
+    actor->SetWalkGrid(&Grids().Floor());
     return reached;
 }

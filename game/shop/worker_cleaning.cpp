@@ -30,26 +30,26 @@ bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
 }  // namespace
 
 void Worker::CleanNextJob() {
-    if (cleaning_.Running() || !scene) return;
+    if (cleaning_.Running() || !Scene()) return;
     int32_t key = 0;
     int32_t kind = 0;
     if (!cleaning_.TakeFirst(&key, &kind)) return;
     RwXformMatrix target{};
     RwVec3 look{};
-    RpWorld* where = scene->World();
+    RpWorld* where = Scene()->World();
     const char* animation = kApplianceClean;
     if (kind == kCleanAppliance) {
         if (!FindApplianceStand(key, &target, &look, &where)) return;
     } else {
-        if (!FindFloorMess(*scene, key, &target)) return;
+        if (!FindFloorMess(*Scene(), key, &target)) return;
         look = target.pos;
         animation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
     WalkGrid* cleanGrid =
-        where == scene->KitchenWorld() ? &scene->Grids().Kitchen() : &scene->Grids().Floor();
+        where == Scene()->KitchenWorld() ? &Scene()->Grids().Kitchen() : &Scene()->Grids().Floor();
     RwVec3 spot = target.pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
+    if (Scene()->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
         spot = free;
     if (!QueueWalk(WorkerState::Clean, where, spot, look, key + 1)) return;
     cleaning_.Start(kind, animation);
@@ -64,30 +64,30 @@ void Worker::CleanNextJob() {
 // locator on the shop floor.
 bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
                                 RpWorld** where) const {
-    if (scene->IsApplianceInKitchen(type)) {
-        const auto spot = scene->Grids().KitchenStaffSpots().find(type);
-        const auto own = scene->Appliances().KitchenSpots().find(type);
-        if (spot == scene->Grids().KitchenStaffSpots().end() ||
-            own == scene->Appliances().KitchenSpots().end())
+    if (Scene()->IsApplianceInKitchen(type)) {
+        const auto spot = Scene()->Grids().KitchenStaffSpots().find(type);
+        const auto own = Scene()->Appliances().KitchenSpots().find(type);
+        if (spot == Scene()->Grids().KitchenStaffSpots().end() ||
+            own == Scene()->Appliances().KitchenSpots().end())
             return false;
         *stand = spot->second;
         *look = own->second.pos;
-        *where = scene->KitchenWorld();
+        *where = Scene()->KitchenWorld();
         return true;
     }
     const FacilityDef* facility = FindFacilityByType(type);
     const RwXformMatrix* at =
-        facility ? scene->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
+        facility ? Scene()->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
     if (!at) return false;
-    const RwXformMatrix* own = scene->FindLocator(facility->locator.c_str());
+    const RwXformMatrix* own = Scene()->FindLocator(facility->locator.c_str());
     *stand = *at;
     *look = own ? own->pos : RwVec3_Add(at->pos, at->at);
     return true;
 }
 
 void Worker::LearnMessCells() {
-    if (!scene) return;
-    for (const auto& mess : scene->Mess().Decals()) {
+    if (!Scene()) return;
+    for (const auto& mess : Scene()->Mess().Decals()) {
         // Negative keys are the UFO's scorch marks, not cells.
         if (mess.first < 0) continue;
         const ActorMessage learned = ActorMessage::Number(MsgFloorMess, mess.first);
@@ -103,7 +103,7 @@ bool Worker::CleanStep(float dt) {
         return false;
     }
     if (!PlayAction(cleaning_.Animation().c_str(), dt, false)) return false;
-    if (taskValue_ > 0 && scene) scene->CleaningDone(taskValue_ - 1, cleaning_.Kind(), this);
+    if (taskValue_ > 0 && Scene()) Scene()->CleaningDone(taskValue_ - 1, cleaning_.Kind(), this);
     taskValue_ = 0;
     cleaning_.Finish();
     if (cleaning_.Kind() == kCleanFloor) {

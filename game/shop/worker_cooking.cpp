@@ -53,17 +53,18 @@ bool FirstMaterialNamed(RpClump* clump, const char* part) {
 }  // namespace
 
 void Worker::ChooseCookingStation() {
-    if (!scene) return;
+    if (!Scene()) return;
     ShopScene::CookingStation station;
-    if (!scene->ChooseCookingStation(chef_ && FirstMaterialNamed(clump, "chef2"), &station)) return;
-    RwVec3 spot{};
-    if (!scene->FindFreeSpotNear(this, &station.standPoint, &spot, true, nullptr, 0, nullptr,
-                                 false))
+    if (!Scene()->ChooseCookingStation(chef_ && FirstMaterialNamed(clump, "chef2"), &station))
         return;
-    if (grid) {
+    RwVec3 spot{};
+    if (!Scene()->FindFreeSpotNear(this, &station.standPoint, &spot, true, nullptr, 0, nullptr,
+                                   false))
+        return;
+    if (Grid()) {
         int32_t spotColumn = 0, spotRow = 0, standColumn = 0, standRow = 0;
-        grid->WorldToCell(&spot, &spotColumn, &spotRow);
-        grid->WorldToCell(&station.standPoint, &standColumn, &standRow);
+        Grid()->WorldToCell(&spot, &spotColumn, &spotRow);
+        Grid()->WorldToCell(&station.standPoint, &standColumn, &standRow);
         if (spotColumn == standColumn && spotRow == standRow) spot = station.standPoint;
     }
     const RwVec3 look = RwVec3_Add(station.standPoint, RwVec3_Scale(station.facing, kFacingReach));

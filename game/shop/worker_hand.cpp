@@ -14,8 +14,8 @@ constexpr char kHandOverAnimation[] = "retrieveorder";
 }  // namespace
 
 void Worker::PrepareBag() {
-    if (!scene) return;
-    bag_.Prepare(GetHandBone(), scene->Assets().BagModel(), scene->World());
+    if (!Scene()) return;
+    bag_.Prepare(GetHandBone(), Scene()->Assets().BagModel(), Scene()->World());
 }
 
 // Let go toward the customer's hand; without one it glides nowhere.
@@ -24,12 +24,13 @@ void Worker::ReleaseBag() {
     if (!bag_.InHand() || !hand) return;
     RwXform* customerHand = customer_ ? customer_->GetBoneXform(kCustomerHand) : nullptr;
     const RwVec3 reach = RwXform_GetWorldMatrix(customerHand ? customerHand : hand)->pos;
-    bag_.Release(hand, reach, handOverTimer_);
+    bag_.Release(hand, reach, handOver_.TimeLeft());
 }
 
 // From the hand toward the customer, at the counter's height.
 void Worker::GlideBag(float dt) {
-    const float counter = servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos.y
-                                                                 : bag_.GlideStart().y;
-    bag_.Glide(dt, GetAnimDuration(kHandOverAnimation), handOverTimer_, counter);
+    const float counter = AssignedServePoint() && AssignedServePoint()->serveLocator
+                              ? AssignedServePoint()->serveLocator->pos.y
+                              : bag_.GlideStart().y;
+    bag_.Glide(dt, GetAnimDuration(kHandOverAnimation), handOver_.TimeLeft(), counter);
 }

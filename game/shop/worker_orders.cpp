@@ -31,7 +31,7 @@ std::string Worker::StandLocatorName(const FacilityDef& facility) {
 
 // Makeable now, and a facility that needs the grill only with someone on it.
 bool Worker::MayMake(int32_t productId, const FacilityDef** facility) const {
-    const Shop* shop = scene ? scene->GetShop() : nullptr;
+    const Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     const ProductDef* def = GetProductDef(productId);
     if (!shop || !def || shop->CountMakeable(productId, false) <= 0) return false;
     *facility = FindFacilityByType(def->GetRequiredFacility(0));
@@ -49,12 +49,12 @@ void Worker::TakeOrder(int32_t productId) {
         return;
     }
     PushState(WorkerState::Order);
-    tillDone_ = !(RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0);
+    const bool tillShown = RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0;
     ClearTasks();
     PushState(WorkerState::Serve);
     QueueFetch(facility);
     QueueReturnToCounter();
-    handingOver_ = false;
+    handOver_.TakeOrder(tillShown);
     taskStarted_ = true;
 }
 
@@ -66,26 +66,29 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     if (found == 0) return;
     RwVec3 stand = standAt.pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
+    if (Scene()->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
-    RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->KitchenWorld() : scene->World();
+    RpWorld* world =
+        Scene()->IsApplianceInKitchen(type) ? Scene()->KitchenWorld() : Scene()->World();
     if (!QueueWalk(WorkerState::Serve, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
-    if (scene->GetShop() && type >= 0 && type < kShopSlots)
-        scene->GetShop()->slotState[size_t(type)] = SlotState::InUse;
+    if (Scene()->GetShop() && type >= 0 && type < kShopSlots)
+        Scene()->GetShop()->slotState[size_t(type)] = SlotState::InUse;
     PushState(WorkerState::WalkTask);
     PushState(WorkerState::Serve);
 }
 
 void Worker::QueueReturnToCounter() {
-    if (!servePoint || !scene) return;
-    const RwVec3 locator =
-        servePoint->serveLocator ? servePoint->serveLocator->pos : servePoint->servePos;
+    if (!AssignedServePoint() || !Scene()) return;
+    const RwVec3 locator = AssignedServePoint()->serveLocator
+                               ? AssignedServePoint()->serveLocator->pos
+                               : AssignedServePoint()->servePos;
     RwVec3 target = locator;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
+    if (Scene()->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
         target = free;
-    const RwVec3 look{servePoint->frame.pos.x, target.y, servePoint->frame.pos.z};
-    if (!QueueWalk(WorkerState::Serve, scene->World(), target, look, -1)) return;
+    const RwVec3 look{AssignedServePoint()->frame.pos.x, target.y,
+                      AssignedServePoint()->frame.pos.z};
+    if (!QueueWalk(WorkerState::Serve, Scene()->World(), target, look, -1)) return;
     PushState(WorkerState::WalkTask);
     PushState(WorkerState::Serve);
 }
@@ -93,26 +96,26 @@ void Worker::QueueReturnToCounter() {
 int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
                                 RwXformMatrix* lookAtOut) {
     const FacilityDef* facility = FindFacilityByType(facilityType);
-    if (!facility || !scene) return 0;
+    if (!facility || !Scene()) return 0;
     const std::string stand = StandLocatorName(*facility);
-    if (facilityType != 0 && scene->IsApplianceInKitchen(facilityType)) {
-        if (IsShopManned(scene->GetShop())) {
-            if (!scene->CopyKitchenLocator(kPassage, standAt)) return 0;
+    if (facilityType != 0 && Scene()->IsApplianceInKitchen(facilityType)) {
+        if (IsShopManned(Scene()->GetShop())) {
+            if (!Scene()->CopyKitchenLocator(kPassage, standAt)) return 0;
             *lookAtOut = *standAt;
             return 2;
         }
         // The kitchen maps hold the spots of installed appliances.
-        const auto spot = scene->Grids().KitchenStaffSpots().find(facilityType);
-        const auto appliance = scene->Appliances().KitchenSpots().find(facilityType);
-        if (spot == scene->Grids().KitchenStaffSpots().end() ||
-            appliance == scene->Appliances().KitchenSpots().end())
+        const auto spot = Scene()->Grids().KitchenStaffSpots().find(facilityType);
+        const auto appliance = Scene()->Appliances().KitchenSpots().find(facilityType);
+        if (spot == Scene()->Grids().KitchenStaffSpots().end() ||
+            appliance == Scene()->Appliances().KitchenSpots().end())
             return 0;
         *standAt = spot->second;
         *lookAtOut = appliance->second;
         return 1;
     }
-    const RwXformMatrix* standLocator = scene->FindLocator(stand.c_str());
-    const RwXformMatrix* facilityLocator = scene->FindLocator(facility->locator.c_str());
+    const RwXformMatrix* standLocator = Scene()->FindLocator(stand.c_str());
+    const RwXformMatrix* facilityLocator = Scene()->FindLocator(facility->locator.c_str());
     if (!standLocator || !facilityLocator) return 0;
     *standAt = *standLocator;
     *lookAtOut = *facilityLocator;

@@ -36,14 +36,13 @@ constexpr float kOverchargedMood = -90.0f;
 // Handing over runs with the walk that started it; the next walk starts
 // when it ends, and with no walk left the till follows.
 void Worker::ServeStep(float dt) {
-    if (handingOver_) {
+    if (handOver_.Running()) {
         HandOverStep(dt);
         return;
     }
     if (WalkQueued()) {
         if (StartQueuedWalk()) {
-            handingOver_ = true;
-            handOverTimer_ = GetAnimDuration(kHandOver);
+            handOver_.Start(GetAnimDuration(kHandOver));
         }
         return;
     }
@@ -59,19 +58,20 @@ void Worker::HandOverStep(float dt) {
         if (taskValue_ >= 0) ApplianceUsed(rules.dirtPerHandOver);
         taskValue_ = -1;
     }
-    if (++handOverFrames_ == kBagFrame && customer_ && !customer_->chair && !customer_->bag &&
+    if (handOver_.CountFrame() == kBagFrame && customer_ && !customer_->chair && !customer_->bag &&
         !customer_->IsCarryingFood()) {
         PrepareBag();
     }
-    handOverTimer_ -= dt;
+    handOver_.RunDown(dt);
+    const float left = handOver_.TimeLeft();
     if (bag_.InHand()) {
-        if (handOverTimer_ < 0.5f * GetAnimDuration(kHandOver)) ReleaseBag();
+        if (left < 0.5f * GetAnimDuration(kHandOver)) ReleaseBag();
     } else {
         GlideBag(dt);
     }
-    if (handOverTimer_ > 0.0f) return;
-    handingOver_ = false;
-    if (rules.carryHandOverOvershoot && handOverTimer_ < 0.0f) AddCarriedTime(-handOverTimer_);
+    if (left > 0.0f) return;
+    handOver_.Finish();
+    if (rules.carryHandOverOvershoot && left < 0.0f) AddCarriedTime(-left);
     GiveBag();
 }
 
@@ -79,22 +79,22 @@ void Worker::HandOverStep(float dt) {
 // breaks, else it is free again.
 void Worker::ApplianceUsed(float dirt) {
     const int32_t type = taskValue_;
-    Shop* shop = scene ? scene->GetShop() : nullptr;
+    Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     const FacilityDef* facility = FindFacilityByType(type);
     if (!shop || !facility || type < 0 || type >= kShopSlots) return;
     const std::string& sound = facility->GetAudioPath();
-    if (const RwXformMatrix* at = scene->FindLocator(facility->locator.c_str());
+    if (const RwXformMatrix* at = Scene()->FindLocator(facility->locator.c_str());
         at && !sound.empty()) {
-        scene->PlaySound3D(sound.c_str(), &at->pos, kApplianceNear, kApplianceFar, 0);
+        Scene()->PlaySound3D(sound.c_str(), &at->pos, kApplianceNear, kApplianceFar, 0);
     }
     if (type == 0) {
         shop->slotState[0] = SlotState::Installed;
         return;
     }
-    if (!shop->AddApplianceDirt(type, dirt)) scene->UpdateApplianceDirt(type, dirt);
+    if (!shop->AddApplianceDirt(type, dirt)) Scene()->UpdateApplianceDirt(type, dirt);
     if (shop->AddApplianceDamage(type, kDamagePerUse)) {
         shop->slotState[size_t(type)] = kBroken;
-        scene->SetApplianceBroken(type, true);
+        Scene()->SetApplianceBroken(type, true);
     } else {
         shop->slotState[size_t(type)] = SlotState::Installed;
     }
@@ -123,9 +123,9 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
 // The sale is booked in full whatever the change counted; the customer gets
 // the score, and from a member who counts change the time she has left.
 void Worker::RingTill(float dt) {
-    if (!tillDone_ && !PlayAction(kTill, dt, false)) return;
-    tillDone_ = true;
-    Shop* shop = scene ? scene->GetShop() : nullptr;
+    if (!handOver_.TillDone() && !PlayAction(kTill, dt, false)) return;
+    handOver_.MarkTillDone();
+    Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     const ProductDef* def = GetProductDef(product_);
     if (shop && def) {
         const ServingRules rules = GetServingRules();
@@ -138,8 +138,9 @@ void Worker::RingTill(float dt) {
         if (rules.countsChange)
             MiscountChange(RpRandGen_Next() % kChangeRolls, amount, rules.skill, company);
         if (company) company->AddSale(amount, shop);
-        const RwVec3 at =
-            servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos : position;
+        const RwVec3 at = AssignedServePoint() && AssignedServePoint()->serveLocator
+                              ? AssignedServePoint()->serveLocator->pos
+                              : Position();
         GetGameServices().timeMenuAddMoneyPopup(amount, &at);
         const int32_t score = shop->RollServiceScore(def->GetRequiredFacility(0), rules.skill);
         if (customer_) {

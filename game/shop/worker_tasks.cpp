@@ -14,30 +14,30 @@ constexpr float kSpotWait = 10.0f;
 
 // A floor job's walk is made with the mop in the hand.
 void Worker::TakeUpMop() {
-    if (!scene || mop_.Held() || cleaning_.Kind() == kCleanAppliance) return;
-    if (mop_.TakeUp(GetHandBone(), scene->Assets().MopModel(), GetWorld()))
+    if (!Scene() || mop_.Held() || cleaning_.Kind() == kCleanAppliance) return;
+    if (mop_.TakeUp(GetHandBone(), Scene()->Assets().MopModel(), GetWorld()))
         SetWalkAnimation("walkmop");
 }
 
 bool Worker::StartNextTask() {
-    if (!queue_.HasTasks() || !scene) return false;
+    if (!queue_.HasTasks() || !Scene()) return false;
     const WorkerTask& task = queue_.FirstTask();
     NextState();
     const RwVec3* look = &task.Frame().at;
-    if (PeekState() == WorkerState::Clean && scene->Assets().MopModel()) TakeUpMop();
+    if (PeekState() == WorkerState::Clean && Scene()->Assets().MopModel()) TakeUpMop();
     if (mop_.Held()) look = nullptr;
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
     if (task.World() && task.World() != GetWorld())
-        searchGrid = task.World() == scene->KitchenWorld() ? &scene->Grids().Kitchen()
-                                                           : &scene->Grids().Floor();
+        searchGrid = task.World() == Scene()->KitchenWorld() ? &Scene()->Grids().Kitchen()
+                                                             : &Scene()->Grids().Floor();
     RwVec3 target = task.Frame().pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
+    if (Scene()->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
         target = free;
     RwVec3 door{};
-    if (GetWorld() == scene->World() && scene->Doors().Separate(position, target) &&
-        scene->GetFirstDoorPoint(&door)) {
+    if (GetWorld() == Scene()->World() && Scene()->Doors().Separate(Position(), target) &&
+        Scene()->GetFirstDoorPoint(&door)) {
         WalkRoute({door, target}, look, task.World());
     } else {
         WalkTo(&target, look, task.World());
@@ -58,14 +58,15 @@ bool Worker::StartQueuedWalk() {
 // At the serve point facing the counter's queue, else at the kitchen's
 // upkeep post; false when neither exists.
 bool Worker::ReturnToPost() {
-    if (!scene) return false;
+    if (!Scene()) return false;
     bool queued = false;
-    if (servePoint) {
-        RwVec3 look = servePoint->frame.pos;
-        look.y = servePoint->servePos.y;
-        queued = QueueWalk(WorkerState::IdleAtPost, scene->World(), servePoint->servePos, look);
-    } else if (RwXformMatrix post{}; scene->CopyKitchenLocator(kUpkeepLocator, &post)) {
-        queued = QueueWalk(WorkerState::IdleAtPost, scene->KitchenWorld(), post.pos,
+    if (AssignedServePoint()) {
+        RwVec3 look = AssignedServePoint()->frame.pos;
+        look.y = AssignedServePoint()->servePos.y;
+        queued = QueueWalk(WorkerState::IdleAtPost, Scene()->World(),
+                           AssignedServePoint()->servePos, look);
+    } else if (RwXformMatrix post{}; Scene()->CopyKitchenLocator(kUpkeepLocator, &post)) {
+        queued = QueueWalk(WorkerState::IdleAtPost, Scene()->KitchenWorld(), post.pos,
                            RwVec3_Add(post.pos, post.at));
     }
     if (!queued) return false;
@@ -80,13 +81,12 @@ bool Worker::QueueWalk(WorkerState nextState, RpWorld* world, const RwVec3& targ
 
 bool Worker::SendToSpot(const RwVec3* target) {
     if (customer_) {
-        customer_->previousState = customer_->state;
-        customer_->state = kCustomerLeave;
+        customer_->SendAway();
     }
     RwVec3 spot{};
-    if (!scene || !target ||
-        !scene->FindFreeSpotNear(this, target, &spot, false, &scene->Grids().Floor(), 0, nullptr,
-                                 false))
+    if (!Scene() || !target ||
+        !Scene()->FindFreeSpotNear(this, target, &spot, false, &Scene()->Grids().Floor(), 0,
+                                   nullptr, false))
         return false;
     StopAll();
     WalkTo(&spot, nullptr, nullptr);

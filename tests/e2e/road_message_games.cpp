@@ -145,7 +145,7 @@ ScriptPoint OnScreen(const RwVec3& point) {
 // A character's chest, high enough to show over the counter.
 ScriptPoint OnScreen(const Actor* character) {
     if (!character) return {-1, -1};
-    return OnScreen(RwVec3{character->position.x, kChest, character->position.z});
+    return OnScreen(RwVec3{character->Position().x, kChest, character->Position().z});
 }
 
 // The saucer over the shop once it has arrived, at the middle of its model;
@@ -163,11 +163,12 @@ Patron* CustomerAtHerCounter(const Zinnet* girl) {
     const ShopView* view = CurrentView();
     if (!view || !girl) return nullptr;
     for (Patron* customer : view->Customers().All()) {
-        const bool standing = customer->state == kCustomerWaitForStaff ||
-                              customer->state == kCustomerOrder ||
-                              customer->state == kCustomerAwaitOrder;
-        if (standing && customer->doorPass == 1 && customer->grid == &view->Grids().Floor() &&
-            customer->servePoint && customer->servePoint->girl == girl && OnScreen(customer).x >= 0)
+        const bool standing = customer->State() == CustomerState::WaitForStaff ||
+                              customer->State() == CustomerState::Order ||
+                              customer->State() == CustomerState::AwaitOrder;
+        if (standing && customer->DoorPass() == 1 && customer->Grid() == &view->Grids().Floor() &&
+            customer->AssignedServePoint() && customer->AssignedServePoint()->girl == girl &&
+            OnScreen(customer).x >= 0)
             return customer;
     }
     return nullptr;
@@ -181,9 +182,9 @@ PatronPounding* Pounding() {
 // Her fist free for the next jab.
 bool JabReady() {
     const PatronPounding* game = Pounding();
-    return game && game->state == PatronPounding::State::kFight &&
-           game->staff->move != Fighter::Move::kLeftJab &&
-           game->staff->move != Fighter::Move::kRightJab;
+    return game && game->CurrentState() == PatronPounding::State::kFight &&
+           game->HerSide()->move != Fighter::Move::kLeftJab &&
+           game->HerSide()->move != Fighter::Move::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -225,14 +226,14 @@ ScriptPoint GambleChoice() {
 // The gamble past its how-to, in that play state.
 bool InPlay(::GeezerGamble::PlayState state) {
     const ::GeezerGamble* game = Gamble();
-    return game && game->thrower && game->playState == state;
+    return game && game->Thrower() && game->CurrentPlayState() == state;
 }
 
 // A bet asked with the die in her hand again, ready to be shaken.
 bool DieInHand() {
     if (!InPlay(::GeezerGamble::PlayState::kBet) || !Gamble()->Box().active) return false;
-    const DiceThrower& thrower = *Gamble()->thrower;
-    return thrower.state == DiceThrower::State::kReady && thrower.throwTime == 0.0f;
+    const DiceThrower& thrower = *Gamble()->Thrower();
+    return thrower.CurrentState() == DiceThrower::State::kReady && thrower.ThrowTime() == 0.0f;
 }
 
 constexpr int kPlaying = 3;
@@ -325,8 +326,8 @@ void RoadTest::PoundAPatron() {
             .Button(SDL_BUTTON_LEFT, false);
     player
         .Step(
-            "the fight won", [] { return Pounding()->staff->resultBox.active; }, kFightEnds)
-        .Then([] { EXPECT_TRUE(Pounding()->patron->knockedOut); })
+            "the fight won", [] { return Pounding()->HerSide()->resultBox.active; }, kFightEnds)
+        .Then([] { EXPECT_TRUE(Pounding()->HisSide()->knockedOut); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },
@@ -370,16 +371,16 @@ void RoadTest::ChopperOverTheCity() {
             "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
         .Click(ContinueButton)
         .Step(
-            "the flight", [] { return Chopper()->playState == ChopperGame::PlayState::kFlying; },
-            kSoon)
+            "the flight",
+            [] { return Chopper()->CurrentPlayState() == ChopperGame::PlayState::kFlying; }, kSoon)
         .Step(
             "the minute is up: the result",
             [] {
-                return Chopper()->playState == ChopperGame::PlayState::kAwaitResultBox &&
+                return Chopper()->CurrentPlayState() == ChopperGame::PlayState::kAwaitResultBox &&
                        Chopper()->Box().active;
             },
             kChopperMinute)
-        .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
+        .Then([] { EXPECT_EQ(Chopper()->CashCollected(), 0); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
@@ -428,7 +429,7 @@ void RoadTest::GeezerGamble() {
                 which + ": the bet on odd",
                 [] { return InPlay(::GeezerGamble::PlayState::kBet) && !Gamble()->Box().active; },
                 kSoon)
-            .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
+            .Then([] { EXPECT_EQ(Gamble()->Thrower()->Choice(), 1); })
             .Button(SDL_BUTTON_LEFT, true)
             .Button(SDL_BUTTON_LEFT, false)
             .Step(
@@ -436,12 +437,13 @@ void RoadTest::GeezerGamble() {
                 [throwNumber] {
                     return (InPlay(::GeezerGamble::PlayState::kBet) ||
                             InPlay(::GeezerGamble::PlayState::kPayment)) &&
-                           Gamble()->Box().active && Gamble()->thrower->throwCount == throwNumber;
+                           Gamble()->Box().active &&
+                           Gamble()->Thrower()->ThrowCount() == throwNumber;
                 },
                 kThrow)
             .Then([] {
-                EXPECT_EQ(Gamble()->thrower->face, 0);
-                EXPECT_EQ(Gamble()->wins, 0);
+                EXPECT_EQ(Gamble()->Thrower()->Face(), 0);
+                EXPECT_EQ(Gamble()->Wins(), 0);
             });
     }
     player
@@ -476,7 +478,8 @@ void RoadTest::WalkOut() {
             "her notice", [this] { return OnStaff(girl)->Notice().active; }, kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
-            "her notice ticked", [this] { return OnStaff(girl)->MoodNoticeClosed() != 0; }, kSoon)
+            "her notice ticked", [this] { return OnStaff(girl)->Countdown().NoticeClosed() != 0; },
+            kSoon)
         // Her half a minute's grace, cut short.
         .Then([this] { WorkerTestSeam::CountdownUnderWay(*OnStaff(girl), kGrace); })
         .Then([this] { NoteBeforeGame(); })

@@ -302,7 +302,7 @@ protected:
             << "the counter";
         // The girl at her serve point, her head above the counter in her
         // body's colour (her outfit covers the rest).
-        const RwVec3 hired = counter.girl->position;
+        const RwVec3 hired = counter.girl->Position();
         EXPECT_NEAR(hired.x, counter.servePos.x, 0.01f);
         EXPECT_NEAR(hired.z, counter.servePos.z, 0.01f);
         EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, {hired.x, 50.0f, hired.z})),

@@ -34,6 +34,6 @@ public:
         game.consoleTexture_ = console;
         game.selectorTexture_ = selector;
         game.state_ = FoodFrenzy::State::kPlay;
-        game.console_.selected = selected;
+        game.console_.Select(selected);
     }
 };

@@ -60,7 +60,7 @@ protected:
     static int WalkUntilStanding(Actor* actor, float seconds, float dt = kFrame) {
         int frames = 0;
         for (; frames * dt < seconds; ++frames) {
-            if (actor->moveMode == Actor::kStanding && actor->settled) break;
+            if (actor->Movement() == Actor::MoveMode::Standing && actor->IsSettled()) break;
             float step = dt;
             actor->RunUpdate(&step);
         }

@@ -16,6 +16,7 @@
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/shop/shop_process.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
 
@@ -77,8 +78,8 @@ protected:
     // A customer owned by the scene, standing in that state.
     FakePatron* AddCustomer(int state) {
         auto* customer = new FakePatron();
-        customer->state = state;
-        customer->scene = scene.get();
+        ActorTestSeam::PutInState(*customer, state);
+        ActorTestSeam::InScene(*customer, scene.get());
         scene->Customers().Add(customer);
         return customer;
     }
@@ -103,9 +104,9 @@ protected:
         point->taken = 1;
         point->girl = girl;
         FakePatron* customer = AddCustomer(2);
-        customer->servePoint = point;
-        customer->queueAhead = point->lastInLine ? point->lastInLine : customer;
-        if (point->lastInLine) point->lastInLine->queueBehind = customer;
+        customer->SetServePoint(point);
+        ActorTestSeam::LineUpBehind(*customer, point->lastInLine ? point->lastInLine : customer);
+        if (point->lastInLine) ActorTestSeam::LineUpAhead(*point->lastInLine, customer);
         point->queue.push_back(customer);
         point->lastInLine = customer;
         return customer;

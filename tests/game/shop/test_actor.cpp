@@ -14,6 +14,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "game/shop/serve_point.h"
 #include "tests/game/shop/actor_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -60,44 +61,44 @@ TEST_F(ActorBindTest, TheFigureBindsWithStrippedNamesAndItsExpressions) {
          {"idle01", "idle02", "idleaction01", "walk", "walkfood", "wave", "order"})
         EXPECT_TRUE(actor.HasAnim(name)) << name;
     EXPECT_FALSE(actor.HasAnim("anm_cu00_idle01"));
-    ASSERT_NE(actor.expressionsNode, nullptr);
-    EXPECT_EQ(actor.expressionsNode->GetName(), "Expressions");
-    EXPECT_EQ(actor.trackPlayer, &actor.expressions);
+    ASSERT_NE(actor.ExpressionsNode(), nullptr);
+    EXPECT_EQ(actor.ExpressionsNode()->GetName(), "Expressions");
+    EXPECT_EQ(actor.trackPlayer, &actor.Expressions());
 
     // Starting an animation starts its tracks; the update moves the face.
     actor.UpdateIdle(kFrame, nullptr);
-    EXPECT_TRUE(actor.playingAnimation == "idle01" || actor.playingAnimation == "idle02");
-    EXPECT_EQ(actor.expressions.GetTracks().size(), 1u);
-    actor.settled = 1;
+    EXPECT_TRUE(actor.PlayingAnimation() == "idle01" || actor.PlayingAnimation() == "idle02");
+    EXPECT_EQ(actor.Expressions().GetTracks().size(), 1u);
+    ActorTestSeam::Settle(actor);
     for (int frame = 0; frame < 10; ++frame) actor.Update(kFrame);
     ASSERT_EQ(actor.morphWeights.size(), 1u);
     EXPECT_GT(actor.morphWeights[0], 0.0f);
 
     actor.UnbindModel();
     EXPECT_EQ(CustomersFile()->referenceCount, references);
-    EXPECT_EQ(actor.sceneFile, nullptr);
-    EXPECT_EQ(actor.expressionsNode, nullptr);
+    EXPECT_EQ(actor.SceneFile(), nullptr);
+    EXPECT_EQ(actor.ExpressionsNode(), nullptr);
     EXPECT_EQ(actor.clump, nullptr);
 }
 
 TEST_F(ActorBindTest, AFileWithoutExpressionsFallsBackToTalkAndAMissingFileStaysUnbound) {
     WriteFigure("Customers/Models/chr_fg00_figure.rws", mkdata::MannequinAnims());
     FakePatron actor;
-    ASSERT_TRUE(actor.BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
-    EXPECT_EQ(actor.expressionsNode, nullptr);
+    ASSERT_TRUE(actor.LoadModel("Customers/Models/chr_fg00_figure.rws"));
+    EXPECT_EQ(actor.ExpressionsNode(), nullptr);
     EXPECT_TRUE(actor.HasAnim("order"));
-    EXPECT_EQ(actor.sceneFile->referenceCount, 1) << "the load's own reference is dropped";
+    EXPECT_EQ(actor.SceneFile()->referenceCount, 1) << "the load's own reference is dropped";
 
     FakePatron missing;
-    EXPECT_FALSE(missing.BindModelFromFile("Customers/Models/chr_none_figure.rws"));
+    EXPECT_FALSE(missing.LoadModel("Customers/Models/chr_none_figure.rws"));
     EXPECT_EQ(missing.clump, nullptr);
-    EXPECT_EQ(missing.sceneFile, nullptr);
+    EXPECT_EQ(missing.SceneFile(), nullptr);
 }
 
 TEST_F(ActorBindTest, UCoordinatesAreKeptInsideTheTextureBorderOnce) {
     WriteFigure("Customers/Models/chr_fg00_figure.rws", mkdata::MannequinAnims(), 256);
     FakePatron first;
-    ASSERT_TRUE(first.BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
+    ASSERT_TRUE(first.LoadModel("Customers/Models/chr_fg00_figure.rws"));
     // Round each ring: 0.002, 0.5, 0.999 and -0.002 on a 256-texel texture.
     const std::vector<float> expected = {0.03125f, 0.5f, 0.96875f, -0.03125f};
     const std::vector<float> u = BodyU(first);
@@ -107,7 +108,7 @@ TEST_F(ActorBindTest, UCoordinatesAreKeptInsideTheTextureBorderOnce) {
     EXPECT_FLOAT_EQ(geometry->texCoords[0][4].y, 0.5f) << "V is untouched";
 
     FakePatron second;
-    ASSERT_TRUE(second.BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
+    ASSERT_TRUE(second.LoadModel("Customers/Models/chr_fg00_figure.rws"));
     EXPECT_EQ(BodyU(second), u);
 }
 
@@ -159,22 +160,22 @@ TEST_F(ActorIdleTest, IdlesAreDrawnAmongTheNumberedOnesUpToTheFirstGap) {
         ServePoint point;
         FakePatron actor;
         FakePatron ahead;
-        ASSERT_TRUE(actor.BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
-        actor.state = c.state;
+        ASSERT_TRUE(actor.LoadModel("Customers/Models/chr_fg00_figure.rws"));
+        ActorTestSeam::PutInState(actor, c.state);
         if (c.queue) {
-            actor.servePoint = &point;
-            actor.queueAhead = c.queue == 1 ? &actor : &ahead;
+            actor.SetServePoint(&point);
+            ActorTestSeam::LineUpBehind(actor, c.queue == 1 ? &actor : &ahead);
         }
         actor.SetPlayingAnimationName("walk");
-        actor.idleAnimation = "walk";
+        actor.SetIdleAnimation("walk");
         std::map<std::string, int> drawn;
         for (int draw = 0; draw < 300; ++draw) {
-            actor.idleTimer = 0.0f;
+            ActorTestSeam::IdleFor(actor, 0.0f);
             actor.UpdateIdle(kFrame, nullptr);
-            EXPECT_GE(actor.idleTimer, 4.0f - kFrame);
-            EXPECT_LE(actor.idleTimer, 9.0f);
-            ++drawn[actor.idleAnimation];
-            EXPECT_EQ(actor.playingAnimation, actor.idleAnimation);
+            EXPECT_GE(ActorTestSeam::IdleTimeLeft(actor), 4.0f - kFrame);
+            EXPECT_LE(ActorTestSeam::IdleTimeLeft(actor), 9.0f);
+            ++drawn[actor.IdleAnimation()];
+            EXPECT_EQ(actor.PlayingAnimation(), actor.IdleAnimation());
         }
         int total = 0;
         for (const auto& share : c.shares) {
@@ -190,26 +191,26 @@ TEST_F(ActorIdleTest, AForcedIdlePlaysAtOnceAndTheNextCallDrawsAgain) {
     FakePatron actor;
     Bind(&actor);
     const std::string wave = "wave";
-    actor.idleTimer = 5.0f;
+    ActorTestSeam::IdleFor(actor, 5.0f);
     actor.UpdateIdle(kFrame, &wave);
-    EXPECT_EQ(actor.idleAnimation, "wave");
-    EXPECT_EQ(actor.idleTimer, 0.0f);
+    EXPECT_EQ(actor.IdleAnimation(), "wave");
+    EXPECT_EQ(ActorTestSeam::IdleTimeLeft(actor), 0.0f);
     EXPECT_NE(actor.FindActiveAnim("wave"), nullptr);
     actor.UpdateIdle(kFrame, nullptr);
-    EXPECT_TRUE(actor.idleAnimation == "idle01" || actor.idleAnimation == "idle02")
-        << actor.idleAnimation;
-    EXPECT_GT(actor.idleTimer, 3.9f);
+    EXPECT_TRUE(actor.IdleAnimation() == "idle01" || actor.IdleAnimation() == "idle02")
+        << actor.IdleAnimation();
+    EXPECT_GT(ActorTestSeam::IdleTimeLeft(actor), 3.9f);
 }
 
 TEST_F(ActorIdleTest, ACarrierWaitingToWalkIdlesWithTheFoodWalk) {
     FakePatron actor;
     Bind(&actor);
     actor.carryingFood = true;
-    actor.moveMode = Actor::kWaiting;
-    actor.settled = 0;
-    actor.waitDelay = 10.0f;
+    ActorTestSeam::MoveAs(actor, Actor::MoveMode::Waiting);
+    ActorTestSeam::Unsettle(actor);
+    ActorTestSeam::DelayFor(actor, 10.0f);
     actor.Update(kFrame);
-    EXPECT_EQ(actor.idleAnimation, "walkfood");
+    EXPECT_EQ(actor.IdleAnimation(), "walkfood");
     EXPECT_NE(actor.FindActiveAnim("walkfood"), nullptr);
 }
 
@@ -237,7 +238,7 @@ TEST_F(ActorIdleTest, AnActionRunsItsLengthAndItsLeftoverIsSpentInTheSameRunUpda
     }
     ASSERT_EQ(actor.updates.size(), 4u);
     EXPECT_NEAR(actor.updates[3], 0.3f, 1e-5f) << "1.2 s spent as 0.5 + 0.5 + 0.2";
-    EXPECT_EQ(actor.actionRemaining, 0.0f);
+    EXPECT_EQ(ActorTestSeam::ActionTimeLeft(actor), 0.0f);
 }
 
 TEST_F(ActorIdleTest, LeaningBackFallsBackAndAMissingActionEndsAtOnce) {
@@ -245,10 +246,10 @@ TEST_F(ActorIdleTest, LeaningBackFallsBackAndAMissingActionEndsAtOnce) {
     anims.push_back({"rightblock", 0.8f, MannequinAnim::kPose});
     WriteFigure("Customers/Models/chr_fg00_figure.rws", anims);
     FakePatron actor;
-    ASSERT_TRUE(actor.BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
+    ASSERT_TRUE(actor.LoadModel("Customers/Models/chr_fg00_figure.rws"));
     EXPECT_FALSE(actor.PlayAction("leanback", 0.5f, false));
     EXPECT_NE(actor.FindActiveAnim("rightblock"), nullptr);
-    EXPECT_NEAR(actor.actionRemaining, 0.3f, 1e-5f);
+    EXPECT_NEAR(ActorTestSeam::ActionTimeLeft(actor), 0.3f, 1e-5f);
 
     actor.carriedTime = 0.0f;
     EXPECT_TRUE(actor.PlayAction("juggle", 0.2f, false));
@@ -274,13 +275,13 @@ TEST_F(ActorTurnTest, AHalfTurnTakesTheTurnTimeAtAnyFrameRate) {
         const RwVec3 origin{0, 0, 0};
         actor.TeleportTo(&origin, nullptr);
         // Waiting out a delay, so nothing but the turn runs.
-        actor.moveMode = Actor::kWaiting;
-        actor.waitDelay = 100.0f;
+        ActorTestSeam::MoveAs(actor, Actor::MoveMode::Waiting);
+        ActorTestSeam::DelayFor(actor, 100.0f);
         ASSERT_TRUE(actor.TurnToward(&c.point));
-        ASSERT_TRUE(actor.turning);
+        ASSERT_TRUE(actor.IsTurning());
         const float dt = 1.0f / c.fps;
         int frames = 0;
-        while (actor.turnParam != 0.0f && frames < 1000) {
+        while (actor.Turn().InProgress() && frames < 1000) {
             actor.Update(dt);
             ++frames;
         }
@@ -298,12 +299,15 @@ TEST_F(ActorTurnTest, NearlyFacingOrStraightAboveGivesNoTurn) {
     const RwVec3 origin{0, 0, 0};
     actor.TeleportTo(&origin, nullptr);
     const RwVec3 points[] = {{5, 0, 100}, {0, 80, 0}, {0, -80, 0}};
+    const RwVec3 behind{0, 0, -100};
     for (const RwVec3& point : points) {
-        actor.turnParam = 0.5f;
+        // A turn under way is given up.
+        ASSERT_TRUE(actor.TurnToward(&behind));
+        ASSERT_TRUE(actor.Turn().InProgress());
         ASSERT_TRUE(actor.TurnToward(&point));
-        EXPECT_EQ(actor.turnParam, 0.0f);
-        EXPECT_FALSE(actor.turning);
-        EXPECT_FALSE(actor.settled);
+        EXPECT_FALSE(actor.Turn().InProgress());
+        EXPECT_FALSE(actor.IsTurning());
+        EXPECT_FALSE(actor.IsSettled());
         const RwXformMatrix m = actor.GetWorldMatrix();
         EXPECT_NEAR(m.at.z, 1.0f, 1e-5f) << "the orientation stays whole";
     }
@@ -315,9 +319,9 @@ protected:
     void Line(int n) {
         for (int i = 0; i < n; ++i) {
             auto actor = std::make_unique<FakePatron>();
-            actor->servePoint = &point;
-            actor->queueAhead = i == 0 ? actor.get() : members.back().get();
-            if (i > 0) members.back()->queueBehind = actor.get();
+            actor->SetServePoint(&point);
+            ActorTestSeam::LineUpBehind(*actor, i == 0 ? actor.get() : members.back().get());
+            if (i > 0) ActorTestSeam::LineUpAhead(*members.back(), actor.get());
             point.queue.push_back(actor.get());
             members.push_back(std::move(actor));
         }
@@ -349,15 +353,15 @@ TEST_F(ActorQueueTest, LeavingTheQueueMendsTheChain) {
         Line(c.size);
         FakePatron* leaving = members[size_t(c.leaving)].get();
         leaving->LeaveServePointQueue();
-        EXPECT_EQ(leaving->servePoint, nullptr);
-        EXPECT_EQ(leaving->queueAhead, nullptr);
-        EXPECT_EQ(leaving->queueBehind, nullptr);
+        EXPECT_EQ(leaving->AssignedServePoint(), nullptr);
+        EXPECT_EQ(leaving->QueueAhead(), nullptr);
+        EXPECT_EQ(leaving->QueueBehind(), nullptr);
         EXPECT_EQ(point.queue.size(), size_t(c.size - 1));
         EXPECT_EQ(point.lastInLine, c.last < 0 ? nullptr : members[size_t(c.last)].get());
         auto member = [&](int i) -> Actor* { return i < 0 ? nullptr : members[size_t(i)].get(); };
         for (const std::vector<int>& link : c.links) {
-            EXPECT_EQ(members[size_t(link[0])]->queueAhead, member(link[1])) << link[0];
-            EXPECT_EQ(members[size_t(link[0])]->queueBehind, member(link[2])) << link[0];
+            EXPECT_EQ(members[size_t(link[0])]->QueueAhead(), member(link[1])) << link[0];
+            EXPECT_EQ(members[size_t(link[0])]->QueueBehind(), member(link[2])) << link[0];
         }
     }
 }
@@ -366,8 +370,8 @@ TEST_F(ActorQueueTest, StopUnlinksButLeavesTheQueueVector) {
     Line(2);
     members[1]->Stop();
     EXPECT_EQ(point.queue.size(), 2u);
-    EXPECT_EQ(members[1]->queueAhead, nullptr);
-    EXPECT_EQ(members[1]->servePoint, nullptr);
+    EXPECT_EQ(members[1]->QueueAhead(), nullptr);
+    EXPECT_EQ(members[1]->AssignedServePoint(), nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_matrices.h"
 #include "tests/game/shop/actor_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -78,9 +79,9 @@ TEST_F(ActorWalkTest, ADestinationOnItsOwnCellStandsAtOnce) {
     FakePatron* actor = Walker(15, 10);
     const RwVec3 near = RwVec3_Add(Floor(15, 10), RwVec3{1.0f, 0.0f, -1.0f});
     EXPECT_TRUE(actor->WalkTo(&near, nullptr, nullptr));
-    EXPECT_EQ(actor->moveMode, Actor::kStanding);
-    EXPECT_FALSE(actor->settled);
-    EXPECT_TRUE(actor->pathPoints.empty());
+    EXPECT_EQ(actor->Movement(), Actor::MoveMode::Standing);
+    EXPECT_FALSE(actor->IsSettled());
+    EXPECT_TRUE(ActorTestSeam::PlannedPath(*actor).empty());
 }
 
 TEST_F(ActorWalkTest, RoundTheCounterToFaceTheLookAtPointAndRest) {
@@ -93,18 +94,21 @@ TEST_F(ActorWalkTest, RoundTheCounterToFaceTheLookAtPointAndRest) {
         const RwVec3 look = Floor(15, 28);
         ASSERT_TRUE(actor->WalkTo(&goal, &look, nullptr));
         int frames = 0;
-        for (; frames < 900 && !(actor->moveMode == Actor::kStanding && actor->settled); ++frames) {
+        for (; frames < 900 &&
+               !(actor->Movement() == Actor::MoveMode::Standing && actor->IsSettled());
+             ++frames) {
             float dt = kFrame;
             actor->RunUpdate(&dt);
             // Straightened legs may clip a wall cell's corner; the cells walked
             // from and to never are walls.
             RwVec3 cell{};
-            scene->Grids().Floor().CellToWorld(actor->currentCell.column, actor->currentCell.row,
-                                               &cell);
+            scene->Grids().Floor().CellToWorld(actor->CurrentCell().column,
+                                               actor->CurrentCell().row, &cell);
             ASSERT_FALSE(IsWall(scene->Grids().Floor(), cell)) << frames;
-            ASSERT_FALSE(IsWall(scene->Grids().Floor(), actor->segmentEnd)) << frames;
+            ASSERT_FALSE(IsWall(scene->Grids().Floor(), ActorTestSeam::SegmentEnd(*actor)))
+                << frames;
         }
-        EXPECT_LE(Distance(actor->position, goal), actor->arriveTolerance);
+        EXPECT_LE(Distance(actor->Position(), goal), actor->ArriveTolerance());
         EXPECT_TRUE(Faces(*actor, look));
         const RwXformMatrix rest = actor->GetWorldMatrix();
         for (int frame = 0; frame < 10; ++frame) actor->Update(kFrame);
@@ -128,8 +132,8 @@ TEST_F(ActorWalkTest, OnlyADestinationMoreThanALevelUpGoesByTheStairs) {
         FakePatron* actor = Walker(20, 10);
         const RwVec3 goal = RwVec3_Add(Floor(35, 22), RwVec3{0.0f, c.rise, 0.0f});
         ASSERT_TRUE(actor->WalkTo(&goal, nullptr, nullptr));
-        EXPECT_EQ(actor->levelSwitch, c.stairs ? 1 : 0);
-        EXPECT_EQ(actor->route.size(), c.stairs ? 1u : 0u);
+        EXPECT_EQ(ActorTestSeam::ChangesLevel(*actor), c.stairs ? 1 : 0);
+        EXPECT_EQ(actor->RemainingWaypoints().size(), c.stairs ? 1u : 0u);
         walkers.clear();
     }
 }
@@ -146,26 +150,27 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
         ASSERT_TRUE(scene->FindFreeSpotNear(actor, &scene->Grids().StairsPoint(), &stairs, true,
                                             nullptr, 0, nullptr, false));
         bool switched = false;
-        for (int frame = 0;
-             frame < 1200 && !(actor->moveMode == Actor::kStanding && actor->settled); ++frame) {
-            const WalkGrid* before = actor->grid;
-            const RwVec3 at = actor->position;
+        for (int frame = 0; frame < 1200 &&
+                            !(actor->Movement() == Actor::MoveMode::Standing && actor->IsSettled());
+             ++frame) {
+            const WalkGrid* before = actor->Grid();
+            const RwVec3 at = actor->Position();
             float dt = kFrame;
             actor->RunUpdate(&dt);
-            if (actor->grid != before) {
+            if (actor->Grid() != before) {
                 EXPECT_FALSE(switched) << "one switch";
                 switched = true;
-                EXPECT_EQ(actor->grid, &scene->Grids().Upper());
+                EXPECT_EQ(actor->Grid(), &scene->Grids().Upper());
                 EXPECT_LE(Horizontal(at, stairs), Actor::kRadius + Actor::kArriveTolerance + kC);
             }
             EXPECT_NEAR(
-                actor->position.y,
-                actor->grid->GetCellHeight(actor->currentCell.column, actor->currentCell.row),
+                actor->Position().y,
+                actor->Grid()->GetCellHeight(actor->CurrentCell().column, actor->CurrentCell().row),
                 10.2f)
                 << frame;
         }
         EXPECT_TRUE(switched);
-        EXPECT_LE(Distance(actor->position, goal), actor->arriveTolerance);
+        EXPECT_LE(Distance(actor->Position(), goal), actor->ArriveTolerance());
         walkers.clear();
     }
 }
@@ -173,7 +178,7 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
 TEST_F(ActorWalkTest, AWayUpOrAcrossThatIsMissingLeavesTheActorWhereItIs) {
     Load(3);
     FakePatron* actor = Walker(10, 10);
-    const RwVec3 start = actor->position;
+    const RwVec3 start = actor->Position();
     const RwVec3 up = RwVec3_Add(Floor(35, 22), RwVec3{0.0f, kPlatform, 0.0f});
     const RwVec3 kitchen{20.0f, 0.0f, 20.0f};
     struct Case {
@@ -197,9 +202,9 @@ TEST_F(ActorWalkTest, AWayUpOrAcrossThatIsMissingLeavesTheActorWhereItIs) {
         if (c.noStairs) scene->Grids().SetStairsPoint(RwVec3{stairs.x, 1e38f, stairs.z});
         if (c.locator) SetXformName(c.locator, "locator_gone");
         EXPECT_FALSE(actor->WalkTo(c.goal, nullptr, c.world));
-        EXPECT_EQ(actor->moveMode, Actor::kStanding);
-        EXPECT_EQ(Distance(actor->position, start), 0.0f);
-        EXPECT_TRUE(actor->route.empty());
+        EXPECT_EQ(actor->Movement(), Actor::MoveMode::Standing);
+        EXPECT_EQ(Distance(actor->Position(), start), 0.0f);
+        EXPECT_TRUE(actor->RemainingWaypoints().empty());
         scene->Grids().SetStairsPoint(stairs);
         if (c.locator) SetXformName(c.locator, "locator_teleport");
     }
@@ -218,9 +223,10 @@ TEST_F(ActorWalkTest, TheKitchenIsReachedThroughThePassageAndLeftTheSameWay) {
     scene->Grids().Kitchen().CellToWorld(13, 2, &look);
     ASSERT_TRUE(actor->WalkTo(&goal, &look, scene->KitchenWorld()));
     bool passed = false;
-    for (int frame = 0; frame < 900 && !(actor->moveMode == Actor::kStanding && actor->settled);
+    for (int frame = 0;
+         frame < 900 && !(actor->Movement() == Actor::MoveMode::Standing && actor->IsSettled());
          ++frame) {
-        const RwVec3 at = actor->position;
+        const RwVec3 at = actor->Position();
         const RpWorld* before = actor->GetWorld();
         float dt = kFrame;
         actor->RunUpdate(&dt);
@@ -230,17 +236,17 @@ TEST_F(ActorWalkTest, TheKitchenIsReachedThroughThePassageAndLeftTheSameWay) {
     }
     ASSERT_TRUE(passed);
     EXPECT_EQ(actor->GetWorld(), scene->KitchenWorld());
-    EXPECT_EQ(actor->grid, &scene->Grids().Kitchen());
-    EXPECT_EQ(actor->pathFinder, &scene->Grids().KitchenPaths());
-    EXPECT_LE(Distance(actor->position, goal), actor->arriveTolerance);
+    EXPECT_EQ(actor->Grid(), &scene->Grids().Kitchen());
+    EXPECT_EQ(actor->Finder(), &scene->Grids().KitchenPaths());
+    EXPECT_LE(Distance(actor->Position(), goal), actor->ArriveTolerance());
     EXPECT_TRUE(Faces(*actor, look));
 
     const RwVec3 back = Floor(12, 10);
     ASSERT_TRUE(actor->WalkTo(&back, nullptr, scene->World()));
     WalkUntilStanding(actor, 30.0f);
     EXPECT_EQ(actor->GetWorld(), scene->World());
-    EXPECT_EQ(actor->grid, &scene->Grids().Floor());
-    EXPECT_LE(Distance(actor->position, back), actor->arriveTolerance);
+    EXPECT_EQ(actor->Grid(), &scene->Grids().Floor());
+    EXPECT_LE(Distance(actor->Position(), back), actor->ArriveTolerance());
 }
 
 TEST_F(ActorWalkTest, ReservedCellsFollowTheQueueAndTheBlockedWait) {
@@ -261,19 +267,19 @@ TEST_F(ActorWalkTest, ReservedCellsFollowTheQueueAndTheBlockedWait) {
         SCOPED_TRACE(c.what);
         FakePatron* actor = Walker(15, 10);
         if (c.queued) {
-            actor->servePoint = &point;
-            actor->queueAhead = actor;
+            actor->SetServePoint(&point);
+            ActorTestSeam::LineUpBehind(*actor, actor);
         }
-        actor->blockedTimer = c.blocked ? 0.5f : 0.0f;
-        actor->ReserveCells(&actor->position);
-        EXPECT_EQ(actor->reservedCount, c.cells);
+        actor->BeginBlockedWait(c.blocked ? 0.5f : 0.0f);
+        actor->ReserveCells(&actor->Position());
+        EXPECT_EQ(actor->ReservedCellCount(), c.cells);
         int held = 0;
         for (int r = 8; r <= 12; ++r)
             for (int col = 13; col <= 17; ++col)
                 held += scene->Grids().Floor().Cell(col, r).occupant == actor ? 1 : 0;
         EXPECT_EQ(held, c.cells);
-        actor->queueAhead = nullptr;
-        actor->servePoint = nullptr;
+        ActorTestSeam::LineUpBehind(*actor, nullptr);
+        actor->SetServePoint(nullptr);
         actor->Stop();
         held = 0;
         for (int r = 8; r <= 12; ++r)
@@ -303,14 +309,14 @@ TEST_F(ActorWalkTest, ReservingByTheGridsBorderKeepsInsideIt) {
         FakePatron* actor = Walker(10, 10);
         actor->ReleaseReservedCells();
         if (c.queued) {
-            actor->servePoint = &point;
-            actor->queueAhead = actor;
+            actor->SetServePoint(&point);
+            ActorTestSeam::LineUpBehind(*actor, actor);
         }
         const RwVec3 at = Floor(c.col, c.row);
         actor->ReserveCells(&at);
-        EXPECT_EQ(actor->reservedCount, c.cells);
-        actor->queueAhead = nullptr;
-        actor->servePoint = nullptr;
+        EXPECT_EQ(actor->ReservedCellCount(), c.cells);
+        ActorTestSeam::LineUpBehind(*actor, nullptr);
+        actor->SetServePoint(nullptr);
         walkers.clear();
     }
 }
@@ -319,22 +325,18 @@ TEST_F(ActorWalkTest, ASegmentOfNoLengthCountsAsWalked) {
     Load(1);
     SetSpeed(2);
     FakePatron* actor = Walker(10, 3);
-    const RwVec3 here = actor->position;
+    const RwVec3 here = actor->Position();
     const RwVec3 next = Floor(11, 3);
-    actor->goalCell = WalkCell{20, 3};
-    actor->pathPoints = {here, here, next};
-    actor->segmentStart = actor->segmentEnd = here;
-    actor->segmentLength = 0.0f;
-    actor->segmentInvLength = 0.0f;
-    actor->nextCell = actor->currentCell;
-    actor->SetPlayingAnimationName(actor->walkAnimation);
-    actor->moveMode = Actor::kWalking;
-    actor->settled = 0;
+    ActorTestSeam::PlanToward(*actor, WalkCell{20, 3}, {here, here, next});
+    ActorTestSeam::OnEmptySegmentAt(*actor, here);
+    actor->SetPlayingAnimationName(actor->WalkAnimation());
+    ActorTestSeam::MoveAs(*actor, Actor::MoveMode::Walking);
+    ActorTestSeam::Unsettle(*actor);
     for (int frame = 0; frame < 2; ++frame) actor->Update(kFrame);
-    EXPECT_EQ(actor->moveMode, Actor::kWalking);
-    EXPECT_EQ(Distance(actor->segmentEnd, next), 0.0f);
-    EXPECT_NEAR(actor->position.x - here.x, Inches(25) * kFrame, 0.01f);
-    EXPECT_TRUE(std::isfinite(actor->segmentProgress));
+    EXPECT_EQ(actor->Movement(), Actor::MoveMode::Walking);
+    EXPECT_EQ(Distance(ActorTestSeam::SegmentEnd(*actor), next), 0.0f);
+    EXPECT_NEAR(actor->Position().x - here.x, Inches(25) * kFrame, 0.01f);
+    EXPECT_TRUE(std::isfinite(ActorTestSeam::SegmentProgress(*actor)));
 }
 
 TEST_F(ActorWalkTest, HeadOnInAOneCellCorridorOneWaitsAndBothArrive) {
@@ -358,18 +360,18 @@ TEST_F(ActorWalkTest, HeadOnInAOneCellCorridorOneWaitsAndBothArrive) {
         for (FakePatron* actor : {a, b}) {
             float dt = kFrame;
             actor->RunUpdate(&dt);
-            waited = waited || actor->blockedTimer > 0.0f;
+            waited = waited || actor->IsInBlockedWait();
         }
-        if (a->moveMode == Actor::kStanding && a->settled && b->moveMode == Actor::kStanding &&
-            b->settled)
+        if (a->Movement() == Actor::MoveMode::Standing && a->IsSettled() &&
+            b->Movement() == Actor::MoveMode::Standing && b->IsSettled())
             break;
     }
     EXPECT_TRUE(waited);
-    EXPECT_LE(Distance(a->position, goalA), a->arriveTolerance);
-    EXPECT_LE(Distance(b->position, goalB), b->arriveTolerance);
-    EXPECT_EQ(a->blockedTimer + b->blockedTimer, 0.0f);
-    EXPECT_EQ(a->reservedCount, 3) << "reserved again after the wait";
-    EXPECT_EQ(b->reservedCount, 3);
+    EXPECT_LE(Distance(a->Position(), goalA), a->ArriveTolerance());
+    EXPECT_LE(Distance(b->Position(), goalB), b->ArriveTolerance());
+    EXPECT_FALSE(a->IsInBlockedWait() || b->IsInBlockedWait());
+    EXPECT_EQ(a->ReservedCellCount(), 3) << "reserved again after the wait";
+    EXPECT_EQ(b->ReservedCellCount(), 3);
 }
 
 TEST_F(ActorWalkTest, WalkersBoundForTheCounterJoinTheQueueInOrderWithoutOvertaking) {
@@ -380,32 +382,35 @@ TEST_F(ActorWalkTest, WalkersBoundForTheCounterJoinTheQueueInOrderWithoutOvertak
     FakePatron* first = Walker(12, 6);
     FakePatron* second = Walker(14, 4);
     for (FakePatron* actor : {first, second}) {
-        actor->stateAfterWalk = 3;
-        actor->servePoint = point;
+        ActorTestSeam::BoundFor(*actor, 3);
+        actor->SetServePoint(point);
     }
     const RwVec3 head = point->queueHead;
     ASSERT_TRUE(first->WalkTo(&head, nullptr, nullptr));
     WalkUntilStanding(first, 10.0f);
     ASSERT_TRUE(first->IsQueued());
-    EXPECT_EQ(first->queueAhead, first);
+    EXPECT_EQ(first->QueueAhead(), first);
     EXPECT_EQ(point->lastInLine, first);
 
     ASSERT_TRUE(second->WalkTo(&head, nullptr, nullptr));
-    for (int frame = 0; frame < 300 && !(second->moveMode == Actor::kStanding && second->settled);
+    for (int frame = 0;
+         frame < 300 && !(second->Movement() == Actor::MoveMode::Standing && second->IsSettled());
          ++frame) {
-        const int was = second->moveMode;
+        const Actor::MoveMode was = second->Movement();
         float dt = kFrame;
         second->RunUpdate(&dt);
-        if (second->IsQueued() && was == Actor::kWaiting && second->moveMode == Actor::kWalking) {
-            EXPECT_GE(Distance(head, second->pathPoints.back()), Distance(head, first->position))
+        if (second->IsQueued() && was == Actor::MoveMode::Waiting &&
+            second->Movement() == Actor::MoveMode::Walking) {
+            EXPECT_GE(Distance(head, ActorTestSeam::PlannedPath(*second).back()),
+                      Distance(head, first->Position()))
                 << frame;
         }
     }
     ASSERT_TRUE(second->IsQueued());
-    EXPECT_EQ(second->queueAhead, first);
-    EXPECT_EQ(first->queueBehind, second);
+    EXPECT_EQ(second->QueueAhead(), first);
+    EXPECT_EQ(first->QueueBehind(), second);
     EXPECT_EQ(point->lastInLine, second);
-    EXPECT_GE(Distance(head, second->position), Distance(head, first->position));
+    EXPECT_GE(Distance(head, second->Position()), Distance(head, first->Position()));
 }
 
 TEST_F(ActorWalkTest, OnlyTheFirstOfAQueueGivesWay) {
@@ -415,16 +420,16 @@ TEST_F(ActorWalkTest, OnlyTheFirstOfAQueueGivesWay) {
         SCOPED_TRACE(isFirst);
         FakePatron* ahead = Walker(10, 10);
         FakePatron* actor = Walker(15, 10);
-        actor->stateAfterWalk = 3;
-        actor->servePoint = &point;
-        actor->queueAhead = isFirst ? actor : ahead;
-        actor->goalCell = WalkCell{20, 10};
-        actor->moveMode = Actor::kWaiting;
-        actor->settled = 0;
-        actor->failedPlans = 3;
-        actor->pathFinder = nullptr;  // every plan fails
+        ActorTestSeam::BoundFor(*actor, 3);
+        actor->SetServePoint(&point);
+        ActorTestSeam::LineUpBehind(*actor, isFirst ? actor : ahead);
+        ActorTestSeam::AimAt(*actor, WalkCell{20, 10});
+        ActorTestSeam::MoveAs(*actor, Actor::MoveMode::Waiting);
+        ActorTestSeam::Unsettle(*actor);
+        ActorTestSeam::FailedPlans(*actor, 3);
+        ActorTestSeam::WithoutFinder(*actor);  // every plan fails
         actor->Update(kFrame);
-        EXPECT_EQ(actor->blockedTimer > 0.0f, isFirst);
+        EXPECT_EQ(actor->IsInBlockedWait(), isFirst);
         walkers.clear();
     }
 }
@@ -447,17 +452,17 @@ TEST_F(ActorWalkTest, SmoothingStraightensAsFarAsTheLineIsFree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        actor->pathPoints.clear();
+        ActorTestSeam::PlannedPath(*actor).clear();
         for (const WalkCell& cell : c.cells)
-            actor->pathPoints.push_back(Floor(cell.column, cell.row));
-        const std::vector<RwVec3> before = actor->pathPoints;
+            ActorTestSeam::PlannedPath(*actor).push_back(Floor(cell.column, cell.row));
+        const std::vector<RwVec3> before = ActorTestSeam::PlannedPath(*actor);
         actor->SmoothPath();
-        ASSERT_EQ(actor->pathPoints.size(), before.size());
+        ASSERT_EQ(ActorTestSeam::PlannedPath(*actor).size(), before.size());
         for (size_t k = 0; k < before.size(); ++k) {
             RwVec3 expected = before[k];
             if (k > 0 && k < c.reach)
                 LerpVec3(&expected, &before[0], &before[c.reach], float(k) / float(c.reach));
-            EXPECT_LT(Distance(actor->pathPoints[k], expected), 1e-3f) << k;
+            EXPECT_LT(Distance(ActorTestSeam::PlannedPath(*actor)[k], expected), 1e-3f) << k;
         }
     }
 }
@@ -486,7 +491,7 @@ TEST_F(ActorWalkTest, TheBodyAdvancesAtTheSpeedOfItsSettingOrOfItsPlantedFoot) {
         FakePatron* actor = Walker(5, 3);
         if (c.stillFeet) {
             actor->UnbindModel();
-            ASSERT_TRUE(actor->BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
+            ASSERT_TRUE(actor->LoadModel("Customers/Models/chr_fg00_figure.rws"));
             RpWorld_AddClump(scene->World(), actor->clump);
             const RwVec3 start = Floor(5, 3);
             actor->TeleportTo(&start, nullptr);
@@ -498,13 +503,13 @@ TEST_F(ActorWalkTest, TheBodyAdvancesAtTheSpeedOfItsSettingOrOfItsPlantedFoot) {
             float dt = kFrame;
             actor->RunUpdate(&dt);
         }
-        ASSERT_EQ(actor->moveMode, Actor::kWalking);
-        const float from = actor->position.x;
+        ASSERT_EQ(actor->Movement(), Actor::MoveMode::Walking);
+        const float from = actor->Position().x;
         for (int frame = 0; frame < 30; ++frame) {
             float dt = kFrame;
             actor->RunUpdate(&dt);
         }
-        EXPECT_NEAR(actor->position.x - from, c.perSecond, c.tolerance);
+        EXPECT_NEAR(actor->Position().x - from, c.perSecond, c.tolerance);
         walkers.clear();
     }
 }
@@ -599,13 +604,13 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
             scene->AttachActor(patron.get(), false);
             actor = std::move(patron);
         }
-        if (c.upper) actor->grid = &scene->Grids().Upper();
+        if (c.upper) actor->SetWalkGrid(&scene->Grids().Upper());
         const RwVec3 start = Floor(c.row == 3 ? 30 : 12, c.row);
         actor->TeleportTo(&start, nullptr);
         const RwVec3 goal = Floor(c.row == 3 ? 38 : 22, c.row);
         ASSERT_TRUE(actor->WalkTo(&goal, nullptr, nullptr));
         WalkUntilStanding(actor.get(), 5.0f);
-        EXPECT_LE(Distance(actor->position, goal), actor->arriveTolerance);
+        EXPECT_LE(Distance(actor->Position(), goal), actor->ArriveTolerance());
         int dirty = 0;
         for (int r = 0; r < grid.rowCount; ++r)
             for (int col = 0; col < grid.columnCount; ++col)
@@ -625,10 +630,10 @@ TEST_F(ActorWalkTest, OneLongUpdateAtARaisedSpeedCarriesAWalkerThroughManySegmen
     ASSERT_TRUE(actor->WalkTo(&goal, nullptr, nullptr));
     float dt = kFrame;
     actor->RunUpdate(&dt);  // plans and turns
-    const float from = actor->position.x;
+    const float from = actor->Position().x;
     dt = 3.0f;
     actor->RunUpdate(&dt);
-    EXPECT_GT(actor->position.x - from, 20 * kC);
+    EXPECT_GT(actor->Position().x - from, 20 * kC);
     EXPECT_EQ(actor->droppedReruns, 0);
 }
 

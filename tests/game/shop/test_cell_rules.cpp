@@ -8,6 +8,7 @@
 #include "framework/scene/inches.h"
 #include "game/fakes/fake_characters.h"
 #include "game/shop/shop_process.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/test_shop_scene.h"
 
 namespace {
@@ -54,9 +55,9 @@ protected:
     }
     void Stand(Actor* actor, int c, int r, WalkGrid* grid) {
         scene.AttachActor(actor, false);
-        actor->grid = grid;
-        actor->currentCell = WalkCell{c, r};
-        actor->position = Centre(c, r, grid->Cell(c, r).height);
+        actor->SetWalkGrid(grid);
+        ActorTestSeam::StandAt(*actor, Centre(c, r, grid->Cell(c, r).height));
+        ActorTestSeam::InCell(*actor, WalkCell{c, r});
     }
 
     shop_test::TestShopScene scene;
@@ -120,9 +121,9 @@ TEST_F(CellRules, ACellIsEnteredOnlyWhenItAndTheCellsItShowsAreFree) {
     for (const Case& c : cases) {
         MakeGrid(&scene.Grids().Floor(), 0.0f);
         for (const Mark& mark : c.marks) Put(&scene.Grids().Floor(), mark);
-        self.blockedTimer = c.blockedTimer;
-        self.servePoint = c.queued ? &point : nullptr;
-        self.queueAhead = c.queued ? &self : nullptr;
+        self.BeginBlockedWait(c.blockedTimer);
+        self.SetServePoint(c.queued ? &point : nullptr);
+        ActorTestSeam::LineUpBehind(self, c.queued ? &self : nullptr);
         EXPECT_EQ(scene.IsCellFree(c.c, c.r, c.withActor ? &self : nullptr, c.passReserved,
                                    &scene.Grids().Floor()),
                   c.expected)
@@ -133,8 +134,8 @@ TEST_F(CellRules, ACellIsEnteredOnlyWhenItAndTheCellsItShowsAreFree) {
 TEST_F(CellRules, AQueuedActorStaysBehindTheOneAheadAndKeepsItsDistance) {
     Stand(&self, 3, 4, &scene.Grids().Floor());
     Stand(&other, 3, 1, &scene.Grids().Floor());
-    self.servePoint = &point;
-    self.queueAhead = &other;
+    self.SetServePoint(&point);
+    ActorTestSeam::LineUpBehind(self, &other);
     struct Case {
         const char* what;
         int c;
@@ -152,8 +153,8 @@ TEST_F(CellRules, AQueuedActorStaysBehindTheOneAheadAndKeepsItsDistance) {
             << c.what;
 
     // Linked only behind: no one ahead to keep a distance from.
-    self.queueAhead = nullptr;
-    self.queueBehind = &other;
+    ActorTestSeam::LineUpBehind(self, nullptr);
+    ActorTestSeam::LineUpAhead(self, &other);
     EXPECT_TRUE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor()));
     Put(&scene.Grids().Floor(), {3, 3, kWall});
     EXPECT_FALSE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor()))
@@ -317,11 +318,11 @@ TEST_F(Reach, ThroughTheStairsEveryLegMustBeWalkable) {
     GetShopProcess().walker = &self;
     const RwVec3 upstairs = Centre(7, 2, kUpper);
     EXPECT_TRUE(scene.CanReach(&self, true, &upstairs));
-    EXPECT_EQ(self.grid, &scene.Grids().Floor());
+    EXPECT_EQ(self.Grid(), &scene.Grids().Floor());
 
     for (int c = 0; c < 10; ++c) Put(&scene.Grids().Upper(), {c, 5, kWall});
     EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));
-    EXPECT_EQ(self.grid, &scene.Grids().Floor());
+    EXPECT_EQ(self.Grid(), &scene.Grids().Floor());
 
     MakeGrid(&scene.Grids().Upper(), kUpper, 10, 10);
     WallWithGap(kWall);

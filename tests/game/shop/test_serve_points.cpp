@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/fakes/fake_characters.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/test_shop_scene.h"
 
 namespace {
@@ -25,8 +26,8 @@ protected:
         auto customer = std::make_unique<FakePatron>();
         customer->visitProfile = std::make_unique<CustomerProfile>();
         customer->visitProfile->mood = mood;
-        customer->servePoint = point;
-        customer->queueAhead = chained ? customer.get() : nullptr;
+        customer->SetServePoint(point);
+        ActorTestSeam::LineUpBehind(*customer, chained ? customer.get() : nullptr);
         point->queue.push_back(customer.get());
         customers.push_back(std::move(customer));
         return customers.back().get();
@@ -67,7 +68,7 @@ TEST_F(ServePoints, QueueMoodCountsChainedCustomersOfStaffedPoints) {
     Queue(first, 50.0f, false);
     Queue(second, 30.0f, true);
     FakePatron* behind = Queue(second, 20.0f, false);
-    behind->queueBehind = &waiting;
+    ActorTestSeam::LineUpAhead(*behind, &waiting);
     Queue(unstaffed, 200.0f, true);
     struct Case {
         int index;

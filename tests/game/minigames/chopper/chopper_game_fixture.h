@@ -36,6 +36,7 @@
 #include "tests/game/minigames/scripted_draws.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/platform/dinput/sdl_events.h"
+#include "tests/support/chopper_game_test_seam.h"
 #include "tests/support/ui/recording_sound.h"
 
 namespace chopper_game_test {
@@ -125,16 +126,16 @@ protected:
         ChopperGame* game = Launch();
         if (!game) return nullptr;
         Frame();
-        game->introState = ChopperGame::IntroState::kHowToSetUp;
+        ChopperGameTestSeam::SkipTheIntro(*game);
         Frame();
-        if (Game() != game || game->introState != ChopperGame::IntroState::kHowTo ||
+        if (Game() != game || game->CurrentIntroState() != ChopperGame::IntroState::kHowTo ||
             !game->HowTo()) {
             ADD_FAILURE() << "no how-to after the set-up";
             return nullptr;
         }
         game->CloseInstructions(0);
         Frame();
-        return game->playState == ChopperGame::PlayState::kFlying ? game : nullptr;
+        return game->CurrentPlayState() == ChopperGame::PlayState::kFlying ? game : nullptr;
     }
     // The game's box is open, first in the queue, on that text.
     bool BoxShows(const std::u16string& text) const {

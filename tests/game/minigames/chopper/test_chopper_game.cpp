@@ -44,7 +44,7 @@ RwVec3 Unit(const RwVec3& v) {
 }
 
 RwXformMatrix HeliPose(ChopperGame& game) {
-    return *RwXform_GetWorldMatrix(game.heli.clump->xform);
+    return *RwXform_GetWorldMatrix(game.Heli().clump->xform);
 }
 
 // The UFO put at a place for this frame (its flight moves it on after the
@@ -65,14 +65,14 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     const RwXformMatrix before = CameraPose();
     Frame();
     Frame();
-    EXPECT_EQ(game->playState, ChopperGame::PlayState::kAwaitIntroBox);
-    EXPECT_EQ(game->introState, ChopperGame::IntroState::kNotStarted);
+    EXPECT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kAwaitIntroBox);
+    EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kNotStarted);
     ExpectNear(CameraPose().pos, before.pos, 0.001f);
 
     game->Box().OnTick(0);
     Frame();
-    EXPECT_EQ(game->playState, ChopperGame::PlayState::kInIntro);
-    EXPECT_EQ(game->introState, ChopperGame::IntroState::kStartIntro);
+    EXPECT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kInIntro);
+    EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kStartIntro);
     const RwXformMatrix observer = CameraPose();
     // At the observer, looking at the look-at point.
     ExpectNear(observer.pos, mkdata::city::kUfoObserver, 0.01f);
@@ -80,29 +80,29 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
                0.001f);
 
     Frame();
-    EXPECT_EQ(game->introState, ChopperGame::IntroState::kTurnToOrigin);
+    EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kTurnToOrigin);
     EXPECT_FLOAT_EQ(city->Camera()->farClip, ChopperGame::kIntroFarClip);
-    EXPECT_EQ(game->fleet.size(), size_t(kFleetSize));
+    EXPECT_EQ(game->Fleet().size(), size_t(kFleetSize));
     EXPECT_EQ(timer.reads, 1);
     EXPECT_FALSE(app->cursorVisible);
 
     // Every state entered, with the game's clock then.
     std::vector<int32_t> order;
     std::vector<float> entered;
-    const float start = game->clock;
-    for (int frame = 0; frame < 400 && game->introState != ChopperGame::IntroState::kHowTo;
+    const float start = game->Clock();
+    for (int frame = 0; frame < 400 && game->CurrentIntroState() != ChopperGame::IntroState::kHowTo;
          ++frame) {
-        const ChopperGame::IntroState was = game->introState;
-        EXPECT_EQ(game->loaded, was > ChopperGame::IntroState::kHowToSetUp) << int(was);
+        const ChopperGame::IntroState was = game->CurrentIntroState();
+        EXPECT_EQ(game->Loaded(), was > ChopperGame::IntroState::kHowToSetUp) << int(was);
         Frame();
-        if (game->introState == was) continue;
-        order.push_back(int32_t(game->introState));
-        entered.push_back(game->clock);
-        if (game->introState == ChopperGame::IntroState::kZoomIn) {
-            EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+        if (game->CurrentIntroState() == was) continue;
+        order.push_back(int32_t(game->CurrentIntroState()));
+        entered.push_back(game->Clock());
+        if (game->CurrentIntroState() == ChopperGame::IntroState::kZoomIn) {
+            EXPECT_FLOAT_EQ(game->Zoom(), 1.0f);
         }
-        if (game->introState == ChopperGame::IntroState::kHopTurn && order.size() == 5) {
-            EXPECT_FLOAT_EQ(game->zoom, ChopperGame::kLowestZoom);
+        if (game->CurrentIntroState() == ChopperGame::IntroState::kHopTurn && order.size() == 5) {
+            EXPECT_FLOAT_EQ(game->Zoom(), ChopperGame::kLowestZoom);
             EXPECT_NEAR(city->Camera()->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
         }
     }
@@ -112,9 +112,9 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_NEAR(entered[0] - start, 4.0f, 0.15f) << "the turn to the origin";
     EXPECT_NEAR(entered[1] - entered[0], 0.8f + 0.4f, 0.25f) << "part way back and the pause";
     EXPECT_NEAR(entered[17] - entered[16], 2.0f, 0.15f) << "the fade";
-    EXPECT_EQ(game->hopCounter, 5);
+    EXPECT_EQ(game->Hops(), 5);
     EXPECT_FLOAT_EQ(city->Camera()->farClip, farClip);
-    EXPECT_TRUE(game->fleet.empty());
+    EXPECT_TRUE(game->Fleet().empty());
     EXPECT_EQ(timer.reads, 2);
     EXPECT_TRUE(app->cursorVisible);
     ASSERT_NE(music.Track(kMusic), nullptr);
@@ -122,19 +122,19 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
 
     // A UFO dead ahead: a click would fire at it, but the panel takes it.
     const RwXformMatrix heli = HeliPose(*game);
-    PutUfo(*game->targets[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
+    PutUfo(*game->Targets()[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_FALSE(host->Game()->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
-    EXPECT_TRUE(game->missiles.missiles.empty());
-    EXPECT_EQ(game->introState, ChopperGame::IntroState::kHowTo);
+    EXPECT_TRUE(game->Missiles().missiles.empty());
+    EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kHowTo);
 
     game->CloseInstructions(0);
     Frame();
-    EXPECT_EQ(game->introState, ChopperGame::IntroState::kPlaying);
-    EXPECT_EQ(game->playState, ChopperGame::PlayState::kFlying);
+    EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kPlaying);
+    EXPECT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kFlying);
     EXPECT_FALSE(app->cursorVisible);
-    PutUfo(*game->targets[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
+    PutUfo(*game->Targets()[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_TRUE(game->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
-    EXPECT_EQ(game->missiles.missiles.size(), 1u);
+    EXPECT_EQ(game->Missiles().missiles.size(), 1u);
 }
 
 TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
@@ -147,7 +147,7 @@ TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
     SetXformName(lookAt, kLookAt);
     ExpectNear(CameraPose().pos, before.pos, 0.001f);
     ExpectNear(CameraPose().at, before.at, 0.001f);
-    EXPECT_EQ(Game()->introState, ChopperGame::IntroState::kStartIntro);
+    EXPECT_EQ(Game()->CurrentIntroState(), ChopperGame::IntroState::kStartIntro);
 }
 
 // ---------------------------------------------------------------- result
@@ -169,15 +169,14 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
     for (const Case& c : cases) {
         ChopperGame* game = Play();
         ASSERT_NE(game, nullptr) << c.what;
-        game->targets.erase(game->targets.begin(), game->targets.begin() + c.gone);
+        game->Targets().erase(game->Targets().begin(), game->Targets().begin() + c.gone);
         for (int i = 0; i < c.breaking; ++i)
-            ASSERT_TRUE(
-                game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"), city->World()))
+            ASSERT_TRUE(game->Targets()[size_t(i)]->Break(game->UfoFile()->FindClump("ufodead"),
+                                                          city->World()))
                 << c.what;
-        game->cashCollected = ChopperGame::kBubbleDollars * c.bubbles;
-        game->timeLeft = 0.0f;
+        ChopperGameTestSeam::EndWithCash(*game, ChopperGame::kBubbleDollars * c.bubbles);
         Frame();
-        EXPECT_EQ(game->playState, ChopperGame::PlayState::kResult) << c.what;
+        EXPECT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kResult) << c.what;
         Frame();
         EXPECT_TRUE(BoxShows(c.text)) << c.what;
         EXPECT_TRUE(app->cursorVisible) << c.what;
@@ -196,7 +195,7 @@ TEST_F(ChopperGameTest, TheTimerShowsTheSecondsLeftRoundedUp) {
     EXPECT_EQ(game->SecondsShown(), 60);
     const std::pair<float, int32_t> cases[] = {{37.2f, 38}, {1.0f, 1}, {0.95f, 1}, {0.01f, 1}};
     for (const auto& [left, shown] : cases) {
-        game->timeLeft = left;
+        ChopperGameTestSeam::LeaveSeconds(*game, left);
         EXPECT_EQ(game->SecondsShown(), shown) << left;
     }
 }
@@ -208,21 +207,21 @@ TEST_F(ChopperGameTest, FlyingThroughABubbleBanksItWithoutDamage) {
     ASSERT_NE(game, nullptr);
     RwXformMatrix at = HeliPose(*game);
     game->SpawnCashBubble(at);
-    ASSERT_EQ(game->bubbles.size(), 1u);
+    ASSERT_EQ(game->Bubbles().size(), 1u);
     RwSphere sphere{};
-    ASSERT_TRUE(GetClumpWorldSphere(game->bubbles[0]->clump, &sphere));
-    game->bubbles.clear();
+    ASSERT_TRUE(GetClumpWorldSphere(game->Bubbles()[0]->clump, &sphere));
+    ChopperGameTestSeam::ClearTheBubbles(*game);
     // Its skin just ahead of the helicopter's sphere.
-    at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->heli.sphere.radius));
+    at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->Heli().sphere.radius));
     game->SpawnCashBubble(at);
     Deliver({KeyEvent(SDL_SCANCODE_W, true)});
-    game->flight.velocity[2] = 1.0f;
-    for (int frame = 0; frame < 20 && !game->bubbles.empty(); ++frame) Frame();
-    EXPECT_TRUE(game->bubbles.empty());
-    EXPECT_EQ(game->cashCollected, ChopperGame::kBubbleDollars);
+    game->Flight().velocity[2] = 1.0f;
+    for (int frame = 0; frame < 20 && !game->Bubbles().empty(); ++frame) Frame();
+    EXPECT_TRUE(game->Bubbles().empty());
+    EXPECT_EQ(game->CashCollected(), ChopperGame::kBubbleDollars);
     EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kClick), 1);
-    EXPECT_FLOAT_EQ(game->health, 1.0f);
-    EXPECT_FLOAT_EQ(game->flight.velocity[2], 1.0f) << "not slowed";
+    EXPECT_FLOAT_EQ(game->Health(), 1.0f);
+    EXPECT_FLOAT_EQ(game->Flight().velocity[2], 1.0f) << "not slowed";
 }
 
 // Full speed is |(1, 1, 1)|: a third of it each crash, so the second one
@@ -232,41 +231,41 @@ TEST_F(ChopperGameTest, TwoFullSpeedCrashesDestroyTheHelicopterOnce) {
     ASSERT_NE(game, nullptr);
     Deliver({KeyEvent(SDL_SCANCODE_A, true), KeyEvent(SDL_SCANCODE_W, true)});
     const auto crash = [&] {
-        game->flight.velocity[0] = game->flight.velocity[1] = game->flight.velocity[2] = 1.0f;
+        game->Flight().velocity[0] = game->Flight().velocity[1] = game->Flight().velocity[2] = 1.0f;
         const RwXformMatrix m = HeliPose(*game);
-        PutUfo(*game->targets[0], RwVec3_Add(m.pos, game->flight.WorldVelocity()));
+        PutUfo(*game->Targets()[0], RwVec3_Add(m.pos, game->Flight().WorldVelocity()));
         Frame();
     };
     crash();
     const float full = std::sqrt(3.0f) / 3.0f;
-    EXPECT_NEAR(game->health, 1.0f - full, 0.0001f);
-    EXPECT_EQ(game->deathCount, 0);
-    EXPECT_TRUE(game->wreck.empty());
+    EXPECT_NEAR(game->Health(), 1.0f - full, 0.0001f);
+    EXPECT_EQ(game->DeathCount(), 0);
+    EXPECT_TRUE(game->Wreck().empty());
     crash();
-    EXPECT_FLOAT_EQ(game->health, 0.0f);
-    EXPECT_EQ(game->deathCount, 1);
-    ASSERT_EQ(game->wreck.size(), std::size(kMkdataHeliWreckPieces) - 1);
-    const RpClump* wreck = game->heli.clump;
+    EXPECT_FLOAT_EQ(game->Health(), 0.0f);
+    EXPECT_EQ(game->DeathCount(), 1);
+    ASSERT_EQ(game->Wreck().size(), std::size(kMkdataHeliWreckPieces) - 1);
+    const RpClump* wreck = game->Heli().clump;
     const RwXformMatrix camera = CameraPose();
-    const float timeLeft = game->timeLeft;
+    const float timeLeft = game->TimeLeft();
 
     crash();
-    EXPECT_EQ(game->deathCount, 2);
-    EXPECT_EQ(game->heli.clump, wreck) << "exploded once";
-    EXPECT_EQ(game->wreck.size(), std::size(kMkdataHeliWreckPieces) - 1);
+    EXPECT_EQ(game->DeathCount(), 2);
+    EXPECT_EQ(game->Heli().clump, wreck) << "exploded once";
+    EXPECT_EQ(game->Wreck().size(), std::size(kMkdataHeliWreckPieces) - 1);
     // No input and no chase camera once it is destroyed.
-    game->flight.velocity[0] = game->flight.velocity[1] = game->flight.velocity[2] = 0.0f;
+    game->Flight().velocity[0] = game->Flight().velocity[1] = game->Flight().velocity[2] = 0.0f;
     int frames = 0;
-    while (game->playState == ChopperGame::PlayState::kFlying && frames < 30) {
+    while (game->CurrentPlayState() == ChopperGame::PlayState::kFlying && frames < 30) {
         Frame();
         ++frames;
-        EXPECT_FLOAT_EQ(game->flight.velocity[2], 0.0f);
+        EXPECT_FLOAT_EQ(game->Flight().velocity[2], 0.0f);
         ExpectNear(CameraPose().pos, camera.pos, 0.0001f);
     }
-    EXPECT_EQ(game->playState, ChopperGame::PlayState::kResult);
+    EXPECT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kResult);
     // A second after the explosion, two frames of which ran above.
     EXPECT_NEAR(0.1f * float(frames + 2), 1.0f, 0.15f);
-    EXPECT_GT(game->timeLeft, timeLeft - 1.5f);
+    EXPECT_GT(game->TimeLeft(), timeLeft - 1.5f);
     Frame();
     EXPECT_TRUE(BoxShows(Unicode::GetText(6658, 0, 0)));
 }
@@ -309,14 +308,16 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
     // Nose up: only the flattened axes place the dots.
     const RwVec3 eye{0.0f, 10.0f, 0.0f};
     const RwVec3 ahead{0.0f, 16.0f, 8.0f};
-    BuildLookAtMatrix(&game->radarMatrix, &eye, &ahead, nullptr);
-    const float side = game->radarMatrix.right.x;
-    game->targets.resize(3);
-    PutUfo(*game->targets[0], {0.0f, 10.0f, 100.0f});   // 100 ahead: 80 flattened
-    PutUfo(*game->targets[1], {0.0f, 40.0f, 1000.0f});  // far ahead: clamped to 300
-    PutUfo(*game->targets[2], {50.0f, 10.0f, 0.0f});    // beside
-    game->sweepAngle = -90.0f;
-    game->timeLeft = 37.2f;
+    RwXformMatrix radar{};
+    BuildLookAtMatrix(&radar, &eye, &ahead, nullptr);
+    ChopperGameTestSeam::PlaceTheRadar(*game, radar);
+    const float side = game->RadarMatrix().right.x;
+    game->Targets().resize(3);
+    PutUfo(*game->Targets()[0], {0.0f, 10.0f, 100.0f});   // 100 ahead: 80 flattened
+    PutUfo(*game->Targets()[1], {0.0f, 40.0f, 1000.0f});  // far ahead: clamped to 300
+    PutUfo(*game->Targets()[2], {50.0f, 10.0f, 0.0f});    // beside
+    ChopperGameTestSeam::TurnTheSweep(*game, -90.0f);
+    ChopperGameTestSeam::LeaveSeconds(*game, 37.2f);
 
     struct Case {
         float health;
@@ -325,7 +326,7 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
     };
     for (const Case& c : {Case{0.5f, 0x80FFFF00u, 98.0f}, Case{0.25f, 0x80FF0000u, 49.0f},
                           Case{0.75f, 0x8000FF00u, 147.0f}}) {
-        game->health = c.health;
+        ChopperGameTestSeam::LeaveHealth(*game, c.health);
         test::EngineCallLog log;
         ASSERT_TRUE(RwCamera_BeginUpdate(city->Camera()));
         game->DrawHud(city->Camera());
@@ -355,7 +356,7 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
     }
     // The sweep turns 180 degrees a second.
     Frame();
-    EXPECT_NEAR(game->sweepAngle, -90.0f - 18.0f, 0.001f);
+    EXPECT_NEAR(game->SweepAngle(), -90.0f - 18.0f, 0.001f);
 }
 
 // ---------------------------------------------------------------- faults
@@ -380,7 +381,7 @@ TEST_F(ChopperGameTest, ASetUpThatFailsEndsTheGameAtOncePayingNothing) {
         ChopperGame* game = Launch();
         ASSERT_NE(game, nullptr) << c.clump;
         Frame();
-        game->introState = ChopperGame::IntroState::kHowToSetUp;
+        ChopperGameTestSeam::SkipTheIntro(*game);
         Frame();
         EXPECT_EQ(host->Game(), nullptr) << c.clump;
         EXPECT_EQ(queue->First(), nullptr) << c.clump << ": no result box";
@@ -417,14 +418,13 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
 
     game->Box().OnTick(0);
     Frame();
-    game->introState = ChopperGame::IntroState::kHowToSetUp;
+    ChopperGameTestSeam::SkipTheIntro(*game);
     Frame();
     game->CloseInstructions(0);
     Frame();
-    ASSERT_EQ(game->playState, ChopperGame::PlayState::kFlying);
+    ASSERT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kFlying);
     game->SpawnCashBubble(HeliPose(*game));
-    game->cashCollected = ChopperGame::kBubbleDollars;
-    game->timeLeft = 0.0f;
+    ChopperGameTestSeam::EndWithCash(*game, ChopperGame::kBubbleDollars);
     Frame();
     Frame();
     ASSERT_TRUE(BoxShows(Unicode::GetText(6658, 0, ChopperGame::kBubbleDollars)));

@@ -20,6 +20,7 @@
 #include "game/shop/patron.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/food_frenzy_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -136,23 +137,23 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
         const Customer* customer = CustomerAt(frenzy, size_t(i));
         RwVec3 spot{};
         ASSERT_TRUE(scene->GetLocator(("fff" + std::to_string(i)).c_str(), &spot, nullptr));
-        EXPECT_NEAR(customer->position.x, spot.x, 0.01f);
-        EXPECT_NEAR(customer->position.z, spot.z, 0.01f);
-        EXPECT_EQ(customer->state, kCustomerIdle);
+        EXPECT_NEAR(customer->Position().x, spot.x, 0.01f);
+        EXPECT_NEAR(customer->Position().z, spot.z, 0.01f);
+        EXPECT_EQ(customer->State(), CustomerState::Idle);
         const int32_t wish = WishOf(customer);
         EXPECT_GT(scene->GetShop()->CountMakeable(wish, false), 0);
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), wish), 0);
         wishes.push_back(wish);
     }
     const Customer* extra = CustomerAt(frenzy, kSpots);
-    EXPECT_EQ(extra->state, kCustomerLeave);
+    EXPECT_EQ(extra->State(), CustomerState::Leave);
     EXPECT_TRUE(extra->visitProfile->favourites.empty());
     // The console: three of the wishes with what the shop can make of them.
-    for (const FrenzySlot& slot : frenzy->Console().slots) {
+    for (const FrenzySlot& slot : frenzy->Console().Slots()) {
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), slot.product), 1);
         EXPECT_EQ(slot.stock, scene->GetShop()->CountMakeable(slot.product, false));
     }
-    EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().slots[0].product);
+    EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Slots()[0].product);
     RecordingTrack* track = music.Track(kFrenzyTrack);
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
@@ -183,7 +184,8 @@ TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIn
     ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kHowTo);
     ASSERT_NE(frenzy->ContinueButton(), nullptr);
     EXPECT_TRUE(frenzy->ContinueButton()->visible);
-    for (size_t i = 0; i < kSpots; ++i) EXPECT_EQ(CustomerAt(frenzy, i)->state, kCustomerIdle);
+    for (size_t i = 0; i < kSpots; ++i)
+        EXPECT_EQ(CustomerAt(frenzy, i)->State(), CustomerState::Idle);
     frenzy->CloseInstructions(0);
     Frame(0.1f);
     EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kPlay);
@@ -216,7 +218,7 @@ TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frenzy->OnKey(nullptr, c.key, c.down), c.consumed) << c.key;
-        EXPECT_EQ(frenzy->Console().selected, c.selected) << c.key;
+        EXPECT_EQ(frenzy->Console().SelectedIndex(), c.selected) << c.key;
     }
     EXPECT_FLOAT_EQ(frenzy->ShuffleTimeLeft(), FoodFrenzy::kShuffleTime);
     Advance(0.5f);
@@ -226,7 +228,7 @@ TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
     EXPECT_LT(frenzy->ShuffleTimeLeft(), 0.0f);
     EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Selected().product);
     EXPECT_TRUE(frenzy->OnKey(nullptr, 32, true));
-    EXPECT_EQ(frenzy->Console().selected, 1);
+    EXPECT_EQ(frenzy->Console().SelectedIndex(), 1);
 }
 
 TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
@@ -250,8 +252,9 @@ TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
         PointAt(c.x, c.y);
         FoodFrenzyTestSeam::DisarmTheThrow(*frenzy);
         EXPECT_EQ(frenzy->OnMouse(nullptr, 0, 0, 0, 1, 0), c.consumed) << c.what;
-        EXPECT_EQ(frenzy->Console().selected, c.selected) << c.what;
-        EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().slots[c.selected].product) << c.what;
+        EXPECT_EQ(frenzy->Console().SelectedIndex(), c.selected) << c.what;
+        EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Slots()[size_t(c.selected)].product)
+            << c.what;
         EXPECT_EQ(frenzy->ThrowArmed(), c.armed) << c.what;
     }
     // The release throws what was armed, once.
@@ -319,13 +322,13 @@ TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
         SCOPED_TRACE(c.what);
         // Only the first customer waits, standing across the ray.
         for (size_t i = 1; i < frenzy->Actors().size(); ++i)
-            CustomerAt(frenzy, i)->state = kCustomerLeave;
+            ActorTestSeam::PutInState(*CustomerAt(frenzy, i), CustomerState::Leave);
         Customer* target = CustomerAt(frenzy, 0);
-        target->state = kCustomerIdle;
+        ActorTestSeam::PutInState(*target, CustomerState::Idle);
         RwBounds3 box{};
         target->GetBoundingBox(&box);
         const float height = box.maximum.y + 5.0f - box.minimum.y;
-        const float below = target->position.y - box.minimum.y;
+        const float below = target->Position().y - box.minimum.y;
         const RwVec3 place{aim.x, aim.y - c.heightAt * height + below, aim.z};
         target->TeleportTo(&place, &eye);
         target->Update(0.0f);
@@ -380,11 +383,11 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
             EXPECT_EQ(frenzy->CountOf(FoodFrenzy::Count(k)), before[k] + (k == c.count ? 1 : 0))
                 << k;
         EXPECT_EQ(customer->forcedThought, c.reaction);
-        EXPECT_EQ(customer->state, kCustomerLeave);
+        EXPECT_EQ(customer->State(), CustomerState::Leave);
         EXPECT_TRUE(customer->visitProfile->favourites.empty());
         EXPECT_EQ(company().cash, cash + Paid(product));
         ASSERT_FALSE(frenzy->FreeSpots().empty());
-        EXPECT_FLOAT_EQ(frenzy->FreeSpots().back().x, customer->position.x);
+        EXPECT_FLOAT_EQ(frenzy->FreeSpots().back().x, customer->Position().x);
     }
     // A customer already leaving is not judged again.
     const int32_t cash = company().cash;
@@ -401,7 +404,7 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     FoodFrenzy* frenzy = Playing();
     ASSERT_NE(frenzy, nullptr);
     Customer* first = CustomerAt(frenzy, 0);
-    const RwVec3 spot = first->position;
+    const RwVec3 spot = first->Position();
     first->spotTimer = 0.05f;
     for (size_t i = 1; i < frenzy->Actors().size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
     Advance(0.1f);
@@ -411,10 +414,10 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     EXPECT_TRUE(frenzy->FreeSpots().empty());
     ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
     Customer* newcomer = CustomerAt(frenzy, kSpots);
-    EXPECT_EQ(newcomer->state, kCustomerToSpot);
+    EXPECT_EQ(newcomer->State(), CustomerState::ToSpot);
     EXPECT_NE(WishOf(newcomer), -2);
-    EXPECT_FLOAT_EQ(newcomer->finalDestination.x, spot.x);
-    EXPECT_FLOAT_EQ(newcomer->finalDestination.z, spot.z);
+    EXPECT_FLOAT_EQ(newcomer->FinalDestination().x, spot.x);
+    EXPECT_FLOAT_EQ(newcomer->FinalDestination().z, spot.z);
     EXPECT_TRUE(scene->Customers().All().empty());
 }
 

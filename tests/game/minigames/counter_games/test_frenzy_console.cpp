@@ -7,6 +7,7 @@
 
 #include "game/minigames/frenzy_console.h"
 #include "tests/game/minigames/scripted_draws.h"
+#include "tests/support/frenzy_console_test_seam.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
 
     static std::vector<int32_t> Products(const FrenzyConsole& console) {
         std::vector<int32_t> out;
-        for (const FrenzySlot& slot : console.slots) out.push_back(slot.product);
+        for (const FrenzySlot& slot : console.Slots()) out.push_back(slot.product);
         return out;
     }
 };
@@ -36,11 +37,11 @@ TEST_F(FrenzyConsoleTest, DealsAsManySlotsAsThereAreWishes) {
     for (const auto& c : cases) {
         draws() = c.draws;
         FrenzyConsole console;
-        console.slots[2] = {4, 12};
+        FrenzyConsoleTestSeam::FillSlot(console, 2, {4, 12});
         console.Deal(c.wishes, nullptr);
         EXPECT_EQ(Products(console), c.slots) << c.wishes.size() << " wishes";
         // Without a shop nothing can be made; an empty slot holds nothing.
-        for (const FrenzySlot& slot : console.slots) EXPECT_EQ(slot.stock, 0);
+        for (const FrenzySlot& slot : console.Slots()) EXPECT_EQ(slot.stock, 0);
     }
 }
 
@@ -87,13 +88,13 @@ TEST_F(FrenzyConsoleTest, LeftAndRightWrapRoundTheThreeSlots) {
     std::vector<int32_t> seen;
     for (int i = 0; i < 4; ++i) {
         console.SelectLeft();
-        seen.push_back(console.selected);
+        seen.push_back(console.SelectedIndex());
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{2, 1, 0, 2}));
     seen.clear();
     for (int i = 0; i < 4; ++i) {
         console.SelectRight();
-        seen.push_back(console.selected);
+        seen.push_back(console.SelectedIndex());
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 0}));
 }

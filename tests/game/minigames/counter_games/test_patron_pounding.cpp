@@ -19,6 +19,8 @@
 #include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/patron_pounding_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -49,10 +51,9 @@ protected:
         EXPECT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
         Frame(0.1f);
         PatronPounding* game = Pounding();
-        if (!game || !game->patron || !game->staff) return nullptr;
-        game->patron->introPhase = game->staff->introPhase = Fighter::IntroPhase::kFighting;
-        game->phase = PatronPounding::Phase::kDone;
-        game->state = PatronPounding::State::kFight;
+        if (!game || !game->HisSide() || !game->HerSide()) return nullptr;
+        game->HisSide()->introPhase = game->HerSide()->introPhase = Fighter::IntroPhase::kFighting;
+        PatronPoundingTestSeam::StartTheFight(*game);
         return game;
     }
     void Advance(float dt) {
@@ -89,12 +90,12 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     Patron* noted = NewCustomer();
     PatronPounding* game = Fighting(noted);
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->patron->actor, noted);
-    EXPECT_EQ(game->staff->actor, girl);
+    EXPECT_EQ(game->HisSide()->actor, noted);
+    EXPECT_EQ(game->HerSide()->actor, girl);
     ASSERT_EQ(game->Actors().size(), 1u);
-    EXPECT_EQ(game->Actors().front()->state, kCustomerLeave);
+    EXPECT_EQ(dynamic_cast<Customer*>(game->Actors().front().get())->State(), CustomerState::Leave);
     EXPECT_TRUE(scene->Customers().All().empty());
-    EXPECT_EQ(game->staff->handedness, 1);
+    EXPECT_EQ(game->HerSide()->handedness, 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
 }
 
@@ -106,11 +107,11 @@ TEST_F(PatronPoundingTest, TheIntroOpensCloseInFrontOfHerEyes) {
     Frame(0.1f);
     PatronPounding* game = Pounding();
     ASSERT_NE(game, nullptr);
-    ASSERT_EQ(game->phase, PatronPounding::Phase::kCloseUp);
+    ASSERT_EQ(game->CurrentPhase(), PatronPounding::Phase::kCloseUp);
     const RwXformMatrix* eyes = girl->GetBoneMatrix(1);
     ASSERT_NE(eyes, nullptr);
     const RwVec3 expected = RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, Inches(3)));
-    const RwVec3 eye = RwXform_GetWorldMatrix(game->camera->object.xform)->pos;
+    const RwVec3 eye = RwXform_GetWorldMatrix(game->Camera()->object.xform)->pos;
     EXPECT_NEAR(eye.x, expected.x, 1e-3f);
     EXPECT_NEAR(eye.y, expected.y, 1e-3f);
     EXPECT_NEAR(eye.z, expected.z, 1e-3f);
@@ -151,23 +152,24 @@ TEST_F(PatronPoundingTest, HerJabsMeetTheGuardDrawn) {
     ASSERT_NE(game, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game->staff->move = Fighter::Move::kStance;
-        game->staff->guard = StaffFighter::kLeastGuard;
-        game->patron->move = c.patronBefore;
+        game->HerSide()->move = Fighter::Move::kStance;
+        game->HerSide()->guard = StaffFighter::kLeastGuard;
+        game->HisSide()->move = c.patronBefore;
         draws() = {c.draw};
         game->OnMouse(nullptr, 0, 0, 0, c.left ? 1 : 2, 0);
-        EXPECT_EQ(game->staff->move, c.left ? Fighter::Move::kLeftJab : Fighter::Move::kRightJab);
-        EXPECT_EQ(game->staff->strikeStart, app->totalTime);
-        EXPECT_EQ(game->patron->move, c.patronAfter);
-        EXPECT_EQ(game->staff->guard, c.guardAfter);
+        EXPECT_EQ(game->HerSide()->move,
+                  c.left ? Fighter::Move::kLeftJab : Fighter::Move::kRightJab);
+        EXPECT_EQ(game->HerSide()->strikeStart, app->totalTime);
+        EXPECT_EQ(game->HisSide()->move, c.patronAfter);
+        EXPECT_EQ(game->HerSide()->guard, c.guardAfter);
     }
 }
 
 TEST_F(PatronPoundingTest, AHitSheTakesLowersHerGuardOnceSheRecovers) {
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
-    PatronFighter& patron = *game->patron;
-    StaffFighter& staff = *game->staff;
+    PatronFighter& patron = *game->HisSide();
+    StaffFighter& staff = *game->HerSide();
     staff.guard = 5;
     // One jab, then his pause.
     patron.attacks = 0;
@@ -191,20 +193,20 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
         SCOPED_TRACE(handedness);
         PatronPounding* game = Fighting(NewCustomer());
         ASSERT_NE(game, nullptr);
-        game->staff->handedness = handedness;
+        game->HerSide()->handedness = handedness;
         const std::string block = handedness == 1 ? "leftblock" : "rightblock";
         // His block against her right jab.
-        game->staff->move = game->patron->move = Fighter::Move::kStance;
+        game->HerSide()->move = game->HisSide()->move = Fighter::Move::kStance;
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 2, 0);
-        EXPECT_EQ(game->patron->move, Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->patron->actor->playingAnimation, block);
+        EXPECT_EQ(game->HisSide()->move, Fighter::Move::kBlockRight);
+        EXPECT_EQ(game->HisSide()->actor->PlayingAnimation(), block);
         // Hers against his right jab, on a quick movement.
-        game->staff->move = Fighter::Move::kStance;
-        game->patron->move = Fighter::Move::kRightJab;
+        game->HerSide()->move = Fighter::Move::kStance;
+        game->HisSide()->move = Fighter::Move::kRightJab;
         game->OnMouse(nullptr, 0, -11, 0, 0, 0);
-        EXPECT_EQ(game->staff->move, Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->staff->actor->playingAnimation, block);
+        EXPECT_EQ(game->HerSide()->move, Fighter::Move::kBlockRight);
+        EXPECT_EQ(game->HerSide()->actor->PlayingAnimation(), block);
         host->CleanupGame();
     }
 }
@@ -212,8 +214,8 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
 TEST_F(PatronPoundingTest, AHeldBlockSoundsEveryFrameUntilItEndsAndNothingLands) {
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
-    PatronFighter& patron = *game->patron;
-    StaffFighter& staff = *game->staff;
+    PatronFighter& patron = *game->HisSide();
+    StaffFighter& staff = *game->HerSide();
     patron.StartStrike("leftjab", Fighter::Move::kLeftJab);
     // His jab outlasts her block.
     patron.actionLeft = 100.0f;
@@ -237,8 +239,8 @@ TEST_F(PatronPoundingTest, AHeldBlockSoundsEveryFrameUntilItEndsAndNothingLands)
 TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinIsPaid) {
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
-    PatronFighter& patron = *game->patron;
-    StaffFighter& staff = *game->staff;
+    PatronFighter& patron = *game->HisSide();
+    StaffFighter& staff = *game->HerSide();
     // He pauses between bursts while she grabs; the grab holds on any draw
     // but 0.
     patron.move = Fighter::Move::kPause;
@@ -272,7 +274,7 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     for (int frame = 0; frame < 400 && staff.move != Fighter::Move::kGirlWon; ++frame)
         Advance(0.05f);
     ASSERT_EQ(staff.move, Fighter::Move::kGirlWon);
-    EXPECT_EQ(game->state, PatronPounding::State::kAftermath);
+    EXPECT_EQ(game->CurrentState(), PatronPounding::State::kAftermath);
     ASSERT_TRUE(staff.resultBox.active);
     staff.resultBox.OnTick(0);
     for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
@@ -285,7 +287,7 @@ TEST_F(PatronPoundingTest, WithoutTheRobinsFileTheStunGoesOnWithoutThem) {
     HideData(OnDisk("MiniGames/Models/chr_mini_robin.rws"));
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
-    PatronFighter& patron = *game->patron;
+    PatronFighter& patron = *game->HisSide();
     for (const auto& robin : patron.robins) EXPECT_EQ(robin, nullptr);
     patron.move = Fighter::Move::kPause;
     patron.pauseStart = app->totalTime;
@@ -313,9 +315,9 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         // No bystander: his verdict on the shop as he leaves is his own.
         PatronPounding* game = Fighting(NewCustomer(), false);
         ASSERT_NE(game, nullptr);
-        game->state = PatronPounding::State::kAftermath;
-        game->patron->knockedOut = c.won;
-        game->patron->move = game->staff->move = Fighter::Move::kFinished;
+        PatronPoundingTestSeam::EndTheFight(*game);
+        game->HisSide()->knockedOut = c.won;
+        game->HisSide()->move = game->HerSide()->move = Fighter::Move::kFinished;
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
@@ -349,7 +351,7 @@ TEST_F(PatronPoundingTest, TheBeatenPatronFadesOutOverTwoSeconds) {
     ASSERT_TRUE(LayerManager::Init());  // the application's shutdown ends them
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
-    PatronFighter& patron = *game->patron;
+    PatronFighter& patron = *game->HisSide();
     while (patron.TakeHit()) {
     }
     for (int frame = 0; frame < 400 && patron.move != Fighter::Move::kPatronFadingOut; ++frame)

@@ -24,6 +24,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/fake_window.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
 
@@ -92,8 +93,12 @@ protected:
         scene->SpawnHenchman();
         Patron* henchman = GetHenchman();
         if (!henchman) return nullptr;
-        const bool up =
-            StepUntil([henchman] { return henchman->state == 25 && henchman->dialogShown; }, 60.0f);
+        const bool up = StepUntil(
+            [henchman] {
+                return henchman->State() == CustomerState::HenchmanDemandShown &&
+                       henchman->dialogShown;
+            },
+            60.0f);
         return up ? henchman : nullptr;
     }
     // His gamble chosen: the game is launched through the scene.
@@ -107,14 +112,17 @@ protected:
     GeezerGamble* AtFirstBet() {
         GeezerGamble* game = Launched();
         if (!game) return nullptr;
-        if (!StepUntil([&] { return !Game() || Game()->introState == GeezerGamble::Intro::kHowTo; },
-                       30.0f))
+        if (!StepUntil(
+                [&] {
+                    return !Game() || Game()->CurrentIntroState() == GeezerGamble::Intro::kHowTo;
+                },
+                30.0f))
             return nullptr;
         game = Game();
         if (!game || !game->HowTo()) return nullptr;
         game->CloseInstructions(0);
         Step();
-        return game->playState == GeezerGamble::PlayState::kBet ? game : nullptr;
+        return game->CurrentPlayState() == GeezerGamble::PlayState::kBet ? game : nullptr;
     }
 
     void Button(bool down) {
@@ -131,17 +139,18 @@ protected:
         Answer(tick);
         Step();
         // The die must be back in her hand before she can shake it.
-        if (!StepUntil([&] { return game->thrower->throwTime == 0.0f; }, 20.0f)) return false;
+        if (!StepUntil([&] { return game->Thrower()->ThrowTime() == 0.0f; }, 20.0f)) return false;
         Button(true);
         for (int i = 0; i < 3; ++i) Step();
         face() = landing;
-        const int32_t thrown = game->thrower->throwCount;
+        const int32_t thrown = game->Thrower()->ThrowCount();
         Button(false);
         return StepUntil(
             [&] {
-                return Game() != game || (game->thrower->throwCount > thrown &&
-                                          (game->playState == GeezerGamble::PlayState::kBet ||
-                                           game->playState == GeezerGamble::PlayState::kPayment));
+                return Game() != game ||
+                       (game->Thrower()->ThrowCount() > thrown &&
+                        (game->CurrentPlayState() == GeezerGamble::PlayState::kBet ||
+                         game->CurrentPlayState() == GeezerGamble::PlayState::kPayment));
             },
             20.0f);
     }

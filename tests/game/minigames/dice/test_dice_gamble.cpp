@@ -20,6 +20,9 @@
 #include "game/model/shop_site.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/minigames/dice/dice_fixture.h"
+#include "tests/support/dice_thrower_test_seam.h"
+#include "tests/support/geezer_die_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -139,13 +142,14 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         for (const Roll& t : c.throws) {
             ASSERT_TRUE(Throw(game, t.tick, t.face));
             EXPECT_EQ(Shown(), t.text);
-            EXPECT_EQ(game->thrower->face, int(t.face));
+            EXPECT_EQ(game->Thrower()->Face(), int(t.face));
         }
-        ASSERT_EQ(game->playState, G::PlayState::kPayment);
+        ASSERT_EQ(game->CurrentPlayState(), G::PlayState::kPayment);
         Step();
         EXPECT_EQ(company().cash, c.cash);
-        ASSERT_TRUE(StepUntil([&] { return game->playState == G::PlayState::kSettlement; }, 6.0f));
-        EXPECT_GT(app->totalTime - game->resultTime, G::kVerdictSeconds);
+        ASSERT_TRUE(
+            StepUntil([&] { return game->CurrentPlayState() == G::PlayState::kSettlement; }, 6.0f));
+        EXPECT_GT(app->totalTime - game->ResultTime(), G::kVerdictSeconds);
         EXPECT_EQ(Shown(), c.settlement);
         EXPECT_EQ(company().cash, c.cashAfter);
         EXPECT_FLOAT_EQ(company().donDisposition, c.dispositionAfter);
@@ -169,8 +173,9 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
     std::vector<G::Intro> seen;
     ASSERT_TRUE(StepUntil(
         [&] {
-            if (seen.empty() || seen.back() != game->introState) seen.push_back(game->introState);
-            return game->introState == G::Intro::kHowTo;
+            if (seen.empty() || seen.back() != game->CurrentIntroState())
+                seen.push_back(game->CurrentIntroState());
+            return game->CurrentIntroState() == G::Intro::kHowTo;
         },
         30.0f));
     const std::vector<G::Intro> order = {G::Intro::kIntroBegin,   G::Intro::kAwaitGeezer,
@@ -181,13 +186,13 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
     RecordingTrack* track = music.Track("Music/Druvo/Mini Games/Zedeza Duzuva");
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
-    ASSERT_NE(game->thrower, nullptr);
-    ASSERT_NE(game->thrower->die, nullptr);
-    EXPECT_EQ(game->thrower->die->state, GeezerDie::State::kHeld);
+    ASSERT_NE(game->Thrower(), nullptr);
+    ASSERT_NE(game->Thrower()->Die(), nullptr);
+    EXPECT_EQ(game->Thrower()->Die()->CurrentState(), GeezerDie::State::kHeld);
     EXPECT_NE(girl->FindActiveAnim("diceholdidle"), nullptr);
     game->CloseInstructions(0);
     Step();
-    EXPECT_EQ(game->playState, G::PlayState::kBet);
+    EXPECT_EQ(game->CurrentPlayState(), G::PlayState::kBet);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
     ASSERT_FALSE(track->volumes.empty());
     EXPECT_FLOAT_EQ(track->volumes.back(), 0.6f);
@@ -198,7 +203,7 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
 TEST_F(DiceTest, TheContinueClickThrowsNothing) {
     GeezerGamble* game = Launched();
     ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return game->introState == G::Intro::kHowTo; }, 30.0f));
+    ASSERT_TRUE(StepUntil([&] { return game->CurrentIntroState() == G::Intro::kHowTo; }, 30.0f));
     ASSERT_NE(game->ContinueButton(), nullptr);
     const TextButton* button = game->ContinueButton();
     MouseDevice* mouse = app->input->GetMouse();
@@ -208,15 +213,15 @@ TEST_F(DiceTest, TheContinueClickThrowsNothing) {
     Button(false);
     EXPECT_EQ(game->HowTo(), nullptr);
     for (int i = 0; i < 10; ++i) Step();
-    EXPECT_EQ(game->playState, G::PlayState::kBet);
+    EXPECT_EQ(game->CurrentPlayState(), G::PlayState::kBet);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
-    EXPECT_EQ(game->thrower->state, DiceThrower::State::kReady);
-    EXPECT_EQ(game->thrower->throwCount, 0);
+    EXPECT_EQ(game->Thrower()->CurrentState(), DiceThrower::State::kReady);
+    EXPECT_EQ(game->Thrower()->ThrowCount(), 0);
     // Nor does a click while the bet's box is open.
     Button(true);
     Button(false);
     Step();
-    EXPECT_EQ(game->thrower->state, DiceThrower::State::kReady);
+    EXPECT_EQ(game->Thrower()->CurrentState(), DiceThrower::State::kReady);
     EXPECT_EQ(Shown(), G::kTextFirstBet);
 }
 
@@ -230,20 +235,20 @@ TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
     const RwXformMatrix her = girl->GetWorldMatrix();
     Button(true);
     Step();
-    EXPECT_EQ(game->thrower->die->state, GeezerDie::State::kInHand);
+    EXPECT_EQ(game->Thrower()->Die()->CurrentState(), GeezerDie::State::kInHand);
     Button(false);
-    ASSERT_TRUE(
-        StepUntil([&] { return game->thrower->state == DiceThrower::State::kThrown; }, 5.0f));
-    const GeezerDie& die = *game->thrower->die;
-    EXPECT_EQ(die.state, GeezerDie::State::kFlying);
-    EXPECT_GT(RwVec3_Dot(die.direction, her.at), 0.0f);
-    ASSERT_TRUE(
-        StepUntil([&] { return game->playState == G::PlayState::kBet && Shown() != 0; }, 10.0f));
-    EXPECT_EQ(die.state, GeezerDie::State::kAtRest);
+    ASSERT_TRUE(StepUntil(
+        [&] { return game->Thrower()->CurrentState() == DiceThrower::State::kThrown; }, 5.0f));
+    const GeezerDie& die = *game->Thrower()->Die();
+    EXPECT_EQ(die.CurrentState(), GeezerDie::State::kFlying);
+    EXPECT_GT(RwVec3_Dot(die.Direction(), her.at), 0.0f);
+    ASSERT_TRUE(StepUntil(
+        [&] { return game->CurrentPlayState() == G::PlayState::kBet && Shown() != 0; }, 10.0f));
+    EXPECT_EQ(die.CurrentState(), GeezerDie::State::kAtRest);
     EXPECT_NE(std::find(sound.played.begin(), sound.played.end(), GeezerDie::kBounceSound),
               sound.played.end());
     RwSphere rest{};
-    ASSERT_NE(GetClumpWorldSphere(die.clump, &rest), nullptr);
+    ASSERT_NE(GetClumpWorldSphere(die.Clump(), &rest), nullptr);
     EXPECT_GT(RwVec3_Dot(RwVec3_Sub(rest.centre, her.pos), her.at), 0.0f);
     EXPECT_GT(rest.centre.y, her.pos.y);
 }
@@ -253,18 +258,16 @@ TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
     for (uint32_t f = 0; f < 6; ++f) {
         for (const uint8_t choice : {uint8_t(0), uint8_t(1)}) {
             DiceThrower thrower;
-            thrower.thrower = girl;
-            thrower.choice = choice;
-            thrower.die = std::make_unique<GeezerDie>();
-            thrower.die->state = GeezerDie::State::kAtRest;
-            thrower.die->result = int32_t(f);
+            DiceThrowerTestSeam::HoldDie(thrower, girl, std::make_unique<GeezerDie>());
+            thrower.BetOn(choice == 1);
+            GeezerDieTestSeam::ComeToRestOn(*thrower.Die(), int32_t(f));
             thrower.Update(kStep);
             const bool odd = f % 2 == 1;
-            EXPECT_EQ(thrower.throwResult,
+            EXPECT_EQ(thrower.ThrowResult(),
                       odd == (choice == 1) ? DiceThrower::Result::kWon : DiceThrower::Result::kLost)
                 << f << " " << int(choice);
-            EXPECT_EQ(thrower.face, int32_t(f));
-            EXPECT_EQ(thrower.die->result, -1);
+            EXPECT_EQ(thrower.Face(), int32_t(f));
+            EXPECT_EQ(thrower.Die()->Result(), -1);
         }
     }
 }
@@ -274,20 +277,20 @@ TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
 TEST_F(DiceTest, EachFaceTurnsTheDisplayDieToItsOwnPose) {
     GeezerGamble* game = AtFirstBet();
     ASSERT_NE(game, nullptr);
-    ASSERT_NE(game->displayDie, nullptr);
-    EXPECT_TRUE(SameRotation(game->DisplayPose(2), game->displayBase));
-    RwXform* frame = game->displayDie->xform;
+    ASSERT_NE(game->DisplayDie(), nullptr);
+    EXPECT_TRUE(SameRotation(game->DisplayPose(2), game->DisplayBase()));
+    RwXform* frame = game->DisplayDie()->xform;
     for (int f = 0; f < 6; ++f) {
         SCOPED_TRACE(f);
         for (int other = 0; other < f; ++other)
             EXPECT_FALSE(SameRotation(game->DisplayPose(f), game->DisplayPose(other))) << other;
         const RwVec3 x{1.0f, 0.0f, 0.0f};
         RwXform_Rotate(frame, &x, 33.0f, RW_COMBINE_PRE);
-        game->displayTurn.Start(frame->modelling, game->DisplayPose(f));
+        game->DisplayTurn().Start(frame->modelling, game->DisplayPose(f));
         Step();
-        EXPECT_TRUE(game->displayTurn.Running());
-        for (int i = 0; i < 10 && game->displayTurn.Running(); ++i) Step();
-        EXPECT_FALSE(game->displayTurn.Running());
+        EXPECT_TRUE(game->DisplayTurn().Running());
+        for (int i = 0; i < 10 && game->DisplayTurn().Running(); ++i) Step();
+        EXPECT_FALSE(game->DisplayTurn().Running());
         EXPECT_TRUE(SameRotation(frame->modelling, game->DisplayPose(f)));
     }
 }
@@ -314,27 +317,28 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
         company().donDealKind = 0;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
-        ASSERT_EQ(game->thrower->thrower->RecordId(), c.id);
+        ASSERT_EQ(game->Thrower()->Girl()->RecordId(), c.id);
         ASSERT_TRUE(Throw(game, true, 1));
-        ASSERT_EQ(game->playState, G::PlayState::kBet);
+        ASSERT_EQ(game->CurrentPlayState(), G::PlayState::kBet);
         Answer(true);
         Step();
-        DiceThrower& thrower = *game->thrower;
+        DiceThrower& thrower = *game->Thrower();
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::State::kReady);
+        EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kReady);
         Button(false);
-        ASSERT_TRUE(
-            StepUntil([&] { return thrower.state == DiceThrower::State::kPickingUp; }, 10.0f));
+        ASSERT_TRUE(StepUntil(
+            [&] { return thrower.CurrentState() == DiceThrower::State::kPickingUp; }, 10.0f));
         const float start = app->totalTime;
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::State::kPickingUp);
+        EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kPickingUp);
         Button(false);
-        ASSERT_TRUE(StepUntil([&] { return thrower.state == DiceThrower::State::kReady; }, 10.0f));
+        ASSERT_TRUE(
+            StepUntil([&] { return thrower.CurrentState() == DiceThrower::State::kReady; }, 10.0f));
         EXPECT_NEAR(app->totalTime - start, c.pickUp, 2.5f * kStep);
-        EXPECT_EQ(thrower.throwTime, 0.0f);
-        EXPECT_EQ(thrower.die->state, GeezerDie::State::kHeld);
+        EXPECT_EQ(thrower.ThrowTime(), 0.0f);
+        EXPECT_EQ(thrower.Die()->CurrentState(), GeezerDie::State::kHeld);
         Button(true);
-        EXPECT_EQ(thrower.state, DiceThrower::State::kShaking);
+        EXPECT_EQ(thrower.CurrentState(), DiceThrower::State::kShaking);
         Button(false);
         host->End();
         Step();

@@ -77,7 +77,7 @@ TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
     ASSERT_NE(siege->Weapon(), nullptr);
-    EXPECT_TRUE(siege->Weapon()->current == siege->Weapon()->ladle);
+    EXPECT_TRUE(siege->Weapon()->LadleInHand());
     EXPECT_EQ(siege->Rats().rats.size(), 3u);
     EXPECT_EQ(siege->Rats().spawned, 3);
     EXPECT_TRUE(siege->Swarm().rats.empty());

@@ -8,6 +8,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_model.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
+#include "tests/support/rat_weapon_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -317,19 +318,19 @@ TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {
 
 TEST_F(RatPackTest, TheMasherIsTakenOnlyWhileUsesAreLeft) {
     RatWeapon& weapon = *siege->Weapon();
-    EXPECT_EQ(weapon.masherUses, 3);
+    EXPECT_EQ(weapon.MasherUsesLeft(), 3);
     const struct {
         int32_t uses;
         bool swaps;
     } cases[] = {{3, true}, {1, true}, {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uses);
-        weapon.masherUses = c.uses;
+        RatWeaponTestSeam::LeaveMasherUses(weapon, c.uses);
         // The right button, as the player presses it.
         siege->OnMouse(nullptr, 0, 0, 0, 2, 0);
         EXPECT_EQ(weapon.MasherInHand(), c.swaps);
-        EXPECT_EQ(RpClump_GetWorld(weapon.masher) != nullptr, c.swaps);
-        EXPECT_EQ(RpClump_GetWorld(weapon.ladle) != nullptr, !c.swaps);
+        EXPECT_EQ(RpClump_GetWorld(weapon.Masher()) != nullptr, c.swaps);
+        EXPECT_EQ(RpClump_GetWorld(weapon.Ladle()) != nullptr, !c.swaps);
         if (c.swaps) siege->OnMouse(nullptr, 0, 0, 0, 2, 0);
         EXPECT_FALSE(weapon.MasherInHand());
     }

@@ -24,6 +24,7 @@
 #include "framework/ui/text_state.h"
 #include "game/minigames/chopper_game.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
+#include "tests/support/chopper_game_test_seam.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
@@ -54,12 +55,13 @@ protected:
 
 TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
     game = std::make_unique<ChopperGame>();
-    game->radarTexture = RwTex_Read("MiniGames/Textures/tex_mini_radar", nullptr);
-    game->dotTexture = RwTex_Read("MiniGames/Textures/tex_mini_enemydot", nullptr);
-    game->sweepTexture = RwTex_Read("MiniGames/Textures/tex_mini_radarsweep", nullptr);
-    game->timerFont = Font_Load("Misc/Textures/tx8_font_impact59");
-    ASSERT_TRUE(game->radarTexture && game->dotTexture && game->sweepTexture);
-    ASSERT_NE(game->timerFont, 0);
+    RwTex* radarPicture = RwTex_Read("MiniGames/Textures/tex_mini_radar", nullptr);
+    RwTex* dotPicture = RwTex_Read("MiniGames/Textures/tex_mini_enemydot", nullptr);
+    RwTex* sweepPicture = RwTex_Read("MiniGames/Textures/tex_mini_radarsweep", nullptr);
+    const int timerFont = Font_Load("Misc/Textures/tx8_font_impact59");
+    ChopperGameTestSeam::GiveTheHud(*game, radarPicture, dotPicture, sweepPicture, timerFont);
+    ASSERT_TRUE(radarPicture && dotPicture && sweepPicture);
+    ASSERT_NE(timerFont, 0);
     ufoFile = RWSfile::Load("MiniGames/Models/obj_mini_ufo.rws", 0);
     ASSERT_NE(ufoFile, nullptr);
 
@@ -67,7 +69,9 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
     const RwVec3 p{40.0f, 30.0f, -60.0f};
     const RwVec3 ahead{p.x, p.y, p.z + 1.0f};
     const RwVec3 up{0.0f, 1.0f, 0.0f};
-    BuildLookAtMatrix(&game->radarMatrix, &p, &ahead, &up);
+    RwXformMatrix heading{};
+    BuildLookAtMatrix(&heading, &p, &ahead, &up);
+    ChopperGameTestSeam::PlaceTheRadar(*game, heading);
     // A dot is at (128 - dx x 0.36, H - 132 - dz x 0.36), the offset cut
     // to 300 first; 5 x 5.
     const RwVec3 offsets[] = {
@@ -77,11 +81,12 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
         ASSERT_TRUE(ufo->Init(ufoFile->FindClump("ufo"), nullptr, nullptr));
         const RwVec3 at = RwVec3_Add(p, d);
         RwXform_Translate(ufo->clump->xform, &at, RW_COMBINE_REPLACE);
-        game->targets.push_back(std::move(ufo));
+        game->Targets().push_back(std::move(ufo));
     }
-    game->health = 0.5f;
-    game->timeLeft = 37.2f;
-    game->sweepAngle = 180.0f;  // the sweep lies left of and above the centre
+    ChopperGameTestSeam::LeaveHealth(*game, 0.5f);
+    ChopperGameTestSeam::LeaveSeconds(*game, 37.2f);
+    // The sweep lies left of and above the centre.
+    ChopperGameTestSeam::TurnTheSweep(*game, 180.0f);
 
     const std::vector<uint32_t> frame = GlMiniGameTest::Draw(camera, [&] {
         if (!RwCamera_BeginUpdate(camera)) return;
@@ -128,7 +133,7 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
 
     // "38" in green, centred, its line's foot on the window's bottom: green
     // glyph pixels inside its box, none in the strips beside it.
-    const int previous = Font_Select(game->timerFont);
+    const int previous = Font_Select(game->TimerFont());
     Text_SetScale(1.0f);
     const std::u16string shown = Unicode::GetText(9732, 38);
     const float w = Text_GetWidth(shown.c_str());

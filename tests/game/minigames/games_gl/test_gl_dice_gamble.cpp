@@ -18,6 +18,7 @@
 #include "game/minigames/dice_gamble.h"
 #include "game/minigames/mini_game_camera.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
+#include "tests/support/geezer_gamble_test_seam.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
@@ -47,7 +48,7 @@ protected:
 
     // The frame cleared, then the game's picture.
     std::vector<uint32_t> Draw() {
-        return GlMiniGameTest::Draw(game->camera, [&] { game->Render(); });
+        return GlMiniGameTest::Draw(game->Camera(), [&] { game->Render(); });
     }
 
     std::unique_ptr<GeezerGamble> game;
@@ -60,19 +61,16 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     const RwVec3 eye{0.0f, 60.0f, 0.0f};
     const RwVec3 at{100.0f, 0.0f, 100.0f};
     BuildLookAtMatrix(&look, &eye, &at, nullptr);
-    game->camera = MiniGames_CreateCamera(look, scene->World());
-    ASSERT_NE(game->camera, nullptr);
-    game->displayDie = GeezerDie_LoadClump();
-    ASSERT_NE(game->displayDie, nullptr);
-    ASSERT_TRUE(game->target.CreateWithClip({kCornerX, kCornerY, kSide, kSide}, 1.0f, 100.0f));
-    game->introState = GeezerGamble::Intro::kPlaying;
-    game->playState = GeezerGamble::PlayState::kBet;
+    GeezerGambleTestSeam::BetThrough(*game, MiniGames_CreateCamera(look, scene->World()));
+    ASSERT_NE(game->Camera(), nullptr);
+    RpClump* die = GeezerDie_LoadClump();
+    ASSERT_NE(die, nullptr);
+    ASSERT_TRUE(GeezerGambleTestSeam::CornerPicture(*game).CreateWithClip(
+        {kCornerX, kCornerY, kSide, kSide}, 1.0f, 100.0f));
 
     // The same picture without the die: what must show around it.
-    RpClump* die = game->displayDie;
-    game->displayDie = nullptr;
     const std::vector<uint32_t> shop = Draw();
-    game->displayDie = die;
+    GeezerGambleTestSeam::ShowDisplayDie(*game, die);
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
     ASSERT_EQ(shop.size(), frame.size());

@@ -44,7 +44,7 @@ protected:
 TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     Zinnet* girl = PostGirl(kGirl, 0);
     ASSERT_NE(girl, nullptr);
-    ServePoint* post = girl->servePoint;
+    ServePoint* post = girl->AssignedServePoint();
     ASSERT_NE(post, nullptr);
     const RwXformMatrix before = CameraMatrix();
     StaffWalkOut* game = Quit(girl);
@@ -63,11 +63,11 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     Frame();
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kFollow);
     const Entrance& entry = view->Grids().Entrances().front();
-    EXPECT_EQ(girl->finalDestination.x, entry.position.x);
-    EXPECT_EQ(girl->finalDestination.z, entry.position.z);
+    EXPECT_EQ(girl->FinalDestination().x, entry.position.x);
+    EXPECT_EQ(girl->FinalDestination().z, entry.position.z);
     EXPECT_EQ(girl->State(), WorkerState::WalkTask);
     EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
-    EXPECT_EQ(girl->servePoint, nullptr);
+    EXPECT_EQ(girl->AssignedServePoint(), nullptr);
     EXPECT_EQ(post->girl, nullptr);
     EXPECT_EQ(post->taken, 0);
     EXPECT_EQ(game->Camera(), view->Cameras().Current());
@@ -135,15 +135,15 @@ TEST_F(KitchenWalkOutTest, WithoutAWayToTheCounterSheIsPutThere) {
     ASSERT_NE(girl, nullptr);
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
-    girl->grid = nullptr;
+    girl->SetWalkGrid(nullptr);
     Tick();
     Frame();
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kSetOff);
     EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
-    EXPECT_NEAR(girl->position.x, counter.x, 2.0f * shop_test::C);
-    EXPECT_NEAR(girl->position.z, counter.z, 2.0f * shop_test::C);
+    EXPECT_NEAR(girl->Position().x, counter.x, 2.0f * shop_test::C);
+    EXPECT_NEAR(girl->Position().z, counter.z, 2.0f * shop_test::C);
     Frame();
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kFollow);
 }

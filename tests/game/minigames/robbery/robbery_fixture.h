@@ -15,6 +15,7 @@
 #include "game/model/shop.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/robbery_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace robbery_test {
 
@@ -87,7 +88,7 @@ protected:
     static void Arrive(Robbery& game, Robber& robber, std::initializer_list<uint32_t> next) {
         for (uint32_t draw : next) draws().push_back(draw);
         RobberTestSeam::Arrive(robber);
-        robber.settled = 1;
+        ActorTestSeam::Settle(robber);
         robber.UpdateBehaviour(0.0f, game);
     }
 

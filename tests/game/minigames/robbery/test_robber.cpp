@@ -153,7 +153,7 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         EXPECT_TRUE(
             Played(headshot ? "Druvo/Robbery/PlateHitHead3" : "Druvo/Robbery/PlateHitBody3"));
         EXPECT_TRUE(robber->IsDown());
-        EXPECT_EQ(robber->playingAnimation, c.fall);
+        EXPECT_EQ(robber->PlayingAnimation(), c.fall);
         EXPECT_NEAR(robber->FallTimeLeft(), c.fallSeconds, 1e-4f);
         EXPECT_NEAR(robber->BlinkThreshold(), 0.8f * c.fallSeconds, 1e-4f);
         EXPECT_FLOAT_EQ(robber->Toughness(), 0.0f);
@@ -174,10 +174,10 @@ TEST_F(RobberyTest, ADownRobberNeitherCollidesNorFallsAgain) {
     EXPECT_EQ(std::find(characters.begin(), characters.end(), robber), characters.end());
     robber->UpdateBehaviour(0.25f, game);
     const float timer = robber->FallTimeLeft();
-    const std::string fall = robber->playingAnimation;
+    const std::string fall = robber->PlayingAnimation();
     robber->OnPlateHit(game, {head.x + 20.0f, head.y, head.z}, {1.0f, 0.0f, 0.0f});
     EXPECT_FLOAT_EQ(robber->FallTimeLeft(), timer);
-    EXPECT_EQ(robber->playingAnimation, fall);
+    EXPECT_EQ(robber->PlayingAnimation(), fall);
     // Out of the world once he blinks; gone when his fall has run out.
     while (robber->FallTimeLeft() >= robber->BlinkThreshold()) robber->UpdateBehaviour(0.25f, game);
     EXPECT_EQ(RpClump_GetWorld(robber->clump), nullptr);
@@ -206,7 +206,7 @@ TEST_F(RobberyTest, ASpraysSplatIsProjectedOnceHalfASecondAfterTheHit) {
     Robbery& game = Alone();
     Robber* robber = game.SpawnRobber();
     ASSERT_NE(robber, nullptr);
-    const RwVec3 feet = robber->position;
+    const RwVec3 feet = robber->Position();
     robber->OnPlateHit(game, {feet.x, feet.y + 5.0f, feet.z}, {1.0f, 0.0f, 0.0f});
     std::vector<size_t> decals;
     for (int frame = 0; frame < 8; ++frame) {
@@ -224,7 +224,7 @@ TEST_F(RobberyTest, TheGunmanDrawsHoldsClosesInAndAims) {
     Robbery& game = Alone();
     Robber* gunman = game.SpawnRobber();
     ASSERT_NE(gunman, nullptr);
-    const RwVec3 near{gunman->position.x, 0.0f, gunman->position.z + 3.0f * shop_test::C};
+    const RwVec3 near{gunman->Position().x, 0.0f, gunman->Position().z + 3.0f * shop_test::C};
     gunman->WalkIn(game, near);
     EXPECT_EQ(gunman->CurrentSequence(), Robber::Sequence::kWalkingIn);
     float reached[7] = {};
@@ -238,9 +238,9 @@ TEST_F(RobberyTest, TheGunmanDrawsHoldsClosesInAndAims) {
             reached[int(last)] = app->totalTime;
         }
         if (last == Robber::Sequence::kDrawing) {
-            EXPECT_EQ(gunman->playingAnimation, "pullgun");
+            EXPECT_EQ(gunman->PlayingAnimation(), "pullgun");
         } else if (last == Robber::Sequence::kHoldingUp) {
-            EXPECT_EQ(gunman->playingAnimation, "idlegun");
+            EXPECT_EQ(gunman->PlayingAnimation(), "idlegun");
         }
     }
     ASSERT_EQ(gunman->CurrentSequence(), Robber::Sequence::kHoldUpDone);

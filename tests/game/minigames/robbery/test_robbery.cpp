@@ -27,6 +27,7 @@
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
 #include "tests/support/robbery_test_seam.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/robbery_data.h"
 
 namespace robbery_test {
@@ -352,7 +353,7 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
         ASSERT_NE(robber, nullptr);
         ASSERT_NE(robber->CashBag(), nullptr);
         RobberTestSeam::ReachTheExit(*robber);
-        robber->settled = 0;
+        ActorTestSeam::Unsettle(*robber);
         sound.played.clear();
         draws().push_back(c.draw);
         game.UpdateRobbers(0.0f);

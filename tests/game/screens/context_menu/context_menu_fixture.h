@@ -24,6 +24,7 @@
 #include "game/screens/context_menu.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace context_menu_test {
@@ -88,8 +89,8 @@ protected:
         WorkerTestSeam::GiveRecordId(*staff, 200);
         for (Actor* actor : {static_cast<Actor*>(customer.get()), static_cast<Actor*>(girl.get()),
                              static_cast<Actor*>(staff.get())}) {
-            actor->scene = scene.get();
-            actor->grid = &scene->Grids().Floor();
+            ActorTestSeam::InScene(*actor, scene.get());
+            actor->SetWalkGrid(&scene->Grids().Floor());
         }
     }
     void Confrontation(uint32_t stat, uint32_t bonus) {

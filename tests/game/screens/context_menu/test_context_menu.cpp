@@ -20,6 +20,7 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -138,25 +139,25 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
         const char* what;
         bool leadGirl;
         uint32_t stat, bonus;
-        int32_t state;
+        CustomerState state;
         float mood;
         int32_t product;
         std::vector<int> icons;
     };
     const Case cases[] = {
-        {"no girl selected", false, 40, 0, 0, 150.0f, -1, {1, 10, 14}},
-        {"confrontation 30", true, 20, 10, 0, 150.0f, -1, {1, 10, 14}},
-        {"confrontation 31", true, 25, 6, 0, 150.0f, -1, {13, 1, 10, 14}},
-        {"slipped", true, 0, 0, kCustomerSlipped, 150.0f, -1, {1, 10, 12, 14}},
-        {"unhappy", false, 0, 0, 0, 99.9f, -1, {2, 10, 14}},
-        {"happy", false, 0, 0, 0, 200.0f, -1, {0, 10, 14}},
-        {"a wish", false, 0, 0, 0, 150.0f, 0, {1, 10, 11, 14}},
+        {"no girl selected", false, 40, 0, CustomerState::ToQueue, 150.0f, -1, {1, 10, 14}},
+        {"confrontation 30", true, 20, 10, CustomerState::ToQueue, 150.0f, -1, {1, 10, 14}},
+        {"confrontation 31", true, 25, 6, CustomerState::ToQueue, 150.0f, -1, {13, 1, 10, 14}},
+        {"slipped", true, 0, 0, CustomerState::Slipped, 150.0f, -1, {1, 10, 12, 14}},
+        {"unhappy", false, 0, 0, CustomerState::ToQueue, 99.9f, -1, {2, 10, 14}},
+        {"happy", false, 0, 0, CustomerState::ToQueue, 200.0f, -1, {0, 10, 14}},
+        {"a wish", false, 0, 0, CustomerState::ToQueue, 150.0f, 0, {1, 10, 11, 14}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scene->Staff().AppointLeadGirl(c.leadGirl ? girl.get() : nullptr);
         Confrontation(c.stat, c.bonus);
-        customer->state = c.state;
+        ActorTestSeam::PutInState(*customer, c.state);
         customer->visitProfile->SetMood(c.mood);
         customer->orderedProduct = c.product;
         Open(ContextMenu::kCustomer, customer.get());
@@ -170,7 +171,7 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
     EXPECT_EQ(*wish->name, GetProductDef(0)->GetName());
     EXPECT_EQ(wish->y, kY - 64.0f);
     EXPECT_EQ(EntryOf(14)->x, kX + 64.0f);
-    customer->state = kCustomerSlipped;
+    ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
     scene->Staff().AppointLeadGirl(girl.get());
     Confrontation(31, 0);
     Open(ContextMenu::kCustomer, customer.get());
@@ -306,7 +307,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         {"help up",
          [&] {
              scene->Staff().AppointLeadGirl(girl.get());
-             customer->state = kCustomerSlipped;
+             ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
          },
          ContextMenu::kCustomer, customer.get(), 12, &girl->messages, MsgHelpCustomer,
          customer.get(), 0},
@@ -368,13 +369,14 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         float x, y;  // where the icon is pressed
     };
     const Case cases[] = {
-        {"help up with no girl", [&] { customer->state = kCustomerSlipped; },
+        {"help up with no girl",
+         [&] { ActorTestSeam::PutInState(*customer, CustomerState::Slipped); },
          ContextMenu::kCustomer, customer.get(), kX - 64.0f, kY},
         {"pounding off the floor",
          [&] {
              scene->Staff().AppointLeadGirl(girl.get());
              Confrontation(40, 0);
-             customer->grid = &scene->Grids().Kitchen();
+             customer->SetWalkGrid(&scene->Grids().Kitchen());
          },
          ContextMenu::kCustomer, customer.get(), kX, kY + 64.0f},
         {"a break in a mini-game", [&] { GetShopProcess().runningHost = &host; },
@@ -388,7 +390,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         scene->Staff().AppointLeadGirl(nullptr);
         scene->Staff().AppointLeadStaff(nullptr);
         ShopSceneTestSeam::LayMessOfKind(*scene, 3, 1);
-        customer->grid = &scene->Grids().Floor();
+        customer->SetWalkGrid(&scene->Grids().Floor());
         c.arrange();
         Open(c.kind, c.about, 3);
         ASSERT_NE(menu->PickIcon(c.x, c.y), ContextMenu::kNoIcon);
@@ -432,9 +434,9 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         Open(c.kind, nullptr, 11, 20);
         EXPECT_TRUE(PressIcon(c.icon));
         EXPECT_EQ(walker->State(), WorkerState::ToSpot);
-        EXPECT_NE(walker->moveMode, Actor::kStanding);
-        EXPECT_EQ(walker->walkAnimation, "walk");
-        EXPECT_EQ(other->walkAnimation, "walkhasty");
+        EXPECT_NE(walker->Movement(), Actor::MoveMode::Standing);
+        EXPECT_EQ(walker->WalkAnimation(), "walk");
+        EXPECT_EQ(other->WalkAnimation(), "walkhasty");
         EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         for (Worker* member : {walker, other}) member->StopAll();
     }
@@ -539,12 +541,12 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
     };
     const Case cases[] = {
         {"standing customer",
-         [&] { customer->state = 0; },
+         [&] { ActorTestSeam::PutInState(*customer, 0); },
          ContextMenu::kCustomer,
          customer.get(),
          {{12, 0.75f}, {14, 1.0f}}},
         {"slipped customer",
-         [&] { customer->state = kCustomerSlipped; },
+         [&] { ActorTestSeam::PutInState(*customer, CustomerState::Slipped); },
          ContextMenu::kCustomer,
          customer.get(),
          {{12, 1.0f}}},

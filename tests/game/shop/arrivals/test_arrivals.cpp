@@ -10,6 +10,7 @@
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
@@ -146,7 +147,7 @@ TEST_F(ArrivalsTest, TheActiveCountSkipsCustomersWalkingOut) {
     int expected = 0;
     for (const Case c : {Case{0, 1}, Case{13, 0}, Case{3, 1}, Case{16, 0}, Case{30, 1}}) {
         auto* customer = new FakePatron();
-        customer->stateAfterWalk = c.stateAfterWalk;
+        ActorTestSeam::BoundFor(*customer, c.stateAfterWalk);
         scene->Customers().Add(customer);
         expected += c.counted;
         EXPECT_EQ(scene->CountActiveCustomers(), expected) << c.stateAfterWalk;

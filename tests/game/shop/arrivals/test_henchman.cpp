@@ -20,7 +20,7 @@ protected:
     FakeZinnet* AddGirl(int duty, ServePoint* at) {
         auto* girl = new FakeZinnet();
         girl->AssignDuty(WorkerDuty(duty));
-        girl->servePoint = at;
+        girl->SetServePoint(at);
         scene->Staff().Add(girl);
         return girl;
     }
@@ -69,16 +69,16 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_EQ(GetGame().session->speedSetting, 0);
         EXPECT_EQ(henchman->visitProfile->henchman, 1);
         EXPECT_EQ(henchman->clumsyA + henchman->clumsyB, 0);
-        EXPECT_EQ(henchman->state, kCustomerHenchmanFirst);
-        EXPECT_EQ(henchman->previousState, kCustomerIdle);
+        EXPECT_EQ(henchman->State(), CustomerState::HenchmanToCounter);
+        EXPECT_EQ(henchman->PreviousState(), CustomerState::Idle);
         EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->World());
-        EXPECT_LT(Flat(henchman->position, scene->Grids().Entrances()[0].position), 3 * C);
+        EXPECT_LT(Flat(henchman->Position(), scene->Grids().Entrances()[0].position), 3 * C);
         const RwVec3 goal = c.counter ? c.counter->queueHead : queue00;
         const RwVec3 look = c.counter ? c.counter->servePos : queue00;
-        EXPECT_LT(Flat(henchman->finalDestination, goal), 3 * C);
-        EXPECT_EQ(henchman->hasLookAt, 1);
-        EXPECT_FLOAT_EQ(henchman->lookAt.x, look.x);
-        EXPECT_FLOAT_EQ(henchman->lookAt.z, look.z);
+        EXPECT_LT(Flat(henchman->FinalDestination(), goal), 3 * C);
+        ASSERT_NE(henchman->LookAtPoint(), nullptr);
+        EXPECT_FLOAT_EQ(henchman->LookAtPoint()->x, look.x);
+        EXPECT_FLOAT_EQ(henchman->LookAtPoint()->z, look.z);
         // Not among the customers, nor counted.
         EXPECT_TRUE(scene->Customers().All().empty());
         EXPECT_EQ(scene->GetShop()->arrivalPause, 1);
@@ -108,7 +108,7 @@ TEST_F(HenchmanTest, EveryWayHeGoesClearsHimAndGivesTheArrivalPauseBack) {
         {"the mini-game removes him", [this] { scene->RemoveHenchman(); }, 0},
         {"he walked out",
          [this] {
-             GetHenchman()->state = kCustomerGone;
+             ActorTestSeam::PutInState(*GetHenchman(), CustomerState::Gone);
              scene->Tick(0.01f);
          },
          1},

@@ -13,6 +13,7 @@
 #include "framework/scene/inches.h"
 #include "framework/scene/scene_names.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -87,7 +88,7 @@ TEST_F(PatronTest, SetupFailsWithoutAModel) {
 TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidden) {
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
-    customer->state = kCustomerIdle;
+    ActorTestSeam::PutInState(*customer, CustomerState::Idle);
     struct Step {
         uint8_t visible;
         float dt;
@@ -104,13 +105,13 @@ TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidde
         }
     }
     ThoughtLog log;
-    customer->scene = &log;
-    customer->state = kCustomerWalking;
+    ActorTestSeam::InScene(*customer, &log);
+    ActorTestSeam::PutInState(*customer, CustomerState::Walking);
     customer->leaving = 1;
     customer->forcedThought = 7;
     customer->bubbleVisible = 1;
     customer->ChooseThought();
-    customer->scene = scene.get();
+    ActorTestSeam::InScene(*customer, scene.get());
     EXPECT_EQ(log.shown, (std::vector<std::pair<int, int>>{{7, 0}}));
     EXPECT_EQ(customer->bubbleVisible, 0);
 }
@@ -120,7 +121,7 @@ TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
     struct Case {
-        int state;
+        CustomerState state;
         float before;
         float after;
     };
@@ -128,12 +129,13 @@ TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
     customer->slideProgress = 1.1f;
     customer->mealStart = GetGame().session->GetTime();
     customer->mealRemainder = 1000.0f;
-    for (const Case c : {Case{kCustomerIdle, 1.0f, 1.0f}, Case{kCustomerEating, 4.5f, 5.5f},
-                         Case{kCustomerEating, 5.0f, 5.0f}}) {
-        customer->state = c.state;
+    for (const Case c :
+         {Case{CustomerState::Idle, 1.0f, 1.0f}, Case{CustomerState::Eating, 4.5f, 5.5f},
+          Case{CustomerState::Eating, 5.0f, 5.0f}}) {
+        ActorTestSeam::PutInState(*customer, c.state);
         customer->bubbleTimer = c.before;
         customer->Update(1.0f);
-        ASSERT_EQ(customer->state, c.state);
+        ASSERT_EQ(customer->State(), c.state);
         EXPECT_FLOAT_EQ(customer->bubbleTimer, c.after) << c.state << " " << c.before;
     }
 }
@@ -144,13 +146,13 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
     using Shown = std::vector<std::pair<int, int>>;
     struct Case {
         const char* what;
-        int state;
+        CustomerState state;
         std::function<void(Patron&)> set;
         Shown shown;
     };
     const Case cases[] = {
         {"greeting a liked girl",
-         kCustomerAtCounter,
+         CustomerState::AtCounter,
          [](Patron& p) {
              p.greeting = 1;
              p.likedStaff = 1;
@@ -158,84 +160,87 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
          },
          {{9, 0}}},
         {"greeting after two seconds",
-         kCustomerAtCounter,
+         CustomerState::AtCounter,
          [](Patron& p) {
              p.greeting = 1;
              p.likedStaff = 1;
              p.bubbleTimer = 2.0f;
          },
          {{0, 0}}},
-        {"not greeting", kCustomerAtCounter, [](Patron&) {}, {}},
-        {"ordering", kCustomerOrder, [](Patron& p) { p.orderedProduct = 7; }, {{13, 0}, {7, 1}}},
-        {"nothing ordered", kCustomerOrder, [](Patron& p) { p.orderedProduct = -1; }, {}},
+        {"not greeting", CustomerState::AtCounter, [](Patron&) {}, {}},
+        {"ordering",
+         CustomerState::Order,
+         [](Patron& p) { p.orderedProduct = 7; },
+         {{13, 0}, {7, 1}}},
+        {"nothing ordered", CustomerState::Order, [](Patron& p) { p.orderedProduct = -1; }, {}},
         {"eating, first second",
-         kCustomerEating,
+         CustomerState::Eating,
          [](Patron& p) {
              p.bubbleTimer = 1.0f;
              p.serviceScore = 5;
          },
          {}},
         {"eating, a give-away",
-         kCustomerEating,
+         CustomerState::Eating,
          [](Patron& p) {
              p.bubbleTimer = 1.01f;
              p.giveAways = 1;
          },
          {{12, 0}}},
         {"eating, poor service",
-         kCustomerEating,
+         CustomerState::Eating,
          [](Patron& p) {
              p.bubbleTimer = 3.0f;
              p.serviceScore = 3;
          },
          {{6, 0}}},
         {"eating, good service",
-         kCustomerEating,
+         CustomerState::Eating,
          [](Patron& p) {
              p.bubbleTimer = 4.99f;
              p.serviceScore = 4;
          },
          {{4, 0}}},
         {"eating, after five seconds",
-         kCustomerEating,
+         CustomerState::Eating,
          [](Patron& p) {
              p.bubbleTimer = 5.0f;
              p.serviceScore = 5;
          },
          {}},
         {"leaving at mood 99",
-         kCustomerWalking,
+         CustomerState::Walking,
          [](Patron& p) {
              p.leaving = 1;
              p.visitProfile->SetMood(99.0f);
          },
          {{3, 0}}},
         {"leaving at mood 100",
-         kCustomerWalking,
+         CustomerState::Walking,
          [](Patron& p) {
              p.leaving = 1;
              p.visitProfile->SetMood(100.0f);
          },
          {{10, 0}}},
         {"leaving at mood 198",
-         kCustomerWalking,
+         CustomerState::Walking,
          [](Patron& p) {
              p.leaving = 1;
              p.visitProfile->SetMood(198.0f);
          },
          {{10, 0}}},
         {"helped at mood 199",
-         kCustomerWalking,
+         CustomerState::Walking,
          [](Patron& p) {
              p.helped = 1;
              p.visitProfile->SetMood(199.0f);
          },
          {{4, 0}}},
-        {"walking to the queue", kCustomerWalking, [](Patron&) {}, {}},
-        {"idle", kCustomerIdle, [](Patron& p) { p.greeting = 1; }, {}},
+        {"walking to the queue", CustomerState::Walking, [](Patron&) {}, {}},
+        {"idle", CustomerState::Idle, [](Patron& p) { p.greeting = 1; }, {}},
     };
     ThoughtLog log;
-    customer->scene = &log;
+    ActorTestSeam::InScene(*customer, &log);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         customer->greeting = customer->likedStaff = customer->leaving = customer->helped = 0;
@@ -243,14 +248,14 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         customer->giveAways = customer->serviceScore = customer->forcedThought = 0;
         customer->orderedProduct = -1;
         customer->bubbleVisible = 1;
-        customer->state = c.state;
+        ActorTestSeam::PutInState(*customer, c.state);
         c.set(*customer);
         log.shown.clear();
         customer->ChooseThought();
         EXPECT_EQ(log.shown, c.shown);
         EXPECT_EQ(customer->bubbleVisible, c.shown.empty() ? 0 : 1);
     }
-    customer->scene = scene.get();
+    ActorTestSeam::InScene(*customer, scene.get());
 }
 
 // The marker turns and bobs over the head bone, higher with the bubble,

@@ -92,19 +92,19 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
         const size_t e = size_t(customer->entrance - scene->Grids().Entrances().data());
         ASSERT_LT(e, 2u);
         used.insert(customer->entrance);
-        EXPECT_FLOAT_EQ(customer->position.x, nearest[e].x);
-        EXPECT_FLOAT_EQ(customer->position.z, nearest[e].z);
+        EXPECT_FLOAT_EQ(customer->Position().x, nearest[e].x);
+        EXPECT_FLOAT_EQ(customer->Position().z, nearest[e].z);
         const RwXformMatrix facing = customer->GetWorldMatrix();
         EXPECT_NEAR(facing.at.z, 1.0f, 1e-5f);
         EXPECT_NEAR(facing.at.x, 0.0f, 1e-5f);
-        EXPECT_EQ(customer->grid, &scene->Grids().Floor());
-        EXPECT_EQ(customer->pathFinder, &scene->Grids().FloorPaths());
-        EXPECT_EQ(customer->scene, scene.get());
-        EXPECT_EQ(customer->servePoint, point);
+        EXPECT_EQ(customer->Grid(), &scene->Grids().Floor());
+        EXPECT_EQ(customer->Finder(), &scene->Grids().FloorPaths());
+        EXPECT_EQ(customer->Scene(), scene.get());
+        EXPECT_EQ(customer->AssignedServePoint(), point);
         EXPECT_EQ(RpClump_GetWorld(customer->clump), scene->World());
         EXPECT_EQ(scene->Customers().All().back(), customer);
         EXPECT_EQ(point->queue.back(), customer);
-        EXPECT_EQ(customer->state, kCustomerToQueue);
+        EXPECT_EQ(customer->State(), CustomerState::ToQueue);
     }
     EXPECT_EQ(used.size(), 2u);
 }
@@ -116,15 +116,15 @@ TEST_F(SpawningTest, AFollowerWaitsAtItsLeadersEntrance) {
     for (int n = 0; n < 6; ++n) {
         Patron* leader = Request();
         ASSERT_NE(leader, nullptr);
-        const int leaderState = leader->state;
+        const CustomerState leaderState = leader->State();
         Patron* follower = Request(leader);
         ASSERT_NE(follower, nullptr);
         EXPECT_EQ(follower->entrance, leader->entrance);
-        EXPECT_EQ(follower->state, kCustomerFollow);
-        EXPECT_EQ(follower->previousState, kCustomerToQueue);
-        EXPECT_EQ(follower->leader, leader);
-        EXPECT_EQ(leader->followers.back(), follower);
-        EXPECT_EQ(leader->state, leaderState);
+        EXPECT_EQ(follower->State(), CustomerState::Follow);
+        EXPECT_EQ(follower->PreviousState(), CustomerState::ToQueue);
+        EXPECT_EQ(follower->Leader(), leader);
+        EXPECT_EQ(leader->Followers().back(), follower);
+        EXPECT_EQ(leader->State(), leaderState);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/model/game_session.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFol
             view->RequestCustomer(0, view->Grids().Points().at(0).get(), &customer, nullptr));
         ASSERT_NE(customer, nullptr);
         customer->Update(0.0f);  // bones posed
-        customer->state = kCustomerWalking;
+        ActorTestSeam::PutInState(*customer, CustomerState::Walking);
         customer->leaving = 1;
         customer->bubbleVisible = 0;
     }

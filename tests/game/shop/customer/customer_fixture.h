@@ -108,8 +108,8 @@ protected:
         }
     }
 
-    bool TickUntilState(Customer* c, int state, float seconds) {
-        return TickUntil([&] { return c->state == state; }, seconds);
+    bool TickUntilState(Customer* c, CustomerState state, float seconds) {
+        return TickUntil([&] { return c->State() == state; }, seconds);
     }
 
     static GameSession& Session() { return *GetGame().session; }

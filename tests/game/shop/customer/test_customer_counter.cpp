@@ -6,6 +6,7 @@
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -17,7 +18,7 @@ protected:
     Patron* Waiting() {
         WorkerTestSeam::PutInState(*girl, WorkerState(FakeZinnet::kServing));
         Patron* c = Request();
-        if (!c || !TickUntilState(c, kCustomerWaitForStaff, 20.0f)) return nullptr;
+        if (!c || !TickUntilState(c, CustomerState::WaitForStaff, 20.0f)) return nullptr;
         return c;
     }
     static bool Queued(const ServePoint* at, const Customer* c) {
@@ -29,16 +30,16 @@ TEST_F(CustomerCounterTest, ABusyGirlIsWaitedForUntilTheTickCalls) {
     Patron* c = Waiting();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(point->serviceFlag, 0);
-    EXPECT_EQ(c->doorPass, 1);
+    EXPECT_EQ(c->DoorPass(), 1);
     EXPECT_TRUE(girl->messages.empty());
     Tick(3);
-    EXPECT_EQ(c->state, kCustomerWaitForStaff);
+    EXPECT_EQ(c->State(), CustomerState::WaitForStaff);
     WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
     Tick(2);
     EXPECT_EQ(point->serviceFlag, 1);
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages[0].type, MsgGreet);
-    EXPECT_EQ(c->state, kCustomerAtCounter);
+    EXPECT_EQ(c->State(), CustomerState::AtCounter);
 }
 
 // Records the positional sounds the scene asks for.
@@ -101,7 +102,7 @@ TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
                 << greetings[0];
         }
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
     gSoundInterface = saved;
@@ -112,7 +113,7 @@ TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 20.0f));
-    EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_EQ(c->gaveUp, 0);
     EXPECT_EQ(c->served, 0);
     EXPECT_EQ(c->greeted, 0);
@@ -141,7 +142,7 @@ TEST_F(CustomerCounterTest, PatienceRunsOutAtTheSpeedsLimit) {
         c->AddCarriedTime(0.5f);
         Tick();
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 2.0f * kStep);
-        EXPECT_EQ(c->state, kCustomerWaitForStaff);
+        EXPECT_EQ(c->State(), CustomerState::WaitForStaff);
 
         c->visitProfile->SetMood(0.2f);
         Tick();
@@ -151,9 +152,9 @@ TEST_F(CustomerCounterTest, PatienceRunsOutAtTheSpeedsLimit) {
         Tick();
         EXPECT_EQ(c->gaveUp, 1);
         EXPECT_EQ(c->visitProfile->flags[0], 1);
-        EXPECT_NE(c->state, kCustomerWaitForStaff);
+        EXPECT_NE(c->State(), CustomerState::WaitForStaff);
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
 }
@@ -197,7 +198,7 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
         c->favourites = k.favourites;
         for (size_t i = 0; i < k.favourites.size(); ++i)
             SetMakeable(k.favourites[i], k.makeable[i]);
-        ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+        ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
         EXPECT_EQ(c->favouritesSkipped, k.skipped);
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 20.0f * float(k.skipped));
         if (k.ordered == -2) {
@@ -207,7 +208,7 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
             EXPECT_EQ(c->orderedProduct, k.ordered);
         }
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
 }
@@ -219,7 +220,7 @@ TEST_F(CustomerCounterTest, ServedAfterTwoSkipsWithScoreTwoLosesFiftyMore) {
     c->favourites = {kFood, kOther, kDrink};
     SetMakeable(kFood, false);
     SetMakeable(kOther, false);
-    ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
     EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 110.0f);
     ASSERT_TRUE(TickUntil([&] { return c->served == 1; }, 3.0f));
     EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 60.0f);
@@ -235,8 +236,8 @@ TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 20.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{-1});
     EXPECT_EQ(c->orderedProduct, -1);
-    EXPECT_EQ(c->state, kCustomerLeaveCounter);
-    EXPECT_EQ(c->stateAfterWalk, kCustomerLeave);
+    EXPECT_EQ(c->State(), CustomerState::LeaveCounter);
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::Leave);
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 3.0f));
     EXPECT_EQ(c->served, 0);
     EXPECT_EQ(shop->eventLog.size(), 1u);
@@ -269,14 +270,14 @@ TEST_F(CustomerCounterTest, AnAngryCustomerStartsPatronPoundingWhenTheSceneAccep
         ASSERT_NE(c, nullptr);
         c->poundingThreshold = 20.0f;
         c->visitProfile->fixedPrice = k.fixedPrice;
-        ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+        ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
         c->visitProfile->SetMood(5.0f);
         Tick(15);
         EXPECT_EQ(scene->Count(MsgStartPatronPounding) > 0, k.asks);
         EXPECT_EQ(c->pounder == girl, k.asks && k.accept);
         EXPECT_EQ(!girl->orders.empty(), k.orders);
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
 }
@@ -286,24 +287,25 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         const char* name;
         ActorMessage message;
         int skipped;
-        int state;      // -1: unchanged
-        int afterWalk;  // -1: unchanged
+        int32_t state;      // -1: unchanged
+        int32_t afterWalk;  // -1: unchanged
         float moodChange;
         int serviceRating;
         float helpWait;
     };
     const Case cases[] = {
-        {"come", ActorMessage::Plain(MsgComeToCounter), 0, kCustomerAtCounter, -1, 0.0f, 16, 0.0f},
-        {"served 5", ActorMessage::Number(MsgOrderServed, 5), 0, kCustomerLeaveCounter,
-         kCustomerReceive, 0.0f, 17, 0.0f},
-        {"served 2, 2 skipped", ActorMessage::Number(MsgOrderServed, 2), 2, kCustomerLeaveCounter,
-         kCustomerReceive, -50.0f, 14, 0.0f},
-        {"refused", ActorMessage::Plain(MsgOrderFailed), 0, kCustomerLeaveCounter, kCustomerLeave,
+        {"come", ActorMessage::Plain(MsgComeToCounter), 0, int32_t(CustomerState::AtCounter), -1,
          0.0f, 16, 0.0f},
+        {"served 5", ActorMessage::Number(MsgOrderServed, 5), 0,
+         int32_t(CustomerState::LeaveCounter), int32_t(CustomerState::Receive), 0.0f, 17, 0.0f},
+        {"served 2, 2 skipped", ActorMessage::Number(MsgOrderServed, 2), 2,
+         int32_t(CustomerState::LeaveCounter), int32_t(CustomerState::Receive), -50.0f, 14, 0.0f},
+        {"refused", ActorMessage::Plain(MsgOrderFailed), 0, int32_t(CustomerState::LeaveCounter),
+         int32_t(CustomerState::Leave), 0.0f, 16, 0.0f},
         {"help coming", ActorMessage::Plain(MsgHelpComing), 0, -1, -1, 0.0f, 16, 30.0f},
         {"helped up", ActorMessage::Plain(MsgHelpedUp), 0, -1, -1, 150.0f, 16, 0.0f},
-        {"leave", ActorMessage::Plain(MsgLeaveShop), 0, kCustomerLeave, kCustomerLeave, 0.0f, 16,
-         0.0f},
+        {"leave", ActorMessage::Plain(MsgLeaveShop), 0, int32_t(CustomerState::Leave),
+         int32_t(CustomerState::Leave), 0.0f, 16, 0.0f},
         {"other", ActorMessage::Plain(MsgFloorMess), 0, -1, -1, 0.0f, 16, 0.0f},
     };
     for (const Case& k : cases) {
@@ -313,11 +315,11 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         c->favouritesSkipped = uint8_t(k.skipped);
         c->helpWait = 5.0f;
         c->stateTimer = 3.0f;
-        const int before = c->state;
-        const int afterBefore = c->stateAfterWalk;
+        const int32_t before = int32_t(c->State());
+        const int afterBefore = c->StateAfterWalkValue();
         EXPECT_TRUE(c->OnMessage(&k.message));
-        EXPECT_EQ(c->state, k.state == -1 ? before : k.state);
-        EXPECT_EQ(c->stateAfterWalk, k.afterWalk == -1 ? afterBefore : k.afterWalk);
+        EXPECT_EQ(int32_t(c->State()), k.state == -1 ? before : k.state);
+        EXPECT_EQ(c->StateAfterWalkValue(), k.afterWalk == -1 ? afterBefore : k.afterWalk);
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
         EXPECT_EQ(c->ratings[kRatingService], k.serviceRating);
         if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp) {
@@ -333,7 +335,7 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
                            k.message.type == MsgOrderFailed;
         EXPECT_EQ(c->stateTimer, timed ? 0.0f : 3.0f);
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
 }

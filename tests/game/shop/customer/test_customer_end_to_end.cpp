@@ -66,11 +66,11 @@ struct Takings {
 
 // What a visit showed while its customer was in the shop, keyed by serial.
 struct Visit {
-    Patron* customer = nullptr;      // null once the tick removed it
-    std::vector<int32_t> states;     // each state as it was entered
-    std::vector<WorkerState> staff;  // the server's states meanwhile
-    float arrivalMood = 0.0f;        // the profile's mood at arrival
-    float startMood = 0.0f;          // the mood on the first frame, plants added
+    Patron* customer = nullptr;         // null once the tick removed it
+    std::vector<CustomerState> states;  // each state as it was entered
+    std::vector<WorkerState> staff;     // the server's states meanwhile
+    float arrivalMood = 0.0f;           // the profile's mood at arrival
+    float startMood = 0.0f;             // the mood on the first frame, plants added
     int32_t score = 0;
     int32_t product = -1;
     bool fixedPrice = false;
@@ -89,7 +89,7 @@ struct Visit {
     ShopRecord after;
     float evaluatedMood = 0.0f;
 
-    bool Passed(int32_t state) const {
+    bool Passed(CustomerState state) const {
         return std::find(states.begin(), states.end(), state) != states.end();
     }
     bool StaffPassed(WorkerState state) const {
@@ -137,7 +137,7 @@ protected:
         staff = PlaceStaff(view, kServer, kCounter);
         ASSERT_NE(staff, nullptr);
         EXPECT_EQ(counter.staff, staff);
-        EXPECT_EQ(staff->servePoint, &counter);
+        EXPECT_EQ(staff->AssignedServePoint(), &counter);
         EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
     }
     // The first product of the shop's level whose first appliance needs
@@ -197,8 +197,8 @@ protected:
                 if (!orderOnly.empty()) customer->favourites = orderOnly;
                 order.push_back(serial);
             }
-            if (visit.states.empty() || visit.states.back() != customer->state)
-                visit.states.push_back(customer->state);
+            if (visit.states.empty() || visit.states.back() != customer->State())
+                visit.states.push_back(customer->State());
             if (visit.staff.empty() || visit.staff.back() != staff->State())
                 visit.staff.push_back(staff->State());
             if (staff->Bag().Clump() && staff->Bag().Clump()->xform) {
@@ -206,7 +206,7 @@ protected:
                 visit.bagInHand = visit.bagInHand || held;
                 visit.bagLoose = visit.bagLoose || !held;
             }
-            const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
+            const RwVec3 off = RwVec3_Sub(staff->Position(), point->servePos);
             visit.farthest = std::max(visit.farthest, RwVec3_Length(&off));
             if (shop->eventLog.size() != before.comments) {
                 ++visit.evaluations;
@@ -349,7 +349,7 @@ protected:
         ASSERT_NE(chef, nullptr);
         EXPECT_TRUE(chef->IsChef());
         EXPECT_EQ(chef->State(), WorkerState::CookChoose);
-        EXPECT_EQ(chef->servePoint, nullptr);
+        EXPECT_EQ(chef->AssignedServePoint(), nullptr);
         EXPECT_NE(view->Staff().LeadStaff(), chef);
     }
 
@@ -362,7 +362,7 @@ protected:
         Visit* visit = NextVisit(kArrivalFrames);
         EXPECT_NE(visit, nullptr) << "the site step sent nobody";
         if (!visit) return nullptr;
-        EXPECT_EQ(visit->customer->servePoint, point);
+        EXPECT_EQ(visit->customer->AssignedServePoint(), point);
         const bool gone = RunUntil([&] { return !visit->customer; }, kVisitFrames);
         EXPECT_TRUE(gone) << "still in state " << visit->states.back() << ", the member in "
                           << int32_t(staff->State());
@@ -385,7 +385,7 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
     TakeAllChairs(true);
     Visit* takeAway = WholeVisit();
     ASSERT_NE(takeAway, nullptr);
-    EXPECT_TRUE(takeAway->Passed(kCustomerReceive));
+    EXPECT_TRUE(takeAway->Passed(CustomerState::Receive));
     EXPECT_TRUE(takeAway->bag);
     if (GetParam().speed == 0) {
         // At raised speeds a frame spans most of the hand-over: the bag is
@@ -394,8 +394,8 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
         EXPECT_TRUE(takeAway->bagLoose) << "and glides to the customer";
     }
     EXPECT_FALSE(takeAway->chair);
-    EXPECT_FALSE(takeAway->Passed(kCustomerEating));
-    EXPECT_EQ(takeAway->states.back(), kCustomerGone);
+    EXPECT_FALSE(takeAway->Passed(CustomerState::Eating));
+    EXPECT_EQ(takeAway->states.back(), CustomerState::Gone);
     if (!orderOnly.empty()) {
         EXPECT_EQ(takeAway->product, orderOnly.front());
     }
@@ -409,9 +409,10 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
     EXPECT_TRUE(eatIn->chair);
     EXPECT_TRUE(eatIn->tray);
     EXPECT_FALSE(eatIn->bagInHand || eatIn->bagLoose) << "no bag for a customer with a chair";
-    for (const int32_t state : {kCustomerReceive, kCustomerEating, kCustomerReturnTray})
+    for (const CustomerState state :
+         {CustomerState::Receive, CustomerState::Eating, CustomerState::ReturnTray})
         EXPECT_TRUE(eatIn->Passed(state)) << state;
-    EXPECT_EQ(eatIn->states.back(), kCustomerGone);
+    EXPECT_EQ(eatIn->states.back(), CustomerState::Gone);
     ExpectServed(*eatIn);
     ExpectEvaluated(*eatIn);
     EXPECT_EQ(view->Assets().StackedTrayCount(), trays + 1) << "the tray lies on the stack";
@@ -450,7 +451,7 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     EXPECT_EQ(staff->ServedCustomer(), nullptr);
     EXPECT_TRUE(staff->Queue().States().empty());
     EXPECT_FALSE(staff->Queue().HasTasks());
-    const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
+    const RwVec3 off = RwVec3_Sub(staff->Position(), point->servePos);
     EXPECT_LT(RwVec3_Length(&off), C) << "back at the counter";
     EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
     if (chef) {
@@ -488,7 +489,7 @@ TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
     ASSERT_NE(refused, nullptr);
     EXPECT_TRUE(refused->StaffPassed(WorkerState::Refuse));
     EXPECT_FALSE(refused->StaffPassed(WorkerState::Serve));
-    EXPECT_FALSE(refused->Passed(kCustomerReceive));
+    EXPECT_FALSE(refused->Passed(CustomerState::Receive));
     EXPECT_FALSE(refused->bag);
     EXPECT_EQ(GameServices_Setup().moneyPopups.size(), refused->takings.popups);
     EXPECT_EQ(GetGame().company->monthTakings, refused->takings.monthTakings);

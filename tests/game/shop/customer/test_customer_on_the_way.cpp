@@ -5,6 +5,7 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -19,14 +20,14 @@ protected:
         Patron* c = Request();
         if (!c) return nullptr;
         c->served = 1;
-        c->state = kCustomerLeave;
+        ActorTestSeam::PutInState(*c, CustomerState::Leave);
         Tick();
-        EXPECT_EQ(c->state, kCustomerWalking);
+        EXPECT_EQ(c->State(), CustomerState::Walking);
         EXPECT_EQ(c->leaving, 1);
         return c;
     }
     void Done(Patron* c) {
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
     // Every block of the floor marked (or cleared).
@@ -106,7 +107,7 @@ TEST_F(CustomerOnTheWayTest, SicknessAfterTheMealByTheThreshold) {
         walker->sicknessClock = 0.1f;
         walker->sicknessDelay = 0.3f;
         walker->tray = RpClump_Clone(scene->Assets().TrayModel());
-        EXPECT_EQ(TickUntilState(walker, kCustomerSick, 1.0f), k.sick);
+        EXPECT_EQ(TickUntilState(walker, CustomerState::Sick, 1.0f), k.sick);
         EXPECT_EQ(walker->tray == nullptr, k.sick);
         Done(walker);
     }
@@ -125,16 +126,16 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         // It turns back at the entrance, where the doors would count its
         // passages instead.
         ShopSceneTestSeam::KeepFirstDoors(*scene, 0);
-        c->doorPass = doorPass;
+        c->RecordDoorPass(doorPass);
         c->serviceScore = -10;
         c->sicknessClock = 0.1f;
         c->sicknessDelay = 0.2f;
-        ASSERT_TRUE(TickUntilState(c, kCustomerSick, 1.0f));
+        ASSERT_TRUE(TickUntilState(c, CustomerState::Sick, 1.0f));
         int pulses = 0;
         int nods = 0;
         bool down = false;
         const float dt = 1.0f / 30.0f;
-        for (int frame = 0; frame < 200 && c->state == kCustomerSick; ++frame) {
+        for (int frame = 0; frame < 200 && c->State() == CustomerState::Sick; ++frame) {
             const float before = c->vomitPulseTimer;
             scene->Tick(dt);
             if (before == 0.3f && c->vomitPulseTimer < before) ++pulses;
@@ -142,7 +143,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
             const bool nowDown = c->throwupStarted && headDown > 0.9f && headDown < 1.0f;
             nods += nowDown && !down ? 1 : 0;
             down = nowDown;
-            if (c->throwupStarted && c->state == kCustomerSick) {
+            if (c->throwupStarted && c->State() == CustomerState::Sick) {
                 EXPECT_TRUE(c->vomitEmitter.IsEnabled());
             }
         }
@@ -156,11 +157,11 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
         EXPECT_EQ(c->serviceScore, c->sicknessThreshold);
-        EXPECT_EQ(c->walkAnimation, "walksick");
+        EXPECT_EQ(c->WalkAnimation(), "walksick");
         // The second walk out is not judged again.
         Tick();
-        EXPECT_EQ(c->state, kCustomerWalking);
-        EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+        EXPECT_EQ(c->State(), CustomerState::Walking);
+        EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
         EXPECT_EQ(shop->eventLog.size(), comments);
         Done(c);
     }
@@ -195,11 +196,11 @@ TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
         GetShopProcess().runningHost = k.miniGame ? &host : nullptr;
         Tick(2);
         GetShopProcess().runningHost = nullptr;
-        EXPECT_EQ(c->state == kCustomerSlipped, k.slips);
+        EXPECT_EQ(c->State() == CustomerState::Slipped, k.slips);
         if (k.slips) {
             EXPECT_EQ(c->clumsyA + c->clumsyB, 0);
             EXPECT_EQ(c->tray, nullptr);
-            EXPECT_EQ(c->idleAnimation, "slipup");
+            EXPECT_EQ(c->IdleAnimation(), "slipup");
         }
         MarkFloor(0, 0);
         Done(c);
@@ -215,13 +216,13 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     MarkFloor(0, 1);
     Tick();
     MarkFloor(0, 0);
-    ASSERT_EQ(c->state, kCustomerSlipped);
+    ASSERT_EQ(c->State(), CustomerState::Slipped);
     WorkerTestSeam::OnTheWayToCalm(*girl, c);
-    ASSERT_TRUE(TickUntil([&] { return c->state != kCustomerSlipped; }, 0.6f));
+    ASSERT_TRUE(TickUntil([&] { return c->State() != CustomerState::Slipped; }, 0.6f));
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages.back().type, MsgCancelHelp);
     Tick();
-    EXPECT_EQ(c->state, kCustomerWalking);
+    EXPECT_EQ(c->State(), CustomerState::Walking);
     EXPECT_EQ(shop->eventLog.size(), 1u);
     Done(c);
 
@@ -233,15 +234,15 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     MarkFloor(0, 1);
     Tick();
     MarkFloor(0, 0);
-    ASSERT_EQ(c->state, kCustomerSlipped);
+    ASSERT_EQ(c->State(), CustomerState::Slipped);
     const ActorMessage coming = ActorMessage::Plain(MsgHelpComing);
     c->OnMessage(&coming);
     Tick(50);
-    EXPECT_EQ(c->state, kCustomerSlipped);
+    EXPECT_EQ(c->State(), CustomerState::Slipped);
     const ActorMessage helped = ActorMessage::Plain(MsgHelpedUp);
     c->OnMessage(&helped);
     Tick();
-    EXPECT_EQ(c->state, kCustomerLeave);
+    EXPECT_EQ(c->State(), CustomerState::Leave);
     EXPECT_EQ(c->helped, 1);
     EXPECT_TRUE(girl->messages.empty());
 }
@@ -252,20 +253,20 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     Patron* follower = nullptr;
     ASSERT_TRUE(scene->RequestCustomer(0, point, &follower, leader));
     ASSERT_NE(follower, nullptr);
-    EXPECT_EQ(follower->state, kCustomerFollow);
+    EXPECT_EQ(follower->State(), CustomerState::Follow);
     EXPECT_EQ(follower->entrance, leader->entrance);
     Tick(5);
-    leader->state = kCustomerReceive;
+    ActorTestSeam::PutInState(*leader, CustomerState::Receive);
     Tick();
-    EXPECT_EQ(follower->state, kCustomerReceive);
+    EXPECT_EQ(follower->State(), CustomerState::Receive);
 
     // Without its leader it walks back out, judged once.
-    follower->state = kCustomerFollow;
+    ActorTestSeam::PutInState(*follower, CustomerState::Follow);
     leader->ReleaseFollowers();
     const size_t comments = shop->eventLog.size();
     Tick();
-    EXPECT_EQ(follower->state, kCustomerWalking);
-    EXPECT_EQ(follower->stateAfterWalk, kCustomerGone);
+    EXPECT_EQ(follower->State(), CustomerState::Walking);
+    EXPECT_EQ(follower->StateAfterWalk(), CustomerState::Gone);
     EXPECT_EQ(follower->leaving, 1);
     EXPECT_EQ(shop->eventLog.size(), comments + 1);
 }
@@ -279,13 +280,13 @@ TEST_F(CustomerOnTheWayTest, ARemovedCustomerLeavesNoPointerBehind) {
     Patron* follower = nullptr;
     ASSERT_TRUE(scene->RequestCustomer(0, point, &follower, leader));
     ASSERT_NE(follower, nullptr);
-    ASSERT_EQ(leader->followers.size(), 1u);
-    follower->state = kCustomerGone;
+    ASSERT_EQ(leader->Followers().size(), 1u);
+    ActorTestSeam::PutInState(*follower, CustomerState::Gone);
     Tick();
-    EXPECT_TRUE(leader->followers.empty());
+    EXPECT_TRUE(leader->Followers().empty());
     EXPECT_EQ(std::count(point->queue.begin(), point->queue.end(), follower), 0);
     WorkerTestSeam::BusyWith(*girl, leader);
-    leader->state = kCustomerGone;
+    ActorTestSeam::PutInState(*leader, CustomerState::Gone);
     Tick();
     EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_TRUE(point->queue.empty());

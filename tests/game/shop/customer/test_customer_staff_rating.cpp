@@ -3,6 +3,7 @@
 // her morale.
 
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -37,7 +38,7 @@ protected:
     }
     void Done(Patron* c) {
         c->LeaveServePointQueue();
-        c->state = kCustomerGone;
+        ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();
     }
     static GirlDef& Record() { return *GetGirlDef(kGirl); }

@@ -21,11 +21,11 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     const std::vector<RwVec3> walkIn = c->entrance->path;
 
     Tick();
-    EXPECT_EQ(c->state, kCustomerWalking);
-    EXPECT_EQ(c->stateAfterWalk, kCustomerAtCounter);
-    ASSERT_TRUE(TickUntilState(c, kCustomerAtCounter, 20.0f));
+    EXPECT_EQ(c->State(), CustomerState::Walking);
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::AtCounter);
+    ASSERT_TRUE(TickUntilState(c, CustomerState::AtCounter, 20.0f));
     Tick();
-    EXPECT_EQ(c->doorPass, 1);
+    EXPECT_EQ(c->DoorPass(), 1);
     EXPECT_EQ(c->greeting, 1);
     ASSERT_EQ(girl->messages.size(), 1u);
     EXPECT_EQ(girl->messages[0].type, MsgGreet);
@@ -33,25 +33,25 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
 
     // The girl's greeting lasts 0.8 s; then the first favourite is ordered.
     Tick(6);
-    EXPECT_EQ(c->state, kCustomerAtCounter);
+    EXPECT_EQ(c->State(), CustomerState::AtCounter);
     Tick(3);
-    EXPECT_EQ(c->state, kCustomerOrder);
+    EXPECT_EQ(c->State(), CustomerState::Order);
     EXPECT_EQ(c->orderedProduct, kFood);
     // The order is placed once "order" has played (1.2 s); the girl answers
     // in her update of the same tick and the customer leaves the counter.
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 2.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{kFood});
     EXPECT_EQ(c->chair, nullptr);
-    EXPECT_EQ(c->state, kCustomerLeaveCounter);
-    EXPECT_EQ(c->stateAfterWalk, kCustomerReceive);
+    EXPECT_EQ(c->State(), CustomerState::LeaveCounter);
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::Receive);
 
     // Messages 8 and 9 as it leaves the counter.
     Tick();
-    ASSERT_EQ(c->state, kCustomerReceive);
+    ASSERT_EQ(c->State(), CustomerState::Receive);
     EXPECT_EQ(c->served, 1);
     EXPECT_EQ(scene->Count(MsgServePointFree), 1);
     EXPECT_EQ(girl->messages.back().type, MsgCustomerLeft);
-    EXPECT_EQ(c->servePoint, nullptr);
+    EXPECT_EQ(c->AssignedServePoint(), nullptr);
     ASSERT_NE(c->bag, nullptr);
     EXPECT_EQ(c->bag->xform->parent, nullptr);
 
@@ -62,17 +62,17 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->bag->xform->parent, c->GetBoneXform(10));
     EXPECT_NE(c->bagChain, nullptr);
 
-    ASSERT_TRUE(TickUntilState(c, kCustomerWalking, 1.0f));
-    EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 1.0f));
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_EQ(c->leaving, 1);
     // The walk-in path backwards, then the entrance; its first point is
     // under way.
     ASSERT_EQ(walkIn.size(), 2u);
-    ASSERT_EQ(c->route.size(), 2u);
-    EXPECT_EQ(c->route[0].x, walkIn[0].x);
-    EXPECT_EQ(c->route[0].z, walkIn[0].z);
-    EXPECT_EQ(c->route[1].x, c->entrance->position.x);
-    EXPECT_EQ(c->route[1].z, c->entrance->position.z);
+    ASSERT_EQ(c->RemainingWaypoints().size(), 2u);
+    EXPECT_EQ(c->RemainingWaypoints()[0].x, walkIn[0].x);
+    EXPECT_EQ(c->RemainingWaypoints()[0].z, walkIn[0].z);
+    EXPECT_EQ(c->RemainingWaypoints()[1].x, c->entrance->position.x);
+    EXPECT_EQ(c->RemainingWaypoints()[1].z, c->entrance->position.z);
     EXPECT_EQ(shop->eventLog.size(), 1u);
 
     ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 20.0f));
@@ -87,22 +87,22 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     c->favourites = {kDrink};
-    ASSERT_TRUE(TickUntilState(c, kCustomerReceive, 30.0f));
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Receive, 30.0f));
     ASSERT_NE(c->chair, nullptr);
     EXPECT_TRUE(c->chair->IsOccupied());
-    ASSERT_TRUE(TickUntilState(c, kCustomerWalking, 2.0f));
-    EXPECT_EQ(c->stateAfterWalk, kCustomerEating);
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 2.0f));
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::Eating);
     ASSERT_NE(c->tray, nullptr);
     ASSERT_NE(c->foodModels[0], nullptr) << "the drink's model rides the tray";
     EXPECT_EQ(c->foodModels[0]->xform->parent, c->tray->xform);
     EXPECT_EQ(GetClumpNameOrEmpty(c->foodModels[0]), GetProductDef(kDrink)->clump);
     EXPECT_EQ(RpClump_GetWorld(c->foodModels[0]), scene->World());
-    EXPECT_EQ(c->walkAnimation, "walkfood");
+    EXPECT_EQ(c->WalkAnimation(), "walkfood");
     EXPECT_GE(c->mealRemainder, 120.0f);
     EXPECT_LT(c->mealRemainder, 720.0f);
 
-    ASSERT_TRUE(TickUntilState(c, kCustomerEating, 20.0f));
-    EXPECT_EQ(c->idleAnimation, "drinking");
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 20.0f));
+    EXPECT_EQ(c->IdleAnimation(), "drinking");
     // The tray slides onto the table in half a second, the crumbs beside it.
     Tick(6);
     EXPECT_EQ(c->slideProgress, 1.1f);
@@ -114,13 +114,13 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
 
     // The meal ends by the game clock, not by the frames run.
     Tick(20);
-    EXPECT_EQ(c->state, kCustomerEating);
+    EXPECT_EQ(c->State(), CustomerState::Eating);
     Session().gameTime += c->mealRemainder;
     Tick();
-    EXPECT_EQ(c->state, kCustomerLeave);
+    EXPECT_EQ(c->State(), CustomerState::Leave);
     EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), nullptr);
 
-    ASSERT_TRUE(TickUntil([&] { return c->stateAfterWalk == kCustomerReturnTray; }, 5.0f));
+    ASSERT_TRUE(TickUntil([&] { return c->StateAfterWalk() == CustomerState::ReturnTray; }, 5.0f));
     EXPECT_EQ(c->leaving, 0);
     EXPECT_TRUE(shop->eventLog.empty());
     RpClump* tray = c->tray;
@@ -141,10 +141,10 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
         scene->Assets().StackTray(RpClump_Clone(scene->Assets().TrayModel()));
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(TickUntilState(c, kCustomerEating, 40.0f));
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
     Tick();  // the meal starts on the clock
     Session().gameTime += c->mealRemainder;
-    ASSERT_TRUE(TickUntilState(c, kCustomerReturnTray, 20.0f));
+    ASSERT_TRUE(TickUntilState(c, CustomerState::ReturnTray, 20.0f));
     ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 2.0f));
     EXPECT_EQ(scene->Assets().StackedTrayCount(), 5u);
 }
@@ -154,13 +154,13 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     ShopSceneTestSeam::WithoutTrayModel(*scene);
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(TickUntilState(c, kCustomerEating, 40.0f));
+    ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
     EXPECT_EQ(c->tray, nullptr);
-    EXPECT_EQ(c->walkAnimation, "walk");
+    EXPECT_EQ(c->WalkAnimation(), "walk");
     Tick();
     Session().gameTime += c->mealRemainder;
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 10.0f));
-    EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+    EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(scene->Assets().StackedTrayCount() == 0);
     EXPECT_EQ(shop->eventLog.size(), 1u);
 }

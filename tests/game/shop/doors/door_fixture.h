@@ -14,6 +14,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -63,15 +64,15 @@ protected:
     Character* Extra() {
         auto owned = std::make_unique<Character>();
         Character* actor = owned.get();
-        actor->scene = scene.get();
+        ActorTestSeam::InScene(*actor, scene.get());
         Bind(actor);
         extras.push_back(std::move(owned));
         scene->AddCharacter(actor);
         return actor;
     }
-    FakePatron* Customer(int previousState) {
+    FakePatron* Customer(CustomerState previousState) {
         FakePatron* customer = AddCustomer(0);
-        customer->previousState = previousState;
+        ActorTestSeam::CameFrom(*customer, previousState);
         Bind(customer);
         return customer;
     }

@@ -9,6 +9,7 @@
 #include "framework/scene/inches.h"
 #include "game/shop/worker.h"
 #include "tests/game/shop/doors/door_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -179,43 +180,43 @@ TEST_F(DoorTest, HeldOpenEveryDoorOpens) {
 
 // A customer's passages: in through the entrance, at the counter, and out.
 TEST_F(DoorTest, ACustomerCountsItsPassagesThroughAVisit) {
-    FakePatron* customer = Customer(kCustomerToQueue);
+    FakePatron* customer = Customer(CustomerState::ToQueue);
     const RwVec3 door = Door(kSlideA)->point;
     struct Step {
         const char* what;
         bool near;
-        int stateAfterWalk;
+        CustomerState stateAfterWalk;
         int pass;
     };
-    const Step steps[] = {{"away", false, 0, 0},
-                          {"at the door", true, 0, 2},
-                          {"inside", false, 0, 1},
-                          {"near the door, staying", true, kCustomerAtCounter, 1},
-                          {"near the door, walking out", true, kCustomerGone, 3},
-                          {"still near", true, kCustomerGone, 3},
-                          {"gone past it", false, kCustomerGone, 0}};
+    const Step steps[] = {{"away", false, CustomerState::ToQueue, 0},
+                          {"at the door", true, CustomerState::ToQueue, 2},
+                          {"inside", false, CustomerState::ToQueue, 1},
+                          {"near the door, staying", true, CustomerState::AtCounter, 1},
+                          {"near the door, walking out", true, CustomerState::Gone, 3},
+                          {"still near", true, CustomerState::Gone, 3},
+                          {"gone past it", false, CustomerState::Gone, 0}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         Put(customer, s.near ? door : Far());
-        customer->stateAfterWalk = s.stateAfterWalk;
+        ActorTestSeam::BoundFor(*customer, s.stateAfterWalk);
         scene->UpdateDoors(0.01f);
-        EXPECT_EQ(customer->doorPass, s.pass);
+        EXPECT_EQ(customer->DoorPass(), s.pass);
     }
 }
 
 TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
     ShopDoor* door = SingleSlide();
-    const int states[] = {kCustomerToQueue, 4,
-                          kCustomerLeave,   kCustomerHenchmanLast,
-                          kCustomerFollow,  kCustomerEating};
-    for (const int previous : states) {
+    const CustomerState states[] = {CustomerState::ToQueue, CustomerState(4),
+                                    CustomerState::Leave,   CustomerState::HenchmanWalkingOut,
+                                    CustomerState::Follow,  CustomerState::Eating};
+    for (const CustomerState previous : states) {
         SCOPED_TRACE(previous);
         door->state = ShopDoor::State::Closed;
         FakePatron* customer = Customer(previous);
         Put(customer, door->point);
         scene->UpdateDoors(0.0f);
-        EXPECT_EQ(door->state,
-                  previous == kCustomerEating ? ShopDoor::State::Closed : ShopDoor::State::Opening);
+        EXPECT_EQ(door->state, previous == CustomerState::Eating ? ShopDoor::State::Closed
+                                                                 : ShopDoor::State::Opening);
         Put(customer, Far());
     }
 }
@@ -249,16 +250,16 @@ TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put(member, door->point);
-        member->doorPass = c.pass;
+        member->RecordDoorPass(c.pass);
         WorkerTestSeam::PutInState(*member, c.state);
         WorkerTestSeam::ListStates(*member, {});
         if (c.pending) member->PushState(*c.pending);
-        member->finalDestination = c.destination;
-        member->moveMode = Actor::kWalking;
+        ActorTestSeam::WalkingToward(*member, c.destination);
+        ActorTestSeam::MoveAs(*member, Actor::MoveMode::Walking);
         door->internal = c.internal ? 1 : 0;
         scene->UpdateDoors(0.0f);
-        EXPECT_EQ(member->moveMode == Actor::kStanding, c.stops);
-        EXPECT_EQ(member->doorPass, c.passAfter);
+        EXPECT_EQ(member->Movement() == Actor::MoveMode::Standing, c.stops);
+        EXPECT_EQ(member->DoorPass(), c.passAfter);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -28,14 +29,14 @@ TEST_F(FranchiseErrandTest, ABreakAtTheMicrowaveGivesThirtySecondsOfRest) {
     EXPECT_EQ(girl->ServedCustomer(), nullptr);
     record->SetMorale(100.0f);
     record->SetSecondGauge(10.0f);
-    ASSERT_TRUE(TickUntil([&] { return girl->BreakTimerStarted() != 0; }, 60.0f));
-    EXPECT_LT(Flat(girl->position, spot->pos), 2 * C);
+    ASSERT_TRUE(TickUntil([&] { return girl->Errands().BreakTimerStarted() != 0; }, 60.0f));
+    EXPECT_LT(Flat(girl->Position(), spot->pos), 2 * C);
     const float morale = record->morale;
     const float gauge = record->secondGauge;
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (!girl->BreakTimerStarted()) return true;
+            if (!girl->Errands().BreakTimerStarted()) return true;
             rested += kStep;
             return false;
         },
@@ -44,7 +45,7 @@ TEST_F(FranchiseErrandTest, ABreakAtTheMicrowaveGivesThirtySecondsOfRest) {
     EXPECT_NEAR(record->morale - morale, 30.0f, 0.5f);
     EXPECT_NEAR(record->secondGauge - gauge, 300.0f - gauge, 0.5f) << "capped at 300";
     ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 60.0f));
-    EXPECT_LT(Flat(girl->position, point->serveLocator->pos), 2 * C);
+    EXPECT_LT(Flat(girl->Position(), point->serveLocator->pos), 2 * C);
 }
 
 // Message 20: she tells the customer help comes, walks to it, plays
@@ -55,8 +56,9 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
         customer->favourites.clear();
-        ASSERT_TRUE(TickUntil([&] { return customer->moveMode == Actor::kStanding; }, 30.0f));
-        customer->state = kCustomerSlipped;
+        ASSERT_TRUE(
+            TickUntil([&] { return customer->Movement() == Actor::MoveMode::Standing; }, 30.0f));
+        ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
         customer->helped = 0;
         customer->helpWait = 5.0f;  // still waiting for help
         girl->ResetToIdle();        // not serving it
@@ -68,16 +70,17 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
         bool up = false;
         ASSERT_TRUE(TickUntil(
             [&] {
-                if (girl->Calming() && girl->State() == WorkerState::Calm) {
+                if (girl->Errands().Calming() && girl->State() == WorkerState::Calm) {
                     played = played || girl->FindActiveAnim("calm") != nullptr;
                     up = getsUp;
                 }
-                customer->state = up ? kCustomerIdle : kCustomerSlipped;
-                return played && !girl->Calming();
+                ActorTestSeam::PutInState(*customer,
+                                          up ? CustomerState::Idle : CustomerState::Slipped);
+                return played && !girl->Errands().Calming();
             },
             60.0f));
         EXPECT_EQ(customer->helped, getsUp ? 0 : 1);
-        EXPECT_LT(Flat(girl->position, customer->position), 3 * C);
+        EXPECT_LT(Flat(girl->Position(), customer->Position()), 3 * C);
         ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 60.0f));
     }
 }

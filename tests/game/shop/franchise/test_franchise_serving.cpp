@@ -10,6 +10,7 @@
 
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -188,7 +189,7 @@ TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
     girl->inMainUpdate = 0;
     girl->Update(0.0f);
     girl->inMainUpdate = 1;
-    EXPECT_EQ(customer->state, kCustomerLeaveCounter);
+    EXPECT_EQ(customer->State(), CustomerState::LeaveCounter);
     EXPECT_GE(customer->extraTime, 0.07f);
 }
 
@@ -213,7 +214,7 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (Patron* customer : {first, second}) {
-            customer->state = kCustomerWaitForStaff;
+            ActorTestSeam::PutInState(*customer, CustomerState::WaitForStaff);
             customer->extraTime = 0.0f;
         }
         WorkerTestSeam::PutInState(*girl, c.girlState);
@@ -222,8 +223,8 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
         scene->extraTime = 0.25f;
         const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
         EXPECT_TRUE(scene->ShopScene::OnMessage(&free));
-        EXPECT_EQ(first->state, c.woken ? kCustomerAtCounter : kCustomerWaitForStaff);
-        EXPECT_EQ(second->state, kCustomerWaitForStaff);
+        EXPECT_EQ(first->State(), c.woken ? CustomerState::AtCounter : CustomerState::WaitForStaff);
+        EXPECT_EQ(second->State(), CustomerState::WaitForStaff);
         EXPECT_FLOAT_EQ(first->extraTime, c.woken ? 0.25f : 0.0f);
         EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
     }

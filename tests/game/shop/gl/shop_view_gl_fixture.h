@@ -83,7 +83,7 @@ protected:
     // about its feet), from its
     // feet to its head, clipped to the frame.
     Box Projected(Actor* customer, float aboveHead = 0.0f) {
-        const RwVec3 feet = customer->position;
+        const RwVec3 feet = customer->Position();
         const float top = customer->GetBoneMatrix(0)->pos.y + aboveHead;
         Box box{kWidth, kHeight, -1, -1};
         for (const float dx : {-Actor::kRadius, Actor::kRadius})

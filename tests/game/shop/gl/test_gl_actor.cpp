@@ -24,6 +24,7 @@
 #include "game/shop/thought_icon.h"
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
@@ -116,9 +117,9 @@ TEST_F(GlActorTest, TheFigureStandsWhereItsCellProjectsAndWalksOn) {
     // Placing records the idle as playing without starting it.
     const std::string idle = "idle02";
     actor.UpdateIdle(kFrame, &idle);
-    actor.settled = 1;
+    ActorTestSeam::Settle(actor);
     actor.Update(kFrame);
-    const RwVec3 start = actor.position;
+    const RwVec3 start = actor.Position();
     const std::vector<uint32_t> first = Draw(false);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(Near(PixelAt(first, Above(start, kMidBody)), kBody, 12));
@@ -131,7 +132,7 @@ TEST_F(GlActorTest, TheFigureStandsWhereItsCellProjectsAndWalksOn) {
         float dt = kFrame;
         actor.RunUpdate(&dt);
     }
-    const RwVec3 walked = actor.position;
+    const RwVec3 walked = actor.Position();
     EXPECT_GT(walked.x - start.x, 40.0f);
     const std::vector<uint32_t> second = Draw(true);
     ASSERT_FALSE(second.empty());

@@ -69,7 +69,7 @@ protected:
         const RpClump* bag = member->Bag().Clump();
         if (!bag || !bag->xform || bag->xform->parent || member->Bag().GlideTime() <= 0.0f)
             return false;
-        return 1.0f - member->HandOverTimeLeft() / member->Bag().GlideTime() >= kGlideWell;
+        return 1.0f - member->HandOver().TimeLeft() / member->Bag().GlideTime() >= kGlideWell;
     }
     Pixel HandOf(RwXform* bone) { return At(RwXform_GetWorldMatrix(bone)->pos); }
 
@@ -81,10 +81,10 @@ protected:
 TEST_F(BagGlideGlTest, TheGlidingBagIsDrawnBetweenTheTwoHands) {
     Request();
     int frames = 0;
-    while (!Gliding() && customer->state != kCustomerGone && frames++ < 30 * 120)
+    while (!Gliding() && customer->State() != CustomerState::Gone && frames++ < 30 * 120)
         view->Update(kTick);
     ASSERT_TRUE(Gliding()) << "the member in state " << int32_t(member->State())
-                           << ", the customer in " << customer->state;
+                           << ", the customer in " << customer->State();
     ASSERT_EQ(customer->bag, nullptr) << "not handed over yet";
 
     // From the side: through the first camera the customer stands before

@@ -22,6 +22,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -76,9 +77,9 @@ protected:
             Patron** wanted = body == nullptr ? &own : body == second ? &dressed : nullptr;
             if (wanted && !*wanted) {
                 *wanted = customer;
-                customer->state = kCustomerIdle;
+                ActorTestSeam::PutInState(*customer, CustomerState::Idle);
             } else {
-                customer->state = kCustomerGone;
+                ActorTestSeam::PutInState(*customer, CustomerState::Gone);
             }
         }
         ASSERT_TRUE(own && dressed) << "no pair in 40 spawns";
@@ -114,7 +115,7 @@ TEST_F(CustomersGlTest, OwnTextureAndVariantEachOnItsCustomerAndTheLeaverThinksI
     Stand(dressed, 28, 10);
     view->Update(kPose);
     // Walking out unhappy: the mood's bubble, drawn by the view's render.
-    dressed->state = kCustomerWalking;
+    ActorTestSeam::PutInState(*dressed, CustomerState::Walking);
     dressed->leaving = 1;
     dressed->visitProfile->SetMood(kUnhappyMood);
 

@@ -24,6 +24,7 @@
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
 
@@ -100,9 +101,13 @@ protected:
         Patron* henchman = GetHenchman();
         EXPECT_NE(henchman, nullptr);
         if (!henchman) return nullptr;
-        const bool shown =
-            TickUntil([henchman] { return henchman->state == 25 && henchman->dialogShown; }, 60.0f);
-        EXPECT_TRUE(shown) << "state " << henchman->state;
+        const bool shown = TickUntil(
+            [henchman] {
+                return henchman->State() == CustomerState::HenchmanDemandShown &&
+                       henchman->dialogShown;
+            },
+            60.0f);
+        EXPECT_TRUE(shown) << "state " << henchman->State();
         return shown ? henchman : nullptr;
     }
     static HenchmanDialog& Dialog(Patron* henchman) { return *henchman->henchmanDialog; }

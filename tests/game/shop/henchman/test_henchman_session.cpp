@@ -19,12 +19,16 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     session().WeeklyStep();
     Patron* henchman = GetHenchman();
     ASSERT_NE(henchman, nullptr);
-    EXPECT_EQ(henchman->scene, view);
+    EXPECT_EQ(henchman->Scene(), view);
     session().SetTime(61201.0f);
     session().Update(kStep);
     EXPECT_EQ(session().dayOfWeek, 0);
     EXPECT_EQ(queue->Count(), 0);
-    ASSERT_TRUE(TickUntil([&] { return henchman->state == 25 && henchman->dialogShown; }, 60.0f));
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            return henchman->State() == CustomerState::HenchmanDemandShown && henchman->dialogShown;
+        },
+        60.0f));
     Press(henchman, HenchmanDialog::kPay);
     EXPECT_EQ(company().cash, 0);
     ASSERT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));

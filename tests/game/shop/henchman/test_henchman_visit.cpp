@@ -19,12 +19,13 @@ float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z 
 TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     Zinnet* girl = PostGirl(0);
     ASSERT_NE(girl, nullptr);
-    ASSERT_NE(girl->servePoint, nullptr);
+    ASSERT_NE(girl->AssignedServePoint(), nullptr);
     Patron* first = Request();
     Patron* second = Request();
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(TickUntil(
-        [&] { return first->state == kCustomerAtCounter || girl->ServedCustomer(); }, 60.0f));
+        [&] { return first->State() == CustomerState::AtCounter || girl->ServedCustomer(); },
+        60.0f));
     view->Customers().Select(first);
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();
@@ -32,8 +33,8 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     float demanding = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (henchman->state == 24) demanding += kStep;
-            return henchman->state == 25;
+            if (henchman->State() == CustomerState::HenchmanDemanding) demanding += kStep;
+            return henchman->State() == CustomerState::HenchmanDemandShown;
         },
         60.0f));
     EXPECT_NEAR(demanding, kMkdataHenchmanDemandSeconds, 1.5f * kStep);
@@ -43,9 +44,9 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
         << int32_t(girl->State());
     for (Patron* customer : view->Customers().All()) {
         EXPECT_EQ(customer->leaving, 1);
-        EXPECT_EQ(customer->stateAfterWalk, kCustomerGone);
+        EXPECT_EQ(customer->StateAfterWalk(), CustomerState::Gone);
         EXPECT_EQ(customer->tray, nullptr);
-        EXPECT_EQ(customer->servePoint, nullptr);
+        EXPECT_EQ(customer->AssignedServePoint(), nullptr);
     }
     // The dialog on his next frame.
     EXPECT_EQ(henchman->dialogShown, 0);
@@ -58,7 +59,7 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     // A rebuilt panel would come with its own alpha.
     dialog.demandBox.textPanel->alpha = 77;
     Tick(20);
-    EXPECT_EQ(henchman->state, 25);
+    EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);
     EXPECT_EQ(henchman->FindActiveAnim("demand01"), nullptr) << "his idle took over";
     EXPECT_EQ(dialog.demandBox.textPanel->alpha, 77);
     EXPECT_EQ(queue->Count(), 1);
@@ -108,9 +109,9 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
         EXPECT_EQ(company().cash, c.cashAfter);
         if (c.warned) {
-            EXPECT_EQ(henchman->state, 26);
+            EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
             Tick(10);
-            EXPECT_EQ(henchman->state, 26);
+            EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
             EXPECT_EQ(queue->First(), &dialog.warningBox);
             EXPECT_EQ(queue->Count(), 1);
             EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
@@ -119,8 +120,8 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
             EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
         }
         EXPECT_EQ(queue->Count(), 0);
-        ASSERT_EQ(henchman->state, 27);
-        EXPECT_LT(Flat(henchman->finalDestination, door), 3 * C);
+        ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
+        EXPECT_LT(Flat(henchman->FinalDestination(), door), 3 * C);
         EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
         EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
         if (!c.warned) {
@@ -148,7 +149,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         EXPECT_EQ(henchman->gambleAccepted, accepted ? 1 : 0);
         EXPECT_EQ(view->GetShop()->arrivalPause, accepted ? 0 : 1);
         Tick(30);
-        EXPECT_EQ(henchman->state, 25);
+        EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);
         EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
         EXPECT_EQ(dialog.IsShown(), !accepted);
         EXPECT_EQ(queue->Count(), accepted ? 0 : 1);
@@ -179,7 +180,7 @@ TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
         }
     }
     Press(henchman, HenchmanDialog::kPay);
-    EXPECT_EQ(henchman->state, kCustomerGone);
+    EXPECT_EQ(henchman->State(), CustomerState::Gone);
     Tick();
     EXPECT_EQ(GetHenchman(), nullptr);
     EXPECT_EQ(view->GetShop()->arrivalPause, 0);
@@ -195,8 +196,8 @@ TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
     Tick();
     Dialog(henchman).warningBox.OnTick(0);
     Tick();
-    ASSERT_EQ(henchman->state, 27);
-    EXPECT_LT(Flat(henchman->finalDestination, view->Grids().Entrances()[0].position), 3 * C);
+    ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
+    EXPECT_LT(Flat(henchman->FinalDestination(), view->Grids().Entrances()[0].position), 3 * C);
     EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
 }
 

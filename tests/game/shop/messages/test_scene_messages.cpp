@@ -77,7 +77,7 @@ TEST_F(SceneMessageTest, GamesStartOnlyWhenNoneRunsAndTheHostAgrees) {
         host->launchAnswers = {c.hostAgrees};
         scene->Customers().NoteForGame(scene->Customers().Pounder(), before);
         scene->Customers().NoteForGame(nullptr, scene->Customers().ParticipantId());
-        customer->grid = c.onFloor ? &scene->Grids().Floor() : &scene->Grids().Upper();
+        customer->SetWalkGrid(c.onFloor ? &scene->Grids().Floor() : &scene->Grids().Upper());
         FakeLog_Clear();
         EXPECT_EQ(Send(c.message), c.answer);
         EXPECT_EQ(process().runningHost, c.hostLeft ? host : nullptr);

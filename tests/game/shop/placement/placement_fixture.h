@@ -23,6 +23,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 
@@ -78,17 +79,17 @@ protected:
 
     // A customer of the scene for the serve point (the request queues it)
     // in line behind the others, in that state.
-    Patron* Queued(ServePoint* point, int state) {
+    Patron* Queued(ServePoint* point, CustomerState state) {
         Patron* customer = nullptr;
         EXPECT_TRUE(scene->RequestCustomer(0, point, &customer, nullptr));
         if (!customer) return nullptr;
         EXPECT_EQ(point->queue.back(), customer);
         customer->SetServePoint(point);
         Actor* ahead = point->lastInLine;
-        customer->queueAhead = ahead ? ahead : customer;
-        if (ahead) ahead->queueBehind = customer;
+        ActorTestSeam::LineUpBehind(*customer, ahead ? ahead : customer);
+        if (ahead) ActorTestSeam::LineUpAhead(*ahead, customer);
         point->lastInLine = customer;
-        customer->state = state;
+        ActorTestSeam::PutInState(*customer, state);
         return customer;
     }
 

@@ -116,15 +116,15 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     scene->Grids().Points()[0]->taken = 1;  // as if a girl stood there
     GeneralStaff* first = PlaceStaff(200, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->servePoint, scene->Grids().Points()[1].get());
+    EXPECT_EQ(first->AssignedServePoint(), scene->Grids().Points()[1].get());
     EXPECT_EQ(scene->Grids().Points()[1]->staff, first);
     scene->Grids().Points()[0]->taken = 0;
     GeneralStaff* odd = PlaceStaff(201, 7);
     ASSERT_NE(odd, nullptr);
-    EXPECT_EQ(odd->servePoint, scene->Grids().Points()[0].get());
+    EXPECT_EQ(odd->AssignedServePoint(), scene->Grids().Points()[0].get());
     for (GeneralStaff* member : {first, odd}) {
         SCOPED_TRACE(member->RecordId());
-        const ServePoint* point = member->servePoint;
+        const ServePoint* point = member->AssignedServePoint();
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
         EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
@@ -166,8 +166,8 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
         const RwVec3 target{post.x + at.x * c.along, post.y, post.z + at.z * c.along};
         EXPECT_LT(FlatDistance(Position(member), target), C);
         EXPECT_EQ(member->GetWorld(), scene->KitchenWorld());
-        EXPECT_EQ(member->grid, &scene->Grids().Kitchen());
-        EXPECT_EQ(member->servePoint, nullptr);
+        EXPECT_EQ(member->Grid(), &scene->Grids().Kitchen());
+        EXPECT_EQ(member->AssignedServePoint(), nullptr);
         EXPECT_EQ(member->State(), c.state);
         EXPECT_EQ(member->PreviousState(), WorkerState::IdleAtPost);
         EXPECT_NE(scene->Staff().LeadStaff(), scene->FindWorker(kChef));
@@ -189,17 +189,21 @@ TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
     LoadShop(1);
     ServePoint* point = scene->Grids().Points()[0].get();
     struct Case {
-        int state;
-        int after;
+        CustomerState state;
+        CustomerState after;
     };
-    const Case cases[] = {{3, 3}, {5, 3}, {14, 3}, {13, 13}, {4, 4}};
+    const Case cases[] = {{CustomerState::AtCounter, CustomerState::AtCounter},
+                          {CustomerState::Order, CustomerState::AtCounter},
+                          {CustomerState::AwaitOrder, CustomerState::AtCounter},
+                          {CustomerState::Leave, CustomerState::Leave},
+                          {CustomerState(4), CustomerState(4)}};
     std::vector<Patron*> queued;
     for (const Case& c : cases) queued.push_back(Queued(point, c.state));
     point->serviceFlag = 1;
     ASSERT_NE(PlaceGirl(0, 0), nullptr);
     for (size_t i = 0; i < queued.size(); ++i) {
         ASSERT_NE(queued[i], nullptr);
-        EXPECT_EQ(queued[i]->state, cases[i].after) << cases[i].state;
+        EXPECT_EQ(queued[i]->State(), cases[i].after) << cases[i].state;
     }
     EXPECT_EQ(point->serviceFlag, 0);
     EXPECT_EQ(point->girl, scene->FindWorker(0));

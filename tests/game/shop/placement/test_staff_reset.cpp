@@ -40,15 +40,15 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     LoadShop(2);
     GeneralStaff* member = PlaceStaff(200, 0);
     ASSERT_NE(member, nullptr);
-    ServePoint* point = member->servePoint;
+    ServePoint* point = member->AssignedServePoint();
     std::vector<Patron*> queued;
-    for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, kCustomerAwaitOrder));
+    for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, CustomerState::AwaitOrder));
     scene->Customers().Select(member);
     OpenMenuOn(member);
 
     EXPECT_TRUE(scene->RemoveWorker(200));
     EXPECT_TRUE(MenuClosed());
-    for (Patron* customer : queued) EXPECT_EQ(customer->state, kCustomerLeave);
+    for (Patron* customer : queued) EXPECT_EQ(customer->State(), CustomerState::Leave);
     EXPECT_TRUE(point->queue.empty());
     EXPECT_FALSE(point->taken);
     EXPECT_EQ(point->staff, nullptr);
@@ -60,7 +60,7 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     EXPECT_TRUE(scene->Staff().General().empty());
     GeneralStaff* next = PlaceStaff(201, 0);
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->servePoint, point);
+    EXPECT_EQ(next->AssignedServePoint(), point);
 
     Zinnet* first = PlaceGirl(0, 1);
     Zinnet* second = PlaceGirl(1, 2);
@@ -88,8 +88,8 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     GeneralStaff* upkeep = PlaceStaff(201, 2);
     GeneralStaff* chef = PlaceStaff(kChef, 3);
     ASSERT_TRUE(server && girl && upkeep && chef);
-    for (ServePoint* point : {server->servePoint, girl->servePoint}) {
-        Patron* customer = Queued(point, kCustomerAwaitOrder);
+    for (ServePoint* point : {server->AssignedServePoint(), girl->AssignedServePoint()}) {
+        Patron* customer = Queued(point, CustomerState::AwaitOrder);
         ASSERT_NE(customer, nullptr);
         WorkerTestSeam::BusyWith(point->staff == server ? static_cast<Worker&>(*server) : *girl,
                                  customer);
@@ -132,7 +132,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         SCOPED_TRACE(member->RecordId());
-        const ServePoint* point = member->servePoint;
+        const ServePoint* point = member->AssignedServePoint();
         EXPECT_TRUE(point->queue.empty());
         EXPECT_EQ(point->lastInLine, nullptr);
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
@@ -142,7 +142,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         EXPECT_EQ(member->ServedCustomer(), nullptr);
     }
     EXPECT_EQ(upkeep->GetWorld(), scene->KitchenWorld());
-    EXPECT_EQ(upkeep->grid, &scene->Grids().Kitchen());
+    EXPECT_EQ(upkeep->Grid(), &scene->Grids().Kitchen());
     EXPECT_LT(FlatDistance(Position(upkeep), KitchenLocator("upkeep")), 0.01f);
     EXPECT_EQ(upkeep->State(), WorkerState::IdleAtPost);
     RwVec3 at{};
@@ -177,11 +177,11 @@ TEST_F(StaffResetTest, DetachingHandsEveryCustomerToTheCaller) {
     EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_EQ(scene->Customers().Selected(), nullptr);
     for (Patron* customer : out) {
-        EXPECT_EQ(customer->moveMode, Actor::kStanding);
+        EXPECT_EQ(customer->Movement(), Actor::MoveMode::Standing);
         // Still whole: the new owner walks them about and out.
         EXPECT_NE(customer->clump, nullptr);
-        EXPECT_EQ(customer->grid, &scene->Grids().Floor());
-        EXPECT_EQ(customer->servePoint, nullptr);
+        EXPECT_EQ(customer->Grid(), &scene->Grids().Floor());
+        EXPECT_EQ(customer->AssignedServePoint(), nullptr);
     }
     EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"ContextMenu Close"}));
     FakeLog_SetRecording(false);

@@ -69,7 +69,7 @@ protected:
             return nullptr;
         }
         GeneralStaff* placed = scene->Staff().General().back();
-        EXPECT_EQ(placed->servePoint, point);
+        EXPECT_EQ(placed->AssignedServePoint(), point);
         return placed;
     }
 

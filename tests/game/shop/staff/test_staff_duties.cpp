@@ -37,8 +37,8 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
             mopSeen = mopSeen || member->HoldsMop();
             if (member->State() == WorkerState::Clean && member->Cleaning().Running() &&
                 member->FindActiveAnim("cleanappliance") && scene->cleaned.empty()) {
-                cleanedAtStand = std::hypot(member->position.x - fryerStand->pos.x,
-                                            member->position.z - fryerStand->pos.z) < 2 * C;
+                cleanedAtStand = std::hypot(member->Position().x - fryerStand->pos.x,
+                                            member->Position().z - fryerStand->pos.z) < 2 * C;
             }
             return scene->cleaned.size() == 2;
         },
@@ -48,9 +48,9 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
     EXPECT_FALSE(mopSeen);
     EXPECT_TRUE(cleanedAtStand);
     ASSERT_TRUE(TickUntil([&] { return member->State() == WorkerState::IdleAtPost; }, 60.0f));
-    EXPECT_LT(
-        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
-        C);
+    EXPECT_LT(std::hypot(member->Position().x - point->servePos.x,
+                         member->Position().z - point->servePos.z),
+              C);
 }
 
 // Trash on the floor: walked to with the mop, the walk stopped within
@@ -77,10 +77,10 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     ASSERT_TRUE(TickUntil(
         [&] {
             walkedWithMop =
-                walkedWithMop || (member->HoldsMop() && member->walkAnimation == "walkmop" &&
-                                  member->moveMode == Actor::kWalking);
+                walkedWithMop || (member->HoldsMop() && member->WalkAnimation() == "walkmop" &&
+                                  member->Movement() == Actor::MoveMode::Walking);
             if (member->State() == WorkerState::Clean && reachAtClean < 0.0f) {
-                reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
+                reachAtClean = std::hypot(member->Position().x - at.x, member->Position().z - at.z);
                 cleanAnimation = member->Cleaning().Animation();
             }
             if (member->State() == WorkerState::CleanRest) {
@@ -97,10 +97,10 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
     EXPECT_NEAR(rested, 10.0f, 2 * kStep);
     EXPECT_FALSE(member->HoldsMop());
-    EXPECT_EQ(member->walkAnimation, "walk");
-    EXPECT_LT(
-        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
-        C);
+    EXPECT_EQ(member->WalkAnimation(), "walk");
+    EXPECT_LT(std::hypot(member->Position().x - point->servePos.x,
+                         member->Position().z - point->servePos.z),
+              C);
     ShopSceneTestSeam::ForgetTrash(*scene, kCell);
     DestroyClumpInWorld(trash);
 }
@@ -124,13 +124,13 @@ TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) 
     RwVec3 spot{};
     scene->Grids().Floor().CellToWorld(20, 10, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
-    EXPECT_EQ(customer->state, kCustomerLeave);
+    EXPECT_EQ(customer->State(), CustomerState::Leave);
     EXPECT_EQ(member->ServedCustomer(), nullptr);
     EXPECT_EQ(member->State(), WorkerState::ToSpot);
     // No egg lies there: the member stays.
     Tick(100);
     EXPECT_EQ(member->State(), WorkerState::ToSpot);
-    EXPECT_LT(std::hypot(member->position.x - spot.x, member->position.z - spot.z), C);
+    EXPECT_LT(std::hypot(member->Position().x - spot.x, member->Position().z - spot.z), C);
 }
 
 TEST_F(StaffDutyTest, NoFreeCellForTheSpotAnswersFalse) {
@@ -172,19 +172,19 @@ TEST_F(StaffDutyTest, ResetAndStopAllDropTheQueuedWalks) {
 TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
     member->AssignDuty(WorkerDuty::Grill);
     WorkerTestSeam::PutInState(*member, WorkerState::CookChoose);
-    const RwVec3 before = member->position;
+    const RwVec3 before = member->Position();
     Tick(20);
     EXPECT_EQ(member->State(), WorkerState::CookChoose);
     EXPECT_TRUE(member->Queue().States().empty());
-    EXPECT_EQ(member->position.x, before.x);
-    EXPECT_EQ(member->position.z, before.z);
+    EXPECT_EQ(member->Position().x, before.x);
+    EXPECT_EQ(member->Position().z, before.z);
 }
 
 // Breaks are for the girls: a general staff member drops the request.
 TEST_F(StaffDutyTest, AGeneralStaffMemberDropsABreakRequest) {
     const ActorMessage rest = ActorMessage::Plain(MsgTakeBreak);
     member->OnMessage(&rest);
-    EXPECT_FALSE(member->BreakRequested());
+    EXPECT_FALSE(member->Errands().BreakRequested());
     Tick(20);
     EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
 }

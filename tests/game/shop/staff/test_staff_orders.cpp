@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -93,7 +94,7 @@ TEST_F(StaffOrderTest, RefusalsPlayNaAndTellTheCustomerAtOnce) {
         cook->duty = c.grillManned ? int32_t(WorkerDuty::Grill) : -1;
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
-        customer->state = kCustomerAwaitOrder;
+        ActorTestSeam::PutInState(*customer, CustomerState::AwaitOrder);
         Order(customer, kCounterOnly);
         if (!c.refused) {
             EXPECT_EQ(member->Product(), kCounterOnly);
@@ -106,7 +107,7 @@ TEST_F(StaffOrderTest, RefusalsPlayNaAndTellTheCustomerAtOnce) {
         WorkerTestSeam::ListStates(*member, {WorkerState::Refuse});
         WorkerTestSeam::PutInState(*member, WorkerState::IdleAtPost);
         Tick(2);
-        EXPECT_NE(customer->state, kCustomerAwaitOrder);
+        EXPECT_NE(customer->State(), CustomerState::AwaitOrder);
         EXPECT_GT(member->ActionTimeLeft(), 0.0f);  // "na" still playing
     }
 }

@@ -8,6 +8,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -43,7 +44,7 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
     for (const Case& c : cases) {
         for (Patron* customer : scene->Customers().ReleaseAll()) delete customer;
         murmur.volume = -1.0f;
-        for (const Eater& e : c.customers) AddCustomer(e.state)->position = e.at;
+        for (const Eater& e : c.customers) ActorTestSeam::StandAt(*AddCustomer(e.state), e.at);
         scene->Tick(0.0f);
         EXPECT_EQ(murmur.volume, c.volume) << c.what;
         if (c.spread < 0.0f) continue;
@@ -88,15 +89,15 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         point.staff = c.staff ? &staff : nullptr;
         point.serviceFlag = c.flag;
         FakePatron* customer = AddCustomer(c.customerState);
-        customer->servePoint = &point;
+        customer->SetServePoint(&point);
         scene->Tick(0.0f);
         EXPECT_EQ(customer->messages.size(), c.calls) << c.what;
         if (c.calls) {
             EXPECT_EQ(customer->messages.front().type, MsgComeToCounter) << c.what;
         }
         EXPECT_EQ(point.serviceFlag, c.calls ? 1 : c.flag) << c.what;
-        customer->servePoint = nullptr;
-        customer->state = ShopScene::kStateRemoved;
+        customer->SetServePoint(nullptr);
+        ActorTestSeam::PutInState(*customer, ShopScene::kStateRemoved);
         scene->Tick(0.0f);
     }
 }
@@ -124,7 +125,7 @@ TEST_F(ShopTickRules, TheMenuOfACustomerOutsideTheCounterClosesEachTick) {
     // would already be 1 by the customers' step).
     for (const auto& [doorPass, closed] : {std::pair{1, false}, {0, true}}) {
         FakeLog_Clear();
-        customer->doorPass = doorPass;
+        customer->RecordDoorPass(doorPass);
         MenuAbout(customer);
         scene->Tick(0.0f);
         EXPECT_EQ(Logged("ContextMenu Close"), closed) << doorPass;

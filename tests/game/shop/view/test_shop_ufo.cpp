@@ -12,6 +12,7 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -29,8 +30,8 @@ protected:
     // flat quad two units wide at its feet).
     void InWorld(FakePatron* customer) {
         ASSERT_TRUE(customer->Init(scene->Assets().TrayModel()));
-        customer->position = RwVec3{100.0f, 0.5f, 40.0f};
-        RwXform_Translate(customer->clump->xform, &customer->position, RW_COMBINE_REPLACE);
+        ActorTestSeam::StandAt(*customer, RwVec3{100.0f, 0.5f, 40.0f});
+        RwXform_Translate(customer->clump->xform, &customer->Position(), RW_COMBINE_REPLACE);
         RpWorld_AddClump(scene->World(), customer->clump);
     }
     void Ticks(int count, float dt) {
@@ -99,12 +100,14 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
         ShopSceneTestSeam::UfoTriesNow(*scene);
         scene->UpdateUfo(0.0f);
         EXPECT_EQ(scene->Ufo().BeamedCustomer() == customer, c.chosen) << c.what;
-        EXPECT_EQ(customer->state, c.chosen ? Ufo::kStateAngry : 2) << c.what;
+        EXPECT_EQ(customer->State(),
+                  c.chosen ? CustomerState::Abducted : CustomerState::WaitForStaff)
+            << c.what;
         ShopSceneTestSeam::UfoCapturing(*scene, nullptr, 0.0f);
         point->queue.clear();
         point->lastInLine = nullptr;
-        customer->servePoint = nullptr;
-        customer->state = ShopScene::kStateRemoved;
+        customer->SetServePoint(nullptr);
+        ActorTestSeam::PutInState(*customer, ShopScene::kStateRemoved);
         scene->Tick(0.0f);
     }
 }
@@ -118,11 +121,11 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr) << "the first attempt comes after 10 s";
     scene->Tick(1.0f);
     ASSERT_EQ(scene->Ufo().BeamedCustomer(), customer);
-    EXPECT_EQ(customer->state, Ufo::kStateAngry);
-    EXPECT_EQ(customer->previousState, 2);
+    EXPECT_EQ(customer->State(), CustomerState::Abducted);
+    EXPECT_EQ(customer->PreviousState(), CustomerState::WaitForStaff);
     scene->Tick(1.0f);
-    EXPECT_EQ(customer->state, Ufo::kStateCaptured);
-    EXPECT_EQ(customer->previousState, Ufo::kStateAngry);
+    EXPECT_EQ(customer->State(), CustomerState::Captured);
+    EXPECT_EQ(customer->PreviousState(), CustomerState::Abducted);
     EXPECT_EQ(RpClump_GetWorld(customer->clump), nullptr) << "the view draws it now";
     // Where the line from the saucer met the customer's own model.
     EXPECT_NEAR(scene->Ufo().BeamTarget().y, 0.0f, 0.001f);
@@ -132,7 +135,7 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_FLOAT_EQ(scene->Ufo().AbductionTimer(), 1.0f);
     app->menuOpen = true;
     scene->Tick(1.0f);
-    EXPECT_EQ(customer->previousState, Ufo::kStateAngry) << "a paused tick takes it once";
+    EXPECT_EQ(customer->PreviousState(), CustomerState::Abducted) << "a paused tick takes it once";
     app->menuOpen = false;
     scene->Tick(0.9f);
     EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
@@ -142,7 +145,7 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
         << "2.5 a second from the capture's end";
     EXPECT_FLOAT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).countdown, Ufo::kNextAttempt);
     scene->Tick(0.2f);
-    EXPECT_EQ(customer->state, Ufo::kStateCaptured);
+    EXPECT_EQ(customer->State(), CustomerState::Captured);
     EXPECT_EQ(girl.resets, 0);
     // Past 1 the customer is gone: its first-in-line staff sent back, the
     // queue left, and the list loses it in the same tick.
@@ -219,7 +222,7 @@ TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
 
 TEST_F(ShopUfoTest, ScorchMarksComeOnlyOnTheSharedTickAndRestartBelowMinus50) {
     FakePatron* customer = AddCustomer(2);
-    customer->position = scene->Grids().RobberyWaypoints().at(1);
+    ActorTestSeam::StandAt(*customer, scene->Grids().RobberyWaypoints().at(1));
     struct Case {
         const char* what;
         uint8_t tick;
@@ -294,7 +297,7 @@ TEST_F(ShopUfoTest, UnloadingAndReleasingEndTheVisit) {
     ShopSceneTestSeam::UfoCapturing(*scene, customer, 0.0f);
     ShopSceneTestSeam::UfoBeaming(*scene, 0.5f);
     scene->EndUfoVisit();
-    EXPECT_EQ(customer->state, ShopScene::kStateRemoved);
+    EXPECT_TRUE(customer->HasLeftShop());
     EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
     EXPECT_EQ(RpClump_GetWorld(scene->Ufo().Clump()), nullptr);
     Arrived();

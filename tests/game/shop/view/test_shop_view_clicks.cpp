@@ -150,7 +150,7 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.actor->clump = scenery;
-        c.actor->doorPass = c.doorPass;
+        c.actor->RecordDoorPass(c.doorPass);
         view->Staff().Add(&otherGirl);
         view->Customers().Add(&customer);
         view->Staff().Add(&staff);
@@ -179,7 +179,7 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     GetShopProcess().runningHost = nullptr;
     // A menu that takes the click leaves the view nothing to do.
     customer.clump = scenery;
-    customer.doorPass = 1;
+    customer.RecordDoorPass(1);
     view->Customers().Add(&customer);
     GameServices_Setup().contextMenuTakesMouse = true;
     EXPECT_EQ(ClickAt(kWall), Lines{"ContextMenu OnMouse"});

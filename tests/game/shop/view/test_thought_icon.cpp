@@ -17,6 +17,7 @@
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -41,7 +42,7 @@ protected:
         ShopSceneTestSeam::ShowProductIconAs(*scene, 3, picture);
         Place(&actor, scene.get(), 20, 10);
         actor.UpdateIdle(kFrame, nullptr);
-        actor.settled = 1;
+        ActorTestSeam::Settle(actor);
         actor.Update(kFrame);
     }
     void TearDown() override {
