@@ -119,9 +119,9 @@ void TakeStaffOff(Shop& shop) {
         int32_t duty;
     };
     std::vector<Member> members;
-    for (const Zinnet* girl : scene->franchiseStaff)
+    for (const Zinnet* girl : scene->Staff().Girls())
         members.push_back({girl->RecordId(), int32_t(girl->Duty())});
-    for (const GeneralStaff* staff : scene->generalStaff)
+    for (const GeneralStaff* staff : scene->Staff().General())
         members.push_back({staff->RecordId(), int32_t(staff->Duty())});
     const int viewId = scene->GetViewId();
     for (const Member& member : members) {

@@ -117,8 +117,8 @@ private:
             this->ServedCustomer()->OnMessage(&refuse);
             return;
         }
-        if (this->Scene() && this->Scene()->bagModel)
-            this->ServedCustomer()->SetBag(RpClump_Clone(this->Scene()->bagModel));
+        if (this->Scene() && this->Scene()->Assets().BagModel())
+            this->ServedCustomer()->SetBag(RpClump_Clone(this->Scene()->Assets().BagModel()));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
         this->ServedCustomer()->OnMessage(&served);
     }

@@ -200,7 +200,7 @@ bool GeezerGamble::SetUp(bool build) {
     if (!Scene() || !Participant()) return false;
     Scene()->ResetCharacters();
     thrower_ = std::make_unique<DiceThrower>();
-    if (!thrower_->SetUp(Participant(), Scene()->world)) {
+    if (!thrower_->SetUp(Participant(), Scene()->World())) {
         thrower_.reset();
         return false;
     }
@@ -218,7 +218,7 @@ bool GeezerGamble::SetUp(bool build) {
 }
 
 void GeezerGamble::CreateCamera(const RwXformMatrix& matrix) {
-    if (!camera_) camera_ = MiniGames_CreateCamera(matrix, Scene()->world);
+    if (!camera_) camera_ = MiniGames_CreateCamera(matrix, Scene()->World());
 }
 
 void GeezerGamble::PlaceGameCamera(const RwVec3& l, const RwVec3& side) {
@@ -252,7 +252,7 @@ bool GeezerGamble::MakeDisplayDie() {
 }
 
 void GeezerGamble::MakeLight() {
-    light_ = MakeFramedLight(Scene()->world, RP_LIGHT_DIRECTIONAL);
+    light_ = MakeFramedLight(Scene()->World(), RP_LIGHT_DIRECTIONAL);
     if (!light_) return;
     RpLight_SetColour(light_, &kLightColour);
     RwXform* frame = light_->object.xform;
@@ -400,7 +400,7 @@ bool GeezerGamble::Render() {
             return true;
         }
         if (!camera_ || !Scene() || !RwCamera_BeginUpdate(camera_)) return true;
-        if (Scene()->world) RpWorld_Render(Scene()->world);
+        if (Scene()->World()) RpWorld_Render(Scene()->World());
         DrawLetterbox(camera_, letterboxStart_);
         if (introState_ == Intro::kPause && FadeOut(camera_, kPauseSeconds))
             introState_ = Intro::kHowToSetUp;
@@ -408,7 +408,7 @@ bool GeezerGamble::Render() {
         return true;
     }
     if (!camera_ || !Scene() || !RwCamera_BeginUpdate(camera_)) return true;
-    if (Scene()->world) RpWorld_Render(Scene()->world);
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
     RwCamera_EndUpdate(camera_);
     RenderDisplayDie();
     return true;

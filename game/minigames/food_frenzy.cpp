@@ -272,10 +272,11 @@ void FoodFrenzy::StartHowTo() {
 bool FoodFrenzy::SetUp(bool build) {
     if (!build) return true;
     restoreParticipant_ = true;
-    ServePoint* first =
-        Scene() && !Scene()->servePoints.empty() ? Scene()->servePoints[0].get() : nullptr;
+    ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
+                            ? Scene()->Grids().Points()[0].get()
+                            : nullptr;
     if (first && first->girl && first->girl != Participant())
-        first->girl->SetInWorld(Scene()->world, false);
+        first->girl->SetInWorld(Scene()->World(), false);
     ResetParticipantAndShop();
     if (!hudFont_) hudFont_ = Font_Load(kFrenzyHudFont);
     consoleTexture_ = RwTex_Read(kConsoleTexture, nullptr);
@@ -290,9 +291,11 @@ bool FoodFrenzy::SetUp(bool build) {
     return true;
 }
 
-void FoodFrenzy::DealConsole() { console_.Deal(Wishes(), Scene() ? Scene()->shop : nullptr); }
+void FoodFrenzy::DealConsole() { console_.Deal(Wishes(), Scene() ? Scene()->GetShop() : nullptr); }
 
-void FoodFrenzy::ShuffleConsole() { console_.Shuffle(Wishes(), Scene() ? Scene()->shop : nullptr); }
+void FoodFrenzy::ShuffleConsole() {
+    console_.Shuffle(Wishes(), Scene() ? Scene()->GetShop() : nullptr);
+}
 
 void FoodFrenzy::PlaceCamera() {
     const CameraFrame* view = Scene() && !Scene()->Cameras().ShopViews().empty()
@@ -343,7 +346,7 @@ void FoodFrenzy::PlaceCustomers() {
 }
 
 int32_t FoodFrenzy::PickNewWish() {
-    const Shop* owner = Scene() ? Scene()->shop : nullptr;
+    const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     if (!owner) return -1;
     std::vector<int32_t> open;
     for (const auto& [id, product] : GetGameTables().products) {
@@ -459,7 +462,7 @@ void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
     Scene()->RequestCustomer(0, nullptr, &made, nullptr);
     if (!made) return;
     // The game, not the scene, runs it from now on.
-    std::erase(Scene()->customers, made);
+    Scene()->Customers().Release(made);
     OwnedActors().emplace_back(made);
     SetWish(made, PickNewWish());
     RwVec3 queue{};
@@ -540,10 +543,10 @@ void FoodFrenzy::ThrowProduct(int x, int y) {
     }
     p.velocity = RwVec3{d.x * h, u, d.z * h};
     RwXform_Transform(clump->xform, eye, RW_COMBINE_REPLACE);
-    if (Scene()->world) RpWorld_AddClump(Scene()->world, clump);
+    if (Scene()->World()) RpWorld_AddClump(Scene()->World(), clump);
     projectiles_.push_back(p);
     --console_.Selected().stock;
-    if (Scene()->shop) Scene()->shop->MakeProduct(selectedProduct_);
+    if (Scene()->GetShop()) Scene()->GetShop()->MakeProduct(selectedProduct_);
     if (gSoundInterface) gSoundInterface->PlayOnce(kThrowSound);
 }
 
@@ -603,7 +606,7 @@ void FoodFrenzy::ShowResult() {
                                       : Unicode::GetText(kTextNone);
     text += Unicode::GetText(score > 0 ? kTextFrenzyScore : kTextLoss, std::abs(score));
     Box().Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
-    if (Scene() && Scene()->shop) Scene()->shop->AddReputation(float(score));
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(float(score));
 }
 
 bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
@@ -682,9 +685,10 @@ void FoodFrenzy::ReleaseResources() {
 bool FoodFrenzy::CleanUp() {
     if (!Scene()) return MiniGameFrame::CleanUp();
     ReleaseResources();
-    ServePoint* first = !Scene()->servePoints.empty() ? Scene()->servePoints[0].get() : nullptr;
+    ServePoint* first =
+        !Scene()->Grids().Points().empty() ? Scene()->Grids().Points()[0].get() : nullptr;
     if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld())
-        first->girl->SetInWorld(Scene()->world, true);
+        first->girl->SetInWorld(Scene()->World(), true);
     if (restoreParticipant_ && Participant()) {
         if (Participant()->clump && Participant()->clump->xform)
             RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix_,

@@ -56,7 +56,7 @@ void PrintText(float x, float y, const std::u16string& text) {
 }  // namespace
 
 bool FoodFrenzy::Render() {
-    RpWorld* world = Scene() ? Scene()->world : nullptr;
+    RpWorld* world = Scene() ? Scene()->World() : nullptr;
     const bool own = state_ == State::kOrbit || state_ == State::kFade || state_ == State::kHowTo ||
                      state_ == State::kPlay;
     RwCamera* camera = own ? gameCamera_ : Scene() ? Scene()->Cameras().Current() : nullptr;
@@ -120,13 +120,11 @@ void FoodFrenzy::RenderConsole(float height) {
     Text_SetScale(kSlotTextScale);
     for (int32_t i = 0; i < FrenzyConsole::kSlots; ++i) {
         const FrenzySlot& slot = console_.Slots()[size_t(i)];
-        if (slot.product < 0 || slot.product >= ShopScene::kProductIcons ||
-            !Scene()->productIcons[slot.product])
-            continue;
+        RwTex* icon = Scene()->Assets().ProductIcon(slot.product);
+        if (!icon) continue;
         const float x = kFrenzySlotStep * float(i);
         DrawTexturedRect(x + kFrenzySlotLeft, height - kIconTop, kFrenzyIconSide, kFrenzyIconSide,
-                         Scene()->productIcons[slot.product], 255, gameCamera_, 0.0f, 0.0f, 1.0f,
-                         1.0f, nullptr);
+                         icon, 255, gameCamera_, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         PrintText(x + kStockRight, height - kStockTop,
                   Unicode::GetText(kTextFrenzyCount, slot.stock));
     }

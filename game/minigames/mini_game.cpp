@@ -229,7 +229,7 @@ void MiniGameFrame::ResetParticipantAndShop() {
     if (participant_) participant_->StopAll();
     if (!shop_) return;
     std::vector<Patron*> customers;
-    shop_->DetachAllCustomers(&customers);
+    shop_->HandOverCustomers(&customers);
     for (Patron* customer : customers) actors_.emplace_back(customer);
     shop_->ResetCharacters();
 }

@@ -83,13 +83,13 @@ bool MiniGames_IsStrong(const Zinnet* girl) {
 Zinnet* MiniGames_ChooseParticipant(int type, ShopScene* scene, bool* strong) {
     *strong = false;
     if (!scene) return nullptr;
-    const std::vector<Zinnet*>& girls = scene->franchiseStaff;
+    const std::vector<Zinnet*>& girls = scene->Staff().Girls();
     switch (type) {
         case MiniGameHost::kRobbery:
             return ChooseRobber(girls, strong);
         case MiniGameHost::kPatronPounding:
         case MiniGameHost::kStaffWalkOut:
-            return ChooseNoted(girls, scene->participantId);
+            return ChooseNoted(girls, scene->Customers().ParticipantId());
         case MiniGameHost::kChopper:
             return nullptr;
         default:
@@ -157,8 +157,8 @@ bool MiniGameScreen::MayLaunch(int type, ShopScene* shopScene, Zinnet** girl, bo
     *girl = nullptr;
     if (game_ || IsPopupBoxOpen()) return false;
     if (type == kChopper) return true;
-    if (!shopScene || !shopScene->shop) return false;
-    if (shopScene->shop->miniGame && type != kStaffWalkOut) return false;
+    if (!shopScene || !shopScene->GetShop()) return false;
+    if (shopScene->GetShop()->miniGame && type != kStaffWalkOut) return false;
     *girl = MiniGames_ChooseParticipant(type, shopScene, strong);
     if (!*girl) return false;
     return type == kStaffWalkOut || !Busy(*girl);
@@ -185,8 +185,8 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     game_->SetScene(shopScene);
     game_->SetParticipant(girl);
     if (shopScene) {
-        game_->RememberShopFlag(shopScene->shop->miniGame);
-        shopScene->shop->miniGame = 1;
+        game_->RememberShopFlag(shopScene->GetShop()->miniGame);
+        shopScene->GetShop()->miniGame = 1;
         if (Screen* view = ViewOf(shopScene)) view->SetShown(false);
     }
     return true;
@@ -195,9 +195,10 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
 void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
     if (shopScene) {
         if (shopScene->Cameras().Current() &&
-            RwCamera_GetWorld(shopScene->Cameras().Current()) != shopScene->world)
+            RwCamera_GetWorld(shopScene->Cameras().Current()) != shopScene->World())
             shopScene->ToggleKitchenCamera();
-        if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
+        if (Company* company = GetGame().company.get())
+            company->SetCurrentShop(shopScene->GetShop());
     }
     if (girl) {
         girl->JoinMiniGame(true);
@@ -245,8 +246,8 @@ void MiniGameScreen::GiveBack() {
     }
     AppCursor_SetVisible(true);
     if (ShopScene* shopScene = Scene(); shopScene && game_) {
-        if (shopScene->shop) shopScene->shop->miniGame = game_->SavedShopFlag();
-        shopScene->participantId = -1;
+        if (shopScene->GetShop()) shopScene->GetShop()->miniGame = game_->SavedShopFlag();
+        shopScene->Customers().ForgetParticipant();
         if (Screen* view = ViewOf(shopScene)) view->SetShown(true);
     }
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(savedSpeed_);

@@ -67,7 +67,7 @@ PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
 
 void PatronPounding::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
-    const Customer* noted = Scene() ? Scene()->poundingCustomer : nullptr;
+    const Customer* noted = Scene() ? Scene()->Customers().Pounder() : nullptr;
     notedSerial_ = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
 }
 
@@ -113,7 +113,7 @@ void PatronPounding::CreateCamera() {
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         BuildLookAtMatrix(&m, &eye, &target, &up);
     }
-    camera_ = MiniGames_CreateCamera(m, Scene() ? Scene()->world : nullptr);
+    camera_ = MiniGames_CreateCamera(m, Scene() ? Scene()->World() : nullptr);
 }
 
 void PatronPounding::DestroyCamera() {
@@ -321,7 +321,7 @@ void PatronPounding::Settle() {
     const bool won = patron_->KnockedOut();
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
     if (won && company) company->AddCash(kWinCash);
-    if (Scene() && Scene()->shop) Scene()->shop->AddReputation(-kReputationLoss);
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(-kReputationLoss);
 }
 
 bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
@@ -335,7 +335,7 @@ bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
 }
 
 bool PatronPounding::Render() {
-    RpWorld* world = Scene() ? Scene()->world : nullptr;
+    RpWorld* world = Scene() ? Scene()->World() : nullptr;
     if (!camera_ || !RwCamera_BeginUpdate(camera_)) return true;
     if (state_ == State::kIntro && InstructionsOpen()) {
         ClearCameraToBlack(camera_);

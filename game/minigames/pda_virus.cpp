@@ -161,7 +161,7 @@ bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
 bool PdaVirus::Render() {
     RwCamera* camera = Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (Scene()->world) RpWorld_Render(Scene()->world);
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
     switch (state_) {
         case State::kHowTo:
             if (InstructionsOpen()) {

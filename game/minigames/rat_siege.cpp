@@ -161,7 +161,7 @@ bool RatSiege::UpdatePlay(float dt) {
         return false;
     }
     timeLeft_ -= dt;
-    Shop* owner = Scene() ? Scene()->shop : nullptr;
+    Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     if (timeLeft_ <= 0.0f) {
         if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
         ShowBox(kTextTimeOut, kSiegeTickOnly, BoxKind::kIntroOrNotice);
@@ -191,7 +191,7 @@ void RatSiege::SetUpIntro() {
     if (Scene()) {
         Scene()->Doors().HoldOpen(true);
         Scene()->ResetCharacters();
-        if (Scene()->shop) Scene()->shop->miniGame = 1;
+        if (Scene()->GetShop()) Scene()->GetShop()->miniGame = 1;
     }
     if (Participant()) Participant()->ResetToIdle();
     MainFramework* app = GetApplication();
@@ -203,8 +203,8 @@ void RatSiege::SetUpIntro() {
     const RwVec3 centre =
         RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kSwarmBehind));
     Zinnet* first =
-        Scene() && !Scene()->franchiseStaff.empty() ? Scene()->franchiseStaff.front() : nullptr;
-    swarm_.Build(ratFile_, Scene() ? Scene()->world : nullptr, first ? first->Grid() : nullptr,
+        Scene() && !Scene()->Staff().Girls().empty() ? Scene()->Staff().Girls().front() : nullptr;
+    swarm_.Build(ratFile_, Scene() ? Scene()->World() : nullptr, first ? first->Grid() : nullptr,
                  floor_, centre, goal);
     introStart_ = app ? app->totalTime : 0.0f;
     MiniGames_ReadFrameTimerOnce();
@@ -232,13 +232,13 @@ bool RatSiege::SetUp(bool build) {
     for (int slot = 0; slot < RatPack::kPiles; ++slot)
         locators[slot] = Scene() ? Scene()->FindLocator(kPileLocators[slot]) : nullptr;
     rats_.UseRats(ratFile_, Participant());
-    rats_.BuildPiles(Scene() ? Scene()->world : nullptr, locators);
+    rats_.BuildPiles(Scene() ? Scene()->World() : nullptr, locators);
     RwVec3 smacker{};
     RwVec3 look{0.0f, 0.0f, 1.0f};
     const bool spot = Scene() && Scene()->GetLocator(kSmacker, &smacker, &look);
     weapon_ = std::make_unique<RatWeapon>();
     weapon_->StandOnFloor(floor_);
-    if (!Participant() || !spot || !weapon_->Create(Participant(), Scene()->world)) {
+    if (!Participant() || !spot || !weapon_->Create(Participant(), Scene()->World())) {
         weapon_.reset();
     } else {
         const RwVec3 facing = RwVec3_Add(smacker, look);
@@ -274,7 +274,7 @@ void RatSiege::UpdatePiles(float dt) { rats_.UpdatePiles(dt); }
 
 void RatSiege::CreateGameCamera(const RwXformMatrix& matrix) {
     if (!gameCamera_)
-        gameCamera_ = MiniGames_CreateCamera(matrix, Scene() ? Scene()->world : nullptr);
+        gameCamera_ = MiniGames_CreateCamera(matrix, Scene() ? Scene()->World() : nullptr);
 }
 
 void RatSiege::ShakeCamera() {
@@ -297,12 +297,12 @@ bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
         if (pressed == kSiegeRightButton) weapon_->SwapTool();
         if (pressed == kSiegeLeftButton) weapon_->Swing();
     }
-    if (dx == 0 || !weapon_ || !gameCamera_ || !Scene() || !Scene()->world) return false;
+    if (dx == 0 || !weapon_ || !gameCamera_ || !Scene() || !Scene()->World()) return false;
     RwLine ray{};
     const RwVec2 pixel{float(Ui_PointerX()), float(Ui_PointerY())};
     if (!RwCamera_GetPixelRay(gameCamera_, &ray, &pixel)) return false;
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (!WorldLineHitAtomics(Scene()->world, &ray, &hit, 0)) return false;
+    if (!WorldLineHitAtomics(Scene()->World(), &ray, &hit, 0)) return false;
     weapon_->AimAt({hit.point.x, floor_, hit.point.z});
     return false;
 }

@@ -54,7 +54,7 @@ void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {
 bool RatSiege::Render() {
     if (state_ == State::kPlay || state_ == State::kIntro) {
         if (!gameCamera_ || !RwCamera_BeginUpdate(gameCamera_)) return true;
-        RpWorld* world = Scene() ? Scene()->world : nullptr;
+        RpWorld* world = Scene() ? Scene()->World() : nullptr;
         if (phase_ == Phase::kCameraIntro) {
             DrawSiegeWorld(gameCamera_, world);
             DrawLetterbox(gameCamera_, introStart_);
@@ -72,7 +72,7 @@ bool RatSiege::Render() {
     // The shop as usual through its own camera.
     RwCamera* camera = Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    DrawSiegeWorld(camera, Scene()->world);
+    DrawSiegeWorld(camera, Scene()->World());
     RwCamera_EndUpdate(camera);
     return true;
 }

@@ -105,7 +105,7 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
     SetWalkAnimation("run");
     // Unlike the shop's people, a robber stops plates.
     SetClumpRenderFlags(clump, true);
-    if (shopScene->world) RpWorld_AddClump(shopScene->world, clump);
+    if (shopScene->World()) RpWorld_AddClump(shopScene->World(), clump);
     UpdateIdle(0.0f, nullptr);
     SetHalfTurnTime(kTurnTime);
     Actor::Update(0.0f);
@@ -114,13 +114,13 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
 }
 
 bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
-    return Scene() && Scene()->FindFreeSpotNear(this, &near, spot, false, &Scene()->floorGrid, 0,
-                                                nullptr, false);
+    return Scene() && Scene()->FindFreeSpotNear(this, &near, spot, false, &Scene()->Grids().Floor(),
+                                                0, nullptr, false);
 }
 
 void Robber::GiveWalkOrder(const RwVec3& to) {
     if (!Scene()) return;
-    WalkTo(&to, nullptr, Scene()->world);
+    WalkTo(&to, nullptr, Scene()->World());
     BeginBlockedWait(kRobberRetryStart);
 }
 
@@ -191,7 +191,7 @@ void Robber::RunHoldUp(float dt) {
                 point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
             serving.y = head.y;
             const RwLine line{head, serving};
-            RpWorld* world = Scene() ? Scene()->world : nullptr;
+            RpWorld* world = Scene() ? Scene()->World() : nullptr;
             // A walk that ended short of a clear line would hold the
             // cut-scene for ever: he aims from where he stands.
             const bool blocked =
@@ -332,11 +332,7 @@ void Robber::Fall(bool headshot) {
     fallTimer_ = fallDuration_;
     down_ = true;
     ReleaseReservedCells();
-    if (Scene()) {
-        std::vector<Actor*>& characters = Scene()->extraActors;
-        auto found = std::find(characters.begin(), characters.end(), this);
-        if (found != characters.end()) characters.erase(found);
-    }
+    if (Scene()) Scene()->RemoveCharacter(this);
     for (RpDrawable* drawable : CollectClumpAtomics(clump))
         drawable->object.flags = uint8_t(drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
 }

@@ -130,7 +130,7 @@ RwCamera* Robbery::Camera() const { return Scene() ? Scene()->Cameras().Current(
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
     const int32_t cash = company ? company->cash : 0;
-    const Shop* owner = Scene() ? Scene()->shop : nullptr;
+    const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;
     const int32_t b = chosen / 100;
@@ -393,16 +393,17 @@ void Robbery::PlaceParticipant() {
         Participant()->PlaceModel(m);
         Participant()->UpdateBones();
     }
-    ServePoint* first =
-        Scene() && !Scene()->servePoints.empty() ? Scene()->servePoints.front().get() : nullptr;
-    if (first && first->girl && first->girl != Participant() && Scene()->world)
-        first->girl->SetInWorld(Scene()->world, false);
+    ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
+                            ? Scene()->Grids().Points().front().get()
+                            : nullptr;
+    if (first && first->girl && first->girl != Participant() && Scene()->World())
+        first->girl->SetInWorld(Scene()->World(), false);
     participantPlaced_ = Participant() != nullptr;
     if (Participant()) Participant()->UpdateIdle(0.0f, nullptr);
 }
 
 bool Robbery::EndOfPlay() {
-    Shop* owner = Scene() ? Scene()->shop : nullptr;
+    Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     Company* company = RobberyCompany();
     if (till_ == 0) {
         StopMusic();
@@ -486,14 +487,14 @@ bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed
 
 void Robbery::AimAt(int x, int y) {
     RwCamera* camera = Camera();
-    if (!camera || !camera->object.xform || !Scene() || !Scene()->world) return;
+    if (!camera || !camera->object.xform || !Scene() || !Scene()->World()) return;
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
     if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return;
     const RwVec3 along = RobberyUnit(RwVec3_Sub(ray.end, ray.start));
     const RwLine reach{ray.start, RwVec3_Add(ray.start, RwVec3_Scale(along, kPickReach))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-    if (WorldLineHitAtomics(Scene()->world, &reach, &hit, 0)) {
+    if (WorldLineHitAtomics(Scene()->World(), &reach, &hit, 0)) {
         aimPoint_ = hit.point;
         return;
     }
@@ -508,12 +509,12 @@ Robber* Robbery::SpawnRobber() {
     if (!Scene() || route_.Empty()) return nullptr;
     auto robber = std::make_unique<Robber>();
     if (!robber->Init(Scene(), Participant())) return nullptr;
-    Scene()->extraActors.push_back(robber.get());
+    Scene()->AddCharacter(robber.get());
     const RwVec3 outside =
         RwVec3_Sub(SmackerCameraMatrix().pos, RwVec3_Scale(SmackerCameraMatrix().at, kDoorsAhead));
     RwVec3 spot = outside;
-    Scene()->FindFreeSpotNear(robber.get(), &outside, &spot, false, &Scene()->floorGrid, 0, nullptr,
-                              false);
+    Scene()->FindFreeSpotNear(robber.get(), &outside, &spot, false, &Scene()->Grids().Floor(), 0,
+                              nullptr, false);
     robber->TeleportTo(&spot, nullptr);
     const int32_t last = route_.Size() - 1;
     robber->StartAtStop(std::min(route_.EntranceCount() + int32_t(MiniGames_Random() & 1), last));
@@ -529,11 +530,7 @@ void Robbery::RemoveRobber(Robber* robber) {
                      [robber](const std::unique_ptr<Robber>& r) { return r.get() == robber; });
     if (found == robbers_.end()) return;
     TakeOutOfWorld(robber);
-    if (Scene()) {
-        std::vector<Actor*>& characters = Scene()->extraActors;
-        auto at = std::find(characters.begin(), characters.end(), robber);
-        if (at != characters.end()) characters.erase(at);
-    }
+    if (Scene()) Scene()->RemoveCharacter(robber);
     DropDecalsOn(robber);
     if (robber->CashBag()) {
         robber->DestroyCashBag();
@@ -639,10 +636,11 @@ bool Robbery::CleanUp() {
     hudFont_ = 0;
     if (plateFile_) plateFile_->Release();
     plateFile_ = nullptr;
-    ServePoint* first = Scene()->servePoints.empty() ? nullptr : Scene()->servePoints.front().get();
+    ServePoint* first =
+        Scene()->Grids().Points().empty() ? nullptr : Scene()->Grids().Points().front().get();
     if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld() &&
-        Scene()->world)
-        first->girl->SetInWorld(Scene()->world, true);
+        Scene()->World())
+        first->girl->SetInWorld(Scene()->World(), true);
     if (participantPlaced_ && Participant()) {
         const RwVec3 at = savedParticipantMatrix_.pos;
         const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix_.at);

@@ -66,7 +66,7 @@ uint8_t Alpha(float share) { return uint8_t(std::clamp(share, 0.0f, 1.0f) * 255.
 }  // namespace
 
 Robbery::FlyingPlate* Robbery::ThrowPlate() {
-    if (platesLeft_ <= 0 || !plateTemplate_ || !Participant() || !Scene() || !Scene()->world) {
+    if (platesLeft_ <= 0 || !plateTemplate_ || !Participant() || !Scene() || !Scene()->World()) {
         if (gSoundInterface) gSoundInterface->PlayOnce("Bleeps/more_beeps6");
         return nullptr;
     }
@@ -101,7 +101,7 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     charge_ = 0.0f;
     if (!plate.model || !plate.model->clump || !plate.model->clump->xform) return nullptr;
     SetXformWorldMatrix(plate.model->clump->xform, &m, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(Scene()->world, plate.model->clump);
+    RpWorld_AddClump(Scene()->World(), plate.model->clump);
     plate.model->speed = 1.0f;
     plates_.push_back(std::move(plate));
     return &plates_.back();
@@ -117,8 +117,8 @@ void Robbery::UpdatePlates(float dt) {
         }
         plates_.erase(plates_.begin() + long(i));
     }
-    if (!Scene() || !Scene()->world) return;
-    for (FlyingPlate& plate : plates_) RpWorld_AddClump(Scene()->world, plate.model->clump);
+    if (!Scene() || !Scene()->World()) return;
+    for (FlyingPlate& plate : plates_) RpWorld_AddClump(Scene()->World(), plate.model->clump);
 }
 
 bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
@@ -142,7 +142,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
         CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
         const RwVec3 flying = plate.velocity;
         const float radius = model.sphere.radius > 0.0f ? model.sphere.radius : 1.0f;
-        if (SweptMoveWithBounce(Scene() ? Scene()->world : nullptr, frame, dt, &plate.age, radius,
+        if (SweptMoveWithBounce(Scene() ? Scene()->World() : nullptr, frame, dt, &plate.age, radius,
                                 kPlateGravity, &plate.velocity, &hit)) {
             Robber* robber = FindRobberByDrawable(hit.object);
             if (!(robber && robber->IsDown()) && plate.breakDuration == 0.0f) {
@@ -173,7 +173,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
 
 void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
     RpClump* broken = plateFile_ ? plateFile_->FindClump("obj_mini_platebroken") : nullptr;
-    if (!broken || !Scene() || !Scene()->world) return;
+    if (!broken || !Scene() || !Scene()->World()) return;
     for (RpDrawable* shard : CollectClumpAtomics(broken)) {
         const RwVec3 p = shard->object.xform ? shard->object.xform->modelling.pos : RwVec3{};
         RpDrawable* copy = RpDrawable_Clone(shard);
@@ -186,7 +186,7 @@ void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
         RwXform_Translate(frame, &p, RW_COMBINE_PRE);
         RpDrawable_SetXform(copy, frame);
         NoCollisions(copy);
-        RpWorld_AddDrawable(Scene()->world, copy);
+        RpWorld_AddDrawable(Scene()->World(), copy);
         FlyingDebris piece;
         piece.drawable = copy;
         piece.lifetime = kShardLife + MiniGames_RandomUnit();
@@ -207,7 +207,7 @@ void Robbery::UpdateDebris(float dt) {
             continue;
         }
         const float r = RpDrawable_GetWorldSphere(piece.drawable)->radius;
-        SweptMoveWithBounce(Scene() ? Scene()->world : nullptr, piece.drawable->object.xform, dt,
+        SweptMoveWithBounce(Scene() ? Scene()->World() : nullptr, piece.drawable->object.xform, dt,
                             &piece.age, r, r * r * r * kDebrisGravity, &piece.velocity, nullptr);
         SetDrawableBlendedLook(piece.drawable,
                                Alpha(std::cos(piece.age / piece.lifetime * kQuarterTurn)), false);
@@ -228,7 +228,7 @@ void Robbery::RemoveDebris(size_t index) {
 }
 
 void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
-    RpWorld* world = Scene() ? Scene()->world : nullptr;
+    RpWorld* world = Scene() ? Scene()->World() : nullptr;
     if (!world) return;
     // Never on a plate or a robber: they leave the world for the query.
     std::vector<RpClump*> out;

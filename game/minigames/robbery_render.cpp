@@ -75,7 +75,7 @@ bool Robbery::Render() {
     } else if (state_ == State::kPlay) {
         RenderPlay(camera);
     } else if (RwCamera_BeginUpdate(camera)) {
-        if (Scene()->world) RpWorld_Render(Scene()->world);
+        if (Scene()->World()) RpWorld_Render(Scene()->World());
         RwCamera_EndUpdate(camera);
     }
     return true;
@@ -96,7 +96,7 @@ void Robbery::RenderCutScene(RwCamera* camera) {
         RwCamera_EndUpdate(camera);
         return;
     }
-    if (Scene()->world) RpWorld_Render(Scene()->world);
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
     if (gunman_ && gunman_->clump)
         RenderClumpShadow(camera, gunman_->clump, nullptr, kRobberyShadowFlags);
     Scene()->RenderCharacterShadows(camera);
@@ -105,7 +105,7 @@ void Robbery::RenderCutScene(RwCamera* camera) {
 
 void Robbery::RenderPlay(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
-    if (Scene()->world) RpWorld_Render(Scene()->world);
+    if (Scene()->World()) RpWorld_Render(Scene()->World());
     for (const std::unique_ptr<Robber>& robber : robbers_) robber->RenderBloodSprays();
     if (auto* layer = dynamic_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
         layer && !bloodDecals_.empty()) {

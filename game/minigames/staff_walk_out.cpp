@@ -52,7 +52,7 @@ bool StaffWalkOut::Update(float) {
 
 void StaffWalkOut::Begin() {
     AppCursor_SetVisible(false);
-    if (!Scene() || !Participant() || Participant()->GetWorld() == Scene()->world) {
+    if (!Scene() || !Participant() || Participant()->GetWorld() == Scene()->World()) {
         state_ = State::kSetOff;
         return;
     }
@@ -61,14 +61,14 @@ void StaffWalkOut::Begin() {
     RwVec3 target{};
     const bool found = Scene()->GetLocator(kFloorSpot, &target, nullptr) &&
                        Scene()->FindFreeSpotNear(Participant(), &target, &spot, false,
-                                                 &Scene()->floorGrid, 0, nullptr, false);
-    if (found && Participant()->WalkTo(&spot, nullptr, Scene()->world)) {
+                                                 &Scene()->Grids().Floor(), 0, nullptr, false);
+    if (found && Participant()->WalkTo(&spot, nullptr, Scene()->World())) {
         Participant()->WalkThenEnter(WorkerState::StormOut);
         state_ = State::kToFloor;
         return;
     }
     // A walk that cannot be planned would never arrive: she is put there.
-    Participant()->MoveToWorld(Scene()->world);
+    Participant()->MoveToWorld(Scene()->World());
     Participant()->TeleportTo(found ? &spot : &target, nullptr);
     state_ = State::kSetOff;
 }
@@ -85,12 +85,12 @@ void StaffWalkOut::SetOff() {
         savedCameraMatrix_ = *RwXform_GetWorldMatrix(camera_->object.xform);
     LookAtHer();
     std::vector<RwVec3> route;
-    if (!Scene()->entrances.empty()) {
-        const Entrance& entry = Scene()->entrances.front();
+    if (!Scene()->Grids().Entrances().empty()) {
+        const Entrance& entry = Scene()->Grids().Entrances().front();
         route.assign(entry.path.rbegin(), entry.path.rend());
         route.push_back(entry.position);
     }
-    Participant()->WalkRoute(route, nullptr, Scene()->world);
+    Participant()->WalkRoute(route, nullptr, Scene()->World());
     if (ServePoint* point = Participant()->AssignedServePoint()) {
         point->taken = 0;
         point->girl = nullptr;
@@ -126,7 +126,7 @@ bool StaffWalkOut::Render() {
                 state_ = State::kFinished;
                 break;
             }
-            if (Scene() && Scene()->world) RpWorld_Render(Scene()->world);
+            if (Scene() && Scene()->World()) RpWorld_Render(Scene()->World());
             DrawLetterbox(camera_, sceneStart_);
             const bool black = FadeOut(camera_, kFadeSeconds);
             RwCamera_EndUpdate(camera_);
@@ -145,8 +145,8 @@ bool StaffWalkOut::Render() {
 
 void StaffWalkOut::RenderShop(RwCamera* through, bool bars) {
     if (!through || !RwCamera_BeginUpdate(through)) return;
-    if (Scene() && Scene()->world) {
-        RpWorld_Render(Scene()->world);
+    if (Scene() && Scene()->World()) {
+        RpWorld_Render(Scene()->World());
         Scene()->RenderCharacterShadows(through);
     }
     if (bars) DrawLetterbox(through, sceneStart_);

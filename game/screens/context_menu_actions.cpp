@@ -132,9 +132,9 @@ void Send(MessageReceiver* receiver, const ActorMessage& message) {
 // Who cleans a mess: the selected girl, else the selected staff member,
 // else whoever serves at the first staffed serve point.
 Worker* MessCleaner(const ShopScene& scene) {
-    if (scene.leadGirl) return scene.leadGirl;
-    if (scene.leadStaff) return scene.leadStaff;
-    for (const auto& point : scene.servePoints) {
+    if (scene.Staff().LeadGirl()) return scene.Staff().LeadGirl();
+    if (scene.Staff().LeadStaff()) return scene.Staff().LeadStaff();
+    for (const auto& point : scene.Grids().Points()) {
         if (point->staff) return point->staff;
         if (point->girl) return point->girl;
     }
@@ -142,9 +142,9 @@ Worker* MessCleaner(const ShopScene& scene) {
 }
 
 bool InKitchen(const ShopScene& scene, const Worker* walker) {
-    if (!scene.kitchenWorld) return false;
-    return RwCamera_GetWorld(scene.Cameras().Current()) == scene.kitchenWorld ||
-           walker->GetWorld() == scene.kitchenWorld;
+    if (!scene.KitchenWorld()) return false;
+    return RwCamera_GetWorld(scene.Cameras().Current()) == scene.KitchenWorld() ||
+           walker->GetWorld() == scene.KitchenWorld();
 }
 
 }  // namespace
@@ -225,14 +225,14 @@ void ContextMenu::LayOutCustomer() {
     const Patron* customer = TargetCustomer();
     ShopScene* scene = Scene();
     if (!customer || !scene) return;
-    if (CanPound(scene->leadGirl)) AddEntry(x_, y_ + kStep, kPound, kTextPound);
+    if (CanPound(scene->Staff().LeadGirl())) AddEntry(x_, y_ + kStep, kPound, kTextPound);
     if (customer->visitProfile) AddEntry(x_, y_, MoodIcon(customer->visitProfile->GetMood()), 0);
     AddEntry(x_, y_ - kStep, kWishBackground, 0);
     // A customer who has not chosen shows the empty bubble alone.
     const int product = customer->orderedProduct;
     if (product >= 0) {
         const ProductDef* def = GetProductDef(product);
-        RwTex* icon = product < ShopScene::kProductIcons ? scene->productIcons[product] : nullptr;
+        RwTex* icon = scene->Assets().ProductIcon(product);
         AddEntry(x_, y_ - kStep, kWish, 0, def ? &def->GetName() : nullptr, icon);
     }
     if (customer->State() == CustomerState::Slipped) AddEntry(x_ - kStep, y_, kHelpUp, kTextHelpUp);
@@ -257,7 +257,7 @@ void ContextMenu::LayOutGirl() {
 // The slot's dirt and damage as the shop holds them now.
 void ContextMenu::LayOutAppliance() {
     const ShopScene* scene = Scene();
-    const Shop* shop = scene ? scene->shop : nullptr;
+    const Shop* shop = scene ? scene->GetShop() : nullptr;
     const int slot = shop_.values[0];
     if (shop && slot >= 0 && slot < kShopSlots) {
         if (shop->slotDirt[size_t(slot)] != 0.0f) AddEntry(x_, y_ - kStep, kClean, kTextClean);
@@ -289,7 +289,7 @@ void ContextMenu::LayOutStaff() {
 }
 
 void ContextMenu::LayOutStoreSite() {
-    const Shop* shop = city_.shopScene ? city_.shopScene->shop : nullptr;
+    const Shop* shop = city_.shopScene ? city_.shopScene->GetShop() : nullptr;
     if (!city_.shopScene) {
         AddEntry(x_, y_ - kSiteRow, kBuySite, kTextBuySite);
         return;
@@ -338,12 +338,12 @@ void ContextMenu::Act(int icon) {
 void ContextMenu::ActOnCustomer(int icon) {
     Patron* customer = TargetCustomer();
     ShopScene* scene = Scene();
-    Zinnet* girl = scene ? scene->leadGirl : nullptr;
+    Zinnet* girl = scene ? scene->Staff().LeadGirl() : nullptr;
     if (!customer || !scene) return FadeOut();
     if (icon == kHelpUp && girl && customer->State() == CustomerState::Slipped) {
         Send(girl, ActorMessage::WithActor(MsgHelpCustomer, customer));
         fades_[kHelpUp] = kPressedFade;
-    } else if (icon == kPound && CanPound(girl) && customer->Grid() == &scene->floorGrid) {
+    } else if (icon == kPound && CanPound(girl) && customer->Grid() == &scene->Grids().Floor()) {
         customer->pounder = girl;
         Send(girl->Scene(), ActorMessage::WithActor(MsgStartPatronPounding, customer));
     } else if (icon == kFollow) {
@@ -406,11 +406,13 @@ void ContextMenu::ActOnCell(int icon) {
     ShopScene* scene = Scene();
     const int wanted = kind_ == kFloorCell ? kWalkHere : kCollect;
     Worker* walker = nullptr;
-    if (scene) walker = scene->leadGirl ? static_cast<Worker*>(scene->leadGirl) : scene->leadStaff;
+    if (scene)
+        walker = scene->Staff().LeadGirl() ? static_cast<Worker*>(scene->Staff().LeadGirl())
+                                           : scene->Staff().LeadStaff();
     const bool kitchen = walker && kind_ == kFloorCell && InKitchen(*scene, walker);
     RwVec3 centre{};
     if (icon == wanted && walker && !kitchen &&
-        scene->floorGrid.CellToWorld(shop_.values[0], shop_.values[1], &centre)) {
+        scene->Grids().Floor().CellToWorld(shop_.values[0], shop_.values[1], &centre)) {
         walker->SetWalkAnimation(kWalkAnimation);
         walker->SendToSpot(&centre);
     }
@@ -445,7 +447,7 @@ void ContextMenu::ActOnOrganiserPage(int icon) {
     if (!scene || icon != (board ? kProducts : kAccounts)) return FadeOut();
     SetMode(GameMode::Organiser);
     if (board) {
-        SetSelectedShop(scene->shop);
+        SetSelectedShop(scene->GetShop());
         OpenFromOutside(PdaPageId::Products);
         PdaGoToPage(PdaPageId::Products, true);
     } else {
@@ -457,7 +459,7 @@ void ContextMenu::ActOnOrganiserPage(int icon) {
 
 void ContextMenu::ActOnStoreSite(int icon) {
     SKCity* city = City();
-    Shop* shop = city_.shopScene ? city_.shopScene->shop : nullptr;
+    Shop* shop = city_.shopScene ? city_.shopScene->GetShop() : nullptr;
     switch (icon) {
         case kBuySite:
         case kEnter:

@@ -141,11 +141,11 @@ uint8_t HeadsUpDisplay::StatsGreen(float sum) {
 Zinnet* HeadsUpDisplay::ShownGirl(const ShopScene& scene) {
     if (scene.Cameras().KitchenShown()) {
         const auto grill =
-            std::find_if(scene.franchiseStaff.begin(), scene.franchiseStaff.end(),
+            std::find_if(scene.Staff().Girls().begin(), scene.Staff().Girls().end(),
                          [](const Zinnet* member) { return member->Duty() == WorkerDuty::Grill; });
-        if (grill != scene.franchiseStaff.end()) return *grill;
+        if (grill != scene.Staff().Girls().end()) return *grill;
     }
-    return scene.leadGirl;
+    return scene.Staff().LeadGirl();
 }
 
 RwTex* HeadsUpDisplay::PortraitOf(const GirlDef& girl) {

@@ -86,8 +86,8 @@ bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world
     levelSwitch_ = 0;
     if (levelChange) {
         RwVec3 stairs{};
-        if (!scene_->FindFreeSpotNear(this, &scene_->stairsPoint, &stairs, true, nullptr, 0,
-                                      nullptr, false)) {
+        if (!scene_->FindFreeSpotNear(this, &scene_->Grids().StairsPoint(), &stairs, true, nullptr,
+                                      0, nullptr, false)) {
             return false;
         }
         const bool walking = WalkRoute({stairs, *destination}, look, target);
@@ -99,7 +99,7 @@ bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world
     pendingDestination_ = finalDestination_ = *destination;
     if (worldChange) {
         if (look) pendingLookAt_ = *look;
-        if (current == scene_->world) {
+        if (current == scene_->World()) {
             scene_->GetLocator(kTeleport, &passage, nullptr);
         } else {
             scene_->GetKitchenLocator(kTeleport, &passage, nullptr);
@@ -418,7 +418,7 @@ void Actor::PlayFootstep() {
 }
 
 void Actor::MaybeDirty(const WalkCell& cell) {
-    if (LeavesNoDirt() || grid_ != &scene_->floorGrid || GetShopProcess().runningHost ||
+    if (LeavesNoDirt() || grid_ != &scene_->Grids().Floor() || GetShopProcess().runningHost ||
         !grid_->WearTest(cell.column, cell.row) || !scene_->IsNearCounter(cell.column, cell.row) ||
         grid_->HasMess(cell.column, cell.row) ||
         scene_->Mess().Decals().size() >= size_t(kMaxMesses)) {
@@ -501,7 +501,8 @@ bool Actor::ArriveAtWaypoint() {
         route_.erase(route_.begin());
         if (route_.empty() && levelSwitch_) {
             ReleaseReservedCells();
-            grid_ = grid_ == &scene_->upperGrid ? &scene_->floorGrid : &scene_->upperGrid;
+            grid_ = grid_ == &scene_->Grids().Upper() ? &scene_->Grids().Floor()
+                                                      : &scene_->Grids().Upper();
             ReserveCells(&position_);
         }
         goalCell_ = CellOf(*grid_, waypoint);
@@ -517,16 +518,16 @@ void Actor::PassToOtherWorld() {
     ReleaseReservedCells();
     const bool hadLookAt = hasLookAt_ != 0;
     RwVec3 point{};
-    if (GetWorld() == scene_->world) {
-        MoveToWorld(scene_->kitchenWorld);
-        pathFinder_ = &scene_->kitchenPathFinder;
-        grid_ = &scene_->kitchenGrid;
+    if (GetWorld() == scene_->World()) {
+        MoveToWorld(scene_->KitchenWorld());
+        pathFinder_ = &scene_->Grids().KitchenPaths();
+        grid_ = &scene_->Grids().Kitchen();
         scene_->GetKitchenLocator(kTeleport, &point, nullptr);
         TeleportTo(&point, nullptr);
     } else {
-        MoveToWorld(scene_->world);
-        pathFinder_ = &scene_->floorPathFinder;
-        grid_ = &scene_->floorGrid;
+        MoveToWorld(scene_->World());
+        pathFinder_ = &scene_->Grids().FloorPaths();
+        grid_ = &scene_->Grids().Floor();
         scene_->GetLocator(kTeleport, &point, nullptr);
         const WalkCell cell = CellOf(*grid_, point);
         point.y = grid_->GetCellHeight(cell.column, cell.row);

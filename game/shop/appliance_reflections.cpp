@@ -60,15 +60,15 @@ RwTex* RenderCube(RpWorld* world, RwCamera* camera, const RwVec3& at) {
 
 void ShopScene::RebuildEnvMaps() {
     Placed placed;
-    TakeOutActors(generalStaff, &placed);
-    TakeOutActors(franchiseStaff, &placed);
-    TakeOutActors(customers, &placed);
+    TakeOutActors(Staff().General(), &placed);
+    TakeOutActors(Staff().Girls(), &placed);
+    TakeOutActors(Customers().All(), &placed);
     RwTex* shopCube = nullptr;
     RwTex* kitchenCube = nullptr;
-    RenderEnvMapOf(world, FindLocator(kEnvMapLocator), &shopCube);
+    RenderEnvMapOf(World(), FindLocator(kEnvMapLocator), &shopCube);
     RwXformMatrix kitchenLocator{};
     if (CopyKitchenLocator(kEnvMapLocator, &kitchenLocator))
-        RenderEnvMapOf(kitchenWorld, &kitchenLocator, &kitchenCube);
+        RenderEnvMapOf(KitchenWorld(), &kitchenLocator, &kitchenCube);
     for (const auto& [facility, appliance] : appliances_.All()) {
         RpClump* model = appliance->Model();
         RpWorld* in = model ? RpClump_GetWorld(model) : nullptr;

@@ -13,11 +13,16 @@ public:
     // the seat meets first in the world.
     Chair(const RwXformMatrix* locator, RpWorld* world);
 
-    bool IsOccupied() const { return occupied != 0; }
-    void SetOccupied(bool value) { occupied = value ? 1 : 0; }
+    bool IsOccupied() const { return occupied_ != 0; }
+    void SetOccupied(bool value) { occupied_ = value ? 1 : 0; }
+    // The scene file's locator (borrowed) and its matrix: where one sits.
+    const RwXformMatrix* Locator() const { return locator_; }
+    const RwXformMatrix& Frame() const { return frame_; }
+    const RwVec3& TrayPoint() const { return trayPoint_; }
 
-    const RwXformMatrix* locator;
-    RwXformMatrix frame;
-    RwVec3 trayPoint;
-    uint8_t occupied = 0;
+private:
+    const RwXformMatrix* locator_;
+    RwXformMatrix frame_;
+    RwVec3 trayPoint_;
+    uint8_t occupied_ = 0;
 };

@@ -198,7 +198,7 @@ bool Customer::Cleanup() {
     ReleaseTray();
     ReleaseBag();
     ReleaseCrumbs();
-    if (Scene() && Scene()->selectedActor == this) Scene()->selectedActor = nullptr;
+    if (Scene()) Scene()->Customers().Deselect(this);
     // Out of the queue first: the stop forgets the serve point.
     LeaveServePointQueue();
     Stop();
@@ -342,7 +342,7 @@ RwVec3 Customer::BonePosition(int32_t bone) {
     return matrix ? matrix->pos : Position();
 }
 
-bool Customer::OnFloorGrid() const { return Scene() && Grid() == &Scene()->floorGrid; }
+bool Customer::OnFloorGrid() const { return Scene() && Grid() == &Scene()->Grids().Floor(); }
 
 void Customer::PlaySoundAtBone(const char* name, int32_t bone, float nearDistance,
                                float farDistance) {

@@ -64,10 +64,11 @@ void DressInVariant(Patron* customer, int type) {
 }  // namespace
 
 int ShopScene::CountActiveCustomers() const {
-    return static_cast<int>(std::count_if(customers.begin(), customers.end(), [](const Patron* c) {
-        return c->StateAfterWalk() != CustomerState::Leave &&
-               c->StateAfterWalk() != CustomerState::Gone;
-    }));
+    return static_cast<int>(
+        std::count_if(Customers().All().begin(), Customers().All().end(), [](const Patron* c) {
+            return c->StateAfterWalk() != CustomerState::Leave &&
+                   c->StateAfterWalk() != CustomerState::Gone;
+        }));
 }
 
 bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patron* groupLeader) {
@@ -93,7 +94,7 @@ bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patro
 // A type no customer inside has, else any of the sixteen.
 int ShopScene::ChooseCustomerType() const {
     bool present[kCustomerTypes] = {};
-    for (const Patron* customer : customers)
+    for (const Patron* customer : Customers().All())
         if (customer->visitProfile && customer->visitProfile->GetType() < kCustomerTypes)
             present[customer->visitProfile->GetType()] = true;
     const int candidates = static_cast<int>(std::count(present, present + kCustomerTypes, false));
@@ -124,8 +125,9 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     const Entrance* entrance = nullptr;
     if (groupLeader)
         entrance = groupLeader->entrance;
-    else if (!entrances.empty())
-        entrance = &entrances[Random() % static_cast<uint32_t>(entrances.size())];
+    else if (!Grids().Entrances().empty())
+        entrance =
+            &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
     if (!entrance) {
         delete customer;
         return;
@@ -139,16 +141,16 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     FindFreeSpotNear(nullptr, &entrance->position, &spot, false, nullptr, 0, nullptr, false);
     const RwVec3 ahead{spot.x, spot.y, spot.z + 1.0f};
     customer->TeleportTo(&spot, &ahead);
-    if (world && customer->clump) RpWorld_AddClump(world, customer->clump);
-    customers.push_back(customer);
+    if (World() && customer->clump) RpWorld_AddClump(World(), customer->clump);
+    customers_.Add(customer);
     if (servePoint) servePoint->queue.push_back(customer);
     AddPlantBonus(customer->visitProfile.get());
 }
 
 void ShopScene::AddPlantBonus(CustomerProfile* profile) const {
-    if (!shop || !profile) return;
+    if (!GetShop() || !profile) return;
     for (int slot = 0; slot < kShopSlots; ++slot) {
-        if (shop->slotState[slot] <= 0) continue;
+        if (GetShop()->slotState[slot] <= 0) continue;
         const FacilityDef* facility = FindFacilityByType(slot);
         if (facility && facility->name.find(kPlantFacility) != std::u16string::npos)
             profile->ChangeMood(kPlantMood);
@@ -158,7 +160,7 @@ void ShopScene::AddPlantBonus(CustomerProfile* profile) const {
 void ShopScene::SpawnHenchman() {
     ShopProcess& process = GetShopProcess();
     const CustomerProfile* record = FindCustomerProfile(kHenchmanType);
-    if (process.henchman || !shop || !record) return;
+    if (process.henchman || !GetShop() || !record) return;
     std::unique_ptr<CustomerProfile> profile(new (std::nothrow) CustomerProfile(*record));
     if (!profile) return;
     profile->henchman = 1;
@@ -174,8 +176,8 @@ void ShopScene::SpawnHenchman() {
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(0);
     SendHenchmanToCounter(henchman);
     process.henchman = henchman;
-    savedArrivalPause = shop->arrivalPause;
-    shop->arrivalPause = 1;
+    customers_.SaveArrivalPause(shop_->arrivalPause);
+    shop_->arrivalPause = 1;
 }
 
 // On the free cell nearest the first door, or the first entrance while the
@@ -188,7 +190,7 @@ bool ShopScene::PlaceHenchman(Patron* henchman) {
     RwVec3 spot = door;
     FindFreeSpotNear(henchman, &door, &spot, false, nullptr, 0, nullptr, false);
     henchman->TeleportTo(&spot, nullptr);
-    if (world && henchman->clump) RpWorld_AddClump(world, henchman->clump);
+    if (World() && henchman->clump) RpWorld_AddClump(World(), henchman->clump);
     return true;
 }
 
@@ -197,7 +199,7 @@ void ShopScene::SendHenchmanToCounter(Patron* henchman) {
     RwVec3 goal = henchman->Position();
     RwVec3 look = goal;
     if (GetLocator("queue00", &goal, nullptr)) look = goal;
-    for (const Zinnet* girl : franchiseStaff) {
+    for (const Zinnet* girl : Staff().Girls()) {
         if (!girl->ServesAtCounter()) continue;
         if (const ServePoint* point = girl->AssignedServePoint()) {
             goal = point->queueHead;
@@ -215,8 +217,8 @@ void ShopScene::SendHenchmanToCounter(Patron* henchman) {
 
 bool ShopScene::GetHenchmanDoorPoint(RwVec3* out) {
     if (GetFirstDoorPoint(out)) return true;
-    if (entrances.empty()) return false;
-    *out = entrances.front().position;
+    if (Grids().Entrances().empty()) return false;
+    *out = Grids().Entrances().front().position;
     return true;
 }
 
@@ -229,11 +231,11 @@ void ShopScene::RemoveHenchman() {
     ReleaseFromStaff(henchman);
     delete henchman;
     process.henchman = nullptr;
-    if (shop) shop->arrivalPause = savedArrivalPause;
+    if (GetShop()) GetShop()->arrivalPause = Customers().SavedArrivalPause();
 }
 
 int ShopScene::ChooseRandomProduct() {
-    const int32_t shopLevel = shop ? shop->level : 0;
+    const int32_t shopLevel = GetShop() ? GetShop()->level : 0;
     const auto& products = GetGameTables().products;
     const auto affordable = [shopLevel](const auto& entry) {
         return entry.second && entry.second->GetLevel() <= shopLevel;

@@ -143,8 +143,8 @@ bool Customer::RateStaff(Zinnet* girl) {
     const AccessoryDef* exposed =
         shown == kIgnoredAccessory ? nullptr : GetAccessoryDef(int16_t(shown));
     if (exposed) {
-        const int32_t liked =
-            ExposureLiked(profile.GetExposurePref(), SiteKind(Scene() ? Scene()->shop : nullptr));
+        const int32_t liked = ExposureLiked(profile.GetExposurePref(),
+                                            SiteKind(Scene() ? Scene()->GetShop() : nullptr));
         const int32_t d = std::abs(exposed->exposure / 20 - liked);
         if (d <= 1) {
             profile.ChangeMood(50.0f);
@@ -225,7 +225,7 @@ void Customer::PlayGreetingSound() {
 // The first of the first three favourites the shop can make; every one
 // missing or not makeable costs mood, and with none the shop picks.
 void Customer::ChooseProduct() {
-    const Shop* shop = Scene() ? Scene()->shop : nullptr;
+    const Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     int32_t skipped = 0;
     int32_t chosen = -1;
     for (int32_t i = 0; i < kChoices; ++i) {
@@ -336,11 +336,12 @@ void Customer::Receive(float dt) {
         SetState(CustomerState::Leave);
         return;
     }
-    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && Scene() && Scene()->trayModel) {
+    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && Scene() &&
+        Scene()->Assets().TrayModel()) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }
-    WalkTo(&seatApproach, &chair->frame.pos, nullptr);
+    WalkTo(&seatApproach, &chair->Frame().pos, nullptr);
     mealRemainder = float(120 + RpRandGen_Next() % 600u);
     standUp = 1;
     SetState(CustomerState::Walking);

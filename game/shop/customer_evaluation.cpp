@@ -66,7 +66,7 @@ int32_t Tolerance(int32_t priceClass, float reputation) {
 }  // namespace
 
 void Customer::EvaluateVisit() {
-    Shop* shop = Scene() ? Scene()->shop : nullptr;
+    Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     if (!shop || !visitProfile) return;
     CustomerProfile& profile = Profile();
     ++shop->dayCount;

@@ -25,7 +25,6 @@ constexpr const char* kTrayStack = "traystack";
 constexpr const char* kMeals[] = {"eating01", "eating02", "eatingidle"};
 constexpr int32_t kTrayMenu = 36;
 constexpr float kStackStep = 0.3f;
-constexpr size_t kStackHeight = 5;
 constexpr float kTrayReturn = 0.5f;
 constexpr int32_t kEatingMouth = 2;
 constexpr float kEatingNear = Inches(5);
@@ -40,7 +39,7 @@ float GameTime() { return GetGame().session->GetTime(); }
 }  // namespace
 
 void Customer::BuildTray() {
-    tray = RpClump_Clone(Scene()->trayModel);
+    tray = RpClump_Clone(Scene()->Assets().TrayModel());
     if (!tray) return;
     RpWorld_AddClump(GetWorld(), tray);
     HoldTray();
@@ -75,8 +74,8 @@ void Customer::StartMeal() {
     PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
     standPlace = Position();
     if (!tray || !tray->xform || !chair) return;
-    RwXformMatrix table = chair->frame;
-    table.pos = chair->trayPoint;
+    RwXformMatrix table = chair->Frame();
+    table.pos = chair->TrayPoint();
     PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
 }
 
@@ -226,7 +225,7 @@ void Customer::ReturnTray(float dt) {
     }
     if (stateTimer == 0.0f) {
         RwXformMatrix onStack = *stack;
-        onStack.pos.y += kStackStep * float(Scene()->stackedTrays.size());
+        onStack.pos.y += kStackStep * float(Scene()->Assets().StackedTrayCount());
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
     }
     stateTimer += dt;
@@ -237,12 +236,10 @@ void Customer::ReturnTray(float dt) {
     RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     if (t < 1.0f) return;
     ReleaseFoodModels();
-    if (Scene()->stackedTrays.size() < kStackHeight) {
-        Scene()->stackedTrays.push_back(tray);
+    if (Scene()->Assets().StackTray(tray))
         tray = nullptr;
-    } else {
+    else
         ReleaseTray();
-    }
     slideProgress = 1.1f;
     SetState(CustomerState::Leave);
     SetWalkAnimation("walk");

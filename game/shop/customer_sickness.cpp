@@ -119,7 +119,7 @@ void Customer::LieAfterSlip(float dt) {
         return;
     }
     if (Scene()) {
-        for (const auto& point : Scene()->servePoints) {
+        for (const auto& point : Scene()->Grids().Points()) {
             Zinnet* girl = point->girl;
             if (!girl || girl->Errands().CalmTarget() != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);

@@ -60,7 +60,7 @@ void FranchiseStaffBase::BreakStep(float dt) {
 void FranchiseStaffBase::QueueBreakWalks() {
     RwXformMatrix spot{};
     bool found = false;
-    if (Scene() && Scene()->kitchenWorld && GetWorld() == Scene()->kitchenWorld) {
+    if (Scene() && Scene()->KitchenWorld() && GetWorld() == Scene()->KitchenWorld()) {
         found = Scene()->CopyKitchenLocator(kKitchenBreak, &spot);
     } else if (const RwXformMatrix* floor = Scene() ? Scene()->FindLocator(kFloorBreak) : nullptr) {
         spot = *floor;
@@ -79,7 +79,7 @@ void FranchiseStaffBase::QueueBreakWalks() {
 
 bool FranchiseStaffBase::AnotherGirlOnBreak(RwVec3* where) const {
     if (!Scene()) return false;
-    for (const Zinnet* other : Scene()->franchiseStaff) {
+    for (const Zinnet* other : Scene()->Staff().Girls()) {
         if (other == this || other->AssignedServePoint() == AssignedServePoint() ||
             !TakesABreak(other))
             continue;
@@ -110,8 +110,8 @@ void FranchiseStaffBase::QueuePostWalk() {
             return;
         target = post.pos;
     }
-    RpWorld* postWorld =
-        AssignedServePoint() || !Scene()->kitchenWorld ? Scene()->world : Scene()->kitchenWorld;
+    RpWorld* postWorld = AssignedServePoint() || !Scene()->KitchenWorld() ? Scene()->World()
+                                                                          : Scene()->KitchenWorld();
     if (QueueWalk(WorkerState::IdleAtPost, postWorld, target, look))
         PushState(WorkerState::WalkTask);
 }

@@ -53,13 +53,13 @@ void Customer::Demand(float dt) {
 void Customer::ClearShopForDemand() {
     ReleaseChair();
     if (!Scene()) return;
-    Scene()->selectedActor = nullptr;
-    for (Zinnet* girl : Scene()->franchiseStaff) {
+    Scene()->Customers().Select(nullptr);
+    for (Zinnet* girl : Scene()->Staff().Girls()) {
         if (!girl->AssignedServePoint()) continue;
         girl->ResetToIdle();
         girl->ReturnToPost();
     }
-    for (Patron* customer : Scene()->customers) {
+    for (Patron* customer : Scene()->Customers().All()) {
         if (customer->State() == CustomerState::Gone) continue;
         customer->ResetStates();
         customer->SetState(CustomerState::Leave);
@@ -73,8 +73,8 @@ void Customer::ShowDemand() {
 }
 
 bool Customer::GambleOffered() const {
-    if (!Scene() || Scene()->franchiseStaff.empty() || GetShopProcess().runningHost) return false;
-    return Scene()->franchiseStaff.front()->ServesAtCounter();
+    if (!Scene() || Scene()->Staff().Girls().empty() || GetShopProcess().runningHost) return false;
+    return Scene()->Staff().Girls().front()->ServesAtCounter();
 }
 
 void Customer::Warn(float dt) {
@@ -102,7 +102,8 @@ void Customer::WalkOutOfShop() {
 
 void Customer::EndDemand() {
     Dialog().Close();
-    if (Scene() && Scene()->shop) Scene()->shop->arrivalPause = Scene()->savedArrivalPause;
+    if (Scene() && Scene()->GetShop())
+        Scene()->GetShop()->arrivalPause = Scene()->Customers().SavedArrivalPause();
 }
 
 void Customer::ChooseGamble(int32_t) {
@@ -115,7 +116,7 @@ void Customer::ChooseGamble(int32_t) {
     // Refused: the demand comes again on his next update, and nobody
     // arrives meanwhile.
     dialogShown = 0;
-    if (Scene() && Scene()->shop) Scene()->shop->arrivalPause = 1;
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->arrivalPause = 1;
 }
 
 void Customer::ChoosePay(int32_t) {

@@ -159,30 +159,31 @@ void ShopAppliances::SteamRelease::operator()(SceneModel* steam) const {
 bool ShopScene::InstallAppliance(const FacilityDef* facility) {
     if (!facility) return false;
     if (facility->type == kNoModel) return true;
-    if (appliances_.Has(facility) || !shop || facility->type < 0 || facility->type >= kShopSlots)
+    if (appliances_.Has(facility) || !GetShop() || facility->type < 0 ||
+        facility->type >= kShopSlots)
         return false;
     std::string name = facility->locator;
     if (name.find(kPlant) != std::string::npos) name += kPlantSuffix;
     RwXformMatrix locator{};
     RwXformMatrix spot{};
-    RpWorld* into = world;
+    RpWorld* into = World();
     if (const RwXformMatrix* inShop = FindLocator(name.c_str())) {
         locator = *inShop;
     } else {
-        if (!kitchenWorld || !CopyKitchenLocator(name.c_str(), &locator)) return false;
+        if (!KitchenWorld() || !CopyKitchenLocator(name.c_str(), &locator)) return false;
         // Without its spot the staff stand a cell in front of the appliance.
         if (!CopyKitchenLocator(StaffSpotName(name).c_str(), &spot)) {
             spot = locator;
             spot.pos = Along(locator.pos, locator.at, kStepBack);
         }
-        into = kitchenWorld;
+        into = KitchenWorld();
     }
     if (locator.pos.y == 0.0f) return false;
     std::unique_ptr<Appliance> appliance(new (std::nothrow) Appliance);
     if (!appliance || !PlaceAppliance(appliance.get(), *facility, locator, into)) return false;
-    if (into == kitchenWorld) {
+    if (into == KitchenWorld()) {
         appliances_.AddKitchenSpot(facility->type, locator);
-        kitchenStaffSpots[facility->type] = spot;
+        grids_.SetKitchenStaffSpot(facility->type, spot);
     }
     appliances_.Add(facility, std::move(appliance));
     return true;
@@ -197,7 +198,7 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
         return false;
     }
     const size_t slot = size_t(facility.type);
-    shop->slotState[slot] = 1;
+    GetShop()->slotState[slot] = 1;
     appliance->CreateEffects(appliances_.BrokenFile(), ShopRealTime());
     const bool made = appliance->MakeModels(facility.type, *file);
     file->Release();
@@ -207,7 +208,7 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
     const RwVec3 at{locator.pos.x, locator.pos.y - box.minimum.y + kStandOff, locator.pos.z};
     PlaceAt(appliance->Model(), locator, at);
     if (appliance->DirtModel()) PlaceAt(appliance->DirtModel(), locator, at);
-    appliance->RestoreDirt(shop->slotDirt[slot]);
+    appliance->RestoreDirt(GetShop()->slotDirt[slot]);
     RpWorld_AddClump(into, appliance->Model());
     if (appliance->DirtModel()) RpWorld_AddClump(into, appliance->DirtModel());
     RwVec3 food{};
@@ -229,7 +230,7 @@ Appliance* ShopScene::FindAppliance(int facilityType) { return appliances_.Find(
 
 bool ShopScene::IsApplianceInKitchen(int facilityType) {
     const Appliance* appliance = FindAppliance(facilityType);
-    return appliance && kitchenWorld && RpClump_GetWorld(appliance->Model()) == kitchenWorld;
+    return appliance && KitchenWorld() && RpClump_GetWorld(appliance->Model()) == KitchenWorld();
 }
 
 void ShopScene::SetApplianceBroken(int facilityType, bool broken) {
@@ -291,13 +292,13 @@ void ShopScene::ShowMoneyPopup(int amount, const Appliance* appliance) {
 void ShopScene::RepairAppliance(int facilityType) {
     Appliance* appliance = FindAppliance(facilityType);
     Company* company = GetCompany();
-    if (!appliance || !shop || !company) return;
+    if (!appliance || !GetShop() || !company) return;
     const size_t slot = size_t(facilityType);
-    const int32_t cost = shop->slotDamage[slot] * kRepairCostPerDamage;
+    const int32_t cost = GetShop()->slotDamage[slot] * kRepairCostPerDamage;
     if (company->GetCash() < cost) return;
     company->AddCash(-cost);
-    shop->slotState[slot] = 1;
-    shop->slotDamage[slot] = 0;
+    GetShop()->slotState[slot] = 1;
+    GetShop()->slotDamage[slot] = 0;
     appliance->HideBreakdown();
     appliance->DestroySpanner();
     ShowMoneyPopup(-cost, appliance);
@@ -308,18 +309,18 @@ void ShopScene::RemoveAppliance(int facilityType) {
         std::find_if(appliances_.All().begin(), appliances_.All().end(),
                      [facilityType](const auto& a) { return a.second->Type() == facilityType; });
     Company* company = GetCompany();
-    if (entry == appliances_.All().end() || !shop || !company) return;
+    if (entry == appliances_.All().end() || !GetShop() || !company) return;
     Appliance* appliance = entry->second.get();
     if (appliance->Broken()) {
         appliance->HideBreakdown();
         appliance->DestroySpanner();
     }
     const size_t slot = size_t(facilityType);
-    shop->slotDirt[slot] = 0.0f;
-    shop->slotState[slot] = 0;
-    if (kitchenWorld) {
+    GetShop()->slotDirt[slot] = 0.0f;
+    GetShop()->slotState[slot] = 0;
+    if (KitchenWorld()) {
         appliances_.RemoveKitchenSpot(facilityType);
-        kitchenStaffSpots.erase(facilityType);
+        grids_.ForgetKitchenStaffSpot(facilityType);
     }
     const int32_t refund = entry->first->price / 2;
     company->AddCash(refund);
@@ -331,7 +332,7 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
     Appliance* appliance = FindAppliance(facilityType);
     if (!appliance) return;
     if (amount == 0.0f) {
-        if (shop) shop->slotDirt[size_t(facilityType)] = 0.0f;
+        if (GetShop()) GetShop()->slotDirt[size_t(facilityType)] = 0.0f;
         appliance->StartCleaning(ShopRealTime());
         return;
     }
@@ -344,8 +345,8 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
 
 void ShopScene::CleaningDone(int key, int kind, Worker* cleaner) {
     if (kind == kCleanedAppliance) {
-        if (!shop || key < 0 || key >= kShopSlots) return;
-        shop->slotDirt[size_t(key)] = 0.0f;
+        if (!GetShop() || key < 0 || key >= kShopSlots) return;
+        GetShop()->slotDirt[size_t(key)] = 0.0f;
         UpdateApplianceDirt(key, 0.0f);
     } else if (kind == kCleanedFloor) {
         CleanMessAround(key, cleaner);
@@ -370,8 +371,8 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
         for (int32_t dx = -kMessReach; dx <= kMessReach; dx += kMessStride) {
             const int32_t c = column + dx;
             const int32_t r = row + dz;
-            if (!floorGrid.Contains(c, r)) continue;
-            PathCell& messy = floorGrid.Cell(c, r);
+            if (!Grids().Floor().Contains(c, r)) continue;
+            PathCell& messy = Grids().Floor().Cell(c, r);
             if (!messy.mark && !messy.decalMark) continue;
             if (dx == 0 && dz == 0) {
                 messy.wear = 0;
@@ -380,7 +381,7 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
                 mess_.Clean(cell);
             } else if (cleaner) {
                 const ActorMessage next =
-                    ActorMessage::Number(MsgFloorMess, c + floorGrid.columnCount * r);
+                    ActorMessage::Number(MsgFloorMess, c + Grids().Floor().columnCount * r);
                 cleaner->OnMessage(&next);
             }
         }
@@ -389,10 +390,10 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
 bool ShopScene::ChooseCookingStation(bool chef2, CookingStation* out) {
     const std::map<int32_t, RwXformMatrix>& kitchenApplianceSpots = appliances_.KitchenSpots();
     if (!out || kitchenApplianceSpots.empty() ||
-        kitchenApplianceSpots.size() != kitchenStaffSpots.size())
+        kitchenApplianceSpots.size() != grids_.KitchenStaffSpots().size())
         return false;
     auto appliance = kitchenApplianceSpots.begin();
-    auto spot = kitchenStaffSpots.begin();
+    auto spot = grids_.KitchenStaffSpots().begin();
     const uint32_t pick = RpRandGen_Next() % uint32_t(kitchenApplianceSpots.size());
     std::advance(appliance, pick);
     std::advance(spot, pick);
@@ -410,19 +411,19 @@ bool ShopScene::ChooseCookingStation(bool chef2, CookingStation* out) {
 }
 
 void ShopScene::InstallShopAppliances() {
-    if (!shop) return;
+    if (!GetShop()) return;
     for (int32_t type = 0; type < kShopSlots; ++type)
-        if (shop->slotState[size_t(type)] > 0) InstallAppliance(FindFacilityByType(type));
+        if (GetShop()->slotState[size_t(type)] > 0) InstallAppliance(FindFacilityByType(type));
     BreakWornAppliances();
 }
 
 void ShopScene::BreakWornAppliances() {
-    if (!shop) return;
+    if (!GetShop()) return;
     for (int32_t type = 0; type < kShopSlots; ++type) {
         const size_t slot = size_t(type);
-        if (shop->slotState[slot] <= 0 || shop->slotDamage[slot] < kWornOut) continue;
+        if (GetShop()->slotState[slot] <= 0 || GetShop()->slotDamage[slot] < kWornOut) continue;
         SetApplianceBroken(type, true);
-        shop->slotState[slot] = kBrokenSlot;
+        GetShop()->slotState[slot] = kBrokenSlot;
     }
 }
 
@@ -432,7 +433,7 @@ void ShopScene::TakeAppliancesOutOfWorlds() {
 
 void ShopScene::DestroyAppliances() {
     appliances_.Clear();
-    kitchenStaffSpots.clear();
+    grids_.ClearKitchenStaffSpots();
 }
 
 // The spanner spins in place; a cleaned overlay fades in dirt x dirt

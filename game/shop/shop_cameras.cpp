@@ -228,10 +228,11 @@ bool ShopCameras::Follow(Actor* actor) {
 // --- The scene's camera functions.
 
 bool ShopScene::SetUpCameras() {
-    cameras_.Collect(world, world->box);
+    cameras_.Collect(World(), World()->box);
     if (!cameras_.Arrange()) return false;
-    ReadCameraFrames(cameras_.EditShopViews(), sceneFile);
-    if (kitchenFile) ReadCameraFrames(cameras_.EditKitchenViews(), kitchenFile);
+    ReadCameraFrames(cameras_.EditShopViews(), Assets().SceneFile());
+    if (Assets().KitchenFile())
+        ReadCameraFrames(cameras_.EditKitchenViews(), Assets().KitchenFile());
     return true;
 }
 
@@ -309,9 +310,9 @@ void ShopScene::RenderCharacterShadows(RwCamera* camera) {
     if (!camera) return;
     UseCharacterShadowSettings();
     ShadowSettings& settings = GetShadowSettings();
-    RenderShadowsIn(camera, customers);
-    RenderShadowsIn(camera, generalStaff);
-    RenderShadowsIn(camera, franchiseStaff);
+    RenderShadowsIn(camera, Customers().All());
+    RenderShadowsIn(camera, Staff().General());
+    RenderShadowsIn(camera, Staff().Girls());
     const ShadowSettings defaults;
     settings.strength = defaults.strength;
     settings.offsetFactor = defaults.offsetFactor;

@@ -83,7 +83,9 @@ void ShopDoors::Read(RWSfile* shopFile, RpWorld* shopWorld, RWSfile* kitchenFile
         if (!door.internal) door.openDirection = OpenDirectionOf(door);
 }
 
-void ShopScene::ReadDoors() { doors_.Read(sceneFile, world, kitchenFile, kitchenWorld); }
+void ShopScene::ReadDoors() {
+    doors_.Read(Assets().SceneFile(), World(), Assets().KitchenFile(), KitchenWorld());
+}
 
 void ShopDoors::ReadFrom(RWSfile* file, RpWorld* source, bool readRadius,
                          std::vector<std::string>* linkNames) {

@@ -73,11 +73,11 @@ void ShopDoors::Update(float dt, ShopScene* scene) {
 
 void ShopDoors::CollectPairs(const ShopScene& scene) {
     pairs_.clear();
-    for (Patron* customer : scene.customers)
+    for (Patron* customer : scene.Customers().All())
         if (MayOpenDoors(customer)) AddPairs(customer);
-    for (Zinnet* member : scene.franchiseStaff) AddPairs(member);
-    for (GeneralStaff* member : scene.generalStaff) AddPairs(member);
-    for (Actor* actor : scene.extraActors) AddPairs(actor);
+    for (Zinnet* member : scene.Staff().Girls()) AddPairs(member);
+    for (GeneralStaff* member : scene.Staff().General()) AddPairs(member);
+    for (Actor* actor : scene.Customers().Characters()) AddPairs(actor);
 }
 
 void ShopDoors::AddPairs(Actor* actor) {
@@ -98,9 +98,9 @@ const ShopDoor* ShopDoors::FirstDoorNear(const Actor* actor) const {
 
 // General staff count no passages.
 void ShopDoors::StepPasses(const ShopScene& scene) {
-    for (Patron* customer : scene.customers) Pass(customer, FirstDoorNear(customer));
-    for (Zinnet* member : scene.franchiseStaff) Pass(member, FirstDoorNear(member));
-    for (Actor* actor : scene.extraActors) Pass(actor, FirstDoorNear(actor));
+    for (Patron* customer : scene.Customers().All()) Pass(customer, FirstDoorNear(customer));
+    for (Zinnet* member : scene.Staff().Girls()) Pass(member, FirstDoorNear(member));
+    for (Actor* actor : scene.Customers().Characters()) Pass(actor, FirstDoorNear(actor));
 }
 
 void ShopDoors::Pass(Actor* actor, const ShopDoor* door) {

@@ -103,8 +103,8 @@ bool ShopEggs::Init(ShopScene* owner) {
     if (file) file->Release();
     if (!sphere) return Fail();
     for (int32_t k = 0; k < kKindCount; ++k) kinds_[kKinds[k].name] = k;
-    const std::vector<int32_t>& found = scene_->shop->GetCurrentLevelList();
-    for (const auto& [name, object] : scene_->sceneFile->clumpMap) {
+    const std::vector<int32_t>& found = scene_->GetShop()->GetCurrentLevelList();
+    for (const auto& [name, object] : scene_->Assets().SceneFile()->clumpMap) {
         if (!IsEggName(name)) continue;
         if (std::find(found.begin(), found.end(), KindOf(name)) != found.end()) continue;
         if (!CreateEgg(name, object, sphereModel)) return Fail();
@@ -138,7 +138,7 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
             scene_->Cameras().Current() ? scene_->Cameras().Current()->object.xform : nullptr,
             kEnvCoefficient);
     }
-    RpWorld* world = scene_->world;
+    RpWorld* world = scene_->World();
     if (!egg.model || !egg.sphere || !envMap || !world) {
         DestroyClumpInWorld(egg.model);
         DestroyClumpInWorld(egg.sphere);

@@ -61,15 +61,15 @@ bool ShopScene::LaunchShopMiniGame(int type, bool overCity) {
 void ShopScene::UpdateShopEvents(float dt) {
     ShopProcess& process = GetShopProcess();
     if (!process.eventTimerSet) {
-        process.eventTimer = ShopEvents_TimerValue(eventPeriodFactor);
+        process.eventTimer = ShopEvents_TimerValue(Customers().EventPeriodFactor());
         process.eventTimerSet = 1;
     }
-    const bool open = shop && !shop->closed;
+    const bool open = GetShop() && !GetShop()->closed;
     if (!process.runningHost && open) process.eventTimer -= dt;
     if (process.runningHost && process.runningHost->HasEnded()) {
         process.runningHost->AcknowledgeEnd();
         process.runningHost = nullptr;
-        process.eventTimer = ShopEvents_TimerValue(eventPeriodFactor);
+        process.eventTimer = ShopEvents_TimerValue(Customers().EventPeriodFactor());
         return;
     }
     if (process.eventTimer > 0.0f || !ViewingAShop() || !open || ufo_.BeamedCustomer() ||
@@ -93,7 +93,7 @@ bool ShopScene::TryShopEvent(int event) {
     if (!company) return false;
     switch (event) {
         case ShopEventId::kUfo:
-            if (company->GetCash() < kUfoCash || ufo_.Visiting() || shop->closed) return false;
+            if (company->GetCash() < kUfoCash || ufo_.Visiting() || GetShop()->closed) return false;
             StartUfoVisit();
             MarkEventDone(ShopEventId::kUfo);
             return true;
@@ -102,7 +102,8 @@ bool ShopScene::TryShopEvent(int event) {
             const Shop* viewed = company->currentShop;
             if (!viewed || viewed->takingsToday <= kRobberyTakings || company->donProtection)
                 return false;
-            if (shop->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0) return false;
+            if (GetShop()->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0)
+                return false;
             break;
         }
         case ShopEventId::kFoodFrenzy:
@@ -123,7 +124,7 @@ bool ShopScene::TryFoodFrenzy() {
     int queued = 0;
     GetQueueMood(-1, &queued);
     if (queued < kFrenzyQueue) return false;
-    const int32_t makeable = shop->CountMakeableProducts();
+    const int32_t makeable = GetShop()->CountMakeableProducts();
     bool started = false;
     if (makeable > kFrenzyProducts && LaunchShopMiniGame(MiniGameHost::kFoodFrenzy)) {
         MarkEventDone(ShopEventId::kFoodFrenzy);
@@ -135,9 +136,9 @@ bool ShopScene::TryFoodFrenzy() {
 }
 
 bool ShopScene::TryRatSiege() {
-    if (AnyOnUpkeep(franchiseStaff) || AnyOnUpkeep(generalStaff)) return false;
+    if (AnyOnUpkeep(Staff().Girls()) || AnyOnUpkeep(Staff().General())) return false;
     const size_t mess = mess_.Count();
-    if (mess <= static_cast<size_t>(level)) return false;
+    if (mess <= static_cast<size_t>(Level())) return false;
     if (!LaunchShopMiniGame(MiniGameHost::kRatSiege)) return false;
     MarkEventDone(ShopEventId::kRatSiege);
     return true;

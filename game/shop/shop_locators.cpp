@@ -53,17 +53,18 @@ struct CrowdWalker {
 
 }  // namespace
 
-Chair::Chair(const RwXformMatrix* locatorMatrix, RpWorld* world)
-    : locator(locatorMatrix), frame(*locatorMatrix) {
-    const RwVec3 ahead = RwVec3_Add(frame.pos, RwVec3_Scale(frame.at, kTrayAhead));
+Chair::Chair(const RwXformMatrix* locator, RpWorld* world) : locator_(locator), frame_(*locator) {
+    const RwVec3 ahead = RwVec3_Add(frame_.pos, RwVec3_Scale(frame_.at, kTrayAhead));
     const RwLine line{{ahead.x, ahead.y + kTrayLineTop, ahead.z}, {ahead.x, 0.0f, ahead.z}};
     CollisionHit hit{};
-    trayPoint = world && WorldLineHitAtomics(world, &line, &hit, 0)
-                    ? hit.point
-                    : RwVec3{ahead.x, frame.pos.y, ahead.z};
+    trayPoint_ = world && WorldLineHitAtomics(world, &line, &hit, 0)
+                     ? hit.point
+                     : RwVec3{ahead.x, frame_.pos.y, ahead.z};
 }
 
-const RwXformMatrix* ShopScene::FindLocator(const char* name) { return LocatorIn(sceneFile, name); }
+const RwXformMatrix* ShopScene::FindLocator(const char* name) {
+    return LocatorIn(Assets().SceneFile(), name);
+}
 
 bool ShopScene::GetLocator(const char* name, RwVec3* pos, RwVec3* dir) {
     return ReadLocator(FindLocator(name), pos, dir);
@@ -79,24 +80,24 @@ bool ShopScene::GetMiniGameCentre(RwVec3* out) {
 }
 
 bool ShopScene::GetKitchenLocator(const char* name, RwVec3* pos, RwVec3* dir) {
-    return ReadLocator(LocatorIn(kitchenFile, name), pos, dir);
+    return ReadLocator(LocatorIn(Assets().KitchenFile(), name), pos, dir);
 }
 
 bool ShopScene::CopyKitchenLocator(const char* name, RwXformMatrix* out) {
-    const RwXformMatrix* matrix = LocatorIn(kitchenFile, name);
+    const RwXformMatrix* matrix = LocatorIn(Assets().KitchenFile(), name);
     if (!matrix || !out) return false;
     *out = *matrix;
     return true;
 }
 
 bool ShopScene::BuildServePoints() {
-    servePoints.clear();
+    grids_.ClearServePoints();
     for (int32_t n = 0;; ++n) {
         const RwXformMatrix* queueLocator = FindLocator(Numbered("queue%02d", n).c_str());
         if (!queueLocator) break;
         auto point = std::make_unique<ServePoint>();
-        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &point->queueHead, true, &floorGrid, 0,
-                              nullptr, false)) {
+        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &point->queueHead, true,
+                              &Grids().Floor(), 0, nullptr, false)) {
             break;
         }
         point->frame = *queueLocator;
@@ -108,24 +109,24 @@ bool ShopScene::BuildServePoints() {
             point->serveLocator = FindLocator(Numbered("zinnetserve%02d", n).c_str());
         if (!point->serveLocator ||
             !FindFreeSpotNear(nullptr, &point->serveLocator->pos, &point->servePos, true,
-                              &floorGrid, 0, nullptr, false)) {
+                              &Grids().Floor(), 0, nullptr, false)) {
             break;
         }
         // A blocked cell is tried again rather than skipped: the line ends there.
         RwVec3 slot = point->queueHead;
         const RwVec3 step = RwVec3_Scale(point->frame.at, WalkGrid::kCell);
         for (int32_t tries = 0; tries < ServePoint::kQueueSlots; ++tries) {
-            if (!IsPointFree(nullptr, &slot, true, &floorGrid)) continue;
+            if (!IsPointFree(nullptr, &slot, true, &Grids().Floor())) continue;
             point->queueSlots.push_back(slot);
             slot = RwVec3_Add(slot, step);
         }
-        servePoints.push_back(std::move(point));
+        grids_.AddServePoint(std::move(point));
     }
-    return !servePoints.empty();
+    return !Grids().Points().empty();
 }
 
 bool ShopScene::SetServeRegions() {
-    for (const std::unique_ptr<ServePoint>& point : servePoints) {
+    for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
         point->region = RwBounds3{{kRegionHalfWidth, kRegionHeight, kRegionLength},
                                   {-kRegionHalfWidth, kRegionHeight, 0.0f}};
     }
@@ -137,7 +138,7 @@ void ShopScene::ComputeCrowdPoints() {
     if (!queue) return;
     const RwVec3 front = RwVec3_Add(queue->pos, RwVec3_Scale(queue->at, kCrowdAhead));
     WalkCell start;
-    floorGrid.WorldToCell(&front, &start.column, &start.row);
+    Grids().Floor().WorldToCell(&front, &start.column, &start.row);
     const bool alongX = std::fabs(queue->right.z) < std::fabs(queue->right.x);
     CrowdWalker walkers[2] = {{start, 1}, {start, -1}};
     int32_t next = ShopSounds::kCrowdPoints - 1;
@@ -146,15 +147,15 @@ void ShopScene::ComputeCrowdPoints() {
             if (walker.stopped || next < 0) continue;
             WalkCell ahead = walker.cell;
             (alongX ? ahead.column : ahead.row) += walker.step;
-            if (!floorGrid.Contains(ahead.column, ahead.row) ||
-                floorGrid.Cell(ahead.column, ahead.row).blocked) {
+            if (!Grids().Floor().Contains(ahead.column, ahead.row) ||
+                Grids().Floor().Cell(ahead.column, ahead.row).blocked) {
                 walker.stopped = true;
                 continue;
             }
             walker.cell = ahead;
             if (--walker.countdown > 0) continue;
             RwVec3 point{};
-            floorGrid.CellToWorld(ahead.column, ahead.row, &point);
+            Grids().Floor().CellToWorld(ahead.column, ahead.row, &point);
             sounds_.SetCrowdPoint(next--, point);
             walker.countdown = kCrowdNextStep;
         }
@@ -163,7 +164,7 @@ void ShopScene::ComputeCrowdPoints() {
 
 ServePoint* ShopScene::FindLeastBusyServePoint() {
     ServePoint* best = nullptr;
-    for (const std::unique_ptr<ServePoint>& point : servePoints) {
+    for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
         if (!point->taken || point->queue.size() >= kBusyQueue) continue;
         if (!best || point->queue.size() < best->queue.size()) best = point.get();
     }
@@ -173,8 +174,8 @@ ServePoint* ShopScene::FindLeastBusyServePoint() {
 float ShopScene::GetQueueMood(int index, int* count) {
     int32_t counted = 0;
     float sum = 0.0f;
-    for (size_t i = 0; i < servePoints.size(); ++i) {
-        const ServePoint& point = *servePoints[i];
+    for (size_t i = 0; i < Grids().Points().size(); ++i) {
+        const ServePoint& point = *Grids().Points()[i];
         if ((index >= 0 && size_t(index) != i) || !point.taken) continue;
         for (const Customer* customer : point.queue) {
             if (!customer || !InQueueChain(customer)) continue;
@@ -187,12 +188,10 @@ float ShopScene::GetQueueMood(int index, int* count) {
 }
 
 Chair* ShopScene::ChooseChairs(std::vector<Chair*>* group, int size) {
-    // The runtime's own generator, not the engine's: tests seed it with srand.
-    for (size_t i = 1; i < tables.size(); ++i)
-        std::swap(tables[i], tables[size_t(std::rand()) % (i + 1)]);
-    std::vector<std::unique_ptr<Chair>>* chosen = nullptr;
+    grids_.ShuffleTables();
+    const ShopGrids::Table* chosen = nullptr;
     int32_t fewestOccupied = 0;
-    for (std::vector<std::unique_ptr<Chair>>& table : tables) {
+    for (const ShopGrids::Table& table : grids_.Tables()) {
         int32_t occupied = 0;
         for (const std::unique_ptr<Chair>& chair : table) occupied += chair->IsOccupied() ? 1 : 0;
         const int32_t free = int32_t(table.size()) - occupied;

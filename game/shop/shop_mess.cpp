@@ -196,18 +196,18 @@ void ShopScene::TellCleaner(int32_t key) {
 void ShopScene::AddMessAtCell(int col, int row, const RwVec3* dir) {
     const int32_t column = col & ~1;
     const int32_t blockRow = row & ~1;
-    if (!floorGrid.Contains(column, blockRow)) return;
-    PathCell& block = floorGrid.Cell(column, blockRow);
+    if (!Grids().Floor().Contains(column, blockRow)) return;
+    PathCell& block = Grids().Floor().Cell(column, blockRow);
     const uint8_t wasMarked = block.mark;
     block.mark = 1;
-    const RwVec3 centre{column * WalkGrid::kCell + floorGrid.origin.x + WalkGrid::kCell,
+    const RwVec3 centre{column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kCell,
                         block.height + WalkGrid::kHalfCell,
-                        blockRow * WalkGrid::kCell + floorGrid.origin.z + WalkGrid::kCell};
+                        blockRow * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kCell};
     const float size = RandomSize(kCellSize);
     const RwVec3 up = TurnedUp(dir);
     MessDecal decal;
     // Without geometry nothing lies there: the block stays open to mess.
-    if (!mess_.Project(world, centre, kDown, up, kFloorDepth, size, kFloorQuery, &decal)) {
+    if (!mess_.Project(World(), centre, kDown, up, kFloorDepth, size, kFloorQuery, &decal)) {
         block.mark = wasMarked;
         return;
     }
@@ -223,15 +223,15 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     const RwVec3 from = actor->pos;
     int32_t column = 0;
     int32_t row = 0;
-    floorGrid.WorldToCell(&from, &column, &row);
+    Grids().Floor().WorldToCell(&from, &column, &row);
     column &= ~1;
     row &= ~1;
-    if (!floorGrid.Contains(column, row)) return;
-    PathCell& block = floorGrid.Cell(column, row);
+    if (!Grids().Floor().Contains(column, row)) return;
+    PathCell& block = Grids().Floor().Cell(column, row);
     if (block.mark || block.decalMark) return;
-    const RwVec3 floorCentre{column * WalkGrid::kCell + floorGrid.origin.x + WalkGrid::kHalfCell,
-                             block.height,
-                             row * WalkGrid::kCell + floorGrid.origin.z + WalkGrid::kHalfCell};
+    const RwVec3 floorCentre{
+        column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kHalfCell, block.height,
+        row * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kHalfCell};
     RwVec3 toward = RwVec3_Sub(floorCentre, from);
     // Standing on the centre the decal goes where the character looks.
     if (RwVec3_Normalise(&toward, &toward) == 0.0f) {
@@ -240,7 +240,7 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     }
     block.mark = 1;
     MessDecal decal;
-    if (!mess_.Project(world, from, toward, kMessUp, depth, RandomSize(kAheadSize), kFloorQuery,
+    if (!mess_.Project(World(), from, toward, kMessUp, depth, RandomSize(kAheadSize), kFloorQuery,
                        &decal)) {
         block.mark = 0;
         return;
@@ -256,18 +256,19 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
 }
 
 bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
-    if (!floorGrid.Contains(column, row) || !IsCellFree(column, row, nullptr, true, &floorGrid))
+    if (!Grids().Floor().Contains(column, row) ||
+        !IsCellFree(column, row, nullptr, true, &Grids().Floor()))
         return false;
-    const PathCell& block = floorGrid.Cell(column, row);
+    const PathCell& block = Grids().Floor().Cell(column, row);
     if (block.mark || block.decalMark) return false;
-    if (servePoints.empty()) return true;
+    if (Grids().Points().empty()) return true;
     int32_t fromColumn = 0;
     int32_t fromRow = 0;
-    floorGrid.WorldToCell(&servePoints.front()->queueHead, &fromColumn, &fromRow);
+    Grids().Floor().WorldToCell(&Grids().Points().front()->queueHead, &fromColumn, &fromRow);
     ShopProcess& process = GetShopProcess();
     const uint8_t saved = process.pathThroughReserved;
     process.pathThroughReserved = 1;
-    const bool reached = floorPathFinder.FindPath(fromColumn, fromRow, column, row);
+    const bool reached = Grids().FloorPaths().FindPath(fromColumn, fromRow, column, row);
     process.pathThroughReserved = saved;
     return reached;
 }
@@ -275,14 +276,15 @@ bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
 void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     // A trash file without models drops nothing.
     const RWSfile* trashFile = mess_.TrashFile();
-    if (!trashFile || trashFile->clumps.empty() || !world) return;
+    if (!trashFile || trashFile->clumps.empty() || !World()) return;
     RpClump* model = trashFile->clumps[RpRandGen_Next() % trashFile->clumps.size()];
     RwVec3 spot{};
-    if (!FindFreeSpotNear(nullptr, position, &spot, true, &floorGrid, 1, nullptr, false)) return;
+    if (!FindFreeSpotNear(nullptr, position, &spot, true, &Grids().Floor(), 1, nullptr, false))
+        return;
     spot.y = position->y;
     int32_t column = 0;
     int32_t row = 0;
-    floorGrid.WorldToCell(&spot, &column, &row);
+    Grids().Floor().WorldToCell(&spot, &column, &row);
     column &= ~1;
     row &= ~1;
     if (!CanTakeTrash(column, row)) return;
@@ -292,7 +294,7 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     trash.column = column;
     trash.row = row;
     trash.state = thrown ? TrashObject::State::Falling : TrashObject::State::AtRest;
-    PathCell& block = floorGrid.Cell(column, row);
+    PathCell& block = Grids().Floor().Cell(column, row);
     if (IsSpill(GetClumpNameOrEmpty(model))) {
         spot.y = block.height;
         trash.state = TrashObject::State::AtRest;
@@ -300,13 +302,13 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     RwXformMatrix placed = *RwXform_GetWorldMatrix(model->xform);
     placed.pos = spot;
     RwXform_Transform(trash.clump->xform, &placed, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(world, trash.clump);
+    RpWorld_AddClump(World(), trash.clump);
     block.mark = 1;
     mess_.PutTrash(BlockKey(column, row), std::move(trash));
 }
 
 void ShopScene::UpdateTrash(float step) {
-    mess_.UpdateTrash(step, floorGrid);
+    mess_.UpdateTrash(step, Grids().Floor());
     for (const int32_t key : mess_.Settled()) TellCleaner(key);
 }
 
@@ -381,14 +383,14 @@ void ShopMess::UpdateTrash(float step, const WalkGrid& floor) {
 
 void ShopScene::OfferCleanUp() { mess_.OfferCleanUp(); }
 
-void ShopScene::ClearMess() { mess_.Clear(&floorGrid); }
+void ShopScene::ClearMess() { mess_.Clear(&Grids().Floor()); }
 
 bool ShopScene::FindMessMatrix(int cell, RwXformMatrix* out) {
     const auto found = mess_.Decals().find(cell);
     if (found == mess_.Decals().end()) return false;
     const MessDecal& decal = found->second;
     RwVec3 centre{};
-    floorGrid.CellToWorld(decal.column, decal.row, &centre);
+    Grids().Floor().CellToWorld(decal.column, decal.row, &centre);
     *out = RwXformMatrix{};
     out->right = RwVec3{1.0f, 0.0f, 0.0f};
     out->up = kMessUp;

@@ -17,16 +17,17 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
         case MsgStartPatronPounding: {
             auto* customer = dynamic_cast<Customer*>(message->GetActor());
             // A fight only on the shop floor, not upstairs or in the kitchen.
-            if (!customer || customer->Grid() != &floorGrid) return false;
+            if (!customer || customer->Grid() != &Grids().Floor()) return false;
             const Zinnet* girl =
                 customer->AssignedServePoint() ? customer->AssignedServePoint()->girl : nullptr;
             return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
                                      girl ? girl->RecordId() : -1);
         }
         case MsgStartGeezerGamble:
-            return LaunchMessageGame(MiniGameHost::kGeezerGamble, poundingCustomer, participantId);
+            return LaunchMessageGame(MiniGameHost::kGeezerGamble, Customers().Pounder(),
+                                     Customers().ParticipantId());
         case MsgStaffWalksOut:
-            return LaunchMessageGame(MiniGameHost::kStaffWalkOut, poundingCustomer,
+            return LaunchMessageGame(MiniGameHost::kStaffWalkOut, Customers().Pounder(),
                                      message->GetNumber());
         case MsgFocusCamera:
             FollowActor(message->GetActor());
@@ -38,13 +39,11 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
 
 bool ShopScene::LaunchMessageGame(int type, Customer* pounder, int32_t participant) {
     if (GetShopProcess().runningHost) return false;
-    Customer* const previousPounder = poundingCustomer;
-    const int32_t previousParticipant = participantId;
-    poundingCustomer = pounder;
-    participantId = participant;
+    Customer* const previousPounder = Customers().Pounder();
+    const int32_t previousParticipant = Customers().ParticipantId();
+    customers_.NoteForGame(pounder, participant);
     if (LaunchShopMiniGame(type)) return true;
-    poundingCustomer = previousPounder;
-    participantId = previousParticipant;
+    customers_.NoteForGame(previousPounder, previousParticipant);
     return false;
 }
 
@@ -75,7 +74,7 @@ void ShopScene::RunApplianceCommand(int command, int facilityType) {
             RepairAppliance(facilityType);
             break;
         case kCommandSell:
-            if (!shop || shop->GetSlotState(facilityType) != SlotState::InUse)
+            if (!GetShop() || GetShop()->GetSlotState(facilityType) != SlotState::InUse)
                 RemoveAppliance(facilityType);
             break;
         default:
@@ -84,8 +83,8 @@ void ShopScene::RunApplianceCommand(int command, int facilityType) {
 }
 
 void ShopScene::SendLeadStaffMessage(int value) {
-    MessageReceiver* lead = leadGirl;
-    if (!lead) lead = leadStaff;
+    MessageReceiver* lead = Staff().LeadGirl();
+    if (!lead) lead = Staff().LeadStaff();
     if (!lead) return;
     const ActorMessage clean = ActorMessage::Number(MsgApplianceMess, value);
     lead->OnMessage(&clean);

@@ -33,10 +33,10 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
     *hit = CollisionHit{nullptr, COLLIDE_FAR, {}, {}, 0};
     RwLine ray{};
     const RwVec2 pixel{static_cast<float>(x), static_cast<float>(y)};
-    if (!world || !cameras_.Current() || !RwCamera_GetPixelRay(cameras_.Current(), &ray, &pixel))
+    if (!World() || !cameras_.Current() || !RwCamera_GetPixelRay(cameras_.Current(), &ray, &pixel))
         return false;
-    if (!WorldLineHitAtomics(world, &ray, hit, 0) || !hit->object) return false;
-    if (eggs_ && eggs_->FindEggCell(value1, value2, hit->object->clump, &floorGrid)) {
+    if (!WorldLineHitAtomics(World(), &ray, hit, 0) || !hit->object) return false;
+    if (eggs_ && eggs_->FindEggCell(value1, value2, hit->object->clump, &Grids().Floor())) {
         *code = kPickEgg;
         return true;
     }
@@ -74,16 +74,16 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
 bool ShopScene::PickFloorCell(const RwVec3& point, int* value1, int* value2, int* code) {
     int32_t column = 0;
     int32_t row = 0;
-    floorGrid.WorldToCell(&point, &column, &row);
-    if (!floorGrid.Contains(column, row)) return false;
+    Grids().Floor().WorldToCell(&point, &column, &row);
+    if (!Grids().Floor().Contains(column, row)) return false;
     const int32_t blockColumn = column & ~1;
     const int32_t blockRow = row & ~1;
-    if (!floorGrid.HasMess(blockColumn, blockRow)) {
+    if (!Grids().Floor().HasMess(blockColumn, blockRow)) {
         RwVec3 centre{};
-        floorGrid.CellToWorld(column, row, &centre);
+        Grids().Floor().CellToWorld(column, row, &centre);
         const RwLine drop{{centre.x, centre.y + kClearTop, centre.z},
                           {centre.x, centre.y + kClearBottom, centre.z}};
-        if (WorldLineHitsAny(world, &drop, 0)) return false;
+        if (WorldLineHitsAny(World(), &drop, 0)) return false;
         *value1 = column;
         *value2 = row;
         *code = kPickFloor;

@@ -27,34 +27,6 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
 
-namespace {
-
-constexpr char kProductsFile[] = "Food/Models/obj_food_products.rws";
-constexpr char kTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";
-constexpr char kBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
-constexpr char kMopFile[] = "Girls/Models/obj_girl_mop.rws";
-
-RpClump* FirstClump(const RWSfile* file) {
-    return file && !file->clumps.empty() ? file->clumps.front() : nullptr;
-}
-
-// A clone of the file's first clump; the file's reference is dropped.
-RpClump* CloneFirstClump(const char* fileName) {
-    RWSfile* file = RWSfile::Load(fileName, 0);
-    RpClump* clone = FirstClump(file) ? RpClump_Clone(FirstClump(file)) : nullptr;
-    if (file) file->Release();
-    return clone;
-}
-
-void ReleaseTextures(RwTex** textures, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (textures[i]) RwTex_Release(textures[i]);
-        textures[i] = nullptr;
-    }
-}
-
-}  // namespace
-
 void ShopScene::ReleaseFile(RWSfile*& file) {
     if (file) file->Release();
     file = nullptr;
@@ -62,41 +34,20 @@ void ShopScene::ReleaseFile(RWSfile*& file) {
 
 ShopScene::ShopScene() = default;
 
+ShopScene::ShopScene(Shop* owner) : shop_(owner) {}
+
 ShopScene::~ShopScene() {
     ReleaseShared();
     Unload(true);
 }
 
 bool ShopScene::Init(Shop* owner) {
-    participantId = -1;
-    shop = owner;
+    customers_.NoteForGame(nullptr, -1);
+    shop_ = owner;
     sounds_.StartMurmur();
-    LoadProductModels();
+    assets_.LoadSharedModels();
     ufo_.Init();
-    trayModel = CloneFirstClump(kTrayFile);
-    bagModel = CloneFirstClump(kBagFile);
-    mopModel = CloneFirstClump(kMopFile);
     return true;
-}
-
-void ShopScene::LoadProductModels() {
-    DestroyProductModels();
-    RWSfile* file = RWSfile::Load(kProductsFile, 0);
-    if (!file) return;
-    for (RpClump* clump : file->clumps) {
-        const char* frameName = GetClumpNameOrEmpty(clump);
-        for (int id = 0; id < kProductIcons; ++id) {
-            const ProductDef* product = GetProductDef(id);
-            if (!product || product->clump != frameName || productModels.count(id)) continue;
-            if (RpClump* clone = RpClump_Clone(clump)) productModels[id] = clone;
-        }
-    }
-    file->Release();
-}
-
-void ShopScene::DestroyProductModels() {
-    for (auto& entry : productModels) DestroyClumpInWorld(entry.second);
-    productModels.clear();
 }
 
 SoundInstance* ShopScene::PlaySound3D(const char* eventName, const RwVec3* position,
@@ -110,10 +61,7 @@ void ShopScene::ReleaseShared() {
     sounds_.StopMurmur();
     EndUfoVisit();
     DestroyAppliances();
-    DestroyProductModels();
-    DestroyClumpInWorld(trayModel);
-    DestroyClumpInWorld(bagModel);
-    DestroyClumpInWorld(mopModel);
+    assets_.ReleaseSharedModels();
     ufo_.ReleaseModel();
     eggs_.reset();
     ReleaseEffects();
@@ -138,70 +86,39 @@ bool ShopScene::Unload(bool dropStaff) {
     ufo_.EndBeam();
     eggs_.reset();
     cameras_.DropFollowCamera();
-    selectedActor = nullptr;
+    customers_.Select(nullptr);
     RemoveHenchman();
-    RemoveActors(customers);
-    servePoints.clear();
-    shelves.Clear();
-    entrances.clear();
+    RemoveCustomers();
+    assets_.Shelves().Clear();
     doors_.Clear();
-    testLocators.clear();
-    KeepStaff(dropStaff);
+    staff_.DismissAll(!dropStaff);
     mess_.ReleaseTrashFile();
-    if (sceneFile) {
-        for (SceneModel* prop : props) {
-            if (RpWorld* in = prop->clump ? RpClump_GetWorld(prop->clump) : nullptr)
-                RpWorld_RemoveClump(in, prop->clump);
-            delete prop;
-        }
-        props.clear();
-        ReleaseFile(sceneFile);
-    }
-    for (RpClump*& clump : kitchenClumps) DestroyClumpInWorld(clump);
-    kitchenClumps.clear();
-    ReleaseFile(kitchenFile);
-    for (RpClump*& tray : stackedTrays) DestroyClumpInWorld(tray);
-    stackedTrays.clear();
+    assets_.ReleaseSceneFile();
+    assets_.ReleaseKitchen();
+    assets_.ClearTrayStack();
     DestroyAppliances();
     EndUfoVisit();
-    DestroySceneWorld(world);
-    world = nullptr;
-    DestroySceneWorld(kitchenWorld);
-    kitchenWorld = nullptr;
-    tables.clear();
-    level = 0;
-    ReleaseTextures(thoughtIcons, kThoughtIcons);
-    ReleaseTextures(productIcons, kProductIcons);
+    assets_.ReleaseWorlds();
+    grids_.ClearLocated();
+    level_ = 0;
+    assets_.ReleaseIcons();
     mess_.ReleaseDirtTextures();
     cameras_.Clear();
     return true;
 }
 
-template <class T>
-void ShopScene::RemoveActors(std::vector<T*>& actors) {
-    for (T* actor : actors) {
-        TakeOutOfWorld(actor);
-        delete actor;
+void ShopScene::RemoveCustomers() {
+    for (Patron* customer : customers_.ReleaseAll()) {
+        TakeOutOfWorld(customer);
+        delete customer;
     }
-    actors.clear();
 }
 
-void ShopScene::KeepStaff(bool dropStaff) {
-    keptGirlIds.clear();
-    keptStaffIds.clear();
-    if (!dropStaff) {
-        for (const Zinnet* girl : franchiseStaff) keptGirlIds.push_back(girl->RecordId());
-        for (const GeneralStaff* member : generalStaff) keptStaffIds.push_back(member->RecordId());
-    }
-    RemoveActors(franchiseStaff);
-    RemoveActors(generalStaff);
-    leadGirl = nullptr;
-    leadStaff = nullptr;
-}
+const std::vector<int32_t>& ShopScene::GetLevelList() const { return shop_->GetCurrentLevelList(); }
 
 bool ShopScene::PickEgg() {
     const int32_t kind = eggs_ ? eggs_->PickClicked(cameras_.Current()) : 0;
     if (kind == 0) return false;
-    shop->AddToCurrentLevelList(kind);
+    shop_->AddToCurrentLevelList(kind);
     return true;
 }

@@ -19,17 +19,17 @@
 #include "framework/scene/scene_model.h"
 #include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
-#include "game/shop/chair.h"
 #include "game/shop/message_receiver.h"
-#include "game/shop/serve_point.h"
-#include "game/shop/shelf_set.h"
 #include "game/shop/shop_appliances.h"
+#include "game/shop/shop_assets.h"
 #include "game/shop/shop_cameras.h"
+#include "game/shop/shop_customers.h"
 #include "game/shop/shop_doors.h"
+#include "game/shop/shop_grids.h"
 #include "game/shop/shop_mess.h"
 #include "game/shop/shop_sounds.h"
 #include "game/shop/shop_ufo.h"
-#include "game/shop/walk_grid.h"
+#include "game/shop/staff_roster.h"
 #include "game/shop/worker_state.h"
 
 class Actor;
@@ -48,21 +48,17 @@ struct RpWorld;
 struct RwCamera;
 struct RwTex;
 
-// Where new customers appear and the way they walk in.
-struct Entrance {
-    RwVec3 position{};
-    std::vector<RwVec3> path;
-};
-
 class ShopScene : public MessageReceiver, public ShopSimulation {
 public:
-    static constexpr int32_t kThoughtIcons = 14;
-    static constexpr int32_t kProductIcons = 44;
+    static constexpr int32_t kThoughtIcons = ShopAssets::kThoughtIcons;
+    static constexpr int32_t kProductIcons = ShopAssets::kProductIcons;
     // Beyond this many cells a side a floor box is not a shop.
     static constexpr int32_t kMaxGridCells = 1024;
     static constexpr float kLevelSplit = Inches(20);
 
     ShopScene();
+    // The scene of that shop (borrowed); Init takes it too.
+    explicit ShopScene(Shop* owner);
     ShopScene(const ShopScene&) = delete;
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
@@ -87,7 +83,7 @@ public:
     bool AddFranchiseStaff(int girlId) override;
     bool AddGeneralStaff(int staffId) override;
     bool HasWorker(int staffId) override { return FindWorker(staffId) != nullptr; }
-    int CountFranchiseStaff() override { return int(franchiseStaff.size()); }
+    int CountFranchiseStaff() override { return int(staff_.Girls().size()); }
     // Frees the serve point (its queue leaves), releases the record; false
     // for an id not in the scene.
     bool RemoveWorker(int staffId) override;
@@ -104,8 +100,14 @@ public:
     // No customer left, chairs and queues empty, every member back at the
     // post and idle, slots in use free, worn-out appliances broken.
     void ResetCharacters() override;
-    // The customers stopped and handed to the caller, who owns them.
-    void DetachAllCustomers(std::vector<Patron*>* out);
+    // Every customer reset and handed to the caller, who owns them; the
+    // selection forgets them and the context menu closes.
+    void HandOverCustomers(std::vector<Patron*>* out);
+    // Characters a mini-game walks through the shop (borrowed): the doors
+    // open for them and the tick sees them.
+    void AddCharacter(Actor* actor) { customers_.AddCharacter(actor); }
+    // Its first occurrence; nothing when it is not there.
+    void RemoveCharacter(const Actor* actor) { customers_.RemoveCharacter(actor); }
     // No member serves or calms the customer any more: called before it is
     // deleted.
     void ReleaseFromStaff(const Actor* customer);
@@ -222,55 +224,25 @@ public:
     // the characters a mini-game brings in.
     static void UseCharacterShadowSettings();
 
-    float eventPeriodFactor = 0.0f;
-    int32_t participantId = -1;
-    uint8_t savedArrivalPause = 0;
-    std::string sceneName;
-    int32_t level = 0;
-    WalkCell counterCell;
-    std::vector<RpClump*> stackedTrays;
-    PathFinder floorPathFinder;
-    PathFinder kitchenPathFinder;
-    std::vector<RwVec3> robberyWaypoints;
-    uint8_t updateTick = 0;
-    std::vector<Entrance> entrances;
-    std::vector<SceneModel*> props;
-    std::vector<RpClump*> kitchenClumps;
-    std::map<int32_t, RpClump*> productModels;
-    RpClump* trayModel = nullptr;
-    RpClump* bagModel = nullptr;
-    RpClump* mopModel = nullptr;
-    Shop* shop = nullptr;  // borrowed
-    std::vector<Patron*> customers;
-    std::vector<Actor*> extraActors;  // borrowed
-    Actor* selectedActor = nullptr;   // borrowed
-    std::vector<Zinnet*> franchiseStaff;
-    std::vector<int32_t> keptGirlIds;
-    Zinnet* leadGirl = nullptr;         // borrowed
-    GeneralStaff* leadStaff = nullptr;  // borrowed
-    std::vector<GeneralStaff*> generalStaff;
-    std::vector<int32_t> keptStaffIds;
-    RwBounds3 shopBox{};
-    RpWorld* world = nullptr;
-    RWSfile* sceneFile = nullptr;
-    RwBounds3 kitchenBox{};
-    RWSfile* kitchenFile = nullptr;
-    RpWorld* kitchenWorld = nullptr;
-    int32_t viewId = 0;
-    RwTex* thoughtIcons[kThoughtIcons]{};
-    RwTex* productIcons[kProductIcons]{};
-    WalkGrid upperGrid;
-    WalkGrid floorGrid;
-    WalkGrid kitchenGrid;
-    RwVec3 stairsPoint{};
-    std::vector<std::unique_ptr<ServePoint>> servePoints;
-    std::vector<std::vector<std::unique_ptr<Chair>>> tables;
-    ShelfSet shelves;
-    std::map<int32_t, RwXformMatrix> kitchenStaffSpots;
-    std::vector<const RwXformMatrix*> testLocators;  // borrowed
-    Customer* poundingCustomer = nullptr;            // borrowed
-    uint8_t rotationSuspended = 0;
-    uint8_t rotating = 0;
+    // --- The owned parts and what the scene is of.
+    ShopGrids& Grids() { return grids_; }
+    const ShopGrids& Grids() const { return grids_; }
+    StaffRoster& Staff() { return staff_; }
+    const StaffRoster& Staff() const { return staff_; }
+    ShopCustomers& Customers() { return customers_; }
+    const ShopCustomers& Customers() const { return customers_; }
+    ShopAssets& Assets() { return assets_; }
+    const ShopAssets& Assets() const { return assets_; }
+    RpWorld* World() const { return assets_.World(); }
+    RpWorld* KitchenWorld() const { return assets_.KitchenWorld(); }
+    // The shop this scene shows (borrowed), null before Init.
+    Shop* GetShop() const { return shop_; }
+    // The level loaded, 0 while none is.
+    int32_t Level() const { return level_; }
+    // The shop's found list of its current level: the hidden eggs taken.
+    const std::vector<int32_t>& GetLevelList() const;
+    // Set on one update of every 256 of all shop views together.
+    bool IsUpdateTick() const { return updateTick_ != 0; }
 
     // Positional sounds (ShopSounds, shop_sounds.h): played and retired by
     // the view. Null while a shop mini-game runs or when no such sound
@@ -302,10 +274,12 @@ public:
 
     // --- Product models (shop_shelves.cpp): on trays and on the shelves.
     // Null when the product has no model.
-    RpClump* FindProductModel(int productId);
+    RpClump* FindProductModel(int productId) { return assets_.FindProductModel(productId); }
     // The first model, by product id, whose name begins with the given
     // one; null for an empty name.
-    RpClump* FindProductModelByName(const char* name);
+    RpClump* FindProductModelByName(const char* name) {
+        return assets_.FindProductModelByName(name);
+    }
     // Builds the shelves under the shop's locators and stands up to ten of
     // each product the shop can make on them, at random. Answers true.
     bool StockShelves();
@@ -405,6 +379,11 @@ public:
     // way.
     RwVec3 GetUfoPosition() const;
 
+protected:
+    void SetUpdateTick(bool on) { updateTick_ = on ? 1 : 0; }
+    // The view lets go of its shop on cleanup.
+    void ForgetShop() { shop_ = nullptr; }
+
 private:
     // Messages.
     void WakeWaitingCustomer(ServePoint* point);
@@ -444,7 +423,7 @@ private:
 
     // Mess.
     int32_t BlockKey(int32_t column, int32_t row) const {
-        return column + floorGrid.columnCount * row;
+        return column + grids_.Floor().columnCount * row;
     }
     void TellCleaner(int32_t key);
     bool CanTakeTrash(int32_t column, int32_t row);
@@ -472,15 +451,11 @@ private:
 
     // Loading and unloading.
     static void ReleaseFile(RWSfile*& file);
-    void LoadProductModels();
-    void DestroyProductModels();
     void ReleaseEffects();
-    template <class T>
-    void RemoveActors(std::vector<T*>& actors);
-    void KeepStaff(bool dropStaff);
+    void RemoveCustomers();
     bool LoadLevel(bool keep);
     bool LoadSceneFiles();
-    void LoadProps();
+    void ChooseLeads();
     void LoadEffectsAndIcons();
     void LoadEggs();
     void ReadTestLocators();
@@ -499,7 +474,14 @@ private:
 
     friend class ShopSceneTestSeam;
 
-    // The scene's owned parts.
+    Shop* shop_ = nullptr;  // borrowed
+    int32_t level_ = 0;
+    uint8_t updateTick_ = 0;
+    // The scene's owned parts; the worlds and files first, so they go last.
+    ShopAssets assets_;
+    ShopGrids grids_;
+    StaffRoster staff_;
+    ShopCustomers customers_;
     ShopSounds sounds_;
     ShopDoors doors_;
     ShopUfo ufo_;

@@ -31,48 +31,36 @@ constexpr int32_t kFirstKitchenLevel = 3;
 constexpr int32_t kAlwaysInstalledFacility = 0;
 // An entrance point takes its own cell or one of the eight around it.
 constexpr int kEntranceRings = 2;
-// Linear filtering, clamped in both directions.
-
-float PeriodFactor(int32_t difficulty) {
-    if (difficulty <= 0) return 4.0f;
-    return difficulty == 1 ? 3.0f : 2.0f;
-}
-
-RwTex* ReadTexture(const std::string& name) {
-    return name.empty() ? nullptr : RwTex_Read(name.c_str(), nullptr);
-}
 
 }  // namespace
 
 bool ShopScene::Load(int newLevel, bool keep) {
     PrepareCustomerModels();
-    if (newLevel == level) return true;
+    if (newLevel == level_) return true;
     mess_.WithdrawCleanUp();
     const Company* company = GetGame().company.get();
-    eventPeriodFactor = PeriodFactor(company ? company->settings.difficulty : 1);
+    customers_.UseDifficulty(company ? company->settings.difficulty : 1);
     TakeAppliancesOutOfWorlds();
     Unload(!keep);
-    level = newLevel;
+    level_ = newLevel;
     return LoadLevel(keep) || FailLoad();
 }
 
 bool ShopScene::FailLoad() {
-    const std::vector<int32_t> girls = keptGirlIds;
-    const std::vector<int32_t> staff = keptStaffIds;
+    const StaffRoster::KeptIds kept = staff_.Kept();
     Unload(true);
-    keptGirlIds = girls;
-    keptStaffIds = staff;
+    staff_.Keep(kept);
     return false;
 }
 
 bool ShopScene::LoadLevel(bool) {
-    if (!shop || level < 1 || !LoadSceneFiles()) return false;
-    LoadProps();
-    if (level >= kFirstKitchenLevel &&
-        !LoadKitchenWorld(level == kFirstKitchenLevel ? kKitchenOfLevel3 : kKitchenAbove3))
+    if (!shop_ || level_ < 1 || !LoadSceneFiles()) return false;
+    assets_.LoadProps();
+    if (level_ >= kFirstKitchenLevel &&
+        !LoadKitchenWorld(level_ == kFirstKitchenLevel ? kKitchenOfLevel3 : kKitchenAbove3))
         return false;
     if (!BuildShopGrids()) return false;
-    if (kitchenWorld && !BuildKitchenGrid()) return false;
+    if (KitchenWorld() && !BuildKitchenGrid()) return false;
     if (!BuildServePoints()) return false;
     SetServeRegions();
     if (!ReadEntrances()) return false;
@@ -80,21 +68,15 @@ bool ShopScene::LoadLevel(bool) {
     ReadChairs();
     StockShelves();
     ReadTestLocators();
-    shop->closed = 1;
+    shop_->closed = 1;
     LoadEffectsAndIcons();
-    shop->slotState[kAlwaysInstalledFacility] = 1;
-    for (const int32_t id : keptGirlIds) AddFranchiseStaff(id);
-    for (const int32_t id : keptStaffIds) AddGeneralStaff(id);
-    if (kitchenWorld) cameras_.Collect(kitchenWorld, world->box);
-    leadGirl = franchiseStaff.empty() ? nullptr : franchiseStaff.front();
-    leadStaff = nullptr;
-    for (GeneralStaff* member : generalStaff) {
-        if (member->Duty() == WorkerDuty::Grill) continue;
-        leadStaff = member;
-        break;
-    }
+    shop_->slotState[kAlwaysInstalledFacility] = 1;
+    for (const int32_t id : staff_.Kept().girls) AddFranchiseStaff(id);
+    for (const int32_t id : staff_.Kept().staff) AddGeneralStaff(id);
+    if (KitchenWorld()) cameras_.Collect(KitchenWorld(), World()->box);
+    ChooseLeads();
     ComputeCrowdPoints();
-    cameras_.MakeFollowCamera(world);
+    cameras_.MakeFollowCamera(World());
     const bool cameras = SetUpCameras();
     LoadEggs();
     appliances_.MarkEnvMapsDirty();
@@ -105,47 +87,26 @@ bool ShopScene::LoadLevel(bool) {
     return cameras;
 }
 
+void ShopScene::ChooseLeads() {
+    const std::vector<Zinnet*>& girls = staff_.Girls();
+    staff_.AppointLeadGirl(girls.empty() ? nullptr : girls.front());
+    staff_.AppointLeadStaff(nullptr);
+    for (GeneralStaff* member : staff_.General()) {
+        if (member->Duty() == WorkerDuty::Grill) continue;
+        staff_.AppointLeadStaff(member);
+        break;
+    }
+}
+
 bool ShopScene::LoadSceneFiles() {
     const Company* company = GetGame().company.get();
     const CityDef* city = company ? company->city.get() : nullptr;
     if (!city || city->shoptype.empty()) return false;
-    sceneName = city->shoptype;
-    sceneName.back() = static_cast<char>(sceneName.back() + level);
-    sceneFile = RWSfile::Load((kShopFolder + sceneName + ".rws").c_str(), 0);
-    if (!sceneFile || sceneFile->worlds.empty()) return false;
+    std::string name = city->shoptype;
+    name.back() = static_cast<char>(name.back() + level_);
+    if (!assets_.LoadSceneFile(kShopFolder, name)) return false;
     if (!mess_.LoadTrashFile()) return false;
-    // The copy finds its textures by name in the file's set, as the file's
-    // own world did.
-    RwTexSet* previous = RwTexSet_GetCurrent();
-    if (!sceneFile->textureSets.empty()) RwTexSet_MakeCurrent(sceneFile->textureSets.back());
-    world = CopySceneWorld(sceneFile->worlds.front());
-    RwTexSet_MakeCurrent(previous);
-    return world != nullptr;
-}
-
-void ShopScene::LoadProps() {
-    for (const auto& named : sceneFile->clumpMap) {
-        // The eggs take their own objects: a found one is not shown.
-        if (ShopEggs::IsEggName(named.first)) continue;
-        SceneModel* prop = new (std::nothrow) SceneModel;
-        if (!prop) continue;
-        if (!prop->Init(named.second)) {
-            delete prop;
-            continue;
-        }
-        props.push_back(prop);
-        const auto anim = sceneFile->animationMap.find(named.first);
-        if (anim != sceneFile->animationMap.end()) {
-            prop->AddAnim(named.first, anim->second);
-            SceneModel::PlayRequest play;
-            play.name = LowerCase(named.first);
-            play.loop = 1;
-            play.fadeInTime = 1.0f;
-            play.fadeOutTime = 1.0f;
-            prop->PlayAnim(play);
-        }
-        RpWorld_AddClump(world, prop->clump);
-    }
+    return assets_.CopyShopWorld();
 }
 
 // The shop goes on without eggs when they cannot be set up.
@@ -157,42 +118,38 @@ void ShopScene::LoadEggs() {
 void ShopScene::LoadEffectsAndIcons() {
     mess_.LoadCrumbs();
     appliances_.LoadEffects();
-    const GameTables& tableLocators = GetGameTables();
-    for (int i = 0; i < kThoughtIcons; ++i)
-        thoughtIcons[i] = ReadTexture(tableLocators.thoughtBubbles[i]);
-    for (int i = 0; i < kProductIcons; ++i) {
-        const ProductDef* product = GetProductDef(i);
-        productIcons[i] = product ? ReadTexture(product->texture) : nullptr;
-    }
+    assets_.LoadIcons();
     mess_.LoadDirtTextures();
 }
 
 void ShopScene::ReadTestLocators() {
-    testLocators.clear();
+    std::vector<const RwXformMatrix*> locators;
     for (int n = 0;; ++n) {
         const RwXformMatrix* locator = FindLocator(Numbered("test%d", n).c_str());
         if (!locator) break;
-        testLocators.push_back(locator);
+        locators.push_back(locator);
     }
+    grids_.SetTestLocators(std::move(locators));
 }
 
 void ShopScene::ReadRobberyWaypoints() {
-    robberyWaypoints.clear();
+    std::vector<RwVec3> waypoints;
     for (int n = 0;; ++n) {
         const RwXformMatrix* locator = FindLocator(Numbered("robWp%d", n).c_str());
         if (!locator) break;
-        robberyWaypoints.push_back(locator->pos);
+        waypoints.push_back(locator->pos);
     }
+    grids_.SetRobberyWaypoints(std::move(waypoints));
 }
 
 bool ShopScene::MovedToFreeCell(RwVec3* point) {
     const RwVec3 target = *point;
-    return FindFreeSpotNear(nullptr, &target, point, false, &floorGrid, kEntranceRings, nullptr,
-                            false);
+    return FindFreeSpotNear(nullptr, &target, point, false, &grids_.Floor(), kEntranceRings,
+                            nullptr, false);
 }
 
 bool ShopScene::ReadEntrances() {
-    entrances.clear();
+    grids_.ClearEntrances();
     for (int n = 0;; ++n) {
         const RwXformMatrix* locator = FindLocator(Numbered("entrance%d", n).c_str());
         if (!locator) break;
@@ -206,25 +163,25 @@ bool ShopScene::ReadEntrances() {
             if (!MovedToFreeCell(&point)) return false;
             entrance.path.push_back(point);
         }
-        entrances.push_back(std::move(entrance));
+        grids_.AddEntrance(std::move(entrance));
     }
-    return !entrances.empty();
+    return !grids_.Entrances().empty();
 }
 
 bool ShopScene::ReadChairs() {
-    tables.clear();
+    grids_.ClearTables();
     for (char letter = 'a'; letter <= 'z'; ++letter) {
-        std::vector<std::unique_ptr<Chair>> table;
+        ShopGrids::Table table;
         for (int i = 0;; ++i) {
             char name[24];  // "chair", any int, the letter
             std::snprintf(name, sizeof name, "chair%02d%c", i, letter);
             const RwXformMatrix* locator = FindLocator(name);
             if (!locator) break;
-            std::unique_ptr<Chair> chair(new (std::nothrow) Chair(locator, world));
+            std::unique_ptr<Chair> chair(new (std::nothrow) Chair(locator, World()));
             if (chair) table.push_back(std::move(chair));
         }
         if (table.empty()) break;
-        tables.push_back(std::move(table));
+        grids_.AddTable(std::move(table));
     }
     return true;
 }

@@ -1,8 +1,6 @@
-// The product models the scene holds: found for the trays and stood on the
-// shelves at each load.
+// The product models stood on the shelves at each load.
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "engine/world/random.h"
@@ -27,26 +25,14 @@ struct Candidate {
 
 }  // namespace
 
-RpClump* ShopScene::FindProductModel(int productId) {
-    const auto found = productModels.find(productId);
-    return found == productModels.end() ? nullptr : found->second;
-}
-
-RpClump* ShopScene::FindProductModelByName(const char* name) {
-    const size_t length = name ? std::strlen(name) : 0;
-    if (length == 0) return nullptr;
-    for (const auto& [id, model] : productModels)
-        if (std::strncmp(GetClumpNameOrEmpty(model), name, length) == 0) return model;
-    return nullptr;
-}
-
 bool ShopScene::StockShelves() {
-    shelves.Build(world, sceneFile, kShelfGap, kShelfAngle, true, {kShelfGroup});
+    ShelfSet& shelves = assets_.Shelves();
+    shelves.Build(World(), assets_.SceneFile(), kShelfGap, kShelfAngle, true, {kShelfGroup});
     std::vector<Candidate> candidates;
     for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
         const ProductDef* product = GetProductDef(id);
         if (!product || !product->clump2.empty()) continue;
-        const int32_t count = std::min(shop->CountMakeable(id, false), kMostOfAProduct);
+        const int32_t count = std::min(shop_->CountMakeable(id, false), kMostOfAProduct);
         if (count > 0) candidates.push_back({id, count});
     }
     while (!candidates.empty()) {

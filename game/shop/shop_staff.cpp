@@ -42,10 +42,10 @@ Worker* FindByDuty(const std::vector<T*>& members, WorkerDuty duty) {
 }  // namespace
 
 int ShopScene::CanAddFranchiseStaff(int girlId) {
-    if (FindById(franchiseStaff, girlId)) return -1;
-    if (!shop) return 1;
-    if (shop->level == 1) return franchiseStaff.empty() ? 1 : 0;
-    if (shop->level == 2) return franchiseStaff.size() < 2 ? 1 : 0;
+    if (FindById(Staff().Girls(), girlId)) return -1;
+    if (!GetShop()) return 1;
+    if (GetShop()->level == 1) return Staff().Girls().empty() ? 1 : 0;
+    if (GetShop()->level == 2) return Staff().Girls().size() < 2 ? 1 : 0;
     return 1;
 }
 
@@ -76,8 +76,8 @@ bool ShopScene::AddGeneralStaff(int staffId) {
 // deleted and the serve point it took is free again.
 bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
     const bool kitchenDuty = !member->ServesAtCounter();
-    RpWorld* destination = kitchenDuty && kitchenWorld ? kitchenWorld : world;
-    AttachActor(member, destination == kitchenWorld);
+    RpWorld* destination = kitchenDuty && KitchenWorld() ? KitchenWorld() : World();
+    AttachActor(member, destination == KitchenWorld());
     member->PlayNamedAnimation("idle01", 0);
     if (!kitchenDuty) {
         member->SetServePoint(girl ? AssignServePointByDuty(girl) : AssignFreeServePoint(member));
@@ -100,12 +100,12 @@ bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
     member->TeleportTo(&spot, facing ? &look : nullptr);
     member->SetInWorld(destination, true);
     if (girl) {
-        franchiseStaff.push_back(girl);
-        if (!leadGirl) leadGirl = girl;
+        staff_.Add(girl);
+        if (!staff_.LeadGirl()) staff_.AppointLeadGirl(girl);
     } else {
         auto* staff = static_cast<GeneralStaff*>(member);
-        generalStaff.push_back(staff);
-        if (!leadStaff && !staff->IsChef()) leadStaff = staff;
+        staff_.Add(staff);
+        if (!staff_.LeadStaff() && !staff->IsChef()) staff_.AppointLeadStaff(staff);
     }
     StartDuty(member);
     return true;
@@ -156,8 +156,8 @@ bool ShopScene::DiscardMember(Worker* member) {
 
 ServePoint* ShopScene::AssignServePointByDuty(Zinnet* girl) {
     const int32_t counter = int32_t(girl->Duty());
-    if (counter < 0 || size_t(counter) >= servePoints.size()) return nullptr;
-    ServePoint* point = servePoints[size_t(counter)].get();
+    if (counter < 0 || size_t(counter) >= Grids().Points().size()) return nullptr;
+    ServePoint* point = Grids().Points()[size_t(counter)].get();
     if (point->taken) return nullptr;
     point->taken = 1;
     point->girl = girl;
@@ -165,7 +165,7 @@ ServePoint* ShopScene::AssignServePointByDuty(Zinnet* girl) {
 }
 
 ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
-    for (const std::unique_ptr<ServePoint>& point : servePoints) {
+    for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
         if (point->taken) continue;
         point->taken = 1;
         if (auto* girl = dynamic_cast<Zinnet*>(member); girl && member->GetGirl())
@@ -191,13 +191,13 @@ void ShopScene::RestartWaitingCustomers(ServePoint* point) {
 }
 
 Worker* ShopScene::FindWorker(int staffId) {
-    return staffId >= Worker::kFirstStaffId ? FindById(generalStaff, staffId)
-                                            : FindById(franchiseStaff, staffId);
+    return staffId >= Worker::kFirstStaffId ? FindById(Staff().General(), staffId)
+                                            : FindById(Staff().Girls(), staffId);
 }
 
 Worker* ShopScene::FindWorkerByDuty(WorkerDuty duty) {
-    if (Worker* member = FindByDuty(generalStaff, duty)) return member;
-    return FindByDuty(franchiseStaff, duty);
+    if (Worker* member = FindByDuty(Staff().General(), duty)) return member;
+    return FindByDuty(Staff().Girls(), duty);
 }
 
 bool ShopScene::RemoveWorker(int staffId) {
@@ -219,18 +219,14 @@ bool ShopScene::RemoveWorker(int staffId) {
             record->shop = nullptr;
             record->duty = -1;
         }
-        if (leadStaff == staff) leadStaff = nullptr;
-        generalStaff.erase(std::find(generalStaff.begin(), generalStaff.end(), staff));
     } else {
         if (GirlDef* record = member->GetGirl()) {
             record->SetShop(nullptr);
             record->duty = -1;
         }
-        auto* girl = static_cast<Zinnet*>(member);
-        if (leadGirl == girl) leadGirl = nullptr;
-        franchiseStaff.erase(std::find(franchiseStaff.begin(), franchiseStaff.end(), girl));
     }
-    if (selectedActor == member) selectedActor = nullptr;
+    staff_.Release(member);
+    customers_.Deselect(member);
     if (ContextMenuIsAbout(member)) GetGameServices().contextMenuClose();
     TakeOutOfWorld(member);
     delete member;
@@ -247,21 +243,20 @@ bool ShopScene::SwapHair(int girlId) {
 
 void ShopScene::ResetCharacters() {
     EndUfoVisit();
-    selectedActor = nullptr;
-    poundingCustomer = nullptr;
+    customers_.Select(nullptr);
+    customers_.ForgetPounder();
     // The staff let go of the customers before these are deleted.
-    for (Zinnet* girl : franchiseStaff) girl->ForgetCustomers();
-    for (GeneralStaff* member : generalStaff) member->ForgetCustomers();
-    for (Patron* customer : customers) {
+    for (Zinnet* girl : Staff().Girls()) girl->ForgetCustomers();
+    for (GeneralStaff* member : Staff().General()) member->ForgetCustomers();
+    for (Patron* customer : customers_.ReleaseAll()) {
         if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
         ForgetActor(customer);
         TakeOutOfWorld(customer);
         delete customer;
     }
-    customers.clear();
-    for (auto& table : tables)
+    for (auto& table : Grids().Tables())
         for (auto& chair : table) chair->SetOccupied(false);
-    for (const std::unique_ptr<ServePoint>& point : servePoints) ResetServePoint(point.get());
+    for (const std::unique_ptr<ServePoint>& point : Grids().Points()) ResetServePoint(point.get());
     ResetKitchenMember(FindWorkerByDuty(WorkerDuty::Upkeep));
     if (Worker* grill = FindWorkerByDuty(WorkerDuty::Grill); ResetKitchenMember(grill)) {
         grill->StartCooking();
@@ -290,11 +285,11 @@ void ShopScene::ResetServePoint(ServePoint* point) {
 // Upkeep and grill members go back into the kitchen at their post; false
 // when there is no such member or no such post.
 bool ShopScene::ResetKitchenMember(Worker* member) {
-    if (!member || !kitchenWorld) return false;
+    if (!member || !KitchenWorld()) return false;
     RwVec3 post{};
     RwVec3 at{};
     if (!FindKitchenPost(member, &post, &at)) return false;
-    member->MoveToWorld(kitchenWorld);
+    member->MoveToWorld(KitchenWorld());
     member->ReleaseReservedCells();
     AttachActor(member, true);
     const RwVec3 look = RwVec3_Add(post, at);
@@ -307,30 +302,28 @@ bool ShopScene::ResetKitchenMember(Worker* member) {
 // Slots in use are free again; a fitted one whose damage reached the limit
 // breaks down.
 void ShopScene::ResetAppliances() {
-    if (!shop) return;
-    for (int32_t& state : shop->slotState)
+    if (!GetShop()) return;
+    for (int32_t& state : GetShop()->slotState)
         if (state == kSlotInUse) state = kSlotFree;
     BreakWornAppliances();
 }
 
 void ShopScene::ReleaseFromStaff(const Actor* customer) {
     const auto release = [customer](Worker* member) { member->ForgetCustomer(customer); };
-    for (Zinnet* girl : franchiseStaff) release(girl);
-    for (GeneralStaff* member : generalStaff) release(member);
+    for (Zinnet* girl : Staff().Girls()) release(girl);
+    for (GeneralStaff* member : Staff().General()) release(member);
 }
 
-void ShopScene::DetachAllCustomers(std::vector<Patron*>* out) {
+void ShopScene::HandOverCustomers(std::vector<Patron*>* out) {
     // Reset, not stopped: the new owner moves them on this scene's grids
     // with their models, and walks them out.
-    for (Patron* customer : customers) {
+    for (Patron* customer : customers_.ReleaseAll()) {
         customer->LeaveServePointQueue();
         customer->SetServePoint(nullptr);
         ForgetActor(customer);
         customer->StopWalking();
         customer->ResetStates();
         out->push_back(customer);
-        if (selectedActor == customer) selectedActor = nullptr;
     }
-    customers.clear();
     if (GetGameServices().contextMenuClose) GetGameServices().contextMenuClose();
 }

@@ -52,7 +52,7 @@ bool InsideBetweenDoors(const Actor* actor) {
 
 bool ShopScene::Tick(float dt) {
     MessageReceiver::Update(dt);
-    sounds_.UpdateMurmur(customers);
+    sounds_.UpdateMurmur(Customers().All());
     UpdateUfo(Paused() ? 0.0f : dt);
     mess_.AnswerCleanUp();
     UpdateBeam(dt);
@@ -60,14 +60,14 @@ bool ShopScene::Tick(float dt) {
     const float step = dt * SpeedFactor();
     UpdateTrash(step);
     UpdateEggs(dt);
-    for (SceneModel* prop : props) prop->Update(dt);
+    for (const SceneModelOwner& prop : assets_.Props()) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
     UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
-    for (GeneralStaff* member : generalStaff) {
+    for (GeneralStaff* member : Staff().General()) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
@@ -82,10 +82,10 @@ bool ShopScene::Tick(float dt) {
 void ShopScene::UpdateEggs(float dt) {
     if (!eggs_) return;
     eggs_->Update(dt);
-    if (leadGirl)
-        eggs_->SetCollector(leadGirl);
-    else if (leadStaff)
-        eggs_->SetCollector(leadStaff);
+    if (Staff().LeadGirl())
+        eggs_->SetCollector(Staff().LeadGirl());
+    else if (Staff().LeadStaff())
+        eggs_->SetCollector(Staff().LeadStaff());
 }
 
 void ShopScene::UpdateFollowCamera(float dt) {
@@ -94,10 +94,10 @@ void ShopScene::UpdateFollowCamera(float dt) {
     RwXform* frame = nullptr;
     HelperCamera* followCamera = cameras_.FollowCamera();
     const bool found = followCamera && followCamera->FindTarget(&target, &frame);
-    const bool followed = found && (Owner(customers, target, InsideAfterCounter) ||
-                                    Owner(franchiseStaff, target, InsideBetweenDoors) ||
-                                    Owner(generalStaff, target, InsideBetweenDoors) ||
-                                    Owner(extraActors, target, InsideBetweenDoors));
+    const bool followed = found && (Owner(Customers().All(), target, InsideAfterCounter) ||
+                                    Owner(Staff().Girls(), target, InsideBetweenDoors) ||
+                                    Owner(Staff().General(), target, InsideBetweenDoors) ||
+                                    Owner(Customers().Characters(), target, InsideBetweenDoors));
     if (followed) {
         followCamera->Update(dt);
         return;
@@ -114,8 +114,8 @@ void ShopScene::UpdateHenchman(float step) {
 }
 
 void ShopScene::UpdateCustomers(float step) {
-    for (size_t i = 0; i < customers.size();) {
-        Patron* customer = customers[i];
+    for (size_t i = 0; i < customers_.Count();) {
+        Patron* customer = customers_.At(i);
         if (customer->DoorPass() != 1 && ContextMenuIsAbout(customer))
             GetGameServices().contextMenuClose();
         if (customer->HasLeftShop()) {
@@ -145,36 +145,35 @@ void ShopScene::OfferService(Customer* customer) {
 }
 
 void ShopScene::RemoveCustomer(size_t index) {
-    Patron* customer = customers[index];
+    Patron* customer = customers_.At(index);
+    customers_.Release(index);
     TakeOutOfWorld(customer);
     if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
-    if (selectedActor == customer) selectedActor = nullptr;
     ReleaseFromStaff(customer);
     // Gone during its capture or beam: the next attempt takes another
     // customer from the start.
     if (ufo_.BeamedCustomer() == customer) ufo_.EndBeam();
     delete customer;
-    customers.erase(customers.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void ShopScene::UpdateFranchiseStaff(float step) {
     const bool miniGame = GetShopProcess().runningHost != nullptr;
-    for (size_t i = 0; i < franchiseStaff.size();) {
-        if (franchiseStaff[i]->HasLeftShop() && !miniGame) {
+    for (size_t i = 0; i < staff_.Girls().size();) {
+        if (staff_.Girls()[i]->HasLeftShop() && !miniGame) {
             RemoveWalkedOutGirl(i);
             continue;
         }
         float memberStep = step;
-        franchiseStaff[i]->RunUpdate(&memberStep);
+        staff_.Girls()[i]->RunUpdate(&memberStep);
         ++i;
     }
 }
 
 void ShopScene::RemoveWalkedOutGirl(size_t index) {
-    Zinnet* girl = franchiseStaff[index];
+    Zinnet* girl = staff_.Girls()[index];
+    staff_.Release(girl);
     TakeOutOfWorld(girl);
     if (ContextMenuIsAbout(girl)) GetGameServices().contextMenuClose();
-    if (leadGirl == girl) leadGirl = nullptr;
     if (GirlDef* record = GetGirlDef(girl->RecordId())) {
         const int32_t oldDuty = record->duty;
         record->duty = -1;
@@ -187,5 +186,4 @@ void ShopScene::RemoveWalkedOutGirl(size_t index) {
         GetGameServices().organiserAssignDuty(oldDuty, -1, GetViewId());
     }
     delete girl;
-    franchiseStaff.erase(franchiseStaff.begin() + static_cast<std::ptrdiff_t>(index));
 }

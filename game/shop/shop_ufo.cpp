@@ -166,7 +166,7 @@ RwVec3 ShopScene::GetUfoPosition() const { return ufo_.Position(); }
 bool ShopScene::StartUfoVisit() {
     if (ufo_.Visiting()) return true;
     const RwXformMatrix* locator = FindLocator("robWp0");
-    if (!locator || !world || !ufo_.Arrive(*locator, world)) return false;
+    if (!locator || !World() || !ufo_.Arrive(*locator, World())) return false;
     const RwVec3 hover = ufo_.Position();
     PlaySound3D("district ambience/industrial_scrape1", &hover, Inches(50), Inches(100), 0);
     ufo_.KeepHum(PlaySound3D("helicopter/UFOLoop", &hover, Inches(20), Inches(80), 1));
@@ -176,7 +176,7 @@ bool ShopScene::StartUfoVisit() {
 bool ShopScene::UpdateUfo(float dt) {
     if (!ufo_.Visiting() || ufo_.FadeIn(dt)) return true;
     UpdateAbduction(dt);
-    ufo_.Move(dt, robberyWaypoints);
+    ufo_.Move(dt, Grids().RobberyWaypoints());
     return true;
 }
 
@@ -198,7 +198,7 @@ void ShopScene::UpdateAbduction(float dt) {
 
 void ShopScene::ChooseAbductee() {
     std::vector<Patron*> candidates;
-    for (const auto& point : servePoints) {
+    for (const auto& point : Grids().Points()) {
         if ((!point->girl && !point->staff) || point->queue.empty()) continue;
         if (Patron* last = dynamic_cast<Patron*>(point->lastInLine)) candidates.push_back(last);
     }
@@ -236,13 +236,13 @@ void ShopScene::StartBeam(Patron* customer) {
     ufo_.StartBeam(customer);
     if (!mess_.Decals().empty() && mess_.Decals().begin()->first < kOldestScorchKey)
         GetShopProcess().scorchKey = -1;
-    if (updateTick) MakeScorchMarks(customer);
+    if (IsUpdateTick()) MakeScorchMarks(customer);
 }
 
 void ShopScene::MakeScorchMarks(const Patron* customer) {
     int32_t column = 0;
     int32_t row = 0;
-    const WalkGrid& grid = customer->Grid() ? *customer->Grid() : floorGrid;
+    const WalkGrid& grid = customer->Grid() ? *customer->Grid() : Grids().Floor();
     grid.WorldToCell(&customer->Position(), &column, &row);
     int32_t& key = GetShopProcess().scorchKey;
     const RwVec3 from = RwVec3_Add(customer->Position(), RwVec3{0.0f, kScorchHeight, 0.0f});
@@ -252,7 +252,8 @@ void ShopScene::MakeScorchMarks(const Patron* customer) {
         const float size = RandomUnit() * kScorchSize;
         // A mark is kept even where it found nothing to lie on.
         if (RwVec3_Normalise(&toward, &toward) > 0.0f)
-            mess_.Project(world, from, toward, kScorchUp, kScorchDepth, size, kScorchQuery, &mark);
+            mess_.Project(World(), from, toward, kScorchUp, kScorchDepth, size, kScorchQuery,
+                          &mark);
         mark.alpha = 255.0f;
         mark.fade = 0;
         mark.kind = 0;
@@ -349,7 +350,7 @@ bool ShopScene::SendUfoAwayWithChopper() {
     if (!company || company->GetCash() < Ufo::kChopperCost || !app || !app->screens) return false;
     const bool cityEntered = app->screens->GetMode() != GameMode::City;
     app->screens->SetMode(GameMode::City);
-    company->SetCurrentShop(shop);
+    company->SetCurrentShop(GetShop());
     // Paid only once the game runs; a refusal leaves the visit and the mode
     // stack as they were.
     if (!LaunchShopMiniGame(MiniGameHost::kChopper, true)) {

@@ -83,8 +83,7 @@ void SetUpSparkles(ParticleEmitter& sparkles) {
 
 }  // namespace
 
-ShopView::ShopView(Shop* ownerName) {
-    shop = ownerName;
+ShopView::ShopView(Shop* viewed, int32_t viewId) : ShopScene(viewed), viewId_(viewId) {
     shown = false;
 }
 
@@ -98,7 +97,7 @@ std::string ShopView::AmbienceName(int siteNumber) {
 }
 
 bool ShopView::Init() {
-    if (!ShopScene::Init(shop)) return false;
+    if (!ShopScene::Init(GetShop())) return false;
     starsTexture = RwTex_Read(kStarsTexture, nullptr);
     laserTexture = RwTex_Read(kLaserTexture, nullptr);
     SetUpSparkles(captureSparkles);
@@ -122,7 +121,7 @@ bool ShopView::Load(int newLevel, bool keep) {
 
 bool ShopView::Unload(bool dropStaff) {
     // The menu pages must not draw into the world about to go.
-    if (world && MenuPage::GetSharedWorld() == world) MenuPage::SetSharedWorld(nullptr);
+    if (World() && MenuPage::GetSharedWorld() == World()) MenuPage::SetSharedWorld(nullptr);
     ShopScene::Unload(dropStaff);
     cameraBlend = 0.0f;
     blendFromFollow = 0;
@@ -137,8 +136,8 @@ bool ShopView::Cleanup() {
     ReleaseShared();
     Font_Release(popupFont);
     Sounds().ReleaseAll();
-    if (shop && shop->view == this) shop->view = nullptr;
-    shop = nullptr;
+    if (GetShop() && GetShop()->view == this) GetShop()->view = nullptr;
+    ForgetShop();
     ReleaseTexture(starsTexture);
     ReleaseCaptureTargets();
     ReleaseTexture(laserTexture);
@@ -161,15 +160,15 @@ bool ShopView::OnActivate(bool on) {
 
 bool ShopView::SetShown(bool show) {
     Screen::SetShown(show);
-    rotationSuspended = 0;
-    rotating = 0;
+    rotationSuspended_ = 0;
+    rotating_ = 0;
     const MainFramework* app = GetApplication();
     if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr)
         mouse->SetCaptured(false);
     Sounds().ShowMurmur(show);
     Sounds().Mute(!show);
-    if (show && !ambienceSound && shop && gSoundInterface) {
-        const std::string name = AmbienceName(shop->siteIndex);
+    if (show && !ambienceSound && GetShop() && gSoundInterface) {
+        const std::string name = AmbienceName(GetShop()->siteIndex);
         if (!name.empty()) ambienceSound = gSoundInterface->OpenStream(name.c_str(), true, true);
         if (ambienceSound) {
             ambienceSound->SetVolume(kAmbienceVolume);
@@ -189,7 +188,7 @@ bool ShopView::SetShown(bool show) {
 bool ShopView::Update(float dt) {
     ShopProcess& process = GetShopProcess();
     ++process.updateCounter;
-    updateTick = (process.updateCounter & 0xFF) == 0 ? 1 : 0;
+    SetUpdateTick((process.updateCounter & 0xFF) == 0);
     Sounds().Update(shown);
     captureSparkles.Update(dt);
     const bool placed = shown && Cameras().Current();
@@ -298,7 +297,5 @@ void ShopView::ReleaseCaptureTargets() {
 }
 
 ShopScreen* ShopView_Make(Shop* shop, int viewIndex) {
-    ShopView* view = new (std::nothrow) ShopView(shop);
-    if (view) view->viewId = kShopViewBit + viewIndex;
-    return view;
+    return new (std::nothrow) ShopView(shop, kShopViewBit + viewIndex);
 }

@@ -27,11 +27,12 @@ public:
     static constexpr float kAmbienceVolume = 0.25f;
     static constexpr int kUfoButtons = 3;
 
-    explicit ShopView(Shop* owner);
+    // viewId: the screen id, kShopViewBit plus the view's index.
+    ShopView(Shop* owner, int32_t viewId);
     ~ShopView() override;
 
     // The screen.
-    int GetID() override { return viewId; }
+    int GetID() override { return viewId_; }
     bool Init() override;
     bool Cleanup() override;
     // Also the scene's update: one screen update runs the tick.
@@ -47,7 +48,7 @@ public:
     // The scene.
     bool CreateCaptureTargets() override;
     void ReleaseCaptureTargets() override;
-    int GetViewId() override { return viewId; }
+    int GetViewId() override { return viewId_; }
     bool Load(int level, bool keep) override;
     bool Unload(bool dropStaff) override;
     void ShowThoughtIcon(int icon, int kind, Actor* actor) override;
@@ -62,6 +63,9 @@ public:
     bool FillCaptureMask(float timer);
     // The district ambience of a site number: "" for none.
     static std::string AmbienceName(int siteNumber);
+    // The right button turns the camera while held, unless Shift holds it.
+    bool IsRotating() const { return rotating_ != 0; }
+    bool IsRotationSuspended() const { return rotationSuspended_ != 0; }
 
     RpClump* selectionMarker = nullptr;
     StreamedSound* ambienceSound = nullptr;
@@ -86,6 +90,12 @@ public:
     uint8_t blendFromFollow = 0;
 
 private:
+    friend class ShopSceneTestSeam;
+
+    int32_t viewId_ = 0;
+    uint8_t rotationSuspended_ = 0;
+    uint8_t rotating_ = 0;
+
     // Update.
     void UpdateCameraBlend(float dt);
     void PlaceListener(const RwVec3& before);

@@ -70,7 +70,7 @@ bool Within(float next, float positiveLimit, float negativeLimit) {
 bool ShopView::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (!shown) return false;
     if (key == KeyCode::LeftShift) {
-        rotationSuspended = down ? 1 : 0;
+        rotationSuspended_ = down ? 1 : 0;
         return true;
     }
     if (key == KeyCode::Tab && down) {
@@ -109,8 +109,8 @@ bool ShopView::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
     if (pressed == kLeftButton && mouse) HandleClick(mouse->GetX(), mouse->GetY());
     const bool rightHeld = mouse && mouse->IsRightDown();
     UpdateRotation(mouse, rightHeld);
-    if (rotating && dy != 0) Turn(kTurnPerPixel * static_cast<float>(dy), true);
-    if (rotating && dx != 0) Turn(kTurnPerPixel * static_cast<float>(dx), false);
+    if (rotating_ && dy != 0) Turn(kTurnPerPixel * static_cast<float>(dy), true);
+    if (rotating_ && dx != 0) Turn(kTurnPerPixel * static_cast<float>(dx), false);
     if (wheel != 0) {
         Zoom(static_cast<float>(-wheel));
     } else if (mouse && mouse->IsMiddleDown()) {
@@ -121,13 +121,13 @@ bool ShopView::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
 
 void ShopView::UpdateRotation(MouseDevice* mouse, bool rightHeld) {
     MainFramework* app = GetApplication();
-    if (rightHeld && !rotationSuspended && !rotating) {
-        rotating = 1;
+    if (rightHeld && !rotationSuspended_ && !rotating_) {
+        rotating_ = 1;
         mouse->SetCaptured(true);
         if (app) app->ForceMousePosition(mouse->GetX(), mouse->GetY());
         SetCursor(kRotateCursor);
-    } else if ((!rightHeld || rotationSuspended) && rotating) {
-        rotating = 0;
+    } else if ((!rightHeld || rotationSuspended_) && rotating_) {
+        rotating_ = 0;
         if (mouse) mouse->SetCaptured(false);
         SetCursor(nullptr);
         if (app) app->ForceMousePosition(-1, -1);
@@ -178,27 +178,28 @@ void ShopView::HandleClick(int x, int y) {
     } else if (HandleCharacterClick(hit.object ? hit.object->clump : nullptr)) {
         return;
     }
-    selectedActor = nullptr;
+    Customers().Select(nullptr);
     const int kind = GetGameServices().contextMenuOpenKind();
     if (kind == kMenuCustomer || kind == kMenuGirl || kind == kMenuStaff)
         GetGameServices().contextMenuDropTarget();
 }
 
 bool ShopView::InKitchen(const Actor* actor) const {
-    return actor && actor->clump && kitchenWorld && RpClump_GetWorld(actor->clump) == kitchenWorld;
+    return actor && actor->clump && KitchenWorld() &&
+           RpClump_GetWorld(actor->clump) == KitchenWorld();
 }
 
 void ShopView::HandlePickCode(int code, int value1, int value2) {
-    const bool staffSelected = leadGirl || leadStaff;
+    const bool staffSelected = Staff().LeadGirl() || Staff().LeadStaff();
     switch (code) {
         case kPickMess:
             if (staffSelected && !MenuBusy()) OpenMenu(kMenuMess, this, nullptr, value1);
             break;
         case kPickFloor: {
             const bool kitchenCamera =
-                kitchenWorld && RwCamera_GetWorld(Cameras().Current()) == kitchenWorld;
-            if ((!kitchenCamera && leadGirl && !InKitchen(leadGirl)) ||
-                (leadStaff && !InKitchen(leadStaff))) {
+                KitchenWorld() && RwCamera_GetWorld(Cameras().Current()) == KitchenWorld();
+            if ((!kitchenCamera && Staff().LeadGirl() && !InKitchen(Staff().LeadGirl())) ||
+                (Staff().LeadStaff() && !InKitchen(Staff().LeadStaff()))) {
                 OpenMenu(kMenuFloor, this, nullptr, value1, value2);
                 SetCursor(kFloorCursor);
             }
@@ -230,23 +231,23 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
 
 bool ShopView::HandleCharacterClick(const RpClump* clump) {
     if (clump) {
-        for (Zinnet* girl : franchiseStaff) {
+        for (Zinnet* girl : Staff().Girls()) {
             if (girl->clump != clump) continue;
-            leadGirl = girl;
+            Staff().AppointLeadGirl(girl);
             SetStaffListKind(1);
             SetSelectedStaffIndex(girl->RecordId());
             if (!GetShopProcess().runningHost) OpenMenu(kMenuGirl, this, girl);
             return true;
         }
-        for (Patron* customer : customers) {
+        for (Patron* customer : Customers().All()) {
             if (customer->clump != clump || customer->DoorPass() != 1) continue;
-            selectedActor = customer;
+            Customers().Select(customer);
             OpenMenu(kMenuCustomer, this, customer);
             return true;
         }
-        for (GeneralStaff* member : generalStaff) {
+        for (GeneralStaff* member : Staff().General()) {
             if (member->clump != clump) continue;
-            leadStaff = member;
+            Staff().AppointLeadStaff(member);
             SetStaffListKind(0);
             SetSelectedStaffIndex(member->RecordId());
             OpenMenu(kMenuStaff, this, member);

@@ -104,7 +104,7 @@ bool ShopView::Render() {
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
             const bool inShop =
-                RwCamera_GetWorld(Cameras().Current()) != kitchenWorld || !kitchenWorld;
+                RwCamera_GetWorld(Cameras().Current()) != KitchenWorld() || !KitchenWorld();
             if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame) {
                 RenderWorlds(inShop);
                 RenderCharacterShadows(Cameras().Current());
@@ -113,7 +113,7 @@ bool ShopView::Render() {
             RenderStaffStatus();
             RenderUfoPopup();
             GetHoverTip().Draw();
-            MenuPage::SetSharedWorld(world);
+            MenuPage::SetSharedWorld(World());
             RenderCapture();
             RwCamera_EndUpdate(Cameras().Current());
         }
@@ -154,17 +154,18 @@ void ShopView::RenderBeamWash() {
 
 void ShopView::RenderWorlds(bool inShop) {
     if (!inShop) {
-        if (!kitchenWorld) return;
-        RpWorld_Render(kitchenWorld);
-        RenderAppliances(kitchenWorld);
+        if (!KitchenWorld()) return;
+        RpWorld_Render(KitchenWorld());
+        RenderAppliances(KitchenWorld());
         return;
     }
-    if (!world) return;
-    RpWorld_Render(world);
-    RenderAppliances(world);
+    if (!World()) return;
+    RpWorld_Render(World());
+    RenderAppliances(World());
     RenderUfoArrival();
     RenderCaptureBeam();
-    if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
+    if (auto* patron = dynamic_cast<Patron*>(Customers().Selected()))
+        patron->DrawMarker(selectionMarker);
     RenderMessDecals();
     RenderTrashShadows();
 }
@@ -172,14 +173,14 @@ void ShopView::RenderWorlds(bool inShop) {
 void ShopView::RenderThoughts() {
     Patron* henchman = GetHenchman();
     if (henchman && henchman->Scene() == this) henchman->ChooseThought();
-    for (Patron* customer : customers) customer->ChooseThought();
+    for (Patron* customer : Customers().All()) customer->ChooseThought();
 }
 
 void ShopView::RenderStaffStatus() {
     RpWorld* shownWorld = RwCamera_GetWorld(Cameras().Current());
-    for (GeneralStaff* member : generalStaff)
+    for (GeneralStaff* member : Staff().General())
         if (member->GetWorld() == shownWorld) member->DrawStatusIcons();
-    for (Zinnet* girl : franchiseStaff)
+    for (Zinnet* girl : Staff().Girls())
         if (girl->GetWorld() == shownWorld) girl->DrawStatusIcons();
 }
 
@@ -232,7 +233,7 @@ void ShopView::RenderCaptureBeam() {
         return;
     }
     if (sparkles && !RpDrawable_GetWorld(sparkles)) {
-        RpWorld_AddDrawable(world, sparkles);
+        RpWorld_AddDrawable(World(), sparkles);
         captureSparkles.SetEnabled(true);
     }
     ImmediateLayer3D* layer = OverlayLayer();

@@ -27,10 +27,8 @@ constexpr uint32_t kIconWhite = 0xFFFFFFFFu;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 
 RwTex* Picture(const ShopScene& scene, int icon, int kind) {
-    if (kind == kThoughtBubble)
-        return icon >= 0 && icon < ShopScene::kThoughtIcons ? scene.thoughtIcons[icon] : nullptr;
-    if (kind == kProductIcon)
-        return icon >= 0 && icon < ShopScene::kProductIcons ? scene.productIcons[icon] : nullptr;
+    if (kind == kThoughtBubble) return scene.Assets().ThoughtIcon(icon);
+    if (kind == kProductIcon) return scene.Assets().ProductIcon(icon);
     return nullptr;
 }
 

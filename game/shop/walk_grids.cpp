@@ -223,7 +223,7 @@ int32_t ShopScene::MayEnter(const PathNode*, const PathNode* candidate, void* da
     ShopScene* scene = static_cast<ShopScene*>(data);
     const ShopProcess& process = GetShopProcess();
     Actor* walker = process.walker;
-    WalkGrid* grid = walker && walker->Grid() ? walker->Grid() : &scene->floorGrid;
+    WalkGrid* grid = walker && walker->Grid() ? walker->Grid() : &scene->Grids().Floor();
     return scene->IsCellFree(candidate->x, candidate->y, walker, process.pathThroughReserved != 0,
                              grid)
                ? 1
@@ -240,11 +240,11 @@ void ShopScene::InstallCallbacks(PathFinder* finder, const WalkGrid& grid) {
 }
 
 bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) {
-    WalkGrid& lower = twoLevels ? floorGrid : kitchenGrid;
+    WalkGrid& lower = twoLevels ? Grids().Floor() : Grids().Kitchen();
     const std::vector<const RpSurfaceMat*> floors = FloorMaterials(source);
     const float below = twoLevels ? kColumnBelow : kKitchenColumnBelow;
     BlockAll(&lower, box.minimum.y);
-    if (twoLevels) BlockAll(&upperGrid, box.minimum.y);
+    if (twoLevels) BlockAll(&Grids().Upper(), box.minimum.y);
     for (int32_t c = 0; c < lower.columnCount; ++c) {
         const float x = box.minimum.x + float(c) * WalkGrid::kCell;
         for (int32_t r = 0; r < lower.rowCount; ++r) {
@@ -257,63 +257,56 @@ bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) 
             if (column.lowest > column.highest) continue;
             const float spread = column.highest - column.lowest;
             float height = column.lowest;
-            if (twoLevels && level <= kLastLevelWithRaisedFloor && spread < kFlatFloor)
+            if (twoLevels && Level() <= kLastLevelWithRaisedFloor && spread < kFlatFloor)
                 height = column.highest;
             SetCell(&lower.Cell(c, r), height, HasObstacle(column, floors, x, z, height));
             if (!twoLevels) continue;
             float upper = column.lowest;
             if (spread > WalkGrid::kCell) {
                 upper = column.highest;
-                if (upper < stairsPoint.y)
-                    stairsPoint = RwVec3{x + WalkGrid::kHalfCell, upper, z + WalkGrid::kHalfCell};
+                if (upper < grids_.StairsPoint().y)
+                    grids_.SetStairsPoint(
+                        RwVec3{x + WalkGrid::kHalfCell, upper, z + WalkGrid::kHalfCell});
             }
-            SetCell(&upperGrid.Cell(c, r), upper, HasObstacle(column, floors, x, z, upper));
+            SetCell(&Grids().Upper().Cell(c, r), upper, HasObstacle(column, floors, x, z, upper));
         }
     }
     return true;
 }
 
 bool ShopScene::BuildShopGrids() {
-    if (!world) return false;
-    shopBox = FloorBox(world);
-    if (!CreateGrid(&floorGrid, shopBox) || !CreateGrid(&upperGrid, shopBox)) {
-        floorGrid.Clear();
-        upperGrid.Clear();
+    if (!World()) return false;
+    grids_.SetShopBox(FloorBox(World()));
+    WalkGrid& floor = grids_.Floor();
+    if (!CreateGrid(&floor, grids_.ShopBox()) || !CreateGrid(&grids_.Upper(), grids_.ShopBox())) {
+        floor.Clear();
+        grids_.Upper().Clear();
         return false;
     }
-    InstallCallbacks(&floorPathFinder, floorGrid);
-    stairsPoint = RwVec3{0.0f, kFar, 0.0f};
-    FillGrid(world, shopBox, true);
+    InstallCallbacks(&grids_.FloorPaths(), floor);
+    grids_.SetStairsPoint(RwVec3{0.0f, kFar, 0.0f});
+    FillGrid(World(), grids_.ShopBox(), true);
     RwVec3 counter{};
-    counterCell = WalkCell{kNoCell, kNoCell};
+    WalkCell counterCell{kNoCell, kNoCell};
     if (GetLocator("serve00", &counter, nullptr) || GetLocator("zinnetserve00", &counter, nullptr))
-        floorGrid.WorldToCell(&counter, &counterCell.column, &counterCell.row);
+        floor.WorldToCell(&counter, &counterCell.column, &counterCell.row);
+    grids_.SetCounterCell(counterCell);
     return true;
 }
 
 bool ShopScene::LoadKitchenWorld(const char* fileName) {
-    kitchenFile = RWSfile::Load(fileName, 0);
-    if (!kitchenFile) return false;
-    if (kitchenFile->worlds.empty()) return false;
-    kitchenWorld = CopySceneWorld(kitchenFile->worlds.front());
-    if (!kitchenWorld) return false;
-    for (RpClump* clump : kitchenFile->clumps) {
-        RpClump* clone = CloneClumpDeep(clump);
-        if (!clone) return false;
-        RpWorld_AddClump(kitchenWorld, clone);
-        kitchenClumps.push_back(clone);
-    }
-    kitchenBox = FloorBox(kitchenWorld);
-    return CreateGrid(&kitchenGrid, kitchenBox);
+    if (!assets_.LoadKitchen(fileName)) return false;
+    grids_.SetKitchenBox(FloorBox(KitchenWorld()));
+    return CreateGrid(&grids_.Kitchen(), grids_.KitchenBox());
 }
 
 bool ShopScene::BuildKitchenGrid() {
-    if (!kitchenWorld || kitchenGrid.rowCount == 0) return false;
-    InstallCallbacks(&kitchenPathFinder, kitchenGrid);
-    return FillGrid(kitchenWorld, kitchenBox, false);
+    if (!KitchenWorld() || grids_.Kitchen().rowCount == 0) return false;
+    InstallCallbacks(&grids_.KitchenPaths(), grids_.Kitchen());
+    return FillGrid(KitchenWorld(), grids_.KitchenBox(), false);
 }
 
-bool ShopScene::HasStairs() const { return stairsPoint.y < kFar; }
+bool ShopScene::HasStairs() const { return Grids().StairsPoint().y < kFar; }
 
 bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, WalkGrid* grid) {
     if (!grid || col < 1 || row < 1 || col > grid->columnCount - 2 || row > grid->rowCount - 2)
@@ -348,7 +341,7 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
 }
 
 bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved, WalkGrid* grid) {
-    if (!grid) grid = actor && actor->Grid() ? actor->Grid() : &floorGrid;
+    if (!grid) grid = actor && actor->Grid() ? actor->Grid() : &Grids().Floor();
     int32_t col = 0;
     int32_t row = 0;
     grid->WorldToCell(point, &col, &row);
@@ -357,9 +350,9 @@ bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved
 
 // A target a level below or above the actor is searched on that level.
 WalkGrid* ShopScene::GridToward(const Actor* actor, const RwVec3* target) {
-    if (!actor || actor->Position().y - kLevelSplit >= target->y) return &floorGrid;
-    if (actor->Position().y + kLevelSplit <= target->y) return &upperGrid;
-    return actor->Grid() ? actor->Grid() : &floorGrid;
+    if (!actor || actor->Position().y - kLevelSplit >= target->y) return &Grids().Floor();
+    if (actor->Position().y + kLevelSplit <= target->y) return &Grids().Upper();
+    return actor->Grid() ? actor->Grid() : &Grids().Floor();
 }
 
 bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out, bool passReserved,
@@ -412,8 +405,8 @@ bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out
 }
 
 void ShopScene::AttachActor(Actor* actor, bool inKitchen) {
-    PathFinder* finder = inKitchen ? &kitchenPathFinder : &floorPathFinder;
-    WalkGrid* grid = inKitchen ? &kitchenGrid : &floorGrid;
+    PathFinder* finder = inKitchen ? &Grids().KitchenPaths() : &Grids().FloorPaths();
+    WalkGrid* grid = inKitchen ? &Grids().Kitchen() : &Grids().Floor();
     actor->AttachToScene(this, finder, grid);
     InstallCallbacks(finder, *grid);
 }
@@ -428,18 +421,18 @@ bool ShopScene::IsInsideRegion(const RwVec3* point, const ServePoint* region) {
 }
 
 bool ShopScene::IsNearCounter(int col, int row) {
-    return std::llabs(int64_t(col) - counterCell.column) +
-               std::llabs(int64_t(row) - counterCell.row) <
+    return std::llabs(int64_t(col) - Grids().CounterCell().column) +
+               std::llabs(int64_t(row) - Grids().CounterCell().row) <
            kCounterReach;
 }
 
 bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach) {
-    const RwVec3& seat = chair->frame.pos;
+    const RwVec3& seat = chair->Frame().pos;
     const bool above = seat.y - actor->Position().y > kLevelSplit;
-    if (above) actor->SetWalkGrid(&upperGrid);
+    if (above) actor->SetWalkGrid(&Grids().Upper());
     RwVec3 spot{};
     const bool found = FindFreeSpotNear(actor, &seat, &spot, false, nullptr, 5, nullptr, false);
-    if (above) actor->SetWalkGrid(&floorGrid);
+    if (above) actor->SetWalkGrid(&Grids().Floor());
     if (!found) return false;
     if (checkReach) {
         ShopProcess& process = GetShopProcess();
@@ -466,13 +459,13 @@ bool ShopScene::CanReach(Actor* actor, bool viaStairs, const RwVec3* target) {
     if (!viaStairs) return SearchPath(actor, actor->CurrentCell(), *target);
     if (!HasStairs()) return false;
     RwVec3 foot{};
-    if (!FindFreeSpotNear(actor, &stairsPoint, &foot, true, nullptr, 0, nullptr, false))
+    if (!FindFreeSpotNear(actor, &Grids().StairsPoint(), &foot, true, nullptr, 0, nullptr, false))
         return false;
     if (!SearchPath(actor, actor->CurrentCell(), foot)) return false;
     WalkCell landing;
     actor->Grid()->WorldToCell(&foot, &landing.column, &landing.row);
-    actor->SetWalkGrid(&upperGrid);
+    actor->SetWalkGrid(&Grids().Upper());
     const bool reached = SearchPath(actor, landing, *target);
-    actor->SetWalkGrid(&floorGrid);
+    actor->SetWalkGrid(&Grids().Floor());
     return reached;
 }

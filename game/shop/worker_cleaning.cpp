@@ -36,7 +36,7 @@ void Worker::CleanNextJob() {
     if (!cleaning_.TakeFirst(&key, &kind)) return;
     RwXformMatrix target{};
     RwVec3 look{};
-    RpWorld* where = Scene()->world;
+    RpWorld* where = Scene()->World();
     const char* animation = kApplianceClean;
     if (kind == kCleanAppliance) {
         if (!FindApplianceStand(key, &target, &look, &where)) return;
@@ -46,7 +46,7 @@ void Worker::CleanNextJob() {
         animation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
     WalkGrid* cleanGrid =
-        where == Scene()->kitchenWorld ? &Scene()->kitchenGrid : &Scene()->floorGrid;
+        where == Scene()->KitchenWorld() ? &Scene()->Grids().Kitchen() : &Scene()->Grids().Floor();
     RwVec3 spot = target.pos;
     RwVec3 free{};
     if (Scene()->FindFreeSpotNear(this, &target.pos, &free, true, cleanGrid, 0, nullptr, false))
@@ -65,14 +65,14 @@ void Worker::CleanNextJob() {
 bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
                                 RpWorld** where) const {
     if (Scene()->IsApplianceInKitchen(type)) {
-        const auto spot = Scene()->kitchenStaffSpots.find(type);
+        const auto spot = Scene()->Grids().KitchenStaffSpots().find(type);
         const auto own = Scene()->Appliances().KitchenSpots().find(type);
-        if (spot == Scene()->kitchenStaffSpots.end() ||
+        if (spot == Scene()->Grids().KitchenStaffSpots().end() ||
             own == Scene()->Appliances().KitchenSpots().end())
             return false;
         *stand = spot->second;
         *look = own->second.pos;
-        *where = Scene()->kitchenWorld;
+        *where = Scene()->KitchenWorld();
         return true;
     }
     const FacilityDef* facility = FindFacilityByType(type);

@@ -15,7 +15,7 @@ constexpr char kHandOverAnimation[] = "retrieveorder";
 
 void Worker::PrepareBag() {
     if (!Scene()) return;
-    bag_.Prepare(GetHandBone(), Scene()->bagModel, Scene()->world);
+    bag_.Prepare(GetHandBone(), Scene()->Assets().BagModel(), Scene()->World());
 }
 
 // Let go toward the customer's hand; without one it glides nowhere.

@@ -31,7 +31,7 @@ std::string Worker::StandLocatorName(const FacilityDef& facility) {
 
 // Makeable now, and a facility that needs the grill only with someone on it.
 bool Worker::MayMake(int32_t productId, const FacilityDef** facility) const {
-    const Shop* shop = Scene() ? Scene()->shop : nullptr;
+    const Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     const ProductDef* def = GetProductDef(productId);
     if (!shop || !def || shop->CountMakeable(productId, false) <= 0) return false;
     *facility = FindFacilityByType(def->GetRequiredFacility(0));
@@ -68,10 +68,11 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     RwVec3 free{};
     if (Scene()->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
-    RpWorld* world = Scene()->IsApplianceInKitchen(type) ? Scene()->kitchenWorld : Scene()->world;
+    RpWorld* world =
+        Scene()->IsApplianceInKitchen(type) ? Scene()->KitchenWorld() : Scene()->World();
     if (!QueueWalk(WorkerState::Serve, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
-    if (Scene()->shop && type >= 0 && type < kShopSlots)
-        Scene()->shop->slotState[size_t(type)] = SlotState::InUse;
+    if (Scene()->GetShop() && type >= 0 && type < kShopSlots)
+        Scene()->GetShop()->slotState[size_t(type)] = SlotState::InUse;
     PushState(WorkerState::WalkTask);
     PushState(WorkerState::Serve);
 }
@@ -87,7 +88,7 @@ void Worker::QueueReturnToCounter() {
         target = free;
     const RwVec3 look{AssignedServePoint()->frame.pos.x, target.y,
                       AssignedServePoint()->frame.pos.z};
-    if (!QueueWalk(WorkerState::Serve, Scene()->world, target, look, -1)) return;
+    if (!QueueWalk(WorkerState::Serve, Scene()->World(), target, look, -1)) return;
     PushState(WorkerState::WalkTask);
     PushState(WorkerState::Serve);
 }
@@ -98,15 +99,15 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
     if (!facility || !Scene()) return 0;
     const std::string stand = StandLocatorName(*facility);
     if (facilityType != 0 && Scene()->IsApplianceInKitchen(facilityType)) {
-        if (IsShopManned(Scene()->shop)) {
+        if (IsShopManned(Scene()->GetShop())) {
             if (!Scene()->CopyKitchenLocator(kPassage, standAt)) return 0;
             *lookAtOut = *standAt;
             return 2;
         }
         // The kitchen maps hold the spots of installed appliances.
-        const auto spot = Scene()->kitchenStaffSpots.find(facilityType);
+        const auto spot = Scene()->Grids().KitchenStaffSpots().find(facilityType);
         const auto appliance = Scene()->Appliances().KitchenSpots().find(facilityType);
-        if (spot == Scene()->kitchenStaffSpots.end() ||
+        if (spot == Scene()->Grids().KitchenStaffSpots().end() ||
             appliance == Scene()->Appliances().KitchenSpots().end())
             return 0;
         *standAt = spot->second;

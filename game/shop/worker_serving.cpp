@@ -79,7 +79,7 @@ void Worker::HandOverStep(float dt) {
 // breaks, else it is free again.
 void Worker::ApplianceUsed(float dirt) {
     const int32_t type = taskValue_;
-    Shop* shop = Scene() ? Scene()->shop : nullptr;
+    Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     const FacilityDef* facility = FindFacilityByType(type);
     if (!shop || !facility || type < 0 || type >= kShopSlots) return;
     const std::string& sound = facility->GetAudioPath();
@@ -125,7 +125,7 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
 void Worker::RingTill(float dt) {
     if (!handOver_.TillDone() && !PlayAction(kTill, dt, false)) return;
     handOver_.MarkTillDone();
-    Shop* shop = Scene() ? Scene()->shop : nullptr;
+    Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     const ProductDef* def = GetProductDef(product_);
     if (shop && def) {
         const ServingRules rules = GetServingRules();

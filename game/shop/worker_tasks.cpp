@@ -15,7 +15,8 @@ constexpr float kSpotWait = 10.0f;
 // A floor job's walk is made with the mop in the hand.
 void Worker::TakeUpMop() {
     if (!Scene() || mop_.Held() || cleaning_.Kind() == kCleanAppliance) return;
-    if (mop_.TakeUp(GetHandBone(), Scene()->mopModel, GetWorld())) SetWalkAnimation("walkmop");
+    if (mop_.TakeUp(GetHandBone(), Scene()->Assets().MopModel(), GetWorld()))
+        SetWalkAnimation("walkmop");
 }
 
 bool Worker::StartNextTask() {
@@ -23,19 +24,19 @@ bool Worker::StartNextTask() {
     const WorkerTask& task = queue_.FirstTask();
     NextState();
     const RwVec3* look = &task.Frame().at;
-    if (PeekState() == WorkerState::Clean && Scene()->mopModel) TakeUpMop();
+    if (PeekState() == WorkerState::Clean && Scene()->Assets().MopModel()) TakeUpMop();
     if (mop_.Held()) look = nullptr;
     // A spot in the other world is looked for on that world's grid.
     WalkGrid* searchGrid = nullptr;
     if (task.World() && task.World() != GetWorld())
-        searchGrid =
-            task.World() == Scene()->kitchenWorld ? &Scene()->kitchenGrid : &Scene()->floorGrid;
+        searchGrid = task.World() == Scene()->KitchenWorld() ? &Scene()->Grids().Kitchen()
+                                                             : &Scene()->Grids().Floor();
     RwVec3 target = task.Frame().pos;
     RwVec3 free{};
     if (Scene()->FindFreeSpotNear(this, &target, &free, true, searchGrid, 0, nullptr, false))
         target = free;
     RwVec3 door{};
-    if (GetWorld() == Scene()->world && Scene()->Doors().Separate(Position(), target) &&
+    if (GetWorld() == Scene()->World() && Scene()->Doors().Separate(Position(), target) &&
         Scene()->GetFirstDoorPoint(&door)) {
         WalkRoute({door, target}, look, task.World());
     } else {
@@ -62,10 +63,10 @@ bool Worker::ReturnToPost() {
     if (AssignedServePoint()) {
         RwVec3 look = AssignedServePoint()->frame.pos;
         look.y = AssignedServePoint()->servePos.y;
-        queued = QueueWalk(WorkerState::IdleAtPost, Scene()->world, AssignedServePoint()->servePos,
-                           look);
+        queued = QueueWalk(WorkerState::IdleAtPost, Scene()->World(),
+                           AssignedServePoint()->servePos, look);
     } else if (RwXformMatrix post{}; Scene()->CopyKitchenLocator(kUpkeepLocator, &post)) {
-        queued = QueueWalk(WorkerState::IdleAtPost, Scene()->kitchenWorld, post.pos,
+        queued = QueueWalk(WorkerState::IdleAtPost, Scene()->KitchenWorld(), post.pos,
                            RwVec3_Add(post.pos, post.at));
     }
     if (!queued) return false;
@@ -84,8 +85,8 @@ bool Worker::SendToSpot(const RwVec3* target) {
     }
     RwVec3 spot{};
     if (!Scene() || !target ||
-        !Scene()->FindFreeSpotNear(this, target, &spot, false, &Scene()->floorGrid, 0, nullptr,
-                                   false))
+        !Scene()->FindFreeSpotNear(this, target, &spot, false, &Scene()->Grids().Floor(), 0,
+                                   nullptr, false))
         return false;
     StopAll();
     WalkTo(&spot, nullptr, nullptr);

@@ -118,7 +118,7 @@ ShopView* CurrentView() {
 Zinnet* OnStaff(int32_t girl) {
     ShopView* scene = CurrentView();
     if (!scene) return nullptr;
-    for (Zinnet* member : scene->franchiseStaff)
+    for (Zinnet* member : scene->Staff().Girls())
         if (member->Record() && member->Record()->id == girl) return member;
     return nullptr;
 }
@@ -162,11 +162,11 @@ ScriptPoint UfoOnScreen() {
 Patron* CustomerAtHerCounter(const Zinnet* girl) {
     const ShopView* view = CurrentView();
     if (!view || !girl) return nullptr;
-    for (Patron* customer : view->customers) {
+    for (Patron* customer : view->Customers().All()) {
         const bool standing = customer->State() == CustomerState::WaitForStaff ||
                               customer->State() == CustomerState::Order ||
                               customer->State() == CustomerState::AwaitOrder;
-        if (standing && customer->DoorPass() == 1 && customer->Grid() == &view->floorGrid &&
+        if (standing && customer->DoorPass() == 1 && customer->Grid() == &view->Grids().Floor() &&
             customer->AssignedServePoint() && customer->AssignedServePoint()->girl == girl &&
             OnScreen(customer).x >= 0)
             return customer;
@@ -287,7 +287,7 @@ void RoadTest::PoundAPatron() {
         .Step(
             "the girl chosen",
             [this] {
-                return CurrentView()->leadGirl == OnStaff(girl) && Menu() &&
+                return CurrentView()->Staff().LeadGirl() == OnStaff(girl) && Menu() &&
                        Menu()->OpenKind() == ContextMenu::kGirl;
             },
             kSoon)

@@ -136,14 +136,14 @@ void RoadTest::RatsPaidOff() {
     player.Then([] {
         ShopScene* scene = CurrentScene();
         ASSERT_NE(scene, nullptr);
-        ASSERT_FALSE(scene->servePoints.empty());
+        ASSERT_FALSE(scene->Grids().Points().empty());
         // Litter dropped about the queue, a block apart.
-        RwVec3 at = scene->servePoints.front()->queueHead;
-        for (int drop = 0; drop < 8 && Mess(*scene) <= scene->level; ++drop) {
+        RwVec3 at = scene->Grids().Points().front()->queueHead;
+        for (int drop = 0; drop < 8 && Mess(*scene) <= scene->Level(); ++drop) {
             scene->DropTrash(&at, false);
             at.x += 2.0f * WalkGrid::kCell;
         }
-        ASSERT_GT(Mess(*scene), scene->level);
+        ASSERT_GT(Mess(*scene), scene->Level());
     });
     LaunchByShopEvent("rats", ShopEventId::kRatSiege, MiniGameHost::kRatSiege, Text(kRatsIntro));
     AnswerBox("rats: the exterminator offered", kCross, Text(kExterminatorOffer));
@@ -182,7 +182,7 @@ void RoadTest::FrenzyDeclined() {
     player.Then([] {
         ShopScene* scene = CurrentScene();
         ASSERT_NE(scene, nullptr);
-        Shop& shop = *scene->shop;
+        Shop& shop = *scene->GetShop();
         for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
             const ProductDef* product = GetProductDef(id);
             if (!product || shop.CountMakeable(id, true) == 0) continue;

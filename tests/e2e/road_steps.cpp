@@ -196,8 +196,8 @@ void RoadTest::HireAndAllocate() {
             const auto* scene =
                 dynamic_cast<const ShopScene*>(TheCompany()->currentShop->view->GetScene());
             ASSERT_NE(scene, nullptr);
-            ASSERT_FALSE(scene->servePoints.empty());
-            const ServePoint& counter = *scene->servePoints[0];
+            ASSERT_FALSE(scene->Grids().Points().empty());
+            const ServePoint& counter = *scene->Grids().Points()[0];
             ASSERT_NE(counter.girl, nullptr);
             EXPECT_EQ(counter.girl->Record(), hired);
             // Standing at the counter's serve position.

@@ -202,8 +202,8 @@ const ShopScene* CurrentShopScene() {
 // The first counter's girl with a customer in her queue.
 bool CustomerQueued() {
     const ShopScene* scene = CurrentShopScene();
-    if (!scene || scene->servePoints.empty()) return false;
-    const ServePoint& counter = *scene->servePoints[0];
+    if (!scene || scene->Grids().Points().empty()) return false;
+    const ServePoint& counter = *scene->Grids().Points()[0];
     return counter.girl && !counter.queue.empty();
 }
 
@@ -287,7 +287,7 @@ protected:
         const ShopScene* scene = CurrentShopScene();
         ASSERT_NE(scene, nullptr);
         RwCamera* camera = scene->Cameras().Current();
-        const ServePoint& counter = *scene->servePoints[0];
+        const ServePoint& counter = *scene->Grids().Points()[0];
         constexpr float C = mkdata::kShopCell;
         // The floor at the front right, off the customers' way from the
         // door to the counter.

@@ -68,7 +68,7 @@ void playGame(fuzz::GameWorld& world, int type, std::string_view script) {
     app.screens->SetMode(GameMode::Shop);
     fuzz::ScriptedInput player(app, world.Window(), app.screens);
     // The walk-out's girl is the one the shop noted.
-    scene->participantId = kGameGirl;
+    scene->Customers().NoteForGame(scene->Customers().Pounder(), kGameGirl);
     if (host->Launch(type, scene)) {
         AnswerBox(*queue, 0);
         for (size_t frame = 0; frame < kGameFrames; ++frame) {

@@ -30,10 +30,10 @@ void playShop(fuzz::GameShell& shell, std::string_view input) {
     shop_test::TestShopScene* scene = shop.Scene();
     if (!scene) return;
     for (int frame = 0; frame < kShopFrames; ++frame) {
-        const size_t points = scene->servePoints.size();
+        const size_t points = scene->Grids().Points().size();
         if (frame % kShopFramesPerCustomer == 0 && points > 0) {
             ServePoint* point =
-                scene->servePoints[size_t(frame / kShopFramesPerCustomer) % points].get();
+                scene->Grids().Points()[size_t(frame / kShopFramesPerCustomer) % points].get();
             scene->RequestCustomer(0, point);
         }
         scene->Tick(kShopStep);

@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "scene_engine.h"
 #include "tests/support/shop/test_shop_scene.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace {
@@ -45,7 +46,7 @@ void readShopScene(const uint8_t* data, size_t size) {
     fuzz::WriteFile(kInputFile, data, size);
     if (RWSfile* file = RWSfile::Load(kInputName, 0)) file->Release();
     auto scene = std::make_unique<shop_test::TestShopScene>();
-    scene->shop = &world.shop;
+    ShopSceneTestSeam::ShowingShop(*scene, &world.shop);
     scene->Load(1, false);
     scene.reset();
     ShopProcess_Reset();

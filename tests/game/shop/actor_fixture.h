@@ -71,9 +71,9 @@ protected:
     void Place(FakePatron* actor, TestShopScene* scene, int col, int row) {
         Bind(actor);
         scene->AttachActor(actor, false);
-        RpWorld_AddClump(scene->world, actor->clump);
+        RpWorld_AddClump(scene->World(), actor->clump);
         RwVec3 at{};
-        scene->floorGrid.CellToWorld(col, row, &at);
+        scene->Grids().Floor().CellToWorld(col, row, &at);
         actor->TeleportTo(&at, nullptr);
     }
 

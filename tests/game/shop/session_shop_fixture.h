@@ -42,7 +42,7 @@ protected:
         scene = std::make_unique<Scene>();
         ASSERT_TRUE(scene->Init(shop));
         ASSERT_TRUE(scene->Load(level, false));
-        point = scene->servePoints.at(0).get();
+        point = scene->Grids().Points().at(0).get();
     }
     void Tick(int frames = 1, float dt = kStep) {
         for (int i = 0; i < frames; ++i) scene->Tick(dt);
@@ -57,7 +57,7 @@ protected:
     }
     // Every chair taken, so a customer takes the order away.
     void FillChairs() {
-        for (auto& table : scene->tables)
+        for (auto& table : scene->Grids().Tables())
             for (auto& chair : table) chair->SetOccupied(true);
     }
 

@@ -15,6 +15,7 @@
 #include "tests/framework/scene/collision_scene.h"
 #include "tests/framework/scene/files/scene_fixture.h"
 #include "tests/support/shop/test_shop_scene.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 
@@ -37,8 +38,8 @@ protected:
     // A world the scene takes over, wide enough for every test's shop.
     RpWorld* MakeSceneWorld() {
         const RwBounds3 box{{10000, 10000, 10000}, {-10000, -10000, -10000}};
-        scene->world = RpWorld_Create(&box);
-        return scene->world;
+        ShopSceneTestSeam::TakeWorld(*scene, RpWorld_Create(&box));
+        return scene->World();
     }
 
     // Two triangles facing up over the rectangle at that height.

@@ -61,8 +61,8 @@ protected:
         company().cash = 0;
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        scene->shop->closed = 0;
-        company().SetCurrentShop(scene->shop);
+        scene->GetShop()->closed = 0;
+        company().SetCurrentShop(scene->GetShop());
     }
     void TearDown() override {
         scene.reset();
@@ -80,27 +80,27 @@ protected:
         auto* customer = new FakePatron();
         ActorTestSeam::PutInState(*customer, state);
         ActorTestSeam::InScene(*customer, scene.get());
-        scene->customers.push_back(customer);
+        scene->Customers().Add(customer);
         return customer;
     }
     FakeZinnet* AddGirl(int id, int duty) {
         auto* girl = new FakeZinnet();
         WorkerTestSeam::GiveRecordId(*girl, id);
         girl->AssignDuty(WorkerDuty(duty));
-        scene->franchiseStaff.push_back(girl);
+        scene->Staff().Add(girl);
         return girl;
     }
     GeneralStaff* AddStaff(int id, int duty) {
         auto* member = new GeneralStaff();
         WorkerTestSeam::GiveRecordId(*member, id);
         member->AssignDuty(WorkerDuty(duty));
-        scene->generalStaff.push_back(member);
+        scene->Staff().Add(member);
         return member;
     }
     // The customer last in line at the scene's first serve point, staffed
     // by the girl when given.
     FakePatron* QueueAtCounter(FakeZinnet* girl) {
-        ServePoint* point = scene->servePoints.at(0).get();
+        ServePoint* point = scene->Grids().Points().at(0).get();
         point->taken = 1;
         point->girl = girl;
         FakePatron* customer = AddCustomer(2);

@@ -67,7 +67,7 @@ protected:
         EXPECT_NE(record, nullptr) << id;
         if (!record) return nullptr;
         record->duty = duty;
-        record->shop = view->shop;
+        record->shop = view->GetShop();
         EXPECT_TRUE(view->AddGeneralStaff(id)) << id;
         return dynamic_cast<GeneralStaff*>(view->FindWorker(id));
     }

@@ -56,7 +56,7 @@ protected:
     }
     RwVec3 Floor(int col, int row) const {
         RwVec3 at{};
-        scene->floorGrid.CellToWorld(col, row, &at);
+        scene->Grids().Floor().CellToWorld(col, row, &at);
         return at;
     }
     FakePatron* Walker(int col, int row) {
@@ -102,10 +102,11 @@ TEST_F(ActorWalkTest, RoundTheCounterToFaceTheLookAtPointAndRest) {
             // Straightened legs may clip a wall cell's corner; the cells walked
             // from and to never are walls.
             RwVec3 cell{};
-            scene->floorGrid.CellToWorld(actor->CurrentCell().column, actor->CurrentCell().row,
-                                         &cell);
-            ASSERT_FALSE(IsWall(scene->floorGrid, cell)) << frames;
-            ASSERT_FALSE(IsWall(scene->floorGrid, ActorTestSeam::SegmentEnd(*actor))) << frames;
+            scene->Grids().Floor().CellToWorld(actor->CurrentCell().column,
+                                               actor->CurrentCell().row, &cell);
+            ASSERT_FALSE(IsWall(scene->Grids().Floor(), cell)) << frames;
+            ASSERT_FALSE(IsWall(scene->Grids().Floor(), ActorTestSeam::SegmentEnd(*actor)))
+                << frames;
         }
         EXPECT_LE(Distance(actor->Position(), goal), actor->ArriveTolerance());
         EXPECT_TRUE(Faces(*actor, look));
@@ -146,8 +147,8 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
         const RwVec3 goal = RwVec3_Add(Floor(35, 22), RwVec3{0.0f, kPlatform, 0.0f});
         ASSERT_TRUE(actor->WalkTo(&goal, nullptr, nullptr));
         RwVec3 stairs{};
-        ASSERT_TRUE(scene->FindFreeSpotNear(actor, &scene->stairsPoint, &stairs, true, nullptr, 0,
-                                            nullptr, false));
+        ASSERT_TRUE(scene->FindFreeSpotNear(actor, &scene->Grids().StairsPoint(), &stairs, true,
+                                            nullptr, 0, nullptr, false));
         bool switched = false;
         for (int frame = 0; frame < 1200 &&
                             !(actor->Movement() == Actor::MoveMode::Standing && actor->IsSettled());
@@ -159,7 +160,7 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
             if (actor->Grid() != before) {
                 EXPECT_FALSE(switched) << "one switch";
                 switched = true;
-                EXPECT_EQ(actor->Grid(), &scene->upperGrid);
+                EXPECT_EQ(actor->Grid(), &scene->Grids().Upper());
                 EXPECT_LE(Horizontal(at, stairs), Actor::kRadius + Actor::kArriveTolerance + kC);
             }
             EXPECT_NEAR(
@@ -189,21 +190,22 @@ TEST_F(ActorWalkTest, AWayUpOrAcrossThatIsMissingLeavesTheActorWhereItIs) {
     };
     const Case cases[] = {
         {"no stairs", nullptr, true, &up, nullptr},
-        {"no passage in the shop", scene->sceneFile->FindLocator("locator_teleport"), false,
-         &kitchen, scene->kitchenWorld},
-        {"no passage in the kitchen", scene->kitchenFile->FindLocator("locator_teleport"), false,
-         &kitchen, scene->kitchenWorld},
+        {"no passage in the shop", scene->Assets().SceneFile()->FindLocator("locator_teleport"),
+         false, &kitchen, scene->KitchenWorld()},
+        {"no passage in the kitchen",
+         scene->Assets().KitchenFile()->FindLocator("locator_teleport"), false, &kitchen,
+         scene->KitchenWorld()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RwVec3 stairs = scene->stairsPoint;
-        if (c.noStairs) scene->stairsPoint.y = 1e38f;
+        const RwVec3 stairs = scene->Grids().StairsPoint();
+        if (c.noStairs) scene->Grids().SetStairsPoint(RwVec3{stairs.x, 1e38f, stairs.z});
         if (c.locator) SetXformName(c.locator, "locator_gone");
         EXPECT_FALSE(actor->WalkTo(c.goal, nullptr, c.world));
         EXPECT_EQ(actor->Movement(), Actor::MoveMode::Standing);
         EXPECT_EQ(Distance(actor->Position(), start), 0.0f);
         EXPECT_TRUE(actor->RemainingWaypoints().empty());
-        scene->stairsPoint = stairs;
+        scene->Grids().SetStairsPoint(stairs);
         if (c.locator) SetXformName(c.locator, "locator_teleport");
     }
 }
@@ -216,10 +218,10 @@ TEST_F(ActorWalkTest, TheKitchenIsReachedThroughThePassageAndLeftTheSameWay) {
     ASSERT_TRUE(scene->GetLocator("teleport", &passage, nullptr));
     RwVec3 goal{};
     // Beyond the kitchen's work block from its passage.
-    scene->kitchenGrid.CellToWorld(13, 8, &goal);
+    scene->Grids().Kitchen().CellToWorld(13, 8, &goal);
     RwVec3 look{};
-    scene->kitchenGrid.CellToWorld(13, 2, &look);
-    ASSERT_TRUE(actor->WalkTo(&goal, &look, scene->kitchenWorld));
+    scene->Grids().Kitchen().CellToWorld(13, 2, &look);
+    ASSERT_TRUE(actor->WalkTo(&goal, &look, scene->KitchenWorld()));
     bool passed = false;
     for (int frame = 0;
          frame < 900 && !(actor->Movement() == Actor::MoveMode::Standing && actor->IsSettled());
@@ -233,17 +235,17 @@ TEST_F(ActorWalkTest, TheKitchenIsReachedThroughThePassageAndLeftTheSameWay) {
         EXPECT_LE(Horizontal(at, passage), Actor::kRadius + Actor::kArriveTolerance + kC);
     }
     ASSERT_TRUE(passed);
-    EXPECT_EQ(actor->GetWorld(), scene->kitchenWorld);
-    EXPECT_EQ(actor->Grid(), &scene->kitchenGrid);
-    EXPECT_EQ(actor->Finder(), &scene->kitchenPathFinder);
+    EXPECT_EQ(actor->GetWorld(), scene->KitchenWorld());
+    EXPECT_EQ(actor->Grid(), &scene->Grids().Kitchen());
+    EXPECT_EQ(actor->Finder(), &scene->Grids().KitchenPaths());
     EXPECT_LE(Distance(actor->Position(), goal), actor->ArriveTolerance());
     EXPECT_TRUE(Faces(*actor, look));
 
     const RwVec3 back = Floor(12, 10);
-    ASSERT_TRUE(actor->WalkTo(&back, nullptr, scene->world));
+    ASSERT_TRUE(actor->WalkTo(&back, nullptr, scene->World()));
     WalkUntilStanding(actor, 30.0f);
-    EXPECT_EQ(actor->GetWorld(), scene->world);
-    EXPECT_EQ(actor->Grid(), &scene->floorGrid);
+    EXPECT_EQ(actor->GetWorld(), scene->World());
+    EXPECT_EQ(actor->Grid(), &scene->Grids().Floor());
     EXPECT_LE(Distance(actor->Position(), back), actor->ArriveTolerance());
 }
 
@@ -274,7 +276,7 @@ TEST_F(ActorWalkTest, ReservedCellsFollowTheQueueAndTheBlockedWait) {
         int held = 0;
         for (int r = 8; r <= 12; ++r)
             for (int col = 13; col <= 17; ++col)
-                held += scene->floorGrid.Cell(col, r).occupant == actor ? 1 : 0;
+                held += scene->Grids().Floor().Cell(col, r).occupant == actor ? 1 : 0;
         EXPECT_EQ(held, c.cells);
         ActorTestSeam::LineUpBehind(*actor, nullptr);
         actor->SetServePoint(nullptr);
@@ -282,7 +284,7 @@ TEST_F(ActorWalkTest, ReservedCellsFollowTheQueueAndTheBlockedWait) {
         held = 0;
         for (int r = 8; r <= 12; ++r)
             for (int col = 13; col <= 17; ++col)
-                held += scene->floorGrid.Cell(col, r).blocked ? 1 : 0;
+                held += scene->Grids().Floor().Cell(col, r).blocked ? 1 : 0;
         EXPECT_EQ(held, 0) << "Stop gives every cell back";
         walkers.clear();
     }
@@ -290,7 +292,7 @@ TEST_F(ActorWalkTest, ReservedCellsFollowTheQueueAndTheBlockedWait) {
 
 TEST_F(ActorWalkTest, ReservingByTheGridsBorderKeepsInsideIt) {
     Load(1);
-    WalkGrid& grid = scene->floorGrid;
+    WalkGrid& grid = scene->Grids().Floor();
     for (int r = 0; r < grid.rowCount; ++r)
         for (int c = 0; c < grid.columnCount; ++c) grid.Cell(c, r).blocked = 0;
     ServePoint point;
@@ -340,7 +342,7 @@ TEST_F(ActorWalkTest, ASegmentOfNoLengthCountsAsWalked) {
 TEST_F(ActorWalkTest, HeadOnInAOneCellCorridorOneWaitsAndBothArrive) {
     Load(1);
     SetSpeed(2);
-    WalkGrid& grid = scene->floorGrid;
+    WalkGrid& grid = scene->Grids().Floor();
     for (int r = 1; r < grid.rowCount - 1; ++r)
         for (int c = 1; c < grid.columnCount - 1; ++c) grid.Cell(c, r).blocked = 1;
     // Cells are entered with the cells above and to the left of them, so the
@@ -375,8 +377,8 @@ TEST_F(ActorWalkTest, HeadOnInAOneCellCorridorOneWaitsAndBothArrive) {
 TEST_F(ActorWalkTest, WalkersBoundForTheCounterJoinTheQueueInOrderWithoutOvertaking) {
     Load(1);
     SetSpeed(2);
-    ASSERT_FALSE(scene->servePoints.empty());
-    ServePoint* point = scene->servePoints.front().get();
+    ASSERT_FALSE(scene->Grids().Points().empty());
+    ServePoint* point = scene->Grids().Points().front().get();
     FakePatron* first = Walker(12, 6);
     FakePatron* second = Walker(14, 4);
     for (FakePatron* actor : {first, second}) {
@@ -490,7 +492,7 @@ TEST_F(ActorWalkTest, TheBodyAdvancesAtTheSpeedOfItsSettingOrOfItsPlantedFoot) {
         if (c.stillFeet) {
             actor->UnbindModel();
             ASSERT_TRUE(actor->LoadModel("Customers/Models/chr_fg00_figure.rws"));
-            RpWorld_AddClump(scene->world, actor->clump);
+            RpWorld_AddClump(scene->World(), actor->clump);
             const RwVec3 start = Floor(5, 3);
             actor->TeleportTo(&start, nullptr);
         }
@@ -579,7 +581,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load(1);
-        WalkGrid& grid = scene->floorGrid;
+        WalkGrid& grid = scene->Grids().Floor();
         for (int r = 0; r < grid.rowCount; ++r)
             for (int col = 0; col < grid.columnCount; ++col) {
                 grid.Cell(col, r).wear = c.unworn ? 0 : 1000;
@@ -602,7 +604,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
             scene->AttachActor(patron.get(), false);
             actor = std::move(patron);
         }
-        if (c.upper) actor->SetWalkGrid(&scene->upperGrid);
+        if (c.upper) actor->SetWalkGrid(&scene->Grids().Upper());
         const RwVec3 start = Floor(c.row == 3 ? 30 : 12, c.row);
         actor->TeleportTo(&start, nullptr);
         const RwVec3 goal = Floor(c.row == 3 ? 38 : 22, c.row);

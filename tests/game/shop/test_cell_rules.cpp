@@ -30,8 +30,8 @@ protected:
 
     void SetUp() override {
         ShopProcess_Reset();
-        MakeGrid(&scene.floorGrid, 0.0f);
-        MakeGrid(&scene.upperGrid, kUpper);
+        MakeGrid(&scene.Grids().Floor(), 0.0f);
+        MakeGrid(&scene.Grids().Upper(), kUpper);
     }
     void TearDown() override { ShopProcess_Reset(); }
 
@@ -119,21 +119,21 @@ TEST_F(CellRules, ACellIsEnteredOnlyWhenItAndTheCellsItShowsAreFree) {
         {"in a queue the margin holds", {}, 6, 7, true, false, 0, true, false},
     };
     for (const Case& c : cases) {
-        MakeGrid(&scene.floorGrid, 0.0f);
-        for (const Mark& mark : c.marks) Put(&scene.floorGrid, mark);
+        MakeGrid(&scene.Grids().Floor(), 0.0f);
+        for (const Mark& mark : c.marks) Put(&scene.Grids().Floor(), mark);
         self.BeginBlockedWait(c.blockedTimer);
         self.SetServePoint(c.queued ? &point : nullptr);
         ActorTestSeam::LineUpBehind(self, c.queued ? &self : nullptr);
         EXPECT_EQ(scene.IsCellFree(c.c, c.r, c.withActor ? &self : nullptr, c.passReserved,
-                                   &scene.floorGrid),
+                                   &scene.Grids().Floor()),
                   c.expected)
             << c.what;
     }
 }
 
 TEST_F(CellRules, AQueuedActorStaysBehindTheOneAheadAndKeepsItsDistance) {
-    Stand(&self, 3, 4, &scene.floorGrid);
-    Stand(&other, 3, 1, &scene.floorGrid);
+    Stand(&self, 3, 4, &scene.Grids().Floor());
+    Stand(&other, 3, 1, &scene.Grids().Floor());
     self.SetServePoint(&point);
     ActorTestSeam::LineUpBehind(self, &other);
     struct Case {
@@ -149,30 +149,32 @@ TEST_F(CellRules, AQueuedActorStaysBehindTheOneAheadAndKeepsItsDistance) {
         {"farther than the one ahead", 6, 6, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(scene.IsCellFree(c.c, c.r, &self, false, &scene.floorGrid), c.expected) << c.what;
+        EXPECT_EQ(scene.IsCellFree(c.c, c.r, &self, false, &scene.Grids().Floor()), c.expected)
+            << c.what;
 
     // Linked only behind: no one ahead to keep a distance from.
     ActorTestSeam::LineUpBehind(self, nullptr);
     ActorTestSeam::LineUpAhead(self, &other);
-    EXPECT_TRUE(scene.IsCellFree(3, 2, &self, false, &scene.floorGrid));
-    Put(&scene.floorGrid, {3, 3, kWall});
-    EXPECT_FALSE(scene.IsCellFree(3, 2, &self, false, &scene.floorGrid)) << "the row after counts";
+    EXPECT_TRUE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor()));
+    Put(&scene.Grids().Floor(), {3, 3, kWall});
+    EXPECT_FALSE(scene.IsCellFree(3, 2, &self, false, &scene.Grids().Floor()))
+        << "the row after counts";
 }
 
 TEST_F(CellRules, ATargetOnAFreeCellGivesItsCentreAtTheCellsHeight) {
-    scene.floorGrid.Cell(3, 3).height = 7.0f;
+    scene.Grids().Floor().Cell(3, 3).height = 7.0f;
     const RwVec3 target{Centre(3, 3).x + 1.0f, 100.0f, Centre(3, 3).z - 1.0f};
     RwVec3 out{};
-    ASSERT_TRUE(
-        scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.floorGrid, 0, nullptr, false));
+    ASSERT_TRUE(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.Grids().Floor(), 0,
+                                       nullptr, false));
     EXPECT_EQ(out.x, Centre(3, 3).x);
     EXPECT_EQ(out.y, 7.0f);
     EXPECT_EQ(out.z, Centre(3, 3).z);
 }
 
 TEST_F(CellRules, TheRingLimitExcludesItsOwnRing) {
-    MakeGrid(&scene.floorGrid, 0.0f, 16, 16);
-    OpenOnly(&scene.floorGrid, {{8, 3}, {8, 2}, {7, 3}});
+    MakeGrid(&scene.Grids().Floor(), 0.0f, 16, 16);
+    OpenOnly(&scene.Grids().Floor(), {{8, 3}, {8, 2}, {7, 3}});
     const RwVec3 target = Centre(3, 3);
     struct Case {
         int maxRing;
@@ -180,8 +182,8 @@ TEST_F(CellRules, TheRingLimitExcludesItsOwnRing) {
     };
     for (const Case& c : {Case{1, false}, Case{5, false}, Case{6, true}, Case{0, true}}) {
         RwVec3 out{-1.0f, -1.0f, -1.0f};
-        EXPECT_EQ(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.floorGrid, c.maxRing,
-                                         nullptr, false),
+        EXPECT_EQ(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.Grids().Floor(),
+                                         c.maxRing, nullptr, false),
                   c.found)
             << c.maxRing;
         const RwVec3 expected = c.found ? Centre(8, 3) : RwVec3{-1.0f, -1.0f, -1.0f};
@@ -209,13 +211,13 @@ TEST_F(CellRules, AnActorTakesTheNearestCellOfTheRingAndNoActorTheFirst) {
          {4, 6}},
     };
     for (const Case& c : cases) {
-        MakeGrid(&scene.floorGrid, 0.0f);
-        OpenOnly(&scene.floorGrid, c.open);
-        Stand(&self, 5, 5, &scene.floorGrid);
+        MakeGrid(&scene.Grids().Floor(), 0.0f);
+        OpenOnly(&scene.Grids().Floor(), c.open);
+        Stand(&self, 5, 5, &scene.Grids().Floor());
         const RwVec3 target = Centre(5, 5);
         RwVec3 out{};
         ASSERT_TRUE(scene.FindFreeSpotNear(c.withActor ? &self : nullptr, &target, &out, true,
-                                           &scene.floorGrid, 0, nullptr, false))
+                                           &scene.Grids().Floor(), 0, nullptr, false))
             << c.what;
         EXPECT_EQ(out.x, Centre(c.expected.column, c.expected.row).x) << c.what;
         EXPECT_EQ(out.z, Centre(c.expected.column, c.expected.row).z) << c.what;
@@ -239,7 +241,7 @@ TEST_F(CellRules, ATargetALevelAwayIsSearchedOnThatLevel) {
         {"no actor", false, false, 61.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        Stand(&self, 2, 2, c.actorUpstairs ? &scene.upperGrid : &scene.floorGrid);
+        Stand(&self, 2, 2, c.actorUpstairs ? &scene.Grids().Upper() : &scene.Grids().Floor());
         const RwVec3 target = Centre(4, 4, c.targetY);
         RwVec3 out{};
         ASSERT_TRUE(scene.FindFreeSpotNear(c.withActor ? &self : nullptr, &target, &out, false,
@@ -251,9 +253,9 @@ TEST_F(CellRules, ATargetALevelAwayIsSearchedOnThatLevel) {
 
 TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
     point.frame = RwXformMatrix{{1, 0, 0}, 3, {0, 1, 0}, 0, {0, 0, 1}, 0, Centre(3, 3), 0};
-    scene.servePoints.push_back(std::make_unique<ServePoint>(point));
+    scene.Grids().AddServePoint(std::make_unique<ServePoint>(point));
     scene.SetServeRegions();
-    const ServePoint& region = *scene.servePoints[0];
+    const ServePoint& region = *scene.Grids().Points()[0];
     struct Case {
         const char* what;
         RwVec3 offset;
@@ -276,7 +278,7 @@ TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
     const RwVec3 ahead = RwVec3_Add(Centre(3, 3), RwVec3{20, 0, 0});
     EXPECT_TRUE(scene.IsInsideRegion(&ahead, &turned));
 
-    scene.floorGrid.Cell(3, 3).blocked = 1;
+    scene.Grids().Floor().Cell(3, 3).blocked = 1;
     const RwVec3 target = Centre(3, 3);
     RwVec3 out{};
     ASSERT_TRUE(scene.FindFreeSpotNear(nullptr, &target, &out, false, nullptr, 0, &region, true));
@@ -286,7 +288,7 @@ TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
 }
 
 TEST_F(CellRules, TheCounterIsNearWithin24CellsAlongTheAxes) {
-    scene.counterCell = WalkCell{10, 10};
+    scene.Grids().SetCounterCell(WalkCell{10, 10});
     EXPECT_TRUE(scene.IsNearCounter(22, 21));
     EXPECT_FALSE(scene.IsNearCounter(22, 22));
     EXPECT_FALSE(scene.IsNearCounter(-14, 10));
@@ -297,17 +299,17 @@ class Reach : public CellRules {
 protected:
     void SetUp() override {
         CellRules::SetUp();
-        MakeGrid(&scene.floorGrid, 0.0f, 10, 10);
-        MakeGrid(&scene.upperGrid, kUpper, 10, 10);
-        scene.stairsPoint = Centre(7, 7, kUpper);
-        Stand(&self, 2, 2, &scene.floorGrid);
+        MakeGrid(&scene.Grids().Floor(), 0.0f, 10, 10);
+        MakeGrid(&scene.Grids().Upper(), kUpper, 10, 10);
+        scene.Grids().SetStairsPoint(Centre(7, 7, kUpper));
+        Stand(&self, 2, 2, &scene.Grids().Floor());
     }
     // A wall down column 4 of the floor, open or reserved by another on rows 5 and 6.
     void WallWithGap(Who gap) {
-        for (int r = 0; r < 10; ++r) Put(&scene.floorGrid, {4, r, kWall});
+        for (int r = 0; r < 10; ++r) Put(&scene.Grids().Floor(), {4, r, kWall});
         for (int r : {5, 6}) {
             if (gap == kWall) continue;
-            Put(&scene.floorGrid, {4, r, gap});
+            Put(&scene.Grids().Floor(), {4, r, gap});
         }
     }
 };
@@ -316,19 +318,19 @@ TEST_F(Reach, ThroughTheStairsEveryLegMustBeWalkable) {
     GetShopProcess().walker = &self;
     const RwVec3 upstairs = Centre(7, 2, kUpper);
     EXPECT_TRUE(scene.CanReach(&self, true, &upstairs));
-    EXPECT_EQ(self.Grid(), &scene.floorGrid);
+    EXPECT_EQ(self.Grid(), &scene.Grids().Floor());
 
-    for (int c = 0; c < 10; ++c) Put(&scene.upperGrid, {c, 5, kWall});
+    for (int c = 0; c < 10; ++c) Put(&scene.Grids().Upper(), {c, 5, kWall});
     EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));
-    EXPECT_EQ(self.Grid(), &scene.floorGrid);
+    EXPECT_EQ(self.Grid(), &scene.Grids().Floor());
 
-    MakeGrid(&scene.upperGrid, kUpper, 10, 10);
+    MakeGrid(&scene.Grids().Upper(), kUpper, 10, 10);
     WallWithGap(kWall);
     EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));
 }
 
 TEST_F(Reach, WithoutAnUpperLevelNothingIsReachedThroughTheStairs) {
-    scene.stairsPoint = RwVec3{0.0f, 1e38f, 0.0f};
+    scene.Grids().SetStairsPoint(RwVec3{0.0f, 1e38f, 0.0f});
     ASSERT_FALSE(scene.HasStairs());
     const RwVec3 upstairs = Centre(7, 2, kUpper);
     EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));

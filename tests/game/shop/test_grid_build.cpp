@@ -6,6 +6,7 @@
 #include "framework/scene/inches.h"
 #include "game/shop/walk_grid.h"
 #include "tests/game/shop/shop_engine_test.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace {
 
@@ -25,17 +26,17 @@ protected:
     void AddInCell(int c, int r, float y, const char* material, bool scenery = true) {
         const float x0 = float(c) * WalkGrid::kCell + 1.0f;
         const float z0 = float(r) * WalkGrid::kCell + 1.0f;
-        AddSurface(scene->world, Flat(x0, z0, x0 + 3.0f, z0 + 3.0f, y), material, scenery);
+        AddSurface(scene->World(), Flat(x0, z0, x0 + 3.0f, z0 + 3.0f, y), material, scenery);
     }
-    const PathCell& Floor(int c, int r) { return scene->floorGrid.Cell(c, r); }
-    const PathCell& Upper(int c, int r) { return scene->upperGrid.Cell(c, r); }
+    const PathCell& Floor(int c, int r) { return scene->Grids().Floor().Cell(c, r); }
+    const PathCell& Upper(int c, int r) { return scene->Grids().Upper().Cell(c, r); }
 };
 
 TEST_F(GridBuild, TheGridsCoverTheFloorsBoxInWholeCells) {
     FloorWorld();
-    scene->level = 1;
+    ShopSceneTestSeam::AtLevel(*scene, 1);
     ASSERT_TRUE(scene->BuildShopGrids());
-    for (const WalkGrid* grid : {&scene->floorGrid, &scene->upperGrid}) {
+    for (const WalkGrid* grid : {&scene->Grids().Floor(), &scene->Grids().Upper()}) {
         EXPECT_EQ(grid->columnCount, 4);
         EXPECT_EQ(grid->rowCount, 4);
         EXPECT_EQ(grid->origin.x, 0.0f);
@@ -58,7 +59,7 @@ TEST_F(GridBuild, AFloorAFewUnitsUpIsTakenBelowTheTopLevelOnly) {
         scene = std::make_unique<shop_test::TestShopScene>();
         FloorWorld();
         AddInCell(1, 1, 20.0f, "mat_floor_step");
-        scene->level = c.level;
+        ShopSceneTestSeam::AtLevel(*scene, c.level);
         ASSERT_TRUE(scene->BuildShopGrids()) << c.level;
         EXPECT_EQ(Floor(1, 1).height, c.height) << c.level;
         EXPECT_EQ(Floor(1, 1).blocked, 0) << "floor is no obstacle, level " << c.level;
@@ -72,7 +73,7 @@ TEST_F(GridBuild, TheUpperGridTakesTheHighestFloorAndItsLowestCellIsTheStairs) {
     AddInCell(2, 1, 45.0f, "mat_floor_step");
     AddInCell(2, 2, 60.0f, "mat_floor_platform");
     AddInCell(3, 3, 4.0f, "mat_floor_mat");
-    scene->level = 1;
+    ShopSceneTestSeam::AtLevel(*scene, 1);
     ASSERT_TRUE(scene->BuildShopGrids());
     EXPECT_EQ(Upper(1, 1).height, 30.0f);
     EXPECT_EQ(Upper(2, 1).height, 45.0f);
@@ -81,9 +82,9 @@ TEST_F(GridBuild, TheUpperGridTakesTheHighestFloorAndItsLowestCellIsTheStairs) {
     EXPECT_EQ(Upper(0, 0).height, 0.0f);
     EXPECT_EQ(Floor(2, 2).height, 0.0f) << "25.4 or more apart the floor is the lowest";
     ASSERT_TRUE(scene->HasStairs());
-    EXPECT_FLOAT_EQ(scene->stairsPoint.x, CentreOf(1));
-    EXPECT_EQ(scene->stairsPoint.y, 30.0f);
-    EXPECT_FLOAT_EQ(scene->stairsPoint.z, CentreOf(1));
+    EXPECT_FLOAT_EQ(scene->Grids().StairsPoint().x, CentreOf(1));
+    EXPECT_EQ(scene->Grids().StairsPoint().y, 30.0f);
+    EXPECT_FLOAT_EQ(scene->Grids().StairsPoint().z, CentreOf(1));
 }
 
 TEST_F(GridBuild, OnlyOtherSceneryWithinABodysHeightBlocks) {
@@ -93,7 +94,7 @@ TEST_F(GridBuild, OnlyOtherSceneryWithinABodysHeightBlocks) {
     AddInCell(3, 1, 1.0f, "mat_rug");
     AddInCell(1, 2, 10.0f, "mat_floor_bench");
     AddInCell(2, 1, 10.0f, "mat_wall", false);
-    scene->level = 5;
+    ShopSceneTestSeam::AtLevel(*scene, 5);
     ASSERT_TRUE(scene->BuildShopGrids());
     EXPECT_EQ(Floor(1, 1).blocked, 1) << "between 1.27 and 38.1 up";
     EXPECT_EQ(Upper(1, 1).blocked, 1);
@@ -107,9 +108,9 @@ TEST_F(GridBuild, ACellNoFloorReachesStaysBlocked) {
     RpWorld* world = MakeSceneWorld();
     AddSurface(world, Flat(0, 0, 20, 10, 0), "mat_floor_tiles");
     AddSurface(world, Flat(0, 10, 10, 20, -2.0f), "floor_boards");
-    scene->level = 1;
+    ShopSceneTestSeam::AtLevel(*scene, 1);
     ASSERT_TRUE(scene->BuildShopGrids());
-    ASSERT_EQ(scene->floorGrid.rowCount, 4);
+    ASSERT_EQ(scene->Grids().Floor().rowCount, 4);
     EXPECT_EQ(Floor(3, 3).blocked, 1);
     EXPECT_EQ(Floor(3, 3).height, -2.0f) << "the box's floor";
     EXPECT_EQ(Upper(3, 3).blocked, 1);
@@ -134,8 +135,8 @@ TEST_F(GridBuild, AFloorBoxBeyondAnyShopOrNoFloorFailsTheBuild) {
         RpWorld* world = MakeSceneWorld();
         AddSurface(world, Flat(0, 0, c.width, 5, 0), c.material);
         EXPECT_EQ(scene->BuildShopGrids(), c.built) << c.what;
-        EXPECT_EQ(scene->floorGrid.rows != nullptr, c.built) << c.what;
-        EXPECT_EQ(scene->upperGrid.rows != nullptr, c.built) << c.what;
+        EXPECT_EQ(scene->Grids().Floor().rows != nullptr, c.built) << c.what;
+        EXPECT_EQ(scene->Grids().Upper().rows != nullptr, c.built) << c.what;
     }
 }
 

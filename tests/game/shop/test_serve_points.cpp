@@ -15,8 +15,8 @@ namespace {
 class ServePoints : public ::testing::Test {
 protected:
     ServePoint* AddPoint(bool taken, size_t queued) {
-        scene.servePoints.push_back(std::make_unique<ServePoint>());
-        ServePoint* point = scene.servePoints.back().get();
+        scene.Grids().AddServePoint(std::make_unique<ServePoint>());
+        ServePoint* point = scene.Grids().Points().back().get();
         point->taken = taken ? 1 : 0;
         for (size_t i = 0; i < queued; ++i) point->queue.push_back(&waiting);
         return point;
@@ -52,10 +52,10 @@ TEST_F(ServePoints, TheLeastBusyIsStaffedAndHasFewerThanFiveWaiting) {
         {"the first of equals", {{true, 2}, {true, 1}, {true, 1}}, 1},
     };
     for (const Case& c : cases) {
-        scene.servePoints.clear();
+        scene.Grids().ClearServePoints();
         for (const auto& [taken, queued] : c.points) AddPoint(taken, queued);
         ServePoint* expected =
-            c.expected < 0 ? nullptr : scene.servePoints[size_t(c.expected)].get();
+            c.expected < 0 ? nullptr : scene.Grids().Points()[size_t(c.expected)].get();
         EXPECT_EQ(scene.FindLeastBusyServePoint(), expected) << c.what;
     }
 }
@@ -92,10 +92,10 @@ protected:
             table.push_back(std::make_unique<Chair>(&seat, nullptr));
             table.back()->SetOccupied(i < occupied);
         }
-        scene.tables.push_back(std::move(table));
+        scene.Grids().AddTable(std::move(table));
     }
     int FreeAt(const Chair* chair) const {
-        for (const auto& table : scene.tables) {
+        for (const auto& table : scene.Grids().Tables()) {
             for (const auto& seatAt : table) {
                 if (seatAt.get() == chair) return int(table.size());
             }
@@ -109,7 +109,7 @@ protected:
 
 TEST_F(Chairs, AGroupSitsAtATableWithRoomForAllOfIt) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
-        scene.tables.clear();
+        scene.Grids().ClearTables();
         AddTable(2, 0);
         AddTable(6, 2);
         std::srand(seed);
@@ -132,7 +132,7 @@ TEST_F(Chairs, ACustomerAloneTakesTheFirstFreeChairOfTheEmptiestTable) {
     Chair* chair = scene.ChooseChairs(nullptr, 1);
     ASSERT_NE(chair, nullptr);
     EXPECT_FALSE(chair->IsOccupied());
-    for (const auto& table : scene.tables) {
+    for (const auto& table : scene.Grids().Tables()) {
         if (table[0].get() != chair && table[1].get() != chair) continue;
         EXPECT_EQ(table[1].get(), chair) << "the first free of the table with one taken";
     }

@@ -17,6 +17,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/shelf_set.h"
 #include "tests/game/shop/shop_engine_test.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace {
@@ -72,8 +73,8 @@ protected:
             false;
         shop.locators = locators;
         ASSERT_TRUE(mkdata::WriteShopScene(tree.root(), shop));
-        scene->sceneFile = RWSfile::Load(shop.file.c_str(), 0);
-        ASSERT_NE(scene->sceneFile, nullptr);
+        ShopSceneTestSeam::TakeSceneFile(*scene, RWSfile::Load(shop.file.c_str(), 0));
+        ASSERT_NE(scene->Assets().SceneFile(), nullptr);
     }
     // Just above the middle of the rectangle.
     static mkdata::ShopLocator Above(const char* name, float x0, float z0, float x1, float z1,
@@ -84,15 +85,16 @@ protected:
     void BuildBoard(bool flip, const RwXformMatrix* frame = nullptr) {
         MakeSceneWorld();
         board = test::collision::AddAtomic(
-            scene->world, test::collision::MakeGeometry(Flat(kX0, kZ0, kX1, kZ1, kBoardY)), frame);
+            scene->World(), test::collision::MakeGeometry(Flat(kX0, kZ0, kX1, kZ1, kBoardY)),
+            frame);
         mkdata::ShopLocator locator = Above("shelf1_2", kX0, kZ0, kX1, kZ1, kBoardY);
         if (frame) locator.position = RwVec3_Add(locator.position, frame->pos);
         WriteLocators({locator});
-        ASSERT_TRUE(
-            shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, flip, {1}));
+        ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap,
+                                    kEightDegrees, flip, {1}));
         ASSERT_EQ(shelves().shelves.size(), 1u);
     }
-    ShelfSet& shelves() { return scene->shelves; }
+    ShelfSet& shelves() { return scene->Assets().Shelves(); }
     Shelf& First() { return shelves().shelves.front(); }
     // Models the test made and the set does not own.
     RpClump* Model(const char* name, const RwBounds3& box) {
@@ -121,10 +123,11 @@ TEST_F(ShelfSetTest, TheGroupsLocatorsAreReadUpToTheFirstMissingNumber) {
     MakeSceneWorld();
     std::vector<RpDrawable*> boards;
     for (const float x : {0.0f, 2.0f, 4.0f, 6.0f})
-        boards.push_back(AddSurface(scene->world, Flat(x, 0, x + 0.5f, 0.3f, 1), "mat_shelf"));
+        boards.push_back(AddSurface(scene->World(), Flat(x, 0, x + 0.5f, 0.3f, 1), "mat_shelf"));
     WriteLocators({Above("shelf1_2", 0, 0, 0.5f, 0.3f, 1), Above("shelf2_2", 2, 0, 2.5f, 0.3f, 1),
                    Above("shelf4_2", 4, 0, 4.5f, 0.3f, 1), Above("shelf1_1", 6, 0, 6.5f, 0.3f, 1)});
-    ASSERT_TRUE(shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {1}));
+    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
+                                true, {1}));
     ASSERT_EQ(shelves().shelves.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         const Shelf& shelf = shelves().shelves[i];
@@ -133,7 +136,7 @@ TEST_F(ShelfSetTest, TheGroupsLocatorsAreReadUpToTheFirstMissingNumber) {
         EXPECT_EQ(shelf.flipped, 1) << i;
         EXPECT_TRUE(shelf.products.empty()) << i;
     }
-    EXPECT_EQ(shelves().world, scene->world);
+    EXPECT_EQ(shelves().world, scene->World());
     EXPECT_EQ(shelves().gap, kGap);
 }
 
@@ -174,7 +177,7 @@ TEST_F(ShelfSetTest, AProductDeeperThanTheBinIsNotPlaced) {
     EXPECT_TRUE(First().products.empty());
     EXPECT_TRUE(First().packer.pending.empty()) << "the request is cancelled";
     EXPECT_EQ(First().packer.bin, nullptr);
-    EXPECT_EQ(CountWorldClumps(scene->world), 1) << "only the board";
+    EXPECT_EQ(CountWorldClumps(scene->World()), 1) << "only the board";
     RpClump* flat = Model("prod", {{0.05f, 0.1f, 0.01f}, {-0.05f, 0, -0.01f}});
     ASSERT_NE(shelves().PlaceProduct(flat, First(), true), nullptr) << "13 x 10 fits";
     const PackRect& rect = *First().products.front().rect;
@@ -187,14 +190,14 @@ TEST_F(ShelfSetTest, AProductDeeperThanTheBinIsNotPlaced) {
 TEST_F(ShelfSetTest, ACopyOfAModelInTheWorldJoinsItOnce) {
     BuildBoard(true);
     RpClump* model = Model("prod", {{0.01f, 0.1f, 0.01f}, {-0.01f, 0, -0.01f}});
-    RpWorld_AddClump(scene->world, model);
+    RpWorld_AddClump(scene->World(), model);
     ASSERT_NE(shelves().PlaceProduct(model, First(), true), nullptr);
-    ASSERT_EQ(scene->world->numClumps, 3) << "the board, the model and its copy";
+    ASSERT_EQ(scene->World()->numClumps, 3) << "the board, the model and its copy";
     shelves().Clear();
-    ASSERT_EQ(scene->world->numClumps, 2);
-    EXPECT_EQ(CountWorldClumps(scene->world), 2);
+    ASSERT_EQ(scene->World()->numClumps, 2);
+    EXPECT_EQ(CountWorldClumps(scene->World()), 2);
     // The scene's unload destroys what its world holds; the model is the test's.
-    RpWorld_RemoveClump(scene->world, model);
+    RpWorld_RemoveClump(scene->World(), model);
 }
 
 // Bad boards: nothing within reach of the locator, or no rectangle in what
@@ -221,20 +224,21 @@ TEST_F(ShelfSetTest, NoShelfWithoutABoardOrARectangle) {
         SCOPED_TRACE(k.what);
         scene = std::make_unique<shop_test::TestShopScene>();
         MakeSceneWorld();
-        AddSurface(scene->world, k.triangles, "mat_shelf");
+        AddSurface(scene->World(), k.triangles, "mat_shelf");
         WriteLocators({{"shelf1_2", {0.3f, 1.1f, 0.2f}}});
-        ASSERT_TRUE(
-            shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {1}));
+        ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap,
+                                    kEightDegrees, true, {1}));
         EXPECT_EQ(shelves().shelves.size(), k.shelves);
     }
 }
 
 TEST_F(ShelfSetTest, ProductsStandOnlyOnTheShelvesOfTheirGroup) {
     MakeSceneWorld();
-    AddSurface(scene->world, Flat(0, 0, 0.5f, 0.3f, 1), "mat_shelf");
-    AddSurface(scene->world, Flat(2, 0, 2.5f, 0.3f, 1), "mat_shelf");
+    AddSurface(scene->World(), Flat(0, 0, 0.5f, 0.3f, 1), "mat_shelf");
+    AddSurface(scene->World(), Flat(2, 0, 2.5f, 0.3f, 1), "mat_shelf");
     WriteLocators({Above("shelf1_1", 0, 0, 0.5f, 0.3f, 1), Above("shelf1_2", 2, 0, 2.5f, 0.3f, 1)});
-    ASSERT_TRUE(shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {0, 1}));
+    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
+                                true, {0, 1}));
     ASSERT_EQ(shelves().shelves.size(), 2u);
     Shelf& groupZero = shelves().shelves[0];
     Shelf& groupOne = shelves().shelves[1];
@@ -302,7 +306,7 @@ TEST_F(ShelfSetTest, AProductStandsAtItsRectangleTurnedAndTiltedAsItsShelfAndNam
         ASSERT_NE(product, nullptr);
         EXPECT_EQ(product->clump, model);
         EXPECT_EQ(product->owned, 0);
-        EXPECT_EQ(RpClump_GetWorld(model), scene->world);
+        EXPECT_EQ(RpClump_GetWorld(model), scene->World());
         const RwXformMatrix& placed = *RwXform_GetWorldMatrix(model->xform);
         ExpectNear(placed.pos, c.origin, "origin");
         EXPECT_NEAR(placed.right.x, c.rightX, 1e-4f);
@@ -319,9 +323,10 @@ TEST_F(ShelfSetTest, AProductStandsAtItsRectangleTurnedAndTiltedAsItsShelfAndNam
 
 TEST_F(ShelfSetTest, ClearTakesEveryProductOutAndDestroysOnlyTheClones) {
     MakeSceneWorld();
-    AddSurface(scene->world, Flat(0, 0, 1, 0.3f, 1), "mat_shelf");
+    AddSurface(scene->World(), Flat(0, 0, 1, 0.3f, 1), "mat_shelf");
     WriteLocators({Above("shelf1_2", 0, 0, 1, 0.3f, 1)});
-    ASSERT_TRUE(shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {1}));
+    ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
+                                true, {1}));
     ASSERT_EQ(shelves().shelves.size(), 1u);
     RpClump* model = Model("prod", {{0.01f, 0.1f, 0.01f}, {-0.01f, 0, -0.01f}});
     ShelfProduct* clone = shelves().PlaceProduct(model, First(), true);
@@ -330,10 +335,10 @@ TEST_F(ShelfSetTest, ClearTakesEveryProductOutAndDestroysOnlyTheClones) {
     EXPECT_EQ(clone->owned, 1);
     EXPECT_EQ(RpClump_GetWorld(model), nullptr) << "the model itself stays out";
     ASSERT_NE(shelves().PlaceProduct(model, First(), false), nullptr);
-    EXPECT_EQ(CountWorldClumps(scene->world), 3);
+    EXPECT_EQ(CountWorldClumps(scene->World()), 3);
     shelves().Clear();
     EXPECT_TRUE(shelves().shelves.empty());
-    EXPECT_EQ(CountWorldClumps(scene->world), 1);
+    EXPECT_EQ(CountWorldClumps(scene->World()), 1);
     EXPECT_EQ(RpClump_GetWorld(model), nullptr);
 }
 

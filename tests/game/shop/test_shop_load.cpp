@@ -85,31 +85,32 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         SCOPED_TRACE(c.level);
         std::unique_ptr<TestShopScene> scene = LoadedScene(c.level);
         ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(scene->level, c.level);
-        EXPECT_EQ(scene->sceneName, c.scene);
-        EXPECT_EQ(scene->sceneFile->name, std::string("Shops/Models/") + c.scene + ".rws");
+        EXPECT_EQ(scene->Level(), c.level);
+        EXPECT_EQ(scene->Assets().SceneName(), c.scene);
+        EXPECT_EQ(scene->Assets().SceneFile()->name,
+                  std::string("Shops/Models/") + c.scene + ".rws");
         if (c.kitchen) {
-            ASSERT_NE(scene->kitchenFile, nullptr);
-            EXPECT_EQ(scene->kitchenFile->name, c.kitchen);
-            EXPECT_NE(scene->kitchenWorld, nullptr);
-            EXPECT_GT(scene->kitchenGrid.rowCount, 0);
+            ASSERT_NE(scene->Assets().KitchenFile(), nullptr);
+            EXPECT_EQ(scene->Assets().KitchenFile()->name, c.kitchen);
+            EXPECT_NE(scene->KitchenWorld(), nullptr);
+            EXPECT_GT(scene->Grids().Kitchen().rowCount, 0);
         } else {
-            EXPECT_EQ(scene->kitchenFile, nullptr);
-            EXPECT_EQ(scene->kitchenWorld, nullptr);
+            EXPECT_EQ(scene->Assets().KitchenFile(), nullptr);
+            EXPECT_EQ(scene->KitchenWorld(), nullptr);
         }
         // The generated floor is 40 x 30 cells, ceil(box / 5.08) a side.
-        EXPECT_EQ(scene->floorGrid.columnCount, 40);
-        EXPECT_EQ(scene->floorGrid.rowCount, 30);
-        EXPECT_EQ(scene->upperGrid.columnCount, 40);
+        EXPECT_EQ(scene->Grids().Floor().columnCount, 40);
+        EXPECT_EQ(scene->Grids().Floor().rowCount, 30);
+        EXPECT_EQ(scene->Grids().Upper().columnCount, 40);
         EXPECT_TRUE(scene->HasStairs());
-        EXPECT_EQ(scene->servePoints.size(), c.servePoints);
-        ASSERT_EQ(scene->entrances.size(), 1u);
-        EXPECT_EQ(scene->entrances[0].path.size(), 2u);
-        ASSERT_EQ(scene->tables.size(), 2u);
-        EXPECT_EQ(scene->tables[0].size(), 2u);
-        EXPECT_EQ(scene->tables[1].size(), 2u);
-        EXPECT_EQ(scene->testLocators.size(), 1u);
-        EXPECT_EQ(scene->robberyWaypoints.size(), 4u);
+        EXPECT_EQ(scene->Grids().Points().size(), c.servePoints);
+        ASSERT_EQ(scene->Grids().Entrances().size(), 1u);
+        EXPECT_EQ(scene->Grids().Entrances()[0].path.size(), 2u);
+        ASSERT_EQ(scene->Grids().Tables().size(), 2u);
+        EXPECT_EQ(scene->Grids().Tables()[0].size(), 2u);
+        EXPECT_EQ(scene->Grids().Tables()[1].size(), 2u);
+        EXPECT_EQ(scene->Grids().TestLocators().size(), 1u);
+        EXPECT_EQ(scene->Grids().RobberyWaypoints().size(), 4u);
         EXPECT_EQ(CameraNames(scene->Cameras().ShopViews()),
                   (std::vector<std::string>{"Cam01", "cam02", "cam10"}));
         ASSERT_NE(scene->GetCurrentCameraFrame(), nullptr);
@@ -128,7 +129,8 @@ TEST_F(ShopLoadTest, SearchesOnEveryShopGridCloseWhatTheListScanCloses) {
     for (int level = 1; level <= 5; ++level) {
         std::unique_ptr<TestShopScene> scene = LoadedScene(level);
         ASSERT_NE(scene, nullptr);
-        for (const WalkGrid* grid : {&scene->floorGrid, &scene->upperGrid, &scene->kitchenGrid}) {
+        for (const WalkGrid* grid :
+             {&scene->Grids().Floor(), &scene->Grids().Upper(), &scene->Grids().Kitchen()}) {
             std::vector<test::CellXY> open;
             for (int32_t y = 0; y < grid->rowCount; ++y)
                 for (int32_t x = 0; x < grid->columnCount; ++x)
@@ -155,15 +157,15 @@ TEST_F(ShopLoadTest, TheLoadedShopIsClosedWithItsAlwaysInstalledFacility) {
     EXPECT_EQ(shop.closed, 1);
     EXPECT_EQ(shop.slotState[0], 1);
     const float difficultyFactor[] = {4.0f, 3.0f, 2.0f};
-    EXPECT_EQ(scene->eventPeriodFactor,
+    EXPECT_EQ(scene->Customers().EventPeriodFactor(),
               difficultyFactor[std::clamp(GetGame().company->settings.difficulty, 0, 2)]);
 }
 
 TEST_F(ShopLoadTest, TheFloorKeepsItsPickableMarkInTheShopsOwnWorld) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_NE(scene->world, scene->sceneFile->worlds.front());
-    const std::vector<RpDrawable*> floor = DrawablesTextured(scene->world, "mat_floor");
+    EXPECT_NE(scene->World(), scene->Assets().SceneFile()->worlds.front());
+    const std::vector<RpDrawable*> floor = DrawablesTextured(scene->World(), "mat_floor");
     ASSERT_FALSE(floor.empty());
     for (RpDrawable* drawable : floor)
         EXPECT_TRUE(FwAtomicData_Of(drawable)->flags & FW_ATOMIC_EXCLUDED);
@@ -173,46 +175,50 @@ TEST_F(ShopLoadTest, TwoShopsAtOneLevelOwnTheirWorldsAndGrids) {
     std::unique_ptr<TestShopScene> first = LoadedScene(1, 0);
     std::unique_ptr<TestShopScene> second = LoadedScene(1, 1);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->sceneFile, second->sceneFile);  // shared through the cache
-    EXPECT_NE(first->world, second->world);
-    first->floorGrid.Cell(20, 8).blocked = 1;
-    EXPECT_EQ(second->floorGrid.Cell(20, 8).blocked, 0);
-    const size_t secondFloor = DrawablesTextured(second->world, "mat_floor").size();
+    EXPECT_EQ(first->Assets().SceneFile(),
+              second->Assets().SceneFile());  // shared through the cache
+    EXPECT_NE(first->World(), second->World());
+    first->Grids().Floor().Cell(20, 8).blocked = 1;
+    EXPECT_EQ(second->Grids().Floor().Cell(20, 8).blocked, 0);
+    const size_t secondFloor = DrawablesTextured(second->World(), "mat_floor").size();
     first.reset();
-    EXPECT_EQ(DrawablesTextured(second->world, "mat_floor").size(), secondFloor);
-    EXPECT_EQ(second->floorGrid.columnCount, 40);
+    EXPECT_EQ(DrawablesTextured(second->World(), "mat_floor").size(), secondFloor);
+    EXPECT_EQ(second->Grids().Floor().columnCount, 40);
     EXPECT_EQ(second->Cameras().ShopViews().size(), 3u);
 }
 
 TEST_F(ShopLoadTest, PropsPlayTheirSameNamedAnimationInTheWorld) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    const auto fan = std::find_if(scene->props.begin(), scene->props.end(), [](SceneModel* prop) {
-        return std::string(GetClumpNameOrEmpty(prop->clump)) == "prop_fan";
-    });
-    ASSERT_NE(fan, scene->props.end());
+    const auto fan =
+        std::find_if(scene->Assets().Props().begin(), scene->Assets().Props().end(),
+                     [](const SceneModelOwner& prop) {
+                         return std::string(GetClumpNameOrEmpty(prop->clump)) == "prop_fan";
+                     });
+    ASSERT_NE(fan, scene->Assets().Props().end());
     EXPECT_NE((*fan)->FindActiveAnim("prop_fan"), nullptr);
-    for (SceneModel* prop : scene->props) EXPECT_EQ(RpClump_GetWorld(prop->clump), scene->world);
+    for (const SceneModelOwner& prop : scene->Assets().Props())
+        EXPECT_EQ(RpClump_GetWorld(prop->clump), scene->World());
 }
 
 TEST_F(ShopLoadTest, LoadingTheLoadedLevelAgainChangesNothing) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(2);
     ASSERT_NE(scene, nullptr);
-    RpWorld* world = scene->world;
-    const size_t props = scene->props.size();
-    scene->floorGrid.Cell(20, 8).blocked = 1;
+    RpWorld* world = scene->World();
+    const size_t props = scene->Assets().Props().size();
+    scene->Grids().Floor().Cell(20, 8).blocked = 1;
     EXPECT_TRUE(scene->Load(2, false));
-    EXPECT_EQ(scene->world, world);
-    EXPECT_EQ(scene->props.size(), props);
-    EXPECT_EQ(scene->floorGrid.Cell(20, 8).blocked, 1);
+    EXPECT_EQ(scene->World(), world);
+    EXPECT_EQ(scene->Assets().Props().size(), props);
+    EXPECT_EQ(scene->Grids().Floor().Cell(20, 8).blocked, 1);
 }
 
 TEST_F(ShopLoadTest, ALevelChangeRebuildsTheScene) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(2);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load(3, true));
-    EXPECT_EQ(scene->sceneName, "wld_shop_city3");
-    EXPECT_NE(scene->kitchenWorld, nullptr);
+    EXPECT_EQ(scene->Assets().SceneName(), "wld_shop_city3");
+    EXPECT_NE(scene->KitchenWorld(), nullptr);
     EXPECT_EQ(scene->Cameras().ShopViews().size(), 3u);
 }
 
@@ -271,10 +277,10 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
         }
         std::unique_ptr<TestShopScene> scene = MakeScene(shop);
         EXPECT_FALSE(scene->Load(3, false));
-        EXPECT_EQ(scene->level, 0);
-        EXPECT_EQ(scene->world, nullptr);
-        EXPECT_EQ(scene->sceneFile, nullptr);
-        EXPECT_TRUE(scene->servePoints.empty());
+        EXPECT_EQ(scene->Level(), 0);
+        EXPECT_EQ(scene->World(), nullptr);
+        EXPECT_EQ(scene->Assets().SceneFile(), nullptr);
+        EXPECT_TRUE(scene->Grids().Points().empty());
         EXPECT_TRUE(scene->Cameras().ShopViews().empty());
         if (c.hidden.empty()) {
             WriteShop(whole);
@@ -282,8 +288,8 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
             ASSERT_TRUE(RestoreData());
         }
         ASSERT_TRUE(scene->Load(3, false));
-        EXPECT_EQ(scene->servePoints.size(), 2u);
-        EXPECT_EQ(scene->entrances.size(), 1u);
+        EXPECT_EQ(scene->Grids().Points().size(), 2u);
+        EXPECT_EQ(scene->Grids().Entrances().size(), 1u);
         EXPECT_EQ(scene->Cameras().ShopViews().size(), 3u);
     }
 }
@@ -292,7 +298,7 @@ TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
     GetGame().company->city->shoptype.clear();
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
     EXPECT_FALSE(scene->Load(1, false));
-    EXPECT_EQ(scene->level, 0);
+    EXPECT_EQ(scene->Level(), 0);
 }
 
 Zinnet* Girl(int id) {
@@ -310,48 +316,49 @@ GeneralStaff* Member(int id) {
 TEST_F(ShopLoadTest, UnloadingKeepsOrDropsTheStaffIds) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    scene->franchiseStaff = {Girl(3), Girl(5)};
-    scene->generalStaff = {Member(201)};
+    scene->Staff().Add(Girl(3));
+    scene->Staff().Add(Girl(5));
+    scene->Staff().Add(Member(201));
     EXPECT_TRUE(scene->Unload(false));
-    EXPECT_EQ(scene->keptGirlIds, (std::vector<int32_t>{3, 5}));
-    EXPECT_EQ(scene->keptStaffIds, (std::vector<int32_t>{201}));
-    EXPECT_TRUE(scene->franchiseStaff.empty());
-    EXPECT_EQ(scene->level, 0);
-    EXPECT_EQ(scene->world, nullptr);
+    EXPECT_EQ(scene->Staff().Kept().girls, (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(scene->Staff().Kept().staff, (std::vector<int32_t>{201}));
+    EXPECT_TRUE(scene->Staff().Girls().empty());
+    EXPECT_EQ(scene->Level(), 0);
+    EXPECT_EQ(scene->World(), nullptr);
 
     ASSERT_TRUE(scene->Load(1, true));
-    scene->generalStaff = {Member(202)};
+    scene->Staff().Add(Member(202));
     EXPECT_TRUE(scene->Unload(true));
-    EXPECT_TRUE(scene->keptGirlIds.empty());
-    EXPECT_TRUE(scene->keptStaffIds.empty());
+    EXPECT_TRUE(scene->Staff().Kept().girls.empty());
+    EXPECT_TRUE(scene->Staff().Kept().staff.empty());
 }
 
 TEST_F(ShopLoadTest, AFailedLevelChangeKeepsTheStaffIdsForTheRetry) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    scene->franchiseStaff = {Girl(3)};
-    scene->generalStaff = {Member(201)};
+    scene->Staff().Add(Girl(3));
+    scene->Staff().Add(Member(201));
     HideData(OnDisk(ShopDescriptionForLevel(2).file));
     EXPECT_FALSE(scene->Load(2, true));
-    EXPECT_EQ(scene->level, 0);
-    EXPECT_EQ(scene->keptGirlIds, (std::vector<int32_t>{3}));
-    EXPECT_EQ(scene->keptStaffIds, (std::vector<int32_t>{201}));
+    EXPECT_EQ(scene->Level(), 0);
+    EXPECT_EQ(scene->Staff().Kept().girls, (std::vector<int32_t>{3}));
+    EXPECT_EQ(scene->Staff().Kept().staff, (std::vector<int32_t>{201}));
     ASSERT_TRUE(RestoreData());
     EXPECT_TRUE(scene->Load(2, true));
-    EXPECT_EQ(scene->servePoints.size(), 2u);
+    EXPECT_EQ(scene->Grids().Points().size(), 2u);
 }
 
 // Leaks of either are the sanitizer's to report.
 TEST_F(ShopLoadTest, ReleasingTwiceAndDestroyingWhileLoadedLeaveNothing) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(3);
     ASSERT_NE(scene, nullptr);
-    scene->franchiseStaff = {Girl(3)};
+    scene->Staff().Add(Girl(3));
     scene->ReleaseShared();
     scene->ReleaseShared();
-    EXPECT_EQ(scene->trayModel, nullptr);
+    EXPECT_EQ(scene->Assets().TrayModel(), nullptr);
     EXPECT_EQ(scene->Sounds().Murmur(), nullptr);
-    EXPECT_TRUE(scene->productModels.empty());
-    EXPECT_NE(scene->world, nullptr);  // the level stays loaded
+    EXPECT_TRUE(scene->Assets().ProductModels().empty());
+    EXPECT_NE(scene->World(), nullptr);  // the level stays loaded
     scene.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "game/shop/walk_grid.h"
 #include "game/shop/world_copy.h"
 #include "tests/game/shop/shop_engine_test.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace {
@@ -35,18 +36,13 @@ protected:
     // its grids built.
     void Open(const mkdata::ShopDescription& shop) {
         ASSERT_TRUE(mkdata::WriteShopScene(tree.root(), shop));
-        scene->sceneFile = RWSfile::Load(shop.file.c_str(), 0);
-        ASSERT_NE(scene->sceneFile, nullptr);
-        ASSERT_FALSE(scene->sceneFile->worlds.empty());
         // As the load does: the copy finds its textures (the reflective
         // trim's map among them) in the file's set.
-        RwTexSet* previous = RwTexSet_GetCurrent();
-        if (!scene->sceneFile->textureSets.empty())
-            RwTexSet_MakeCurrent(scene->sceneFile->textureSets.back());
-        scene->world = CopySceneWorld(scene->sceneFile->worlds.front());
-        RwTexSet_MakeCurrent(previous);
-        ASSERT_NE(scene->world, nullptr);
-        scene->level = shop.file.at(shop.file.size() - 5) - '0';  // "..._cityN.rws"
+        const std::string name = shop.file.substr(0, shop.file.size() - 4);  // no ".rws"
+        ASSERT_TRUE(scene->Assets().LoadSceneFile("", name));
+        ASSERT_TRUE(scene->Assets().CopyShopWorld());
+        ShopSceneTestSeam::AtLevel(*scene,
+                                   shop.file.at(shop.file.size() - 5) - '0');  // "..._cityN.rws"
         ASSERT_TRUE(scene->BuildShopGrids());
     }
 
@@ -65,8 +61,8 @@ TEST_F(ShopLocators, EachCounterQueuesTenSlotsAlongItsLocator) {
         {"queue02", At(25, 5)}, {"register02", At(25, 3)}, {"zinnetserve03", At(27, 2)}};
     Open(shop);
     ASSERT_TRUE(scene->BuildServePoints());
-    ASSERT_EQ(scene->servePoints.size(), 2u) << "without a serve locator the list ends";
-    const ServePoint& first = *scene->servePoints[0];
+    ASSERT_EQ(scene->Grids().Points().size(), 2u) << "without a serve locator the list ends";
+    const ServePoint& first = *scene->Grids().Points()[0];
     ExpectAt(first.queueHead, At(10, 5), "queue head");
     ExpectAt(first.frame.pos, At(10, 5), "frame");
     ExpectAt(first.servePos, At(10, 2), "staff place");
@@ -74,7 +70,7 @@ TEST_F(ShopLocators, EachCounterQueuesTenSlotsAlongItsLocator) {
     ASSERT_EQ(first.queueSlots.size(), 10u);
     for (int k = 0; k < 10; ++k) ExpectAt(first.queueSlots[size_t(k)], At(10, 5.0f + k), "slot");
     EXPECT_EQ(first.serviceFlag, 1);
-    ExpectAt(scene->servePoints[1]->servePos, At(20, 2), "the girl's serve locator");
+    ExpectAt(scene->Grids().Points()[1]->servePos, At(20, 2), "the girl's serve locator");
 
     scene->SetServeRegions();
     const RwVec3 inQueue = At(10, 12);
@@ -87,10 +83,10 @@ TEST_F(ShopLocators, AQueueLineEndsAtItsFirstBlockedCell) {
     mkdata::ShopDescription shop = Bare("Shops/Models/short.rws", 20, 20);
     shop.locators = {{"queue00", At(10, 5)}, {"register00", At(10, 3)}, {"serve00", At(10, 2)}};
     Open(shop);
-    scene->floorGrid.Cell(10, 6).blocked = 1;
+    scene->Grids().Floor().Cell(10, 6).blocked = 1;
     ASSERT_TRUE(scene->BuildServePoints());
-    ASSERT_EQ(scene->servePoints[0]->queueSlots.size(), 1u);
-    ExpectAt(scene->servePoints[0]->queueSlots[0], At(10, 5), "the head alone");
+    ASSERT_EQ(scene->Grids().Points()[0]->queueSlots.size(), 1u);
+    ExpectAt(scene->Grids().Points()[0]->queueSlots[0], At(10, 5), "the head alone");
 }
 
 TEST_F(ShopLocators, WithoutAUsableFirstQueueThereIsNoServePoint) {
@@ -111,7 +107,7 @@ TEST_F(ShopLocators, WithoutAUsableFirstQueueThereIsNoServePoint) {
         shop.locators = c.locators;
         Open(shop);
         EXPECT_FALSE(scene->BuildServePoints()) << c.what;
-        EXPECT_TRUE(scene->servePoints.empty()) << c.what;
+        EXPECT_TRUE(scene->Grids().Points().empty()) << c.what;
     }
 }
 
@@ -119,8 +115,8 @@ TEST_F(ShopLocators, TheCounterCellIsUnderTheFirstServeLocator) {
     mkdata::ShopDescription shop = Bare("Shops/Models/counter.rws", 40, 30);
     shop.locators = {{"zinnetserve00", At(30, 20)}};
     Open(shop);
-    EXPECT_EQ(scene->counterCell.column, 30);
-    EXPECT_EQ(scene->counterCell.row, 20);
+    EXPECT_EQ(scene->Grids().CounterCell().column, 30);
+    EXPECT_EQ(scene->Grids().CounterCell().row, 20);
     EXPECT_TRUE(scene->IsNearCounter(30 + 12, 20 - 11));
     EXPECT_FALSE(scene->IsNearCounter(30 - 12, 20 + 12));
 }
@@ -154,13 +150,13 @@ TEST_F(ShopLocators, ATrayGoesOnTheTableTopOrLevelWithTheSeat) {
     Open(shop);
     const RwXformMatrix* seat = scene->FindLocator("chair00a");
     ASSERT_NE(seat, nullptr);
-    const Chair chair(seat, scene->world);
-    ExpectAt(chair.trayPoint, RwVec3{seat->pos.x + 15.0f, Inches(8), seat->pos.z}, "table top");
+    const Chair chair(seat, scene->World());
+    ExpectAt(chair.TrayPoint(), RwVec3{seat->pos.x + 15.0f, Inches(8), seat->pos.z}, "table top");
 
     const RwXformMatrix* lonely = scene->FindLocator("chair00z");
     ASSERT_NE(lonely, nullptr);
-    const Chair away(lonely, scene->world);
-    ExpectAt(away.trayPoint, RwVec3{-45.0f, 12.0f, -60.0f}, "nothing below");
+    const Chair away(lonely, scene->World());
+    ExpectAt(away.TrayPoint(), RwVec3{-45.0f, 12.0f, -60.0f}, "nothing below");
 }
 
 TEST_F(ShopLocators, AKitchenHasItsOwnWorldGridAndLocators) {
@@ -171,12 +167,12 @@ TEST_F(ShopLocators, AKitchenHasItsOwnWorldGridAndLocators) {
     EXPECT_FALSE(scene->LoadKitchenWorld("Shops/Models/nokitchen.rws"));
     ASSERT_TRUE(scene->LoadKitchenWorld(kitchen.file.c_str()));
     ASSERT_TRUE(scene->BuildKitchenGrid());
-    EXPECT_EQ(scene->kitchenGrid.columnCount, 16);
-    EXPECT_EQ(scene->kitchenGrid.rowCount, 10);
-    EXPECT_EQ(scene->kitchenGrid.Cell(1, 1).blocked, 0);
-    EXPECT_EQ(scene->kitchenGrid.Cell(8, 5).blocked, 1) << "under the work block";
-    EXPECT_EQ(scene->kitchenGrid.Cell(8, 5).height, 0.0f);
-    EXPECT_EQ(scene->kitchenPathFinder.keyStride, 10);
+    EXPECT_EQ(scene->Grids().Kitchen().columnCount, 16);
+    EXPECT_EQ(scene->Grids().Kitchen().rowCount, 10);
+    EXPECT_EQ(scene->Grids().Kitchen().Cell(1, 1).blocked, 0);
+    EXPECT_EQ(scene->Grids().Kitchen().Cell(8, 5).blocked, 1) << "under the work block";
+    EXPECT_EQ(scene->Grids().Kitchen().Cell(8, 5).height, 0.0f);
+    EXPECT_EQ(scene->Grids().KitchenPaths().keyStride, 10);
 
     RwVec3 pos{};
     RwVec3 dir{};

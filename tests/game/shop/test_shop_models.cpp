@@ -29,15 +29,15 @@ protected:
 
 TEST_F(ShopModelsTest, InitClonesEachProductsModelAndTheSharedModels) {
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
-    EXPECT_EQ(scene->participantId, -1);
-    ASSERT_EQ(scene->productModels.size(), static_cast<size_t>(kMkdataProductCount));
-    for (const auto& entry : scene->productModels) {
+    EXPECT_EQ(scene->Customers().ParticipantId(), -1);
+    ASSERT_EQ(scene->Assets().ProductModels().size(), static_cast<size_t>(kMkdataProductCount));
+    for (const auto& entry : scene->Assets().ProductModels()) {
         SCOPED_TRACE(entry.first);
-        EXPECT_EQ(GetClumpNameOrEmpty(entry.second), GetProductDef(entry.first)->clump);
+        EXPECT_EQ(GetClumpNameOrEmpty(entry.second.get()), GetProductDef(entry.first)->clump);
     }
-    EXPECT_NE(scene->trayModel, nullptr);
-    EXPECT_NE(scene->bagModel, nullptr);
-    EXPECT_NE(scene->mopModel, nullptr);
+    EXPECT_NE(scene->Assets().TrayModel(), nullptr);
+    EXPECT_NE(scene->Assets().BagModel(), nullptr);
+    EXPECT_NE(scene->Assets().MopModel(), nullptr);
     EXPECT_NE(scene->Ufo().Clump(), nullptr);
     EXPECT_TRUE(scene->Ufo().TakePopupClose());
 }
@@ -49,10 +49,10 @@ TEST_F(ShopModelsTest, InitWithoutTheOptionalFilesLeavesEachModelOut) {
           "Girls/Models/obj_girl_mop.rws"})
         HideData(OnDisk(file));
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
-    EXPECT_TRUE(scene->productModels.empty());
-    EXPECT_EQ(scene->trayModel, nullptr);
-    EXPECT_EQ(scene->bagModel, nullptr);
-    EXPECT_EQ(scene->mopModel, nullptr);
+    EXPECT_TRUE(scene->Assets().ProductModels().empty());
+    EXPECT_EQ(scene->Assets().TrayModel(), nullptr);
+    EXPECT_EQ(scene->Assets().BagModel(), nullptr);
+    EXPECT_EQ(scene->Assets().MopModel(), nullptr);
     EXPECT_EQ(scene->Ufo().Clump(), nullptr);
 }
 

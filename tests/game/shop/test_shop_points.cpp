@@ -27,8 +27,8 @@ protected:
 TEST_F(ShopPointsTest, EntrancesStandOnFreeCellsWithTheirPathsInOrder) {
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->entrances.size(), 1u);
-    const Entrance& entrance = scene->entrances[0];
+    ASSERT_EQ(scene->Grids().Entrances().size(), 1u);
+    const Entrance& entrance = scene->Grids().Entrances()[0];
     const float c = mkdata::kShopCell;
     EXPECT_FLOAT_EQ(entrance.position.x, 20.5f * c);
     EXPECT_FLOAT_EQ(entrance.position.z, 1.5f * c);
@@ -44,7 +44,7 @@ TEST_F(ShopPointsTest, TheEntranceScanStopsAtTheFirstMissingNumber) {
     WriteShop(shop);
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->entrances.size(), 1u);
+    EXPECT_EQ(scene->Grids().Entrances().size(), 1u);
 }
 
 TEST_F(ShopPointsTest, ChairsGroupByTableLetterUntilALetterWithoutChair00) {
@@ -52,18 +52,18 @@ TEST_F(ShopPointsTest, ChairsGroupByTableLetterUntilALetterWithoutChair00) {
     WriteRenamed({{"chair01b", "chair00d"}});
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->tables.size(), 2u);
-    EXPECT_EQ(scene->tables[0].size(), 2u);
-    EXPECT_EQ(scene->tables[1].size(), 1u);
-    EXPECT_EQ(scene->tables[0][0]->locator, scene->FindLocator("chair00a"));
-    EXPECT_EQ(scene->tables[1][0]->locator, scene->FindLocator("chair00b"));
+    ASSERT_EQ(scene->Grids().Tables().size(), 2u);
+    EXPECT_EQ(scene->Grids().Tables()[0].size(), 2u);
+    EXPECT_EQ(scene->Grids().Tables()[1].size(), 1u);
+    EXPECT_EQ(scene->Grids().Tables()[0][0]->Locator(), scene->FindLocator("chair00a"));
+    EXPECT_EQ(scene->Grids().Tables()[1][0]->Locator(), scene->FindLocator("chair00b"));
 }
 
 TEST_F(ShopPointsTest, AShopWithoutChairsLoads) {
     WriteRenamed({{"chair00a", "seat00a"}});
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    EXPECT_TRUE(scene->tables.empty());
+    EXPECT_TRUE(scene->Grids().Tables().empty());
 }
 
 }  // namespace

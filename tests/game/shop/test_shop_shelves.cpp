@@ -48,7 +48,7 @@ protected:
     // How many of each product stand on the shelves, by model name.
     std::map<int, int> Shelved(TestShopScene& scene) {
         std::map<int, int> count;
-        for (const Shelf& shelf : scene.shelves.shelves)
+        for (const Shelf& shelf : scene.Assets().Shelves().shelves)
             for (const ShelfProduct& product : shelf.products)
                 for (const int id : kMkdataShelfProducts)
                     if (GetClumpNameOrEmpty(product.clump) == GetProductDef(id)->clump) ++count[id];
@@ -75,7 +75,7 @@ TEST_F(ShopShelvesTest, TheLoadStandsUpToTenOfEachMakeableProductOnTheBoards) {
         Supply(shop, c.plain, c.crisps, c.secondFacility);
         std::unique_ptr<TestShopScene> scene = MakeScene(shop);
         ASSERT_TRUE(scene->Load(1, false));
-        ASSERT_EQ(scene->shelves.shelves.size(), 2u);
+        ASSERT_EQ(scene->Assets().Shelves().shelves.size(), 2u);
         std::map<int, int> shelved = Shelved(*scene);
         EXPECT_EQ(shelved[kPlain], c.plainShelved);
         EXPECT_EQ(shelved[kCrisps], c.crispsShelved);
@@ -90,19 +90,19 @@ TEST_F(ShopShelvesTest, FullBoardsHoldOnlyTheirGroupsProductsWithinTheBoards) {
     Supply(shop, 50, 50, true);
     std::unique_ptr<TestShopScene> scene = MakeScene(shop);
     ASSERT_TRUE(scene->Load(1, false));
-    ASSERT_EQ(scene->shelves.shelves.size(), 2u);
+    ASSERT_EQ(scene->Assets().Shelves().shelves.size(), 2u);
     std::map<int, int> shelved = Shelved(*scene);
     EXPECT_EQ(shelved[kPlain] + shelved[kCrisps], kShelfRoom);
     EXPECT_LE(shelved[kPlain], 10);
     EXPECT_LE(shelved[kCrisps], 10);
     for (int s = 0; s < 2; ++s) {
-        const Shelf& shelf = scene->shelves.shelves[size_t(s)];
+        const Shelf& shelf = scene->Assets().Shelves().shelves[size_t(s)];
         SCOPED_TRACE(s);
         EXPECT_EQ(shelf.group, 1);
         EXPECT_EQ(shelf.products.size(), size_t(kShelfRoom / 2));
         const RwBounds3 board = mkdata::ShopShelfBoard(s + 1);
         for (const ShelfProduct& product : shelf.products) {
-            EXPECT_EQ(RpClump_GetWorld(product.clump), scene->world);
+            EXPECT_EQ(RpClump_GetWorld(product.clump), scene->World());
             EXPECT_EQ(product.owned, 1);
             RwBounds3 box{};
             GetClumpWorldBox(product.clump, &box);
@@ -117,12 +117,12 @@ TEST_F(ShopShelvesTest, FullBoardsHoldOnlyTheirGroupsProductsWithinTheBoards) {
         }
     }
     scene->Unload(true);
-    EXPECT_TRUE(scene->shelves.shelves.empty());
+    EXPECT_TRUE(scene->Assets().Shelves().shelves.empty());
 }
 
 TEST_F(ShopShelvesTest, ModelsAreFoundByIdAndByTheirNamesBeginning) {
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
-    EXPECT_EQ(scene->FindProductModel(kPlain), scene->productModels.at(kPlain));
+    EXPECT_EQ(scene->FindProductModel(kPlain), scene->Assets().ProductModels().at(kPlain).get());
     EXPECT_EQ(scene->FindProductModel(-1), nullptr);
     EXPECT_EQ(scene->FindProductModel(kMkdataProductCount), nullptr);
     struct Case {
@@ -135,7 +135,7 @@ TEST_F(ShopShelvesTest, ModelsAreFoundByIdAndByTheirNamesBeginning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(scene->FindProductModelByName(c.name),
-                  c.id < 0 ? nullptr : scene->productModels.at(c.id));
+                  c.id < 0 ? nullptr : scene->Assets().ProductModels().at(c.id).get());
     }
     EXPECT_EQ(scene->FindProductModelByName(nullptr), nullptr);
 }

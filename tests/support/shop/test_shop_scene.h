@@ -15,7 +15,7 @@ public:
         return true;
     }
     void ReleaseCaptureTargets() override { ++captureTargetsReleased; }
-    int GetViewId() override { return viewId; }
+    int GetViewId() override { return 0; }
     void ShowThoughtIcon(int, int, Actor*) override {}
     void SwitchCamera() override { ++cameraSwitches; }
 

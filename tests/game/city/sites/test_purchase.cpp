@@ -55,7 +55,7 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_EQ(GetScreenById(kFirstView), shop.view);
     const auto* scene = dynamic_cast<const ShopScene*>(shop.view->GetScene());
     ASSERT_NE(scene, nullptr);
-    EXPECT_NE(scene->world, nullptr);
+    EXPECT_NE(scene->World(), nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
     EXPECT_TRUE(shop.view->active && shop.view->visible);
     EXPECT_EQ(GetGame().session->halted, 0);

@@ -37,8 +37,8 @@ protected:
         for (const auto& [id, product] : GetGameTables().products)
             for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
                 if (product->GetIngredient(i) != -1)
-                    scene->shop->stock[product->GetIngredient(i)] = kStockEach;
-        scene->shop->reputation = 100.0f;
+                    scene->GetShop()->stock[product->GetIngredient(i)] = kStockEach;
+        scene->GetShop()->reputation = 100.0f;
         ASSERT_TRUE(input.SetEnabled(true));
         app->input = &input;
     }
@@ -120,8 +120,8 @@ TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(company().cash, cash);
-    EXPECT_EQ(scene->shop->reputation, 100.0f);
-    EXPECT_EQ(scene->customers.size(), size_t(kSpots));
+    EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
+    EXPECT_EQ(scene->Customers().All().size(), size_t(kSpots));
     EXPECT_TRUE(music.opened.empty());
 }
 
@@ -130,7 +130,7 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     ASSERT_NE(frenzy, nullptr);
     EXPECT_FALSE(app->menuOpen);
     ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
-    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(scene->Customers().All().empty());
     std::vector<int32_t> wishes;
     for (int i = 0; i < kSpots; ++i) {
         SCOPED_TRACE(i);
@@ -141,7 +141,7 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
         EXPECT_NEAR(customer->Position().z, spot.z, 0.01f);
         EXPECT_EQ(customer->State(), CustomerState::Idle);
         const int32_t wish = WishOf(customer);
-        EXPECT_GT(scene->shop->CountMakeable(wish, false), 0);
+        EXPECT_GT(scene->GetShop()->CountMakeable(wish, false), 0);
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), wish), 0);
         wishes.push_back(wish);
     }
@@ -151,7 +151,7 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     // The console: three of the wishes with what the shop can make of them.
     for (const FrenzySlot& slot : frenzy->Console().Slots()) {
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), slot.product), 1);
-        EXPECT_EQ(slot.stock, scene->shop->CountMakeable(slot.product, false));
+        EXPECT_EQ(slot.stock, scene->GetShop()->CountMakeable(slot.product, false));
     }
     EXPECT_EQ(frenzy->SelectedProduct(), frenzy->Console().Slots()[0].product);
     RecordingTrack* track = music.Track(kFrenzyTrack);
@@ -272,7 +272,7 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     const ProductDef* product = GetProductDef(before.product);
     ASSERT_NE(product, nullptr);
     const int32_t ingredient = product->GetIngredient(0);
-    const int32_t held = scene->shop->GetStock(ingredient);
+    const int32_t held = scene->GetShop()->GetStock(ingredient);
     const int32_t cash = company().cash;
     sound.played.clear();
     // Straight up from the top edge: above every customer.
@@ -284,8 +284,8 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     EXPECT_LE(std::hypot(p.velocity.x, p.velocity.z), 90.0f + 0.01f);
     EXPECT_GT(std::hypot(p.velocity.x, p.velocity.z), 0.0f);
     EXPECT_EQ(frenzy->Console().Selected().stock, before.stock - 1);
-    EXPECT_EQ(scene->shop->GetStock(ingredient), held - 1);
-    EXPECT_EQ(scene->shop->sales[before.product], 1);
+    EXPECT_EQ(scene->GetShop()->GetStock(ingredient), held - 1);
+    EXPECT_EQ(scene->GetShop()->sales[before.product], 1);
     EXPECT_EQ(sound.played, std::vector<std::string>{"misc/pile_of_clothes"});
     frenzy->UpdateProjectiles(0.3f);
     EXPECT_EQ(frenzy->Projectiles().size(), 1u);
@@ -418,7 +418,7 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     EXPECT_NE(WishOf(newcomer), -2);
     EXPECT_FLOAT_EQ(newcomer->FinalDestination().x, spot.x);
     EXPECT_FLOAT_EQ(newcomer->FinalDestination().z, spot.z);
-    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(scene->Customers().All().empty());
 }
 
 TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
@@ -446,7 +446,7 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        scene->shop->reputation = 100.0f;
+        scene->GetShop()->reputation = 100.0f;
         FoodFrenzy* frenzy = Playing(0);
         ASSERT_NE(frenzy, nullptr);
         FoodFrenzyTestSeam::TallyReactions(*frenzy, c.angry, c.neutral, c.happy);
@@ -454,11 +454,11 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
         Advance(0.1f);
         EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kResult);
         EXPECT_TRUE(BoxShows(c.text));
-        EXPECT_FLOAT_EQ(scene->shop->reputation, c.reputation);
+        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, c.reputation);
         Answer(true);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
-        EXPECT_FLOAT_EQ(scene->shop->reputation, c.reputation);
+        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, c.reputation);
     }
 }
 

@@ -35,7 +35,7 @@ protected:
         app->totalTime = kStart;
         // Gains and losses at their face value.
         company().settings.personality = 1;
-        scene->shop->reputation = 100.0f;
+        scene->GetShop()->reputation = 100.0f;
     }
 
     PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
@@ -47,8 +47,8 @@ protected:
     // Launched on that customer (with a bystander), set up, both fighting.
     PatronPounding* Fighting(Patron* noted, bool bystander = true) {
         if (bystander) NewCustomer();
-        scene->poundingCustomer = noted;
-        scene->participantId = kGirl;
+        scene->Customers().NoteForGame(noted, scene->Customers().ParticipantId());
+        scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
         EXPECT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
         Frame(0.1f);
         PatronPounding* game = Pounding();
@@ -72,9 +72,9 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     Patron* gone = NewCustomer();
     ASSERT_NE(gone, nullptr);
     // Noted, then taken away before the game starts.
-    std::erase(scene->customers, gone);
-    scene->poundingCustomer = gone;
-    scene->participantId = kGirl;
+    scene->Customers().Release(gone);
+    scene->Customers().NoteForGame(gone, scene->Customers().ParticipantId());
+    scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
     const float morale = GetGirlDef(kGirl)->morale;
     const int32_t cash = company().cash;
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
@@ -83,7 +83,7 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
     EXPECT_EQ(company().cash, cash);
-    EXPECT_EQ(scene->shop->reputation, 100.0f);
+    EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
     ShopScene::TakeOutOfWorld(gone);
     delete gone;
 }
@@ -96,15 +96,15 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     EXPECT_EQ(game->HerSide()->GetActor(), girl);
     ASSERT_EQ(game->Actors().size(), 1u);
     EXPECT_EQ(dynamic_cast<Customer*>(game->Actors().front().get())->State(), CustomerState::Leave);
-    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_EQ(game->HerSide()->Handedness(), 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
 }
 
 // The intro opens on her eyes from close by: 7.62 ahead along her eye bone.
 TEST_F(PatronPoundingTest, TheIntroOpensCloseInFrontOfHerEyes) {
-    scene->poundingCustomer = NewCustomer();
-    scene->participantId = kGirl;
+    scene->Customers().NoteForGame(NewCustomer(), scene->Customers().ParticipantId());
+    scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
     Frame(0.1f);
     PatronPounding* game = Pounding();
@@ -310,7 +310,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.won);
         host->AcknowledgeEnd();
-        scene->shop->reputation = 100.0f;
+        scene->GetShop()->reputation = 100.0f;
         GetGirlDef(kGirl)->morale = 150.0f;
         const int32_t cash = company().cash;
         // No bystander: his verdict on the shop as he leaves is his own.
@@ -322,7 +322,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
         EXPECT_EQ(company().cash, cash + c.cash);
-        EXPECT_FLOAT_EQ(scene->shop->reputation, 90.0f);
+        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, 90.0f);
     }
 }
 

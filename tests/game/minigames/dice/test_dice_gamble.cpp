@@ -310,7 +310,7 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
             ASSERT_TRUE(scene->RemoveWorker(kGirl));
             GirlDef* record = GetGirlDef(c.id);
             ASSERT_NE(record, nullptr);
-            record->SetShop(scene->shop);
+            record->SetShop(scene->GetShop());
             record->duty = 0;
             ASSERT_TRUE(scene->AddFranchiseStaff(c.id));
         }

@@ -125,7 +125,7 @@ protected:
         app->screens->SetMode(GameMode::Shop);
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        scene->shop->closed = 0;
+        scene->GetShop()->closed = 0;
         girl = PostGirl(0);
         ASSERT_NE(girl, nullptr);
     }
@@ -143,7 +143,7 @@ protected:
     Zinnet* PostGirl(int duty) {
         GirlDef* record = GetGirlDef(kGirl);
         if (!record) return nullptr;
-        record->SetShop(scene->shop);
+        record->SetShop(scene->GetShop());
         record->duty = duty;
         if (!scene->AddFranchiseStaff(kGirl)) return nullptr;
         return static_cast<Zinnet*>(scene->FindWorker(kGirl));

@@ -88,8 +88,8 @@ TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
 TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation) {
     for (const bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "timed out");
-        scene->shop->reputation = 200.0f;
-        const int32_t stock = scene->shop->GetStock(8);
+        scene->GetShop()->reputation = 200.0f;
+        const int32_t stock = scene->GetShop()->GetStock(8);
         RatSiege* siege = Play();
         ASSERT_NE(siege, nullptr);
         if (won) {
@@ -100,8 +100,8 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         Step(0.1f);
         EXPECT_EQ(siege->CurrentState(), RatSiege::State::kResult);
         EXPECT_TRUE(BoxShows(won ? 7172 : 7171));
-        EXPECT_EQ(scene->shop->GetStock(8), stock + (won ? 20 : 0));
-        EXPECT_FLOAT_EQ(scene->shop->reputation, won ? 200.0f : 180.0f);
+        EXPECT_EQ(scene->GetShop()->GetStock(8), stock + (won ? 20 : 0));
+        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, won ? 200.0f : 180.0f);
         Answer(true);
         Frame(0.1f);
         Frame(0.1f);
@@ -114,11 +114,11 @@ TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
     RatSiegeTestSeam::LoseTheWeapons(*siege);
-    const float reputation = scene->shop->reputation;
+    const float reputation = scene->GetShop()->reputation;
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
-    EXPECT_EQ(scene->shop->reputation, reputation);
+    EXPECT_EQ(scene->GetShop()->reputation, reputation);
 }
 
 TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {
@@ -146,7 +146,7 @@ TEST_F(RatSiegeTest, ThePlayShowsTheDirtOnTheShopFloor) {
     ASSERT_NE(siege, nullptr);
     // A walker's dirt, on the first block with floor under it.
     const RwVec3 east{1.0f, 0.0f, 0.0f};
-    const WalkGrid& grid = scene->floorGrid;
+    const WalkGrid& grid = scene->Grids().Floor();
     for (int row = 0; row < grid.rowCount && scene->Mess().Decals().empty(); row += 2)
         for (int column = 0; column < grid.columnCount && scene->Mess().Decals().empty();
              column += 2)

@@ -29,7 +29,7 @@ protected:
     }
     // A rat of the pack from pile `from` to pile `to`, in that state.
     SiegeRat* AddRat(int from, int to, SiegeRat::State state) {
-        return RatPackTestSeam::RatBetweenPiles(pack(), from, to, state, scene->world);
+        return RatPackTestSeam::RatBetweenPiles(pack(), from, to, state, scene->World());
     }
 
     RatSiege* siege = nullptr;

@@ -61,7 +61,7 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     const RwVec3 eye{0.0f, 60.0f, 0.0f};
     const RwVec3 at{100.0f, 0.0f, 100.0f};
     BuildLookAtMatrix(&look, &eye, &at, nullptr);
-    GeezerGambleTestSeam::BetThrough(*game, MiniGames_CreateCamera(look, scene->world));
+    GeezerGambleTestSeam::BetThrough(*game, MiniGames_CreateCamera(look, scene->World()));
     ASSERT_NE(game->Camera(), nullptr);
     RpClump* die = GeezerDie_LoadClump();
     ASSERT_NE(die, nullptr);

@@ -75,7 +75,7 @@ protected:
         view = MakeView(0, ShopLevel(), true);
         ASSERT_NE(view, nullptr);
         app->screens->AddChild(view);
-        view->shop->closed = 0;
+        view->GetShop()->closed = 0;
         app->screens->SetMode(GameMode::Shop);
     }
     void TearDown() override {
@@ -104,7 +104,7 @@ protected:
         if (!record) return nullptr;
         // Every girl wears the first one's model, the one the data has.
         record->rwsFileName = GetGirlDef(0)->rwsFileName;
-        record->SetShop(view->shop);
+        record->SetShop(view->GetShop());
         record->duty = duty;
         EXPECT_TRUE(view->AddFranchiseStaff(id)) << id;
         return static_cast<Zinnet*>(view->FindWorker(id));

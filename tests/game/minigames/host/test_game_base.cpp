@@ -157,13 +157,13 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
     Zinnet* girl = PostGirl(0, 0);
     ASSERT_NE(girl, nullptr);
     Patron* customer = nullptr;
-    ASSERT_TRUE(view->RequestCustomer(0, view->servePoints.at(0).get(), &customer, nullptr));
+    ASSERT_TRUE(view->RequestCustomer(0, view->Grids().Points().at(0).get(), &customer, nullptr));
     ASSERT_NE(customer, nullptr);
-    ASSERT_EQ(customer->GetWorld(), view->world);
+    ASSERT_EQ(customer->GetWorld(), view->World());
     game->SetScene(view);
     game->SetParticipant(girl);
     game->ResetParticipantAndShop();
-    EXPECT_TRUE(view->customers.empty());
+    EXPECT_TRUE(view->Customers().All().empty());
     ASSERT_EQ(game->Actors().size(), 1u);
     EXPECT_EQ(game->Actors()[0].get(), customer);
     EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);

@@ -40,9 +40,9 @@ protected:
     Snapshot Take(const Zinnet* girl) const {
         return {Mode(),
                 session().speedSetting,
-                view->shop->miniGame,
+                view->GetShop()->miniGame,
                 girl ? uint8_t(girl->InMiniGame()) : uint8_t(0),
-                view->participantId,
+                view->Customers().ParticipantId(),
                 view->shown,
                 queue->First() ? size_t(1) : size_t(0),
                 track.calls};
@@ -69,26 +69,27 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
          [&] { other.Show(u"other", 1, true, nullptr, nullptr); }},
         {"a box is queued, walk-out", MiniGameHost::kStaffWalkOut,
          [&] {
-             view->participantId = kFirst;
+             view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
              other.Show(u"other", 1, true, nullptr, nullptr);
          }},
-        {"the shop's game flag", MiniGameHost::kRatSiege, [&] { view->shop->miniGame = 1; }},
-        {"the shop's game flag, virus", MiniGameHost::kPdaVirus, [&] { view->shop->miniGame = 1; }},
+        {"the shop's game flag", MiniGameHost::kRatSiege, [&] { view->GetShop()->miniGame = 1; }},
+        {"the shop's game flag, virus", MiniGameHost::kPdaVirus,
+         [&] { view->GetShop()->miniGame = 1; }},
         {"walk-out without a noted girl", MiniGameHost::kStaffWalkOut,
-         [&] { view->participantId = -1; }},
+         [&] { view->Customers().NoteForGame(view->Customers().Pounder(), -1); }},
         {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,
-         [&] { view->participantId = kSecond; }},
+         [&] { view->Customers().NoteForGame(view->Customers().Pounder(), kSecond); }},
         {"the first girl busy", MiniGameHost::kPdaVirus,
          [&] { girl->AssignDuty(WorkerDuty(kUpkeep)); }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
-         [&] { view->shop->miniGame = 1; }},
+         [&] { view->GetShop()->miniGame = 1; }},
         {"a box is queued, chopper", MiniGameHost::kChopper,
          [&] { other.Show(u"other", 1, true, nullptr, nullptr); }},
     };
     for (const Case& c : cases) {
         other.Reset();
-        view->shop->miniGame = 0;
-        view->participantId = -1;
+        view->GetShop()->miniGame = 0;
+        view->Customers().NoteForGame(view->Customers().Pounder(), -1);
         girl->AssignDuty(WorkerDuty(kCounter));
         c.arrange();
         const Snapshot before = Take(girl);
@@ -100,13 +101,13 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
 }
 
 TEST_F(HostLaunchTest, EmptyStaffAndARunningGameRefuse) {
-    view->participantId = kFirst;
+    view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
     EXPECT_FALSE(host->Launch(MiniGameHost::kPdaVirus, view));
     EXPECT_FALSE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     MiniGameFrame* running = host->Game();
-    view->shop->miniGame = 0;
+    view->GetShop()->miniGame = 0;
     queue->First()->Reset();
     EXPECT_FALSE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     EXPECT_EQ(host->Game(), running);
@@ -148,7 +149,7 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
         second->AssignDuty(WorkerDuty(c.secondDuty));
         SetConfrontation(kFirst, c.firstStat / 2, c.firstStat - c.firstStat / 2);
         SetConfrontation(kSecond, c.secondStat, 0);
-        view->participantId = c.noted;
+        view->Customers().NoteForGame(view->Customers().Pounder(), c.noted);
         bool strong = !c.strong;
         EXPECT_EQ(MiniGames_ChooseParticipant(c.type, view, &strong), c.plays) << c.what;
         EXPECT_EQ(strong, c.strong) << c.what;
@@ -162,8 +163,8 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     girl->speed = 0.75f;
     session().SetSpeed(2);
     company().SetCurrentShop(nullptr);
-    view->participantId = kFirst;
-    view->shop->miniGame = 1;  // a walk-out comes also during another game
+    view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
+    view->GetShop()->miniGame = 1;  // a walk-out comes also during another game
     view->shown = true;
 
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
@@ -171,7 +172,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->Participant(), girl);
     EXPECT_EQ(game->Scene(), view);
-    EXPECT_EQ(company().currentShop, view->shop);
+    EXPECT_EQ(company().currentShop, view->GetShop());
     EXPECT_EQ(girl->InMiniGame(), 1);
     EXPECT_EQ(session().speedSetting, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
@@ -181,21 +182,21 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause"}));
     EXPECT_EQ(game->SavedShopFlag(), 1);
-    EXPECT_EQ(view->shop->miniGame, 1);
+    EXPECT_EQ(view->GetShop()->miniGame, 1);
     EXPECT_TRUE(GetApplication()->cursorVisible);
     // The walk-out's intro: her name, the tick alone.
     ASSERT_EQ(queue->First(), &game->Box());
     EXPECT_EQ(game->Box().buttonSet, 1);
 
     girl->speed = 0.0f;
-    view->shop->miniGame = 1;
+    view->GetShop()->miniGame = 1;
     host->End();
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
     EXPECT_FLOAT_EQ(girl->speed, 0.75f);
     EXPECT_EQ(girl->InMiniGame(), 0);
-    EXPECT_EQ(view->shop->miniGame, 1);
-    EXPECT_EQ(view->participantId, -1);
+    EXPECT_EQ(view->GetShop()->miniGame, 1);
+    EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
     EXPECT_EQ(session().speedSetting, 2);
     EXPECT_EQ(Mode(), GameMode::Shop);
@@ -204,12 +205,12 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
 
 TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
-    view->participantId = kFirst;
+    view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     EXPECT_EQ(host->Game()->SavedShopFlag(), 0);
-    EXPECT_EQ(view->shop->miniGame, 1);
+    EXPECT_EQ(view->GetShop()->miniGame, 1);
     host->End();
-    EXPECT_EQ(view->shop->miniGame, 0);
+    EXPECT_EQ(view->GetShop()->miniGame, 0);
 }
 
 TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
@@ -217,7 +218,7 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     ASSERT_NE(girl, nullptr);
     girl->speed = 0.5f;
     session().SetSpeed(1);
-    view->participantId = kFirst;
+    view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     GetShopProcess().runningHost = host;
 
@@ -226,8 +227,8 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_FALSE(host->HasEnded());
-    EXPECT_EQ(view->shop->miniGame, 0);
-    EXPECT_EQ(view->participantId, -1);
+    EXPECT_EQ(view->GetShop()->miniGame, 0);
+    EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
     EXPECT_EQ(session().speedSetting, 1);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause", "play"}));
@@ -256,14 +257,14 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
     };
     const Case cases[] = {{"finished", true, false}, {"ended flag", false, true}};
     for (const Case& c : cases) {
-        view->participantId = kFirst;
+        view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
         host->AcknowledgeEnd();
         if (c.ended) {
             // A game ended whose end no shop tick has read yet.
             ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
             queue->First()->Reset();
             host->End();
-            view->participantId = kFirst;
+            view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
         }
         ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
         queue->First()->Reset();
@@ -286,7 +287,7 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     EXPECT_EQ(game->Scene(), nullptr);
     EXPECT_EQ(game->Participant(), nullptr);
     EXPECT_EQ(host->Scene(), nullptr);
-    EXPECT_EQ(view->shop->miniGame, 0);
+    EXPECT_EQ(view->GetShop()->miniGame, 0);
     EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
     ASSERT_EQ(queue->First(), &game->Box());
@@ -350,7 +351,7 @@ TEST_F(HostLaunchTest, AGameGoneBeforeItsIntroIsAnsweredTakesItsPauseAlong) {
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_EQ(app->menuOpen, c.pausedAfter);
         app->menuOpen = false;
-        view->shop->miniGame = 0;  // a shutdown gives the shop nothing back
+        view->GetShop()->miniGame = 0;  // a shutdown gives the shop nothing back
         app->screens->SetMode(GameMode::Shop);
     }
 }

@@ -62,7 +62,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kSetOff);
     Frame();
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kFollow);
-    const Entrance& entry = view->entrances.front();
+    const Entrance& entry = view->Grids().Entrances().front();
     EXPECT_EQ(girl->FinalDestination().x, entry.position.x);
     EXPECT_EQ(girl->FinalDestination().z, entry.position.z);
     EXPECT_EQ(girl->State(), WorkerState::WalkTask);
@@ -107,7 +107,7 @@ protected:
 TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
     Zinnet* girl = PostGirl(kGirl, int(WorkerDuty::Grill));
     ASSERT_NE(girl, nullptr);
-    ASSERT_EQ(girl->GetWorld(), view->kitchenWorld);
+    ASSERT_EQ(girl->GetWorld(), view->KitchenWorld());
     StaffWalkOut* game = Quit(girl);
     ASSERT_NE(game, nullptr);
     Tick();
@@ -116,7 +116,7 @@ TEST_F(KitchenWalkOutTest, AKitchenGirlComesToTheCounterFirst) {
     EXPECT_EQ(girl->State(), WorkerState::WalkTask);
     ASSERT_TRUE(
         RunUntil([game] { return game->CurrentState() >= StaffWalkOut::State::kFollow; }, 60.0f));
-    EXPECT_EQ(girl->GetWorld(), view->world);
+    EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
     EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
@@ -139,7 +139,7 @@ TEST_F(KitchenWalkOutTest, WithoutAWayToTheCounterSheIsPutThere) {
     Tick();
     Frame();
     EXPECT_EQ(game->CurrentState(), StaffWalkOut::State::kSetOff);
-    EXPECT_EQ(girl->GetWorld(), view->world);
+    EXPECT_EQ(girl->GetWorld(), view->World());
     RwVec3 counter{};
     ASSERT_TRUE(view->GetLocator("serve00", &counter, nullptr));
     EXPECT_NEAR(girl->Position().x, counter.x, 2.0f * shop_test::C);

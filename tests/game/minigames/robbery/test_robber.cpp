@@ -60,7 +60,7 @@ TEST_F(RobberyTest, ARobberStepsOneOrTwoStopsAndGrabsTheCashAtTheFirstExit) {
         EXPECT_EQ(indices, c.indices);
         ASSERT_NE(robber->CashBag(), nullptr);
         EXPECT_TRUE(Played("money noises/money4"));
-        EXPECT_EQ(RpClump_GetWorld(robber->CashBag()), scene->world);
+        EXPECT_EQ(RpClump_GetWorld(robber->CashBag()), scene->World());
         // The first exit's free cell is his target; there he has escaped.
         EXPECT_TRUE(robber->HasTargetPending());
         EXPECT_FALSE(robber->HasEscaped());
@@ -166,7 +166,7 @@ TEST_F(RobberyTest, ADownRobberNeitherCollidesNorFallsAgain) {
     Robbery& game = Alone();
     Robber* robber = game.SpawnRobber();
     ASSERT_NE(robber, nullptr);
-    auto& characters = scene->extraActors;
+    auto& characters = scene->Customers().Characters();
     EXPECT_NE(std::find(characters.begin(), characters.end(), robber), characters.end());
     const RwVec3 head = Head(*robber);
     robber->OnPlateHit(game, {head.x + 20.0f, head.y, head.z}, {1.0f, 0.0f, 0.0f});
@@ -199,7 +199,7 @@ TEST_F(RobberyTest, AHeldBagDropsAsDebris) {
     const Robbery::FlyingDebris& bag = game.Debris()[0];
     EXPECT_FLOAT_EQ(bag.lifetime, 3.0f);
     EXPECT_FLOAT_EQ(bag.velocity.z, -Inches(10));
-    EXPECT_EQ(RpDrawable_GetWorld(bag.drawable), scene->world);
+    EXPECT_EQ(RpDrawable_GetWorld(bag.drawable), scene->World());
     EXPECT_EQ(bag.drawable->object.flags & RP_DRAWABLE_COLLIDE, 0);
 }
 

@@ -60,7 +60,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         Frame(kDt);  // the last case's box leaves the queue
         SetConfrontation(c.confrontation);
         company().cash = c.cash;
-        scene->shop->takingsToday = c.takings;
+        scene->GetShop()->takingsToday = c.takings;
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
         EXPECT_TRUE(BoxShows(c.confrontation > 60 ? 257 : 261));
@@ -118,7 +118,7 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     const RwVec3 after = girl->GetWorldMatrix().pos;
     EXPECT_NEAR(after.x, before.x, 1e-3f);
     EXPECT_NEAR(after.z, before.z, 1e-3f);
-    EXPECT_TRUE(scene->extraActors.empty());
+    EXPECT_TRUE(scene->Customers().Characters().empty());
     EXPECT_EQ(track->GetState(), 1);
     const RwXformMatrix& cameraAfter = *RwXform_GetWorldMatrix(cameraFrame);
     EXPECT_NEAR(cameraAfter.pos.x, cameraBefore.pos.x, 1e-3f);
@@ -137,21 +137,21 @@ TEST_F(RobberyTest, TheGirlAtTheFirstCounterStepsOutOfTheWayAndBack) {
     ASSERT_NE(girl, nullptr);
     GirlDef* record = GetGirlDef(1);
     ASSERT_NE(record, nullptr);
-    record->SetShop(scene->shop);
+    record->SetShop(scene->GetShop());
     record->duty = 1;  // the second counter
     ASSERT_TRUE(scene->AddFranchiseStaff(1));
     auto* other = static_cast<Zinnet*>(scene->FindWorker(1));
     ASSERT_NE(other, nullptr);
-    ASSERT_EQ(scene->servePoints.front()->girl, girl);
+    ASSERT_EQ(scene->Grids().Points().front()->girl, girl);
     // The second girl plays; the first one's counter is where she stands.
     alone = std::make_unique<Robbery>();
     alone->SetScene(scene.get());
     alone->SetParticipant(other);
     ASSERT_TRUE(alone->SetUp(true));
     EXPECT_EQ(girl->GetWorld(), nullptr);
-    EXPECT_EQ(other->GetWorld(), scene->world);
+    EXPECT_EQ(other->GetWorld(), scene->World());
     alone.reset();
-    EXPECT_EQ(girl->GetWorld(), scene->world);
+    EXPECT_EQ(girl->GetWorld(), scene->World());
 }
 
 TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
@@ -203,7 +203,7 @@ TEST_F(RobberyTest, APlateFliesAtTheChargedSpeed) {
         EXPECT_NEAR(Length(plate->velocity), c.speed, 1e-4f * c.speed);
         EXPECT_EQ(game->PlatesLeft(), left - 1);
         EXPECT_FLOAT_EQ(game->Charge(), 0.0f);
-        EXPECT_EQ(RpClump_GetWorld(plate->model->clump), scene->world);
+        EXPECT_EQ(RpClump_GetWorld(plate->model->clump), scene->World());
     }
     EXPECT_TRUE(Played("Druvo/Robbery/PlateThrow"));
     EXPECT_EQ(girl->FindActiveAnim("throwplate") != nullptr, true);
@@ -309,7 +309,7 @@ TEST_F(RobberyTest, EveryStandingRobberCastsTwoShadows) {
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(InitShadows());
-    CastingSun sun(scene->world);
+    CastingSun sun(scene->World());
     Step();
     int standing = 0;
     for (const std::unique_ptr<Robber>& robber : game->Robbers())
@@ -391,13 +391,13 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         ASSERT_NE(game, nullptr);
         while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
         RobberyTestSeam::EndPlayWith(*game, c.till, c.escaped, c.score, c.stolen);
-        scene->shop->reputation = 100.0f;
+        scene->GetShop()->reputation = 100.0f;
         const int32_t cash = company().cash;
         music.opened.clear();
         Step();
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_EQ(company().cash, cash + c.cashChange);
-        EXPECT_NEAR(scene->shop->reputation, c.reputation, 1e-3f);
+        EXPECT_NEAR(scene->GetShop()->reputation, c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
         EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting), music.opened.end());
         EXPECT_EQ(music.Track(Robbery::kMusic)->GetState(), 1);
@@ -420,7 +420,7 @@ TEST_F(RobberyTest, ASplatLandsOnTheShopNeverOnAPlateOrARobber) {
     ASSERT_FALSE(game.BloodDecals()[0]->Patches().empty());
     for (const DecalPatch& patch : game.BloodDecals()[0]->Patches())
         EXPECT_EQ(std::find(his.begin(), his.end(), patch.frame), his.end());
-    EXPECT_EQ(RpClump_GetWorld(robber->clump), scene->world);
+    EXPECT_EQ(RpClump_GetWorld(robber->clump), scene->World());
 }
 
 TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
@@ -453,7 +453,7 @@ TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
         Answer(true);
         Step();
         EXPECT_EQ(host->Game(), nullptr);
-        EXPECT_TRUE(scene->extraActors.empty());
+        EXPECT_TRUE(scene->Customers().Characters().empty());
     }
 }
 
@@ -467,7 +467,7 @@ TEST_F(RobberyTest, AShopWithoutARouteHandsOver) {
     WriteShop(shop);
     scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    scene->shop->closed = 0;
+    scene->GetShop()->closed = 0;
     girl = PostGirl(0);
     ASSERT_NE(girl, nullptr);
     SetConfrontation(70);

@@ -57,8 +57,9 @@ TEST_F(RobberyTest, SweptMoveBouncesOffTheFloorAsWorkedOut) {
         RwVec3 velocity = c.velocity;
         float age = c.age;
         CollisionHit hit{nullptr, 0.0f, {}, {}, 0};
-        EXPECT_EQ(SweptMoveWithBounce(scene->world, frame, c.dt, &age, 1.0f, 2.0f, &velocity, &hit),
-                  c.hit);
+        EXPECT_EQ(
+            SweptMoveWithBounce(scene->World(), frame, c.dt, &age, 1.0f, 2.0f, &velocity, &hit),
+            c.hit);
         const RwVec3 at = RwXform_GetWorldMatrix(frame)->pos;
         EXPECT_NEAR(at.x - start.x, c.moved.x, 1e-3f);
         EXPECT_NEAR(at.y - start.y, c.moved.y, 1e-3f);

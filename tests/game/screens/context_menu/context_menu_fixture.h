@@ -90,7 +90,7 @@ protected:
         for (Actor* actor : {static_cast<Actor*>(customer.get()), static_cast<Actor*>(girl.get()),
                              static_cast<Actor*>(staff.get())}) {
             ActorTestSeam::InScene(*actor, scene.get());
-            actor->SetWalkGrid(&scene->floorGrid);
+            actor->SetWalkGrid(&scene->Grids().Floor());
         }
     }
     void Confrontation(uint32_t stat, uint32_t bonus) {

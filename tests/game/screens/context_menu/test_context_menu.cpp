@@ -155,7 +155,7 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->leadGirl = c.leadGirl ? girl.get() : nullptr;
+        scene->Staff().AppointLeadGirl(c.leadGirl ? girl.get() : nullptr);
         Confrontation(c.stat, c.bonus);
         ActorTestSeam::PutInState(*customer, c.state);
         customer->visitProfile->SetMood(c.mood);
@@ -172,7 +172,7 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
     EXPECT_EQ(wish->y, kY - 64.0f);
     EXPECT_EQ(EntryOf(14)->x, kX + 64.0f);
     ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
-    scene->leadGirl = girl.get();
+    scene->Staff().AppointLeadGirl(girl.get());
     Confrontation(31, 0);
     Open(ContextMenu::kCustomer, customer.get());
     EXPECT_EQ(EntryOf(13)->y, kY + 64.0f);
@@ -306,14 +306,14 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
     const Case cases[] = {
         {"help up",
          [&] {
-             scene->leadGirl = girl.get();
+             scene->Staff().AppointLeadGirl(girl.get());
              ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
          },
          ContextMenu::kCustomer, customer.get(), 12, &girl->messages, MsgHelpCustomer,
          customer.get(), 0},
         {"patron pounding",
          [&] {
-             scene->leadGirl = girl.get();
+             scene->Staff().AppointLeadGirl(girl.get());
              Confrontation(30, 1);
          },
          ContextMenu::kCustomer, customer.get(), 13, &scene->messages, MsgStartPatronPounding,
@@ -329,15 +329,15 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
          MsgFocusCamera, girl.get(), 0},
         {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14, &scene->messages,
          MsgFocusCamera, staff.get(), 0},
-        {"the girl cleans", [&] { scene->leadGirl = girl.get(); }, ContextMenu::kMess, nullptr, 18,
-         &girl->messages, MsgFloorMess, nullptr, kKey},
-        {"the staff member cleans", [&] { scene->leadStaff = staff.get(); }, ContextMenu::kMess,
-         nullptr, 18, &staff->messages, MsgFloorMess, nullptr, kKey},
+        {"the girl cleans", [&] { scene->Staff().AppointLeadGirl(girl.get()); }, ContextMenu::kMess,
+         nullptr, 18, &girl->messages, MsgFloorMess, nullptr, kKey},
+        {"the staff member cleans", [&] { scene->Staff().AppointLeadStaff(staff.get()); },
+         ContextMenu::kMess, nullptr, 18, &staff->messages, MsgFloorMess, nullptr, kKey},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->leadGirl = nullptr;
-        scene->leadStaff = nullptr;
+        scene->Staff().AppointLeadGirl(nullptr);
+        scene->Staff().AppointLeadStaff(nullptr);
         ShopSceneTestSeam::LayMessOfKind(*scene, kKey, 1);
         girl->messages.clear();
         staff->messages.clear();
@@ -374,9 +374,9 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
          ContextMenu::kCustomer, customer.get(), kX - 64.0f, kY},
         {"pounding off the floor",
          [&] {
-             scene->leadGirl = girl.get();
+             scene->Staff().AppointLeadGirl(girl.get());
              Confrontation(40, 0);
-             customer->SetWalkGrid(&scene->kitchenGrid);
+             customer->SetWalkGrid(&scene->Grids().Kitchen());
          },
          ContextMenu::kCustomer, customer.get(), kX, kY + 64.0f},
         {"a break in a mini-game", [&] { GetShopProcess().runningHost = &host; },
@@ -387,10 +387,10 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->leadGirl = nullptr;
-        scene->leadStaff = nullptr;
+        scene->Staff().AppointLeadGirl(nullptr);
+        scene->Staff().AppointLeadStaff(nullptr);
         ShopSceneTestSeam::LayMessOfKind(*scene, 3, 1);
-        customer->SetWalkGrid(&scene->floorGrid);
+        customer->SetWalkGrid(&scene->Grids().Floor());
         c.arrange();
         Open(c.kind, c.about, 3);
         ASSERT_NE(menu->PickIcon(c.x, c.y), ContextMenu::kNoIcon);
@@ -420,14 +420,14 @@ TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
         SCOPED_TRACE(c.what);
         Worker* walker = c.girlSelected ? static_cast<Worker*>(girl.get()) : staff.get();
         Worker* other = c.girlSelected ? static_cast<Worker*>(staff.get()) : girl.get();
-        scene->leadGirl = c.girlSelected ? girl.get() : nullptr;
-        scene->leadStaff = staff.get();
+        scene->Staff().AppointLeadGirl(c.girlSelected ? girl.get() : nullptr);
+        scene->Staff().AppointLeadStaff(staff.get());
         for (Worker* member : {walker, other}) {
             ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                           GetShopProcess().customerModels.modelGroupByType.at(0)));
             scene->AttachActor(member, false);
             RwVec3 at{};
-            ASSERT_TRUE(scene->floorGrid.CellToWorld(11, 24, &at));
+            ASSERT_TRUE(scene->Grids().Floor().CellToWorld(11, 24, &at));
             member->TeleportTo(&at, nullptr);
             member->SetWalkAnimation("walkhasty");
         }

@@ -54,8 +54,8 @@ protected:
         auto* member = new FakeZinnet(&girl);
         WorkerTestSeam::GiveRecordId(*member, girl.id);
         member->AssignDuty(WorkerDuty::Grill);
-        view.scene.franchiseStaff.push_back(member);
-        view.scene.leadGirl = member;
+        view.scene.Staff().Add(member);
+        view.scene.Staff().AppointLeadGirl(member);
         shop.view = &view;
         GetGame().company->currentShop = &shop;
     }

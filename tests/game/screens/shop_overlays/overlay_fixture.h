@@ -90,7 +90,7 @@ protected:
         auto* girl = new FakeZinnet(GetGirlDef(id));
         WorkerTestSeam::GiveRecordId(*girl, id);
         girl->AssignDuty(WorkerDuty(duty));
-        view->scene.franchiseStaff.push_back(girl);
+        view->scene.Staff().Add(girl);
         return girl;
     }
 

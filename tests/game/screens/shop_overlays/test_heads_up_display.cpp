@@ -27,7 +27,7 @@ protected:
     Zinnet* ShowGirl() {
         OpenShop();
         Zinnet* girl = AddGirl(1, 0);
-        view->scene.leadGirl = girl;
+        view->scene.Staff().AppointLeadGirl(girl);
         hud->alpha = 255.0f;
         hud->SetShown(true);
         return girl;
@@ -174,9 +174,10 @@ TEST_F(HudTest, TheKitchenViewShowsTheFirstGirlOnTheGrillElseTheSelectedGirl) {
             auto* girl = new FakeZinnet();
             WorkerTestSeam::GiveRecordId(*girl, id);
             girl->AssignDuty(WorkerDuty(duty));
-            scene.franchiseStaff.push_back(girl);
+            scene.Staff().Add(girl);
         }
-        if (c.selected >= 0) scene.leadGirl = scene.franchiseStaff[size_t(c.selected)];
+        if (c.selected >= 0)
+            scene.Staff().AppointLeadGirl(scene.Staff().Girls()[size_t(c.selected)]);
         const Zinnet* shown = HeadsUpDisplay::ShownGirl(scene);
         EXPECT_EQ(shown ? shown->RecordId() : -1, c.shown);
     }
@@ -281,12 +282,12 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
     EXPECT_EQ(order->raster, portrait->surface);
 
     // A girl without a picture is asked once and drawn without one.
-    view->scene.leadGirl = second;
+    view->scene.Staff().AppointLeadGirl(second);
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_FALSE(Of(Rendered(*hud), hud->textures[0]).empty());
     ASSERT_EQ(hud->portraits.size(), 2u);
     EXPECT_EQ(hud->portraits.at(2), nullptr);
-    view->scene.leadGirl = first;
+    view->scene.Staff().AppointLeadGirl(first);
     Rendered(*hud);
     EXPECT_EQ(hud->portraits.at(1), portrait);
 }

@@ -32,7 +32,7 @@ protected:
     // floor with a kitchen view to go to.
     shop_test::TestShopScene& ShopWithGirl(int level = 3) {
         shop_test::TestShopScene& scene = OpenShop(level);
-        scene.leadGirl = AddGirl(1, 0);
+        scene.Staff().AppointLeadGirl(AddGirl(1, 0));
         ShopSceneTestSeam::GiveCameraViews(scene, {CameraFrame{}}, {CameraFrame{}});
         scene.Cameras().Show(hud->view.camera);
         return scene;
@@ -115,12 +115,11 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     shop->level = 2;
     EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), kitchen);
     shop->level = 3;
-    const Zinnet* girl = scene.franchiseStaff.back();
-    scene.franchiseStaff.clear();
-    scene.leadGirl = nullptr;
+    const Zinnet* girl = scene.Staff().Girls().back();
+    scene.Staff().Release(girl);
     EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), staff);
-    scene.franchiseStaff.push_back(const_cast<Zinnet*>(girl));
-    scene.leadGirl = scene.franchiseStaff.back();
+    scene.Staff().Add(const_cast<Zinnet*>(girl));
+    scene.Staff().AppointLeadGirl(scene.Staff().Girls().back());
     city->visible = true;
     EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), join({inCity, kitchen}));
     city->visible = false;

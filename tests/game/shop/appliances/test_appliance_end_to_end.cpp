@@ -54,14 +54,14 @@ protected:
     // taken (take-aways only).
     void Open(int level) {
         ASSERT_NE(Loaded(level), nullptr);
-        StockUpToLevel(*view->shop, level);
+        StockUpToLevel(*view->GetShop(), level);
         for (int type = 1; type < kShopSlots; ++type)
-            if (view->shop->slotState[size_t(type)] > 0) Install(type);
-        view->shop->closed = 0;
-        point = view->servePoints.at(0).get();
+            if (view->GetShop()->slotState[size_t(type)] > 0) Install(type);
+        view->GetShop()->closed = 0;
+        point = view->Grids().Points().at(0).get();
         server = PlaceStaff(view, kServer, 0);
         ASSERT_NE(server, nullptr);
-        for (auto& table : view->tables)
+        for (auto& table : view->Grids().Tables())
             for (auto& chair : table) chair->SetOccupied(true);
     }
     template <typename Condition>
@@ -87,7 +87,7 @@ protected:
         fetchWorld = server->Queue().FirstTask().World();
         fetchAt = server->Queue().FirstTask().Frame().pos;
         ASSERT_TRUE(RunUntil([&] {
-            return view->customers.empty() && server->State() == WorkerState::IdleAtPost;
+            return view->Customers().All().empty() && server->State() == WorkerState::IdleAtPost;
         })) << "the server in state "
             << int32_t(server->State());
     }
@@ -107,15 +107,15 @@ TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThe
     ASSERT_TRUE(view->IsApplianceInKitchen(kFryer));
     RwXformMatrix juicerStand{};
     ASSERT_TRUE(view->CopyKitchenLocator("zinnetJuicer", &juicerStand));
-    const float dirt = view->shop->slotDirt[kJuicer];
+    const float dirt = view->GetShop()->slotDirt[kJuicer];
 
     // Nobody cooks: fetched from the juicer's stand in the kitchen, worn.
     Visit(kJuicerProduct);
-    EXPECT_EQ(fetchWorld, view->kitchenWorld);
+    EXPECT_EQ(fetchWorld, view->KitchenWorld());
     EXPECT_NEAR(fetchAt.x, juicerStand.pos.x, C);
     EXPECT_NEAR(fetchAt.z, juicerStand.pos.z, C);
-    EXPECT_FLOAT_EQ(view->shop->slotDirt[kJuicer], dirt + 0.05f);
-    EXPECT_EQ(view->shop->slotDamage[kJuicer], 1);
+    EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kJuicer], dirt + 0.05f);
+    EXPECT_EQ(view->GetShop()->slotDamage[kJuicer], 1);
 
     GeneralStaff* chef = PlaceStaff(view, kChef, kGrillDuty);
     ASSERT_NE(chef, nullptr);
@@ -129,23 +129,23 @@ TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThe
     RwXformMatrix passage{};
     ASSERT_TRUE(view->CopyKitchenLocator("teleport", &passage));
     Visit(kJuicerProduct);
-    EXPECT_EQ(fetchWorld, view->kitchenWorld);
+    EXPECT_EQ(fetchWorld, view->KitchenWorld());
     EXPECT_NEAR(fetchAt.x, passage.pos.x, C);
     EXPECT_NEAR(fetchAt.z, passage.pos.z, C);
-    EXPECT_FLOAT_EQ(view->shop->slotDirt[kJuicer], dirt + 0.05f);
-    EXPECT_EQ(view->shop->slotDamage[kJuicer], 1);
+    EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kJuicer], dirt + 0.05f);
+    EXPECT_EQ(view->GetShop()->slotDamage[kJuicer], 1);
 }
 
 TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     Open(1);
     Appliance* fryer = view->FindAppliance(kFryer);
     ASSERT_NE(fryer, nullptr);
-    ASSERT_EQ(RpClump_GetWorld(fryer->Model()), view->world);
-    view->shop->slotDamage[kFryer] = 359;
+    ASSERT_EQ(RpClump_GetWorld(fryer->Model()), view->World());
+    view->GetShop()->slotDamage[kFryer] = 359;
     Visit(kFryerProduct);
-    EXPECT_EQ(fetchWorld, view->world);
-    EXPECT_EQ(view->shop->slotDamage[kFryer], 360);
-    EXPECT_EQ(view->shop->slotState[kFryer], 3);
+    EXPECT_EQ(fetchWorld, view->World());
+    EXPECT_EQ(view->GetShop()->slotDamage[kFryer], 360);
+    EXPECT_EQ(view->GetShop()->slotState[kFryer], 3);
     EXPECT_TRUE(fryer->Broken());
     EXPECT_NE(fryer->SpannerIcon(), nullptr);
     EXPECT_TRUE(fryer->Smoke()->IsEnabled());
@@ -156,7 +156,7 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     view->RepairAppliance(kFryer);
     EXPECT_EQ(company.cash, cash - 3600);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -3600);
-    EXPECT_EQ(view->shop->slotState[kFryer], 1);
+    EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
     EXPECT_FALSE(fryer->Broken());
     EXPECT_EQ(fryer->SpannerIcon(), nullptr);
 
@@ -165,7 +165,7 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     EXPECT_EQ(company.cash, cash - 3600 + refund);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, refund);
     EXPECT_EQ(view->FindAppliance(kFryer), nullptr);
-    EXPECT_EQ(view->shop->slotState[kFryer], 0);
+    EXPECT_EQ(view->GetShop()->slotState[kFryer], 0);
 }
 
 }  // namespace

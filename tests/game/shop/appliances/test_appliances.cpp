@@ -50,8 +50,8 @@ TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     view->Appliances().TakeEnvMapsDirty();
     Appliance* fryer = Install(kFryer);
     ASSERT_NE(fryer, nullptr);
-    EXPECT_EQ(view->shop->slotState[kFryer], 1);
-    EXPECT_EQ(RpClump_GetWorld(fryer->Model()), view->world);
+    EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
+    EXPECT_EQ(RpClump_GetWorld(fryer->Model()), view->World());
     EXPECT_TRUE(view->Appliances().EnvMapsDirty());
     EXPECT_FALSE(view->InstallAppliance(&Facility(kFryer))) << "a second install";
     const RwXformMatrix* locator = view->FindLocator(Facility(kFryer).locator.c_str());
@@ -112,7 +112,7 @@ TEST_P(RefusedInstallTest, LeavesTheSlotUnchanged) {
     ASSERT_NE(Loaded(1), nullptr);
     EXPECT_FALSE(view->InstallAppliance(&Facility(kDamaged)));
     EXPECT_EQ(view->FindAppliance(kDamaged), nullptr);
-    EXPECT_EQ(view->shop->slotState[kDamaged], 0);
+    EXPECT_EQ(view->GetShop()->slotState[kDamaged], 0);
 }
 
 std::string DamageName(const ::testing::TestParamInfo<Damage>& info) {
@@ -138,13 +138,13 @@ TEST_F(ApplianceTest, TheOverlayShowsTheDirtWithinItsBounds) {
     };
     for (const Case c : {Case{kOverlay, 0.3f, 0.6f, true}, Case{kFryer, 0.3f, 0.3f, false}}) {
         SCOPED_TRACE(c.type);
-        view->shop->slotDirt[size_t(c.type)] = c.slotDirt;
+        view->GetShop()->slotDirt[size_t(c.type)] = c.slotDirt;
         Appliance* appliance = Install(c.type);
         ASSERT_NE(appliance, nullptr);
         EXPECT_FLOAT_EQ(appliance->Dirt(), c.shown);
         EXPECT_EQ(appliance->DirtModel() != nullptr, c.overlay);
         if (!c.overlay) continue;
-        EXPECT_EQ(RpClump_GetWorld(appliance->DirtModel()), view->world);
+        EXPECT_EQ(RpClump_GetWorld(appliance->DirtModel()), view->World());
         EXPECT_EQ(ShownAlpha(appliance->DirtModel()), int(0.6f * 255.0f));
         EXPECT_EQ(ShownAlpha(appliance->Model()), 255);
         for (const auto& [amount, dirt] : {std::pair{0.6f, 1.0f}, {-5.0f, 0.0f}, {0.25f, 0.25f}}) {
@@ -163,10 +163,10 @@ TEST_F(ApplianceTest, ACleanedOverlayFadesAndEndsAtDirtZero) {
     for (const float dirt : {0.5f, 0.0f}) {
         SCOPED_TRACE(dirt);
         appliance->AddDirt(dirt - appliance->Dirt());  // dirty to d
-        view->shop->slotDirt[kOverlay] = dirt;
+        view->GetShop()->slotDirt[kOverlay] = dirt;
         app->totalTime = 100.0f;
         view->CleaningDone(kOverlay, 2, nullptr);
-        EXPECT_FLOAT_EQ(view->shop->slotDirt[kOverlay], 0.0f);
+        EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kOverlay], 0.0f);
         EXPECT_FLOAT_EQ(appliance->CleanedAt(), 100.0f);
         if (dirt > 0.0f) {
             app->totalTime = 100.2f;
@@ -188,7 +188,7 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     ASSERT_NE(juicer, nullptr);
     GeneralStaff* upkeep = PlaceStaff(view, kUpkeepStaff, kUpkeepDuty);
     ASSERT_NE(upkeep, nullptr);
-    view->shop->slotDirt[kJuicer] = 0.05f;
+    view->GetShop()->slotDirt[kJuicer] = 0.05f;
     view->UpdateApplianceDirt(kJuicer, 0.05f);
     ASSERT_EQ(upkeep->Cleaning().Jobs().count(kJuicer), 1u);
     EXPECT_EQ(upkeep->Cleaning().Jobs().at(kJuicer), Worker::kCleanAppliance);
@@ -197,10 +197,10 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     bool cleaned = false;
     for (int frame = 0; frame < 600 && !cleaned; ++frame) {
         view->Tick(0.1f);
-        cleaned = view->shop->slotDirt[kJuicer] == 0.0f;
+        cleaned = view->GetShop()->slotDirt[kJuicer] == 0.0f;
     }
     EXPECT_TRUE(cleaned);
-    EXPECT_EQ(upkeep->GetWorld(), view->kitchenWorld);
+    EXPECT_EQ(upkeep->GetWorld(), view->KitchenWorld());
 }
 
 // Sparks, smoke and one white frame, and the spanner above the model;
@@ -213,11 +213,11 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     EXPECT_TRUE(fryer->Broken());
     EXPECT_TRUE(fryer->SparksShown());
     ASSERT_NE(fryer->Sparks(), nullptr);
-    EXPECT_EQ(RpClump_GetWorld(fryer->Sparks()->clump), view->world);
+    EXPECT_EQ(RpClump_GetWorld(fryer->Sparks()->clump), view->World());
     ASSERT_NE(fryer->Smoke(), nullptr);
     EXPECT_TRUE(fryer->Smoke()->IsEnabled());
     ASSERT_NE(fryer->SpannerIcon(), nullptr);
-    EXPECT_EQ(RpClump_GetWorld(fryer->SpannerIcon()), view->world);
+    EXPECT_EQ(RpClump_GetWorld(fryer->SpannerIcon()), view->World());
     RwBounds3 model{};
     RwBounds3 icon{};
     GetClumpLocalBox(fryer->Model(), &model);
@@ -265,16 +265,16 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         Appliance* fryer =
             view->FindAppliance(kFryer) ? view->FindAppliance(kFryer) : Install(kFryer);
         ASSERT_NE(fryer, nullptr);
-        view->shop->slotDamage[kFryer] = c.damage;
-        view->shop->slotState[kFryer] = 3;
+        view->GetShop()->slotDamage[kFryer] = c.damage;
+        view->GetShop()->slotState[kFryer] = 3;
         view->SetApplianceBroken(kFryer, true);
         TheCompany().cash = c.cash;
         const size_t popups = GameServices_Setup().moneyPopups.size();
         view->RepairAppliance(kFryer);
         const int32_t cost = c.repaired ? c.damage * 10 : 0;
         EXPECT_EQ(TheCompany().cash, c.cash - cost);
-        EXPECT_EQ(view->shop->slotState[kFryer], c.repaired ? 1 : 3);
-        EXPECT_EQ(view->shop->slotDamage[kFryer], c.repaired ? 0 : c.damage);
+        EXPECT_EQ(view->GetShop()->slotState[kFryer], c.repaired ? 1 : 3);
+        EXPECT_EQ(view->GetShop()->slotDamage[kFryer], c.repaired ? 0 : c.damage);
         EXPECT_EQ(fryer->Broken(), !c.repaired);
         EXPECT_EQ(fryer->SpannerIcon() == nullptr, c.repaired);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), popups + (c.repaired ? 1 : 0));
@@ -289,7 +289,7 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_NE(Loaded(3), nullptr);
     Facility(kJuicer).price = 4999;
     ASSERT_NE(Install(kJuicer), nullptr);
-    view->shop->slotDirt[kJuicer] = 0.4f;
+    view->GetShop()->slotDirt[kJuicer] = 0.4f;
     view->SetApplianceBroken(kJuicer, true);
     ASSERT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 1u);
     const int32_t cash = TheCompany().cash;
@@ -298,10 +298,10 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_FALSE(GameServices_Setup().moneyPopups.empty());
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, 2499);
     EXPECT_EQ(view->FindAppliance(kJuicer), nullptr);
-    EXPECT_EQ(view->shop->slotState[kJuicer], 0);
-    EXPECT_EQ(view->shop->slotDirt[kJuicer], 0.0f);
+    EXPECT_EQ(view->GetShop()->slotState[kJuicer], 0);
+    EXPECT_EQ(view->GetShop()->slotDirt[kJuicer], 0.0f);
     EXPECT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 0u);
-    EXPECT_EQ(view->kitchenStaffSpots.count(kJuicer), 0u);
+    EXPECT_EQ(view->Grids().KitchenStaffSpots().count(kJuicer), 0u);
 }
 
 // The kitchen's appliances with their staff spots; the one without a spot
@@ -314,16 +314,16 @@ TEST_F(ApplianceTest, KitchenAppliancesKeepTheirSpotsEvenWithoutAStaffLocator) {
     EXPECT_FALSE(view->IsApplianceInKitchen(kFloorFitting));
     std::set<int> appliances, spots;
     for (const auto& [type, m] : view->Appliances().KitchenSpots()) appliances.insert(type);
-    for (const auto& [type, m] : view->kitchenStaffSpots) spots.insert(type);
+    for (const auto& [type, m] : view->Grids().KitchenStaffSpots()) spots.insert(type);
     EXPECT_EQ(appliances, (std::set<int>{kJuicer, kFryer, kSpotless}));
     EXPECT_EQ(spots, appliances);
     const RwXformMatrix& at = view->Appliances().KitchenSpots().at(kSpotless);
-    const RwXformMatrix& spot = view->kitchenStaffSpots[kSpotless];
+    const RwXformMatrix& spot = view->Grids().KitchenStaffSpots().at(kSpotless);
     EXPECT_NEAR(spot.pos.x, at.pos.x + Inches(2) * at.at.x, 1e-4f);
     EXPECT_NEAR(spot.pos.z, at.pos.z + Inches(2) * at.at.z, 1e-4f);
     RwXformMatrix juicerSpot{};
     ASSERT_TRUE(view->CopyKitchenLocator("zinnetJuicer", &juicerSpot));
-    EXPECT_EQ(view->kitchenStaffSpots[kJuicer].pos.z, juicerSpot.pos.z);
+    EXPECT_EQ(view->Grids().KitchenStaffSpots().at(kJuicer).pos.z, juicerSpot.pos.z);
 }
 
 TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
@@ -340,7 +340,7 @@ TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
         ASSERT_EQ(kitchen.count(type), 1u) << type;
         chosen.insert(type);
         const RwXformMatrix& appliance = view->Appliances().KitchenSpots().at(type);
-        const RwVec3 stand = view->kitchenStaffSpots[type].pos;
+        const RwVec3 stand = view->Grids().KitchenStaffSpots().at(type).pos;
         const float back = chef2 ? Inches(2) : 0.0f;
         EXPECT_NEAR(station.standPoint.x, stand.x + back * appliance.at.x, 1e-4f);
         EXPECT_NEAR(station.standPoint.z, stand.z + back * appliance.at.z, 1e-4f);
@@ -357,7 +357,8 @@ TEST_F(ApplianceTest, ACookChoosesAnyKitchenStationFacingIt) {
     spot.pos = {10.0f, 0.0f, 30.0f};
     spot.at = {1.0f, 0.0f, 0.0f};
     ShopSceneTestSeam::OnlyKitchenSpot(*view, kPizzaOven, oven);
-    view->kitchenStaffSpots = {{kPizzaOven, spot}};
+    view->Grids().ClearKitchenStaffSpots();
+    view->Grids().SetKitchenStaffSpot(kPizzaOven, spot);
     ASSERT_TRUE(view->ChooseCookingStation(false, &station));
     EXPECT_EQ(station.facilityType, kPizzaOven);
     EXPECT_NEAR(station.facing.x, -1.0f, 1e-4f);
@@ -371,7 +372,7 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
     ASSERT_NE(Loaded(1), nullptr);
     GeneralStaff* cleaner = PlaceStaff(view, 200, 0);
     ASSERT_NE(cleaner, nullptr);
-    WalkGrid& grid = view->floorGrid;
+    WalkGrid& grid = view->Grids().Floor();
     const int columns = grid.columnCount;
     struct Mess {
         int column, row;
@@ -421,16 +422,16 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     TrashObject object;
     object.clump = RpClump_Clone(trash->clumps[0]);
     ASSERT_NE(object.clump, nullptr);
-    RpWorld_AddClump(view->world, object.clump);
+    RpWorld_AddClump(view->World(), object.clump);
     object.column = 4;
     object.row = 6;
     object.state = TrashObject::State::AtRest;
-    view->floorGrid.Cell(4, 6).mark = 1;
-    const int key = 4 + view->floorGrid.columnCount * 6;
+    view->Grids().Floor().Cell(4, 6).mark = 1;
+    const int key = 4 + view->Grids().Floor().columnCount * 6;
     ShopSceneTestSeam::LayTrash(*view, key, object);
     view->CleaningDone(key, 1, nullptr);
     EXPECT_EQ(view->Mess().Trash().count(key), 0u);
-    EXPECT_EQ(view->floorGrid.Cell(4, 6).mark, 0);
+    EXPECT_EQ(view->Grids().Floor().Cell(4, 6).mark, 0);
 }
 
 // The view's first render rebuilds the reflections: the reflective
@@ -458,7 +459,7 @@ TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
     EXPECT_TRUE(view->Render());
     EXPECT_FALSE(view->Appliances().EnvMapsDirty());
     EXPECT_NE(RpMatEffect_GetEnvTexture(material), before) << "a cube map of its own";
-    EXPECT_EQ(RpClump_GetWorld(member->clump), view->world);
+    EXPECT_EQ(RpClump_GetWorld(member->clump), view->World());
 }
 
 // The back wall's trim reflects the shop seen from its "envmap" locator.
@@ -469,7 +470,7 @@ TEST_F(ApplianceTest, TheWorldsReflectiveTrimGetsTheShopsCubeMap) {
         RpSurfaceMat* material = nullptr;
     } found;
     RpClump_ForAllDrawables(
-        FwWorldData_Of(view->world)->clump,
+        FwWorldData_Of(view->World())->clump,
         [](RpDrawable* drawable, void* out) {
             RpSurfaceMat* m = drawable->geometry->matList.materials[0];
             if (std::string(GetMaterialName(m)) == "worldenv")

@@ -25,7 +25,7 @@ protected:
         CreateGameSession();
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        point = scene->servePoints.at(0).get();
+        point = scene->Grids().Points().at(0).get();
     }
     void TearDown() override {
         scene.reset();

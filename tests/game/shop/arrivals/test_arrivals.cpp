@@ -29,7 +29,7 @@ TEST_F(ArrivalsTest, ARequestClearsItsFlagOnEveryPathAndOnlyARunningOneRefuses) 
     // Each case's cause also holds in the ones after it.
     const Case cases[] = {
         {"spawned", [] {}, true},
-        {"no entrance", [this] { scene->entrances.clear(); }, false},
+        {"no entrance", [this] { scene->Grids().ClearEntrances(); }, false},
         {"a folder for a model",
          [] {
              for (auto& entry : CustomerTable()) entry.second->modelPath = "Customers/Models/";
@@ -40,13 +40,13 @@ TEST_F(ArrivalsTest, ARequestClearsItsFlagOnEveryPathAndOnlyARunningOneRefuses) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         c.prepare();
-        const size_t before = scene->customers.size();
+        const size_t before = scene->Customers().All().size();
         // An earlier answer the request must not leave behind.
-        Patron* out = scene->customers.empty() ? nullptr : scene->customers.front();
+        Patron* out = scene->Customers().All().empty() ? nullptr : scene->Customers().All().front();
         EXPECT_TRUE(scene->RequestCustomer(0, point, &out, nullptr));
         EXPECT_EQ(process().requestInProgress, 0);
-        EXPECT_EQ(scene->customers.size(), before + (c.spawns ? 1 : 0));
-        EXPECT_EQ(out, c.spawns ? scene->customers.back() : nullptr);
+        EXPECT_EQ(scene->Customers().All().size(), before + (c.spawns ? 1 : 0));
+        EXPECT_EQ(out, c.spawns ? scene->Customers().All().back() : nullptr);
     }
     process().requestInProgress = 1;
     Patron* out = nullptr;
@@ -86,7 +86,7 @@ TEST_F(ArrivalsTest, ANewCustomerTakesATypeNotInsideUntilAllSixteenAreIn) {
 
 TEST_F(ArrivalsTest, TheVisitProfileIsACopyWithTheLevelsMoodAndTheNumberedName) {
     // Free the test from plants.
-    scene->shop->slotState.fill(0);
+    scene->GetShop()->slotState.fill(0);
     const int32_t serial = NextCustomerSerial() + 1;
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
@@ -126,9 +126,9 @@ TEST_F(ArrivalsTest, InstalledPlantsRaiseTheMoodUpTo300) {
     for (const Case c : {Case{1, 3, true, 150.0f}, Case{4, 3, true, 300.0f},
                          Case{2, 3, false, 120.0f}, Case{2, 1, true, 150.0f}}) {
         SCOPED_TRACE(testing::Message() << c.moralePred << " " << c.plants << c.installed);
-        scene->shop->slotState.fill(0);
+        scene->GetShop()->slotState.fill(0);
         for (int i = 0; i < c.plants; ++i)
-            scene->shop->slotState[plantSlots[i]] = c.installed ? 1 : 0;
+            scene->GetShop()->slotState[plantSlots[i]] = c.installed ? 1 : 0;
         for (auto& entry : CustomerTable())
             entry.second->moralePred = static_cast<uint8_t>(c.moralePred);
         Patron* customer = Request();
@@ -148,7 +148,7 @@ TEST_F(ArrivalsTest, TheActiveCountSkipsCustomersWalkingOut) {
     for (const Case c : {Case{0, 1}, Case{13, 0}, Case{3, 1}, Case{16, 0}, Case{30, 1}}) {
         auto* customer = new FakePatron();
         ActorTestSeam::BoundFor(*customer, c.stateAfterWalk);
-        scene->customers.push_back(customer);
+        scene->Customers().Add(customer);
         expected += c.counted;
         EXPECT_EQ(scene->CountActiveCustomers(), expected) << c.stateAfterWalk;
     }
@@ -160,7 +160,7 @@ TEST_F(ArrivalsTest, ARandomProductNeverExceedsTheShopsLevel) {
     const auto& products = GetGameTables().products;
     for (const int level : {1, 2}) {
         SCOPED_TRACE(level);
-        scene->shop->level = level;
+        scene->GetShop()->level = level;
         std::set<int> allowed;
         for (const auto& entry : products)
             if (entry.second->GetLevel() <= level) allowed.insert(entry.first);
@@ -174,7 +174,7 @@ TEST_F(ArrivalsTest, ARandomProductNeverExceedsTheShopsLevel) {
         }
         EXPECT_EQ(chosen, allowed);
     }
-    scene->shop->level = 0;
+    scene->GetShop()->level = 0;
     EXPECT_EQ(scene->ChooseRandomProduct(), -1);
 }
 

@@ -21,7 +21,7 @@ protected:
         auto* girl = new FakeZinnet();
         girl->AssignDuty(WorkerDuty(duty));
         girl->SetServePoint(at);
-        scene->franchiseStaff.push_back(girl);
+        scene->Staff().Add(girl);
         return girl;
     }
     static float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -33,7 +33,8 @@ protected:
 TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
     RwVec3 queue00{};
     ASSERT_TRUE(scene->GetLocator("queue00", &queue00, nullptr));
-    ServePoint* second = scene->servePoints.size() > 1 ? scene->servePoints[1].get() : point;
+    ServePoint* second =
+        scene->Grids().Points().size() > 1 ? scene->Grids().Points()[1].get() : point;
     struct Case {
         const char* staff;
         std::function<void()> hire;
@@ -60,7 +61,7 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         SCOPED_TRACE(c.staff);
         c.hire();
         GetGame().session->SetSpeed(2);
-        scene->shop->arrivalPause = 0;
+        scene->GetShop()->arrivalPause = 0;
         scene->SpawnHenchman();
         Patron* henchman = GetHenchman();
         ASSERT_NE(henchman, nullptr);
@@ -70,8 +71,8 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_EQ(henchman->clumsyA + henchman->clumsyB, 0);
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanToCounter);
         EXPECT_EQ(henchman->PreviousState(), CustomerState::Idle);
-        EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->world);
-        EXPECT_LT(Flat(henchman->Position(), scene->entrances[0].position), 3 * C);
+        EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->World());
+        EXPECT_LT(Flat(henchman->Position(), scene->Grids().Entrances()[0].position), 3 * C);
         const RwVec3 goal = c.counter ? c.counter->queueHead : queue00;
         const RwVec3 look = c.counter ? c.counter->servePos : queue00;
         EXPECT_LT(Flat(henchman->FinalDestination(), goal), 3 * C);
@@ -79,15 +80,18 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_FLOAT_EQ(henchman->LookAtPoint()->x, look.x);
         EXPECT_FLOAT_EQ(henchman->LookAtPoint()->z, look.z);
         // Not among the customers, nor counted.
-        EXPECT_TRUE(scene->customers.empty());
-        EXPECT_EQ(scene->shop->arrivalPause, 1);
-        EXPECT_EQ(scene->savedArrivalPause, 0);
+        EXPECT_TRUE(scene->Customers().All().empty());
+        EXPECT_EQ(scene->GetShop()->arrivalPause, 1);
+        EXPECT_EQ(scene->Customers().SavedArrivalPause(), 0);
         // One at a time.
         scene->SpawnHenchman();
         EXPECT_EQ(GetHenchman(), henchman);
         scene->RemoveHenchman();
-        for (Zinnet* girl : scene->franchiseStaff) delete girl;
-        scene->franchiseStaff.clear();
+        const std::vector<Zinnet*> girls = scene->Staff().Girls();
+        for (Zinnet* girl : girls) {
+            scene->Staff().Release(girl);
+            delete girl;
+        }
     }
 }
 
@@ -113,13 +117,13 @@ TEST_F(HenchmanTest, EveryWayHeGoesClearsHimAndGivesTheArrivalPauseBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
-        scene->shop->arrivalPause = c.pauseBefore;
+        scene->GetShop()->arrivalPause = c.pauseBefore;
         scene->SpawnHenchman();
         ASSERT_NE(GetHenchman(), nullptr);
-        ASSERT_EQ(scene->shop->arrivalPause, 1);
+        ASSERT_EQ(scene->GetShop()->arrivalPause, 1);
         c.remove();
         EXPECT_EQ(GetHenchman(), nullptr);
-        EXPECT_EQ(scene->shop->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(scene->GetShop()->arrivalPause, c.pauseBefore);
     }
 }
 
@@ -139,11 +143,11 @@ TEST_F(HenchmanTest, AnotherScenesUnloadLeavesHimAlone) {
 TEST_F(HenchmanTest, WithoutHisModelNobodyComesAndNothingChanges) {
     HideData(OnDisk(kMkdataHenchmanFile));
     GetGame().session->SetSpeed(2);
-    scene->shop->arrivalPause = 0;
+    scene->GetShop()->arrivalPause = 0;
     scene->SpawnHenchman();
     EXPECT_EQ(GetHenchman(), nullptr);
     EXPECT_EQ(GetGame().session->speedSetting, 2);
-    EXPECT_EQ(scene->shop->arrivalPause, 0);
+    EXPECT_EQ(scene->GetShop()->arrivalPause, 0);
 }
 
 }  // namespace

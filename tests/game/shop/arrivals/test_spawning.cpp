@@ -78,18 +78,18 @@ TEST_F(SpawningTest, AVariantDressesTheBodyDrawablesOnly) {
 // bound to the floor grid, in the shop world, the customer list and its
 // serve point's queue.
 TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
-    Entrance second = scene->entrances.at(0);
+    Entrance second = scene->Grids().Entrances().at(0);
     second.position.x += 6 * C;
-    scene->entrances.push_back(second);
+    scene->Grids().AddEntrance(second);
     std::set<const Entrance*> used;
     for (int n = 0; n < 12; ++n) {
         RwVec3 nearest[2];
         for (int e = 0; e < 2; ++e)
-            ASSERT_TRUE(scene->FindFreeSpotNear(nullptr, &scene->entrances[e].position, &nearest[e],
-                                                false, nullptr, 0, nullptr, false));
+            ASSERT_TRUE(scene->FindFreeSpotNear(nullptr, &scene->Grids().Entrances()[e].position,
+                                                &nearest[e], false, nullptr, 0, nullptr, false));
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
-        const size_t e = size_t(customer->entrance - scene->entrances.data());
+        const size_t e = size_t(customer->entrance - scene->Grids().Entrances().data());
         ASSERT_LT(e, 2u);
         used.insert(customer->entrance);
         EXPECT_FLOAT_EQ(customer->Position().x, nearest[e].x);
@@ -97,12 +97,12 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
         const RwXformMatrix facing = customer->GetWorldMatrix();
         EXPECT_NEAR(facing.at.z, 1.0f, 1e-5f);
         EXPECT_NEAR(facing.at.x, 0.0f, 1e-5f);
-        EXPECT_EQ(customer->Grid(), &scene->floorGrid);
-        EXPECT_EQ(customer->Finder(), &scene->floorPathFinder);
+        EXPECT_EQ(customer->Grid(), &scene->Grids().Floor());
+        EXPECT_EQ(customer->Finder(), &scene->Grids().FloorPaths());
         EXPECT_EQ(customer->Scene(), scene.get());
         EXPECT_EQ(customer->AssignedServePoint(), point);
-        EXPECT_EQ(RpClump_GetWorld(customer->clump), scene->world);
-        EXPECT_EQ(scene->customers.back(), customer);
+        EXPECT_EQ(RpClump_GetWorld(customer->clump), scene->World());
+        EXPECT_EQ(scene->Customers().All().back(), customer);
         EXPECT_EQ(point->queue.back(), customer);
         EXPECT_EQ(customer->State(), CustomerState::ToQueue);
     }
@@ -110,9 +110,9 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
 }
 
 TEST_F(SpawningTest, AFollowerWaitsAtItsLeadersEntrance) {
-    Entrance second = scene->entrances.at(0);
+    Entrance second = scene->Grids().Entrances().at(0);
     second.position.x += 6 * C;
-    scene->entrances.push_back(second);
+    scene->Grids().AddEntrance(second);
     for (int n = 0; n < 6; ++n) {
         Patron* leader = Request();
         ASSERT_NE(leader, nullptr);

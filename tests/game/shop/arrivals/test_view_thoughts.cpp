@@ -39,7 +39,8 @@ protected:
 TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFollows) {
     Patron* customers[2] = {};
     for (Patron*& customer : customers) {
-        ASSERT_TRUE(view->RequestCustomer(0, view->servePoints.at(0).get(), &customer, nullptr));
+        ASSERT_TRUE(
+            view->RequestCustomer(0, view->Grids().Points().at(0).get(), &customer, nullptr));
         ASSERT_NE(customer, nullptr);
         customer->Update(0.0f);  // bones posed
         ActorTestSeam::PutInState(*customer, CustomerState::Walking);
@@ -50,7 +51,7 @@ TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFol
     Patron* henchman = GetHenchman();
     ASSERT_NE(henchman, nullptr);
     henchman->bubbleVisible = 1;  // nothing to think in state 23
-    view->selectedActor = customers[1];
+    view->Customers().Select(customers[1]);
     const RwXformMatrix head = *customers[1]->GetBoneMatrix(0);
     app->totalTime = 0.0f;
     EXPECT_TRUE(view->Render());

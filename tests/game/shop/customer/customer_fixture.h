@@ -67,9 +67,9 @@ protected:
         WorkerTestSeam::GiveRecordId(*girl, kGirl);
         scene->AttachActor(girl, false);
         RwVec3 at{};
-        scene->floorGrid.CellToWorld(11, 24, &at);
+        scene->Grids().Floor().CellToWorld(11, 24, &at);
         girl->TeleportTo(&at, nullptr);
-        scene->franchiseStaff.push_back(girl);
+        scene->Staff().Add(girl);
         point->girl = girl;
         point->taken = 1;
         GirlDef& record = *GetGirlDef(kGirl);

@@ -113,15 +113,15 @@ protected:
         FakeGame_Setup().sessionSpeed = GetParam().speed;
         view = MakeView(0, GetParam().level, true);
         ASSERT_NE(view, nullptr);
-        shop = view->shop;
+        shop = view->GetShop();
         site = GetGame().company->city->sites.at(0).get();
         site->rival.reset();  // every arrival comes to the shop
         shop->closed = 0;
         shop->reputation = 50.0f;  // clear of both bounds
         StockUpToLevel(*shop, shop->level);
         if (shop->level < 3) OrderAFetchedProduct();
-        ASSERT_GT(view->servePoints.size(), size_t(kCounter));
-        point = view->servePoints[kCounter].get();
+        ASSERT_GT(view->Grids().Points().size(), size_t(kCounter));
+        point = view->Grids().Points()[kCounter].get();
         StaffCounter(*point);
         ASSERT_TRUE(point->taken);
     }
@@ -153,7 +153,7 @@ protected:
     }
 
     void TakeAllChairs(bool taken) {
-        for (auto& table : view->tables)
+        for (auto& table : view->Grids().Tables())
             for (auto& chair : table) chair->SetOccupied(taken);
     }
 
@@ -179,11 +179,12 @@ protected:
     // states and his bag are its own.
     void Observe(const ShopRecord& before) {
         for (auto& [serial, visit] : visits) {
-            if (visit.customer && std::find(view->customers.begin(), view->customers.end(),
-                                            visit.customer) == view->customers.end())
+            if (visit.customer &&
+                std::find(view->Customers().All().begin(), view->Customers().All().end(),
+                          visit.customer) == view->Customers().All().end())
                 visit.customer = nullptr;
         }
-        for (Patron* customer : view->customers) {
+        for (Patron* customer : view->Customers().All()) {
             const int serial = customer->GetRosterNumber();
             auto [entry, added] = visits.try_emplace(serial);
             Visit& visit = entry->second;
@@ -349,7 +350,7 @@ protected:
         EXPECT_TRUE(chef->IsChef());
         EXPECT_EQ(chef->State(), WorkerState::CookChoose);
         EXPECT_EQ(chef->AssignedServePoint(), nullptr);
-        EXPECT_NE(view->leadStaff, chef);
+        EXPECT_NE(view->Staff().LeadStaff(), chef);
     }
 
     // The time-out for an arrival, and a run of frames no visit needs.
@@ -402,7 +403,7 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
     ExpectEvaluated(*takeAway);
 
     TakeAllChairs(false);
-    const size_t trays = view->stackedTrays.size();
+    const size_t trays = view->Assets().StackedTrayCount();
     Visit* eatIn = WholeVisit();
     ASSERT_NE(eatIn, nullptr);
     EXPECT_TRUE(eatIn->chair);
@@ -414,10 +415,10 @@ TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
     EXPECT_EQ(eatIn->states.back(), CustomerState::Gone);
     ExpectServed(*eatIn);
     ExpectEvaluated(*eatIn);
-    EXPECT_EQ(view->stackedTrays.size(), trays + 1) << "the tray lies on the stack";
-    for (auto& table : view->tables)
+    EXPECT_EQ(view->Assets().StackedTrayCount(), trays + 1) << "the tray lies on the stack";
+    for (auto& table : view->Grids().Tables())
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
-    EXPECT_TRUE(view->customers.empty());
+    EXPECT_TRUE(view->Customers().All().empty());
     if (chef) {
         EXPECT_EQ(chef->State(), WorkerState::CookChoose) << "the chef never serves";
     }
@@ -442,7 +443,7 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     if (chef) WorkerTestSeam::PutInState(*chef, WorkerState::Cook);  // as if cooking at a station
 
     GetGame().session->SiteDayStep(*site);
-    EXPECT_TRUE(view->customers.empty());
+    EXPECT_TRUE(view->Customers().All().empty());
     EXPECT_TRUE(point->queue.empty());
     EXPECT_EQ(point->lastInLine, nullptr);
     EXPECT_EQ(point->staff, staff);
@@ -455,7 +456,7 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
     if (chef) {
         EXPECT_EQ(chef->State(), WorkerState::CookChoose);
-        EXPECT_EQ(chef->GetWorld(), view->kitchenWorld);
+        EXPECT_EQ(chef->GetWorld(), view->KitchenWorld());
     }
 
     Frame();

@@ -32,7 +32,7 @@ protected:
     }
     // Every block of the floor marked (or cleared).
     void MarkFloor(uint8_t vomit, uint8_t mess) {
-        WalkGrid& grid = scene->floorGrid;
+        WalkGrid& grid = scene->Grids().Floor();
         for (int32_t row = 0; row < grid.rowCount; row += 2) {
             for (int32_t column = 0; column < grid.columnCount; column += 2) {
                 grid.Cell(column, row).decalMark = vomit;
@@ -42,7 +42,7 @@ protected:
     }
     int CountVomitBlocks() const {
         int n = 0;
-        const WalkGrid& grid = scene->floorGrid;
+        const WalkGrid& grid = scene->Grids().Floor();
         for (int32_t row = 0; row < grid.rowCount; ++row)
             for (int32_t column = 0; column < grid.columnCount; ++column)
                 n += grid.Cell(column, row).decalMark != 0 ? 1 : 0;
@@ -106,7 +106,7 @@ TEST_F(CustomerOnTheWayTest, SicknessAfterTheMealByTheThreshold) {
         walker->serviceScore = k.score;
         walker->sicknessClock = 0.1f;
         walker->sicknessDelay = 0.3f;
-        walker->tray = RpClump_Clone(scene->trayModel);
+        walker->tray = RpClump_Clone(scene->Assets().TrayModel());
         EXPECT_EQ(TickUntilState(walker, CustomerState::Sick, 1.0f), k.sick);
         EXPECT_EQ(walker->tray == nullptr, k.sick);
         Done(walker);
@@ -191,7 +191,7 @@ TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
         ASSERT_NE(c, nullptr);
         c->clumsyA = k.clumsyA;
         c->clumsyB = k.clumsyB;
-        c->tray = RpClump_Clone(scene->trayModel);
+        c->tray = RpClump_Clone(scene->Assets().TrayModel());
         MarkFloor(k.vomit, k.mess);
         GetShopProcess().runningHost = k.miniGame ? &host : nullptr;
         Tick(2);
@@ -288,7 +288,7 @@ TEST_F(CustomerOnTheWayTest, ARemovedCustomerLeavesNoPointerBehind) {
     WorkerTestSeam::BusyWith(*girl, leader);
     ActorTestSeam::PutInState(*leader, CustomerState::Gone);
     Tick();
-    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_TRUE(point->queue.empty());
     EXPECT_EQ(point->lastInLine, nullptr);
     EXPECT_EQ(girl->ServedCustomer(), nullptr);

@@ -147,7 +147,7 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     point->girl = nullptr;
     auto* member = new GeneralStaff;
     WorkerTestSeam::PutInState(*member, WorkerState::IdleAtPost);
-    scene->generalStaff.push_back(member);
+    scene->Staff().Add(member);
     ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                   GetShopProcess().customerModels.modelGroupByType.at(0)));
     point->staff = member;

@@ -7,6 +7,7 @@
 #include "game/model/product_def.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->RemainingWaypoints()[1].z, c->entrance->position.z);
     EXPECT_EQ(shop->eventLog.size(), 1u);
 
-    ASSERT_TRUE(TickUntil([&] { return scene->customers.empty(); }, 20.0f));
+    ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 20.0f));
     EXPECT_EQ(shop->eventLog.size(), 1u);
     EXPECT_EQ(shop->GetCounter(0) + shop->GetCounter(1) + shop->GetCounter(2), 1);
     EXPECT_EQ(shop->dayCount, 1);
@@ -95,7 +96,7 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     ASSERT_NE(c->foodModels[0], nullptr) << "the drink's model rides the tray";
     EXPECT_EQ(c->foodModels[0]->xform->parent, c->tray->xform);
     EXPECT_EQ(GetClumpNameOrEmpty(c->foodModels[0]), GetProductDef(kDrink)->clump);
-    EXPECT_EQ(RpClump_GetWorld(c->foodModels[0]), scene->world);
+    EXPECT_EQ(RpClump_GetWorld(c->foodModels[0]), scene->World());
     EXPECT_EQ(c->WalkAnimation(), "walkfood");
     EXPECT_GE(c->mealRemainder, 120.0f);
     EXPECT_LT(c->mealRemainder, 720.0f);
@@ -106,10 +107,10 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     Tick(6);
     EXPECT_EQ(c->slideProgress, 1.1f);
     const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
-    EXPECT_NEAR(onTable.x, c->chair->trayPoint.x, 1e-3f);
-    EXPECT_NEAR(onTable.z, c->chair->trayPoint.z, 1e-3f);
+    EXPECT_NEAR(onTable.x, c->chair->TrayPoint().x, 1e-3f);
+    EXPECT_NEAR(onTable.z, c->chair->TrayPoint().z, 1e-3f);
     ASSERT_NE(c->crumbs, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->world);
+    EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->World());
 
     // The meal ends by the game clock, not by the frames run.
     Tick(20);
@@ -124,19 +125,20 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     EXPECT_TRUE(shop->eventLog.empty());
     RpClump* tray = c->tray;
     ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 20.0f));
-    ASSERT_EQ(scene->stackedTrays.size(), 1u);
-    EXPECT_EQ(scene->stackedTrays[0], tray);
+    ASSERT_EQ(scene->Assets().StackedTrayCount(), 1u);
+    EXPECT_EQ(scene->Assets().StackedTray(0), tray);
 
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 2.0f));
     EXPECT_EQ(shop->eventLog.size(), 1u);
-    ASSERT_TRUE(TickUntil([&] { return scene->customers.empty(); }, 30.0f));
+    ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 30.0f));
     EXPECT_EQ(shop->eventLog.size(), 1u);
     EXPECT_EQ(shop->dayCount, 1);
     EXPECT_EQ(shop->GetCounter(0) + shop->GetCounter(1) + shop->GetCounter(2), 1);
 }
 
 TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
-    for (int i = 0; i < 5; ++i) scene->stackedTrays.push_back(RpClump_Clone(scene->trayModel));
+    for (int i = 0; i < 5; ++i)
+        scene->Assets().StackTray(RpClump_Clone(scene->Assets().TrayModel()));
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
@@ -144,12 +146,12 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
     Session().gameTime += c->mealRemainder;
     ASSERT_TRUE(TickUntilState(c, CustomerState::ReturnTray, 20.0f));
     ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 2.0f));
-    EXPECT_EQ(scene->stackedTrays.size(), 5u);
+    EXPECT_EQ(scene->Assets().StackedTrayCount(), 5u);
 }
 
 // Without a tray model the customer eats at its chair with empty hands.
 TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
-    DestroyClumpInWorld(scene->trayModel);
+    ShopSceneTestSeam::WithoutTrayModel(*scene);
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
@@ -159,7 +161,7 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     Session().gameTime += c->mealRemainder;
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 10.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
-    EXPECT_TRUE(scene->stackedTrays.empty());
+    EXPECT_TRUE(scene->Assets().StackedTrayCount() == 0);
     EXPECT_EQ(shop->eventLog.size(), 1u);
 }
 
@@ -167,9 +169,9 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
 TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    c->SetBag(RpClump_Clone(scene->bagModel));
-    c->tray = RpClump_Clone(scene->trayModel);
-    c->chair = scene->tables.at(0).at(0).get();
+    c->SetBag(RpClump_Clone(scene->Assets().BagModel()));
+    c->tray = RpClump_Clone(scene->Assets().TrayModel());
+    c->chair = scene->Grids().Tables().at(0).at(0).get();
     std::unique_ptr<SceneModel> copy(c->Clone());
     auto* clone = dynamic_cast<Patron*>(copy.get());
     ASSERT_NE(clone, nullptr);

@@ -44,7 +44,8 @@ protected:
         gSoundInterface = &sounds;
     }
     void TearDown() override {
-        scene->extraActors.clear();
+        const std::vector<Actor*> characters = scene->Customers().Characters();
+        for (const Actor* actor : characters) scene->RemoveCharacter(actor);
         extras.clear();
         scene.reset();
         gSoundInterface = saved;
@@ -66,7 +67,7 @@ protected:
         ActorTestSeam::InScene(*actor, scene.get());
         Bind(actor);
         extras.push_back(std::move(owned));
-        scene->extraActors.push_back(actor);
+        scene->AddCharacter(actor);
         return actor;
     }
     FakePatron* Customer(CustomerState previousState) {
@@ -78,7 +79,7 @@ protected:
     void Bind(Actor* actor) {
         ASSERT_TRUE(actor->BindModel(GetShopProcess().customerModels.customersFile,
                                      GetShopProcess().customerModels.modelGroupByType.at(0)));
-        RpWorld_AddClump(scene->world, actor->clump);
+        RpWorld_AddClump(scene->World(), actor->clump);
     }
     static void Put(Actor* actor, const RwVec3& at) { actor->TeleportTo(&at, nullptr); }
     static RwVec3 Far() { return {30.0f * C, 0.0f, 25.0f * C}; }

@@ -101,7 +101,7 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
         EXPECT_EQ(door->linked, c.linked ? Named(*scene, c.linked) : nullptr);
         EXPECT_EQ(door->state, ShopDoor::State::Closed);
         EXPECT_EQ(door->slideOffset, 0.0f);
-        EXPECT_EQ(RpClump_GetWorld(door->clump), scene->world);
+        EXPECT_EQ(RpClump_GetWorld(door->clump), scene->World());
     }
 
     const ShopDoor& a = *Named(*scene, "DoorA");
@@ -128,7 +128,7 @@ TEST_F(DoorReading, KitchenDoorsComeLastAndIgnoreTheirRadius) {
     ASSERT_FALSE(scene->Doors().Empty());
     const ShopDoor& last = scene->Doors().List().back();
     EXPECT_STREQ(GetXformName(last.clump->xform), "KitchenDoor");
-    EXPECT_EQ(RpClump_GetWorld(last.clump), scene->kitchenWorld);
+    EXPECT_EQ(RpClump_GetWorld(last.clump), scene->KitchenWorld());
     EXPECT_FLOAT_EQ(last.radius, Inches(15));
     EXPECT_NEAR(last.radiusSquared, 1451.61f, 1e-2f);
 }

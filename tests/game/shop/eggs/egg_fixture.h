@@ -96,7 +96,8 @@ protected:
     void PickNow(const std::string& name, Actor* collector) {
         view->Eggs()->SetCollector(collector);
         int32_t column = 0, row = 0;
-        ASSERT_TRUE(view->Eggs()->FindEggCell(&column, &row, Egg(name)->sphere, &view->floorGrid));
+        ASSERT_TRUE(
+            view->Eggs()->FindEggCell(&column, &row, Egg(name)->sphere, &view->Grids().Floor()));
         ASSERT_TRUE(view->PickEgg());
     }
     void Advance(float seconds) {

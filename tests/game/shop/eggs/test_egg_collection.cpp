@@ -23,7 +23,7 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     EXPECT_EQ(EggNames(), (std::vector<std::string>{"egg_cash0", "egg_dress2"}));
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
-    view->leadStaff = member;
+    view->Staff().AppointLeadStaff(member);
     view->Update(kFrame);
     ASSERT_EQ(view->Eggs()->Collector(), member);
 
@@ -33,14 +33,14 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     EXPECT_EQ(code, ShopScene::kPickEgg);
     int expectedColumn = 0, expectedRow = 0;
     const RwVec3 egg = PositionOf(Egg("egg_cash0")->model);
-    view->floorGrid.WorldToCell(&egg, &expectedColumn, &expectedRow);
+    view->Grids().Floor().WorldToCell(&egg, &expectedColumn, &expectedRow);
     EXPECT_EQ(column, expectedColumn);
     EXPECT_EQ(row, expectedRow);
 
     Company& company = *GetGame().company;
     const int32_t cash = company.GetCash();
     RwVec3 spot{};
-    view->floorGrid.CellToWorld(column, row, &spot);
+    view->Grids().Floor().CellToWorld(column, row, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
     for (int frame = 0; frame < 30 * 60 && member->State() != WorkerState::AtSpot; ++frame) {
         app->totalTime += kFrame;
@@ -53,7 +53,7 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
         sounds.played.end());
     EXPECT_TRUE(view->Eggs()->MessageBox().active);
     EXPECT_EQ(view->Eggs()->MessageBox().buttonSet, 1);
-    EXPECT_EQ(view->shop->GetCurrentLevelList(), std::vector<int32_t>{kCashEgg});
+    EXPECT_EQ(view->GetShop()->GetCurrentLevelList(), std::vector<int32_t>{kCashEgg});
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_dress2"});
     EXPECT_EQ(view->Eggs()->PickedName(), "egg_cash0");
 
@@ -61,7 +61,7 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     ASSERT_TRUE(view->Load(1, false));
     ASSERT_NE(view->Eggs(), nullptr);
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_dress2"});
-    const std::vector<std::string> shown = ClumpNames(view->world);
+    const std::vector<std::string> shown = ClumpNames(view->World());
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "egg_cash0"), 0);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "egg_dress2"), 1);
 }
@@ -73,7 +73,7 @@ TEST_F(EggTest, NothingIsPickedWithoutAClickedEgg) {
     EXPECT_FALSE(view->PickEgg());
     EXPECT_EQ(EggNames().size(), 2u);
     EXPECT_EQ(GetGame().company->GetCash(), cash);
-    EXPECT_TRUE(view->shop->GetCurrentLevelList().empty());
+    EXPECT_TRUE(view->GetShop()->GetCurrentLevelList().empty());
     EXPECT_TRUE(sounds.played.empty());
 }
 

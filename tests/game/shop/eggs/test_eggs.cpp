@@ -42,7 +42,8 @@ TEST_F(EggTest, OnlyExactlyNamedObjectsBecomeEggsTheOthersStayProps) {
     ASSERT_NE(view->Eggs(), nullptr);
     EXPECT_EQ(EggNames(), std::vector<std::string>{"egg_cash1"});
     std::vector<std::string> props;
-    for (const SceneModel* prop : view->props) props.emplace_back(GetClumpNameOrEmpty(prop->clump));
+    for (const SceneModelOwner& prop : view->Assets().Props())
+        props.emplace_back(GetClumpNameOrEmpty(prop->clump));
     for (const char* name : {"Egg_cash2", "eggs_necklace0"})
         EXPECT_NE(std::find(props.begin(), props.end(), name), props.end()) << name;
     EXPECT_EQ(std::find(props.begin(), props.end(), "egg_cash1"), props.end());
@@ -68,8 +69,8 @@ TEST_F(EggTest, TheSphereEnclosesALargerEggAndKeepsItsSizeAroundASmallerOne) {
         EXPECT_NEAR(sphere->pos.x, model.centre.x, 1e-3f);
         EXPECT_NEAR(sphere->pos.y, model.centre.y, 1e-3f);
         EXPECT_NEAR(sphere->pos.z, model.centre.z, 1e-3f);
-        EXPECT_EQ(RpClump_GetWorld(egg->model), view->world);
-        EXPECT_EQ(RpClump_GetWorld(egg->sphere), view->world);
+        EXPECT_EQ(RpClump_GetWorld(egg->model), view->World());
+        EXPECT_EQ(RpClump_GetWorld(egg->sphere), view->World());
     }
 }
 
@@ -93,10 +94,11 @@ TEST_F(EggTest, AClickRemembersAnEggOnlyOnItsSphereWithACollectorNamed) {
         // A click on another egg before.
         int32_t column = -1, row = -1;
         eggs.SetCollector(member);
-        ASSERT_TRUE(eggs.FindEggCell(&column, &row, Egg("egg_dress2")->sphere, &view->floorGrid));
+        ASSERT_TRUE(
+            eggs.FindEggCell(&column, &row, Egg("egg_dress2")->sphere, &view->Grids().Floor()));
         eggs.SetCollector(c.collector);
         column = -1;
-        EXPECT_EQ(eggs.FindEggCell(&column, &row, c.hit, &view->floorGrid), c.found);
+        EXPECT_EQ(eggs.FindEggCell(&column, &row, c.hit, &view->Grids().Floor()), c.found);
         EXPECT_EQ(eggs.Clicked(), c.found ? c.hit : nullptr);
         EXPECT_EQ(column >= 0, c.found);
     }
@@ -120,11 +122,11 @@ TEST_F(EggTest, APickedEggFadesForAboutASecondThenBothClumpsAreDestroyed) {
     ASSERT_NE(Open(), nullptr);
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
-    const size_t shown = ClumpNames(view->world).size();
+    const size_t shown = ClumpNames(view->World()).size();
     PickNow("egg_cash0", member);
     EXPECT_EQ(view->Eggs()->PickTime(), kStart);
     EXPECT_EQ(PickedAlpha(*view->Eggs()), 75);
-    EXPECT_EQ(RpClump_GetWorld(view->Eggs()->PickedModel()), view->world);
+    EXPECT_EQ(RpClump_GetWorld(view->Eggs()->PickedModel()), view->World());
     const struct {
         float at;
         int alpha;
@@ -139,7 +141,7 @@ TEST_F(EggTest, APickedEggFadesForAboutASecondThenBothClumpsAreDestroyed) {
     EXPECT_EQ(view->Eggs()->PickTime(), 0.0f);
     EXPECT_EQ(view->Eggs()->FadeCamera(), nullptr);
     EXPECT_EQ(view->Eggs()->SparkleGrowing(), 1);
-    EXPECT_EQ(ClumpNames(view->world).size(), shown - 2);
+    EXPECT_EQ(ClumpNames(view->World()).size(), shown - 2);
 }
 
 // A second pick while the first still fades, and a release mid-fade, leave
@@ -148,17 +150,17 @@ TEST_F(EggTest, AFadingEggsClumpsGoWithANewPickAndWithTheRelease) {
     ASSERT_NE(Open(), nullptr);
     GeneralStaff* member = PlaceStaff(view, kMember, 0);
     ASSERT_NE(member, nullptr);
-    const size_t shown = ClumpNames(view->world).size();
+    const size_t shown = ClumpNames(view->World()).size();
     PickNow("egg_cash0", member);
     Advance(0.25f);
     PickNow("egg_dress2", member);
     EXPECT_EQ(view->Eggs()->PickedName(), "egg_dress2");
     EXPECT_EQ(view->Eggs()->PickTime(), kStart + 0.25f);
-    EXPECT_EQ(ClumpNames(view->world).size(), shown - 2);
+    EXPECT_EQ(ClumpNames(view->World()).size(), shown - 2);
     EXPECT_TRUE(view->Eggs()->Release());
     EXPECT_EQ(view->Eggs()->PickedModel(), nullptr);
     EXPECT_EQ(view->Eggs()->PickTime(), 0.0f);
-    EXPECT_EQ(ClumpNames(view->world).size(), shown - 4);
+    EXPECT_EQ(ClumpNames(view->World()).size(), shown - 4);
 }
 
 // The sparkle's quad as the view drew it; width 0 when none was drawn.
@@ -238,7 +240,7 @@ TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
         HideData(hidden);
         ASSERT_NE(Open(), nullptr);
         EXPECT_EQ(view->Eggs(), nullptr);
-        const std::vector<std::string> shown = ClumpNames(view->world);
+        const std::vector<std::string> shown = ClumpNames(view->World());
         for (const std::string& name : shown) EXPECT_FALSE(ShopEggs::IsEggName(name)) << name;
         views.clear();
         ASSERT_TRUE(RestoreData());

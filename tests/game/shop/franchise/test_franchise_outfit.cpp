@@ -45,7 +45,7 @@ TEST_F(FranchiseOutfitTest, SheIsDressedFromHerRecordWithoutTouchingTheWardrobe)
     for (int32_t slot : {kOutfitSlotHair, kOutfitSlotClothes, kOutfitSlotShoes}) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(girl->Outfit().at(slot)->model->parent, girl);
-        EXPECT_EQ(WorldOf(slot), scene->world);
+        EXPECT_EQ(WorldOf(slot), scene->World());
     }
     EXPECT_TRUE(Wardrobe().empty());
     ASSERT_NE(girl->clump, nullptr);
@@ -118,7 +118,7 @@ TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
         } else {
             EXPECT_NEAR(local.right.x, 1.0f, 1e-5f);
         }
-        EXPECT_EQ(WorldOf(c.slot), scene->world);
+        EXPECT_EQ(WorldOf(c.slot), scene->World());
     }
     girl->RemoveBoneItems();
     for (const Case& c : cases) EXPECT_EQ(WornIn(c.slot), -1) << c.frame;
@@ -133,7 +133,7 @@ TEST_F(FranchiseOutfitTest, ClothingHidesHairAndSendsTheShoesOff) {
     EXPECT_EQ(WornIn(kOutfitSlotShoes), -1);
     girl->PutOn(Item(kMkdataDefaultShoes));
     EXPECT_EQ(WornIn(kOutfitSlotShoes), -1) << "refused under the clothing";
-    EXPECT_EQ(WorldOf(kOutfitSlotHair), scene->world);
+    EXPECT_EQ(WorldOf(kOutfitSlotHair), scene->World());
 
     girl->PutOn(Item(kMkdataHairCoveringClothes));
     girl->PutOn(Item(kMkdataDefaultShoes));
@@ -143,10 +143,10 @@ TEST_F(FranchiseOutfitTest, ClothingHidesHairAndSendsTheShoesOff) {
     girl->SetInWorld(nullptr, false);
     EXPECT_EQ(WorldOf(kOutfitSlotClothes), nullptr);
     EXPECT_EQ(RpClump_GetWorld(girl->clump), nullptr);
-    girl->SetInWorld(scene->world, true);
+    girl->SetInWorld(scene->World(), true);
     EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr);
-    EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->world);
-    girl->MoveToWorld(scene->kitchenWorld ? scene->kitchenWorld : scene->world);
+    EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->World());
+    girl->MoveToWorld(scene->KitchenWorld() ? scene->KitchenWorld() : scene->World());
     EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr);
 }
 
@@ -164,7 +164,7 @@ TEST_F(FranchiseOutfitTest, DressingFromHerRecordLeavesTheWardrobeAlone) {
     EXPECT_EQ(WornIn(Zinnet::kNeckSlot), kMkdataNeckItem);
     EXPECT_EQ(WornIn(kOutfitSlotClothes), kMkdataHairCoveringClothes);
     EXPECT_EQ(Wardrobe()[kMkdataHairCoveringClothes], 1);
-    EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->world);
+    EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->World());
     EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr) << "hidden under the clothing";
 }
 
@@ -187,7 +187,7 @@ TEST_F(FranchiseOutfitTest, SwapHairWearsTheOtherStyle) {
     const int32_t second = record->GetEquipped(kOutfitSlotHair);
     EXPECT_NE(second, first);
     EXPECT_EQ(WornIn(kOutfitSlotHair), second);
-    EXPECT_EQ(WorldOf(kOutfitSlotHair), scene->world);
+    EXPECT_EQ(WorldOf(kOutfitSlotHair), scene->World());
     girl->SwapHair();
     EXPECT_EQ(WornIn(kOutfitSlotHair), first);
 }

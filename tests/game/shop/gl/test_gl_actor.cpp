@@ -25,6 +25,7 @@
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -69,12 +70,10 @@ protected:
         ASSERT_STREQ(GetXformName(camera->object.xform), "Cam01");
         ASSERT_EQ(scene->Cameras().Current(), camera);
         bubble = mkdata::BuildTexture("bubble", 4, 4, (kBubble << 8) | 0xFF, false);
-        std::swap(saved, scene->thoughtIcons[0]);
-        scene->thoughtIcons[0] = bubble;
+        ShopSceneTestSeam::ShowThoughtIconAs(*scene, 0, bubble);
     }
     void TearDown() override {
         actor.Stop();
-        if (scene) scene->thoughtIcons[0] = saved;
         if (bubble) RwTex_Release(bubble);
         scene.reset();
         LayerManager::Shutdown();
@@ -85,7 +84,7 @@ protected:
         const RwColour32 clear{0x20, 0x30, 0x40, 0xFF};
         if (!RwCamera_BeginUpdate(camera)) return {};
         RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-        RpWorld_Render(scene->world);
+        RpWorld_Render(scene->World());
         if (icon) DrawThoughtIcon(*scene, 0, kThoughtBubble, &actor, camera, false);
         RwCamera_EndUpdate(camera);
         return test::ReadSurfaceRgb(camera->frameBuffer);
@@ -111,7 +110,6 @@ protected:
     RwCamera* camera = nullptr;
     FakePatron actor;
     RwTex* bubble = nullptr;
-    RwTex* saved = nullptr;
 };
 
 TEST_F(GlActorTest, TheFigureStandsWhereItsCellProjectsAndWalksOn) {
@@ -128,7 +126,7 @@ TEST_F(GlActorTest, TheFigureStandsWhereItsCellProjectsAndWalksOn) {
 
     SetSpeed(2);
     RwVec3 goal{};
-    scene->floorGrid.CellToWorld(30, 10, &goal);
+    scene->Grids().Floor().CellToWorld(30, 10, &goal);
     ASSERT_TRUE(actor.WalkTo(&goal, nullptr, nullptr));
     for (int frame = 0; frame < 30; ++frame) {
         float dt = kFrame;

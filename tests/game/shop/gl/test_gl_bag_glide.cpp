@@ -43,11 +43,11 @@ protected:
         // At normal speed the hand-over spans many frames.
         GetGame().session->SetSpeed(0);
         FakeGame_Setup().sessionSpeed = 0;
-        StockUpToLevel(*view->shop, 1);
-        view->shop->closed = 0;
-        for (auto& table : view->tables)
+        StockUpToLevel(*view->GetShop(), 1);
+        view->GetShop()->closed = 0;
+        for (auto& table : view->Grids().Tables())
             for (auto& chair : table) chair->SetOccupied(true);
-        point = view->servePoints.at(0).get();
+        point = view->Grids().Points().at(0).get();
         member = PlaceStaff(view, kCounterHand, 0);
         ASSERT_NE(member, nullptr);
         ASSERT_EQ(point->staff, member);

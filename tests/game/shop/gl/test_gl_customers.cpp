@@ -84,13 +84,13 @@ protected:
         }
         ASSERT_TRUE(own && dressed) << "no pair in 40 spawns";
         view->Update(kPose);
-        ASSERT_EQ(view->customers.size(), size_t(2));
+        ASSERT_EQ(view->Customers().All().size(), size_t(2));
     }
 
     // Stands the customer on the cell's centre facing the camera's side.
     void Stand(Patron* customer, int32_t column, int32_t row) {
         RwVec3 at{};
-        view->floorGrid.CellToWorld(column, row, &at);
+        view->Grids().Floor().CellToWorld(column, row, &at);
         const RwVec3 ahead{at.x, at.y, at.z - 1.0f};
         customer->TeleportTo(&at, &ahead);
     }
@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(CustomersGlTest, OwnTextureAndVariantEachOnItsCustomerAndTheLeaverThinksItsMood) {
-    ASSERT_NE(view->thoughtIcons[kUnhappyIcon], nullptr) << "the bubble pictures load";
+    ASSERT_NE(view->Assets().ThoughtIcon(kUnhappyIcon), nullptr) << "the bubble pictures load";
     SpawnPair();
     Stand(own, 18, 10);
     Stand(dressed, 28, 10);

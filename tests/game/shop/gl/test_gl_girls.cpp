@@ -33,10 +33,10 @@ protected:
         EXPECT_TRUE(girl->Init());
         view->AttachActor(girl.get(), false);
         RwVec3 at{};
-        view->floorGrid.CellToWorld(column, row, &at);
+        view->Grids().Floor().CellToWorld(column, row, &at);
         const RwVec3 ahead{at.x, at.y, at.z - 1.0f};
         girl->TeleportTo(&at, &ahead);
-        girl->SetInWorld(view->world, true);
+        girl->SetInWorld(view->World(), true);
         girl->Update(1.0f / 30.0f);
         return girl;
     }

@@ -19,12 +19,12 @@ TEST_F(ShopViewGlTest, ASteadyDecalShowsItsDirtColourUntilTheMessIsCleared) {
     const RwVec3 spot{16.5f * C, 0.0f, 16.5f * C};
     int column = 0;
     int row = 0;
-    view->floorGrid.WorldToCell(&spot, &column, &row);
+    view->Grids().Floor().WorldToCell(&spot, &column, &row);
     column &= ~1;
     row &= ~1;
-    const RwVec3 centre{column * WalkGrid::kCell + view->floorGrid.origin.x + WalkGrid::kCell,
-                        view->floorGrid.Cell(column, row).height,
-                        row * WalkGrid::kCell + view->floorGrid.origin.z + WalkGrid::kCell};
+    const RwVec3 centre{column * WalkGrid::kCell + view->Grids().Floor().origin.x + WalkGrid::kCell,
+                        view->Grids().Floor().Cell(column, row).height,
+                        row * WalkGrid::kCell + view->Grids().Floor().origin.z + WalkGrid::kCell};
     const Pixel middle = At(centre);
     ASSERT_TRUE(middle.x >= 0 && middle.x < kWidth && middle.y >= 0 && middle.y < kHeight)
         << middle.x << "," << middle.y;
@@ -32,7 +32,7 @@ TEST_F(ShopViewGlTest, ASteadyDecalShowsItsDirtColourUntilTheMessIsCleared) {
 
     const RwVec3 east{1.0f, 0.0f, 0.0f};
     view->AddMessAtCell(column, row, &east);
-    const int key = column + view->floorGrid.columnCount * row;
+    const int key = column + view->Grids().Floor().columnCount * row;
     ASSERT_EQ(view->Mess().Decals().count(key), 1u);
     const MessDecal& decal = view->Mess().Decals().at(key);
     ASSERT_EQ(decal.fade, 1) << "fading in";

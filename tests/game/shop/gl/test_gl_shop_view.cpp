@@ -42,10 +42,10 @@ TEST_F(ShopViewGlTest, TheShopThroughCam01AndAUfoHalfArrived) {
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * C, 30.0f, 10.0f * C};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(view->world, ufo);
+    RpWorld_AddClump(view->World(), ufo);
     ShopSceneTestSeam::UfoArriving(*view, 0.5f);
     const std::vector<uint32_t> arrival = Draw();
-    RpWorld_RemoveClump(view->world, ufo);
+    RpWorld_RemoveClump(view->World(), ufo);
     ShopSceneTestSeam::UfoArriving(*view, 0.0f);
     Save(arrival, (output / "shop_view_cam01.png").string());
     // The additive stars only brighten, and only around the saucer.

@@ -49,7 +49,7 @@ protected:
         view = MakeView(0, 1, true);
         ASSERT_NE(view, nullptr);
         ASSERT_FALSE(view->Doors().Empty());
-        view->shop->closed = 0;
+        view->GetShop()->closed = 0;
         company().cash = 0;
         company().donDisposition = kDisposition;
     }
@@ -70,7 +70,7 @@ protected:
     Zinnet* PostGirl(int duty) {
         GirlDef* record = GetGirlDef(kGirl);
         if (!record) return nullptr;
-        record->SetShop(view->shop);
+        record->SetShop(view->GetShop());
         record->duty = duty;
         if (!view->AddFranchiseStaff(kGirl)) return nullptr;
         return static_cast<Zinnet*>(view->FindWorker(kGirl));
@@ -78,7 +78,7 @@ protected:
     // A customer for the first serve point who is never clumsy.
     Patron* Request() {
         Patron* out = nullptr;
-        EXPECT_TRUE(view->RequestCustomer(0, view->servePoints.at(0).get(), &out, nullptr));
+        EXPECT_TRUE(view->RequestCustomer(0, view->Grids().Points().at(0).get(), &out, nullptr));
         if (out) out->clumsyA = out->clumsyB = 0;
         return out;
     }

@@ -10,7 +10,7 @@ namespace {
 // has been paid and has walked out.
 TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     session().halted = 0;
-    view->shop->reputation = 100.0f;  // the game goes on
+    view->GetShop()->reputation = 100.0f;  // the game goes on
     Owe(1, 0, false);
     session().WeeklyStep();
     EXPECT_EQ(GetHenchman(), nullptr);

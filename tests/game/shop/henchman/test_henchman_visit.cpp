@@ -26,7 +26,7 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     ASSERT_TRUE(TickUntil(
         [&] { return first->State() == CustomerState::AtCounter || girl->ServedCustomer(); },
         60.0f));
-    view->selectedActor = first;
+    view->Customers().Select(first);
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();
     ASSERT_NE(henchman, nullptr);
@@ -38,11 +38,11 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
         },
         60.0f));
     EXPECT_NEAR(demanding, kMkdataHenchmanDemandSeconds, 1.5f * kStep);
-    EXPECT_EQ(view->selectedActor, nullptr);
+    EXPECT_EQ(view->Customers().Selected(), nullptr);
     EXPECT_EQ(girl->ServedCustomer(), nullptr);
     EXPECT_TRUE(girl->State() == WorkerState::IdleAtPost || girl->State() == WorkerState::WalkTask)
         << int32_t(girl->State());
-    for (Patron* customer : view->customers) {
+    for (Patron* customer : view->Customers().All()) {
         EXPECT_EQ(customer->leaving, 1);
         EXPECT_EQ(customer->StateAfterWalk(), CustomerState::Gone);
         EXPECT_EQ(customer->tray, nullptr);
@@ -63,7 +63,7 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     EXPECT_EQ(henchman->FindActiveAnim("demand01"), nullptr) << "his idle took over";
     EXPECT_EQ(dialog.demandBox.textPanel->alpha, 77);
     EXPECT_EQ(queue->Count(), 1);
-    EXPECT_TRUE(TickUntil([&] { return view->customers.empty(); }, 60.0f));
+    EXPECT_TRUE(TickUntil([&] { return view->Customers().All().empty(); }, 60.0f));
 }
 
 // Paid, he walks to the first door and the scene removes him; refused or
@@ -96,17 +96,17 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         Owe(c.kind, 220000, c.protection);
         company().cash = c.cash;
         company().donDisposition = kDisposition;
-        view->shop->arrivalPause = c.pauseBefore;
+        view->GetShop()->arrivalPause = c.pauseBefore;
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
-        ASSERT_EQ(view->shop->arrivalPause, 1);
+        ASSERT_EQ(view->GetShop()->arrivalPause, 1);
         HenchmanDialog& dialog = Dialog(henchman);
         Press(henchman, c.tag);
         EXPECT_FALSE(dialog.IsShown());
         EXPECT_EQ(dialog.demandBox.textPanel, nullptr);
         EXPECT_TRUE(std::all_of(std::begin(dialog.buttons), std::end(dialog.buttons),
                                 [](const TextButton* b) { return b == nullptr; }));
-        EXPECT_EQ(view->shop->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
         EXPECT_EQ(company().cash, c.cashAfter);
         if (c.warned) {
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
@@ -123,7 +123,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
         EXPECT_LT(Flat(henchman->FinalDestination(), door), 3 * C);
         EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
-        EXPECT_EQ(view->shop->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
         if (!c.warned) {
             EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
         }
@@ -139,7 +139,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         SCOPED_TRACE(accepted ? "accepted" : "refused");
         FakeLog_Clear();
         host->launchAnswers = {accepted};
-        view->shop->arrivalPause = 0;
+        view->GetShop()->arrivalPause = 0;
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
         HenchmanDialog& dialog = Dialog(henchman);
@@ -147,7 +147,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         EXPECT_TRUE(
             Logged(accepted ? "MiniGameHost Launch 7 shop 1" : "MiniGameHost Launch 7 shop 0"));
         EXPECT_EQ(henchman->gambleAccepted, accepted ? 1 : 0);
-        EXPECT_EQ(view->shop->arrivalPause, accepted ? 0 : 1);
+        EXPECT_EQ(view->GetShop()->arrivalPause, accepted ? 0 : 1);
         Tick(30);
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);
         EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
@@ -163,7 +163,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         GetShopProcess().runningHost = nullptr;
         view->RemoveHenchman();
         EXPECT_EQ(GetHenchman(), nullptr);
-        EXPECT_EQ(view->shop->arrivalPause, 0);
+        EXPECT_EQ(view->GetShop()->arrivalPause, 0);
     }
 }
 
@@ -172,9 +172,9 @@ TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
     Owe(0, 0, false);
     Patron* henchman = AtDemand();
     ASSERT_NE(henchman, nullptr);
-    for (int row = 0; row < view->floorGrid.rowCount; ++row) {
-        for (int column = 0; column < view->floorGrid.columnCount; ++column) {
-            PathCell& cell = view->floorGrid.Cell(column, row);
+    for (int row = 0; row < view->Grids().Floor().rowCount; ++row) {
+        for (int column = 0; column < view->Grids().Floor().columnCount; ++column) {
+            PathCell& cell = view->Grids().Floor().Cell(column, row);
             cell.blocked = 1;
             cell.occupant = nullptr;
         }
@@ -183,13 +183,13 @@ TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
     EXPECT_EQ(henchman->State(), CustomerState::Gone);
     Tick();
     EXPECT_EQ(GetHenchman(), nullptr);
-    EXPECT_EQ(view->shop->arrivalPause, 0);
+    EXPECT_EQ(view->GetShop()->arrivalPause, 0);
 }
 
 // A shop without doors lets him in and out by its first entrance.
 TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
     ShopSceneTestSeam::KeepFirstDoors(*view, 0);
-    ASSERT_FALSE(view->entrances.empty());
+    ASSERT_FALSE(view->Grids().Entrances().empty());
     Patron* henchman = AtDemand();
     ASSERT_NE(henchman, nullptr);
     Press(henchman, HenchmanDialog::kRefuse);
@@ -197,7 +197,7 @@ TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
     Dialog(henchman).warningBox.OnTick(0);
     Tick();
     ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
-    EXPECT_LT(Flat(henchman->FinalDestination(), view->entrances[0].position), 3 * C);
+    EXPECT_LT(Flat(henchman->FinalDestination(), view->Grids().Entrances()[0].position), 3 * C);
     EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
 }
 
@@ -207,7 +207,7 @@ TEST_F(HenchmanTest, AnUnloadMidVisitTakesHimAndHisBoxAway) {
     for (const bool warned : {false, true}) {
         SCOPED_TRACE(warned ? "warning up" : "demand up");
         ASSERT_TRUE(view->Load(1, false));
-        view->shop->arrivalPause = 0;
+        view->GetShop()->arrivalPause = 0;
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
         if (warned) {
@@ -218,7 +218,7 @@ TEST_F(HenchmanTest, AnUnloadMidVisitTakesHimAndHisBoxAway) {
         view->Unload(false);
         EXPECT_EQ(GetHenchman(), nullptr);
         EXPECT_EQ(queue->Count(), 0);
-        EXPECT_EQ(view->shop->arrivalPause, 0);
+        EXPECT_EQ(view->GetShop()->arrivalPause, 0);
     }
 }
 

@@ -30,21 +30,21 @@ protected:
         views.clear();
         ShopViewTest::TearDown();
     }
-    int Key(int column, int row) const { return column + view->floorGrid.columnCount * row; }
-    PathCell& Block(int column, int row) const { return view->floorGrid.Cell(column, row); }
+    int Key(int column, int row) const { return column + view->Grids().Floor().columnCount * row; }
+    PathCell& Block(int column, int row) const { return view->Grids().Floor().Cell(column, row); }
     // The middle of the block's floor.
     RwVec3 BlockCentre(int column, int row) const {
-        const WalkGrid& grid = view->floorGrid;
+        const WalkGrid& grid = view->Grids().Floor();
         return {column * WalkGrid::kCell + grid.origin.x + WalkGrid::kCell,
                 grid.Cell(column, row).height,
                 row * WalkGrid::kCell + grid.origin.z + WalkGrid::kCell};
     }
     // The n-th free, unmarked block (row by row), which trash can take.
     bool FreeBlock(int n, int* column, int* row) const {
-        const WalkGrid& grid = view->floorGrid;
+        const WalkGrid& grid = view->Grids().Floor();
         for (int r = 0; r + 1 < grid.rowCount; r += 2)
             for (int c = 0; c + 1 < grid.columnCount; c += 2) {
-                if (!view->IsCellFree(c, r, nullptr, true, &view->floorGrid)) continue;
+                if (!view->IsCellFree(c, r, nullptr, true, &view->Grids().Floor())) continue;
                 if (grid.Cell(c, r).mark || grid.Cell(c, r).decalMark || n-- > 0) continue;
                 *column = c;
                 *row = r;
@@ -59,7 +59,7 @@ protected:
             int row = 0;
             if (!FreeBlock(n, &column, &row)) return nullptr;
             RwVec3 at{};
-            view->floorGrid.CellToWorld(column, row, &at);
+            view->Grids().Floor().CellToWorld(column, row, &at);
             at.y += 20.0f;
             view->DropTrash(&at, thrown);
             const auto found = view->Mess().Trash().find(Key(column, row));

@@ -90,7 +90,7 @@ TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     ASSERT_EQ(view->Mess().Decals().size(), 1u);
     EXPECT_NE(ProjectedSize(view->Mess().Projector(), centre), size) << "another draw";
     RwVec3 cell{};
-    view->floorGrid.CellToWorld(4, 6, &cell);
+    view->Grids().Floor().CellToWorld(4, 6, &cell);
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 3.0f, 0.0f}));
     view->AddMessAhead(&sick, Inches(30), 1, 1);
     EXPECT_NE(view->Mess().Decals().at(key).kind, 1);
@@ -102,7 +102,7 @@ TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
     int row = 0;
     ASSERT_TRUE(FreeBlock(3, &column, &row));
     RwVec3 cell{};
-    view->floorGrid.CellToWorld(column, row, &cell);
+    view->Grids().Floor().CellToWorld(column, row, &cell);
     // On its feet beside the cell's middle.
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 0.0f, 0.0f}));
     view->AddMessAhead(&sick, Inches(30), 1, 0);
@@ -167,7 +167,7 @@ TEST_F(MessTest, ThrownTrashFallsSettlesAndRestsWithAShadow) {
     const TrashObject* trash = DropUntil(false, true, &key);
     ASSERT_NE(trash, nullptr);
     EXPECT_EQ(trash->state, TrashObject::State::Falling);
-    EXPECT_EQ(RpClump_GetWorld(trash->clump), view->world);
+    EXPECT_EQ(RpClump_GetWorld(trash->clump), view->World());
     EXPECT_EQ(Block(trash->column, trash->row).mark, 1);
     EXPECT_FALSE(Learned(key)) << "told only once at rest";
     const float floor = Block(trash->column, trash->row).height;
@@ -209,7 +209,7 @@ TEST_F(MessTest, BlockedMarkedAndUnreachableCellsTakeNoTrash) {
     int row = 0;
     ASSERT_TRUE(FreeBlock(0, &column, &row));
     RwVec3 at{};
-    view->floorGrid.CellToWorld(column, row, &at);
+    view->Grids().Floor().CellToWorld(column, row, &at);
     struct Case {
         const char* what;
         void (*spoil)(PathCell& cell);
@@ -230,7 +230,7 @@ TEST_F(MessTest, BlockedMarkedAndUnreachableCellsTakeNoTrash) {
     for (int dc = -1; dc <= 2; ++dc)
         for (int dr = -1; dr <= 2; ++dr)
             if ((dc < 0 || dc > 1 || dr < 0 || dr > 1) &&
-                view->floorGrid.Contains(column + dc, row + dr))
+                view->Grids().Floor().Contains(column + dc, row + dr))
                 Block(column + dc, row + dr).blocked = 1;
     view->DropTrash(&at, true);
     EXPECT_TRUE(view->Mess().Trash().empty()) << "unreachable";
@@ -244,7 +244,7 @@ TEST_F(MessTest, ATrashFileWithoutModelsDropsNothing) {
     int row = 0;
     ASSERT_TRUE(FreeBlock(0, &column, &row));
     RwVec3 at{};
-    view->floorGrid.CellToWorld(column, row, &at);
+    view->Grids().Floor().CellToWorld(column, row, &at);
     view->DropTrash(&at, true);
     kept.swap(view->Mess().TrashFile()->clumps);
     EXPECT_TRUE(view->Mess().Trash().empty());

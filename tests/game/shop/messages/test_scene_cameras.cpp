@@ -21,7 +21,7 @@ namespace {
 using SceneCameraTest = ShopTickTest;
 
 TEST_F(SceneCameraTest, EveryViewSeesTheWholeWorldFromNearTheEye) {
-    const RwVec3 size = RwVec3_Sub(scene->world->box.maximum, scene->world->box.minimum);
+    const RwVec3 size = RwVec3_Sub(scene->World()->box.maximum, scene->World()->box.minimum);
     ASSERT_EQ(scene->Cameras().ShopViews().size(), 3u);
     for (const auto& frame : scene->Cameras().ShopViews()) {
         EXPECT_NEAR(frame->camera->farClip, RwVec3_Length(&size), 1e-3f);

@@ -75,17 +75,17 @@ TEST_F(SceneMessageTest, GamesStartOnlyWhenNoneRunsAndTheHostAgrees) {
         SCOPED_TRACE(c.what);
         process().runningHost = c.gameRunning ? host : nullptr;
         host->launchAnswers = {c.hostAgrees};
-        scene->participantId = before;
-        scene->poundingCustomer = nullptr;
-        customer->SetWalkGrid(c.onFloor ? &scene->floorGrid : &scene->upperGrid);
+        scene->Customers().NoteForGame(scene->Customers().Pounder(), before);
+        scene->Customers().NoteForGame(nullptr, scene->Customers().ParticipantId());
+        customer->SetWalkGrid(c.onFloor ? &scene->Grids().Floor() : &scene->Grids().Upper());
         FakeLog_Clear();
         EXPECT_EQ(Send(c.message), c.answer);
         EXPECT_EQ(process().runningHost, c.hostLeft ? host : nullptr);
-        EXPECT_EQ(scene->participantId, c.participant);
+        EXPECT_EQ(scene->Customers().ParticipantId(), c.participant);
         EXPECT_EQ(FakeLog_Lines(),
                   c.launch ? std::vector<std::string>{c.launch} : std::vector<std::string>{});
         const bool fought = c.message.type == MsgStartPatronPounding && c.answer;
-        EXPECT_EQ(scene->poundingCustomer, fought ? customer : nullptr);
+        EXPECT_EQ(scene->Customers().Pounder(), fought ? customer : nullptr);
     }
 }
 
@@ -105,8 +105,8 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
         SCOPED_TRACE(testing::Message() << c.girlLeads << c.memberLeads);
         girl->messages.clear();
         WorkerTestSeam::ForgetCleaningJobs(*member);
-        scene->leadGirl = c.girlLeads ? girl : nullptr;
-        scene->leadStaff = c.memberLeads ? member : nullptr;
+        scene->Staff().AppointLeadGirl(c.girlLeads ? girl : nullptr);
+        scene->Staff().AppointLeadStaff(c.memberLeads ? member : nullptr);
         scene->SendLeadStaffMessage(kJuicer);
         ASSERT_EQ(girl->messages.size(), c.girlMessages);
         if (c.girlMessages) {
@@ -123,8 +123,8 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
 // Each command on a freshly installed juicer in the given slot state.
 TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
     FakeZinnet* girl = AddGirl(kGirlId, 0);
-    scene->leadGirl = girl;
-    Shop& shop = *scene->shop;
+    scene->Staff().AppointLeadGirl(girl);
+    Shop& shop = *scene->GetShop();
     struct Case {
         const char* what;
         int command;

@@ -51,7 +51,7 @@ protected:
     void LoadShop(int level) {
         scene = LoadedScene(level);
         ASSERT_NE(scene, nullptr);
-        shop = scene->shop;
+        shop = scene->GetShop();
     }
     GirlDef& Girl(int id, int duty) {
         GirlDef& record = *GetGirlDef(id);

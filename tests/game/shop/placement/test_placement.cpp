@@ -33,9 +33,9 @@ TEST_F(PlacementTest, TheGirlLimitIsTheScenesOwnShopsLevel) {
             EXPECT_EQ(scene->CanAddFranchiseStaff(int(g)), c.allowed[g]) << g;
             EXPECT_EQ(scene->AddFranchiseStaff(int(g)), c.placed[g]) << g;
         }
-        EXPECT_EQ(scene->franchiseStaff.size(),
+        EXPECT_EQ(scene->Staff().Girls().size(),
                   size_t(std::count(c.placed.begin(), c.placed.end(), true)));
-        EXPECT_EQ(scene->leadGirl, scene->franchiseStaff.front());
+        EXPECT_EQ(scene->Staff().LeadGirl(), scene->Staff().Girls().front());
         scene.reset();
     }
 }
@@ -46,8 +46,8 @@ TEST_F(PlacementTest, AGirlAlreadyHereIsNotPlacedAgain) {
     ASSERT_NE(PlaceGirl(0, 0), nullptr);
     EXPECT_EQ(scene->CanAddFranchiseStaff(0), -1);
     EXPECT_TRUE(scene->AddFranchiseStaff(0));
-    EXPECT_EQ(scene->franchiseStaff.size(), 1u);
-    EXPECT_FALSE(scene->servePoints[1]->taken);
+    EXPECT_EQ(scene->Staff().Girls().size(), 1u);
+    EXPECT_FALSE(scene->Grids().Points()[1]->taken);
 }
 
 // Whoever cannot stand at a post is deleted, the serve point it took is
@@ -94,11 +94,12 @@ TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
         }
         EXPECT_FALSE(placed);
         EXPECT_EQ(scene->FindWorker(c.id), nullptr);
-        EXPECT_EQ(scene->franchiseStaff.size() + scene->generalStaff.size(), fillFirst ? 1u : 0u);
-        for (size_t p = fillFirst ? 1 : 0; p < scene->servePoints.size(); ++p) {
-            EXPECT_FALSE(scene->servePoints[p]->taken) << p;
-            EXPECT_EQ(scene->servePoints[p]->girl, nullptr) << p;
-            EXPECT_EQ(scene->servePoints[p]->staff, nullptr) << p;
+        EXPECT_EQ(scene->Staff().Girls().size() + scene->Staff().General().size(),
+                  fillFirst ? 1u : 0u);
+        for (size_t p = fillFirst ? 1 : 0; p < scene->Grids().Points().size(); ++p) {
+            EXPECT_FALSE(scene->Grids().Points()[p]->taken) << p;
+            EXPECT_EQ(scene->Grids().Points()[p]->girl, nullptr) << p;
+            EXPECT_EQ(scene->Grids().Points()[p]->staff, nullptr) << p;
         }
         scene.reset();
     }
@@ -112,26 +113,26 @@ TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
 // the register, and stay idle at the post; the first is the lead.
 TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     LoadShop(2);
-    scene->servePoints[0]->taken = 1;  // as if a girl stood there
+    scene->Grids().Points()[0]->taken = 1;  // as if a girl stood there
     GeneralStaff* first = PlaceStaff(200, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->AssignedServePoint(), scene->servePoints[1].get());
-    EXPECT_EQ(scene->servePoints[1]->staff, first);
-    scene->servePoints[0]->taken = 0;
+    EXPECT_EQ(first->AssignedServePoint(), scene->Grids().Points()[1].get());
+    EXPECT_EQ(scene->Grids().Points()[1]->staff, first);
+    scene->Grids().Points()[0]->taken = 0;
     GeneralStaff* odd = PlaceStaff(201, 7);
     ASSERT_NE(odd, nullptr);
-    EXPECT_EQ(odd->AssignedServePoint(), scene->servePoints[0].get());
+    EXPECT_EQ(odd->AssignedServePoint(), scene->Grids().Points()[0].get());
     for (GeneralStaff* member : {first, odd}) {
         SCOPED_TRACE(member->RecordId());
         const ServePoint* point = member->AssignedServePoint();
         EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
         EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
-        EXPECT_EQ(member->GetWorld(), scene->world);
+        EXPECT_EQ(member->GetWorld(), scene->World());
         EXPECT_EQ(member->PlayingName(), "idle01");
     }
-    EXPECT_EQ(scene->leadStaff, first);
-    EXPECT_EQ(scene->generalStaff.size(), 2u);
+    EXPECT_EQ(scene->Staff().LeadStaff(), first);
+    EXPECT_EQ(scene->Staff().General().size(), 2u);
 }
 
 // Upkeep idles at "upkeep" in the kitchen and knows every mess of the shop;
@@ -164,19 +165,19 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
         const RwVec3 post = KitchenLocator(c.post, &at);
         const RwVec3 target{post.x + at.x * c.along, post.y, post.z + at.z * c.along};
         EXPECT_LT(FlatDistance(Position(member), target), C);
-        EXPECT_EQ(member->GetWorld(), scene->kitchenWorld);
-        EXPECT_EQ(member->Grid(), &scene->kitchenGrid);
+        EXPECT_EQ(member->GetWorld(), scene->KitchenWorld());
+        EXPECT_EQ(member->Grid(), &scene->Grids().Kitchen());
         EXPECT_EQ(member->AssignedServePoint(), nullptr);
         EXPECT_EQ(member->State(), c.state);
         EXPECT_EQ(member->PreviousState(), WorkerState::IdleAtPost);
-        EXPECT_NE(scene->leadStaff, scene->FindWorker(kChef));
+        EXPECT_NE(scene->Staff().LeadStaff(), scene->FindWorker(kChef));
     }
     const Worker* upkeep = scene->FindWorker(200);
     EXPECT_EQ(upkeep->Cleaning().Jobs(),
               (std::map<int32_t, int32_t>{{5 * 40 + 7, Worker::kCleanFloor},
                                           {12 * 40 + 3, Worker::kCleanFloor}}));
     EXPECT_TRUE(scene->FindWorker(kChef)->IsChef());
-    EXPECT_EQ(scene->leadStaff, upkeep) << "the first who is no chef";
+    EXPECT_EQ(scene->Staff().LeadStaff(), upkeep) << "the first who is no chef";
     EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::Grill), scene->FindWorker(kChef))
         << "general staff first";
     EXPECT_EQ(scene->FindWorkerByDuty(WorkerDuty::SecondCounter), nullptr);
@@ -186,7 +187,7 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
 // counter (3, 5, 14) back to 3 and clears the serve point's service flag.
 TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
     LoadShop(1);
-    ServePoint* point = scene->servePoints[0].get();
+    ServePoint* point = scene->Grids().Points()[0].get();
     struct Case {
         CustomerState state;
         CustomerState after;

@@ -43,7 +43,7 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     ServePoint* point = member->AssignedServePoint();
     std::vector<Patron*> queued;
     for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, CustomerState::AwaitOrder));
-    scene->selectedActor = member;
+    scene->Customers().Select(member);
     OpenMenuOn(member);
 
     EXPECT_TRUE(scene->RemoveWorker(200));
@@ -55,9 +55,9 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     const StaffDef& record = *FindStaffDef(200);
     EXPECT_EQ(record.shop, nullptr);
     EXPECT_EQ(record.duty, -1);
-    EXPECT_EQ(scene->leadStaff, nullptr);
-    EXPECT_EQ(scene->selectedActor, nullptr);
-    EXPECT_TRUE(scene->generalStaff.empty());
+    EXPECT_EQ(scene->Staff().LeadStaff(), nullptr);
+    EXPECT_EQ(scene->Customers().Selected(), nullptr);
+    EXPECT_TRUE(scene->Staff().General().empty());
     GeneralStaff* next = PlaceStaff(201, 0);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->AssignedServePoint(), point);
@@ -66,16 +66,16 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     Zinnet* second = PlaceGirl(1, 2);
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(second, nullptr) << "no kitchen at level 2";
-    EXPECT_EQ(scene->leadGirl, first);
+    EXPECT_EQ(scene->Staff().LeadGirl(), first);
     EXPECT_TRUE(scene->RemoveWorker(0));
-    EXPECT_EQ(scene->leadGirl, nullptr);
+    EXPECT_EQ(scene->Staff().LeadGirl(), nullptr);
     EXPECT_EQ(GetGirlDef(0)->shop, nullptr);
     EXPECT_EQ(GetGirlDef(0)->duty, -1);
-    EXPECT_FALSE(scene->servePoints[1]->taken);
+    EXPECT_FALSE(scene->Grids().Points()[1]->taken);
 
     for (const int unknown : {0, 7, 200, 250})
         EXPECT_FALSE(scene->RemoveWorker(unknown)) << unknown;
-    EXPECT_EQ(scene->generalStaff.size(), 1u);
+    EXPECT_EQ(scene->Staff().General().size(), 1u);
 }
 
 // The day's reset: no customer left, chairs free and queues empty, the
@@ -94,19 +94,19 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         WorkerTestSeam::BusyWith(point->staff == server ? static_cast<Worker&>(*server) : *girl,
                                  customer);
     }
-    scene->selectedActor = scene->customers.front();
-    OpenMenuOn(scene->customers.back());
-    for (auto& table : scene->tables)
+    scene->Customers().Select(scene->Customers().All().front());
+    OpenMenuOn(scene->Customers().All().back());
+    for (auto& table : scene->Grids().Tables())
         for (auto& chair : table) chair->SetOccupied(true);
     // Everybody away from the post, busy; the upkeep member on the floor.
     RwVec3 away{};
-    scene->floorGrid.CellToWorld(20, 8, &away);
+    scene->Grids().Floor().CellToWorld(20, 8, &away);
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         member->TeleportTo(&away, nullptr);
         WorkerTestSeam::PutInState(*member, WorkerState::Serve);
         member->PushState(WorkerState::WalkTask);
     }
-    upkeep->MoveToWorld(scene->world);
+    upkeep->MoveToWorld(scene->World());
     scene->AttachActor(upkeep, false);
     WorkerTestSeam::PutInState(*upkeep, WorkerState::Clean);
     WorkerTestSeam::PutInState(*chef, WorkerState::Cook);
@@ -126,9 +126,9 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     scene->ResetCharacters();
 
     EXPECT_TRUE(MenuClosed()) << "it was open on a customer now gone";
-    EXPECT_TRUE(scene->customers.empty());
-    EXPECT_EQ(scene->selectedActor, nullptr);
-    for (auto& table : scene->tables)
+    EXPECT_TRUE(scene->Customers().All().empty());
+    EXPECT_EQ(scene->Customers().Selected(), nullptr);
+    for (auto& table : scene->Grids().Tables())
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         SCOPED_TRACE(member->RecordId());
@@ -141,19 +141,19 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         EXPECT_TRUE(member->Queue().States().empty());
         EXPECT_EQ(member->ServedCustomer(), nullptr);
     }
-    EXPECT_EQ(upkeep->GetWorld(), scene->kitchenWorld);
-    EXPECT_EQ(upkeep->Grid(), &scene->kitchenGrid);
+    EXPECT_EQ(upkeep->GetWorld(), scene->KitchenWorld());
+    EXPECT_EQ(upkeep->Grid(), &scene->Grids().Kitchen());
     EXPECT_LT(FlatDistance(Position(upkeep), KitchenLocator("upkeep")), 0.01f);
     EXPECT_EQ(upkeep->State(), WorkerState::IdleAtPost);
     RwVec3 at{};
     const RwVec3 grill = KitchenLocator("zinnetGrill", &at);
     EXPECT_LT(FlatDistance(Position(chef), RwVec3{grill.x + 20 * at.x, 0, grill.z + 20 * at.z}),
               0.01f);
-    EXPECT_EQ(chef->GetWorld(), scene->kitchenWorld);
+    EXPECT_EQ(chef->GetWorld(), scene->KitchenWorld());
     EXPECT_EQ(chef->State(), WorkerState::CookChoose);
     EXPECT_EQ(chef->PreviousState(), WorkerState::IdleAtPost);
     for (const Slot& s : slots) EXPECT_EQ(shop->slotState[size_t(s.slot)], s.after) << s.slot;
-    EXPECT_EQ(scene->generalStaff.size() + scene->franchiseStaff.size(), 4u);
+    EXPECT_EQ(scene->Staff().General().size() + scene->Staff().Girls().size(), 4u);
 }
 
 // Handing the customers over stops them where they stand, whole, and gives
@@ -162,25 +162,25 @@ TEST_F(StaffResetTest, DetachingHandsEveryCustomerToTheCaller) {
     LoadShop(1);
     Patron* first = nullptr;
     Patron* second = nullptr;
-    ASSERT_TRUE(scene->RequestCustomer(0, scene->servePoints[0].get(), &first, nullptr));
+    ASSERT_TRUE(scene->RequestCustomer(0, scene->Grids().Points()[0].get(), &first, nullptr));
     scene->Tick(0.1f);
-    ASSERT_TRUE(scene->RequestCustomer(0, scene->servePoints[0].get(), &second, nullptr));
+    ASSERT_TRUE(scene->RequestCustomer(0, scene->Grids().Points()[0].get(), &second, nullptr));
     ASSERT_TRUE(first && second);
     scene->Tick(0.1f);
-    scene->selectedActor = second;
+    scene->Customers().Select(second);
     FakeLog_SetRecording(true);
     FakeLog_Clear();
 
     std::vector<Patron*> out;
-    scene->DetachAllCustomers(&out);
+    scene->HandOverCustomers(&out);
     EXPECT_EQ(out, (std::vector<Patron*>{first, second}));
-    EXPECT_TRUE(scene->customers.empty());
-    EXPECT_EQ(scene->selectedActor, nullptr);
+    EXPECT_TRUE(scene->Customers().All().empty());
+    EXPECT_EQ(scene->Customers().Selected(), nullptr);
     for (Patron* customer : out) {
         EXPECT_EQ(customer->Movement(), Actor::MoveMode::Standing);
         // Still whole: the new owner walks them about and out.
         EXPECT_NE(customer->clump, nullptr);
-        EXPECT_EQ(customer->Grid(), &scene->floorGrid);
+        EXPECT_EQ(customer->Grid(), &scene->Grids().Floor());
         EXPECT_EQ(customer->AssignedServePoint(), nullptr);
     }
     EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"ContextMenu Close"}));

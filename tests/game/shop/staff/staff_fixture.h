@@ -64,11 +64,11 @@ protected:
     GeneralStaff* PostStaff(StaffDef* staff) {
         staff->shop = shop;
         staff->duty = 0;
-        if (!scene->AddGeneralStaff(staff->id) || scene->generalStaff.empty()) {
+        if (!scene->AddGeneralStaff(staff->id) || scene->Staff().General().empty()) {
             ADD_FAILURE() << "staff member " << staff->id << " is not placed";
             return nullptr;
         }
-        GeneralStaff* placed = scene->generalStaff.back();
+        GeneralStaff* placed = scene->Staff().General().back();
         EXPECT_EQ(placed->AssignedServePoint(), point);
         return placed;
     }

@@ -58,10 +58,10 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
 // "cleanidle", then back at the post without the mop.
 TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     constexpr int kCell = 26 * 64 + 4;
-    RpClump* trash = RpClump_Clone(scene->bagModel);
+    RpClump* trash = RpClump_Clone(scene->Assets().BagModel());
     ASSERT_NE(trash, nullptr);
     RwVec3 at{};
-    scene->floorGrid.CellToWorld(4, 26, &at);
+    scene->Grids().Floor().CellToWorld(4, 26, &at);
     RwXformMatrix place{};
     MatrixTranslation(&place, &at);
     RwXform_Transform(trash->xform, &place, RW_COMBINE_REPLACE);
@@ -122,7 +122,7 @@ TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) 
     const ActorMessage greet = ActorMessage::WithActor(MsgGreet, customer);
     member->OnMessage(&greet);
     RwVec3 spot{};
-    scene->floorGrid.CellToWorld(20, 10, &spot);
+    scene->Grids().Floor().CellToWorld(20, 10, &spot);
     ASSERT_TRUE(member->SendToSpot(&spot));
     EXPECT_EQ(customer->State(), CustomerState::Leave);
     EXPECT_EQ(member->ServedCustomer(), nullptr);
@@ -134,7 +134,7 @@ TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) 
 }
 
 TEST_F(StaffDutyTest, NoFreeCellForTheSpotAnswersFalse) {
-    WalkGrid& grid = scene->floorGrid;
+    WalkGrid& grid = scene->Grids().Floor();
     for (int32_t row = 0; row < grid.rowCount; ++row)
         for (int32_t column = 0; column < grid.columnCount; ++column) {
             grid.Cell(column, row).blocked = 1;

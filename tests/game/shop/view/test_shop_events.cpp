@@ -29,7 +29,7 @@ protected:
     // The shop can make exactly n products: products' stock and appliances
     // are given in turn, each gift kept only while no more than n are makeable.
     void StockProducts(int n) {
-        Shop& shop = *scene->shop;
+        Shop& shop = *scene->GetShop();
         shop.stock.clear();
         shop.slotState = {};
         for (int id = 0; id < GameTables::kShopProductCount && shop.CountMakeableProducts() < n;
@@ -75,7 +75,7 @@ TEST_F(ShopEventsTest, TheTimerCountsOnlyWhileTheShopIsOpenAndNoShopGameRuns) {
                           Case{"a game runs", false, true, 100.0f}}) {
         process().eventTimerSet = 1;
         process().eventTimer = 100.0f;
-        scene->shop->closed = c.closed;
+        scene->GetShop()->closed = c.closed;
         process().runningHost = c.gameRunning ? host : nullptr;
         scene->Tick(0.5f);
         EXPECT_FLOAT_EQ(process().eventTimer, c.left) << c.what;
@@ -104,7 +104,7 @@ TEST_F(ShopEventsTest, NoEventIsChosenOutsideTheShopModeUnderTheTutorialLockWhil
                           Case{"beaming", GameMode::Shop, false, false, beamed}}) {
         app->screens->SetMode(c.mode);
         GameServices_Setup().tutorialInputLocked = c.locked;
-        scene->shop->closed = c.closed;
+        scene->GetShop()->closed = c.closed;
         ShopSceneTestSeam::UfoCapturing(*scene, c.beaming, 0.0f);
         OnlyEventLeft(ShopEventId::kPdaVirus);
         scene->Tick(0.0f);
@@ -140,7 +140,7 @@ TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
     scene->Tick(0.0f);
     EXPECT_EQ(process().runningHost, nullptr);
     EXPECT_FALSE(host->HasEnded());
-    EXPECT_GE(process().eventTimer, scene->eventPeriodFactor * 60.0f);
+    EXPECT_GE(process().eventTimer, scene->Customers().EventPeriodFactor() * 60.0f);
     EXPECT_EQ(host->launches, 0);
 }
 
@@ -159,8 +159,8 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
                           Case{"the Don protects", 9000, false, 1, false}}) {
         host->launches = 0;
         process().runningHost = nullptr;
-        Shop& viewed = c.anotherOnScreen ? onScreen : *scene->shop;
-        scene->shop->takingsToday = 0;
+        Shop& viewed = c.anotherOnScreen ? onScreen : *scene->GetShop();
+        scene->GetShop()->takingsToday = 0;
         viewed.takingsToday = c.takings;
         company().SetCurrentShop(&viewed);
         company().donProtection = c.protection;
@@ -185,12 +185,12 @@ TEST_F(ShopEventsTest, ZozIduziNeedsMoreMessThanTheLevelAndNoUpkeepStaff) {
         host->launches = 0;
         process().runningHost = nullptr;
         ShopSceneTestSeam::ForgetMess(*scene);
-        if (scene->franchiseStaff.empty()) AddGirl(1, 0);
-        if (scene->generalStaff.empty()) AddStaff(200, 3);
+        if (scene->Staff().Girls().empty()) AddGirl(1, 0);
+        if (scene->Staff().General().empty()) AddStaff(200, 3);
         for (int key = 0; key < c.mess; ++key)
             ShopSceneTestSeam::LayMessDecal(*scene, key, MessDecal{});
-        scene->franchiseStaff.front()->AssignDuty(WorkerDuty(c.girlDuty));
-        scene->generalStaff.front()->AssignDuty(WorkerDuty(c.staffDuty));
+        scene->Staff().Girls().front()->AssignDuty(WorkerDuty(c.girlDuty));
+        scene->Staff().General().front()->AssignDuty(WorkerDuty(c.staffDuty));
         OnlyEventLeft(ShopEventId::kRatSiege);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 1 shop 1"), c.launched)

@@ -83,7 +83,7 @@ TEST_F(ShopPickTest, WhatTheRayMeetsFirstDecides) {
 }
 
 TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {
-    WalkGrid& grid = scene->floorGrid;
+    WalkGrid& grid = scene->Grids().Floor();
     const int key = 20 + grid.columnCount * 8;
     grid.Cell(20, 8).mark = 1;
     EXPECT_FALSE(PickAt({20.5f * C, 0.0f, 8.5f * C}).answer);  // marked, nothing recorded
@@ -101,7 +101,7 @@ TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {
 // A block's decal answers a pick of its kind or of any kind (-1); a decal
 // recorded for another block, or none, answers nothing and is not picked.
 TEST_F(ShopPickTest, AMessDecalIsPickedOnItsOwnBlockByKind) {
-    const int key = 20 + scene->floorGrid.columnCount * 8;
+    const int key = 20 + scene->Grids().Floor().columnCount * 8;
     struct Case {
         const char* what;
         int32_t column;  // the decal's own block
@@ -129,10 +129,10 @@ TEST_F(ShopPickTest, AMessDecalIsPickedOnItsOwnBlockByKind) {
 }
 
 TEST_F(ShopPickTest, AFloorHitOutsideTheGridIsNotPicked) {
-    const int32_t columns = scene->floorGrid.columnCount;
-    scene->floorGrid.columnCount = 20;  // column 20 now lies outside
+    const int32_t columns = scene->Grids().Floor().columnCount;
+    scene->Grids().Floor().columnCount = 20;  // column 20 now lies outside
     EXPECT_FALSE(PickAt({20.5f * C, 0.0f, 8.5f * C}).answer);
-    scene->floorGrid.columnCount = columns;
+    scene->Grids().Floor().columnCount = columns;
 }
 
 TEST_F(ShopPickTest, NoCameraOrNoWorldPicksNothing) {

@@ -42,8 +42,7 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
          300.0f},
     };
     for (const Case& c : cases) {
-        for (Patron* customer : scene->customers) delete customer;
-        scene->customers.clear();
+        for (Patron* customer : scene->Customers().ReleaseAll()) delete customer;
         murmur.volume = -1.0f;
         for (const Eater& e : c.customers) ActorTestSeam::StandAt(*AddCustomer(e.state), e.at);
         scene->Tick(0.0f);
@@ -106,14 +105,14 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
 TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
     FakePatron* gone = AddCustomer(ShopScene::kStateRemoved);
     FakePatron* stays = AddCustomer(2);
-    scene->selectedActor = gone;
+    scene->Customers().Select(gone);
     ShopSceneTestSeam::UfoCapturing(*scene, gone, 2.0f);
     // Mid-beam: the beam ends with it, so the next customer is not taken at once.
     ShopSceneTestSeam::UfoBeaming(*scene, 0.6f);
     MenuAbout(gone);
     scene->Tick(0.0f);
-    EXPECT_EQ(scene->customers, std::vector<Patron*>{stays});
-    EXPECT_EQ(scene->selectedActor, nullptr);
+    EXPECT_EQ(scene->Customers().All(), std::vector<Patron*>{stays});
+    EXPECT_EQ(scene->Customers().Selected(), nullptr);
     EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr);
     EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
     EXPECT_EQ(scene->Ufo().AbductionTimer(), 0.0f);
@@ -152,26 +151,27 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         record.morale = 20.0f;
         FakeZinnet* girl = AddGirl(id, 1);
         WorkerTestSeam::PutInState(*girl, WorkerState(ShopScene::kStateRemoved));
-        scene->leadGirl = girl;
+        scene->Staff().AppointLeadGirl(girl);
         process().runningHost = c.gameRunning ? host : nullptr;
         FakeLog_Clear();
         scene->Tick(0.0f);
         EXPECT_EQ(record.salary, c.salary) << c.what;
         if (c.gameRunning) {
-            EXPECT_EQ(scene->franchiseStaff.size(), 1u) << c.what;
+            EXPECT_EQ(scene->Staff().Girls().size(), 1u) << c.what;
             EXPECT_EQ(record.duty, 1) << c.what;
             process().runningHost = nullptr;
             scene->Tick(0.0f);
             continue;
         }
-        EXPECT_TRUE(scene->franchiseStaff.empty()) << c.what;
-        EXPECT_EQ(scene->leadGirl, nullptr) << c.what;
+        EXPECT_TRUE(scene->Staff().Girls().empty()) << c.what;
+        EXPECT_EQ(scene->Staff().LeadGirl(), nullptr) << c.what;
         EXPECT_EQ(record.duty, -1) << c.what;
         EXPECT_EQ(record.askingSalary, c.asking + 2500) << c.what;
         EXPECT_FALSE(record.hired) << c.what;
         EXPECT_EQ(record.morale, 150.0f) << c.what;
         EXPECT_EQ(record.secondGauge, 150.0f) << c.what;
-        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->viewId))) << c.what;
+        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->GetViewId())))
+            << c.what;
     }
 }
 

@@ -29,10 +29,10 @@ protected:
     // The customer stands in the shop world with a model of its own (a
     // flat quad two units wide at its feet).
     void InWorld(FakePatron* customer) {
-        ASSERT_TRUE(customer->Init(scene->trayModel));
+        ASSERT_TRUE(customer->Init(scene->Assets().TrayModel()));
         ActorTestSeam::StandAt(*customer, RwVec3{100.0f, 0.5f, 40.0f});
         RwXform_Translate(customer->clump->xform, &customer->Position(), RW_COMBINE_REPLACE);
-        RpWorld_AddClump(scene->world, customer->clump);
+        RpWorld_AddClump(scene->World(), customer->clump);
     }
     void Ticks(int count, float dt) {
         for (int i = 0; i < count; ++i) scene->Tick(dt);
@@ -49,7 +49,7 @@ TEST_F(ShopUfoTest, NoVisitWithoutTheFirstWaypointOrTheSaucer) {
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(scene->StartUfoVisit());
     // As an event it is spent all the same.
-    scene->shop->closed = 0;
+    scene->GetShop()->closed = 0;
     company().cash = 500000;
     process().doneEvents = {1, 2, 3, 4};
     process().eventTimerSet = 1;
@@ -66,8 +66,8 @@ TEST_F(ShopUfoTest, NoVisitWithoutTheFirstWaypointOrTheSaucer) {
 
 TEST_F(ShopUfoTest, ItArrivesInOneRealSecondAboveTheFirstWaypoint) {
     ASSERT_TRUE(scene->StartUfoVisit());
-    EXPECT_EQ(RpClump_GetWorld(scene->Ufo().Clump()), scene->world);
-    const RwVec3 first = scene->robberyWaypoints.at(0);
+    EXPECT_EQ(RpClump_GetWorld(scene->Ufo().Clump()), scene->World());
+    const RwVec3 first = scene->Grids().RobberyWaypoints().at(0);
     EXPECT_FLOAT_EQ(scene->GetUfoPosition().y, first.y + Ufo::kHoverHeight);
     EXPECT_FLOAT_EQ(scene->GetUfoPosition().x, first.x);
     EXPECT_FLOAT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).countdown, Ufo::kFirstAttempt);
@@ -94,7 +94,7 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
     for (const Case& c :
          {Case{"staffed with a queue", true, true, true}, Case{"nobody posted", false, true, false},
           Case{"an empty queue", true, false, false}}) {
-        ServePoint* point = scene->servePoints.at(0).get();
+        ServePoint* point = scene->Grids().Points().at(0).get();
         FakePatron* customer = QueueAtCounter(c.staffed ? &girl : nullptr);
         if (!c.queued) point->queue.clear();
         ShopSceneTestSeam::UfoTriesNow(*scene);
@@ -152,9 +152,9 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     scene->Tick(0.2f);
     EXPECT_EQ(girl.resets, 1);
     EXPECT_EQ(girl.returns, 1);
-    EXPECT_TRUE(scene->servePoints.at(0)->queue.empty());
-    EXPECT_EQ(scene->servePoints.at(0)->lastInLine, nullptr);
-    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(scene->Grids().Points().at(0)->queue.empty());
+    EXPECT_EQ(scene->Grids().Points().at(0)->lastInLine, nullptr);
+    EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr);
     EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);
     EXPECT_NEAR(ShopSceneTestSeam::UfoLegOf(*scene).countdown, Ufo::kNextAttempt - 0.4f, 0.001f)
@@ -167,8 +167,9 @@ TEST_F(ShopUfoTest, ItEasesBetweenWaypointsAt1524UnitsASecond) {
     scene->UpdateUfo(0.0f);
     ASSERT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).progress, 0.0f);
     const RwVec3 from =
-        scene->robberyWaypoints.at(size_t(ShopSceneTestSeam::UfoLegOf(*scene).from));
-    const RwVec3 to = scene->robberyWaypoints.at(size_t(ShopSceneTestSeam::UfoLegOf(*scene).to));
+        scene->Grids().RobberyWaypoints().at(size_t(ShopSceneTestSeam::UfoLegOf(*scene).from));
+    const RwVec3 to =
+        scene->Grids().RobberyWaypoints().at(size_t(ShopSceneTestSeam::UfoLegOf(*scene).to));
     const RwVec3 leg = RwVec3_Sub(to, from);
     const float seconds = RwVec3_Length(&leg) / Ufo::kHoverSpeed;
     // Waits of at most 2 s, then the move.
@@ -187,8 +188,8 @@ TEST_F(ShopUfoTest, ItEasesBetweenWaypointsAt1524UnitsASecond) {
 
 TEST_F(ShopUfoTest, TwoWaypointsAtOnePlaceMakeAMoveThatEndsAtOnce) {
     Arrived();
-    const RwVec3 spot = scene->robberyWaypoints.at(0);
-    scene->robberyWaypoints = {spot, spot};
+    const RwVec3 spot = scene->Grids().RobberyWaypoints().at(0);
+    scene->Grids().SetRobberyWaypoints({spot, spot});
     scene->UpdateUfo(0.0f);
     EXPECT_EQ(ShopSceneTestSeam::UfoLegOf(*scene).rate, 0.0f);
     process().ufoWaitSet = 1;
@@ -204,7 +205,7 @@ TEST_F(ShopUfoTest, TwoWaypointsAtOnePlaceMakeAMoveThatEndsAtOnce) {
 
 TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
     Arrived();
-    scene->robberyWaypoints.resize(1);
+    scene->Grids().SetRobberyWaypoints({scene->Grids().RobberyWaypoints().front()});
     const RwVec3 start = scene->GetUfoPosition();
     const RwXformMatrix before = *RwXform_GetWorldMatrix(scene->Ufo().Clump()->xform);
     // 720 degrees a second: a quarter turn.
@@ -221,7 +222,7 @@ TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
 
 TEST_F(ShopUfoTest, ScorchMarksComeOnlyOnTheSharedTickAndRestartBelowMinus50) {
     FakePatron* customer = AddCustomer(2);
-    ActorTestSeam::StandAt(*customer, scene->robberyWaypoints.at(1));
+    ActorTestSeam::StandAt(*customer, scene->Grids().RobberyWaypoints().at(1));
     struct Case {
         const char* what;
         uint8_t tick;
@@ -240,7 +241,7 @@ TEST_F(ShopUfoTest, ScorchMarksComeOnlyOnTheSharedTickAndRestartBelowMinus50) {
             ShopSceneTestSeam::LayMessDecal(*scene, c.oldest, MessDecal{});
             process().scorchKey = c.oldest - 1;
         }
-        scene->updateTick = c.tick;
+        ShopSceneTestSeam::MakeUpdateTick(*scene, c.tick);
         scene->StartBeam(customer);
         std::vector<int32_t> keys;
         for (const auto& [key, mark] : scene->Mess().Decals()) keys.push_back(key);
@@ -286,7 +287,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         EXPECT_EQ(process().runningHost, c.hostAccepts ? host : nullptr) << c.what;
         EXPECT_EQ(app->screens->GetMode(), c.hostAccepts ? GameMode::City : GameMode::Shop)
             << c.what;
-        EXPECT_EQ(company().currentShop, scene->shop) << c.what;
+        EXPECT_EQ(company().currentShop, scene->GetShop()) << c.what;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/save_golden.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(ShopViewTest, ShowingPlaysTheAmbienceOfTheSiteNumberAndHidingStopsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
         EXPECT_EQ(ShopView::AmbienceName(c.site), c.name);
-        view->shop->siteIndex = c.site;
+        view->GetShop()->siteIndex = c.site;
         view->SetShown(true);
         if (*c.name == '\0') {
             EXPECT_EQ(view->ambienceSound, nullptr);
@@ -172,22 +173,22 @@ TEST_F(ShopViewTest, OneUpdateIn256OverAllViewsSetsUpdateTick) {
     for (int i = 0; i < 512; ++i) {
         ShopView* view = i % 2 ? a : b;
         view->Update(0.0f);
-        ticks += view->updateTick;
+        ticks += view->IsUpdateTick();
     }
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(GetShopProcess().updateCounter, 512u);
-    EXPECT_EQ(a->updateTick + b->updateTick, 1) << "the view of the 512th update";
+    EXPECT_EQ(a->IsUpdateTick() + b->IsUpdateTick(), 1) << "the view of the 512th update";
 }
 
 TEST_F(ShopViewTest, ActivationUpdatesOnceAndDeactivationHides) {
     ShopView* view = MakeView(0, 1, false);
     view->SetShown(true);
-    view->rotating = 1;
+    ShopSceneTestSeam::StartRotating(*view);
     EXPECT_TRUE(view->OnActivate(true));
     EXPECT_EQ(GetShopProcess().updateCounter, 1u);
     EXPECT_TRUE(view->OnActivate(false));
     EXPECT_FALSE(view->shown);
-    EXPECT_EQ(view->rotating, 0);
+    EXPECT_FALSE(view->IsRotating());
     EXPECT_EQ(GetShopProcess().updateCounter, 1u);
 }
 
@@ -215,8 +216,8 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     auto* view = dynamic_cast<ShopView*>(site.shop->view);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetID(), 0x2000);
-    EXPECT_EQ(view->level, 1);
-    EXPECT_NE(view->world, nullptr);
+    EXPECT_EQ(view->Level(), 1);
+    EXPECT_NE(view->World(), nullptr);
     EXPECT_NE(manager.FindChild(0x2000), nullptr);
     dinput::DirectInput_Deliver(dinput_test::KeyEvent(SDL_SCANCODE_1, true));
     input.Update(0.016f);
@@ -284,17 +285,17 @@ TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
     auto* view = dynamic_cast<ShopView*>(site.shop->view);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(site.shop->closed, 0);
-    ASSERT_EQ(view->franchiseStaff.size(), 1u);
-    EXPECT_EQ(view->servePoints.at(0)->girl, view->franchiseStaff[0]);
+    ASSERT_EQ(view->Staff().Girls().size(), 1u);
+    EXPECT_EQ(view->Grids().Points().at(0)->girl, view->Staff().Girls()[0]);
     // A game hour at the fastest speed.
     constexpr float kFrame = 1.0f / 30.0f;
     GameSession& session = *GetGame().session;
     session.SetSpeed(2);
-    for (int frame = 0; frame < 600 && view->customers.empty(); ++frame) {
+    for (int frame = 0; frame < 600 && view->Customers().All().empty(); ++frame) {
         session.Update(kFrame);
         view->Tick(kFrame);
     }
-    EXPECT_FALSE(view->customers.empty());
+    EXPECT_FALSE(view->Customers().All().empty());
     DeleteSiteShop(site);
     DestroyGameSession();
 }

@@ -97,29 +97,29 @@ TEST_F(ShopViewClickTest, PickedThingsOpenTheirMenusUnlessTheMenuIsBusy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameServices_Setup().contextMenuBusy = c.busy;
-        view->leadStaff = c.staffSelected ? &staff : nullptr;
+        view->Staff().AppointLeadStaff(c.staffSelected ? &staff : nullptr);
         EXPECT_EQ(ClickAt(c.point), c.log);
         EXPECT_EQ(GameServices_Setup().contextMenuRequest.scene,
                   c.log.empty() ? nullptr : static_cast<ShopScene*>(view));
         GameServices_Setup() = {};
     }
-    view->leadStaff = &staff;
+    view->Staff().AppointLeadStaff(&staff);
     ClickAt(kFloor);
     EXPECT_NE(app->overrideCursor, nullptr) << "the order cursor on a floor cell";
-    view->leadStaff = nullptr;
+    view->Staff().AppointLeadStaff(nullptr);
 }
 
 TEST_F(ShopViewClickTest, FromTheKitchenCameraOnlyAStaffMemberOutsideGetsAFloorMenu) {
     // The shop's own world stands in for the kitchen's: only which world the
     // camera and the staff are in matters.
-    view->kitchenWorld = view->world;
-    view->leadGirl = &girl;
+    ShopSceneTestSeam::ShopWorldAsKitchen(*view);
+    view->Staff().AppointLeadGirl(&girl);
     EXPECT_EQ(ClickAt(kFloor), Lines{});
-    view->leadStaff = &staff;
+    view->Staff().AppointLeadStaff(&staff);
     EXPECT_EQ(ClickAt(kFloor), Lines{"ContextMenu Open 4 20 8 0"});
-    view->kitchenWorld = nullptr;
-    view->leadGirl = nullptr;
-    view->leadStaff = nullptr;
+    ShopSceneTestSeam::EndKitchenStandIn(*view);
+    view->Staff().AppointLeadGirl(nullptr);
+    view->Staff().AppointLeadStaff(nullptr);
 }
 
 // The wall's scenery clump stands for each character's clump in turn.
@@ -151,9 +151,9 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         SCOPED_TRACE(c.what);
         c.actor->clump = scenery;
         c.actor->RecordDoorPass(c.doorPass);
-        view->franchiseStaff = {&otherGirl};
-        view->customers = {&customer};
-        view->generalStaff = {&staff};
+        view->Staff().Add(&otherGirl);
+        view->Customers().Add(&customer);
+        view->Staff().Add(&staff);
         WorkerTestSeam::GiveRecordId(otherGirl, 7);
         WorkerTestSeam::GiveRecordId(staff, 3);
         GetShopProcess().runningHost =
@@ -163,34 +163,29 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         GameServices_Setup().contextMenuRequest.actor = &host;
         EXPECT_EQ(ClickAt(kWall), c.log);
         if (c.actor == &otherGirl) {
-            EXPECT_EQ(view->leadGirl, &otherGirl);
+            EXPECT_EQ(view->Staff().LeadGirl(), &otherGirl);
             EXPECT_EQ(GetStaffListKind(), 1);
             EXPECT_EQ(GetSelectedStaffIndex(), 7);
         }
         if (c.actor == &staff) {
-            EXPECT_EQ(view->leadStaff, &staff);
+            EXPECT_EQ(view->Staff().LeadStaff(), &staff);
             EXPECT_EQ(GetStaffListKind(), 0);
             EXPECT_EQ(GetSelectedStaffIndex(), 3);
         }
-        EXPECT_EQ(view->selectedActor, c.doorPass == 1 ? &customer : nullptr);
+        EXPECT_EQ(view->Customers().Selected(), c.doorPass == 1 ? &customer : nullptr);
         c.actor->clump = nullptr;
-        view->franchiseStaff.clear();
-        view->customers.clear();
-        view->generalStaff.clear();
-        view->leadGirl = nullptr;
-        view->leadStaff = nullptr;
-        view->selectedActor = nullptr;
+        ShopSceneTestSeam::ForgetCharacters(*view);
     }
     GetShopProcess().runningHost = nullptr;
     // A menu that takes the click leaves the view nothing to do.
     customer.clump = scenery;
     customer.RecordDoorPass(1);
-    view->customers = {&customer};
+    view->Customers().Add(&customer);
     GameServices_Setup().contextMenuTakesMouse = true;
     EXPECT_EQ(ClickAt(kWall), Lines{"ContextMenu OnMouse"});
-    EXPECT_EQ(view->selectedActor, nullptr);
+    EXPECT_EQ(view->Customers().Selected(), nullptr);
     GameServices_Setup().contextMenuTakesMouse = false;
-    view->customers.clear();
+    view->Customers().Release(&customer);
     customer.clump = nullptr;
 }
 
@@ -211,10 +206,10 @@ TEST_F(ShopViewClickTest, APickedThingDropsTheSelectedCustomerAndTheCharacterMen
     FakePatron customer;
     for (int kind : {1, 2, 9, 3}) {
         SCOPED_TRACE(kind);
-        view->selectedActor = &customer;
+        view->Customers().Select(&customer);
         GameServices_Setup().contextMenuKind = kind;
         EXPECT_EQ(ClickAt(kFloor), kind == 3 ? Lines{} : Lines{"ContextMenu DropTarget"});
-        EXPECT_EQ(view->selectedActor, nullptr);
+        EXPECT_EQ(view->Customers().Selected(), nullptr);
     }
 }
 
@@ -225,7 +220,7 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * C, 40.0f, 10.0f * C};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(view->world, ufo);
+    RpWorld_AddClump(view->World(), ufo);
     ClickAt({place.x, place.y + 1.0f, place.z});
     EXPECT_TRUE(view->Ufo().PopupOpen());
     ASSERT_TRUE(view->ufoPopup && view->ufoPopup->visible);
@@ -244,7 +239,7 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     view->OnMouse(mouse, 1, 0, 0, 0, 0);
     EXPECT_TRUE(view->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_FALSE(view->ufoPopup->visible);
-    RpWorld_RemoveClump(view->world, ufo);
+    RpWorld_RemoveClump(view->World(), ufo);
 }
 
 }  // namespace

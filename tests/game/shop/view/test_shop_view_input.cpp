@@ -111,9 +111,9 @@ TEST_F(ShopViewInputTest, TabDuringABlendFinishesItAndBlendsOnFromTheNewView) {
 TEST_F(ShopViewInputTest, KeysZoomOnlyWhileANumpadKeyIsHeldAndAHiddenViewTakesNone) {
     const float fov = frame->fov = 50.0f;
     EXPECT_TRUE(view->OnKey(keyboard, 42, true));
-    EXPECT_EQ(view->rotationSuspended, 1);
+    EXPECT_EQ(view->IsRotationSuspended(), 1);
     EXPECT_TRUE(view->OnKey(keyboard, 42, false));
-    EXPECT_EQ(view->rotationSuspended, 0);
+    EXPECT_EQ(view->IsRotationSuspended(), 0);
     EXPECT_FALSE(view->OnKey(keyboard, 30, true)) << "no numpad key held";
     Deliver({KeyEvent(SDL_SCANCODE_KP_PLUS, true)});
     EXPECT_TRUE(view->OnKey(keyboard, 30, true));
@@ -152,7 +152,7 @@ TEST_F(ShopViewInputTest, ZoomStaysWithinTheViewsRange) {
 TEST_F(ShopViewInputTest, TheRightButtonTurnsAndTiltsWithinTheLimits) {
     Deliver({ButtonEvent(SDL_BUTTON_RIGHT, true)});
     EXPECT_FALSE(Move(0, 0));
-    EXPECT_EQ(view->rotating, 1);
+    EXPECT_EQ(view->IsRotating(), 1);
     EXPECT_NE(app->overrideCursor, nullptr) << "the rotate cursor";
     EXPECT_NE(app->forcedMouseX, -1);
     EXPECT_TRUE(window.IsMouseCaptured()) << "the drag keeps the mouse";
@@ -174,7 +174,7 @@ TEST_F(ShopViewInputTest, TheRightButtonTurnsAndTiltsWithinTheLimits) {
     EXPECT_FLOAT_EQ(frame->offsetY, 0.0f);
     Deliver({ButtonEvent(SDL_BUTTON_RIGHT, false)});
     Move(0, 0);
-    EXPECT_EQ(view->rotating, 0);
+    EXPECT_EQ(view->IsRotating(), 0);
     EXPECT_EQ(app->overrideCursor, nullptr);
     EXPECT_EQ(app->forcedMouseX, -1);
     EXPECT_FALSE(window.IsMouseCaptured());
@@ -186,15 +186,15 @@ TEST_F(ShopViewInputTest, LeftShiftHeldKeepsTheRightButtonFromTurningUntilReleas
     view->OnKey(keyboard, 42, true);
     Deliver({ButtonEvent(SDL_BUTTON_RIGHT, true)});
     Move(50, 0);
-    EXPECT_EQ(view->rotating, 0);
+    EXPECT_EQ(view->IsRotating(), 0);
     EXPECT_FLOAT_EQ(frame->offsetX, 0.0f);
     view->OnKey(keyboard, 42, false);
     Move(50, 0);
-    EXPECT_EQ(view->rotating, 1);
+    EXPECT_EQ(view->IsRotating(), 1);
     EXPECT_FLOAT_EQ(frame->offsetX, 5.0f);
     view->OnKey(keyboard, 42, true);
     Move(0, 0);
-    EXPECT_EQ(view->rotating, 0) << "Shift pressed while turning stops it";
+    EXPECT_EQ(view->IsRotating(), 0) << "Shift pressed while turning stops it";
     EXPECT_FALSE(window.IsMouseCaptured());
 }
 
@@ -203,7 +203,7 @@ TEST_F(ShopViewInputTest, HidingTheViewMidDragReleasesTheMouse) {
     Move(0, 0);
     ASSERT_TRUE(window.IsMouseCaptured());
     view->SetShown(false);
-    EXPECT_EQ(view->rotating, 0);
+    EXPECT_EQ(view->IsRotating(), 0);
     EXPECT_FALSE(window.IsMouseCaptured());
 }
 

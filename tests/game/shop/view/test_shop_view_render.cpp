@@ -95,7 +95,7 @@ TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsClea
 // A level change unloads the world the menu pages were given.
 TEST_F(ShopViewRenderTest, TheMenuPagesShareTheShopWorldUntilItIsUnloaded) {
     view->Render();
-    EXPECT_EQ(MenuPage::GetSharedWorld(), view->world);
+    EXPECT_EQ(MenuPage::GetSharedWorld(), view->World());
     view->Unload(false);
     EXPECT_EQ(MenuPage::GetSharedWorld(), nullptr);
 }
@@ -234,7 +234,7 @@ TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
     ASSERT_NE(ufo, nullptr);
     const RwVec3 place{20.0f * mkdata::kShopCell, 30.0f, 10.0f * mkdata::kShopCell};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
-    RpWorld_AddClump(view->world, ufo);
+    RpWorld_AddClump(view->World(), ufo);
     for (const auto& c : {std::pair{0.5f, 180}, std::pair{0.999f, 254}, std::pair{1.0f, 255}}) {
         SCOPED_TRACE(c.first);
         ShopSceneTestSeam::UfoArriving(*view, c.first);
@@ -253,7 +253,7 @@ TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
         ASSERT_FALSE(alphas.empty());
         for (int alpha : alphas) EXPECT_EQ(alpha, c.second);
     }
-    RpWorld_RemoveClump(view->world, ufo);
+    RpWorld_RemoveClump(view->World(), ufo);
     ShopSceneTestSeam::UfoArriving(*view, 0.0f);
 }
 
@@ -280,7 +280,7 @@ TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
     views.clear();
     view = MakeView(1, 3, true);
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(view->kitchenWorld, nullptr);
+    ASSERT_NE(view->KitchenWorld(), nullptr);
     ASSERT_FALSE(view->Cameras().KitchenViews().empty());
     view->SetShown(true);
     view->Appliances().TakeEnvMapsDirty();  // the reflections render both worlds
@@ -288,11 +288,11 @@ TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
         SCOPED_TRACE(kitchen);
         if (view->Cameras().KitchenShown() != kitchen) view->ToggleKitchenCamera();
         view->Cameras().Show(view->GetCurrentCameraFrame()->camera);
-        const std::vector<uint16_t> shopBefore = Stamps(view->world);
-        const std::vector<uint16_t> kitchenBefore = Stamps(view->kitchenWorld);
+        const std::vector<uint16_t> shopBefore = Stamps(view->World());
+        const std::vector<uint16_t> kitchenBefore = Stamps(view->KitchenWorld());
         view->Render();
-        EXPECT_EQ(Stamps(view->world) == shopBefore, kitchen);
-        EXPECT_EQ(Stamps(view->kitchenWorld) == kitchenBefore, !kitchen);
+        EXPECT_EQ(Stamps(view->World()) == shopBefore, kitchen);
+        EXPECT_EQ(Stamps(view->KitchenWorld()) == kitchenBefore, !kitchen);
     }
 }
 

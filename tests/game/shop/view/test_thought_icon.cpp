@@ -18,6 +18,7 @@
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -37,20 +38,14 @@ protected:
         ASSERT_NE(scene->Cameras().Current(), nullptr);
         picture = mkdata::BuildTexture("bubble", 4, 4, 0xFFFFFF80u, false);
         for (int i = 0; i < ShopScene::kThoughtIcons; ++i)
-            std::swap(saved[i], scene->thoughtIcons[i]);
-        std::fill(std::begin(scene->thoughtIcons), std::end(scene->thoughtIcons), picture);
-        std::swap(savedProduct, scene->productIcons[3]);
-        scene->productIcons[3] = picture;
+            ShopSceneTestSeam::ShowThoughtIconAs(*scene, i, picture);
+        ShopSceneTestSeam::ShowProductIconAs(*scene, 3, picture);
         Place(&actor, scene.get(), 20, 10);
         actor.UpdateIdle(kFrame, nullptr);
         ActorTestSeam::Settle(actor);
         actor.Update(kFrame);
     }
     void TearDown() override {
-        if (scene) {
-            for (int i = 0; i < ShopScene::kThoughtIcons; ++i) scene->thoughtIcons[i] = saved[i];
-            scene->productIcons[3] = savedProduct;
-        }
         if (picture) RwTex_Release(picture);
         actor.Stop();
         scene.reset();
@@ -70,8 +65,6 @@ protected:
     std::unique_ptr<TestShopScene> scene;
     FakePatron actor;
     RwTex* picture = nullptr;
-    RwTex* saved[ShopScene::kThoughtIcons]{};
-    RwTex* savedProduct = nullptr;
 };
 
 TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {

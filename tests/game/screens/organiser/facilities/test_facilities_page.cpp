@@ -264,7 +264,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     const float angle = app->ringAngle;
     Tick();
     EXPECT_EQ(selected.level, 2);
-    EXPECT_EQ(view->scene->level, 2) << "the scene was loaded at the new level";
+    EXPECT_EQ(view->scene->Level(), 2) << "the scene was loaded at the new level";
     EXPECT_EQ(TheCompany().cash, 50000);
     EXPECT_EQ(selected.closed, 1);
     EXPECT_EQ(selected.eventCounts, (std::array<int32_t, 3>{0, 0, 0}));
