@@ -38,8 +38,8 @@ bool GeneralStaff::Init() {
 }
 
 void GeneralStaff::ApplyOverrideTexture() {
-    overrideTexture_ = RwTex_Read((kTextureFolder + Record()->overridePath).c_str(), nullptr);
-    if (overrideTexture_) DressBody(clump, overrideTexture_);
+    overrideTexture_.reset(RwTex_Read((kTextureFolder + Record()->overridePath).c_str(), nullptr));
+    if (overrideTexture_) DressBody(clump, overrideTexture_.get());
 }
 
 bool GeneralStaff::PlayNamedAnimation(const std::string& name, int32_t) {
@@ -55,7 +55,8 @@ void GeneralStaff::DrawStatusIcons() {
     if (!Scene()) return;
     if (State() == WorkerState::Greeting)
         Scene()->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
-    if (State() == WorkerState::Clean) Scene()->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
+    if (State() == WorkerState::Clean)
+        Scene()->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
     if (Errands().BreakTimerStarted()) Scene()->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
 }
 
@@ -64,7 +65,6 @@ bool GeneralStaff::Release() {
     SetInWorld(nullptr, false);
     ReleaseModelTexture();
     Worker::Release();
-    if (overrideTexture_) RwTex_Release(overrideTexture_);
-    overrideTexture_ = nullptr;
+    overrideTexture_.reset();
     return true;
 }
