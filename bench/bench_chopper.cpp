@@ -43,6 +43,8 @@
 #include "game/shop/shop_process.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/support/chopper_game_test_seam.h"
+#include "tests/support/chopper_missiles_test_seam.h"
+#include "tests/support/heli_flight_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -158,17 +160,17 @@ public:
     // clock full, and a fresh missile off its rail at the UFO behind it.
     bool Restart() {
         ChopperGame& game = *game_;
-        for (const std::unique_ptr<Missile>& missile : game.Missiles().missiles) missile->done = 1;
+        for (const std::unique_ptr<Missile>& missile : game.Missiles().Records()) missile->done = 1;
         game.Missiles().Update(0.0f, city_->World(), game);
         ChopperGameTestSeam::LeaveSeconds(game, ChopperGame::kPlaySeconds);
         ChopperGameTestSeam::LeaveHealth(game, 1.0f);
         game.Flight() = HeliFlight{};
-        game.Flight().heading = kFacingBuilding;
+        HeliFlightTestSeam::HeadedAt(game.Flight(), kFacingBuilding);
         RwXform* frame = game.Heli().clump->xform;
         frame->modelling = game.Flight().HeadingMatrix(kHover);
         RwXform_MarkDirty(frame);
         // Always off the same rail, so every iteration is the same.
-        game.Missiles().launchSide = 0;
+        ChopperMissilesTestSeam::NextOffTheFirstRail(game.Missiles());
         Missile* missile = game.FireMissile();
         if (!missile) return false;
         missile->target = game.Targets().front().get();
@@ -225,7 +227,7 @@ void ChopperFrame(benchmark::State& state, int64_t) {
             }
         }));
         // Still under way and turned off its launch line: it went round.
-        const Missile* missile = game.Missiles().inFlight;
+        const Missile* missile = game.Missiles().InFlight();
         steered += missile && !missile->exploding &&
                    RwXform_GetWorldMatrix(missile->clump->xform)->at.z > -0.99f;
         log.Clear();

@@ -105,7 +105,7 @@ void CityAmbientUpdate(benchmark::State& state, int64_t speedSetting) {
     SKCar& baseline = session.Baseline();
     if (life.Traffic().Cars().size() != size_t(kCarCount) || Walkers(life) != 600 ||
         life.TrainCars().size() != 36 || life.Airliners().size() != 3 || life.Boats().size() != 1 ||
-        !baseline.traffic.Cars().empty() || Walkers(baseline) != 0) {
+        !baseline.Traffic().Cars().empty() || Walkers(baseline) != 0) {
         state.SkipWithError("the city's life is not the one measured");
         return;
     }

@@ -53,11 +53,11 @@ void SetHeight(RpClump* model, float y) {
 
 CashBubble::CashBubble(const CashBubble& source)
     : SceneModel(source),
-      bobPhase(source.bobPhase),
-      baseHeight(source.baseHeight),
-      colour(source.colour),
-      pulsePhase(source.pulsePhase) {
-    if (source.cash) cash.reset(source.cash->Clone());
+      bobPhase_(source.bobPhase_),
+      baseHeight_(source.baseHeight_),
+      colour_(source.colour_),
+      pulsePhase_(source.pulsePhase_) {
+    if (source.cash_) cash_.reset(source.cash_->Clone());
 }
 
 CashBubble::~CashBubble() { LeaveWorld(); }
@@ -65,32 +65,32 @@ CashBubble::~CashBubble() { LeaveWorld(); }
 SceneModel* CashBubble::Clone() { return new (std::nothrow) CashBubble(*this); }
 
 bool CashBubble::LoadPrototype() {
-    cash = std::make_unique<SceneModel>();
-    return LoadModel(this, kSphereFile) && LoadModel(cash.get(), kCashFile);
+    cash_ = std::make_unique<SceneModel>();
+    return LoadModel(this, kSphereFile) && LoadModel(cash_.get(), kCashFile);
 }
 
 std::unique_ptr<CashBubble> CashBubble::Spawn(const RwXformMatrix& m, RpWorld* world,
                                               RwTex* reflection, RwXform* cameraFrame) const {
     std::unique_ptr<CashBubble> bubble(new (std::nothrow) CashBubble(*this));
-    if (!bubble || !bubble->clump || !bubble->cash || !bubble->cash->clump) return nullptr;
-    RwXform_Transform(bubble->cash->clump->xform, &m, RW_COMBINE_REPLACE);
+    if (!bubble || !bubble->clump || !bubble->cash_ || !bubble->cash_->clump) return nullptr;
+    RwXform_Transform(bubble->cash_->clump->xform, &m, RW_COMBINE_REPLACE);
     RwXformMatrix bubbleSphere = m;
     const RwVec3 scale{kSphereScale, kSphereScale, kSphereScale};
     RwXformMatrix_Scale(&bubbleSphere, &scale, RW_COMBINE_PRE);
     RwXform_Transform(bubble->clump->xform, &bubbleSphere, RW_COMBINE_REPLACE);
-    bubble->colour = kSpawnColour;
-    bubble->pulsePhase = 0.0f;
+    bubble->colour_ = kSpawnColour;
+    bubble->pulsePhase_ = 0.0f;
     uint8_t alpha = kSpawnAlpha;
     ForAllClumpMaterials(bubble->clump, SetMaterialAlpha, &alpha);
     SetClumpEnvMap(bubble->clump, reflection, cameraFrame, kEnvCoefficient);
     // Only the sphere is there to fly into.
-    for (RpDrawable* drawable : CollectClumpAtomics(bubble->cash->clump))
+    for (RpDrawable* drawable : CollectClumpAtomics(bubble->cash_->clump))
         drawable->object.flags = uint8_t(drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
-    bubble->baseHeight = m.pos.y;
-    bubble->bobPhase = 0.0f;
+    bubble->baseHeight_ = m.pos.y;
+    bubble->bobPhase_ = 0.0f;
     if (world) {
         RpWorld_AddClump(world, bubble->clump);
-        RpWorld_AddClump(world, bubble->cash->clump);
+        RpWorld_AddClump(world, bubble->cash_->clump);
     }
     return bubble;
 }
@@ -100,23 +100,23 @@ void CashBubble::Animate(float dt) {
     // held within 0..1.
     float shown = 0.0f;
     for (int half = 0; half < 2; ++half) {
-        pulsePhase += dt * 0.5f;
-        shown = std::clamp(pulsePhase, 0.0f, 1.0f);
-        while (pulsePhase > 1.0f) pulsePhase -= 1.0f;
+        pulsePhase_ += dt * 0.5f;
+        shown = std::clamp(pulsePhase_, 0.0f, 1.0f);
+        while (pulsePhase_ > 1.0f) pulsePhase_ -= 1.0f;
     }
-    colour.blue = uint8_t(255.0f * std::max(std::sin(kPi * shown), 0.0f));
-    ForAllClumpMaterials(clump, SetMaterialColour, &colour);
-    bobPhase += dt * kBobRate;
-    const float y = baseHeight + kBobHeight * std::sin(bobPhase);
+    colour_.blue = uint8_t(255.0f * std::max(std::sin(kPi * shown), 0.0f));
+    ForAllClumpMaterials(clump, SetMaterialColour, &colour_);
+    bobPhase_ += dt * kBobRate;
+    const float y = baseHeight_ + kBobHeight * std::sin(bobPhase_);
     SetHeight(clump, y);
-    if (cash) SetHeight(cash->clump, y);
+    if (cash_) SetHeight(cash_->clump, y);
 }
 
 bool CashBubble::Owns(const RpClump* other) const {
-    return other && (other == clump || (cash && other == cash->clump));
+    return other && (other == clump || (cash_ && other == cash_->clump));
 }
 
 void CashBubble::LeaveWorld() {
     RemoveClumpFromWorld(clump);
-    if (cash) RemoveClumpFromWorld(cash->clump);
+    if (cash_) RemoveClumpFromWorld(cash_->clump);
 }

@@ -40,12 +40,17 @@ public:
     // The clump is the sphere's or the cash's.
     bool Owns(const RpClump* clump) const;
 
-    float bobPhase = 0.0f;  // radians
-    float baseHeight = 0.0f;
-    RwColour32 colour{0, 0, 0, 0};
-    float pulsePhase = 0.0f;  // 0..1
-    std::unique_ptr<SceneModel> cash;
+    // The wad of notes inside; null before the prototype is loaded.
+    SceneModel* Cash() const { return cash_.get(); }
+    void DropCash() { cash_.reset(); }
+    float PulsePhase() const { return pulsePhase_; }  // 0..1
 
 private:
     void LeaveWorld();
+
+    float bobPhase_ = 0.0f;  // radians
+    float baseHeight_ = 0.0f;
+    RwColour32 colour_{0, 0, 0, 0};
+    float pulsePhase_ = 0.0f;  // 0..1
+    std::unique_ptr<SceneModel> cash_;
 };

@@ -39,11 +39,11 @@ float ApproachZero(float v, float step) {
 float AddClamped(float v, float d, float limit) { return std::clamp(v + d, -limit, limit); }
 
 void HeliFlight::UpdateInput(float dt, int dx, int dy, const Keys& keys) {
-    yawRate =
-        dx != 0 ? AddClamped(yawRate, float(-dx) * kYawPerPixel, 1.0f) : ApproachZero(yawRate, dt);
-    heading += dt * yawRate * kTurnDegrees;
+    yawRate_ = dx != 0 ? AddClamped(yawRate_, float(-dx) * kYawPerPixel, 1.0f)
+                       : ApproachZero(yawRate_, dt);
+    heading_ += dt * yawRate_ * kTurnDegrees;
 
-    float& sideways = velocity[0];
+    float& sideways = velocity_[0];
     if (keys.left) {
         sideways = AddClamped(sideways, dt, 1.0f);
     } else if (keys.right) {
@@ -51,14 +51,14 @@ void HeliFlight::UpdateInput(float dt, int dx, int dy, const Keys& keys) {
     } else {
         sideways = ApproachZero(sideways, dt);
     }
-    bank = sideways * kBankDegrees;
+    bank_ = sideways * kBankDegrees;
 
     // No decay: the helicopter keeps climbing or sinking at the rate the
     // mouse last set.
     if (dt > 0.0f && dy != 0)
-        velocity[1] = AddClamped(velocity[1], dt * float(-dy) * kClimbPerPixel, 1.0f);
+        velocity_[1] = AddClamped(velocity_[1], dt * float(-dy) * kClimbPerPixel, 1.0f);
 
-    float& forward = velocity[2];
+    float& forward = velocity_[2];
     if (keys.forward) {
         forward = AddClamped(forward, dt, 1.0f);
     } else if (keys.backward) {
@@ -67,7 +67,7 @@ void HeliFlight::UpdateInput(float dt, int dx, int dy, const Keys& keys) {
         forward = ApproachZero(forward, dt);
     }
     if (dt <= 0.0f) SetVelocity(RwVec3{0.0f, 0.0f, 0.0f});
-    pitch = velocity[2] * kPitchDegrees;
+    pitch_ = velocity_[2] * kPitchDegrees;
 }
 
 void HeliFlight::Bounce(const RwVec3& worldNormal) {
@@ -76,7 +76,7 @@ void HeliFlight::Bounce(const RwVec3& worldNormal) {
 
 void HeliFlight::Move(RwXformMatrix* heli, const RwVec3& remembered, const SKCity* city) {
     *heli = HeadingMatrix(remembered);
-    if (remembered.y + velocity[1] > kCeiling) {
+    if (remembered.y + velocity_[1] > kCeiling) {
         Reflect(RwVec3{0.0f, -1.0f, 0.0f}, kCeilingKeep);
     } else if (city) {
         // The probe is where this frame's move ends; the push back onto the
@@ -101,8 +101,8 @@ void HeliFlight::Move(RwXformMatrix* heli, const RwVec3& remembered, const SKCit
 
 void HeliFlight::ApplyTilt(RwXform* frame) const {
     if (!frame) return;
-    RwXform_Rotate(frame, &kRight, pitch, RW_COMBINE_PRE);
-    RwXform_Rotate(frame, &kFlightAhead, bank, RW_COMBINE_PRE);
+    RwXform_Rotate(frame, &kRight, pitch_, RW_COMBINE_PRE);
+    RwXform_Rotate(frame, &kFlightAhead, bank_, RW_COMBINE_PRE);
 }
 
 void HeliFlight::PlaceChaseCamera(RwCamera* camera, const RwXformMatrix& heli) {
@@ -122,16 +122,16 @@ RwVec3 HeliFlight::WorldVelocity() const {
 
 RwXformMatrix HeliFlight::HeadingMatrix(const RwVec3& position) const {
     RwXformMatrix m = RwXformMatrix_Identity();
-    RwXformMatrix_Rotate(&m, &kFlightUp, heading, RW_COMBINE_REPLACE);
+    RwXformMatrix_Rotate(&m, &kFlightUp, heading_, RW_COMBINE_REPLACE);
     m.pos = position;
     RwXformMatrix_MarkChanged(&m);
     return m;
 }
 
 void HeliFlight::SetVelocity(const RwVec3& v) {
-    velocity[0] = v.x;
-    velocity[1] = v.y;
-    velocity[2] = v.z;
+    velocity_[0] = v.x;
+    velocity_[1] = v.y;
+    velocity_[2] = v.z;
 }
 
 void HeliFlight::Reflect(const RwVec3& n, float scale) {

@@ -17,7 +17,8 @@ float ApproachZero(float v, float step);
 // v + d kept within -limit..limit.
 float AddClamped(float v, float d, float limit);
 
-struct HeliFlight {
+class HeliFlight {
+public:
     static constexpr float kCeiling = 118.0f;
 
     // The keys held this frame.
@@ -46,19 +47,30 @@ struct HeliFlight {
 
     // The velocity as a vector in the helicopter's axes, and turned into the
     // world's by the heading.
-    RwVec3 LocalVelocity() const { return RwVec3{velocity[0], velocity[1], velocity[2]}; }
+    RwVec3 LocalVelocity() const { return RwVec3{velocity_[0], velocity_[1], velocity_[2]}; }
     RwVec3 WorldVelocity() const;
     // Turned by the heading about the world's up axis, at the position.
     RwXformMatrix HeadingMatrix(const RwVec3& position) const;
+    // The wreck neither moves nor climbs.
+    void Stop() { SetVelocity(RwVec3{0.0f, 0.0f, 0.0f}); }
 
-    float velocity[3] = {0.0f, 0.0f, 0.0f};  // sideways, vertical, forward: -1..1
-    float yawRate = 0.0f;                    // -1..1
-    float heading = 0.0f;                    // degrees about the world y axis
-    float bank = 0.0f;                       // degrees, display only
-    float pitch = 0.0f;                      // degrees, display only
+    // Sideways (0), vertical (1), forward (2): -1..1.
+    float VelocityAlong(int axis) const { return velocity_[axis]; }
+    float YawRate() const { return yawRate_; }
+    float Heading() const { return heading_; }
+    float Bank() const { return bank_; }
+    float Pitch() const { return pitch_; }
 
 private:
     void SetVelocity(const RwVec3& v);
     // v - 2 (v . n) n, then scaled.
     void Reflect(const RwVec3& n, float scale);
+
+    friend class HeliFlightTestSeam;
+
+    float velocity_[3] = {0.0f, 0.0f, 0.0f};  // sideways, vertical, forward: -1..1
+    float yawRate_ = 0.0f;                    // -1..1
+    float heading_ = 0.0f;                    // degrees about the world y axis
+    float bank_ = 0.0f;                       // degrees, display only
+    float pitch_ = 0.0f;                      // degrees, display only
 };

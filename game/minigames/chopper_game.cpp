@@ -579,7 +579,7 @@ bool ChopperGame::CleanUp() {
     }
     ReleaseTargets();
     bubbles_.clear();
-    bubblePrototype_.cash.reset();
+    bubblePrototype_.DropCash();
     bubblePrototype_.Release();
     SoundInstance_Release(heliLoop_);
     Font_Release(timerFont_);

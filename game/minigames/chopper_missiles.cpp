@@ -240,21 +240,21 @@ void Missile::PlaceEffects(const RwXformMatrix& m) {
 ChopperMissiles::~ChopperMissiles() { Release(); }
 
 void ChopperMissiles::LoadSounds() {
-    SoundInstance_Release(explosionSound);
-    SoundInstance_Release(launchSound);
-    explosionSound = Load3DSound(kExplosionSound, 1.0f, 500.0f, 100.0f);
-    launchSound = Load3DSound(kLaunchSound, 1.0f, 800.0f, 150.0f);
+    SoundInstance_Release(explosionSound_);
+    SoundInstance_Release(launchSound_);
+    explosionSound_ = Load3DSound(kExplosionSound, 1.0f, 500.0f, 100.0f);
+    launchSound_ = Load3DSound(kLaunchSound, 1.0f, 800.0f, 150.0f);
 }
 
 bool ChopperMissiles::LoadEffects(RWSfile* explosionFile, RWSfile* glowFile, RpWorld* world) {
-    if (!LoadFirstClump(&explosion, explosionFile) || !LoadFirstClump(&glow, glowFile))
+    if (!LoadFirstClump(&explosion_, explosionFile) || !LoadFirstClump(&glow_, glowFile))
         return false;
     RWSfile* shockwaveFile = RWSfile::Load(kShockwaveFile, 0);
-    const bool made = LoadFirstClump(&shockwave, shockwaveFile);
+    const bool made = LoadFirstClump(&shockwave_, shockwaveFile);
     if (shockwaveFile) shockwaveFile->Release();
     if (!made) return false;
-    shockwaveDuration = FirstMaterialAnimDuration(shockwave.clump);
-    for (SceneModel* effect : {&glow, &explosion}) {
+    shockwaveDuration_ = FirstMaterialAnimDuration(shockwave_.clump);
+    for (SceneModel* effect : {&glow_, &explosion_}) {
         SetEffectVisible(effect->clump, false);
         if (world) RpWorld_AddClump(world, effect->clump);
     }
@@ -263,10 +263,10 @@ bool ChopperMissiles::LoadEffects(RWSfile* explosionFile, RWSfile* glowFile, RpW
 
 bool ChopperMissiles::LoadMissile(RWSfile* heliFile) {
     RpClump* source = heliFile ? heliFile->FindClump(kMissileClump) : nullptr;
-    DestroyClumpInWorld(prototype);
-    prototype = source ? CloneClumpDeep(source) : nullptr;
-    if (!prototype) return false;
-    GetClumpLocalSphere(prototype, &sphere);
+    DestroyClumpInWorld(prototype_);
+    prototype_ = source ? CloneClumpDeep(source) : nullptr;
+    if (!prototype_) return false;
+    GetClumpLocalSphere(prototype_, &sphere_);
     return true;
 }
 
@@ -287,13 +287,13 @@ TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli, const TargetUf
 
 Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld,
                                TargetUfo* target, RpWorld* world) {
-    if (inFlight || !prototype) return nullptr;
-    const RwVec3 rail{launchSide ? -kRail : kRail, kLaunchDrop, kLaunchBack};
-    launchSide ^= 1;
+    if (inFlight_ || !prototype_) return nullptr;
+    const RwVec3 rail{launchSide_ ? -kRail : kRail, kLaunchDrop, kLaunchBack};
+    launchSide_ ^= 1;
     if (!target) return nullptr;
 
     auto missile = std::make_unique<Missile>();
-    missile->clump = CloneClumpDeep(prototype);
+    missile->clump = CloneClumpDeep(prototype_);
     if (!missile->clump) return nullptr;
     // The missile's own queries start inside it, and nothing else flies into
     // it: it is drawn only.
@@ -305,12 +305,12 @@ Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelo
     missile->acceleration = RwVec3_Scale(launch.at, kThrust);
     missile->target = target;
 
-    inFlight = missile.get();
+    inFlight_ = missile.get();
     if (world) RpWorld_AddClump(world, missile->clump);
     StartTrail(*missile, world);
-    missile->launchSound = PlayDuplicate(launchSound, launch.pos);
-    missiles.push_back(std::move(missile));
-    return inFlight;
+    missile->launchSound = PlayDuplicate(launchSound_, launch.pos);
+    missiles_.push_back(std::move(missile));
+    return inFlight_;
 }
 
 void ChopperMissiles::StartTrail(Missile& missile, RpWorld* world) {
@@ -325,13 +325,13 @@ void ChopperMissiles::StartTrail(Missile& missile, RpWorld* world) {
 }
 
 void ChopperMissiles::Update(float dt, RpWorld* world, Hooks& hooks) {
-    for (auto it = missiles.begin(); it != missiles.end();) {
+    for (auto it = missiles_.begin(); it != missiles_.end();) {
         if (UpdateOne(**it, dt, world, hooks)) {
             ++it;
             continue;
         }
-        if (inFlight == it->get()) inFlight = nullptr;
-        it = missiles.erase(it);
+        if (inFlight_ == it->get()) inFlight_ = nullptr;
+        it = missiles_.erase(it);
     }
 }
 
@@ -372,7 +372,7 @@ void ChopperMissiles::UpdateShockwave(Missile& missile, float dt) {
     RpWorld* world = wave ? RpClump_GetWorld(wave) : nullptr;
     if (!world) return;
     missile.shockwaveTime += dt;
-    if (missile.shockwaveTime > shockwaveDuration) {
+    if (missile.shockwaveTime > shockwaveDuration_) {
         RpWorld_RemoveClump(world, wave);
         SetEffectVisible(missile.glow ? missile.glow->clump : nullptr, false);
         SetEffectVisible(missile.explosion ? missile.explosion->clump : nullptr, false);
@@ -408,7 +408,7 @@ void ChopperMissiles::Fly(Missile& missile, float dt, RpWorld* world, Hooks& hoo
 
     RwXformMatrix& m = missile.Matrix();
     const RwVec3 before = m.pos;
-    const RwVec3 start = RwVec3_Add(m.pos, Along(m, sphere.centre));
+    const RwVec3 start = RwVec3_Add(m.pos, Along(m, sphere_.centre));
     const RwLine line{start, RwVec3_Add(start, RwVec3_Scale(m.at, RwVec3_Length(&displacement)))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
     if (world && WorldSweptSphereFirstHit(world, &line, kMissileRadius, &hit, 0)) {
@@ -467,11 +467,11 @@ void ChopperMissiles::TurnTowardsTarget(Missile& missile, float dt, RpWorld* wor
 void ChopperMissiles::Explode(Missile& missile, const CollisionHit& hit, RpWorld* world,
                               Hooks& hooks) {
     missile.exploding = 1;
-    missile.glow.reset(glow.clump ? glow.Clone() : nullptr);
-    missile.explosion.reset(explosion.clump ? explosion.Clone() : nullptr);
-    missile.shockwave.reset(shockwave.clump ? shockwave.Clone() : nullptr);
+    missile.glow.reset(glow_.clump ? glow_.Clone() : nullptr);
+    missile.explosion.reset(explosion_.clump ? explosion_.Clone() : nullptr);
+    missile.shockwave.reset(shockwave_.clump ? shockwave_.Clone() : nullptr);
     const RwXformMatrix& m = missile.Matrix();
-    missile.explosionSound = PlayDuplicate(explosionSound, m.pos);
+    missile.explosionSound = PlayDuplicate(explosionSound_, m.pos);
     if (missile.shockwave && missile.shockwave->clump) {
         float start = 0.0f;
         ForAllClumpMaterials(missile.shockwave->clump, SetAnimationTime, &start);
@@ -485,8 +485,8 @@ void ChopperMissiles::Explode(Missile& missile, const CollisionHit& hit, RpWorld
     // Where the missile's sphere touched, its centre back in the missile's
     // axes.
     RwXformMatrix at = m;
-    at.pos = RwVec3_Sub(RwVec3_Add(hit.point, RwVec3_Scale(hit.normal, sphere.radius)),
-                        Along(m, sphere.centre));
+    at.pos = RwVec3_Sub(RwVec3_Add(hit.point, RwVec3_Scale(hit.normal, sphere_.radius)),
+                        Along(m, sphere_.centre));
     RwXformMatrix_MarkChanged(&at);
     missile.PlaceEffects(at);
     missile.explosionTime = kFreshExplosion;
@@ -532,13 +532,13 @@ RwVec3 ChopperGame::SteerAroundObstacles(RpWorld* world, const RwVec3& position,
 }
 
 void ChopperMissiles::Release() {
-    missiles.clear();
-    inFlight = nullptr;
-    DestroyClumpInWorld(prototype);
-    for (SceneModel* effect : {&glow, &explosion, &shockwave}) {
+    missiles_.clear();
+    inFlight_ = nullptr;
+    DestroyClumpInWorld(prototype_);
+    for (SceneModel* effect : {&glow_, &explosion_, &shockwave_}) {
         RemoveClumpFromWorld(effect->clump);
         effect->Release();
     }
-    SoundInstance_Release(launchSound);
-    SoundInstance_Release(explosionSound);
+    SoundInstance_Release(launchSound_);
+    SoundInstance_Release(explosionSound_);
 }

@@ -108,20 +108,16 @@ public:
     // Every record destroyed, the marker cleared, prototypes and sounds gone.
     void Release();
 
-    std::list<std::unique_ptr<Missile>> missiles;
+    const std::list<std::unique_ptr<Missile>>& Records() const { return missiles_; }
     // The missile in flight or exploding; at most one exists.
-    Missile* inFlight = nullptr;
-    uint8_t launchSide = 0;
-    RpClump* prototype = nullptr;
-    RwSphere sphere{{0.0f, 0.0f, 0.0f}, 0.0f};  // the prototype's local sphere
-    // Prototypes of the hit's effects; the game's explosion and glow also
-    // show the helicopter's own end.
-    SceneModel glow;
-    SceneModel explosion;
-    SceneModel shockwave;
-    float shockwaveDuration = 0.0f;  // its texture animation's
-    SoundInstance* launchSound = nullptr;
-    SoundInstance* explosionSound = nullptr;
+    Missile* InFlight() const { return inFlight_; }
+    // 0 or 1: the rail the next missile leaves from.
+    uint8_t LaunchSide() const { return launchSide_; }
+    // The hit's effect prototypes; the game's explosion and glow also show
+    // the helicopter's own end.
+    SceneModel& Explosion() { return explosion_; }
+    SceneModel& Glow() { return glow_; }
+    SoundInstance* ExplosionSound() const { return explosionSound_; }
 
 private:
     // One record's frame; false once it is to be removed.
@@ -134,4 +130,18 @@ private:
     void TurnTowardsTarget(Missile& missile, float dt, RpWorld* world, RwVec3* displacement);
     void Explode(Missile& missile, const CollisionHit& hit, RpWorld* world, Hooks& hooks);
     static void StartTrail(Missile& missile, RpWorld* world);
+
+    friend class ChopperMissilesTestSeam;
+
+    std::list<std::unique_ptr<Missile>> missiles_;
+    Missile* inFlight_ = nullptr;
+    uint8_t launchSide_ = 0;
+    RpClump* prototype_ = nullptr;
+    RwSphere sphere_{{0.0f, 0.0f, 0.0f}, 0.0f};  // the prototype's local sphere
+    SceneModel glow_;
+    SceneModel explosion_;
+    SceneModel shockwave_;
+    float shockwaveDuration_ = 0.0f;  // its texture animation's
+    SoundInstance* launchSound_ = nullptr;
+    SoundInstance* explosionSound_ = nullptr;
 };

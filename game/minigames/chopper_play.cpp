@@ -38,8 +38,8 @@ bool KeyDown(KeyboardDevice* keyboard, int key) { return keyboard && keyboard->I
 void ChopperGame::PlayUpdate(float dt) {
     if (!loaded_ || !heli_.clump) return;
     heli_.Update(dt);
-    missiles_.explosion.Update(dt);
-    missiles_.glow.Update(dt);
+    missiles_.Explosion().Update(dt);
+    missiles_.Glow().Update(dt);
     if (timeLeft_ <= 0.0f) {
         playState_ = PlayState::kResult;
         return;
@@ -146,7 +146,7 @@ bool ChopperGame::ExplodeHeli() {
     const RwXformMatrix m = *RwXform_GetWorldMatrix(heli_.clump->xform);
     heli_.Release();
     deathCountdown_ = kDeathSeconds;
-    flight_.velocity[0] = flight_.velocity[1] = flight_.velocity[2] = 0.0f;
+    flight_.Stop();
     RpClump* wreckSource = heliFile_ ? heliFile_->FindClump(kWreckClump) : nullptr;
     if (!wreckSource || !heli_.Init(wreckSource)) {
         // Nothing is left to fly or to show: the result comes at once.
@@ -156,7 +156,7 @@ bool ChopperGame::ExplodeHeli() {
     SetXformWorldMatrix(heli_.clump->xform, &m, RW_COMBINE_REPLACE);
     ShowHeliExplosion(&m);
     BreakIntoDebris(heli_.clump, kWreckClump, city_->World(), &wreck_);
-    if (SoundInstance* sound = missiles_.explosionSound) {
+    if (SoundInstance* sound = missiles_.ExplosionSound()) {
         sound->SetPosition(&m.pos);
         sound->Play();
     }
@@ -174,7 +174,7 @@ void ChopperGame::UpdateHeliWreck(float dt) {
 
 // The game's own explosion and glow mark the helicopter's end.
 void ChopperGame::ShowHeliExplosion(const RwXformMatrix* at) {
-    for (SceneModel* effect : {&missiles_.explosion, &missiles_.glow}) {
+    for (SceneModel* effect : {&missiles_.Explosion(), &missiles_.Glow()}) {
         if (!effect->clump) continue;
         if (at) SetXformWorldMatrix(effect->clump->xform, at, RW_COMBINE_REPLACE);
         SetEffectVisible(effect->clump, at != nullptr);

@@ -42,41 +42,41 @@ RwVec3 SprayPoint(Actor* actor) {
 Fighter::~Fighter() = default;
 
 void Fighter::Reset() {
-    move = Move::kStance;
-    health = kHealth;
-    knockedOut = false;
-    strikeStart = 0.0f;
-    sprayStart = 0.0f;
-    blood.reset();
+    move_ = Move::kStance;
+    health_ = kHealth;
+    knockedOut_ = false;
+    strikeStart_ = 0.0f;
+    sprayStart_ = 0.0f;
+    blood_.reset();
     // Without its texture the spray is left out.
     RwTex* texture = RwTex_Read(kBloodTexture, nullptr);
     if (!texture) return;
     RwTex_Release(texture);
-    blood = std::make_unique<ParticleEmitter>();
-    if (!blood->Create()) {
-        blood.reset();
+    blood_ = std::make_unique<ParticleEmitter>();
+    if (!blood_->Create()) {
+        blood_.reset();
         return;
     }
-    blood->SetTexture(kBloodTexture, nullptr, nullptr);
-    blood->SetEmission(30, 0.1f, 0, 0, 0.0f);
-    blood->SetEmitterOffset(RwVec3{20.0f, 20.0f, 20.0f});
-    blood->SetEmitterSize(1.0f, 1.0f, 1.0f);
+    blood_->SetTexture(kBloodTexture, nullptr, nullptr);
+    blood_->SetEmission(30, 0.1f, 0, 0, 0.0f);
+    blood_->SetEmitterOffset(RwVec3{20.0f, 20.0f, 20.0f});
+    blood_->SetEmitterSize(1.0f, 1.0f, 1.0f);
     const RwColourF start{1.0f, 0.0f, 0.0f, 1.0f};
     const RwColourF end{1.0f, 0.0f, 0.0f, 0.0f};
-    blood->SetStartColour(&start, nullptr);
-    blood->SetEndColour(&end, nullptr);
-    blood->SetStartSize(0.2f, 0.2f, 0.0f, 0.0f);
-    blood->SetEndSize(0.0f, 0.0f, 0.0f, 0.0f);
-    blood->SetLife(0.6f, 0.0f);
-    blood->SetAngleParam(0.0f);
-    blood->SetSeed(77);
-    blood->SetEnabled(false);
+    blood_->SetStartColour(&start, nullptr);
+    blood_->SetEndColour(&end, nullptr);
+    blood_->SetStartSize(0.2f, 0.2f, 0.0f, 0.0f);
+    blood_->SetEndSize(0.0f, 0.0f, 0.0f, 0.0f);
+    blood_->SetLife(0.6f, 0.0f);
+    blood_->SetAngleParam(0.0f);
+    blood_->SetSeed(77);
+    blood_->SetEnabled(false);
 }
 
 void Fighter::PlayMove(const char* name, bool keepTime, Move next, float blendIn, float blendOut) {
-    move = next;
-    if (!actor) {
-        actionLeft = 0.0f;
+    move_ = next;
+    if (!actor_) {
+        actionLeft_ = 0.0f;
         return;
     }
     SceneModel::PlayRequest play;
@@ -85,49 +85,51 @@ void Fighter::PlayMove(const char* name, bool keepTime, Move next, float blendIn
     play.fadeInTime = blendIn;
     play.fadeOutTime = blendOut;
     play.scale = 1;
-    actor->PlayAnim(play);
-    actor->SetPlayingAnimationName(name);
-    actionLeft = keepTime ? 0.0f : actor->GetAnimDuration(name);
+    actor_->PlayAnim(play);
+    actor_->SetPlayingAnimationName(name);
+    actionLeft_ = keepTime ? 0.0f : actor_->GetAnimDuration(name);
 }
 
 bool Fighter::ActionDone(float dt) {
-    actionLeft -= dt;
-    return actionLeft <= 0.0f;
+    actionLeft_ -= dt;
+    return actionLeft_ <= 0.0f;
 }
 
 void Fighter::SetHitDelay(const char* name) {
-    hitDelay = actor ? 0.5f * actor->GetAnimDuration(name) : 0.0f;
+    hitDelay_ = actor_ ? 0.5f * actor_->GetAnimDuration(name) : 0.0f;
 }
 
+void Fighter::MarkStrikeStart() { strikeStart_ = MiniGames_Now(); }
+
 void Fighter::StartStrike(const char* name, Move next) {
-    strikeStart = MiniGames_Now();
+    MarkStrikeStart();
     SetHitDelay(name);
     PlayMove(name, false, next);
 }
 
 bool Fighter::TakeHit() {
-    if (health == 0) return false;
-    if (--health > 0) return true;
-    PlayMove("knockoutidle", true, move);
-    if (actor) actor->Actor::Update(1.0f);
+    if (health_ == 0) return false;
+    if (--health_ > 0) return true;
+    PlayMove("knockoutidle", true, move_);
+    if (actor_) actor_->Actor::Update(1.0f);
     PlayMove("knockout", false, Move::kKnockedOut, 0.0f, 0.5f);
     PlayFighterSound(kFallSound);
-    knockedOut = true;
+    knockedOut_ = true;
     return false;
 }
 
 void Fighter::Update(float dt) {
-    if (strikeStart != 0.0f && MiniGames_Now() - strikeStart > hitDelay) LandStrike();
-    switch (move) {
+    if (strikeStart_ != 0.0f && MiniGames_Now() - strikeStart_ > hitDelay_) LandStrike();
+    switch (move_) {
         case Move::kLeftJab:
         case Move::kRightJab:
         case Move::kGrabMissed:
-            if (ActionDone(dt)) move = Move::kStance;
+            if (ActionDone(dt)) move_ = Move::kStance;
             break;
         case Move::kGrab:
             if (ActionDone(dt)) {
                 StartStrike("headbutt", Move::kHeadButt);
-                opponent->PlayMove("grabbed", false, Move::kGrabbed);
+                opponent_->PlayMove("grabbed", false, Move::kGrabbed);
             }
             break;
         case Move::kHeadButt:
@@ -136,21 +138,21 @@ void Fighter::Update(float dt) {
         case Move::kBlockRight:
         case Move::kBlockLeft:
             if (ActionDone(dt)) {
-                move = Move::kStance;
-                opponent->strikeStart = 0.0f;
+                move_ = Move::kStance;
+                opponent_->strikeStart_ = 0.0f;
             }
             break;
         case Move::kLeanBack:
             if (ActionDone(dt)) {
                 PlayMove("fightidle", true, Move::kStance);
-                opponent->strikeStart = 0.0f;
+                opponent_->strikeStart_ = 0.0f;
             }
             break;
         case Move::kGrabbed:
             if (ActionDone(dt)) PlayMove("held", true, Move::kHeld);
             break;
         case Move::kKnockedOut:
-            if (ActionDone(dt)) move = Move::kKnockedOutDown;
+            if (ActionDone(dt)) move_ = Move::kKnockedOutDown;
             break;
         case Move::kStance:
         case Move::kPause:
@@ -170,27 +172,27 @@ void Fighter::Update(float dt) {
             break;
     }
     UpdateBloodSpray();
-    if (blood) blood->Update(dt);
+    if (blood_) blood_->Update(dt);
 }
 
 // A jab held by the matching block sounds against it every frame and stays
 // pending until the block ends; a dodge lets it pass.
 void Fighter::LandStrike() {
-    switch (move) {
+    switch (move_) {
         case Move::kLeftJab:
         case Move::kRightJab: {
-            const Move block = move == Move::kLeftJab ? Move::kBlockLeft : Move::kBlockRight;
-            if (opponent->move == block) {
+            const Move block = move_ == Move::kLeftJab ? Move::kBlockLeft : Move::kBlockRight;
+            if (opponent_->move_ == block) {
                 PlayFighterSound(kBlock);
                 return;
             }
-            if (opponent->move == Move::kLeanBack) return;
-            strikeStart = 0.0f;
-            Hit(move == Move::kLeftJab ? "Impact/ZinnetImpact2" : "Impact/ZinnetImpact3", false);
+            if (opponent_->move_ == Move::kLeanBack) return;
+            strikeStart_ = 0.0f;
+            Hit(move_ == Move::kLeftJab ? "Impact/ZinnetImpact2" : "Impact/ZinnetImpact3", false);
             break;
         }
         case Move::kHeadButt:
-            strikeStart = 0.0f;
+            strikeStart_ = 0.0f;
             Hit("Impact/ZinnetImpact3", true);
             break;
         case Move::kStance:
@@ -220,45 +222,45 @@ void Fighter::LandStrike() {
 }
 
 void Fighter::Hit(const char* impact, bool butt) {
-    if (!opponent->TakeHit()) {
+    if (!opponent_->TakeHit()) {
         PlayFighterSound(kKnockOut);
         return;
     }
     PlayFighterSound(impact);
     PlayFighterSound(kCry);
-    opponent->StartBloodSpray();
+    opponent_->StartBloodSpray();
     if (butt)
-        opponent->PlayMove("reactionhit", false, Move::kButted, 0.05f, 0.05f);
-    else if (opponent->move == Move::kStunned)
-        opponent->PlayMove("reactionhit", false, Move::kStunned, 0.1f, 0.3f);
+        opponent_->PlayMove("reactionhit", false, Move::kButted, 0.05f, 0.05f);
+    else if (opponent_->move_ == Move::kStunned)
+        opponent_->PlayMove("reactionhit", false, Move::kStunned, 0.1f, 0.3f);
     else
-        opponent->PlayMove("reactionhit", false, Move::kReeling, 0.05f, 0.7f);
+        opponent_->PlayMove("reactionhit", false, Move::kReeling, 0.05f, 0.7f);
 }
 
 void Fighter::StartBloodSpray() {
-    sprayStart = MiniGames_Now();
-    if (blood) blood->SetEnabled(true);
+    sprayStart_ = MiniGames_Now();
+    if (blood_) blood_->SetEnabled(true);
     UpdateBloodSpray();
 }
 
 void Fighter::UpdateBloodSpray() {
-    if (sprayStart == 0.0f || !blood || !actor || !opponent || !opponent->actor) return;
-    if (MiniGames_Now() - sprayStart > kSpraySeconds) {
-        sprayStart = 0.0f;
-        blood->SetEnabled(false);
+    if (sprayStart_ == 0.0f || !blood_ || !actor_ || !opponent_ || !opponent_->actor_) return;
+    if (MiniGames_Now() - sprayStart_ > kSpraySeconds) {
+        sprayStart_ = 0.0f;
+        blood_->SetEnabled(false);
         return;
     }
-    const RwVec3 from = SprayPoint(actor);
-    const RwVec3 to = opponent->actor->Position();
+    const RwVec3 from = SprayPoint(actor_);
+    const RwVec3 to = opponent_->actor_->Position();
     RwXformMatrix m{};
     BuildLookAtMatrix(&m, &from, &to, nullptr);
-    blood->SetMatrix(&m);
-    blood->SetVelocity(&m.at, nullptr);
+    blood_->SetMatrix(&m);
+    blood_->SetVelocity(&m.at, nullptr);
 }
 
 void Fighter::Render(float x, float y, const std::u16string& name, RwCamera* camera) {
     Text_PrintN(x, y, name.c_str(), int(name.size()));
-    const float f = float(health) / float(kHealth);
+    const float f = float(health_) / float(kHealth);
     const float scale = Text_GetUiScale();
     const float left = x + Text_GetWidth(name.c_str()) + kBarGap;
     const float top = y + kBarDrop;
@@ -269,5 +271,5 @@ void Fighter::Render(float x, float y, const std::u16string& name, RwCamera* cam
                    height + 2 * kBarFrame, frame);
     const uint8_t fill[4] = {uint8_t((1.0f - f) * 255.0f), uint8_t(f * 255.0f), 0, 255};
     DrawColourRect(camera, left, top, f * length, height, fill);
-    if (blood) blood->Render();
+    if (blood_) blood_->Render();
 }

@@ -1,5 +1,5 @@
 // The computer's side of the fist fight: bursts of two to five jabs with a
-// pause between them, stunned under circling robins once head-butted, and
+// pause between them, stunned under circling robins_ once head-butted, and
 // fading away when beaten.
 
 #include <algorithm>
@@ -33,12 +33,13 @@ constexpr int32_t kPatronHeadBone = 0;
 }  // namespace
 
 PatronFighter::PatronFighter() {
-    robinFile = RWSfile::Load(kRobinFile, 0);
-    RpClump* source = robinFile && !robinFile->clumps.empty() ? robinFile->clumps.front() : nullptr;
+    robinFile_ = RWSfile::Load(kRobinFile, 0);
+    RpClump* source =
+        robinFile_ && !robinFile_->clumps.empty() ? robinFile_->clumps.front() : nullptr;
     if (!source) return;
-    for (std::unique_ptr<SceneModel>& robin : robins) {
+    for (std::unique_ptr<SceneModel>& robin : robins_) {
         robin = std::make_unique<SceneModel>();
-        for (const auto& [name, anim] : robinFile->animationMap)
+        for (const auto& [name, anim] : robinFile_->animationMap)
             robin->AddAnim(SceneModel::StripTwoNamePrefixes(name), anim);
         if (!robin->Init(source)) robin.reset();
     }
@@ -46,25 +47,25 @@ PatronFighter::PatronFighter() {
 
 PatronFighter::~PatronFighter() {
     HideRobins();
-    for (std::unique_ptr<SceneModel>& robin : robins) robin.reset();
-    if (robinFile) robinFile->Release();
-    if (owned && owned->clump)
-        if (RpWorld* world = owned->GetWorld()) RpWorld_RemoveClump(world, owned->clump);
+    for (std::unique_ptr<SceneModel>& robin : robins_) robin.reset();
+    if (robinFile_) robinFile_->Release();
+    if (owned_ && owned_->clump)
+        if (RpWorld* world = owned_->GetWorld()) RpWorld_RemoveClump(world, owned_->clump);
 }
 
 void PatronFighter::Reset() {
     Fighter::Reset();
-    attacks = 2;
-    robinsOut = false;
+    attacks_ = 2;
+    robinsOut_ = false;
 }
 
 void PatronFighter::TakePatron(std::unique_ptr<Actor> patron) {
-    owned = std::move(patron);
-    SetActor(owned.get());
+    owned_ = std::move(patron);
+    SetActor(owned_.get());
 }
 
 void PatronFighter::Update(float dt) {
-    if (actor) actor->Update(dt);
+    if (GetActor()) GetActor()->Update(dt);
     if (!Fighting()) {
         Intro(dt);
         return;
@@ -74,28 +75,28 @@ void PatronFighter::Update(float dt) {
 }
 
 void PatronFighter::Intro(float dt) {
-    if (!actor || !opponent || !opponent->actor) return;
-    switch (introPhase) {
+    if (!GetActor() || !Opponent() || !Opponent()->GetActor()) return;
+    switch (CurrentIntroPhase()) {
         case IntroPhase::kStart:
-            actor->TurnToward(&opponent->actor->Position());
-            introPhase = IntroPhase::kCloseIn;
+            GetActor()->TurnToward(&Opponent()->GetActor()->Position());
+            SetIntroPhase(IntroPhase::kCloseIn);
             break;
         case IntroPhase::kSettle:
-            if (!actor->IsSettled()) break;
-            actor->StopMainAnim(0.25f);
-            PlayMove("angry", true, move, 0.25f, 0.25f);
-            introPhase = IntroPhase::kFaceOff;
+            if (!GetActor()->IsSettled()) break;
+            GetActor()->StopMainAnim(0.25f);
+            PlayMove("angry", true, CurrentMove(), 0.25f, 0.25f);
+            SetIntroPhase(IntroPhase::kFaceOff);
             break;
         case IntroPhase::kFaceOff:
-            if (move != Move::kReeling) break;
-            actor->StopMainAnim(0.25f);
-            PlayMove("reactionhit", false, move, 0.05f, 0.3f);
-            introPhase = IntroPhase::kFirstBlow;
+            if (CurrentMove() != Move::kReeling) break;
+            GetActor()->StopMainAnim(0.25f);
+            PlayMove("reactionhit", false, CurrentMove(), 0.05f, 0.3f);
+            SetIntroPhase(IntroPhase::kFirstBlow);
             break;
         case IntroPhase::kFirstBlow:
             if (!ActionDone(dt)) break;
             PlayMove("fightidle", true, Move::kStance);
-            introPhase = IntroPhase::kReady;
+            SetIntroPhase(IntroPhase::kReady);
             break;
         case IntroPhase::kCloseIn:
         case IntroPhase::kReady:
@@ -105,30 +106,30 @@ void PatronFighter::Intro(float dt) {
 }
 
 void PatronFighter::Fight(float dt) {
-    if (opponent->move == Move::kKnockedOut && move != Move::kFinished) {
-        if (auto* customer = dynamic_cast<Customer*>(actor)) customer->SendAway();
-        move = Move::kFinished;
+    if (Opponent()->CurrentMove() == Move::kKnockedOut && CurrentMove() != Move::kFinished) {
+        if (auto* customer = dynamic_cast<Customer*>(GetActor())) customer->SendAway();
+        SetMove(Move::kFinished);
         return;
     }
     const float now = MiniGames_Now();
-    switch (move) {
+    switch (CurrentMove()) {
         case Move::kStance:
-            if (attacks > 0) {
-                --attacks;
+            if (attacks_ > 0) {
+                --attacks_;
                 const bool left = (MiniGames_Random() & 1u) != 0;
                 StartStrike(left ? "leftjab" : "rightjab", left ? Move::kLeftJab : Move::kRightJab);
             } else {
-                attacks = 2 + int32_t(MiniGames_Random() & 3u);
-                pauseStart = now;
-                move = Move::kPause;
+                attacks_ = 2 + int32_t(MiniGames_Random() & 3u);
+                pauseStart_ = now;
+                SetMove(Move::kPause);
             }
             break;
         case Move::kPause:
-            if (now - pauseStart > kPatronPauseSeconds) move = Move::kStance;
+            if (now - pauseStart_ > kPatronPauseSeconds) SetMove(Move::kStance);
             break;
         case Move::kButted:
-            if (actor && actor->PlayingAnimation() == "stunned")
-                move = Move::kStunned;
+            if (GetActor() && GetActor()->PlayingAnimation() == "stunned")
+                SetMove(Move::kStunned);
             else
                 PlayMove("stunned", true, Move::kStunned);
             ShowRobins();
@@ -140,7 +141,7 @@ void PatronFighter::Fight(float dt) {
             }
             break;
         case Move::kGrabbed:
-            if (robinsOut) CircleRobins(dt);
+            if (robinsOut_) CircleRobins(dt);
             break;
         case Move::kStunned:
             CircleRobins(dt);
@@ -150,15 +151,15 @@ void PatronFighter::Fight(float dt) {
             break;
         case Move::kKnockedOutDown:
             HideRobins();
-            if (actor) actor->ReleaseReservedCells();
-            opponent->PlayMove("retrievetray", false, Move::kGirlPickingUp);
-            move = Move::kPatronBeaten;
+            if (GetActor()) GetActor()->ReleaseReservedCells();
+            Opponent()->PlayMove("retrievetray", false, Move::kGirlPickingUp);
+            SetMove(Move::kPatronBeaten);
             break;
         case Move::kPatronFading:
             StartFade();
             break;
         case Move::kPatronFadingOut:
-            if (now - fadeStart >= kPatronFadeSeconds) move = Move::kFinished;
+            if (now - fadeStart_ >= kPatronFadeSeconds) SetMove(Move::kFinished);
             break;
         case Move::kLeftJab:
         case Move::kRightJab:
@@ -180,9 +181,9 @@ void PatronFighter::Fight(float dt) {
 }
 
 void PatronFighter::ShowRobins() {
-    const RwXformMatrix* head = actor ? actor->GetBoneMatrix(kPatronHeadBone) : nullptr;
-    RpWorld* world = actor ? actor->GetWorld() : nullptr;
-    for (std::unique_ptr<SceneModel>& robin : robins) {
+    const RwXformMatrix* head = GetActor() ? GetActor()->GetBoneMatrix(kPatronHeadBone) : nullptr;
+    RpWorld* world = GetActor() ? GetActor()->GetWorld() : nullptr;
+    for (std::unique_ptr<SceneModel>& robin : robins_) {
         if (!robin || !robin->clump || RpClump_GetWorld(robin->clump)) continue;
         if (head && robin->clump->xform) {
             robin->clump->xform->modelling.pos = head->pos;
@@ -198,23 +199,23 @@ void PatronFighter::ShowRobins() {
 }
 
 void PatronFighter::HideRobins() {
-    for (std::unique_ptr<SceneModel>& robin : robins)
+    for (std::unique_ptr<SceneModel>& robin : robins_)
         if (robin && robin->clump)
             if (RpWorld* world = RpClump_GetWorld(robin->clump))
                 RpWorld_RemoveClump(world, robin->clump);
 }
 
 void PatronFighter::CircleRobins(float dt) {
-    robinsOut = true;
-    robinAngle += kRobinTurn * dt;
-    if (robinAngle > kRobinRestart) robinAngle = kRobinRestartAt;
-    if (!actor) return;
-    const RwVec3 centre = actor->GetWorldMatrix().pos;
+    robinsOut_ = true;
+    robinAngle_ += kRobinTurn * dt;
+    if (robinAngle_ > kRobinRestart) robinAngle_ = kRobinRestartAt;
+    if (!GetActor()) return;
+    const RwVec3 centre = GetActor()->GetWorldMatrix().pos;
     for (int i = 0; i < kRobins; ++i) {
-        SceneModel* robin = robins[i].get();
+        SceneModel* robin = robins_[i].get();
         RwXform* frame = robin && robin->clump ? robin->clump->xform : nullptr;
         if (!frame) continue;
-        const float a = robinAngle + float(i) * kRobinSpacing;
+        const float a = robinAngle_ + float(i) * kRobinSpacing;
         const RwVec3 from = frame->modelling.pos;
         const RwVec3 to{centre.x + kRobinRadius * std::cos(a), from.y,
                         centre.z + kRobinRadius * std::sin(a)};
@@ -233,13 +234,13 @@ void PatronFighter::CircleRobins(float dt) {
 // The world would draw him whole: from now on the game draws him alone,
 // faded, until the fade is over.
 void PatronFighter::StartFade() {
-    fadeStart = MiniGames_Now();
-    if (actor)
-        if (RpWorld* world = actor->GetWorld()) RpWorld_RemoveClump(world, actor->clump);
-    move = Move::kPatronFadingOut;
+    fadeStart_ = MiniGames_Now();
+    if (GetActor())
+        if (RpWorld* world = GetActor()->GetWorld()) RpWorld_RemoveClump(world, GetActor()->clump);
+    SetMove(Move::kPatronFadingOut);
 }
 
 uint8_t PatronFighter::FadeAlpha() const {
-    const float left = 1.0f - (MiniGames_Now() - fadeStart) / kPatronFadeSeconds;
+    const float left = 1.0f - (MiniGames_Now() - fadeStart_) / kPatronFadeSeconds;
     return uint8_t(std::clamp(left, 0.0f, 1.0f) * 255.0f);
 }

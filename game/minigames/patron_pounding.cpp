@@ -97,8 +97,8 @@ bool PatronPounding::SetUp(bool build) {
     staff_ = std::make_unique<StaffFighter>();
     staff_->Reset();
     staff_->SetActor(Participant());
-    patron_->opponent = staff_.get();
-    staff_->opponent = patron_.get();
+    patron_->FaceOpponent(staff_.get());
+    staff_->FaceOpponent(patron_.get());
     return true;
 }
 
@@ -140,8 +140,8 @@ bool PatronPounding::Update(float dt) {
         case State::kAftermath:
             patron_->Update(dt);
             staff_->Update(dt);
-            if (patron_->move == Fighter::Move::kFinished &&
-                staff_->move == Fighter::Move::kFinished) {
+            if (patron_->CurrentMove() == Fighter::Move::kFinished &&
+                staff_->CurrentMove() == Fighter::Move::kFinished) {
                 Settle();
                 state_ = State::kFinished;
             }
@@ -158,7 +158,7 @@ void PatronPounding::Start() {
         state_ = State::kFinished;
         return;
     }
-    staff_->handedness = Participant()->RecordId() == kRightHandedGirl ? 0 : 1;
+    staff_->UseHerRightForBothBlocks(Participant()->RecordId() == kRightHandedGirl);
     Participant()->ResetToIdle();
     if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUpDistance)), eyes->pos);
@@ -182,9 +182,9 @@ void PatronPounding::Intro(float dt) {
         case Phase::kCloseUp:
             if (const RwXformMatrix* eyes = Bone(Participant(), kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
-            if (staff_->introPhase == Fighter::IntroPhase::kFaceOff) {
-                patron_->actor->StopWalkingFacing(&Participant()->Position());
-                patron_->introPhase = Fighter::IntroPhase::kSettle;
+            if (staff_->CurrentIntroPhase() == Fighter::IntroPhase::kFaceOff) {
+                patron_->GetActor()->StopWalkingFacing(&Participant()->Position());
+                patron_->SettleDown();
                 StartTurn();
                 phase_ = Phase::kTurning;
             }
@@ -194,9 +194,7 @@ void PatronPounding::Intro(float dt) {
             break;
         case Phase::kFirstBlow:
             if (MiniGames_Now() - arrival_ > kFirstBlowAfter) {
-                staff_->PlayMove("attack", false, staff_->move, 0.25f, 0.25f);
-                staff_->strikeStart = MiniGames_Now();
-                staff_->introPhase = Fighter::IntroPhase::kFirstBlow;
+                staff_->ThrowFirstBlow();
                 phase_ = Phase::kFade;
             }
             break;
@@ -222,7 +220,7 @@ void PatronPounding::Intro(float dt) {
 void PatronPounding::StartTurn() {
     RwXform* frame = camera_ ? camera_->object.xform : nullptr;
     const RwVec3 girl = Participant()->Position();
-    const RwVec3 him = patron_->actor->Position();
+    const RwVec3 him = patron_->GetActor()->Position();
     RwVec3 d{};
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
@@ -231,7 +229,7 @@ void PatronPounding::StartTurn() {
         return;
     }
     const RwVec3 side = RwVec3_Cross(d, RwVec3{0.0f, 1.0f, 0.0f});
-    const RwXformMatrix* body = Bone(patron_->actor, kBodyBone);
+    const RwXformMatrix* body = Bone(patron_->GetActor(), kBodyBone);
     RwVec3 target{(girl.x + him.x) * 0.5f, body ? body->pos.y : him.y, (girl.z + him.z) * 0.5f};
     target = RwVec3_Sub(target, RwVec3_Scale(side, kSideOff));
     turnFrom_ = *RwXform_GetWorldMatrix(frame);
@@ -269,9 +267,9 @@ void PatronPounding::Turn(float dt) {
 void PatronPounding::StartHowTo() {
     InitInstructionsScreen(kPoundingHowToTexture, Scene() ? Scene()->Cameras().Current() : nullptr);
     AppCursor_SetVisible(true);
-    patron_->introPhase = Fighter::IntroPhase::kFighting;
-    staff_->introPhase = Fighter::IntroPhase::kFighting;
-    Actor* him = patron_->actor;
+    patron_->StartFighting();
+    staff_->StartFighting();
+    Actor* him = patron_->GetActor();
     const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
     if (Scene())
@@ -295,14 +293,14 @@ void PatronPounding::Fight(float dt) {
     if (music_) music_->SetVolume(1.0f);
     patron_->Update(dt);
     staff_->Update(dt);
-    if (staff_->move == Fighter::Move::kReeling) ShakeCamera();
+    if (staff_->CurrentMove() == Fighter::Move::kReeling) ShakeCamera();
     if (!patron_->IsDone() && !staff_->IsDone()) return;
-    if (Scene()) Scene()->ForgetActor(patron_->actor);
+    if (Scene()) Scene()->ForgetActor(patron_->GetActor());
     if (camera_ && camera_->object.xform) RwXform_Detach(camera_->object.xform);
     const RwXformMatrix self = Participant()->GetWorldMatrix();
     RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
     eye.y += kWatchAbove;
-    LookFrom(eye, patron_->actor->Position());
+    LookFrom(eye, patron_->GetActor()->Position());
     state_ = State::kAftermath;
 }
 
@@ -320,7 +318,7 @@ void PatronPounding::Settle() {
     Company* company = GetGame().company.get();
     const int personality = company ? company->settings.personality : 0;
     GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
-    const bool won = patron_->knockedOut;
+    const bool won = patron_->KnockedOut();
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
     if (won && company) company->AddCash(kWinCash);
     if (Scene() && Scene()->shop) Scene()->shop->AddReputation(-kReputationLoss);
@@ -360,8 +358,8 @@ bool PatronPounding::Render() {
         staff_->Render(x, barHeight, Unicode::GetText(kTextStaff), camera_);
     }
     RwCamera_EndUpdate(camera_);
-    if (patron_ && patron_->Fading() && patron_->actor)
-        DrawClumpFaded(patron_->actor->clump, camera_, screenCopy_, patron_->FadeAlpha());
+    if (patron_ && patron_->Fading() && patron_->GetActor())
+        DrawClumpFaded(patron_->GetActor()->clump, camera_, screenCopy_, patron_->FadeAlpha());
     return true;
 }
 
@@ -375,8 +373,8 @@ bool PatronPounding::CleanUp() {
     MiniGames_DestroyScreenCopy(screenCopy_);
     staff_.reset();
     if (patron_ && Scene()) {
-        Scene()->ForgetActor(patron_->actor);
-        Scene()->ReleaseFromStaff(patron_->actor);
+        Scene()->ForgetActor(patron_->GetActor());
+        Scene()->ReleaseFromStaff(patron_->GetActor());
     }
     patron_.reset();
     return MiniGameFrame::CleanUp();

@@ -172,7 +172,7 @@ bool PdaVirus::Render() {
         case State::kPainting: {
             DrawPicture(camera);
             const uint8_t red[4] = {kScreenRed, 0, 0, 255};
-            for (const VirusBattle::Entity& column : battle_.entities)
+            for (const VirusBattle::Entity& column : battle_.Entities())
                 DrawColourRect(camera, battle_.Left() + column.x, battle_.Top() + kScreenTop,
                                kColumnWidth, column.y - (kScreenTop - 1.0f), red);
             break;
@@ -220,15 +220,15 @@ void PdaVirus::DrawSprite(RwCamera* camera, int texture, float x, float y) const
 }
 
 void PdaVirus::DrawPlay(RwCamera* camera) const {
-    DrawSprite(camera, kCannon, battle_.cannon.x, battle_.cannon.y);
-    DrawSprite(camera, kShip, battle_.ship.x, battle_.ship.y);
-    for (const VirusBattle::Target& target : battle_.targets)
+    DrawSprite(camera, kCannon, battle_.Cannon().x, battle_.Cannon().y);
+    DrawSprite(camera, kShip, battle_.Ship().x, battle_.Ship().y);
+    for (const VirusBattle::Target& target : battle_.Targets())
         if (target.alive) DrawSprite(camera, kTarget, target.x, target.y);
-    for (const VirusBattle::Entity& e : battle_.entities) DrawSprite(camera, e.kind, e.x, e.y);
+    for (const VirusBattle::Entity& e : battle_.Entities()) DrawSprite(camera, e.kind, e.x, e.y);
     const int previous = Font_Select(hudFont_);
     Text_SetScale(1.0f);
     Text_SetColour(255, 0, 0, 255);
-    const std::u16string score = Unicode::GetText(kTextVirusScore, battle_.score);
+    const std::u16string score = Unicode::GetText(kTextVirusScore, battle_.Score());
     Text_PrintN(battle_.Left() + 70.0f, battle_.Top() + 64.0f, score.c_str(), int(score.size()));
     Font_Select(previous);
 }

@@ -30,112 +30,112 @@ void PlaySound(const char* sound) {
 }  // namespace
 
 void VirusBattle::Start(int windowWidth, int windowHeight) {
-    centreX = float(windowWidth / 2);
-    centreY = float(windowHeight / 2);
+    centreX_ = float(windowWidth / 2);
+    centreY_ = float(windowHeight / 2);
     const float left = Left();
     const float top = Top();
-    ship = {centreX, top + 80.0f, kShipSpeed};
-    shipHealth = 4;
-    shipPause = 0.0f;
-    cannon = {centreX, top + 430.0f, 0.0f};
-    lives = 3;
-    formationX = left + 80.0f;
-    formationTop = top + 135.0f;
-    leftBound = left + 80.0f;
-    rightBound = left + 670.0f;
-    formationSpeed = 70.0f;
-    descentsPending = 0;
-    landed = false;
+    ship_ = {centreX_, top + 80.0f, kShipSpeed};
+    shipHealth_ = 4;
+    shipPause_ = 0.0f;
+    cannon_ = {centreX_, top + 430.0f, 0.0f};
+    lives_ = 3;
+    formationX_ = left + 80.0f;
+    formationTop_ = top + 135.0f;
+    leftBound_ = left + 80.0f;
+    rightBound_ = left + 670.0f;
+    formationSpeed_ = 70.0f;
+    descentsPending_ = 0;
+    landed_ = false;
     for (int i = 0; i < kTargets; ++i)
-        targets[i] = {formationX + kCell * float(i % kColumns),
-                      formationTop + kCell * float(i / kColumns), true};
-    entities.clear();
+        targets_[i] = {formationX_ + kCell * float(i % kColumns),
+                       formationTop_ + kCell * float(i / kColumns), true};
+    entities_.clear();
 }
 
 void VirusBattle::StartPainting() {
-    fireCooldown = kColumnInterval;
-    columnOffsets.clear();
-    for (int i = 0; i < kColumnOffsets; ++i) columnOffsets.push_back(kFirstColumn + 8 * i);
-    entities.clear();
+    fireCooldown_ = kColumnInterval;
+    columnOffsets_.clear();
+    for (int i = 0; i < kColumnOffsets; ++i) columnOffsets_.push_back(kFirstColumn + 8 * i);
+    entities_.clear();
 }
 
 bool VirusBattle::Paint(float dt, Draw draw) {
-    fireCooldown -= dt;
-    if (fireCooldown < 0.0f && !columnOffsets.empty()) {
-        const size_t at = draw() % columnOffsets.size();
-        entities.push_back(
-            {kColumn, float(columnOffsets[at]), float(kColumnTop), kColumnGrowth, 0});
-        columnOffsets.erase(columnOffsets.begin() + long(at));
-        fireCooldown = kColumnInterval;
+    fireCooldown_ -= dt;
+    if (fireCooldown_ < 0.0f && !columnOffsets_.empty()) {
+        const size_t at = draw() % columnOffsets_.size();
+        entities_.push_back(
+            {kColumn, float(columnOffsets_[at]), float(kColumnTop), kColumnGrowth, 0});
+        columnOffsets_.erase(columnOffsets_.begin() + long(at));
+        fireCooldown_ = kColumnInterval;
     }
     bool growing = false;
-    for (Entity& column : entities) {
+    for (Entity& column : entities_) {
         if (column.kind != kColumn || column.y >= kColumnBottom) continue;
         // Frames, not seconds: the painting's pace follows the frame rate.
         column.y = std::min(column.y + column.speed, float(kColumnBottom));
         growing = true;
     }
-    if (growing || !columnOffsets.empty()) return true;
-    entities.clear();
+    if (growing || !columnOffsets_.empty()) return true;
+    entities_.clear();
     return false;
 }
 
 void VirusBattle::Play(float dt, Draw draw) {
-    fireCooldown = std::max(0.0f, fireCooldown - dt);
+    fireCooldown_ = std::max(0.0f, fireCooldown_ - dt);
     MoveShip(dt, draw);
-    cannon.x = std::clamp(cannon.x + cannon.speed * dt, centreX - 310.0f, centreX + 270.0f);
+    cannon_.x = std::clamp(cannon_.x + cannon_.speed * dt, centreX_ - 310.0f, centreX_ + 270.0f);
     MoveFormation(dt);
     MoveEntities(dt);
 }
 
 void VirusBattle::MoveShip(float dt, Draw draw) {
-    shipFireTimer -= dt;
-    if (shipFireTimer < 0.0f) {
-        entities.push_back({kShipShot, ship.x, ship.y + 25.0f, kShotSpeed, kShotCountdown});
+    shipFireTimer_ -= dt;
+    if (shipFireTimer_ < 0.0f) {
+        entities_.push_back({kShipShot, ship_.x, ship_.y + 25.0f, kShotSpeed, kShotCountdown});
         PlaySound("misc/some random noise");
-        shipPause = kShipFirePause;
-        shipFireTimer = float((draw() & 1) + 1) * 0.5f;
+        shipPause_ = kShipFirePause;
+        shipFireTimer_ = float((draw() & 1) + 1) * 0.5f;
     }
-    if (shipPause > 0.0f) {
-        shipPause -= dt;
+    if (shipPause_ > 0.0f) {
+        shipPause_ -= dt;
         return;
     }
-    ship.x += ship.speed * dt;
-    if (ship.x < centreX - 310.0f) ship.speed = kShipSpeed;
-    if (ship.x > centreX + 270.0f) ship.speed = -kShipSpeed;
+    ship_.x += ship_.speed * dt;
+    if (ship_.x < centreX_ - 310.0f) ship_.speed = kShipSpeed;
+    if (ship_.x > centreX_ + 270.0f) ship_.speed = -kShipSpeed;
 }
 
 void VirusBattle::MoveFormation(float dt) {
     bool turn = false;
-    for (Target& target : targets) {
-        if (descentsPending > 0) {
+    for (Target& target : targets_) {
+        if (descentsPending_ > 0) {
             target.y += kDescent;
-            if (target.alive && target.y > centreY + 90.0f) landed = true;
+            if (target.alive && target.y > centreY_ + 90.0f) landed_ = true;
             continue;
         }
-        target.x += formationSpeed * dt;
-        if (target.alive && ((formationSpeed < 0.0f && target.x < leftBound) ||
-                             (formationSpeed > 0.0f && target.x > rightBound)))
+        target.x += formationSpeed_ * dt;
+        if (target.alive && ((formationSpeed_ < 0.0f && target.x < leftBound_) ||
+                             (formationSpeed_ > 0.0f && target.x > rightBound_)))
             turn = true;
     }
-    formationX += formationSpeed * dt;
-    if (descentsPending > 0) {
-        --descentsPending;
-        formationTop += kDescent;
+    formationX_ += formationSpeed_ * dt;
+    if (descentsPending_ > 0) {
+        --descentsPending_;
+        formationTop_ += kDescent;
     }
     if (turn) {
-        descentsPending = 1;
-        formationSpeed = -formationSpeed;
+        descentsPending_ = 1;
+        formationSpeed_ = -formationSpeed_;
     }
 }
 
 void VirusBattle::MoveEntities(float dt) {
-    for (size_t i = 0; i < entities.size();) {
-        Entity& e = entities[i];
+    for (size_t i = 0; i < entities_.size();) {
+        Entity& e = entities_[i];
         if (e.kind == kExplosion) {
             // Frames, not seconds: an explosion shows for ten frames.
             if (e.countdown-- == 1) {
-                entities.erase(entities.begin() + long(i));
+                entities_.erase(entities_.begin() + long(i));
                 continue;
             }
             ++i;
@@ -147,21 +147,21 @@ void VirusBattle::MoveEntities(float dt) {
             e.speed = 0.0f;
             PlaySound(sound);
         };
-        if (e.speed > 0.0f && std::fabs(e.x - cannon.x) < kNear &&
-            std::fabs(e.y - cannon.y) < kNear) {
-            --lives;
+        if (e.speed > 0.0f && std::fabs(e.x - cannon_.x) < kNear &&
+            std::fabs(e.y - cannon_.y) < kNear) {
+            --lives_;
             explode("Bleeps/hi_delay_fuzzy");
-        } else if (e.speed < 0.0f && std::fabs(e.x - ship.x) < kNear &&
-                   std::fabs(e.y - ship.y) < kNear) {
-            --shipHealth;
-            score += 250;
+        } else if (e.speed < 0.0f && std::fabs(e.x - ship_.x) < kNear &&
+                   std::fabs(e.y - ship_.y) < kNear) {
+            --shipHealth_;
+            score_ += 250;
             explode("Bleeps/hi_delay_error");
         } else if (e.speed < 0.0f && HitTarget(e.x, e.y)) {
-            score += 50;
+            score_ += 50;
             explode("Bleeps/hi_delay_lo1");
         }
-        if (e.speed != 0.0f && (e.y < centreY - 250.0f || e.y > centreY + 170.0f)) {
-            entities.erase(entities.begin() + long(i));
+        if (e.speed != 0.0f && (e.y < centreY_ - 250.0f || e.y > centreY_ + 170.0f)) {
+            entities_.erase(entities_.begin() + long(i));
             continue;
         }
         ++i;
@@ -169,8 +169,8 @@ void VirusBattle::MoveEntities(float dt) {
 }
 
 bool VirusBattle::HitTarget(float x, float y) {
-    const float offsetX = x - formationX + kHalfSprite;
-    const float offsetY = y - formationTop + kHalfSprite;
+    const float offsetX = x - formationX_ + kHalfSprite;
+    const float offsetY = y - formationTop_ + kHalfSprite;
     // Left of or above the grid is no cell at all (a truncated quotient
     // would give column or row 0).
     if (offsetX < 0.0f || offsetY < 0.0f) return false;
@@ -181,15 +181,15 @@ bool VirusBattle::HitTarget(float x, float y) {
     if (col >= kColumns || row >= kRows || dx % int32_t(kCell) >= kHitWidth ||
         dy % int32_t(kCell) >= kHitWidth)
         return false;
-    Target& target = targets[row * kColumns + col];
+    Target& target = targets_[row * kColumns + col];
     if (!target.alive) return false;
     target.alive = false;
     return true;
 }
 
 int VirusBattle::Outcome() const {
-    if (shipHealth <= 0) return 1;
-    return lives <= 0 || landed ? 2 : 0;
+    if (shipHealth_ <= 0) return 1;
+    return lives_ <= 0 || landed_ ? 2 : 0;
 }
 
 bool VirusBattle::OnKey(int key, bool down) {
@@ -197,21 +197,21 @@ bool VirusBattle::OnKey(int key, bool down) {
         case KeyCode::A:
         case KeyCode::Left:
             if (down) {
-                cannon.speed = -kCannonSpeed;
-            } else if (cannon.speed == -kCannonSpeed) {
-                cannon.speed = 0.0f;
+                cannon_.speed = -kCannonSpeed;
+            } else if (cannon_.speed == -kCannonSpeed) {
+                cannon_.speed = 0.0f;
             }
             return true;
         case KeyCode::D:
         case KeyCode::Right:
             if (down) {
-                cannon.speed = kCannonSpeed;
-            } else if (cannon.speed == kCannonSpeed) {
-                cannon.speed = 0.0f;
+                cannon_.speed = kCannonSpeed;
+            } else if (cannon_.speed == kCannonSpeed) {
+                cannon_.speed = 0.0f;
             }
             return true;
         case KeyCode::Space:
-            if (down && (fireCooldown == 0.0f || entities.empty())) Fire();
+            if (down && (fireCooldown_ == 0.0f || entities_.empty())) Fire();
             return true;
         default:
             return false;
@@ -219,7 +219,7 @@ bool VirusBattle::OnKey(int key, bool down) {
 }
 
 void VirusBattle::Fire() {
-    entities.push_back({kCannonShot, cannon.x, cannon.y - 25.0f, -kShotSpeed, kShotCountdown});
+    entities_.push_back({kCannonShot, cannon_.x, cannon_.y - 25.0f, -kShotSpeed, kShotCountdown});
     PlaySound("misc/some random noise");
-    fireCooldown = kFireCooldown;
+    fireCooldown_ = kFireCooldown;
 }

@@ -8,6 +8,7 @@
 // this holds.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class VirusBattle {
@@ -63,30 +64,22 @@ public:
     // Keys of the play (DirectInput codes); false for other keys.
     bool OnKey(int key, bool down);
 
-    float Left() const { return centreX - 400.0f; }
-    float Top() const { return centreY - 300.0f; }
+    float Left() const { return centreX_ - 400.0f; }
+    float Top() const { return centreY_ - 300.0f; }
 
-    float centreX = 400.0f;
-    float centreY = 300.0f;
-    Target targets[kTargets];
-    // The grid a shot is tested against; it moves on with the targets.
-    float formationX = 0.0f;
-    float formationTop = 0.0f;
-    float leftBound = 0.0f;
-    float rightBound = 0.0f;
-    float formationSpeed = 70.0f;
-    int32_t descentsPending = 0;
-    bool landed = false;
-    std::vector<int32_t> columnOffsets;
-    std::vector<Entity> entities;
-    float fireCooldown = 0.0f;  // also the painting's column timer
-    float shipFireTimer = 4.0f;
-    Mover ship;
-    int32_t shipHealth = 4;
-    float shipPause = 0.0f;
-    Mover cannon;
-    int32_t lives = 3;
-    int32_t score = 0;
+    std::span<const Target, kTargets> Targets() const { return targets_; }
+    const std::vector<Entity>& Entities() const { return entities_; }
+    const std::vector<int32_t>& ColumnOffsets() const { return columnOffsets_; }
+    const Mover& Ship() const { return ship_; }
+    const Mover& Cannon() const { return cannon_; }
+    float FormationTop() const { return formationTop_; }
+    float FormationSpeed() const { return formationSpeed_; }
+    int32_t DescentsPending() const { return descentsPending_; }
+    float FireCooldown() const { return fireCooldown_; }
+    float ShipFireTimer() const { return shipFireTimer_; }
+    int32_t ShipHealth() const { return shipHealth_; }
+    int32_t Lives() const { return lives_; }
+    int32_t Score() const { return score_; }
 
 private:
     void MoveShip(float dt, Draw draw);
@@ -96,4 +89,28 @@ private:
     // a target.
     bool HitTarget(float x, float y);
     void Fire();
+
+    friend class VirusBattleTestSeam;
+
+    float centreX_ = 400.0f;
+    float centreY_ = 300.0f;
+    Target targets_[kTargets];
+    // The grid a shot is tested against; it moves on with the targets.
+    float formationX_ = 0.0f;
+    float formationTop_ = 0.0f;
+    float leftBound_ = 0.0f;
+    float rightBound_ = 0.0f;
+    float formationSpeed_ = 70.0f;
+    int32_t descentsPending_ = 0;
+    bool landed_ = false;
+    std::vector<int32_t> columnOffsets_;
+    std::vector<Entity> entities_;
+    float fireCooldown_ = 0.0f;  // also the painting's column timer
+    float shipFireTimer_ = 4.0f;
+    Mover ship_;
+    int32_t shipHealth_ = 4;
+    float shipPause_ = 0.0f;
+    Mover cannon_;
+    int32_t lives_ = 3;
+    int32_t score_ = 0;
 };

@@ -231,8 +231,7 @@ bool RatSiege::SetUp(bool build) {
     const RwXformMatrix* locators[RatPack::kPiles] = {};
     for (int slot = 0; slot < RatPack::kPiles; ++slot)
         locators[slot] = Scene() ? Scene()->FindLocator(kPileLocators[slot]) : nullptr;
-    rats_.ratFile = ratFile_;
-    rats_.participant = Participant();
+    rats_.UseRats(ratFile_, Participant());
     rats_.BuildPiles(Scene() ? Scene()->world : nullptr, locators);
     RwVec3 smacker{};
     RwVec3 look{0.0f, 0.0f, 1.0f};
@@ -251,7 +250,7 @@ bool RatSiege::SetUp(bool build) {
     if (spot) PlaceGameCamera();
     if (!hudFont_) hudFont_ = Font_Load(kSiegeHudFont);
     for (int tries = 0;
-         tries < kMostSpawnTries && int32_t(rats_.rats.size()) < RatPack::kRatsInPlay; ++tries)
+         tries < kMostSpawnTries && int32_t(rats_.Rats().size()) < RatPack::kRatsInPlay; ++tries)
         SpawnRat();
     return true;
 }

@@ -72,155 +72,155 @@ float RatClock() {
     return app ? app->totalTime : 0.0f;
 }
 
-SiegeRat::SiegeRat(RatPack* owner, int32_t ratId) : pack(owner), id(ratId) {}
+SiegeRat::SiegeRat(RatPack* owner, int32_t ratId) : pack_(owner), id_(ratId) {}
 
 SiegeRat::~SiegeRat() {
     LeaveWorld();
-    if (model) model->Release();
+    if (model_) model_->Release();
 }
 
 bool SiegeRat::Load(RWSfile* file, const RwVec3& from, const RwVec3& to) {
     if (!file || file->clumps.empty()) return false;
-    model = std::make_unique<SceneModel>();
-    if (!model->Init(file->clumps.front()) || !model->AddAnims(file->animationMap)) {
-        model.reset();
+    model_ = std::make_unique<SceneModel>();
+    if (!model_->Init(file->clumps.front()) || !model_->AddAnims(file->animationMap)) {
+        model_.reset();
         return false;
     }
-    const RwSphere sphere = RatSphere(model->clump);
-    localCentre = sphere.centre;
-    radius = sphere.radius;
-    origin = from;
-    destination = to;
-    frame.pos = from;
+    const RwSphere sphere = RatSphere(model_->clump);
+    localCentre_ = sphere.centre;
+    radius_ = sphere.radius;
+    origin_ = from;
+    destination_ = to;
+    frame_.pos = from;
     Face(to);
     Play("walk01", true);
-    state = State::kInPile;
+    state_ = State::kInPile;
     return true;
 }
 
 void SiegeRat::EnterWorld(RpWorld* world) {
-    if (model && model->clump && world && !RpClump_GetWorld(model->clump))
-        RpWorld_AddClump(world, model->clump);
+    if (model_ && model_->clump && world && !RpClump_GetWorld(model_->clump))
+        RpWorld_AddClump(world, model_->clump);
 }
 
 void SiegeRat::LeaveWorld() {
-    if (!model || !model->clump) return;
-    if (RpWorld* world = RpClump_GetWorld(model->clump)) RpWorld_RemoveClump(world, model->clump);
+    if (!model_ || !model_->clump) return;
+    if (RpWorld* world = RpClump_GetWorld(model_->clump)) RpWorld_RemoveClump(world, model_->clump);
 }
 
 RwVec3 SiegeRat::Centre() const {
     RwVec3 centre{};
-    RwVec3_TransformPoint(&centre, &localCentre, &frame);
+    RwVec3_TransformPoint(&centre, &localCentre_, &frame_);
     return centre;
 }
 
 void SiegeRat::Hit() {
-    state = State::kHit;
-    sheltered = true;
+    state_ = State::kHit;
+    sheltered_ = true;
 }
 
 void SiegeRat::TurnBack() {
     Play("walk01", true);
-    destination = origin;
-    turnFrom = std::atan2(frame.at.x, frame.at.z);
-    turnTo = YawTowards(frame.pos, destination);
-    turnProgress = 0.0f;
-    state = State::kTurning;
+    destination_ = origin_;
+    turnFrom_ = std::atan2(frame_.at.x, frame_.at.z);
+    turnTo_ = YawTowards(frame_.pos, destination_);
+    turnProgress_ = 0.0f;
+    state_ = State::kTurning;
 }
 
 void SiegeRat::Pause() {
     Play("walk01", true);
-    timerStart = RatClock();
-    state = State::kPause;
+    timerStart_ = RatClock();
+    state_ = State::kPause;
 }
 
 void SiegeRat::SideStep(const SiegeRat& other) {
     Play("walk01", true);
-    const RwVec3 d = RwVec3_Sub(other.Position(), frame.pos);
+    const RwVec3 d = RwVec3_Sub(other.Position(), frame_.pos);
     const float distance = RwVec3_Length(&d);
     const float radii = Radius() + other.Radius();
     const float ahead = radii > 0.0f ? distance / (2.0f * radii) : 0.0f;
-    sideStepTarget = RwVec3_Add(RwVec3_Add(frame.pos, RwVec3_Scale(d, ahead)),
-                                RwVec3_Scale(RwVec3_Cross(d, kRatUp), kSidestepSideways));
-    state = State::kSideStep;
+    sideStepTarget_ = RwVec3_Add(RwVec3_Add(frame_.pos, RwVec3_Scale(d, ahead)),
+                                 RwVec3_Scale(RwVec3_Cross(d, kRatUp), kSidestepSideways));
+    state_ = State::kSideStep;
 }
 
 bool SiegeRat::Update(float dt) {
     bool flew = false;
-    switch (state) {
+    switch (state_) {
         case State::kEscaped:
         case State::kInPile:
-            sheltered = true;
+            sheltered_ = true;
             break;
         case State::kHit:
-            flew = hopped;
+            flew = hopped_;
             UpdateHit();
             break;
         case State::kFlying:
             UpdateFlying(dt);
             break;
         case State::kDying:
-            sheltered = true;
+            sheltered_ = true;
             if (!Playing("death01")) {
-                if (model) model->Update(1.0f);
-                state = State::kFading;
+                if (model_) model_->Update(1.0f);
+                state_ = State::kFading;
             }
             break;
         case State::kFading:
-            sheltered = true;
-            SetAlpha(alpha - kFadeStep);
-            if (alpha <= kFadeStep) {
-                state = State::kGone;
-                alpha = 255;
+            sheltered_ = true;
+            SetAlpha(alpha_ - kFadeStep);
+            if (alpha_ <= kFadeStep) {
+                state_ = State::kGone;
+                alpha_ = 255;
             }
             break;
         case State::kRunning:
             UpdateRunning(dt);
             break;
         case State::kSideStep:
-            sheltered = false;
-            Face(sideStepTarget);
-            MoveTowards(sideStepTarget, dt);
+            sheltered_ = false;
+            Face(sideStepTarget_);
+            MoveTowards(sideStepTarget_, dt);
             break;
         case State::kDash:
-            sheltered = true;
-            Face(destination);
-            MoveTowards(destination, dt);
-            if (RatDistance(frame.pos, destination) <= kDashArrival) {
-                frame.pos = destination;
-                state = State::kEscaped;
+            sheltered_ = true;
+            Face(destination_);
+            MoveTowards(destination_, dt);
+            if (RatDistance(frame_.pos, destination_) <= kDashArrival) {
+                frame_.pos = destination_;
+                state_ = State::kEscaped;
             }
             break;
         case State::kTurning:
-            sheltered = false;
+            sheltered_ = false;
             UpdateTurning(dt);
             break;
         case State::kHop:
             UpdateHop(dt);
             break;
         case State::kPause:
-            sheltered = false;
-            if (RatClock() - timerStart >= kRatPauseSeconds) state = State::kRunning;
+            sheltered_ = false;
+            if (RatClock() - timerStart_ >= kRatPauseSeconds) state_ = State::kRunning;
             break;
         case State::kStun:
-            sheltered = false;
+            sheltered_ = false;
             if (!Playing("stun01")) PlayOnce("stun01");
-            state = State::kStunned;
+            state_ = State::kStunned;
             break;
         case State::kStunned:
-            sheltered = false;
-            if (!Playing("stun01")) state = State::kRunning;
+            sheltered_ = false;
+            if (!Playing("stun01")) state_ = State::kRunning;
             break;
         case State::kGone:
             break;
     }
     Place();
-    if (model && state != State::kFading) model->Update(ModelStep(dt));
+    if (model_ && state_ != State::kFading) model_->Update(ModelStep(dt));
     return flew;
 }
 
 float SiegeRat::ModelStep(float dt) const {
-    switch (state) {
+    switch (state_) {
         case State::kFlying:
         case State::kDying:
         case State::kStunned:
@@ -244,162 +244,231 @@ float SiegeRat::ModelStep(float dt) const {
 }
 
 void SiegeRat::UpdateHit() {
-    sheltered = true;
+    sheltered_ = true;
     PlayOnce("death01");
-    if (!hopped) {
-        state = State::kDying;
+    if (!hopped_) {
+        state_ = State::kDying;
         return;
     }
     // Off towards the point in front of her, from her root bone.
-    RwVec3 from = frame.pos;
-    RwVec3 toward = frame.pos;
-    if (Worker* girl = pack->participant) {
+    RwVec3 from = frame_.pos;
+    RwVec3 toward = frame_.pos;
+    if (Worker* girl = pack_->Participant()) {
         if (const RwXformMatrix* bone = girl->GetBoneMatrix(kGirlRootBone)) from = bone->pos;
         const RwXformMatrix at = girl->GetWorldMatrix();
         toward = RwVec3_Add(at.pos, RwVec3_Scale(at.at, kInFront));
-        toward.y = origin.y;
+        toward.y = origin_.y;
     }
     const RwVec3 d = RwVec3_Sub(toward, from);
-    RwVec3_Normalise(&velocity, &d);
-    speed *= kFlightSpeedFactor;
-    state = State::kFlying;
+    RwVec3_Normalise(&velocity_, &d);
+    speed_ *= kFlightSpeedFactor;
+    state_ = State::kFlying;
 }
 
 void SiegeRat::UpdateFlying(float dt) {
-    sheltered = true;
-    const RwVec3 step = RwVec3_Scale(velocity, speed * dt);
-    if (frame.pos.y - origin.y < kFlightFloor && pack->world) {
-        const RwLine line{frame.pos, RwVec3_Add(frame.pos, step)};
+    sheltered_ = true;
+    const RwVec3 step = RwVec3_Scale(velocity_, speed_ * dt);
+    if (frame_.pos.y - origin_.y < kFlightFloor && pack_->World()) {
+        const RwLine line{frame_.pos, RwVec3_Add(frame_.pos, step)};
         CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
-        if (WorldSweptSphereFirstHit(pack->world, &line, Radius() / 2.0f, &hit, 0)) {
-            const float along = RwVec3_Dot(velocity, hit.normal);
-            velocity = RwVec3_Sub(velocity, RwVec3_Scale(hit.normal, 2.0f * along));
-            speed /= 2.0f;
-            ++bounces;
+        if (WorldSweptSphereFirstHit(pack_->World(), &line, Radius() / 2.0f, &hit, 0)) {
+            const float along = RwVec3_Dot(velocity_, hit.normal);
+            velocity_ = RwVec3_Sub(velocity_, RwVec3_Scale(hit.normal, 2.0f * along));
+            speed_ /= 2.0f;
+            ++bounces_;
         }
     }
-    frame.pos = RwVec3_Add(frame.pos, RwVec3_Scale(velocity, speed * dt));
-    RwVec3 axis = RwVec3_Cross(velocity, kRatUp);
+    frame_.pos = RwVec3_Add(frame_.pos, RwVec3_Scale(velocity_, speed_ * dt));
+    RwVec3 axis = RwVec3_Cross(velocity_, kRatUp);
     if (RwVec3_Length(&axis) > 0.0f) {
-        const RwVec3 at = frame.pos;
-        frame.pos = {0.0f, 0.0f, 0.0f};
-        RwXformMatrix_Rotate(&frame, &axis, kRatSpinDegreesPerSecond * dt, RW_COMBINE_POST);
-        frame.pos = at;
+        const RwVec3 at = frame_.pos;
+        frame_.pos = {0.0f, 0.0f, 0.0f};
+        RwXformMatrix_Rotate(&frame_, &axis, kRatSpinDegreesPerSecond * dt, RW_COMBINE_POST);
+        frame_.pos = at;
     }
-    velocity.y -= kFlightFall * dt;
-    if (bounces >= kMostBounces) state = State::kDying;
+    velocity_.y -= kFlightFall * dt;
+    if (bounces_ >= kMostBounces) state_ = State::kDying;
 }
 
 void SiegeRat::UpdateRunning(float dt) {
-    sheltered =
-        RatDistance(frame.pos, destination) <= kHome || RatDistance(frame.pos, origin) <= kHome;
-    if (!hopDecided) {
-        hopDecided = true;
+    sheltered_ =
+        RatDistance(frame_.pos, destination_) <= kHome || RatDistance(frame_.pos, origin_) <= kHome;
+    if (!hopDecided_) {
+        hopDecided_ = true;
         if (MiniGames_Random() % 2 == 0) {
             PlayOnce("death01");
             if (gSoundInterface) gSoundInterface->PlayOnce("misc/wierd_squirt2");
-            hopped = true;
-            hopStart = RatClock();
-            hopLength = RatDistance(frame.pos, destination);
-            state = State::kHop;
+            hopped_ = true;
+            hopStart_ = RatClock();
+            hopLength_ = RatDistance(frame_.pos, destination_);
+            state_ = State::kHop;
             return;
         }
     }
-    Face(destination);
-    if (MoveTowards(destination, dt)) state = State::kEscaped;
+    Face(destination_);
+    if (MoveTowards(destination_, dt)) state_ = State::kEscaped;
 }
 
 void SiegeRat::UpdateTurning(float dt) {
-    if (turnProgress >= 1.0f) {
-        state = State::kRunning;
+    if (turnProgress_ >= 1.0f) {
+        state_ = State::kRunning;
         return;
     }
-    turnProgress = std::min(turnProgress + dt, 1.0f);
-    float delta = turnTo - turnFrom;
+    turnProgress_ = std::min(turnProgress_ + dt, 1.0f);
+    float delta = turnTo_ - turnFrom_;
     // The short way round.
     if (delta > kPi) delta -= 2.0f * kPi;
     if (delta < -kPi) delta += 2.0f * kPi;
-    SetFacing(turnFrom + delta * std::sin(turnProgress * kPi / 2.0f));
+    SetFacing(turnFrom_ + delta * std::sin(turnProgress_ * kPi / 2.0f));
 }
 
 void SiegeRat::UpdateHop(float dt) {
-    sheltered = true;
-    const float t = hopLength > 0.0f ? (RatClock() - hopStart) * speed / hopLength : 2.0f;
+    sheltered_ = true;
+    const float t = hopLength_ > 0.0f ? (RatClock() - hopStart_) * speed_ / hopLength_ : 2.0f;
     if (t > 1.0f) {
-        frame.pos = destination;
-        state = State::kEscaped;
+        frame_.pos = destination_;
+        state_ = State::kEscaped;
         return;
     }
-    frame.pos.y = origin.y;
-    MoveTowards(destination, dt);
-    frame.pos.y = origin.y + kHopHeight * std::sin(kPi * t);
+    frame_.pos.y = origin_.y;
+    MoveTowards(destination_, dt);
+    frame_.pos.y = origin_.y + kHopHeight * std::sin(kPi * t);
 }
 
 bool SiegeRat::MoveTowards(const RwVec3& target, float dt) {
-    RwVec3 d = RwVec3_Sub(target, frame.pos);
+    RwVec3 d = RwVec3_Sub(target, frame_.pos);
     const float left = RwVec3_Length(&d);
-    const float step = speed * dt;
+    const float step = speed_ * dt;
     if (step >= left) {
-        frame.pos = target;
+        frame_.pos = target;
         return true;
     }
-    frame.pos = RwVec3_Add(frame.pos, RwVec3_Scale(d, step / left));
+    frame_.pos = RwVec3_Add(frame_.pos, RwVec3_Scale(d, step / left));
     return false;
 }
 
 void SiegeRat::Face(const RwVec3& target) {
-    if (RatDistance(frame.pos, target) > 0.0f) SetFacing(YawTowards(frame.pos, target));
+    if (RatDistance(frame_.pos, target) > 0.0f) SetFacing(YawTowards(frame_.pos, target));
 }
 
 void SiegeRat::SetFacing(float yaw) {
-    frame.at = {std::sin(yaw), 0.0f, std::cos(yaw)};
-    frame.up = kRatUp;
-    frame.right = RwVec3_Cross(kRatUp, frame.at);
+    frame_.at = {std::sin(yaw), 0.0f, std::cos(yaw)};
+    frame_.up = kRatUp;
+    frame_.right = RwVec3_Cross(kRatUp, frame_.at);
 }
 
 void SiegeRat::Place() {
-    if (!model || !model->clump) return;
-    RwXform* xform = model->clump->xform;
+    if (!model_ || !model_->clump) return;
+    RwXform* xform = model_->clump->xform;
     if (!xform) return;
-    xform->modelling = frame;
+    xform->modelling = frame_;
     RwXform_MarkDirty(xform);
 }
 
 void SiegeRat::Play(const char* name, bool loop) {
-    if (!model) return;
+    if (!model_) return;
     SceneModel::PlayRequest request;
     request.name = name;
     request.loop = loop ? 1 : 0;
-    model->PlayAnim(request);
+    model_->PlayAnim(request);
 }
 
 void SiegeRat::PlayOnce(const char* name) { Play(name, false); }
 
 bool SiegeRat::Playing(const char* name) const {
-    return model && model->FindActiveAnim(name) != nullptr;
+    return model_ && model_->FindActiveAnim(name) != nullptr;
 }
 
 void SiegeRat::SetAlpha(int32_t value) {
-    alpha = value;
-    if (model && model->clump) SetBlendedLook(model->clump, uint8_t(std::max(alpha, 0)), false);
+    alpha_ = value;
+    if (model_ && model_->clump) SetBlendedLook(model_->clump, uint8_t(std::max(alpha_, 0)), false);
+}
+
+void SiegeRat::FallBack() {
+    RwVec3 back = RwVec3_Sub(origin_, destination_);
+    RwVec3_Normalise(&back, &back);
+    frame_.pos = RwVec3_Add(frame_.pos, back);
+}
+
+void SiegeRat::RunFromPile(RpWorld* world) {
+    EnterWorld(world);
+    state_ = State::kRunning;
 }
 
 TrashPile::~TrashPile() { Release(); }
 
+bool TrashPile::Build(int32_t slot, const RwXformMatrix& locator, RpWorld* world) {
+    RWSfile* loaded = RWSfile::Load(kPileFiles[slot], 0);
+    auto built = std::make_unique<SceneModel>();
+    const bool ok = loaded && !loaded->clumps.empty() && built->Init(loaded->clumps.front()) &&
+                    built->AddAnims(loaded->animationMap);
+    if (!ok) {
+        if (loaded) loaded->Release();
+        return false;
+    }
+    file_ = loaded;
+    built->speed = kPileAnimSpeed;
+    for (const auto& [name, anim] : built->animations) {
+        SceneModel::PlayRequest request;
+        request.name = name;
+        request.loop = 1;
+        built->PlayAnim(request);
+    }
+    RwXform* xform = built->clump->xform;
+    xform->modelling = locator;
+    const RwVec3 scale{kPileScale, kPileScale, kPileScale};
+    RwXformMatrix_Scale(&xform->modelling, &scale, RW_COMBINE_PRE);
+    RwXform_MarkDirty(xform);
+    if (world) RpWorld_AddClump(world, built->clump);
+    position_ = locator.pos;
+    model_ = std::move(built);
+    if (gSoundInterface) rustle_ = gSoundInterface->LoadSound("kitchen/rustle_bushes1", true);
+    if (rustle_) {
+        rustle_->SetMaxDistance(kRustleRange);
+        rustle_->SetPosition(&position_);
+    }
+    return true;
+}
+
 void TrashPile::Release() {
-    SoundInstance_Release(rustle);
-    if (model) {
-        if (model->clump)
-            if (RpWorld* world = RpClump_GetWorld(model->clump))
-                RpWorld_RemoveClump(world, model->clump);
-        model->Release();
-        model.reset();
+    SoundInstance_Release(rustle_);
+    if (model_) {
+        if (model_->clump)
+            if (RpWorld* world = RpClump_GetWorld(model_->clump))
+                RpWorld_RemoveClump(world, model_->clump);
+        model_->Release();
+        model_.reset();
     }
     // After the model: its animations are the file's.
-    if (file) file->Release();
-    file = nullptr;
-    state = State::kIdle;
-    ratId = -1;
+    if (file_) file_->Release();
+    file_ = nullptr;
+    state_ = State::kIdle;
+    ratId_ = -1;
+}
+
+void TrashPile::SendRat(int32_t ratId) {
+    state_ = State::kRestart;
+    ratId_ = ratId;
+    elapsed_ = 0.0f;
+}
+
+int32_t TrashPile::Update(float dt) {
+    if (!model_) return -1;
+    if (state_ == State::kRestart) {
+        if (rustle_) rustle_->Play();
+        state_ = State::kRustling;
+    } else if (state_ == State::kRustling) {
+        elapsed_ += dt;
+        for (const auto& [name, anim] : model_->animations)
+            model_->SetAnimTime(name, elapsed_ / duration_);
+        if (elapsed_ >= duration_) state_ = State::kSent;
+    }
+    model_->Update(0.0f);
+    if (state_ != State::kSent) return -1;
+    state_ = State::kIdle;
+    const int32_t sent = ratId_;
+    ratId_ = -1;
+    return sent;
 }
 
 RatPack::~RatPack() {
@@ -407,112 +476,69 @@ RatPack::~RatPack() {
     ReleasePiles();
 }
 
+void RatPack::UseRats(RWSfile* ratFile, Worker* participant) {
+    ratFile_ = ratFile;
+    participant_ = participant;
+}
+
 void RatPack::BuildPiles(RpWorld* shopWorld, const RwXformMatrix* const locators[kPiles]) {
-    world = shopWorld;
-    for (int32_t slot = 0; slot < kPiles; ++slot) {
-        TrashPile& pile = piles[slot];
-        if (!locators[slot]) continue;
-        RWSfile* file = RWSfile::Load(kPileFiles[slot], 0);
-        auto model = std::make_unique<SceneModel>();
-        const bool built = file && !file->clumps.empty() && model->Init(file->clumps.front()) &&
-                           model->AddAnims(file->animationMap);
-        if (!built) {
-            if (file) file->Release();
-            continue;
-        }
-        pile.file = file;
-        model->speed = kPileAnimSpeed;
-        for (const auto& [name, anim] : model->animations) {
-            SceneModel::PlayRequest request;
-            request.name = name;
-            request.loop = 1;
-            model->PlayAnim(request);
-        }
-        RwXform* xform = model->clump->xform;
-        xform->modelling = *locators[slot];
-        const RwVec3 scale{kPileScale, kPileScale, kPileScale};
-        RwXformMatrix_Scale(&xform->modelling, &scale, RW_COMBINE_PRE);
-        RwXform_MarkDirty(xform);
-        if (world) RpWorld_AddClump(world, model->clump);
-        pile.position = locators[slot]->pos;
-        pile.model = std::move(model);
-        if (gSoundInterface)
-            pile.rustle = gSoundInterface->LoadSound("kitchen/rustle_bushes1", true);
-        if (pile.rustle) {
-            pile.rustle->SetMaxDistance(kRustleRange);
-            pile.rustle->SetPosition(&pile.position);
-        }
-    }
+    world_ = shopWorld;
+    for (int32_t slot = 0; slot < kPiles; ++slot)
+        if (locators[slot]) piles_[slot].Build(slot, *locators[slot], world_);
 }
 
 void RatPack::ReleasePiles() {
-    for (TrashPile& pile : piles) pile.Release();
+    for (TrashPile& pile : piles_) pile.Release();
 }
 
-void RatPack::ReleaseRats() { rats.clear(); }
+void RatPack::ReleaseRats() { rats_.clear(); }
 
 void RatPack::SpawnRat() {
     const int32_t source = int32_t(MiniGames_Random() % kPiles);
-    TrashPile& from = piles[source];
-    if (!from.model || from.state != TrashPile::State::kIdle) return;
+    TrashPile& from = piles_[source];
+    if (!from.Model() || from.CurrentState() != TrashPile::State::kIdle) return;
     const int32_t target = int32_t(MiniGames_Random() % kPiles);
-    const TrashPile& to = piles[target];
-    if (!to.model || Same(to.position, from.position) || (source - target) % 2 == 0) return;
-    auto rat = std::make_unique<SiegeRat>(this, spawned);
-    if (!rat->Load(ratFile, from.position, to.position)) return;
-    from.state = TrashPile::State::kRestart;
-    from.ratId = spawned;
-    from.elapsed = 0.0f;
-    ++spawned;
-    rats.push_back(std::move(rat));
+    const TrashPile& to = piles_[target];
+    if (!to.Model() || Same(to.Position(), from.Position()) || (source - target) % 2 == 0) return;
+    auto rat = std::make_unique<SiegeRat>(this, spawned_);
+    if (!rat->Load(ratFile_, from.Position(), to.Position())) return;
+    from.SendRat(spawned_);
+    ++spawned_;
+    rats_.push_back(std::move(rat));
 }
 
 void RatPack::UpdatePiles(float dt) {
-    for (TrashPile& pile : piles) {
-        if (!pile.model) continue;
-        if (pile.state == TrashPile::State::kRestart) {
-            if (pile.rustle) pile.rustle->Play();
-            pile.state = TrashPile::State::kRustling;
-        } else if (pile.state == TrashPile::State::kRustling) {
-            pile.elapsed += dt;
-            for (const auto& [name, anim] : pile.model->animations)
-                pile.model->SetAnimTime(name, pile.elapsed / pile.duration);
-            if (pile.elapsed >= pile.duration) pile.state = TrashPile::State::kSent;
-        }
-        pile.model->Update(0.0f);
-        if (pile.state != TrashPile::State::kSent) continue;
-        pile.state = TrashPile::State::kIdle;
-        for (auto& rat : rats) {
-            if (rat->id != pile.ratId) continue;
-            rat->EnterWorld(world);
-            rat->state = SiegeRat::State::kRunning;
-        }
-        pile.ratId = -1;
+    for (TrashPile& pile : piles_) {
+        const int32_t sent = pile.Update(dt);
+        if (sent < 0) continue;
+        for (auto& rat : rats_)
+            if (rat->Id() == sent) rat->RunFromPile(world_);
     }
 }
 
 bool RatPack::UpdateRats(float dt, bool shockwave) {
     if (shockwave) {
-        for (auto& rat : rats) {
-            if (rat->sheltered) continue;
+        for (auto& rat : rats_) {
+            if (rat->Sheltered()) continue;
             rat->Stun();
             rat->Update(dt);
         }
         return false;
     }
-    if (int32_t(rats.size()) < kRatsInPlay && ratsLeft > 0) SpawnRat();
+    if (int32_t(rats_.size()) < kRatsInPlay && ratsLeft_ > 0) SpawnRat();
     bool flew = false;
-    for (auto it = rats.begin(); it != rats.end();) {
+    for (auto it = rats_.begin(); it != rats_.end();) {
         SiegeRat& rat = **it;
-        if (rat.state == SiegeRat::State::kHit && ratsLeft > 0) {
-            --ratsLeft;
+        if (rat.CurrentState() == SiegeRat::State::kHit && ratsLeft_ > 0) {
+            --ratsLeft_;
             SpawnRat();
         }
-        if (rat.state == SiegeRat::State::kEscaped || rat.state == SiegeRat::State::kGone) {
-            it = rats.erase(it);
+        if (rat.CurrentState() == SiegeRat::State::kEscaped ||
+            rat.CurrentState() == SiegeRat::State::kGone) {
+            it = rats_.erase(it);
             continue;
         }
-        if (!rat.sheltered && rat.state != SiegeRat::State::kStunned)
+        if (!rat.Sheltered() && rat.CurrentState() != SiegeRat::State::kStunned)
             if (SiegeRat* other = FirstNear(rat)) Meet(rat, *other);
         flew = rat.Update(dt) || flew;
         ++it;
@@ -521,8 +547,8 @@ bool RatPack::UpdateRats(float dt, bool shockwave) {
 }
 
 SiegeRat* RatPack::FirstNear(SiegeRat& rat) {
-    for (auto& other : rats) {
-        if (other.get() == &rat || other->sheltered) continue;
+    for (auto& other : rats_) {
+        if (other.get() == &rat || other->Sheltered()) continue;
         if (RatDistance(rat.Centre(), other->Centre()) <
             kMeetFactor * (rat.Radius() + other->Radius()))
             return other.get();
@@ -531,15 +557,15 @@ SiegeRat* RatPack::FirstNear(SiegeRat& rat) {
 }
 
 void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
-    const bool sameWay = Same(rat.origin, other.origin) && Same(rat.destination, other.destination);
-    const bool headOn = Same(rat.destination, other.origin) && Same(other.destination, rat.origin);
-    const float mine = RatDistance(rat.Position(), rat.destination);
+    const bool sameWay =
+        Same(rat.Origin(), other.Origin()) && Same(rat.Destination(), other.Destination());
+    const bool headOn =
+        Same(rat.Destination(), other.Origin()) && Same(other.Destination(), rat.Origin());
+    const float mine = RatDistance(rat.Position(), rat.Destination());
     if (sameWay) {
-        if (mine >= RatDistance(other.Position(), other.destination)) return;
-        RwVec3 back = RwVec3_Sub(rat.origin, rat.destination);
-        RwVec3_Normalise(&back, &back);
-        rat.frame.pos = RwVec3_Add(rat.frame.pos, back);
-        const bool wasPausing = rat.state == SiegeRat::State::kPause;
+        if (mine >= RatDistance(other.Position(), other.Destination())) return;
+        rat.FallBack();
+        const bool wasPausing = rat.CurrentState() == SiegeRat::State::kPause;
         if (MiniGames_Random() % 2 == 0 || wasPausing) {
             rat.TurnBack();
         } else {
@@ -548,23 +574,23 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
         return;
     }
     if (!headOn) return;
-    const bool otherFree = other.state != SiegeRat::State::kStunned;
-    if (mine < RatDistance(other.Position(), rat.destination)) {
+    const bool otherFree = other.CurrentState() != SiegeRat::State::kStunned;
+    if (mine < RatDistance(other.Position(), rat.Destination())) {
         rat.Dash();
         if (otherFree) other.Dash();
     } else if (MiniGames_Random() % 2 == 0) {
         rat.SideStep(other);
         if (otherFree) other.SideStep(rat);
-    } else if (rat.state != SiegeRat::State::kSideStep &&
-               other.state != SiegeRat::State::kSideStep) {
+    } else if (rat.CurrentState() != SiegeRat::State::kSideStep &&
+               other.CurrentState() != SiegeRat::State::kSideStep) {
         rat.TurnBack();
         if (otherFree) other.Pause();
     }
 }
 
 SiegeRat* RatPack::RatNear(const RwVec3& point, float reach) {
-    for (auto& rat : rats) {
-        if (rat->state <= SiegeRat::State::kGone) continue;
+    for (auto& rat : rats_) {
+        if (rat->CurrentState() <= SiegeRat::State::kGone) continue;
         if (RatDistance(rat->Centre(), point) < rat->Radius() + reach) return rat.get();
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 
 #include "engine/core/camera.h"
 #include "engine/core/matrix.h"
@@ -54,7 +55,7 @@ public:
     bool Update(float dt);
     // Struck by the weapon: out of the other rats' way at once.
     void Hit();
-    void Stun() { state = State::kStun; }
+    void Stun() { state_ = State::kStun; }
     void EnterWorld(RpWorld* world);
     void LeaveWorld();
 
@@ -62,37 +63,26 @@ public:
     void Pause();
     // Steps aside from the other rat.
     void SideStep(const SiegeRat& other);
-    void Dash() { state = State::kDash; }
+    void Dash() { state_ = State::kDash; }
+    // Put back a unit towards where it came from.
+    void FallBack();
+    // Its pile sends it out into the world.
+    void RunFromPile(RpWorld* world);
 
-    RwVec3 Position() const { return frame.pos; }
+    State CurrentState() const { return state_; }
+    int32_t Id() const { return id_; }
+    RwVec3 Position() const { return frame_.pos; }
+    RwVec3 Origin() const { return origin_; }
+    RwVec3 Destination() const { return destination_; }
     // The bounding sphere of its model.
     RwVec3 Centre() const;
-    float Radius() const { return radius; }
-
-    RatPack* pack;
-    State state = State::kInPile;
-    int32_t alpha = 255;
-    int32_t id;
-    float speed = 15.0f;
-    float turnProgress = 0.0f;
-    float timerStart = 0.0f;
-    float hopStart = 0.0f;
-    float hopLength = 0.0f;
-    bool sheltered = true;
-    bool hopDecided = false;
-    bool hopped = false;
-    std::unique_ptr<SceneModel> model;
-    RwVec3 origin{};
-    RwVec3 destination{};
-    RwVec3 sideStepTarget{};
-    // A turn's start and end facing, as angles about the vertical.
-    float turnFrom = 0.0f;
-    float turnTo = 0.0f;
-    RwVec3 velocity{};
-    int32_t bounces = 0;
-    RwXformMatrix frame = RwXformMatrix_Identity();
-    RwVec3 localCentre{};
-    float radius = 0.0f;
+    float Radius() const { return radius_; }
+    float Speed() const { return speed_; }
+    int32_t Alpha() const { return alpha_; }
+    // Near a pile, hopping, hit or gone: out of the other rats' way.
+    bool Sheltered() const { return sheltered_; }
+    bool Hopped() const { return hopped_; }
+    SceneModel* Model() const { return model_.get(); }
 
 private:
     // Each answers true when it moved the rat onto its destination.
@@ -110,28 +100,71 @@ private:
     void UpdateHop(float dt);
     void SetAlpha(int32_t value);
     float ModelStep(float dt) const;
+
+    friend class RatPackTestSeam;
+
+    RatPack* pack_;
+    State state_ = State::kInPile;
+    int32_t alpha_ = 255;
+    int32_t id_;
+    float speed_ = 15.0f;
+    float turnProgress_ = 0.0f;
+    float timerStart_ = 0.0f;
+    float hopStart_ = 0.0f;
+    float hopLength_ = 0.0f;
+    bool sheltered_ = true;
+    bool hopDecided_ = false;
+    bool hopped_ = false;
+    std::unique_ptr<SceneModel> model_;
+    RwVec3 origin_{};
+    RwVec3 destination_{};
+    RwVec3 sideStepTarget_{};
+    // A turn's start and end facing, as angles about the vertical.
+    float turnFrom_ = 0.0f;
+    float turnTo_ = 0.0f;
+    RwVec3 velocity_{};
+    int32_t bounces_ = 0;
+    RwXformMatrix frame_ = RwXformMatrix_Identity();
+    RwVec3 localCentre_{};
+    float radius_ = 0.0f;
 };
 
-struct TrashPile {
+class TrashPile {
+public:
     enum class State : int32_t { kRestart = 0, kRustling = 1, kSent = 2, kIdle = 5 };
 
     TrashPile() = default;
     ~TrashPile();
     TrashPile(const TrashPile&) = delete;
     TrashPile& operator=(const TrashPile&) = delete;
+    // The slot's pile file at the locator, scaled, rustling in place, in the
+    // world; false (and left out) without its file.
+    bool Build(int32_t slot, const RwXformMatrix& locator, RpWorld* world);
     // Sound stopped, model out of the world and deleted.
     void Release();
+    // It rustles from the next frame and then sends that rat out.
+    void SendRat(int32_t ratId);
+    // The id of the rat it sends out this frame, else -1.
+    int32_t Update(float dt);
 
-    State state = State::kIdle;
-    int32_t ratId = -1;
-    float elapsed = 0.0f;
-    float duration = 1.0f;
+    State CurrentState() const { return state_; }
+    int32_t RatId() const { return ratId_; }
+    RwVec3 Position() const { return position_; }
     // Null for a pile whose file or locator is missing: it is never a
     // source or a target.
-    std::unique_ptr<SceneModel> model;
-    RWSfile* file = nullptr;  // one reference, for the model's animations
-    SoundInstance* rustle = nullptr;
-    RwVec3 position{};
+    SceneModel* Model() const { return model_.get(); }
+
+private:
+    friend class RatPackTestSeam;
+
+    State state_ = State::kIdle;
+    int32_t ratId_ = -1;
+    float elapsed_ = 0.0f;
+    float duration_ = 1.0f;
+    std::unique_ptr<SceneModel> model_;
+    RWSfile* file_ = nullptr;  // one reference, for the model's animations
+    SoundInstance* rustle_ = nullptr;
+    RwVec3 position_{};
 };
 
 class RatPack {
@@ -160,19 +193,30 @@ public:
     // The first rat above state 8 whose sphere is that close to the point;
     // null when none.
     SiegeRat* RatNear(const RwVec3& point, float reach);
-    bool AllKilled() const { return ratsLeft <= 0; }
+    bool AllKilled() const { return ratsLeft_ <= 0; }
 
-    RpWorld* world = nullptr;
-    RWSfile* ratFile = nullptr;  // borrowed
-    Worker* participant = nullptr;
-    TrashPile piles[kPiles];
-    std::list<std::unique_ptr<SiegeRat>> rats;
-    int32_t spawned = 0;
-    int32_t ratsLeft = kRatsToKill;
+    // The rat file (borrowed) and the girl whose weapon the rats fly from.
+    void UseRats(RWSfile* ratFile, Worker* participant);
+    RpWorld* World() const { return world_; }
+    Worker* Participant() const { return participant_; }
+    const std::list<std::unique_ptr<SiegeRat>>& Rats() const { return rats_; }
+    std::span<const TrashPile, kPiles> Piles() const { return piles_; }
+    int32_t Spawned() const { return spawned_; }
+    int32_t RatsLeft() const { return ratsLeft_; }
 
 private:
+    friend class RatPackTestSeam;
+
     void Meet(SiegeRat& rat, SiegeRat& other);
     SiegeRat* FirstNear(SiegeRat& rat);
+
+    RpWorld* world_ = nullptr;
+    RWSfile* ratFile_ = nullptr;  // borrowed
+    Worker* participant_ = nullptr;
+    TrashPile piles_[kPiles];
+    std::list<std::unique_ptr<SiegeRat>> rats_;
+    int32_t spawned_ = 0;
+    int32_t ratsLeft_ = kRatsToKill;
 };
 
 // The sphere round the box of a clump standing at its own origin (a fresh

@@ -118,10 +118,10 @@ void RatSiege::RenderCounts() {
     const int previous = Font_Select(GetMenuFont());
     Text_SetColour(255, 255, 255, 255);
     const std::u16string measured =
-        Unicode::GetText(rats_.ratsLeft > kWideCounts ? kTextWideCount : kTextNarrowCount);
+        Unicode::GetText(rats_.RatsLeft() > kWideCounts ? kTextWideCount : kTextNarrowCount);
     const float w = Text_GetWidth(measured.c_str());
     const float h = Text_GetHeight(Unicode::GetText(kTextWideCount).c_str(), nullptr);
-    const std::u16string ratsText = Unicode::GetText(kTextSiegeCount, rats_.ratsLeft);
+    const std::u16string ratsText = Unicode::GetText(kTextSiegeCount, rats_.RatsLeft());
     Text_PrintN(kCountRight - w, kRatCountBottom - h, ratsText.c_str(), int(ratsText.size()));
     const std::u16string usesText =
         Unicode::GetText(kTextSiegeCount, weapon_ ? weapon_->MasherUsesLeft() : 0);
@@ -150,11 +150,11 @@ void RatSiege::RenderTimer() {
 }
 
 void RatSiege::RenderShadows() {
-    for (const auto& rat : rats_.rats)
-        if (rat->model && rat->state != SiegeRat::State::kFading &&
-            rat->state != SiegeRat::State::kGone && RpClump_GetWorld(rat->model->clump))
-            RenderClumpShadow(gameCamera_, rat->model->clump, nullptr, kSiegeShadowFlags);
-    for (const TrashPile& pile : rats_.piles)
-        if (pile.model && pile.model->clump)
-            RenderClumpShadow(gameCamera_, pile.model->clump, nullptr, kSiegeShadowFlags);
+    for (const auto& rat : rats_.Rats())
+        if (rat->Model() && rat->CurrentState() != SiegeRat::State::kFading &&
+            rat->CurrentState() != SiegeRat::State::kGone && RpClump_GetWorld(rat->Model()->clump))
+            RenderClumpShadow(gameCamera_, rat->Model()->clump, nullptr, kSiegeShadowFlags);
+    for (const TrashPile& pile : rats_.Piles())
+        if (pile.Model() && pile.Model()->clump)
+            RenderClumpShadow(gameCamera_, pile.Model()->clump, nullptr, kSiegeShadowFlags);
 }

@@ -43,17 +43,17 @@ RatSwarm::~RatSwarm() { Clear(); }
 
 void RatSwarm::Build(RWSfile* ratFile, RpWorld* world, const WalkGrid* walkGrid, float floor,
                      const RwVec3& centre, const RwVec3& target) {
-    grid = walkGrid;
-    goal = target;
-    const float height = SwarmFloorHeight(grid, goal);
-    goal.y = height == kOutside ? floor : height;
+    grid_ = walkGrid;
+    goal_ = target;
+    const float height = SwarmFloorHeight(grid_, goal_);
+    goal_.y = height == kOutside ? floor : height;
     if (!ratFile || ratFile->clumps.empty()) return;
-    rats.reserve(kRats);
+    rats_.reserve(kRats);
     for (int i = 0; i < kRats; ++i) {
         Rat rat;
         const float r = float(MiniGames_Random() % kSpreadSteps) * kSpreadStep;
         RwVec3 start = RwVec3_Add(centre, RwVec3_Scale(RandomUnitVector(), r));
-        start.y = goal.y;
+        start.y = goal_.y;
         rat.model = std::make_unique<SceneModel>();
         if (!rat.model->Init(ratFile->clumps.front()) ||
             !rat.model->AddAnims(ratFile->animationMap))
@@ -64,23 +64,23 @@ void RatSwarm::Build(RWSfile* ratFile, RpWorld* world, const WalkGrid* walkGrid,
         rat.model->SetAnimTime("walk01", MiniGames_RandomUnit() * kMostOffset);
         rat.radius = RatSphere(rat.model->clump).radius;
         rat.position = start;
-        rat.heading = SwarmUnit(RwVec3_Sub(goal, start));
+        rat.heading = SwarmUnit(RwVec3_Sub(goal_, start));
         Place(rat, RwVec3_Sub(start, rat.heading));
         if (world) RpWorld_AddClump(world, rat.model->clump);
-        rats.push_back(std::move(rat));
+        rats_.push_back(std::move(rat));
     }
 }
 
 void RatSwarm::Update(float dt) {
     RwVec3 centroid{};
-    for (const Rat& rat : rats) centroid = RwVec3_Add(centroid, rat.position);
-    if (!rats.empty()) centroid = RwVec3_Scale(centroid, 1.0f / float(rats.size()));
-    for (Rat& rat : rats) {
+    for (const Rat& rat : rats_) centroid = RwVec3_Add(centroid, rat.position);
+    if (!rats_.empty()) centroid = RwVec3_Scale(centroid, 1.0f / float(rats_.size()));
+    for (Rat& rat : rats_) {
         rat.model->Update(dt * rat.speed * kAnimShare);
-        RwVec3 heading = RwVec3_Sub(goal, rat.position);
+        RwVec3 heading = RwVec3_Sub(goal_, rat.position);
         const RwVec3 look = rat.heading;
         bool crowded = false;
-        for (const Rat& other : rats) {
+        for (const Rat& other : rats_) {
             if (&other == &rat) continue;
             const RwVec3 away = RwVec3_Sub(rat.position, other.position);
             if (RwVec3_Length(&away) >= 2.0f * rat.radius) continue;
@@ -94,7 +94,7 @@ void RatSwarm::Update(float dt) {
         rat.heading = SwarmUnit(heading);
         const RwVec3 from = rat.position;
         rat.position = RwVec3_Add(rat.position, RwVec3_Scale(rat.heading, rat.speed * dt));
-        rat.position.y = SwarmFloorHeight(grid, rat.position);
+        rat.position.y = SwarmFloorHeight(grid_, rat.position);
         Place(rat, from);
     }
 }
@@ -111,11 +111,11 @@ void RatSwarm::Place(Rat& rat, const RwVec3& from) {
 }
 
 void RatSwarm::Clear() {
-    for (Rat& rat : rats) {
+    for (Rat& rat : rats_) {
         if (!rat.model) continue;
         if (RpWorld* world = rat.model->clump ? RpClump_GetWorld(rat.model->clump) : nullptr)
             RpWorld_RemoveClump(world, rat.model->clump);
         rat.model->Release();
     }
-    rats.clear();
+    rats_.clear();
 }

@@ -44,10 +44,12 @@ public:
     // Every rat out of the world and deleted.
     void Clear();
 
-    std::vector<Rat> rats;
-    RwVec3 goal{};
-    const WalkGrid* grid = nullptr;
+    const std::vector<Rat>& Rats() const { return rats_; }
 
 private:
     void Place(Rat& rat, const RwVec3& from);
+
+    std::vector<Rat> rats_;
+    RwVec3 goal_{};
+    const WalkGrid* grid_ = nullptr;
 };

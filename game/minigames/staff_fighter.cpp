@@ -1,5 +1,5 @@
 // The player's side of the fist fight: the walk up to the patron and the
-// first blow, then the mouse's blocks, grabs and jabs against a guard that
+// first blow, then the mouse's blocks, grabs and jabs against a guard_ that
 // grows with every jab he neither blocks nor dodges and shrinks with every
 // hit she takes; the result box at the end.
 
@@ -30,12 +30,18 @@ enum StaffText : int { kTextStaffLost = 5120, kTextStaffWon = 5121 };
 
 void StaffFighter::Reset() {
     Fighter::Reset();
-    guard = kLeastGuard;
+    guard_ = kLeastGuard;
 }
 
 void StaffFighter::RaiseGuard(int32_t step) {
-    const int64_t next = int64_t(guard) + step;
-    guard = uint32_t(next < kLeastGuard ? kLeastGuard : next > kMostGuard ? kMostGuard : next);
+    const int64_t next = int64_t(guard_) + step;
+    guard_ = uint32_t(next < kLeastGuard ? kLeastGuard : next > kMostGuard ? kMostGuard : next);
+}
+
+void StaffFighter::ThrowFirstBlow() {
+    PlayMove("attack", false, CurrentMove(), 0.25f, 0.25f);
+    MarkStrikeStart();
+    SetIntroPhase(IntroPhase::kFirstBlow);
 }
 
 void StaffFighter::Update(float dt) {
@@ -48,38 +54,39 @@ void StaffFighter::Update(float dt) {
 }
 
 void StaffFighter::Intro() {
-    Actor* patron = opponent ? opponent->actor : nullptr;
-    if (!actor || !patron) return;
-    switch (introPhase) {
+    Actor* patron = Opponent() ? Opponent()->GetActor() : nullptr;
+    if (!GetActor() || !patron) return;
+    switch (CurrentIntroPhase()) {
         case IntroPhase::kStart: {
             RwVec3 spot = patron->Position();
-            if (actor->Scene())
-                actor->Scene()->FindFreeSpotNear(actor, &patron->Position(), &spot, false, nullptr,
-                                                 0, nullptr, false);
-            actor->WalkTo(&spot, &patron->Position(), nullptr);
-            introPhase = IntroPhase::kCloseIn;
+            if (GetActor()->Scene())
+                GetActor()->Scene()->FindFreeSpotNear(GetActor(), &patron->Position(), &spot, false,
+                                                      nullptr, 0, nullptr, false);
+            GetActor()->WalkTo(&spot, &patron->Position(), nullptr);
+            SetIntroPhase(IntroPhase::kCloseIn);
             break;
         }
         case IntroPhase::kCloseIn: {
-            const RwVec3 d = RwVec3_Sub(patron->Position(), actor->Position());
-            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || actor->IsSettled()) {
-                actor->StopWalkingFacing(&patron->Position());
-                introPhase = IntroPhase::kSettle;
+            const RwVec3 d = RwVec3_Sub(patron->Position(), GetActor()->Position());
+            if (RwVec3_Dot(d, d) < kCloseEnough * kCloseEnough || GetActor()->IsSettled()) {
+                GetActor()->StopWalkingFacing(&patron->Position());
+                SetIntroPhase(IntroPhase::kSettle);
             }
             break;
         }
         case IntroPhase::kSettle:
-            if (actor->IsSettled()) {
-                actor->StopWalkingFacing(&patron->Position());
-                introPhase = IntroPhase::kFaceOff;
+            if (GetActor()->IsSettled()) {
+                GetActor()->StopWalkingFacing(&patron->Position());
+                SetIntroPhase(IntroPhase::kFaceOff);
             }
             break;
         case IntroPhase::kFirstBlow:
-            if (MiniGames_Now() - strikeStart > kAttackLands * actor->GetAnimLength("attack")) {
-                opponent->move = Move::kReeling;
-                PlayMove("fightidle", true, move, 0.25f, 0.25f);
-                strikeStart = 0.0f;
-                introPhase = IntroPhase::kReady;
+            if (MiniGames_Now() - StrikeStart() >
+                kAttackLands * GetActor()->GetAnimLength("attack")) {
+                SetOpponentMove(Move::kReeling);
+                PlayMove("fightidle", true, CurrentMove(), 0.25f, 0.25f);
+                ClearStrike();
+                SetIntroPhase(IntroPhase::kReady);
             }
             break;
         case IntroPhase::kFaceOff:
@@ -90,11 +97,11 @@ void StaffFighter::Intro() {
 }
 
 void StaffFighter::Fight(float dt) {
-    switch (move) {
+    switch (CurrentMove()) {
         case Move::kReeling:
             if (ActionDone(dt)) {
                 RaiseGuard(-1);
-                move = Move::kStance;
+                SetMove(Move::kStance);
             }
             break;
         case Move::kKnockedOut:
@@ -104,25 +111,25 @@ void StaffFighter::Fight(float dt) {
         case Move::kGirlBeaten:
             if (ActionDone(dt)) {
                 AppCursor_SetVisible(true);
-                resultBox.Show(Unicode::GetText(kTextStaffLost).c_str(), kStaffTickOnly, true,
-                               nullptr, nullptr);
+                resultBox_.Show(Unicode::GetText(kTextStaffLost).c_str(), kStaffTickOnly, true,
+                                nullptr, nullptr);
                 PlayMove("hideidle", true, Move::kGirlWaiting);
             }
             break;
         case Move::kGirlWaiting:
         case Move::kGirlWon:
-            if (resultBox.TakeTicked()) {
-                if (auto* worker = dynamic_cast<Worker*>(actor)) worker->ReturnToPost();
-                move = Move::kFinished;
+            if (resultBox_.TakeTicked()) {
+                if (auto* worker = dynamic_cast<Worker*>(GetActor())) worker->ReturnToPost();
+                SetMove(Move::kFinished);
             }
             break;
         case Move::kGirlPickingUp:
             if (ActionDone(dt)) {
-                opponent->move = Move::kPatronFading;
+                SetOpponentMove(Move::kPatronFading);
                 AppCursor_SetVisible(true);
-                resultBox.Show(Unicode::GetText(kTextStaffWon).c_str(), kStaffTickOnly, true,
-                               nullptr, nullptr);
-                move = Move::kGirlWon;
+                resultBox_.Show(Unicode::GetText(kTextStaffWon).c_str(), kStaffTickOnly, true,
+                                nullptr, nullptr);
+                SetMove(Move::kGirlWon);
             }
             break;
         case Move::kStance:
@@ -148,29 +155,34 @@ void StaffFighter::Fight(float dt) {
 }
 
 void StaffFighter::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed) {
-    const bool fighting = Fighting() && opponent && opponent->Fighting() &&
-                          move < Move::kKnockedOut && opponent->move < Move::kKnockedOut;
+    const bool fighting = Fighting() && Opponent() && Opponent()->Fighting() &&
+                          CurrentMove() < Move::kKnockedOut &&
+                          Opponent()->CurrentMove() < Move::kKnockedOut;
     if (!fighting) return;
     const bool quick =
         dx > kBlockMovement || dx < -kBlockMovement || dy > kBlockMovement || dy < -kBlockMovement;
-    if (quick && opponent->move == Move::kLeftJab && move != Move::kBlockLeft)
+    if (quick && Opponent()->CurrentMove() == Move::kLeftJab && CurrentMove() != Move::kBlockLeft)
         PlayMove("rightblock", false, Move::kBlockLeft);
-    else if (quick && opponent->move == Move::kRightJab && move != Move::kBlockRight)
+    else if (quick && Opponent()->CurrentMove() == Move::kRightJab &&
+             CurrentMove() != Move::kBlockRight)
         PlayMove(RightJabBlock(), false, Move::kBlockRight);
-    if (wheel > kGrabWheel && move != Move::kGrab && move != Move::kGrabMissed &&
-        move != Move::kHeadButt) {
-        const uint32_t o = MiniGames_Random() % guard;
-        const bool holds =
-            o != 0 || opponent->move == Move::kStunned || opponent->move == Move::kLeanBack;
+    if (wheel > kGrabWheel && CurrentMove() != Move::kGrab && CurrentMove() != Move::kGrabMissed &&
+        CurrentMove() != Move::kHeadButt) {
+        const uint32_t o = MiniGames_Random() % guard_;
+        const bool holds = o != 0 || Opponent()->CurrentMove() == Move::kStunned ||
+                           Opponent()->CurrentMove() == Move::kLeanBack;
         if (holds) {
             RaiseGuard(1);
         } else {
-            opponent->PlayMove("leanback", false, Move::kLeanBack);
+            Opponent()->PlayMove("leanback", false, Move::kLeanBack);
         }
         PlayMove("grab", false, holds ? Move::kGrab : Move::kGrabMissed);
     }
-    if (pressed == kStaffLeftButton && move != Move::kLeftJab && move != Move::kRightJab) Jab(true);
-    if (pressed == kStaffRightButton && move != Move::kLeftJab && move != Move::kRightJab)
+    if (pressed == kStaffLeftButton && CurrentMove() != Move::kLeftJab &&
+        CurrentMove() != Move::kRightJab)
+        Jab(true);
+    if (pressed == kStaffRightButton && CurrentMove() != Move::kLeftJab &&
+        CurrentMove() != Move::kRightJab)
         Jab(false);
     if (mouse) mouse->Flush();
 }
@@ -178,15 +190,15 @@ void StaffFighter::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
 // He blocks on a draw of 0 and dodges on 1, unless stunned; any other draw
 // goes unanswered and makes him warier.
 void StaffFighter::Jab(bool left) {
-    const uint32_t t = MiniGames_Random() % (left ? guard : kRightJabOdds);
+    const uint32_t t = MiniGames_Random() % (left ? guard_ : kRightJabOdds);
     const Move block = left ? Move::kBlockLeft : Move::kBlockRight;
-    const bool stunned = opponent->move == Move::kStunned;
+    const bool stunned = Opponent()->CurrentMove() == Move::kStunned;
     if (t == 0) {
-        if (opponent->move != block && !stunned)
-            opponent->PlayMove(left ? "rightblock" : RightJabBlock(), false, block);
+        if (Opponent()->CurrentMove() != block && !stunned)
+            Opponent()->PlayMove(left ? "rightblock" : RightJabBlock(), false, block);
     } else if (t == 1) {
-        if (opponent->move != Move::kLeanBack && !stunned)
-            opponent->PlayMove("leanback", false, Move::kLeanBack);
+        if (Opponent()->CurrentMove() != Move::kLeanBack && !stunned)
+            Opponent()->PlayMove("leanback", false, Move::kLeanBack);
     } else {
         RaiseGuard(1);
     }

@@ -183,8 +183,8 @@ PatronPounding* Pounding() {
 bool JabReady() {
     const PatronPounding* game = Pounding();
     return game && game->CurrentState() == PatronPounding::State::kFight &&
-           game->HerSide()->move != Fighter::Move::kLeftJab &&
-           game->HerSide()->move != Fighter::Move::kRightJab;
+           game->HerSide()->CurrentMove() != Fighter::Move::kLeftJab &&
+           game->HerSide()->CurrentMove() != Fighter::Move::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -326,8 +326,8 @@ void RoadTest::PoundAPatron() {
             .Button(SDL_BUTTON_LEFT, false);
     player
         .Step(
-            "the fight won", [] { return Pounding()->HerSide()->resultBox.active; }, kFightEnds)
-        .Then([] { EXPECT_TRUE(Pounding()->HisSide()->knockedOut); })
+            "the fight won", [] { return Pounding()->HerSide()->ResultBox().active; }, kFightEnds)
+        .Then([] { EXPECT_TRUE(Pounding()->HisSide()->KnockedOut()); })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },

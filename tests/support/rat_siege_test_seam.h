@@ -3,10 +3,11 @@
 // left on the timer, no rat left to kill, the weapons gone.
 
 #include "game/minigames/rat_siege.h"
+#include "tests/support/rat_pack_test_seam.h"
 
 class RatSiegeTestSeam {
 public:
     static void LeaveSeconds(RatSiege& game, float left) { game.timeLeft_ = left; }
-    static void KillTheLastRat(RatSiege& game) { game.rats_.ratsLeft = 0; }
+    static void KillTheLastRat(RatSiege& game) { RatPackTestSeam::LeaveRatsToKill(game.rats_, 0); }
     static void LoseTheWeapons(RatSiege& game) { game.weapon_.reset(); }
 };

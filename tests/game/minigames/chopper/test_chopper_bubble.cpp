@@ -37,22 +37,22 @@ TEST_F(FlyTest, ABubbleStandsWhereTheUfoWasAndOnlyItsSphereIsThereToFlyInto) {
     std::unique_ptr<CashBubble> bubble =
         prototype.Spawn(m, city->World(), office, city->Camera()->object.xform);
     ASSERT_NE(bubble, nullptr);
-    ASSERT_NE(bubble->cash, nullptr);
+    ASSERT_NE(bubble->Cash(), nullptr);
     EXPECT_EQ(RpClump_GetWorld(bubble->clump), city->World());
-    EXPECT_EQ(RpClump_GetWorld(bubble->cash->clump), city->World());
+    EXPECT_EQ(RpClump_GetWorld(bubble->Cash()->clump), city->World());
     EXPECT_EQ(RpClump_GetWorld(prototype.clump), nullptr);  // never shown
 
     const RwXformMatrix sphere = *RwXform_GetWorldMatrix(bubble->clump->xform);
     test::ExpectNear(sphere.pos, at);
     test::ExpectNear(sphere.right, RwVec3_Scale(m.right, 5.0f));
     test::ExpectNear(sphere.at, RwVec3_Scale(m.at, 5.0f));
-    test::ExpectNear(RwXform_GetWorldMatrix(bubble->cash->clump->xform)->at, m.at);
+    test::ExpectNear(RwXform_GetWorldMatrix(bubble->Cash()->clump->xform)->at, m.at);
     EXPECT_EQ(FirstColour(bubble->clump).alpha, 75);
-    for (RpDrawable* part : CollectClumpAtomics(bubble->cash->clump))
+    for (RpDrawable* part : CollectClumpAtomics(bubble->Cash()->clump))
         EXPECT_FALSE(part->object.flags & RP_DRAWABLE_COLLIDE);
 
     EXPECT_TRUE(bubble->Owns(bubble->clump));
-    EXPECT_TRUE(bubble->Owns(bubble->cash->clump));
+    EXPECT_TRUE(bubble->Owns(bubble->Cash()->clump));
     EXPECT_FALSE(bubble->Owns(prototype.clump));
     EXPECT_FALSE(bubble->Owns(nullptr));
 
@@ -84,14 +84,14 @@ TEST_F(FlyTest, ABubblePulsesBlueOnceASecondAndBobsHalfAUnit) {
         for (int i = 0; i < step.frames; ++i) bubble->Animate(0.125f);
         elapsed += 0.125f * float(step.frames);
         SCOPED_TRACE(elapsed);
-        EXPECT_FLOAT_EQ(bubble->pulsePhase, step.pulse);
+        EXPECT_FLOAT_EQ(bubble->PulsePhase(), step.pulse);
         const RwColour32 shown = FirstColour(bubble->clump);
         EXPECT_EQ(shown.blue, step.blue);
         EXPECT_EQ(shown.alpha, 45);
         EXPECT_EQ(shown.red, 0);
         const float height = 25.0f + 0.5f * std::sin(4.0f * elapsed);
         EXPECT_NEAR(RwXform_GetWorldMatrix(bubble->clump->xform)->pos.y, height, 1e-4f);
-        EXPECT_NEAR(RwXform_GetWorldMatrix(bubble->cash->clump->xform)->pos.y, height, 1e-4f);
+        EXPECT_NEAR(RwXform_GetWorldMatrix(bubble->Cash()->clump->xform)->pos.y, height, 1e-4f);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/xform.h"
 #include "game/minigames/chopper_flight.h"
 #include "tests/game/minigames/chopper/fly_fixture.h"
+#include "tests/support/heli_flight_test_seam.h"
 #include "tests/support/vector_expect.h"
 
 namespace chopper_test {
@@ -73,19 +74,19 @@ TEST(ChopperFlightInput, ForwardAndSidewaysKeysRampInASecondAndTiltTheHelicopter
         SCOPED_TRACE(c.name);
         HeliFlight flight;
         Hold(flight, c.keys, 32);
-        EXPECT_FLOAT_EQ(flight.velocity[c.axis], c.full / 2.0f);
+        EXPECT_FLOAT_EQ(flight.VelocityAlong(c.axis), c.full / 2.0f);
         Hold(flight, c.keys, 32);
-        EXPECT_FLOAT_EQ(flight.velocity[c.axis], c.full);
-        EXPECT_FLOAT_EQ(flight.bank, c.bank);
-        EXPECT_FLOAT_EQ(flight.pitch, c.pitch);
+        EXPECT_FLOAT_EQ(flight.VelocityAlong(c.axis), c.full);
+        EXPECT_FLOAT_EQ(flight.Bank(), c.bank);
+        EXPECT_FLOAT_EQ(flight.Pitch(), c.pitch);
         Hold(flight, c.keys, 10);  // held on: no further
-        EXPECT_FLOAT_EQ(flight.velocity[c.axis], c.full);
+        EXPECT_FLOAT_EQ(flight.VelocityAlong(c.axis), c.full);
         Hold(flight, kNoKeys, 63);
-        EXPECT_NE(flight.velocity[c.axis], 0.0f);
+        EXPECT_NE(flight.VelocityAlong(c.axis), 0.0f);
         Hold(flight, kNoKeys, 1);
-        EXPECT_FLOAT_EQ(flight.velocity[c.axis], 0.0f);
-        EXPECT_FLOAT_EQ(flight.bank, 0.0f);
-        EXPECT_FLOAT_EQ(flight.pitch, 0.0f);
+        EXPECT_FLOAT_EQ(flight.VelocityAlong(c.axis), 0.0f);
+        EXPECT_FLOAT_EQ(flight.Bank(), 0.0f);
+        EXPECT_FLOAT_EQ(flight.Pitch(), 0.0f);
     }
 }
 
@@ -93,46 +94,46 @@ TEST(ChopperFlightInput, TheMouseTurnsByItsSidewaysMoveAndSetsAClimbThatStays) {
     HeliFlight flight;
     // 1000 pixels right: a quarter of the full turn rate, to the right.
     flight.UpdateInput(kFrame, 1000, 0, kNoKeys);
-    EXPECT_FLOAT_EQ(flight.yawRate, -0.25f);
-    EXPECT_FLOAT_EQ(flight.heading, kFrame * -0.25f * 180.0f);
+    EXPECT_FLOAT_EQ(flight.YawRate(), -0.25f);
+    EXPECT_FLOAT_EQ(flight.Heading(), kFrame * -0.25f * 180.0f);
     flight.UpdateInput(kFrame, 10000, 0, kNoKeys);
-    EXPECT_FLOAT_EQ(flight.yawRate, -1.0f);
+    EXPECT_FLOAT_EQ(flight.YawRate(), -1.0f);
     flight.UpdateInput(kFrame, -20000, 0, kNoKeys);
-    EXPECT_FLOAT_EQ(flight.yawRate, 1.0f);
+    EXPECT_FLOAT_EQ(flight.YawRate(), 1.0f);
     // Still, it eases back at one unit a second.
     Hold(flight, kNoKeys, 32);
-    EXPECT_FLOAT_EQ(flight.yawRate, 0.5f);
+    EXPECT_FLOAT_EQ(flight.YawRate(), 0.5f);
 
     // 64 pixels up in a 1/64 s frame climb at 0.05 a frame; the mouse then
     // still, the climb keeps.
     flight.UpdateInput(kFrame, 0, -64, kNoKeys);
-    EXPECT_FLOAT_EQ(flight.velocity[1], 0.05f);
+    EXPECT_FLOAT_EQ(flight.VelocityAlong(1), 0.05f);
     Hold(flight, kNoKeys, 100);
-    EXPECT_FLOAT_EQ(flight.velocity[1], 0.05f);
+    EXPECT_FLOAT_EQ(flight.VelocityAlong(1), 0.05f);
     flight.UpdateInput(kFrame, 0, 64 * 40, kNoKeys);
-    EXPECT_FLOAT_EQ(flight.velocity[1], -1.0f);
+    EXPECT_FLOAT_EQ(flight.VelocityAlong(1), -1.0f);
 }
 
 TEST(ChopperFlightInput, AFrameOfNoTimeStopsAllThreeVelocities) {
     HeliFlight flight;
     const HeliFlight::Keys all{.left = true, .right = false, .forward = true, .backward = false};
     Hold(flight, all, 40, 0, -64);
-    ASSERT_NE(flight.velocity[0], 0.0f);
-    ASSERT_NE(flight.velocity[1], 0.0f);
-    ASSERT_NE(flight.velocity[2], 0.0f);
+    ASSERT_NE(flight.VelocityAlong(0), 0.0f);
+    ASSERT_NE(flight.VelocityAlong(1), 0.0f);
+    ASSERT_NE(flight.VelocityAlong(2), 0.0f);
     flight.UpdateInput(0.0f, 0, -64, all);
-    EXPECT_EQ(flight.velocity[0], 0.0f);
-    EXPECT_EQ(flight.velocity[1], 0.0f);
-    EXPECT_EQ(flight.velocity[2], 0.0f);
-    EXPECT_EQ(flight.pitch, 0.0f);
+    EXPECT_EQ(flight.VelocityAlong(0), 0.0f);
+    EXPECT_EQ(flight.VelocityAlong(1), 0.0f);
+    EXPECT_EQ(flight.VelocityAlong(2), 0.0f);
+    EXPECT_EQ(flight.Pitch(), 0.0f);
 }
 
 TEST_F(FlyTest, AWallAheadSendsTheHelicopterBackWhateverItsHeading) {
     for (const float heading : {0.0f, 90.0f, 215.0f}) {
         SCOPED_TRACE(heading);
         HeliFlight flight;
-        flight.heading = heading;
-        flight.velocity[2] = 1.0f;
+        HeliFlightTestSeam::HeadedAt(flight, heading);
+        HeliFlightTestSeam::MovingAlong(flight, 2, 1.0f);
         const RwXformMatrix heli = flight.HeadingMatrix(RwVec3{0.0f, 50.0f, 0.0f});
         // Flying straight at a wall: its normal faces the helicopter.
         const RwVec3 wall = RwVec3_Scale(heli.at, -1.0f);
@@ -144,9 +145,9 @@ TEST_F(FlyTest, AWallAheadSendsTheHelicopterBackWhateverItsHeading) {
     }
     // A glancing hit keeps the speed along the wall.
     HeliFlight flight;
-    flight.heading = 90.0f;
-    flight.velocity[0] = 0.5f;
-    flight.velocity[2] = 1.0f;
+    HeliFlightTestSeam::HeadedAt(flight, 90.0f);
+    HeliFlightTestSeam::MovingAlong(flight, 0, 0.5f);
+    HeliFlightTestSeam::MovingAlong(flight, 2, 1.0f);
     const RwXformMatrix heli = flight.HeadingMatrix(RwVec3{});
     flight.Bounce(RwVec3_Scale(heli.at, -1.0f));
     test::ExpectVec(flight.LocalVelocity(), 0.25f, 0.0f, -0.5f, 1e-5f);
@@ -179,10 +180,8 @@ TEST_F(FlyTest, TheMoveTurnsByTheHeadingAndStaysUnderTheCeilingAndInsideTheCity)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeliFlight flight;
-        flight.heading = c.heading;
-        flight.velocity[0] = c.velocity.x;
-        flight.velocity[1] = c.velocity.y;
-        flight.velocity[2] = c.velocity.z;
+        HeliFlightTestSeam::HeadedAt(flight, c.heading);
+        HeliFlightTestSeam::MovingAt(flight, c.velocity);
         RwXformMatrix heli = RwXformMatrix_Identity();
         flight.Move(&heli, c.from, city.get());
         test::ExpectNear(flight.LocalVelocity(), c.expected, 1e-5f);
@@ -194,9 +193,8 @@ TEST_F(FlyTest, TheMoveTurnsByTheHeadingAndStaysUnderTheCeilingAndInsideTheCity)
 
 TEST_F(FlyTest, TheTiltLeansAboutThePositionAndTheChaseCameraLooksOnFromBehind) {
     HeliFlight flight;
-    flight.heading = 90.0f;
-    flight.pitch = 15.0f;
-    flight.bank = -15.0f;
+    HeliFlightTestSeam::HeadedAt(flight, 90.0f);
+    HeliFlightTestSeam::Leaning(flight, 15.0f, -15.0f);
     const RwXformMatrix level = flight.HeadingMatrix(RwVec3{20.0f, 40.0f, -30.0f});
     RwXform* frame = RwXform_Create();
     ASSERT_NE(frame, nullptr);

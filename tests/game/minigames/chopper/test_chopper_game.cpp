@@ -21,6 +21,7 @@
 #include "game/shop/shop_ufo.h"
 #include "tests/game/minigames/chopper/chopper_game_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/heli_flight_test_seam.h"
 #include "tests/support/vector_expect.h"
 #include "tools/mkdata/chopper_data.h"
 #include "tools/mkdata/city_layout.h"
@@ -124,7 +125,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     const RwXformMatrix heli = HeliPose(*game);
     PutUfo(*game->Targets()[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_FALSE(host->Game()->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
-    EXPECT_TRUE(game->Missiles().missiles.empty());
+    EXPECT_TRUE(game->Missiles().Records().empty());
     EXPECT_EQ(game->CurrentIntroState(), ChopperGame::IntroState::kHowTo);
 
     game->CloseInstructions(0);
@@ -134,7 +135,7 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_FALSE(app->cursorVisible);
     PutUfo(*game->Targets()[0], RwVec3_Add(heli.pos, RwVec3_Scale(heli.at, 30.0f)));
     EXPECT_TRUE(game->OnMouse(input.GetMouse(), 0, 0, 0, kLeftButton, 0));
-    EXPECT_EQ(game->Missiles().missiles.size(), 1u);
+    EXPECT_EQ(game->Missiles().Records().size(), 1u);
 }
 
 TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
@@ -215,13 +216,13 @@ TEST_F(ChopperGameTest, FlyingThroughABubbleBanksItWithoutDamage) {
     at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->Heli().sphere.radius));
     game->SpawnCashBubble(at);
     Deliver({KeyEvent(SDL_SCANCODE_W, true)});
-    game->Flight().velocity[2] = 1.0f;
+    HeliFlightTestSeam::MovingAlong(game->Flight(), 2, 1.0f);
     for (int frame = 0; frame < 20 && !game->Bubbles().empty(); ++frame) Frame();
     EXPECT_TRUE(game->Bubbles().empty());
     EXPECT_EQ(game->CashCollected(), ChopperGame::kBubbleDollars);
     EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kClick), 1);
     EXPECT_FLOAT_EQ(game->Health(), 1.0f);
-    EXPECT_FLOAT_EQ(game->Flight().velocity[2], 1.0f) << "not slowed";
+    EXPECT_FLOAT_EQ(game->Flight().VelocityAlong(2), 1.0f) << "not slowed";
 }
 
 // Full speed is |(1, 1, 1)|: a third of it each crash, so the second one
@@ -231,7 +232,7 @@ TEST_F(ChopperGameTest, TwoFullSpeedCrashesDestroyTheHelicopterOnce) {
     ASSERT_NE(game, nullptr);
     Deliver({KeyEvent(SDL_SCANCODE_A, true), KeyEvent(SDL_SCANCODE_W, true)});
     const auto crash = [&] {
-        game->Flight().velocity[0] = game->Flight().velocity[1] = game->Flight().velocity[2] = 1.0f;
+        HeliFlightTestSeam::MovingAt(game->Flight(), RwVec3{1.0f, 1.0f, 1.0f});
         const RwXformMatrix m = HeliPose(*game);
         PutUfo(*game->Targets()[0], RwVec3_Add(m.pos, game->Flight().WorldVelocity()));
         Frame();
@@ -254,12 +255,12 @@ TEST_F(ChopperGameTest, TwoFullSpeedCrashesDestroyTheHelicopterOnce) {
     EXPECT_EQ(game->Heli().clump, wreck) << "exploded once";
     EXPECT_EQ(game->Wreck().size(), std::size(kMkdataHeliWreckPieces) - 1);
     // No input and no chase camera once it is destroyed.
-    game->Flight().velocity[0] = game->Flight().velocity[1] = game->Flight().velocity[2] = 0.0f;
+    game->Flight().Stop();
     int frames = 0;
     while (game->CurrentPlayState() == ChopperGame::PlayState::kFlying && frames < 30) {
         Frame();
         ++frames;
-        EXPECT_FLOAT_EQ(game->Flight().velocity[2], 0.0f);
+        EXPECT_FLOAT_EQ(game->Flight().VelocityAlong(2), 0.0f);
         ExpectNear(CameraPose().pos, camera.pos, 0.0001f);
     }
     EXPECT_EQ(game->CurrentPlayState(), ChopperGame::PlayState::kResult);

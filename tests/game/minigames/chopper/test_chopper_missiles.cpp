@@ -56,9 +56,9 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
     AddUfo(RwVec3{100.0f * std::sin(1.0647f), 80.0f, 100.0f * std::cos(1.0647f)});
     EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), nullptr);
     EXPECT_EQ(FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World()), nullptr);
-    EXPECT_TRUE(missiles.missiles.empty());
-    EXPECT_EQ(missiles.inFlight, nullptr);
-    EXPECT_EQ(missiles.launchSide, 1);
+    EXPECT_TRUE(missiles.Records().empty());
+    EXPECT_EQ(missiles.InFlight(), nullptr);
+    EXPECT_EQ(missiles.LaunchSide(), 1);
 
     // Within 60 degrees: the nearer one, unless it is already breaking up.
     TargetUfo* far = AddUfo(RwVec3{30.0f, 80.0f, 200.0f});
@@ -73,9 +73,9 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
     const RwVec3 heliVelocity{0.0f, 0.5f, 1.0f};
     Missile* missile = FireAtNearest(missiles, heli, heliVelocity, ufos, city->World());
     ASSERT_NE(missile, nullptr);
-    EXPECT_EQ(missiles.inFlight, missile);
+    EXPECT_EQ(missiles.InFlight(), missile);
     EXPECT_EQ(missile->target, near);
-    EXPECT_EQ(missiles.launchSide, 0);
+    EXPECT_EQ(missiles.LaunchSide(), 0);
     EXPECT_EQ(RpClump_GetWorld(missile->clump), city->World());
     const RwXformMatrix launched = *RwXform_GetWorldMatrix(missile->clump->xform);
     test::ExpectNear(launched.pos, RwVec3_Add(kSky, RwVec3{-0.7f, -1.0f, -1.0f}));
@@ -86,8 +86,8 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
 
     // A second click while it flies does nothing at all.
     EXPECT_EQ(FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World()), nullptr);
-    EXPECT_EQ(missiles.missiles.size(), 1u);
-    EXPECT_EQ(missiles.launchSide, 0);
+    EXPECT_EQ(missiles.Records().size(), 1u);
+    EXPECT_EQ(missiles.LaunchSide(), 0);
 
     // The next one, once this is gone, leaves from the right rail.
     missiles.Release();
@@ -137,13 +137,13 @@ TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
     missile->target = nullptr;  // upwards into the empty sky
     GameHooks ownHooks(*this);
     for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->World(), ownHooks);
-    EXPECT_EQ(missiles.missiles.size(), 1u);
+    EXPECT_EQ(missiles.Records().size(), 1u);
     missiles.Update(kStep, city->World(), ownHooks);  // ten seconds: done
     EXPECT_TRUE(missile->done);
     EXPECT_FALSE(missile->exploding);
     missiles.Update(kStep, city->World(), ownHooks);
-    EXPECT_TRUE(missiles.missiles.empty());
-    EXPECT_EQ(missiles.inFlight, nullptr);
+    EXPECT_TRUE(missiles.Records().empty());
+    EXPECT_EQ(missiles.InFlight(), nullptr);
     EXPECT_TRUE(ownHooks.bubbles.empty());
 }
 
@@ -199,8 +199,8 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         missiles.Update(kStep, city->World(), ownHooks);
         EXPECT_TRUE(missile->done);
         missiles.Update(kStep, city->World(), ownHooks);
-        EXPECT_TRUE(missiles.missiles.empty());
-        EXPECT_EQ(missiles.inFlight, nullptr);
+        EXPECT_TRUE(missiles.Records().empty());
+        EXPECT_EQ(missiles.InFlight(), nullptr);
         EXPECT_EQ(ownHooks.bubbles.size(), 1u);
         missiles.Release();
         ufos.clear();
@@ -240,7 +240,7 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     EXPECT_FALSE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
     for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_TRUE(ownHooks.bubbles.empty());
-    EXPECT_TRUE(missiles.missiles.empty());
+    EXPECT_TRUE(missiles.Records().empty());
 }
 
 TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {

@@ -19,6 +19,7 @@
 #include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/fighter_test_seam.h"
 #include "tests/support/patron_pounding_test_seam.h"
 #include "tests/support/shop/actor_test_seam.h"
 
@@ -52,7 +53,8 @@ protected:
         Frame(0.1f);
         PatronPounding* game = Pounding();
         if (!game || !game->HisSide() || !game->HerSide()) return nullptr;
-        game->HisSide()->introPhase = game->HerSide()->introPhase = Fighter::IntroPhase::kFighting;
+        game->HisSide()->StartFighting();
+        game->HerSide()->StartFighting();
         PatronPoundingTestSeam::StartTheFight(*game);
         return game;
     }
@@ -90,12 +92,12 @@ TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
     Patron* noted = NewCustomer();
     PatronPounding* game = Fighting(noted);
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->HisSide()->actor, noted);
-    EXPECT_EQ(game->HerSide()->actor, girl);
+    EXPECT_EQ(game->HisSide()->GetActor(), noted);
+    EXPECT_EQ(game->HerSide()->GetActor(), girl);
     ASSERT_EQ(game->Actors().size(), 1u);
     EXPECT_EQ(dynamic_cast<Customer*>(game->Actors().front().get())->State(), CustomerState::Leave);
     EXPECT_TRUE(scene->customers.empty());
-    EXPECT_EQ(game->HerSide()->handedness, 1);
+    EXPECT_EQ(game->HerSide()->Handedness(), 1);
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
 }
 
@@ -123,10 +125,10 @@ TEST_F(PatronPoundingTest, SevenHitsKnockOutAndTheEighthDoesNothing) {
     for (int hit = 1; hit <= 8; ++hit) {
         SCOPED_TRACE(hit);
         EXPECT_EQ(fighter.TakeHit(), hit < 7);
-        EXPECT_EQ(fighter.health, std::max(7 - hit, 0));
-        EXPECT_EQ(fighter.knockedOut, hit >= 7);
+        EXPECT_EQ(fighter.Health(), std::max(7 - hit, 0));
+        EXPECT_EQ(fighter.KnockedOut(), hit >= 7);
     }
-    EXPECT_EQ(fighter.move, Fighter::Move::kKnockedOut);
+    EXPECT_EQ(fighter.CurrentMove(), Fighter::Move::kKnockedOut);
     EXPECT_EQ(Played("misc/pile_of_clothes"), 1);
 }
 
@@ -152,16 +154,16 @@ TEST_F(PatronPoundingTest, HerJabsMeetTheGuardDrawn) {
     ASSERT_NE(game, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game->HerSide()->move = Fighter::Move::kStance;
-        game->HerSide()->guard = StaffFighter::kLeastGuard;
-        game->HisSide()->move = c.patronBefore;
+        FighterTestSeam::CaughtMidMove(*game->HerSide(), Fighter::Move::kStance);
+        FighterTestSeam::WithGuardRaisedTo(*game->HerSide(), StaffFighter::kLeastGuard);
+        FighterTestSeam::CaughtMidMove(*game->HisSide(), c.patronBefore);
         draws() = {c.draw};
         game->OnMouse(nullptr, 0, 0, 0, c.left ? 1 : 2, 0);
-        EXPECT_EQ(game->HerSide()->move,
+        EXPECT_EQ(game->HerSide()->CurrentMove(),
                   c.left ? Fighter::Move::kLeftJab : Fighter::Move::kRightJab);
-        EXPECT_EQ(game->HerSide()->strikeStart, app->totalTime);
-        EXPECT_EQ(game->HisSide()->move, c.patronAfter);
-        EXPECT_EQ(game->HerSide()->guard, c.guardAfter);
+        EXPECT_EQ(game->HerSide()->StrikeStart(), app->totalTime);
+        EXPECT_EQ(game->HisSide()->CurrentMove(), c.patronAfter);
+        EXPECT_EQ(game->HerSide()->Guard(), c.guardAfter);
     }
 }
 
@@ -170,22 +172,22 @@ TEST_F(PatronPoundingTest, AHitSheTakesLowersHerGuardOnceSheRecovers) {
     ASSERT_NE(game, nullptr);
     PatronFighter& patron = *game->HisSide();
     StaffFighter& staff = *game->HerSide();
-    staff.guard = 5;
+    FighterTestSeam::WithGuardRaisedTo(staff, 5);
     // One jab, then his pause.
-    patron.attacks = 0;
+    FighterTestSeam::OnTheLastJabOfHisBurst(patron);
     patron.StartStrike("rightjab", Fighter::Move::kRightJab);
     sound.played.clear();
-    for (int frame = 0; frame < 100 && staff.move != Fighter::Move::kReeling; ++frame)
+    for (int frame = 0; frame < 100 && staff.CurrentMove() != Fighter::Move::kReeling; ++frame)
         Advance(0.05f);
-    ASSERT_EQ(staff.move, Fighter::Move::kReeling);
-    EXPECT_EQ(staff.health, Fighter::kHealth - 1);
+    ASSERT_EQ(staff.CurrentMove(), Fighter::Move::kReeling);
+    EXPECT_EQ(staff.Health(), Fighter::kHealth - 1);
     EXPECT_EQ(Played("Impact/ZinnetImpact3"), 1);
     EXPECT_EQ(Played("characters/female_ahhh"), 1);
-    EXPECT_EQ(staff.guard, 5u);
-    for (int frame = 0; frame < 100 && staff.move == Fighter::Move::kReeling; ++frame)
+    EXPECT_EQ(staff.Guard(), 5u);
+    for (int frame = 0; frame < 100 && staff.CurrentMove() == Fighter::Move::kReeling; ++frame)
         Advance(0.05f);
-    EXPECT_EQ(staff.move, Fighter::Move::kStance);
-    EXPECT_EQ(staff.guard, 4u);
+    EXPECT_EQ(staff.CurrentMove(), Fighter::Move::kStance);
+    EXPECT_EQ(staff.Guard(), 4u);
 }
 
 TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
@@ -193,20 +195,21 @@ TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
         SCOPED_TRACE(handedness);
         PatronPounding* game = Fighting(NewCustomer());
         ASSERT_NE(game, nullptr);
-        game->HerSide()->handedness = handedness;
+        game->HerSide()->UseHerRightForBothBlocks(handedness == 0);
         const std::string block = handedness == 1 ? "leftblock" : "rightblock";
         // His block against her right jab.
-        game->HerSide()->move = game->HisSide()->move = Fighter::Move::kStance;
+        FighterTestSeam::CaughtMidMove(*game->HerSide(), Fighter::Move::kStance);
+        FighterTestSeam::CaughtMidMove(*game->HisSide(), Fighter::Move::kStance);
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 2, 0);
-        EXPECT_EQ(game->HisSide()->move, Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->HisSide()->actor->PlayingAnimation(), block);
+        EXPECT_EQ(game->HisSide()->CurrentMove(), Fighter::Move::kBlockRight);
+        EXPECT_EQ(game->HisSide()->GetActor()->PlayingAnimation(), block);
         // Hers against his right jab, on a quick movement.
-        game->HerSide()->move = Fighter::Move::kStance;
-        game->HisSide()->move = Fighter::Move::kRightJab;
+        FighterTestSeam::CaughtMidMove(*game->HerSide(), Fighter::Move::kStance);
+        FighterTestSeam::CaughtMidMove(*game->HisSide(), Fighter::Move::kRightJab);
         game->OnMouse(nullptr, 0, -11, 0, 0, 0);
-        EXPECT_EQ(game->HerSide()->move, Fighter::Move::kBlockRight);
-        EXPECT_EQ(game->HerSide()->actor->PlayingAnimation(), block);
+        EXPECT_EQ(game->HerSide()->CurrentMove(), Fighter::Move::kBlockRight);
+        EXPECT_EQ(game->HerSide()->GetActor()->PlayingAnimation(), block);
         host->CleanupGame();
     }
 }
@@ -218,21 +221,21 @@ TEST_F(PatronPoundingTest, AHeldBlockSoundsEveryFrameUntilItEndsAndNothingLands)
     StaffFighter& staff = *game->HerSide();
     patron.StartStrike("leftjab", Fighter::Move::kLeftJab);
     // His jab outlasts her block.
-    patron.actionLeft = 100.0f;
+    FighterTestSeam::OutlastAnyBlock(patron);
     staff.PlayMove("rightblock", false, Fighter::Move::kBlockLeft);
-    const float block = staff.actionLeft;
+    const float block = staff.ActionLeft();
     ASSERT_GT(block, 0.0f);
     sound.played.clear();
     // Past the strike's half, within the block.
-    Advance(patron.hitDelay + 0.05f);
+    Advance(patron.HitDelay() + 0.05f);
     int frames = 1;
-    for (; staff.move == Fighter::Move::kBlockLeft && frames < 100; ++frames) {
+    for (; staff.CurrentMove() == Fighter::Move::kBlockLeft && frames < 100; ++frames) {
         EXPECT_EQ(Played("Impact/Block1"), frames);
         Advance(0.05f);
     }
-    EXPECT_EQ(staff.move, Fighter::Move::kStance);
-    EXPECT_EQ(patron.strikeStart, 0.0f);
-    EXPECT_EQ(staff.health, Fighter::kHealth);
+    EXPECT_EQ(staff.CurrentMove(), Fighter::Move::kStance);
+    EXPECT_EQ(patron.StrikeStart(), 0.0f);
+    EXPECT_EQ(staff.Health(), Fighter::kHealth);
     EXPECT_EQ(Played("Impact/ZinnetImpact2"), 0);
 }
 
@@ -243,40 +246,39 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     StaffFighter& staff = *game->HerSide();
     // He pauses between bursts while she grabs; the grab holds on any draw
     // but 0.
-    patron.move = Fighter::Move::kPause;
-    patron.pauseStart = app->totalTime;
+    FighterTestSeam::PauseBetweenBursts(patron, app->totalTime);
     draws() = {1};
     game->OnMouse(nullptr, 0, 0, 120, 0, 0);
-    EXPECT_EQ(staff.move, Fighter::Move::kGrab);
-    for (int frame = 0; frame < 200 && patron.move != Fighter::Move::kStunned; ++frame)
+    EXPECT_EQ(staff.CurrentMove(), Fighter::Move::kGrab);
+    for (int frame = 0; frame < 200 && patron.CurrentMove() != Fighter::Move::kStunned; ++frame)
         Advance(0.05f);
-    ASSERT_EQ(patron.move, Fighter::Move::kStunned);
-    EXPECT_EQ(patron.health, Fighter::kHealth - 1);
-    for (const auto& robin : patron.robins) {
+    ASSERT_EQ(patron.CurrentMove(), Fighter::Move::kStunned);
+    EXPECT_EQ(patron.Health(), Fighter::kHealth - 1);
+    for (const auto& robin : patron.Robins()) {
         ASSERT_NE(robin, nullptr);
         EXPECT_NE(RpClump_GetWorld(robin->clump), nullptr);
     }
     // Jab after jab: he stays stunned, no block or dodge, until he falls.
-    while (patron.health > 0) {
-        staff.move = Fighter::Move::kStance;
+    while (patron.Health() > 0) {
+        FighterTestSeam::CaughtMidMove(staff, Fighter::Move::kStance);
         draws() = {0};
         game->OnMouse(nullptr, 0, 0, 0, 1, 0);
-        EXPECT_EQ(patron.move,
-                  patron.health > 0 ? Fighter::Move::kStunned : Fighter::Move::kKnockedOut);
-        for (int frame = 0; frame < 40 && staff.strikeStart != 0.0f; ++frame) Advance(0.05f);
-        EXPECT_TRUE(patron.move == Fighter::Move::kStunned || patron.knockedOut);
+        EXPECT_EQ(patron.CurrentMove(),
+                  patron.Health() > 0 ? Fighter::Move::kStunned : Fighter::Move::kKnockedOut);
+        for (int frame = 0; frame < 40 && staff.StrikeStart() != 0.0f; ++frame) Advance(0.05f);
+        EXPECT_TRUE(patron.CurrentMove() == Fighter::Move::kStunned || patron.KnockedOut());
     }
     Advance(0.05f);
-    for (const auto& robin : patron.robins) EXPECT_EQ(RpClump_GetWorld(robin->clump), nullptr);
+    for (const auto& robin : patron.Robins()) EXPECT_EQ(RpClump_GetWorld(robin->clump), nullptr);
     // Down: she picks up the tray, the win box comes, its tick ends the game.
     const int32_t cash = company().cash;
     const float morale = GetGirlDef(kGirl)->morale;
-    for (int frame = 0; frame < 400 && staff.move != Fighter::Move::kGirlWon; ++frame)
+    for (int frame = 0; frame < 400 && staff.CurrentMove() != Fighter::Move::kGirlWon; ++frame)
         Advance(0.05f);
-    ASSERT_EQ(staff.move, Fighter::Move::kGirlWon);
+    ASSERT_EQ(staff.CurrentMove(), Fighter::Move::kGirlWon);
     EXPECT_EQ(game->CurrentState(), PatronPounding::State::kAftermath);
-    ASSERT_TRUE(staff.resultBox.active);
-    staff.resultBox.OnTick(0);
+    ASSERT_TRUE(staff.ResultBox().active);
+    staff.ResultBox().OnTick(0);
     for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_EQ(company().cash, cash + PatronPounding::kWinCash);
@@ -288,16 +290,15 @@ TEST_F(PatronPoundingTest, WithoutTheRobinsFileTheStunGoesOnWithoutThem) {
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
     PatronFighter& patron = *game->HisSide();
-    for (const auto& robin : patron.robins) EXPECT_EQ(robin, nullptr);
-    patron.move = Fighter::Move::kPause;
-    patron.pauseStart = app->totalTime;
+    for (const auto& robin : patron.Robins()) EXPECT_EQ(robin, nullptr);
+    FighterTestSeam::PauseBetweenBursts(patron, app->totalTime);
     draws() = {1};
     game->OnMouse(nullptr, 0, 0, 120, 0, 0);
-    for (int frame = 0; frame < 200 && patron.move != Fighter::Move::kStunned; ++frame)
+    for (int frame = 0; frame < 200 && patron.CurrentMove() != Fighter::Move::kStunned; ++frame)
         Advance(0.05f);
-    EXPECT_EQ(patron.move, Fighter::Move::kStunned);
+    EXPECT_EQ(patron.CurrentMove(), Fighter::Move::kStunned);
     Advance(0.05f);
-    EXPECT_EQ(patron.move, Fighter::Move::kStunned);
+    EXPECT_EQ(patron.CurrentMove(), Fighter::Move::kStunned);
 }
 
 TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
@@ -316,8 +317,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         PatronPounding* game = Fighting(NewCustomer(), false);
         ASSERT_NE(game, nullptr);
         PatronPoundingTestSeam::EndTheFight(*game);
-        game->HisSide()->knockedOut = c.won;
-        game->HisSide()->move = game->HerSide()->move = Fighter::Move::kFinished;
+        FighterTestSeam::BothFinished(*game->HisSide(), *game->HerSide(), c.won);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
@@ -354,12 +354,13 @@ TEST_F(PatronPoundingTest, TheBeatenPatronFadesOutOverTwoSeconds) {
     PatronFighter& patron = *game->HisSide();
     while (patron.TakeHit()) {
     }
-    for (int frame = 0; frame < 400 && patron.move != Fighter::Move::kPatronFadingOut; ++frame)
+    for (int frame = 0; frame < 400 && patron.CurrentMove() != Fighter::Move::kPatronFadingOut;
+         ++frame)
         Advance(0.05f);
-    ASSERT_EQ(patron.move, Fighter::Move::kPatronFadingOut);
-    EXPECT_EQ(patron.actor->GetWorld(), nullptr);
+    ASSERT_EQ(patron.CurrentMove(), Fighter::Move::kPatronFadingOut);
+    EXPECT_EQ(patron.GetActor()->GetWorld(), nullptr);
     d3d9::Recording().log.Clear();
-    const float fadeStart = patron.fadeStart;
+    const float fadeStart = patron.FadeStart();
     RwSurface* copy = nullptr;
     for (const float elapsed : {0.5f, 1.0f, 1.5f}) {
         SCOPED_TRACE(elapsed);
@@ -376,11 +377,11 @@ TEST_F(PatronPoundingTest, TheBeatenPatronFadesOutOverTwoSeconds) {
     }
     EXPECT_GE(minigames_test::DrawsUnder(copy), 1) << minigames_test::BindingOf(copy);
     Advance(fadeStart + 2.05f - app->totalTime);
-    EXPECT_EQ(patron.move, Fighter::Move::kFinished);
+    EXPECT_EQ(patron.CurrentMove(), Fighter::Move::kFinished);
     test::EngineCallLog log;
     host->Render();
     EXPECT_TRUE(ShownQuads(log).empty());
-    EXPECT_EQ(patron.actor->GetWorld(), nullptr);
+    EXPECT_EQ(patron.GetActor()->GetWorld(), nullptr);
 }
 
 }  // namespace

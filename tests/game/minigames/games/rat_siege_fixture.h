@@ -42,7 +42,7 @@ protected:
     }
     static int CountInState(const RatPack& rats, SiegeRat::State state) {
         int n = 0;
-        for (const auto& rat : rats.rats) n += rat->state == state ? 1 : 0;
+        for (const auto& rat : rats.Rats()) n += rat->CurrentState() == state ? 1 : 0;
         return n;
     }
 };

@@ -7,6 +7,7 @@
 #include "framework/ui/text_button.h"
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/virus_battle_test_seam.h"
 
 namespace games_test {
 namespace {
@@ -89,13 +90,13 @@ TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
 TEST_F(PdaVirusTest, ThePaintingGivesWayToThePlayAtFullVolume) {
     PdaVirus* virus = Play();
     ASSERT_NE(virus, nullptr);
-    EXPECT_TRUE(virus->Battle().entities.empty());
-    EXPECT_TRUE(virus->Battle().columnOffsets.empty());
+    EXPECT_TRUE(virus->Battle().Entities().empty());
+    EXPECT_TRUE(virus->Battle().ColumnOffsets().empty());
     Frame(0.01f);
     EXPECT_EQ(music.Track(kVirusTrack)->volumes.back(), 1.0f);
     // Keys move the cannon only now.
     virus->OnKey(nullptr, 205, true);
-    EXPECT_EQ(virus->Battle().cannon.speed, 140.0f);
+    EXPECT_EQ(virus->Battle().Cannon().speed, 140.0f);
 }
 
 TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
@@ -105,15 +106,15 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
         PdaVirus* virus = Play();
         ASSERT_NE(virus, nullptr);
         VirusBattle& battle = virus->Battle();
-        battle.shipFireTimer = 100.0f;
+        VirusBattleTestSeam::ShipHoldsFire(battle);
         if (lose) {
-            battle.lives = 1;
-            battle.entities.push_back(
-                {VirusBattle::kShipShot, battle.cannon.x, battle.cannon.y, 280.0f, 10});
+            VirusBattleTestSeam::OnTheLastLife(battle);
+            VirusBattleTestSeam::InFlight(
+                battle, {VirusBattle::kShipShot, battle.Cannon().x, battle.Cannon().y, 280.0f, 10});
         } else {
-            battle.shipHealth = 1;
-            battle.entities.push_back(
-                {VirusBattle::kCannonShot, battle.ship.x, battle.ship.y, -280.0f, 10});
+            VirusBattleTestSeam::ShipOnItsLastHit(battle);
+            VirusBattleTestSeam::InFlight(
+                battle, {VirusBattle::kCannonShot, battle.Ship().x, battle.Ship().y, -280.0f, 10});
         }
         Frame(0.0001f);
         EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kResult);

@@ -78,9 +78,9 @@ TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
     ASSERT_NE(siege, nullptr);
     ASSERT_NE(siege->Weapon(), nullptr);
     EXPECT_TRUE(siege->Weapon()->LadleInHand());
-    EXPECT_EQ(siege->Rats().rats.size(), 3u);
-    EXPECT_EQ(siege->Rats().spawned, 3);
-    EXPECT_TRUE(siege->Swarm().rats.empty());
+    EXPECT_EQ(siege->Rats().Rats().size(), 3u);
+    EXPECT_EQ(siege->Rats().Spawned(), 3);
+    EXPECT_TRUE(siege->Swarm().Rats().empty());
     EXPECT_FALSE(scene->Doors().HeldOpen());
     EXPECT_NE(music.Track("Music/Druvo/Mini Games/Zoz Iduzi"), nullptr);
 }

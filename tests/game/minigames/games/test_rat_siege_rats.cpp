@@ -8,6 +8,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_model.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
+#include "tests/support/rat_pack_test_seam.h"
 #include "tests/support/rat_weapon_test_seam.h"
 
 namespace games_test {
@@ -24,18 +25,11 @@ protected:
     // Every rat gone and every pile idle.
     void Empty() {
         pack().ReleaseRats();
-        for (TrashPile& pile : pack().piles) pile.state = TrashPile::State::kIdle;
+        RatPackTestSeam::EveryPileIdle(pack());
     }
     // A rat of the pack from pile `from` to pile `to`, in that state.
     SiegeRat* AddRat(int from, int to, SiegeRat::State state) {
-        auto rat = std::make_unique<SiegeRat>(&pack(), 100 + int(pack().rats.size()));
-        if (!rat->Load(pack().ratFile, pack().piles[from].position, pack().piles[to].position))
-            return nullptr;
-        rat->state = state;
-        rat->EnterWorld(scene->world);
-        rat->model->Update(0.0f);
-        pack().rats.push_back(std::move(rat));
-        return pack().rats.back().get();
+        return RatPackTestSeam::RatBetweenPiles(pack(), from, to, state, scene->world);
     }
 
     RatSiege* siege = nullptr;
@@ -63,20 +57,20 @@ TEST_F(RatPackTest, SpawnsFromBusyPilesToTheSameSpotOrAcrossAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Empty();
-        if (c.busyPile >= 0) pack().piles[c.busyPile].state = TrashPile::State::kRustling;
+        if (c.busyPile >= 0) RatPackTestSeam::PileRustling(pack(), c.busyPile);
         std::unique_ptr<SceneModel> kept;
-        if (c.missingPile >= 0) kept = std::move(pack().piles[c.missingPile].model);
-        const int32_t spawned = pack().spawned;
+        if (c.missingPile >= 0) kept = RatPackTestSeam::LeavePileOut(pack(), c.missingPile);
+        const int32_t spawned = pack().Spawned();
         draws() = {c.source, c.target};
         pack().SpawnRat();
-        EXPECT_EQ(pack().rats.size(), c.spawned ? 1u : 0u);
+        EXPECT_EQ(pack().Rats().size(), c.spawned ? 1u : 0u);
         if (c.spawned) {
-            EXPECT_EQ(pack().spawned, spawned + 1);
-            EXPECT_EQ(pack().piles[c.source].state, TrashPile::State::kRestart);
-            EXPECT_EQ(pack().piles[c.source].ratId, spawned);
-            EXPECT_EQ(pack().rats.front()->state, SiegeRat::State::kInPile);
+            EXPECT_EQ(pack().Spawned(), spawned + 1);
+            EXPECT_EQ(pack().Piles()[c.source].CurrentState(), TrashPile::State::kRestart);
+            EXPECT_EQ(pack().Piles()[c.source].RatId(), spawned);
+            EXPECT_EQ(pack().Rats().front()->CurrentState(), SiegeRat::State::kInPile);
         }
-        if (kept) pack().piles[c.missingPile].model = std::move(kept);
+        if (kept) RatPackTestSeam::PutPileBack(pack(), c.missingPile, std::move(kept));
     }
 }
 
@@ -84,17 +78,17 @@ TEST_F(RatPackTest, APileRustlesForASecondThenLetsItsRatRun) {
     Empty();
     draws() = {0, 1};
     pack().SpawnRat();
-    ASSERT_EQ(pack().rats.size(), 1u);
-    SiegeRat& rat = *pack().rats.front();
+    ASSERT_EQ(pack().Rats().size(), 1u);
+    SiegeRat& rat = *pack().Rats().front();
     pack().UpdatePiles(0.5f);
-    EXPECT_EQ(pack().piles[0].state, TrashPile::State::kRustling);
+    EXPECT_EQ(pack().Piles()[0].CurrentState(), TrashPile::State::kRustling);
     pack().UpdatePiles(0.5f);
     pack().UpdatePiles(0.5f);
     pack().UpdatePiles(0.5f);
-    EXPECT_EQ(pack().piles[0].state, TrashPile::State::kIdle);
-    EXPECT_EQ(pack().piles[0].ratId, -1);
-    EXPECT_EQ(rat.state, SiegeRat::State::kRunning);
-    EXPECT_NE(RpClump_GetWorld(rat.model->clump), nullptr);
+    EXPECT_EQ(pack().Piles()[0].CurrentState(), TrashPile::State::kIdle);
+    EXPECT_EQ(pack().Piles()[0].RatId(), -1);
+    EXPECT_EQ(rat.CurrentState(), SiegeRat::State::kRunning);
+    EXPECT_NE(RpClump_GetWorld(rat.Model()->clump), nullptr);
 }
 
 TEST_F(RatPackTest, EachRatStateLeadsOnAsItsRulesSay) {
@@ -124,10 +118,10 @@ TEST_F(RatPackTest, EachRatStateLeadsOnAsItsRulesSay) {
         Empty();
         SiegeRat* rat = AddRat(0, 1, c.state);
         ASSERT_NE(rat, nullptr);
-        rat->timerStart = RatClock();
+        RatPackTestSeam::TimerStartedNow(*rat);
         draws().assign(c.draws.begin(), c.draws.end());
         rat->Update(c.dt);
-        EXPECT_EQ(rat->state, c.after);
+        EXPECT_EQ(rat->CurrentState(), c.after);
     }
 }
 
@@ -186,21 +180,20 @@ TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
         // A third one in its pile keeps the pack from drawing a new rat.
         ASSERT_NE(AddRat(2, 3, SiegeRat::State::kInPile), nullptr);
         ASSERT_TRUE(first && second);
-        const RwVec3 a = pack().piles[0].position;
-        const RwVec3 b = pack().piles[1].position;
+        const RwVec3 a = pack().Piles()[0].Position();
+        const RwVec3 b = pack().Piles()[1].Position();
         for (auto [rat, share] : {std::pair{first, c.first}, std::pair{second, c.second}}) {
-            rat->hopDecided = true;
-            rat->frame.pos = RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), share));
+            RatPackTestSeam::OnItsWayAt(*rat, RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), share)));
             rat->Update(0.0f);
         }
-        const float before = first->frame.pos.x;
+        const float before = first->Position().x;
         draws().assign(c.draws.begin(), c.draws.end());
         pack().UpdateRats(0.0f, false);
-        EXPECT_EQ(first->state, c.firstAfter);
-        EXPECT_EQ(second->state, c.secondAfter);
+        EXPECT_EQ(first->CurrentState(), c.firstAfter);
+        EXPECT_EQ(second->CurrentState(), c.secondAfter);
         // The front one of two running the same way is put back a unit.
         if (!c.headOn) {
-            EXPECT_NEAR(first->frame.pos.x, before - 1.0f, 1e-3f);
+            EXPECT_NEAR(first->Position().x, before - 1.0f, 1e-3f);
         }
     }
 }
@@ -211,68 +204,65 @@ TEST_F(RatPackTest, ARatJustHitMeetsNobodyAndDies) {
     SiegeRat* other = AddRat(1, 0, SiegeRat::State::kRunning);
     ASSERT_NE(AddRat(2, 3, SiegeRat::State::kInPile), nullptr);
     ASSERT_TRUE(hit && other);
-    const RwVec3 a = pack().piles[0].position;
-    const RwVec3 b = pack().piles[1].position;
+    const RwVec3 a = pack().Piles()[0].Position();
+    const RwVec3 b = pack().Piles()[1].Position();
     for (auto [rat, share] : {std::pair{hit, 0.62f}, std::pair{other, 0.6f}}) {
-        rat->hopDecided = true;
-        rat->frame.pos = RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), share));
+        RatPackTestSeam::OnItsWayAt(*rat, RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), share)));
         rat->Update(0.0f);
     }
     hit->Hit();
     draws() = {1, 1, 1, 1};
     pack().UpdateRats(0.0f, false);
-    EXPECT_EQ(hit->state, SiegeRat::State::kDying);
-    EXPECT_EQ(other->state, SiegeRat::State::kRunning);
+    EXPECT_EQ(hit->CurrentState(), SiegeRat::State::kDying);
+    EXPECT_EQ(other->CurrentState(), SiegeRat::State::kRunning);
 }
 
 TEST_F(RatPackTest, TimedStatesEndWhenTheirTimeIsUp) {
     Empty();
     SiegeRat* rat = AddRat(0, 1, SiegeRat::State::kPause);
     ASSERT_NE(rat, nullptr);
-    rat->timerStart = RatClock();
+    RatPackTestSeam::TimerStartedNow(*rat);
     app->totalTime += 2.0f;
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::State::kRunning);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kRunning);
 
     // A turn lasts a second; the frame after, it runs.
     rat->TurnBack();
-    EXPECT_EQ(rat->state, SiegeRat::State::kTurning);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kTurning);
     rat->Update(1.0f);
-    EXPECT_EQ(rat->state, SiegeRat::State::kTurning);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kTurning);
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::State::kRunning);
-    EXPECT_EQ(rat->destination.x, rat->origin.x);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kRunning);
+    EXPECT_EQ(rat->Destination().x, rat->Origin().x);
 
     // Fading by 5 a frame.
-    rat->state = SiegeRat::State::kFading;
-    rat->alpha = 15;
+    RatPackTestSeam::FadedTo(*rat, 15);
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::State::kFading);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kFading);
     rat->Update(0.01f);
-    EXPECT_EQ(rat->state, SiegeRat::State::kGone);
-    EXPECT_EQ(rat->alpha, 255);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kGone);
+    EXPECT_EQ(rat->Alpha(), 255);
 }
 
 TEST_F(RatPackTest, AnEscapedRatIsReplacedWithoutAKillAndAHitOneCounts) {
     Empty();
     for (int pile = 0; pile < 3; ++pile)
         ASSERT_NE(AddRat(pile, pile + 1, SiegeRat::State::kRunning), nullptr);
-    SiegeRat* escaped = pack().rats.front().get();
-    escaped->state = SiegeRat::State::kEscaped;
+    RatPackTestSeam::CaughtInState(*pack().Rats().front(), SiegeRat::State::kEscaped);
     draws() = {1, 1, 1, 1, 1, 1};
     pack().UpdateRats(0.01f, false);
-    EXPECT_EQ(pack().rats.size(), 2u);
+    EXPECT_EQ(pack().Rats().size(), 2u);
     draws() = {3, 0, 1, 1, 1};
     pack().UpdateRats(0.01f, false);
-    EXPECT_EQ(pack().rats.size(), 3u);
-    EXPECT_EQ(pack().ratsLeft, RatPack::kRatsToKill);
+    EXPECT_EQ(pack().Rats().size(), 3u);
+    EXPECT_EQ(pack().RatsLeft(), RatPack::kRatsToKill);
 
-    SiegeRat* hit = pack().rats.front().get();
+    SiegeRat* hit = pack().Rats().front().get();
     hit->Hit();
     draws() = {1, 1, 1};
     pack().UpdateRats(0.01f, false);
-    EXPECT_EQ(pack().ratsLeft, RatPack::kRatsToKill - 1);
-    EXPECT_EQ(hit->state, SiegeRat::State::kDying);
+    EXPECT_EQ(pack().RatsLeft(), RatPack::kRatsToKill - 1);
+    EXPECT_EQ(hit->CurrentState(), SiegeRat::State::kDying);
 }
 
 TEST_F(RatPackTest, AHopHitMakesTheRatFlyAndShowsPwnedForThreeSeconds) {
@@ -281,16 +271,16 @@ TEST_F(RatPackTest, AHopHitMakesTheRatFlyAndShowsPwnedForThreeSeconds) {
     ASSERT_NE(rat, nullptr);
     draws() = {0};
     rat->Update(0.01f);
-    ASSERT_EQ(rat->state, SiegeRat::State::kHop);
-    EXPECT_TRUE(rat->hopped);
-    EXPECT_TRUE(rat->sheltered);
+    ASSERT_EQ(rat->CurrentState(), SiegeRat::State::kHop);
+    EXPECT_TRUE(rat->Hopped());
+    EXPECT_TRUE(rat->Sheltered());
     rat->Hit();
     draws() = {1, 1, 1, 1, 1, 1};
     Step(0.1f);
-    EXPECT_EQ(rat->state, SiegeRat::State::kFlying);
-    EXPECT_FLOAT_EQ(rat->speed, 150.0f);
+    EXPECT_EQ(rat->CurrentState(), SiegeRat::State::kFlying);
+    EXPECT_FLOAT_EQ(rat->Speed(), 150.0f);
     EXPECT_NEAR(siege->PwnedTimeLeft(), 3.0f - 0.1f, 1e-5f);
-    EXPECT_EQ(pack().ratsLeft, RatPack::kRatsToKill - 1);
+    EXPECT_EQ(pack().RatsLeft(), RatPack::kRatsToKill - 1);
 }
 
 TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {
@@ -306,13 +296,13 @@ TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {
     for (const Case& c : cases) {
         made.push_back(AddRat(0, 1, c.state));
         ASSERT_NE(made.back(), nullptr);
-        made.back()->sheltered =
-            c.state != SiegeRat::State::kRunning && c.state != SiegeRat::State::kPause;
+        RatPackTestSeam::InTheOpen(*made.back(), c.state == SiegeRat::State::kRunning ||
+                                                     c.state == SiegeRat::State::kPause);
     }
     pack().UpdateRats(0.01f, true);
     for (size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE(int(cases[i].state));
-        EXPECT_EQ(made[i]->state == SiegeRat::State::kStunned, cases[i].stunned);
+        EXPECT_EQ(made[i]->CurrentState() == SiegeRat::State::kStunned, cases[i].stunned);
     }
 }
 

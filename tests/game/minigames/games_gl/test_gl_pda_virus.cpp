@@ -17,6 +17,7 @@
 #include "tests/support/pda_virus_test_seam.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
+#include "tests/support/virus_battle_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mini_games_data.h"
@@ -53,9 +54,9 @@ TEST_F(GlPdaVirusTest, ThePlayShowsTheScreenAreaAndEverySpriteAtItsPlace) {
     ASSERT_TRUE(virus->SetUp(true));
     PdaVirusTestSeam::StartPlaying(*virus);
     VirusBattle& battle = virus->Battle();
-    battle.targets[1].alive = false;
-    battle.entities.push_back({VirusBattle::kCannonShot, 300.0f, 320.0f, -280.0f, 10});
-    battle.entities.push_back({VirusBattle::kExplosion, 600.0f, 320.0f, 0.0f, 10});
+    VirusBattleTestSeam::TargetShotDown(battle, 1);
+    VirusBattleTestSeam::InFlight(battle, {VirusBattle::kCannonShot, 300.0f, 320.0f, -280.0f, 10});
+    VirusBattleTestSeam::InFlight(battle, {VirusBattle::kExplosion, 600.0f, 320.0f, 0.0f, 10});
 
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
