@@ -188,8 +188,8 @@ void MiniGameFrame::RefreshCameraFrame(RwCamera* camera) {
 
 void MiniGameFrame::PlaceCameraAtSmacker() {
     if (!shop_ || shop_->Doors().List().size() < 2) return;
-    const RwVec3 a = shop_->Doors().List()[0].point;
-    const RwVec3 b = shop_->Doors().List()[1].point;
+    const RwVec3 a = shop_->Doors().List()[0].Point();
+    const RwVec3 b = shop_->Doors().List()[1].Point();
     RwVec3 d{};
     const RwVec3 ab = RwVec3_Sub(a, b);
     RwVec3_Normalise(&d, &ab);

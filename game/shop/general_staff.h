@@ -53,7 +53,7 @@ public:
     bool Release() override;
     const std::string& PlayingName() const override { return playingName_; }
     // The record's own texture on the body, owned; null when none.
-    const RwTex* OverrideTexture() const { return overrideTexture_; }
+    const RwTex* OverrideTexture() const { return overrideTexture_.get(); }
     // The model from the record's scene file, its root renamed, a frame named
     // by the roster number, the override texture on the body; false when the
     // model does not load.
@@ -65,6 +65,6 @@ public:
 private:
     void ApplyOverrideTexture();
 
-    std::string playingName_;           // the animation PlayNamedAnimation last started
-    RwTex* overrideTexture_ = nullptr;  // owned; null when none
+    std::string playingName_;  // the animation PlayNamedAnimation last started
+    ReleasedBy<RwTex, &ReleaseTexture> overrideTexture_;  // null when none
 };

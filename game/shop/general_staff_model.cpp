@@ -38,8 +38,8 @@ bool GeneralStaff::Init() {
 }
 
 void GeneralStaff::ApplyOverrideTexture() {
-    overrideTexture_ = RwTex_Read((kTextureFolder + Record()->overridePath).c_str(), nullptr);
-    if (overrideTexture_) DressBody(clump, overrideTexture_);
+    overrideTexture_.reset(RwTex_Read((kTextureFolder + Record()->overridePath).c_str(), nullptr));
+    if (overrideTexture_) DressBody(clump, overrideTexture_.get());
 }
 
 bool GeneralStaff::PlayNamedAnimation(const std::string& name, int32_t) {
@@ -65,7 +65,6 @@ bool GeneralStaff::Release() {
     SetInWorld(nullptr, false);
     ReleaseModelTexture();
     Worker::Release();
-    if (overrideTexture_) RwTex_Release(overrideTexture_);
-    overrideTexture_ = nullptr;
+    overrideTexture_.reset();
     return true;
 }

@@ -4,8 +4,6 @@
 
 #include "game/shop/shop_doors.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,20 +54,6 @@ RwVec3 PointOf(RpClump* clump) {
             (box.minimum.z + box.maximum.z) * 0.5f};
 }
 
-const RwVec3& RightAxis(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->right; }
-
-// A leaf of a pair opens along the right axis of the leaf whose name sorts
-// first; a single door along its own, reversed unless it opens to the left.
-RwVec3 OpenDirectionOf(const ShopDoor& door) {
-    if (door.linked) {
-        const bool ownFirst = strcasecmp(GetClumpNameOrEmpty(door.clump),
-                                         GetClumpNameOrEmpty(door.linked->clump)) < 0;
-        return RightAxis(ownFirst ? door.clump : door.linked->clump);
-    }
-    const RwVec3& right = RightAxis(door.clump);
-    return door.left ? right : RwVec3_Scale(right, -1.0f);
-}
-
 }  // namespace
 
 void ShopDoors::Read(RWSfile* shopFile, RpWorld* shopWorld, RWSfile* kitchenFile,
@@ -80,7 +64,7 @@ void ShopDoors::Read(RWSfile* shopFile, RpWorld* shopWorld, RWSfile* kitchenFile
     if (kitchenFile) ReadFrom(kitchenFile, kitchenWorld, false, &linkNames);
     Link(linkNames);
     for (ShopDoor& door : doors_)
-        if (!door.internal) door.openDirection = OpenDirectionOf(door);
+        if (!door.Internal()) door.ChooseOpenDirection();
 }
 
 void ShopScene::ReadDoors() {
@@ -96,24 +80,22 @@ void ShopDoors::ReadFrom(RWSfile* file, RpWorld* source, bool readRadius,
         const std::string& name = element->GetAttribute("name");
         RpClump* clump = name.empty() ? nullptr : FindWorldClumpByName(source, name.c_str());
         if (!clump || !clump->xform) continue;
-        ShopDoor door;
-        door.clump = clump;
-        door.restMatrix = clump->xform->modelling;
-        door.width = WidthOf(clump);
-        door.point = PointOf(clump);
-        door.speed = std::fabs(ReadNumber(*element, "speed", kDefaultSpeed));
-        door.kind = element->GetAttribute("type") == "swing" ? ShopDoor::Kind::Swing
-                                                             : ShopDoor::Kind::Slide;
+        ShopDoor::Setting setting;
+        setting.width = WidthOf(clump);
+        setting.point = PointOf(clump);
+        setting.speed = std::fabs(ReadNumber(*element, "speed", kDefaultSpeed));
+        setting.kind = element->GetAttribute("type") == "swing" ? ShopDoor::Kind::Swing
+                                                                : ShopDoor::Kind::Slide;
         if (readRadius) {
-            door.radius = ReadNumber(*element, "radius", ShopDoor::kDefaultRadius / kRadiusUnit) *
-                          kRadiusUnit;
-            door.radiusSquared = door.radius * door.radius;
+            setting.radius =
+                ReadNumber(*element, "radius", ShopDoor::kDefaultRadius / kRadiusUnit) *
+                kRadiusUnit;
         }
-        door.maxAngle = ReadNumber(*element, "maxangle", 0.0f) * kDegreesToRadians;
-        door.minAngle = ReadNumber(*element, "minangle", 0.0f) * kDegreesToRadians;
-        door.internal = ReadFlag(*element, "internal") ? 1 : 0;
-        door.left = ReadFlag(*element, "left") ? 1 : 0;
-        doors_.push_back(std::move(door));
+        setting.maxAngle = ReadNumber(*element, "maxangle", 0.0f) * kDegreesToRadians;
+        setting.minAngle = ReadNumber(*element, "minangle", 0.0f) * kDegreesToRadians;
+        setting.internal = ReadFlag(*element, "internal");
+        setting.left = ReadFlag(*element, "left");
+        doors_.emplace_back(clump, setting);
         linkNames->push_back(element->GetAttribute("linked"));
     }
 }
@@ -123,9 +105,9 @@ void ShopDoors::Link(const std::vector<std::string>& linkNames) {
     for (size_t i = 0; i < doors_.size(); ++i) {
         if (linkNames[i].empty()) continue;
         for (ShopDoor& other : doors_) {
-            const char* name = GetClumpName(other.clump);
+            const char* name = GetClumpName(other.Clump());
             if (name && linkNames[i] == name) {
-                doors_[i].linked = &other;
+                doors_[i].LinkTo(&other);
                 break;
             }
         }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -55,7 +54,7 @@ bool IsWalking(const Actor* actor) {
 }
 
 bool Behind(const ShopDoor& door, const RwVec3& place) {
-    return RwVec3_Dot(RwVec3_Sub(place, door.point), door.openDirection) < 0.0f;
+    return RwVec3_Dot(RwVec3_Sub(place, door.Point()), door.OpenDirection()) < 0.0f;
 }
 
 }  // namespace
@@ -84,8 +83,8 @@ void ShopDoors::AddPairs(Actor* actor) {
     RpWorld* in = actor->GetWorld();
     if (!in) return;
     for (ShopDoor& door : doors_) {
-        const RwVec3 apart = RwVec3_Sub(actor->Position(), door.point);
-        if (RpClump_GetWorld(door.clump) == in && RwVec3_Dot(apart, apart) < door.radiusSquared)
+        const RwVec3 apart = RwVec3_Sub(actor->Position(), door.Point());
+        if (RpClump_GetWorld(door.Clump()) == in && RwVec3_Dot(apart, apart) < door.RadiusSquared())
             pairs_.push_back({actor, &door});
     }
 }
@@ -121,8 +120,8 @@ void ShopDoors::Pass(Actor* actor, const ShopDoor* door) {
         const int32_t next = FirstPendingState(actor);
         if (next == int32_t(WorkerState::WalkedOut)) {
             pass = kPassBack;
-        } else if (next != int32_t(WorkerState::StormOut) && IsWalking(actor) && !door->internal &&
-                   Behind(*door, actor->FinalDestination())) {
+        } else if (next != int32_t(WorkerState::StormOut) && IsWalking(actor) &&
+                   !door->Internal() && Behind(*door, actor->FinalDestination())) {
             actor->StopWalking();
         }
     }
@@ -136,49 +135,48 @@ void ShopDoors::UpdateDoor(ShopDoor* door, float dt, ShopScene* scene) {
         door->AddNearActor(pair.actor);
         nearest = pair.actor;
     }
-    if (door->kind == ShopDoor::Kind::Swing) {
+    if (door->Swings()) {
         Move(door, dt, false);
         return;
     }
     const bool moved =
         std::find(movedLeaves_.begin(), movedLeaves_.end(), door) != movedLeaves_.end();
-    switch (door->state) {
+    switch (door->CurrentState()) {
         case ShopDoor::State::Open:
             if (nearest) break;
-            door->state = ShopDoor::State::Closing;
-            scene->PlaySound3D(kDoorSound, &door->point, kDoorSoundNear, kDoorSoundFar, 0);
+            door->StartClosing();
+            scene->PlaySound3D(kDoorSound, &door->Point(), kDoorSoundNear, kDoorSoundFar, 0);
             break;
         case ShopDoor::State::Closed:
             if (!nearest) break;
-            door->state = ShopDoor::State::Opening;
-            scene->PlaySound3D(kDoorSound, &door->point, kDoorSoundNear, kDoorSoundFar, 0);
+            door->StartOpening();
+            scene->PlaySound3D(kDoorSound, &door->Point(), kDoorSoundNear, kDoorSoundFar, 0);
             break;
         case ShopDoor::State::Closing:
             // Reopened where it stands.
             if (nearest) {
-                door->state = ShopDoor::State::Opening;
+                door->StartOpening();
                 break;
             }
             [[fallthrough]];
         case ShopDoor::State::Opening:
             if (moved) break;
-            Move(door, dt, door->state == ShopDoor::State::Opening);
-            if (door->linked) movedLeaves_.push_back(door->linked);
+            Move(door, dt, door->CurrentState() == ShopDoor::State::Opening);
+            if (door->Linked()) movedLeaves_.push_back(door->Linked());
             break;
     }
 }
 
 void ShopDoors::Move(ShopDoor* door, float dt, bool open) {
-    if (door->kind == ShopDoor::Kind::Swing) {
+    Step(door, dt, open);
+    if (ShopDoor* other = door->Linked()) Step(other, dt, open);
+}
+
+void ShopDoors::Step(ShopDoor* door, float dt, bool open) const {
+    if (door->Swings()) {
         door->Swing(dt, heldOpen_);
     } else {
-        door->Slide(speedFactor_ * door->speed * dt * kSlideUnit, open);
-    }
-    if (ShopDoor* other = door->linked) {
-        // Unlinked meanwhile, so the pair does not recurse.
-        ShopDoor* back = std::exchange(other->linked, nullptr);
-        Move(other, dt, open);
-        other->linked = back;
+        door->Slide(speedFactor_ * door->Speed() * dt * kSlideUnit, open);
     }
 }
 
@@ -193,7 +191,7 @@ void ShopDoors::Forget(const Actor* actor) {
 
 ShopDoor* ShopDoors::Find(const char* name) {
     for (ShopDoor& door : doors_)
-        if (std::strcmp(GetClumpNameOrEmpty(door.clump), name) == 0) return &door;
+        if (std::strcmp(GetClumpNameOrEmpty(door.Clump()), name) == 0) return &door;
     return nullptr;
 }
 
@@ -207,7 +205,7 @@ bool ShopScene::MoveDoor(ShopDoor* door, float dt, bool open) {
 
 bool ShopScene::GetFirstDoorPoint(RwVec3* out) {
     if (doors_.Empty()) return false;
-    *out = doors_.List().front().point;
+    *out = doors_.List().front().Point();
     return true;
 }
 

@@ -56,6 +56,8 @@ private:
     void StepPasses(const ShopScene& scene);
     static void Pass(Actor* actor, const ShopDoor* door);
     void UpdateDoor(ShopDoor* door, float dt, ShopScene* scene);
+    // The leaf's own slide or swing step, its linked leaf left alone.
+    void Step(ShopDoor* door, float dt, bool open) const;
     void ReadFrom(RWSfile* file, RpWorld* source, bool readRadius,
                   std::vector<std::string>* linkNames);
     void Link(const std::vector<std::string>& linkNames);

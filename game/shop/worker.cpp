@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
@@ -267,11 +266,6 @@ bool Worker::Release() {
     ClearTasks();
     bag_.DropChain();
     return true;
-}
-
-void Worker::ReleaseModelTexture() {
-    if (modelTexture_) RwTex_Release(modelTexture_);
-    modelTexture_ = nullptr;
 }
 
 int32_t Worker::TakeGiveAways(Company* company) {

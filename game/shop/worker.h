@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "engine/core/matrix.h"
+#include "engine/core/released_by.h"
+#include "framework/scene/scene_textures.h"
 #include "game/model/game_tables.h"
 #include "game/shop/actor.h"
 #include "game/shop/cleaning_jobs.h"
@@ -209,8 +211,8 @@ protected:
     // the roster number, by which the member's frames are found.
     void AddRosterFrame();
     // The model texture, owned from here on.
-    void AdoptModelTexture(RwTex* texture) { modelTexture_ = texture; }
-    void ReleaseModelTexture();
+    void AdoptModelTexture(RwTex* texture) { modelTexture_.reset(texture); }
+    void ReleaseModelTexture() { modelTexture_.reset(); }
     void TakeCustomer(Customer* customer) { customer_ = customer; }
     void DropCustomer() { customer_ = nullptr; }
     bool HasCustomer() const { return customer_ != nullptr; }
@@ -260,5 +262,5 @@ private:
     bool chef_ = false;
     int32_t id_ = -1;
     float spotWaitTimer_ = 0.0f;
-    RwTex* modelTexture_ = nullptr;  // owned
+    ReleasedBy<RwTex, &ReleaseTexture> modelTexture_;
 };

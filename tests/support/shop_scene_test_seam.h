@@ -4,6 +4,7 @@
 // named after the situation it makes.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/shop_view.h"
+#include "tests/support/shop/shop_door_test_seam.h"
 
 class ShopSceneTestSeam {
 public:
@@ -31,15 +33,15 @@ public:
         std::vector<ShopDoor>& doors = scene.doors_.doors_;
         if (doors.size() <= count) return;
         for (ShopDoor& door : doors)
-            if (door.linked >= doors.data() + count) door.linked = nullptr;
-        doors.resize(count);
+            if (door.Linked() >= doors.data() + count) ShopDoorTestSeam::StandAlone(door);
+        doors.erase(doors.begin() + std::ptrdiff_t(count), doors.end());
     }
     // The named leaf alone, its partner dropped.
     static ShopDoor* KeepOnlyDoor(ShopScene& scene, const char* name) {
         std::vector<ShopDoor>& doors = scene.doors_.doors_;
-        for (ShopDoor& door : doors) door.linked = nullptr;
+        for (ShopDoor& door : doors) ShopDoorTestSeam::StandAlone(door);
         std::erase_if(doors, [name](const ShopDoor& door) {
-            return std::strcmp(GetClumpNameOrEmpty(door.clump), name) != 0;
+            return std::strcmp(GetClumpNameOrEmpty(door.Clump()), name) != 0;
         });
         return doors.empty() ? nullptr : &doors.front();
     }

@@ -177,8 +177,8 @@ TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
 TEST_F(GameBaseTest, TheSmackerCameraNeedsTwoDoors) {
     game->SetScene(view);
     ASSERT_GE(view->Doors().List().size(), 2u);
-    const RwVec3 first = view->Doors().List()[0].point;
-    const RwVec3 second = view->Doors().List()[1].point;
+    const RwVec3 first = view->Doors().List()[0].Point();
+    const RwVec3 second = view->Doors().List()[1].Point();
     ShopSceneTestSeam::KeepFirstDoors(*view, 1);
     const RwXformMatrix untouched = game->SmackerCameraMatrix();
     game->PlaceCameraAtSmacker();

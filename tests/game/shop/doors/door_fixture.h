@@ -84,7 +84,7 @@ protected:
     static void Put(Actor* actor, const RwVec3& at) { actor->TeleportTo(&at, nullptr); }
     static RwVec3 Far() { return {30.0f * C, 0.0f, 25.0f * C}; }
     static RwVec3 Leaf(const ShopDoor& door) {
-        return RwXform_GetWorldMatrix(door.clump->xform)->pos;
+        return RwXform_GetWorldMatrix(door.Clump()->xform)->pos;
     }
 
     DoorSoundRecorder sounds;

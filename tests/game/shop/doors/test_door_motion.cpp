@@ -10,6 +10,7 @@
 #include "game/shop/worker.h"
 #include "tests/game/shop/doors/door_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/shop_door_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -19,76 +20,75 @@ constexpr char kDoorSound[] = "misc/pile_of_clothes";
 
 TEST_F(DoorTest, ASlideOfWidth50AtSpeed2IsOpenAfter50Over50_8Seconds) {
     ShopDoor* door = SingleSlide();
-    door->width = 50.0f;
-    door->speed = 2.0f;
+    ShopDoorTestSeam::ResizeSlide(*door, 50.0f, 2.0f);
     const RwVec3 rest = Leaf(*door);
-    const RwVec3 along = door->restMatrix.at;
-    Put(Extra<FakePatron>(), door->point);
+    const RwVec3 along = door->RestMatrix().at;
+    Put(Extra<FakePatron>(), door->Point());
     scene->UpdateDoors(0.25f);
-    ASSERT_EQ(door->state, ShopDoor::State::Opening);
+    ASSERT_EQ(door->CurrentState(), ShopDoor::State::Opening);
     for (int step = 1; step <= 3; ++step) {
         scene->UpdateDoors(0.25f);
-        EXPECT_NEAR(door->slideOffset, Inches(5) * float(step), 1e-3f) << "50.8 a second";
-        EXPECT_EQ(door->state, ShopDoor::State::Opening);
+        EXPECT_NEAR(door->SlideOffset(), Inches(5) * float(step), 1e-3f) << "50.8 a second";
+        EXPECT_EQ(door->CurrentState(), ShopDoor::State::Opening);
     }
     const RwVec3 moved = Leaf(*door);
     EXPECT_NEAR(moved.x, rest.x + along.x * Inches(15), 1e-3f) << "along the leaf's at axis";
     EXPECT_NEAR(moved.z, rest.z + along.z * Inches(15), 1e-3f);
     scene->UpdateDoors(0.25f);  // 1 s > 50 / 50.8 s
-    EXPECT_FLOAT_EQ(door->slideOffset, 50.0f);
-    EXPECT_EQ(door->state, ShopDoor::State::Open);
+    EXPECT_FLOAT_EQ(door->SlideOffset(), 50.0f);
+    EXPECT_EQ(door->CurrentState(), ShopDoor::State::Open);
 }
 
 TEST_F(DoorTest, LinkedLeavesMoveOnceAnUpdate) {
     ShopDoor* a = Door(kSlideA);
     ShopDoor* b = Door(kSlideB);
-    ASSERT_EQ(a->linked, b);
-    ASSERT_EQ(b->linked, a);
+    ASSERT_EQ(a->Linked(), b);
+    ASSERT_EQ(b->Linked(), a);
     Put(Extra<FakePatron>(), mkdata::kShopEntranceDoor);
     scene->UpdateDoors(0.1f);
-    ASSERT_EQ(a->state, ShopDoor::State::Opening);
-    ASSERT_EQ(b->state, ShopDoor::State::Opening);
+    ASSERT_EQ(a->CurrentState(), ShopDoor::State::Opening);
+    ASSERT_EQ(b->CurrentState(), ShopDoor::State::Opening);
     scene->UpdateDoors(0.1f);
     // Speed 2: 5.08 in 0.1 s, each leaf once.
-    EXPECT_NEAR(a->slideOffset, Inches(2), 1e-4f);
-    EXPECT_NEAR(b->slideOffset, Inches(2), 1e-4f);
-    EXPECT_EQ(b->linked, a) << "the link comes back after the pair moved";
+    EXPECT_NEAR(a->SlideOffset(), Inches(2), 1e-4f);
+    EXPECT_NEAR(b->SlideOffset(), Inches(2), 1e-4f);
+    EXPECT_EQ(b->Linked(), a) << "the link comes back after the pair moved";
 }
 
 TEST_F(DoorTest, LeavingClosesWithTheSoundAndComingBackReopensWithout) {
     ShopDoor* door = SingleSlide();
     FakePatron* walker = Extra<FakePatron>();
-    Put(walker, door->point);
+    Put(walker, door->Point());
     scene->UpdateDoors(0.0f);
     ASSERT_EQ(sounds.names.size(), 1u) << "opening sounds too";
-    for (int i = 0; i < 10 && door->state != ShopDoor::State::Open; ++i) scene->UpdateDoors(0.1f);
-    ASSERT_EQ(door->state, ShopDoor::State::Open);
+    for (int i = 0; i < 10 && door->CurrentState() != ShopDoor::State::Open; ++i)
+        scene->UpdateDoors(0.1f);
+    ASSERT_EQ(door->CurrentState(), ShopDoor::State::Open);
 
     Put(walker, Far());
     scene->UpdateDoors(0.05f);
-    EXPECT_EQ(door->state, ShopDoor::State::Closing);
+    EXPECT_EQ(door->CurrentState(), ShopDoor::State::Closing);
     ASSERT_EQ(sounds.names.size(), 2u);
     EXPECT_EQ(sounds.names.back(), kDoorSound);
     const RecordingSound& closing = sounds.sounds.back();
     EXPECT_FLOAT_EQ(closing.nearDistance, Inches(10));
     EXPECT_FLOAT_EQ(closing.farDistance, Inches(50));
-    EXPECT_FLOAT_EQ(closing.position.x, door->point.x);
-    EXPECT_FLOAT_EQ(closing.position.z, door->point.z);
+    EXPECT_FLOAT_EQ(closing.position.x, door->Point().x);
+    EXPECT_FLOAT_EQ(closing.position.z, door->Point().z);
     EXPECT_EQ(scene->Sounds().Playing().back().pending, 1) << "the view plays it";
 
     scene->UpdateDoors(0.05f);
-    const float closed = door->slideOffset;
-    EXPECT_NEAR(closed, door->width - Inches(1), 1e-3f);
-    Put(walker, door->point);
+    const float closed = door->SlideOffset();
+    EXPECT_NEAR(closed, door->Width() - Inches(1), 1e-3f);
+    Put(walker, door->Point());
     scene->UpdateDoors(0.05f);
-    EXPECT_EQ(door->state, ShopDoor::State::Opening);
+    EXPECT_EQ(door->CurrentState(), ShopDoor::State::Opening);
     EXPECT_EQ(sounds.names.size(), 2u) << "no sound on reopening";
-    EXPECT_FLOAT_EQ(door->slideOffset, closed) << "it reopens where it stands";
+    EXPECT_FLOAT_EQ(door->SlideOffset(), closed) << "it reopens where it stands";
 }
 
 TEST_F(DoorTest, AClosingSlideSnapsShutWithinOneStepOfClosed) {
     ShopDoor* door = SingleSlide();
-    door->state = ShopDoor::State::Closing;
     struct Case {
         float offset, dt, after;
         ShopDoor::State state;
@@ -100,19 +100,18 @@ TEST_F(DoorTest, AClosingSlideSnapsShutWithinOneStepOfClosed) {
                           {3.0f, 0.1f, 0.0f, ShopDoor::State::Closed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        door->slideOffset = c.offset;
-        door->state = ShopDoor::State::Closing;
+        ShopDoorTestSeam::ClosingFrom(*door, c.offset);
         scene->UpdateDoors(c.dt);
-        EXPECT_NEAR(door->slideOffset, c.after, 1e-3f);
-        EXPECT_EQ(door->state, c.state);
+        EXPECT_NEAR(door->SlideOffset(), c.after, 1e-3f);
+        EXPECT_EQ(door->CurrentState(), c.state);
     }
 }
 
 // One step of the swinging door: the pushes, the clamp, the pull back.
 TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed) {
     ShopDoor* door = Door(kSwing);
-    ASSERT_EQ(door->kind, ShopDoor::Kind::Swing);
-    const RwVec3 right = RwXform_GetWorldMatrix(door->clump->xform)->right;
+    ASSERT_EQ(door->DoorKind(), ShopDoor::Kind::Swing);
+    const RwVec3 right = RwXform_GetWorldMatrix(door->Clump()->xform)->right;
     FakePatron* pusher = Extra<FakePatron>();
     struct Case {
         const char* what;
@@ -134,19 +133,17 @@ TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed)
                           {"from the other side", -1.0f, halfPi, halfPi, 1.5f, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        door->nearActors.clear();
-        door->swingAngle = c.start;
-        door->maxAngle = c.maxAngle;
-        door->minAngle = c.minAngle;
-        door->Pose();  // the push follows the leaf's present right axis
+        scene->ForgetActor(pusher);
+        // The push follows the leaf's present right axis.
+        ShopDoorTestSeam::SwungTo(*door, c.start, c.maxAngle, c.minAngle);
         const bool near = c.offset != 0.0f;
-        Put(pusher,
-            near ? RwVec3_Add(door->point, RwVec3_Scale(right, c.offset * door->radius)) : Far());
+        Put(pusher, near ? RwVec3_Add(door->Point(), RwVec3_Scale(right, c.offset * door->Radius()))
+                         : Far());
         scene->UpdateDoors(c.dt);
-        EXPECT_FALSE(std::isnan(door->swingAngle));
-        EXPECT_NEAR(door->swingAngle, c.after, 1e-4f);
-        EXPECT_EQ(door->nearActors.size(), near ? 1u : 0u);
-        EXPECT_EQ(door->state, ShopDoor::State::Closed);
+        EXPECT_FALSE(std::isnan(door->SwingAngle()));
+        EXPECT_NEAR(door->SwingAngle(), c.after, 1e-4f);
+        EXPECT_EQ(door->NearActors().size(), near ? 1u : 0u);
+        EXPECT_EQ(door->CurrentState(), ShopDoor::State::Closed);
     }
 }
 
@@ -154,25 +151,25 @@ TEST_F(DoorTest, ACharacterAtTheLeafsCentrePushesNeitherWay) {
     ShopDoor* door = Door(kSwing);
     FakePatron* pusher = Extra<FakePatron>();
     const RwVec3 hinge = Leaf(*door);
-    Put(pusher, RwVec3_Add(hinge, RwVec3_Sub(door->point, hinge)));
+    Put(pusher, RwVec3_Add(hinge, RwVec3_Sub(door->Point(), hinge)));
     ShopDoor::NearActor entry{pusher, 0.5f, 0.5f};
     door->UpdateNearActor(&entry);
     EXPECT_EQ(entry.push, 0.0f);
     EXPECT_FLOAT_EQ(entry.weight, 1.0f);
     scene->UpdateDoors(0.1f);
-    EXPECT_EQ(door->swingAngle, 0.0f);
+    EXPECT_EQ(door->SwingAngle(), 0.0f);
 }
 
 TEST_F(DoorTest, HeldOpenEveryDoorOpens) {
     scene->Doors().HoldOpen(true);
     scene->UpdateDoors(0.0f);
     for (const ShopDoor& door : scene->Doors().List()) {
-        SCOPED_TRACE(GetXformName(door.clump->xform));
-        if (door.kind == ShopDoor::Kind::Swing) {
-            EXPECT_FLOAT_EQ(door.swingAngle, door.maxAngle);
+        SCOPED_TRACE(GetXformName(door.Clump()->xform));
+        if (door.DoorKind() == ShopDoor::Kind::Swing) {
+            EXPECT_FLOAT_EQ(door.SwingAngle(), door.MaxAngle());
         } else {
-            EXPECT_FLOAT_EQ(door.slideOffset, door.width);
-            EXPECT_EQ(door.state, ShopDoor::State::Open);
+            EXPECT_FLOAT_EQ(door.SlideOffset(), door.Width());
+            EXPECT_EQ(door.CurrentState(), ShopDoor::State::Open);
         }
     }
     EXPECT_TRUE(sounds.names.empty());
@@ -181,7 +178,7 @@ TEST_F(DoorTest, HeldOpenEveryDoorOpens) {
 // A customer's passages: in through the entrance, at the counter, and out.
 TEST_F(DoorTest, ACustomerCountsItsPassagesThroughAVisit) {
     FakePatron* customer = Customer(CustomerState::ToQueue);
-    const RwVec3 door = Door(kSlideA)->point;
+    const RwVec3 door = Door(kSlideA)->Point();
     struct Step {
         const char* what;
         bool near;
@@ -211,12 +208,13 @@ TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
                                     CustomerState::Follow,  CustomerState::Eating};
     for (const CustomerState previous : states) {
         SCOPED_TRACE(previous);
-        door->state = ShopDoor::State::Closed;
+        ShopDoorTestSeam::Shut(*door);
         FakePatron* customer = Customer(previous);
-        Put(customer, door->point);
+        Put(customer, door->Point());
         scene->UpdateDoors(0.0f);
-        EXPECT_EQ(door->state, previous == CustomerState::Eating ? ShopDoor::State::Closed
-                                                                 : ShopDoor::State::Opening);
+        EXPECT_EQ(door->CurrentState(), previous == CustomerState::Eating
+                                            ? ShopDoor::State::Closed
+                                            : ShopDoor::State::Opening);
         Put(customer, Far());
     }
 }
@@ -224,8 +222,8 @@ TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
 // Staff coming near a one-way door again stop when their walk ends behind it.
 TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
     ShopDoor* door = Door(kSlideA);
-    const RwVec3 inside = RwVec3_Add(door->point, RwVec3_Scale(door->openDirection, 40.0f));
-    const RwVec3 outside = RwVec3_Add(door->point, RwVec3_Scale(door->openDirection, -40.0f));
+    const RwVec3 inside = RwVec3_Add(door->Point(), RwVec3_Scale(door->OpenDirection(), 40.0f));
+    const RwVec3 outside = RwVec3_Add(door->Point(), RwVec3_Scale(door->OpenDirection(), -40.0f));
     FakeZinnet* member = Extra<FakeZinnet>();
     struct Case {
         const char* what;
@@ -249,14 +247,14 @@ TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
         {"first time near", 0, WorkerState::WalkTask, none, outside, false, false, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Put(member, door->point);
+        Put(member, door->Point());
         member->RecordDoorPass(c.pass);
         WorkerTestSeam::PutInState(*member, c.state);
         WorkerTestSeam::ListStates(*member, {});
         if (c.pending) member->PushState(*c.pending);
         ActorTestSeam::WalkingToward(*member, c.destination);
         ActorTestSeam::MoveAs(*member, Actor::MoveMode::Walking);
-        door->internal = c.internal ? 1 : 0;
+        ShopDoorTestSeam::MakeInner(*door, c.internal);
         scene->UpdateDoors(0.0f);
         EXPECT_EQ(member->Movement() == Actor::MoveMode::Standing, c.stops);
         EXPECT_EQ(member->DoorPass(), c.passAfter);
@@ -267,9 +265,9 @@ TEST_F(DoorTest, TheFirstDoorIsTheWayInAndSeparatesInsideFromOutside) {
     const ShopDoor* door = Door(kSlideA);
     RwVec3 out{};
     ASSERT_TRUE(scene->GetFirstDoorPoint(&out));
-    EXPECT_FLOAT_EQ(out.x, door->point.x);
-    EXPECT_FLOAT_EQ(out.z, door->point.z);
-    EXPECT_GT(door->openDirection.z, 0.9f) << "the entrance opens into the shop";
+    EXPECT_FLOAT_EQ(out.x, door->Point().x);
+    EXPECT_FLOAT_EQ(out.z, door->Point().z);
+    EXPECT_GT(door->OpenDirection().z, 0.9f) << "the entrance opens into the shop";
     const RwVec3 inside{20 * C, 0, 20 * C}, outside{20 * C, 0, 0};
     EXPECT_TRUE(scene->Doors().Separate(inside, outside));
     EXPECT_FALSE(scene->Doors().Separate(outside, inside));
@@ -280,10 +278,10 @@ TEST_F(DoorTest, AForgottenCharacterLeavesEveryDoor) {
     FakePatron* walker = Extra<FakePatron>();
     Put(walker, mkdata::kShopEntranceDoor);
     scene->UpdateDoors(0.0f);
-    ASSERT_FALSE(Door(kSlideA)->nearActors.empty());
-    ASSERT_FALSE(Door(kSlideB)->nearActors.empty());
+    ASSERT_FALSE(Door(kSlideA)->NearActors().empty());
+    ASSERT_FALSE(Door(kSlideB)->NearActors().empty());
     scene->ForgetActor(walker);
-    for (const ShopDoor& door : scene->Doors().List()) EXPECT_TRUE(door.nearActors.empty());
+    for (const ShopDoor& door : scene->Doors().List()) EXPECT_TRUE(door.NearActors().empty());
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ class DoorReading : public ShopTest {
 protected:
     static const ShopDoor* Named(const ShopScene& scene, const std::string& name) {
         for (const ShopDoor& door : scene.Doors().List())
-            if (name == GetXformName(door.clump->xform)) return &door;
+            if (name == GetXformName(door.Clump()->xform)) return &door;
         return nullptr;
     }
     static RwVec3 RightOf(const ShopDoor& door) {
-        return RwXform_GetWorldMatrix(door.clump->xform)->right;
+        return RwXform_GetWorldMatrix(door.Clump()->xform)->right;
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
     ASSERT_EQ(scene->Doors().List().size(), std::size(order))
         << "Ghost has no clump, Bare no element";
     for (size_t i = 0; i < std::size(order); ++i)
-        EXPECT_STREQ(GetXformName(scene->Doors().List()[i].clump->xform), order[i]);
+        EXPECT_STREQ(GetXformName(scene->Doors().List()[i].Clump()->xform), order[i]);
 
     struct Case {
         const char* name;
@@ -92,30 +92,30 @@ TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
         SCOPED_TRACE(c.name);
         const ShopDoor* door = Named(*scene, c.name);
         ASSERT_NE(door, nullptr);
-        EXPECT_EQ(door->kind, c.kind);
-        EXPECT_FLOAT_EQ(door->speed, c.speed);
-        EXPECT_NEAR(door->radius, c.radius, 1e-4f);
-        EXPECT_NEAR(door->radiusSquared, c.radiusSquared, 1e-2f);
-        EXPECT_NEAR(door->maxAngle, c.maxAngle, 1e-6f);
-        EXPECT_NEAR(door->minAngle, c.minAngle, 1e-6f);
-        EXPECT_EQ(door->linked, c.linked ? Named(*scene, c.linked) : nullptr);
-        EXPECT_EQ(door->state, ShopDoor::State::Closed);
-        EXPECT_EQ(door->slideOffset, 0.0f);
-        EXPECT_EQ(RpClump_GetWorld(door->clump), scene->World());
+        EXPECT_EQ(door->DoorKind(), c.kind);
+        EXPECT_FLOAT_EQ(door->Speed(), c.speed);
+        EXPECT_NEAR(door->Radius(), c.radius, 1e-4f);
+        EXPECT_NEAR(door->RadiusSquared(), c.radiusSquared, 1e-2f);
+        EXPECT_NEAR(door->MaxAngle(), c.maxAngle, 1e-6f);
+        EXPECT_NEAR(door->MinAngle(), c.minAngle, 1e-6f);
+        EXPECT_EQ(door->Linked(), c.linked ? Named(*scene, c.linked) : nullptr);
+        EXPECT_EQ(door->CurrentState(), ShopDoor::State::Closed);
+        EXPECT_EQ(door->SlideOffset(), 0.0f);
+        EXPECT_EQ(RpClump_GetWorld(door->Clump()), scene->World());
     }
 
     const ShopDoor& a = *Named(*scene, "DoorA");
     // The leaf's own box: 1 across, 12.7 along its at axis, its height left out.
-    EXPECT_NEAR(a.width, std::sqrt(1.0f + Inches(5) * Inches(5)), 1e-4f);
-    ExpectVec(a.point, {at.x - Inches(2.5), 0.0f, at.z});
+    EXPECT_NEAR(a.Width(), std::sqrt(1.0f + Inches(5) * Inches(5)), 1e-4f);
+    ExpectVec(a.Point(), {at.x - Inches(2.5), 0.0f, at.z});
     // The pair shares the right axis of the leaf whose name sorts first,
     // not reversed; "yes" is no left.
-    ExpectVec(a.openDirection, RightOf(a));
-    ExpectVec(Named(*scene, "DoorB")->openDirection, RightOf(a));
+    ExpectVec(a.OpenDirection(), RightOf(a));
+    ExpectVec(Named(*scene, "DoorB")->OpenDirection(), RightOf(a));
     const ShopDoor& single = *Named(*scene, "Single");
-    ExpectVec(single.openDirection, RwVec3_Scale(RightOf(single), -1.0f));
-    ExpectVec(Named(*scene, "Swinger")->openDirection, RightOf(*Named(*scene, "Swinger")));
-    ExpectVec(Named(*scene, "Inner")->openDirection, {0, 0, 0});
+    ExpectVec(single.OpenDirection(), RwVec3_Scale(RightOf(single), -1.0f));
+    ExpectVec(Named(*scene, "Swinger")->OpenDirection(), RightOf(*Named(*scene, "Swinger")));
+    ExpectVec(Named(*scene, "Inner")->OpenDirection(), {0, 0, 0});
 }
 
 // A kitchen's doors follow the shop's and keep the default radius.
@@ -127,10 +127,10 @@ TEST_F(DoorReading, KitchenDoorsComeLastAndIgnoreTheirRadius) {
     ASSERT_NE(scene, nullptr);
     ASSERT_FALSE(scene->Doors().Empty());
     const ShopDoor& last = scene->Doors().List().back();
-    EXPECT_STREQ(GetXformName(last.clump->xform), "KitchenDoor");
-    EXPECT_EQ(RpClump_GetWorld(last.clump), scene->KitchenWorld());
-    EXPECT_FLOAT_EQ(last.radius, Inches(15));
-    EXPECT_NEAR(last.radiusSquared, 1451.61f, 1e-2f);
+    EXPECT_STREQ(GetXformName(last.Clump()->xform), "KitchenDoor");
+    EXPECT_EQ(RpClump_GetWorld(last.Clump()), scene->KitchenWorld());
+    EXPECT_FLOAT_EQ(last.Radius(), Inches(15));
+    EXPECT_NEAR(last.RadiusSquared(), 1451.61f, 1e-2f);
 }
 
 TEST_F(DoorReading, AShopWithoutDoorsHasNoFirstDoorPoint) {
