@@ -44,10 +44,10 @@ void Customer::BuildTray() {
     if (!tray) return;
     RpWorld_AddClump(GetWorld(), tray);
     HoldTray();
-    if (orderedProduct < 0) return;
-    PutOnTray(0, Scene()->FindProductModel(orderedProduct), RwVec3{0.0f, 0.0f, 0.0f});
-    const ProductDef* product = GetProductDef(orderedProduct);
-    if (orderedProduct <= kTrayMenu || !product) return;
+    if (orderedProduct_ < 0) return;
+    PutOnTray(0, Scene()->FindProductModel(orderedProduct_), RwVec3{0.0f, 0.0f, 0.0f});
+    const ProductDef* product = GetProductDef(orderedProduct_);
+    if (orderedProduct_ <= kTrayMenu || !product) return;
     PutOnTray(1, Scene()->FindProductModelByName(product->clump2.c_str()),
               RwVec3{-2.0f, 0.0f, 0.0f});
     PutOnTray(2, Scene()->FindProductModelByName(product->clump3.c_str()),
@@ -71,48 +71,48 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
 
 void Customer::StartMeal() {
     bubbleTimer = 0.0f;
-    const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
+    const ProductDef* product = orderedProduct_ >= 0 ? GetProductDef(orderedProduct_) : nullptr;
     PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
-    standPlace = Position();
-    if (!tray || !tray->xform || !chair) return;
-    RwXformMatrix table = chair->frame;
-    table.pos = chair->trayPoint;
+    standPlace_ = Position();
+    if (!tray || !tray->xform || !chair_) return;
+    RwXformMatrix table = chair_->frame;
+    table.pos = chair_->trayPoint;
     PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
 }
 
 void Customer::PlayAtTable(const std::string& name) {
-    PlayBlended(name, traySlideDuration, true);
+    PlayBlended(name, traySlideDuration_, true);
     SetIdleAnimation(name.c_str());
     SetPlayingAnimationName(name);
 }
 
 void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to) {
-    slideFrom = from;
-    slideTo = to;
+    slideFrom_ = from;
+    slideTo_ = to;
     slideProgress = 0.0f;
     const RwVec3 points[2] = {from.pos, to.pos};
-    slideCurve.BuildEased(points, 2, false);
-    RtRotQuat_FromMatrix(&slideFromTurn, &from);
-    RtRotQuat_FromMatrix(&slideToTurn, &to);
-    RtRotQuat_PrepareSlerp(&slideFromTurn, &slideToTurn, &slideArc);
+    slideCurve_.BuildEased(points, 2, false);
+    RtRotQuat_FromMatrix(&slideFromTurn_, &from);
+    RtRotQuat_FromMatrix(&slideToTurn_, &to);
+    RtRotQuat_PrepareSlerp(&slideFromTurn_, &slideToTurn_, &slideArc_);
 }
 
 bool Customer::AdvanceTraySlide(float dt) {
-    slideProgress = std::min(slideProgress + dt / traySlideDuration, 1.0f);
+    slideProgress = std::min(slideProgress + dt / traySlideDuration_, 1.0f);
     if (tray && tray->xform) {
         RwVec3 at{};
-        slideCurve.Evaluate(slideProgress, &at);
+        slideCurve_.Evaluate(slideProgress, &at);
         const RwXformMatrix m =
-            QuatMatrix(Slerp(slideArc, slideFromTurn, slideToTurn, slideProgress), at);
+            QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, slideProgress), at);
         RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     }
     return slideProgress >= 1.0f;
 }
 
 void Customer::Eat(float dt) {
-    if (standUp) {
+    if (standUp_) {
         mealStart = GameTime();
-        standUp = 0;
+        standUp_ = 0;
     }
     if (slideProgress < 1.0f) {
         if (AdvanceTraySlide(dt)) PlaceTrayOnTable();
@@ -128,7 +128,7 @@ void Customer::Eat(float dt) {
     RwXformMatrix hands{};
     if (tray && tray->xform && HandsMatrix(&hands))
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), hands);
-    standUp = 1;
+    standUp_ = 1;
     SetState(CustomerState::Leave);
 }
 
@@ -136,7 +136,7 @@ void Customer::PlaceTrayOnTable() {
     slideProgress = 1.1f;
     if (!crumbs || !crumbs->clump || !crumbs->clump->xform) return;
     RwXformMatrix place{};
-    MatrixTranslation(&place, &slideTo.pos);
+    MatrixTranslation(&place, &slideTo_.pos);
     RwXform_Transform(crumbs->clump->xform, &place, RW_COMBINE_REPLACE);
     ShowCrumbs(true);
 }
@@ -149,7 +149,7 @@ void Customer::ShowCrumbs(bool shown) {
 }
 
 void Customer::PlayEatingSound() {
-    const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
+    const ProductDef* product = orderedProduct_ >= 0 ? GetProductDef(orderedProduct_) : nullptr;
     const uint32_t r = RpRandGen_Next();
     const uint32_t entry =
         product && !product->isFood ? kFirstDrinkSound + r % kDrinkSounds : r % kFoodSounds;
@@ -179,8 +179,8 @@ void Customer::Leave(float dt) {
     ReleaseChair();
     // Judged once, as the walk out starts: the meal, the tray and any
     // sickness on the way count, and a second walk out after a fall does not.
-    if (leaving && !evaluated) {
-        evaluated = 1;
+    if (leaving && !evaluated_) {
+        evaluated_ = 1;
         EvaluateVisit();
     }
     favouritesSkipped = 0;
@@ -189,10 +189,10 @@ void Customer::Leave(float dt) {
 // Getting up from the table: wait for the place stood at before, then slide
 // the tray back into the hands.
 void Customer::StandUp(float dt) {
-    if (standUp) {
-        if (!Scene() || !Scene()->IsPointFree(this, &standPlace, false, nullptr)) return;
-        ReserveCells(&standPlace);
-        standUp = 0;
+    if (standUp_) {
+        if (!Scene() || !Scene()->IsPointFree(this, &standPlace_, false, nullptr)) return;
+        ReserveCells(&standPlace_);
+        standUp_ = 0;
         ReleaseFoodModels();
         PlayAtTable(WalkAnimation());
         return;
@@ -206,9 +206,9 @@ void Customer::StandUp(float dt) {
 
 void Customer::WalkOut() {
     std::vector<RwVec3> way;
-    if (entrance) {
-        way.assign(entrance->path.rbegin(), entrance->path.rend());
-        way.push_back(entrance->position);
+    if (entrance_) {
+        way.assign(entrance_->path.rbegin(), entrance_->path.rend());
+        way.push_back(entrance_->position);
     }
     WalkRoute(way, nullptr, nullptr);
     SetState(CustomerState::Walking);
@@ -232,8 +232,8 @@ void Customer::ReturnTray(float dt) {
     stateTimer += dt;
     const float t = std::min(stateTimer / kTrayReturn, 1.0f);
     RwVec3 at{};
-    LerpVec3(&at, &slideFrom.pos, &slideTo.pos, t);
-    const RwXformMatrix m = QuatMatrix(Slerp(slideArc, slideFromTurn, slideToTurn, t), at);
+    LerpVec3(&at, &slideFrom_.pos, &slideTo_.pos, t);
+    const RwXformMatrix m = QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, t), at);
     RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     if (t < 1.0f) return;
     ReleaseFoodModels();

@@ -39,16 +39,16 @@ bool FemaleVoice(int32_t type) { return (type >= 4 && type <= 7) || type == 14; 
 }  // namespace
 
 void Customer::BeSick(float dt) {
-    if (!presickDone) {
+    if (!presickDone_) {
         if (!PlayAction("presick", dt, false)) return;
-        presickDone = 1;
+        presickDone_ = 1;
     }
     stateTimer += dt;
     if (stateTimer <= kThrowUpDelay) return;
     if (!throwupStarted) {
         PlayBlended("throwup", 0.5f, false);
         throwupStarted = 1;
-        sickSound = 1;
+        sickSound_ = 1;
         Profile().ChangeMood(kSickMood);
     }
     if (!vomitEmitter.IsEnabled()) vomitEmitter.SetEnabled(true);
@@ -60,7 +60,7 @@ void Customer::BeSick(float dt) {
     ReleaseChair();
     serviceScore = sicknessThreshold;
     favouritesSkipped = 0;
-    sickSound = 0;
+    sickSound_ = 0;
     SetWalkAnimation("walksick");
     SetState(CustomerState::Leave);
 }
@@ -90,25 +90,25 @@ void Customer::VomitPulse(float dt) {
 }
 
 void Customer::PlaySickSound(float dt) {
-    if (!sickSound) return;
-    sickSoundTimer += dt;
-    if (sickSoundTimer <= kSickSoundGap) return;
-    sickSoundTimer = 0.0f;
+    if (!sickSound_) return;
+    sickSoundTimer_ += dt;
+    if (sickSoundTimer_ <= kSickSoundGap) return;
+    sickSoundTimer_ = 0.0f;
     const uint32_t pick = RpRandGen_Next() % 4u;
     PlaySoundAtBone(FemaleVoice(Profile().GetType()) ? kFemaleSick[pick] : kMaleSick[pick], kMouth,
                     kVoiceNear, kVoiceFar);
 }
 
 void Customer::LieAfterSlip(float dt) {
-    if (!slipStarted) {
-        slipStarted = 1;
+    if (!slipStarted_) {
+        slipStarted_ = 1;
         ReleaseTray();
         PlayBlended("slipup", 0.25f, false);
         stateTimer -= kSlipDelay;
         SetIdleAnimation("slipup");
     }
-    if (!slipSoundPlayed && BonePosition(kBody).y - Position().y < kFallen) {
-        slipSoundPlayed = 1;
+    if (!slipSoundPlayed_ && BonePosition(kBody).y - Position().y < kFallen) {
+        slipSoundPlayed_ = 1;
         PlaySoundAtBone("misc/pile_of_clothes", kBody, kVoiceNear, kVoiceFar);
     }
     stateTimer -= dt;
@@ -135,8 +135,8 @@ void Customer::Follow(float dt) {
     if (!lead) {
         WalkOut();
         ReleaseChair();
-        if (!evaluated) {
-            evaluated = 1;
+        if (!evaluated_) {
+            evaluated_ = 1;
             EvaluateVisit();
         }
         favouritesSkipped = 0;
@@ -144,7 +144,7 @@ void Customer::Follow(float dt) {
     }
     if (lead->State() == CustomerState::Receive) {
         SetState(CustomerState::Receive);
-        bagTimer = 0.0f;
+        bagTimer_ = 0.0f;
         return;
     }
     const RwVec3 apart = RwVec3_Sub(lead->Position(), Position());

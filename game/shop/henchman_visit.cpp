@@ -69,7 +69,7 @@ void Customer::ClearShopForDemand() {
 // Retried on the next update when the dialog cannot be built.
 void Customer::ShowDemand() {
     const HenchmanDue due = HenchmanDue_Of(*GetGame().company);
-    dialogShown = Dialog().Show(fontHandle, due, GambleOffered(), this) ? 1 : 0;
+    dialogShown = Dialog().Show(fontHandle_, due, GambleOffered(), this) ? 1 : 0;
 }
 
 bool Customer::GambleOffered() const {

@@ -155,7 +155,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->Mess().Decals().size()) : 0);
         EXPECT_TRUE(doorPass == 1 || scene->Mess().Decals().empty());
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 100.0f);
         EXPECT_EQ(c->serviceScore, c->sicknessThreshold);
         EXPECT_EQ(c->WalkAnimation(), "walksick");
         // The second walk out is not judged again.
@@ -254,7 +254,7 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     ASSERT_TRUE(scene->RequestCustomer(0, point, &follower, leader));
     ASSERT_NE(follower, nullptr);
     EXPECT_EQ(follower->State(), CustomerState::Follow);
-    EXPECT_EQ(follower->entrance, leader->entrance);
+    EXPECT_EQ(follower->EntranceUsed(), leader->EntranceUsed());
     Tick(5);
     ActorTestSeam::PutInState(*leader, CustomerState::Receive);
     Tick();

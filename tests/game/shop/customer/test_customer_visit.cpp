@@ -7,6 +7,7 @@
 #include "game/model/product_def.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     FillChairs();
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    const std::vector<RwVec3> walkIn = c->entrance->path;
+    const std::vector<RwVec3> walkIn = c->EntranceUsed()->path;
 
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Walking);
@@ -35,12 +36,12 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->State(), CustomerState::AtCounter);
     Tick(3);
     EXPECT_EQ(c->State(), CustomerState::Order);
-    EXPECT_EQ(c->orderedProduct, kFood);
+    EXPECT_EQ(c->OrderedProduct(), kFood);
     // The order is placed once "order" has played (1.2 s); the girl answers
     // in her update of the same tick and the customer leaves the counter.
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 2.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{kFood});
-    EXPECT_EQ(c->chair, nullptr);
+    EXPECT_EQ(c->ReservedChair(), nullptr);
     EXPECT_EQ(c->State(), CustomerState::LeaveCounter);
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Receive);
 
@@ -51,14 +52,14 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(scene->Count(MsgServePointFree), 1);
     EXPECT_EQ(girl->messages.back().type, MsgCustomerLeft);
     EXPECT_EQ(c->AssignedServePoint(), nullptr);
-    ASSERT_NE(c->bag, nullptr);
-    EXPECT_EQ(c->bag->xform->parent, nullptr);
+    ASSERT_NE(c->Bag(), nullptr);
+    EXPECT_EQ(c->Bag()->xform->parent, nullptr);
 
     // "receivebag" lasts 1 s: the bag hangs from the hand after half of it.
     Tick(4);
-    EXPECT_EQ(c->bag->xform->parent, nullptr);
+    EXPECT_EQ(c->Bag()->xform->parent, nullptr);
     Tick(2);
-    EXPECT_EQ(c->bag->xform->parent, c->GetBoneXform(10));
+    EXPECT_EQ(c->Bag()->xform->parent, c->GetBoneXform(10));
     EXPECT_NE(c->bagChain, nullptr);
 
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 1.0f));
@@ -70,8 +71,8 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     ASSERT_EQ(c->RemainingWaypoints().size(), 2u);
     EXPECT_EQ(c->RemainingWaypoints()[0].x, walkIn[0].x);
     EXPECT_EQ(c->RemainingWaypoints()[0].z, walkIn[0].z);
-    EXPECT_EQ(c->RemainingWaypoints()[1].x, c->entrance->position.x);
-    EXPECT_EQ(c->RemainingWaypoints()[1].z, c->entrance->position.z);
+    EXPECT_EQ(c->RemainingWaypoints()[1].x, c->EntranceUsed()->position.x);
+    EXPECT_EQ(c->RemainingWaypoints()[1].z, c->EntranceUsed()->position.z);
     EXPECT_EQ(shop->eventLog.size(), 1u);
 
     ASSERT_TRUE(TickUntil([&] { return scene->customers.empty(); }, 20.0f));
@@ -87,8 +88,8 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     ASSERT_NE(c, nullptr);
     c->favourites = {kDrink};
     ASSERT_TRUE(TickUntilState(c, CustomerState::Receive, 30.0f));
-    ASSERT_NE(c->chair, nullptr);
-    EXPECT_TRUE(c->chair->IsOccupied());
+    ASSERT_NE(c->ReservedChair(), nullptr);
+    EXPECT_TRUE(c->ReservedChair()->IsOccupied());
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 2.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Eating);
     ASSERT_NE(c->tray, nullptr);
@@ -106,8 +107,8 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     Tick(6);
     EXPECT_EQ(c->slideProgress, 1.1f);
     const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
-    EXPECT_NEAR(onTable.x, c->chair->trayPoint.x, 1e-3f);
-    EXPECT_NEAR(onTable.z, c->chair->trayPoint.z, 1e-3f);
+    EXPECT_NEAR(onTable.x, c->ReservedChair()->trayPoint.x, 1e-3f);
+    EXPECT_NEAR(onTable.z, c->ReservedChair()->trayPoint.z, 1e-3f);
     ASSERT_NE(c->crumbs, nullptr);
     EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->world);
 
@@ -169,23 +170,23 @@ TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
     ASSERT_NE(c, nullptr);
     c->SetBag(RpClump_Clone(scene->bagModel));
     c->tray = RpClump_Clone(scene->trayModel);
-    c->chair = scene->tables.at(0).at(0).get();
+    CustomerTestSeam::SeatAt(*c, scene->tables.at(0).at(0).get());
     std::unique_ptr<SceneModel> copy(c->Clone());
     auto* clone = dynamic_cast<Patron*>(copy.get());
     ASSERT_NE(clone, nullptr);
-    ASSERT_NE(clone->visitProfile, nullptr);
-    EXPECT_NE(clone->visitProfile.get(), c->visitProfile.get());
-    EXPECT_EQ(clone->visitProfile->GetName(), c->visitProfile->GetName());
+    ASSERT_NE(clone->VisitProfile(), nullptr);
+    EXPECT_NE(clone->VisitProfile(), c->VisitProfile());
+    EXPECT_EQ(clone->VisitProfile()->GetName(), c->VisitProfile()->GetName());
     EXPECT_EQ(clone->favourites, c->favourites);
     EXPECT_EQ(clone->tray, nullptr);
-    EXPECT_EQ(clone->bag, nullptr);
+    EXPECT_EQ(clone->Bag(), nullptr);
     EXPECT_EQ(clone->bagChain, nullptr);
     EXPECT_EQ(clone->crumbs, nullptr);
-    EXPECT_EQ(clone->chair, nullptr);
+    EXPECT_EQ(clone->ReservedChair(), nullptr);
     EXPECT_EQ(clone->foodModels[0], nullptr);
     copy.reset();
-    EXPECT_NE(c->visitProfile, nullptr);
-    EXPECT_NE(c->bag, nullptr);
+    EXPECT_NE(c->VisitProfile(), nullptr);
+    EXPECT_NE(c->Bag(), nullptr);
 }
 
 }  // namespace
