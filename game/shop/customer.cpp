@@ -45,11 +45,6 @@ Customer::Customer() { ResetWalk(); }
 
 Customer::Customer(const Customer& source)
     : Actor(source),
-      messTimer(source.messTimer),
-      sicknessDelay(source.sicknessDelay),
-      vomitPulseTimer(source.vomitPulseTimer),
-      sicknessThreshold(source.sicknessThreshold),
-      poundingThreshold(source.poundingThreshold),
       bubbleVisible(source.bubbleVisible),
       bubbleScale(source.bubbleScale),
       helped(source.helped),
@@ -58,21 +53,11 @@ Customer::Customer(const Customer& source)
       leaving(source.leaving),
       greeting(source.greeting),
       likedStaff(source.likedStaff),
-      sickOnce(source.sickOnce),
-      helpWait(source.helpWait),
       clumsyA(source.clumsyA),
       clumsyB(source.clumsyB),
       serviceScore(source.serviceScore),
-      sicknessClock(source.sicknessClock),
-      throwupStarted(source.throwupStarted),
       bubbleTimer(source.bubbleTimer),
-      favouritesSkipped(source.favouritesSkipped),
       favourites(source.favourites),
-      greeted(source.greeted),
-      stateTimer(source.stateTimer),
-      mealStart(source.mealStart),
-      mealRemainder(source.mealRemainder),
-      slideProgress(source.slideProgress),
       slipSoundPlayed_(source.slipSoundPlayed_),
       slipStarted_(source.slipStarted_),
       giveAways_(source.giveAways_),
@@ -98,6 +83,21 @@ Customer::Customer(const Customer& source)
       orderedProduct_(source.orderedProduct_),
       spotTimer_(source.spotTimer_),
       entrance_(source.entrance_),
+      messTimer_(source.messTimer_),
+      sicknessDelay_(source.sicknessDelay_),
+      vomitPulseTimer_(source.vomitPulseTimer_),
+      sicknessThreshold_(source.sicknessThreshold_),
+      poundingThreshold_(source.poundingThreshold_),
+      sickOnce_(source.sickOnce_),
+      helpWait_(source.helpWait_),
+      sicknessClock_(source.sicknessClock_),
+      throwupStarted_(source.throwupStarted_),
+      favouritesSkipped_(source.favouritesSkipped_),
+      greeted_(source.greeted_),
+      stateTimer_(source.stateTimer_),
+      mealStart_(source.mealStart_),
+      mealRemainder_(source.mealRemainder_),
+      slideProgress_(source.slideProgress_),
       standPlace_(source.standPlace_),
       evaluated_(source.evaluated_) {
     for (int32_t i = 0; i < kRatingCount; ++i) ratings[i] = source.ratings[i];
@@ -122,35 +122,35 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     orderedProduct_ = favourites.empty() ? -1 : favourites.front();
 
     pounder_ = nullptr;
-    messTimer = 5.0f + RandomFraction() * 50.0f;
-    sicknessDelay = 1.0f + RandomFraction() * 5.0f;
-    vomitPulseTimer = 0.0f;
+    messTimer_ = 5.0f + RandomFraction() * 50.0f;
+    sicknessDelay_ = 1.0f + RandomFraction() * 5.0f;
+    vomitPulseTimer_ = 0.0f;
     slipSoundPlayed_ = 0;
     bubbleVisible = 0;
     bubbleScale = 0.0f;
-    helped = served = gaveUp = leaving = greeting = likedStaff = sickOnce = 0;
-    helpWait = 0.0f;
+    helped = served = gaveUp = leaving = greeting = likedStaff = sickOnce_ = 0;
+    helpWait_ = 0.0f;
     clumsyA = clumsyB = slipStarted_ = 0;
     giveAways_ = 0;
     serviceScore = 0;
-    sicknessClock = -1.0f;
-    presickDone_ = throwupStarted = 0;
+    sicknessClock_ = -1.0f;
+    presickDone_ = throwupStarted_ = 0;
     bubbleTimer = 0.0f;
     vomitSide_ = sickSound_ = 0;
     sickSoundTimer_ = 0.0f;
     forcedThought_ = 0;
-    favouritesSkipped = 0;
+    favouritesSkipped_ = 0;
     for (int32_t& rating : ratings) rating = kRatingStart;
     overcharged_ = 0;
     chair_ = nullptr;
     groupChairs_.clear();
     halfPatienceWarned_ = 0;
-    greeted = 0;
-    stateTimer = 0.0f;
-    mealStart = mealRemainder = 0.0f;
+    greeted_ = 0;
+    stateTimer_ = 0.0f;
+    mealStart_ = mealRemainder_ = 0.0f;
     standUp_ = 0;
     traySlideDuration_ = 0.5f;
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     bagTimer_ = 0.0f;
     spotTimer_ = 0.0f;
     bagHung_ = 0;
@@ -165,8 +165,8 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     SetUpVomitEmitter();
 
     const int32_t difficulty = Difficulty();
-    poundingThreshold = kPoundingThreshold[difficulty];
-    sicknessThreshold = kSicknessThreshold[difficulty];
+    poundingThreshold_ = kPoundingThreshold[difficulty];
+    sicknessThreshold_ = kSicknessThreshold[difficulty];
     if (RpRandGen_Next() % 100u < kClumsyChance[difficulty] && visitProfile_->henchman != 1)
         clumsyA = clumsyB = 1;
     return true;
@@ -209,7 +209,7 @@ bool Customer::Cleanup() {
 }
 
 void Customer::ReleaseFoodModels() {
-    for (RpClump*& food : foodModels) {
+    for (RpClump*& food : foodModels_) {
         if (!food) continue;
         if (food->xform) RwXform_Detach(food->xform);
         DestroyClumpInWorld(food);
@@ -222,7 +222,7 @@ void Customer::ReleaseTray() {
 }
 
 void Customer::ReleaseBag() {
-    bagChain.reset();
+    bagChain_.reset();
     if (bag_ && bag_->xform) RwXform_Detach(bag_->xform);
     DestroyClumpInWorld(bag_);
     bagHung_ = 0;
@@ -252,7 +252,7 @@ void Customer::ResetStates() {
 bool Customer::OnMessage(const ActorMessage* message) {
     switch (message->type) {
         case MsgComeToCounter:
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             SetState(CustomerState::AtCounter);
             bubbleTimer = 0.0f;
             break;
@@ -260,25 +260,25 @@ bool Customer::OnMessage(const ActorMessage* message) {
             serviceScore = message->GetNumber();
             SetState(CustomerState::LeaveCounter);
             EnterAfterWalk(CustomerState::Receive);
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             served = 1;
             ratings[kRatingService] += serviceScore - 4;
             if (visitProfile_)
-                visitProfile_->ChangeMood(float((serviceScore - 5) * 10 - 10 * favouritesSkipped));
+                visitProfile_->ChangeMood(float((serviceScore - 5) * 10 - 10 * favouritesSkipped_));
             break;
         }
         case MsgOrderFailed:
             SetState(CustomerState::LeaveCounter);
             EnterAfterWalk(CustomerState::Leave);
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             break;
         case MsgHelpComing:
-            helpWait = kHelpWait;
+            helpWait_ = kHelpWait;
             break;
         case MsgHelpedUp:
             if (visitProfile_) visitProfile_->ChangeMood(kHelpedMood);
             helped = 1;
-            helpWait = 0.0f;
+            helpWait_ = 0.0f;
             break;
         case MsgLeaveShop:
             LeaveServePointQueue();
@@ -316,10 +316,10 @@ void Customer::RestartAtCounter() {
         State() != CustomerState::AwaitOrder)
         return;
     SetState(CustomerState::AtCounter);
-    greeted = 0;
-    stateTimer = 0.0f;
+    greeted_ = 0;
+    stateTimer_ = 0.0f;
     greeting = 0;
-    favouritesSkipped = 0;
+    favouritesSkipped_ = 0;
 }
 
 Worker* Customer::CounterStaff() const {

@@ -163,14 +163,7 @@ public:
     void GiveSpotPatience(float seconds) { spotTimer_ = seconds; }
     void LoseSpotPatience(float seconds) { spotTimer_ -= seconds; }
 
-    RpClump* foodModels[kFoodModels] = {};
     RpClump* tray = nullptr;  // owned
-    std::unique_ptr<PointChain> bagChain;
-    float messTimer = 0.0f;
-    float sicknessDelay = 0.0f;
-    float vomitPulseTimer = 0.0f;
-    int32_t sicknessThreshold = 0;
-    float poundingThreshold = 0.0f;
     std::unique_ptr<SceneModel> crumbs;
     uint8_t bubbleVisible = 0;
     float bubbleScale = 0.0f;
@@ -180,23 +173,13 @@ public:
     uint8_t leaving = 0;
     uint8_t greeting = 0;
     uint8_t likedStaff = 0;
-    uint8_t sickOnce = 0;
-    float helpWait = 0.0f;
     uint8_t clumsyA = 0;
     uint8_t clumsyB = 0;
     int32_t serviceScore = 0;
-    float sicknessClock = -1.0f;
-    uint8_t throwupStarted = 0;
     float bubbleTimer = 0.0f;
     ParticleEmitter vomitEmitter;
-    uint8_t favouritesSkipped = 0;
     std::vector<int16_t> favourites;
     int32_t ratings[kRatingCount] = {};
-    uint8_t greeted = 0;
-    float stateTimer = 0.0f;
-    float mealStart = 0.0f;
-    float mealRemainder = 0.0f;
-    float slideProgress = 1.1f;  // 1.1: idle
 
     // --- The Don's henchman (henchman_visit.cpp), states 23 to 27. His
     // demand's buttons: each closes it and puts the shop's arrival pause
@@ -206,12 +189,13 @@ public:
     // Pays the due when the cash covers it and walks out; else the warning.
     void ChoosePay(int32_t tag);
     void ChooseRefuse(int32_t tag);
-    // Made with his first demand; null for every other customer.
-    std::unique_ptr<HenchmanDialog> henchmanDialog;
+    // His demand's dialog, made with his first demand; null for every other
+    // customer.
+    HenchmanDialog* DemandDialog() const { return henchmanDialog_.get(); }
     // The demand (state 25) or the warning (state 26) is up.
-    uint8_t dialogShown = 0;
+    bool ShowsDialog() const { return dialogShown_ != 0; }
     // The scene started the gamble: he waits for it to end his visit.
-    uint8_t gambleAccepted = 0;
+    bool AcceptedGamble() const { return gambleAccepted_ != 0; }
 
 protected:
     void SetState(CustomerState next) { Actor::SetState(int32_t(next)); }
@@ -335,6 +319,29 @@ private:
     float spotTimer_ = 0.0f;
     // Where the customer came in and walks out again; the scene's.
     const Entrance* entrance_ = nullptr;
+    // Made with his first demand; null for every other customer.
+    std::unique_ptr<HenchmanDialog> henchmanDialog_;
+    // The demand (state 25) or the warning (state 26) is up.
+    uint8_t dialogShown_ = 0;
+    // The scene started the gamble: he waits for it to end his visit.
+    uint8_t gambleAccepted_ = 0;
+    RpClump* foodModels_[kFoodModels] = {};
+    std::unique_ptr<PointChain> bagChain_;
+    float messTimer_ = 0.0f;
+    float sicknessDelay_ = 0.0f;
+    float vomitPulseTimer_ = 0.0f;
+    int32_t sicknessThreshold_ = 0;
+    float poundingThreshold_ = 0.0f;
+    uint8_t sickOnce_ = 0;
+    float helpWait_ = 0.0f;
+    float sicknessClock_ = -1.0f;
+    uint8_t throwupStarted_ = 0;
+    uint8_t favouritesSkipped_ = 0;
+    uint8_t greeted_ = 0;
+    float stateTimer_ = 0.0f;
+    float mealStart_ = 0.0f;
+    float mealRemainder_ = 0.0f;
+    float slideProgress_ = 1.1f;  // 1.1: idle
     int fontHandle_ = 0;
     // Where the customer stood before the tray slid onto the table.
     RwVec3 standPlace_{};

@@ -95,18 +95,18 @@ void Customer::AtCounter(float dt) {
     if (!member) {
         SetState(CustomerState::LeaveCounter);
         EnterAfterWalk(CustomerState::Leave);
-        stateTimer = 0.0f;
+        stateTimer_ = 0.0f;
         LeaveServePointQueue();
         if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
         return;
     }
-    if (!greeted && !Greet(member)) return;
-    stateTimer += dt;
-    if (stateTimer <= member->GetGreetingLength()) return;
+    if (!greeted_ && !Greet(member)) return;
+    stateTimer_ += dt;
+    if (stateTimer_ <= member->GetGreetingLength()) return;
     ChooseProduct();
     SetState(CustomerState::Order);
     if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
-    stateTimer = 0.0f;
+    stateTimer_ = 0.0f;
     greeting = 0;
 }
 
@@ -126,7 +126,7 @@ bool Customer::Greet(Worker* member) {
     }
     if (member == AssignedServePoint()->girl)
         likedStaff = RateStaff(AssignedServePoint()->girl) ? 1 : 0;
-    greeted = 1;
+    greeted_ = 1;
     greeting = 1;
     if (SpeedSetting() == 0) PlayGreetingSound();
     return true;
@@ -236,7 +236,7 @@ void Customer::ChooseProduct() {
         }
         ++skipped;
     }
-    favouritesSkipped = uint8_t(skipped);
+    favouritesSkipped_ = uint8_t(skipped);
     Profile().ChangeMood(-kSkipCost * float(skipped));
     if (skipped == kChoices) chosen = Scene() ? Scene()->ChooseRandomProduct() : -1;
     orderedProduct_ = chosen;
@@ -257,7 +257,7 @@ void Customer::Order(float dt) {
     member->OnMessage(&order);
     if (!fixedPrice) ReserveSeating();
     SetState(CustomerState::AwaitOrder);
-    stateTimer = 0.0f;
+    stateTimer_ = 0.0f;
 }
 
 // A customer in a very bad mood fights a girl in low spirits, when the
@@ -266,9 +266,9 @@ bool Customer::StartPounding() {
     if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->taken ||
         !AssignedServePoint()->girl || !OnFloorGrid())
         return false;
-    if (!(Profile().GetMood() < poundingThreshold)) return false;
+    if (!(Profile().GetMood() < poundingThreshold_)) return false;
     const GirlDef* record = AssignedServePoint()->girl->GetGirl();
-    if (!record || !(record->morale < poundingThreshold)) return false;
+    if (!record || !(record->morale < poundingThreshold_)) return false;
     pounder_ = AssignedServePoint()->girl;
     const ActorMessage fight = ActorMessage::WithActor(MsgStartPatronPounding, this);
     if (Scene()->OnMessage(&fight)) return true;
@@ -341,7 +341,7 @@ void Customer::Receive(float dt) {
         BuildTray();
     }
     WalkTo(&seatApproach_, &chair_->frame.pos, nullptr);
-    mealRemainder = float(120 + RpRandGen_Next() % 600u);
+    mealRemainder_ = float(120 + RpRandGen_Next() % 600u);
     standUp_ = 1;
     SetState(CustomerState::Walking);
     EnterAfterWalk(CustomerState::Eating);
@@ -360,8 +360,8 @@ void Customer::HangBag() {
     local.pos = RwVec3{0.0f, -kNewBagDrop, 0.0f};
     RwXform_AddChild(hand, bag_->xform);
     RwXform_Transform(bag_->xform, &local, RW_COMBINE_REPLACE);
-    bagChain = std::make_unique<PointChain>();
-    bagChain->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -Inches(98), 0.0f},
-                     kCustomerChainPasses);
-    bagChain->Reset(RwXform_GetWorldMatrix(hand)->pos);
+    bagChain_ = std::make_unique<PointChain>();
+    bagChain_->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -Inches(98), 0.0f},
+                      kCustomerChainPasses);
+    bagChain_->Reset(RwXform_GetWorldMatrix(hand)->pos);
 }

@@ -66,7 +66,7 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
     RwXform_Transform(food->xform, &place, RW_COMBINE_REPLACE);
     RwXform_AddChild(tray->xform, food->xform);
     RpWorld_AddClump(GetWorld(), food);
-    foodModels[slot] = food;
+    foodModels_[slot] = food;
 }
 
 void Customer::StartMeal() {
@@ -89,7 +89,7 @@ void Customer::PlayAtTable(const std::string& name) {
 void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to) {
     slideFrom_ = from;
     slideTo_ = to;
-    slideProgress = 0.0f;
+    slideProgress_ = 0.0f;
     const RwVec3 points[2] = {from.pos, to.pos};
     slideCurve_.BuildEased(points, 2, false);
     RtRotQuat_FromMatrix(&slideFromTurn_, &from);
@@ -98,32 +98,32 @@ void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& 
 }
 
 bool Customer::AdvanceTraySlide(float dt) {
-    slideProgress = std::min(slideProgress + dt / traySlideDuration_, 1.0f);
+    slideProgress_ = std::min(slideProgress_ + dt / traySlideDuration_, 1.0f);
     if (tray && tray->xform) {
         RwVec3 at{};
-        slideCurve_.Evaluate(slideProgress, &at);
+        slideCurve_.Evaluate(slideProgress_, &at);
         const RwXformMatrix m =
-            QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, slideProgress), at);
+            QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, slideProgress_), at);
         RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     }
-    return slideProgress >= 1.0f;
+    return slideProgress_ >= 1.0f;
 }
 
 void Customer::Eat(float dt) {
     if (standUp_) {
-        mealStart = GameTime();
+        mealStart_ = GameTime();
         standUp_ = 0;
     }
-    if (slideProgress < 1.0f) {
+    if (slideProgress_ < 1.0f) {
         if (AdvanceTraySlide(dt)) PlaceTrayOnTable();
     } else if (SpeedSetting() == 0 && (RpRandGen_Next() & 0xFFu) > kEatingChance) {
         PlayEatingSound();
     }
-    if (foodModels[0] || foodModels[1] || foodModels[2]) {
-        mealRemainder -= dt;
-        if (mealRemainder < 0.0f) ReleaseFoodModels();
+    if (foodModels_[0] || foodModels_[1] || foodModels_[2]) {
+        mealRemainder_ -= dt;
+        if (mealRemainder_ < 0.0f) ReleaseFoodModels();
     }
-    if (GameTime() - mealStart < mealRemainder && mealRemainder >= 0.0f) return;
+    if (GameTime() - mealStart_ < mealRemainder_ && mealRemainder_ >= 0.0f) return;
     ShowCrumbs(false);
     RwXformMatrix hands{};
     if (tray && tray->xform && HandsMatrix(&hands))
@@ -133,7 +133,7 @@ void Customer::Eat(float dt) {
 }
 
 void Customer::PlaceTrayOnTable() {
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     if (!crumbs || !crumbs->clump || !crumbs->clump->xform) return;
     RwXformMatrix place{};
     MatrixTranslation(&place, &slideTo_.pos);
@@ -183,7 +183,7 @@ void Customer::Leave(float dt) {
         evaluated_ = 1;
         EvaluateVisit();
     }
-    favouritesSkipped = 0;
+    favouritesSkipped_ = 0;
 }
 
 // Getting up from the table: wait for the place stood at before, then slide
@@ -197,10 +197,10 @@ void Customer::StandUp(float dt) {
         PlayAtTable(WalkAnimation());
         return;
     }
-    sicknessClock = 0.1f;
-    if (slideProgress <= 1.0f && !AdvanceTraySlide(dt)) return;
+    sicknessClock_ = 0.1f;
+    if (slideProgress_ <= 1.0f && !AdvanceTraySlide(dt)) return;
     ReserveCells(&Position());
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     SetStateFrom(int32_t(CustomerState::Leave), StateValue());
 }
 
@@ -224,13 +224,13 @@ void Customer::ReturnTray(float dt) {
         SetState(CustomerState::Leave);
         return;
     }
-    if (stateTimer == 0.0f) {
+    if (stateTimer_ == 0.0f) {
         RwXformMatrix onStack = *stack;
         onStack.pos.y += kStackStep * float(Scene()->stackedTrays.size());
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
     }
-    stateTimer += dt;
-    const float t = std::min(stateTimer / kTrayReturn, 1.0f);
+    stateTimer_ += dt;
+    const float t = std::min(stateTimer_ / kTrayReturn, 1.0f);
     RwVec3 at{};
     LerpVec3(&at, &slideFrom_.pos, &slideTo_.pos, t);
     const RwXformMatrix m = QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, t), at);
@@ -243,7 +243,7 @@ void Customer::ReturnTray(float dt) {
     } else {
         ReleaseTray();
     }
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     SetState(CustomerState::Leave);
     SetWalkAnimation("walk");
 }

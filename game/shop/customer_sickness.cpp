@@ -43,23 +43,23 @@ void Customer::BeSick(float dt) {
         if (!PlayAction("presick", dt, false)) return;
         presickDone_ = 1;
     }
-    stateTimer += dt;
-    if (stateTimer <= kThrowUpDelay) return;
-    if (!throwupStarted) {
+    stateTimer_ += dt;
+    if (stateTimer_ <= kThrowUpDelay) return;
+    if (!throwupStarted_) {
         PlayBlended("throwup", 0.5f, false);
-        throwupStarted = 1;
+        throwupStarted_ = 1;
         sickSound_ = 1;
         Profile().ChangeMood(kSickMood);
     }
     if (!vomitEmitter.IsEnabled()) vomitEmitter.SetEnabled(true);
     VomitPulse(dt);
     PlaySickSound(dt);
-    if (stateTimer < GetAnimDuration("throwup")) return;
+    if (stateTimer_ < GetAnimDuration("throwup")) return;
     vomitEmitter.SetEnabled(false);
     clumsyA = 0;
     ReleaseChair();
-    serviceScore = sicknessThreshold;
-    favouritesSkipped = 0;
+    serviceScore = sicknessThreshold_;
+    favouritesSkipped_ = 0;
     sickSound_ = 0;
     SetWalkAnimation("walksick");
     SetState(CustomerState::Leave);
@@ -70,22 +70,22 @@ void Customer::VomitPulse(float dt) {
     const RwXformMatrix* head = GetBoneMatrix(kSickHead);
     const float down = head ? -head->at.y : 0.0f;
     const bool headDown = down > 0.9f && down < 1.0f;
-    if (!headDown && vomitPulseTimer <= 0.0f) vomitPulseTimer = kPulse;
-    if (!headDown || vomitPulseTimer <= 0.0f) return;
-    if (vomitPulseTimer == kPulse) {
+    if (!headDown && vomitPulseTimer_ <= 0.0f) vomitPulseTimer_ = kPulse;
+    if (!headDown || vomitPulseTimer_ <= 0.0f) return;
+    if (vomitPulseTimer_ == kPulse) {
         if (vomitEmitter.GetAtomic())
             vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
                                      0.0f);
-        if (!sickOnce) {
-            sickOnce = 1;
+        if (!sickOnce_) {
+            sickOnce_ = 1;
             if (DoorPass() == 1 && Scene()) {
                 const RwXformMatrix ahead = GetWorldMatrix();
                 Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
             }
         }
     }
-    vomitPulseTimer -= dt;
-    if (vomitPulseTimer <= 0.0f && vomitEmitter.GetAtomic())
+    vomitPulseTimer_ -= dt;
+    if (vomitPulseTimer_ <= 0.0f && vomitEmitter.GetAtomic())
         vomitEmitter.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
 }
 
@@ -104,17 +104,17 @@ void Customer::LieAfterSlip(float dt) {
         slipStarted_ = 1;
         ReleaseTray();
         PlayBlended("slipup", 0.25f, false);
-        stateTimer -= kSlipDelay;
+        stateTimer_ -= kSlipDelay;
         SetIdleAnimation("slipup");
     }
     if (!slipSoundPlayed_ && BonePosition(kBody).y - Position().y < kFallen) {
         slipSoundPlayed_ = 1;
         PlaySoundAtBone("misc/pile_of_clothes", kBody, kVoiceNear, kVoiceFar);
     }
-    stateTimer -= dt;
-    if (stateTimer >= 0.0f) return;
-    helpWait -= dt;
-    if (helpWait > 0.0f) {
+    stateTimer_ -= dt;
+    if (stateTimer_ >= 0.0f) return;
+    helpWait_ -= dt;
+    if (helpWait_ > 0.0f) {
         UpdateIdle(dt, nullptr);
         return;
     }
@@ -139,7 +139,7 @@ void Customer::Follow(float dt) {
             evaluated_ = 1;
             EvaluateVisit();
         }
-        favouritesSkipped = 0;
+        favouritesSkipped_ = 0;
         return;
     }
     if (lead->State() == CustomerState::Receive) {

@@ -43,11 +43,11 @@ void Customer::DropLitter(float dt) {
         State() == CustomerState::Eating ||
         (State() == CustomerState::Walking && StateAfterWalk() == CustomerState::ReturnTray);
     if (!littering || !OnFloorGrid()) return;
-    messTimer -= dt;
-    if (messTimer > 0.0f) return;
+    messTimer_ -= dt;
+    if (messTimer_ > 0.0f) return;
     const RwVec3 hand = BonePosition(kHand);
     Scene()->DropTrash(&hand, true);
-    messTimer = 10.0f + RandomFraction() * 50.0f;
+    messTimer_ = 10.0f + RandomFraction() * 50.0f;
 }
 
 // The spray turns to the side of the head the camera sees.
@@ -97,12 +97,12 @@ void Customer::HoldTray() {
 
 // The bag hangs at the hand and swings with the chain's end.
 void Customer::SwingBag(float dt) {
-    if (!bag_ || !bag_->xform || !bag_->xform->parent || !bagChain) return;
+    if (!bag_ || !bag_->xform || !bag_->xform->parent || !bagChain_) return;
     const RwXformMatrix hand = *RwXform_GetWorldMatrix(bag_->xform->parent);
-    bagChain->SetAnchor(hand.pos);
-    bagChain->Update(dt);
-    const RwVec3 up =
-        Normalised(RwVec3_Sub(hand.pos, bagChain->GetPositions().back()), RwVec3{0.0f, 1.0f, 0.0f});
+    bagChain_->SetAnchor(hand.pos);
+    bagChain_->Update(dt);
+    const RwVec3 up = Normalised(RwVec3_Sub(hand.pos, bagChain_->GetPositions().back()),
+                                 RwVec3{0.0f, 1.0f, 0.0f});
     const RwVec3 right = Normalised(RwVec3_Cross(up, hand.at), RwVec3{1.0f, 0.0f, 0.0f});
     RwXformMatrix world = RwXformMatrix_Identity();
     world.flags = RW_MATRIX_ORTHONORMAL;
@@ -211,19 +211,19 @@ void Customer::Walking(float dt) {
 
     if (IsSettled()) {
         SetState(StateAfterWalk());
-        stateTimer = 0.0f;
+        stateTimer_ = 0.0f;
         if (State() == CustomerState::Eating)
             StartMeal();
         else
             UpdateIdle(dt, nullptr);
         return;
     }
-    if (OnFloorGrid() && !sickOnce && serviceScore < sicknessThreshold && sicknessClock > 0.0f) {
-        sicknessClock += dt;
-        if (sicknessClock > sicknessDelay) {
+    if (OnFloorGrid() && !sickOnce_ && serviceScore < sicknessThreshold_ && sicknessClock_ > 0.0f) {
+        sicknessClock_ += dt;
+        if (sicknessClock_ > sicknessDelay_) {
             ReleaseTray();
             SetState(CustomerState::Sick);
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             SetWalkAnimation("walk");
             return;
         }
@@ -255,6 +255,6 @@ bool Customer::SlipCheck() {
     StopWalking();
     clumsyA = clumsyB = slipStarted_ = slipSoundPlayed_ = 0;
     SetState(CustomerState::Slipped);
-    stateTimer = GetAnimDuration("slipup");
+    stateTimer_ = GetAnimDuration("slipup");
     return true;
 }

@@ -127,9 +127,7 @@ TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
         float after;
     };
     // A meal that goes on.
-    customer->slideProgress = 1.1f;
-    customer->mealStart = GetGame().session->GetTime();
-    customer->mealRemainder = 1000.0f;
+    CustomerTestSeam::EatingSince(*customer, GetGame().session->GetTime(), 1000.0f);
     for (const Case c :
          {Case{CustomerState::Idle, 1.0f, 1.0f}, Case{CustomerState::Eating, 4.5f, 5.5f},
           Case{CustomerState::Eating, 5.0f, 5.0f}}) {

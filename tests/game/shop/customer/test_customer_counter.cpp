@@ -7,6 +7,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "tests/game/shop/customer/customer_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -94,7 +95,7 @@ TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
         c->VisitProfile()->type = k.type;
-        ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
+        ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f));
         const std::vector<std::string> greetings = recorder.Greetings();
         ASSERT_EQ(greetings.size(), k.heard.empty() ? 0u : 1u);
         if (!k.heard.empty()) {
@@ -116,7 +117,7 @@ TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_EQ(c->gaveUp, 0);
     EXPECT_EQ(c->served, 0);
-    EXPECT_EQ(c->greeted, 0);
+    EXPECT_FALSE(CustomerTestSeam::Greeted(*c));
     EXPECT_FALSE(Queued(point, c));
 }
 
@@ -199,7 +200,7 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
         for (size_t i = 0; i < k.favourites.size(); ++i)
             SetMakeable(k.favourites[i], k.makeable[i]);
         ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
-        EXPECT_EQ(c->favouritesSkipped, k.skipped);
+        EXPECT_EQ(CustomerTestSeam::FavouritesSkipped(*c), k.skipped);
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f - 20.0f * float(k.skipped));
         if (k.ordered == -2) {
             ASSERT_NE(GetProductDef(c->OrderedProduct()), nullptr);
@@ -268,7 +269,7 @@ TEST_F(CustomerCounterTest, AnAngryCustomerStartsPatronPoundingWhenTheSceneAccep
         GetGirlDef(kGirl)->morale = k.girlMorale;
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
-        c->poundingThreshold = 20.0f;
+        CustomerTestSeam::PoundableBelow(*c, 20.0f);
         c->VisitProfile()->fixedPrice = k.fixedPrice;
         ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
         c->VisitProfile()->SetMood(5.0f);
@@ -312,9 +313,9 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         SCOPED_TRACE(k.name);
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
-        c->favouritesSkipped = uint8_t(k.skipped);
-        c->helpWait = 5.0f;
-        c->stateTimer = 3.0f;
+        CustomerTestSeam::SkippedFavourites(*c, k.skipped);
+        CustomerTestSeam::WaitedForHelp(*c, 5.0f);
+        CustomerTestSeam::InStateFor(*c, 3.0f);
         const int32_t before = int32_t(c->State());
         const int afterBefore = c->StateAfterWalkValue();
         EXPECT_TRUE(c->OnMessage(&k.message));
@@ -323,7 +324,7 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
         EXPECT_EQ(c->ratings[kRatingService], k.serviceRating);
         if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp) {
-            EXPECT_EQ(c->helpWait, k.helpWait);
+            EXPECT_EQ(CustomerTestSeam::HelpWaited(*c), k.helpWait);
         }
         if (k.message.type == MsgHelpedUp) {
             EXPECT_EQ(c->helped, 1);
@@ -333,7 +334,7 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         }
         const bool timed = k.message.type == MsgComeToCounter || k.message.type == MsgOrderServed ||
                            k.message.type == MsgOrderFailed;
-        EXPECT_EQ(c->stateTimer, timed ? 0.0f : 3.0f);
+        EXPECT_EQ(CustomerTestSeam::TimeInState(*c), timed ? 0.0f : 3.0f);
         c->LeaveServePointQueue();
         ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();

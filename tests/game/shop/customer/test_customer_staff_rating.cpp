@@ -4,6 +4,7 @@
 
 #include "tests/game/shop/customer/customer_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -33,7 +34,7 @@ protected:
         if (!c) return nullptr;
         c->VisitProfile()->exposurePref = uint8_t(exposurePref);
         c->VisitProfile()->stylePref = uint8_t(stylePref);
-        if (!TickUntil([&] { return c->greeted == 1; }, 20.0f)) return nullptr;
+        if (!TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f)) return nullptr;
         return c;
     }
     void Done(Patron* c) {
@@ -153,7 +154,7 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     point->staff = member;
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
+    ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f));
     EXPECT_EQ(member->ServedCustomer(), c);
     EXPECT_EQ(c->VisitProfile()->GetMood(), 150.0f);
     EXPECT_EQ(c->ratings[kRatingMorale], 16);

@@ -60,7 +60,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->Bag()->xform->parent, nullptr);
     Tick(2);
     EXPECT_EQ(c->Bag()->xform->parent, c->GetBoneXform(10));
-    EXPECT_NE(c->bagChain, nullptr);
+    EXPECT_NE(CustomerTestSeam::BagChain(*c), nullptr);
 
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 1.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
@@ -93,19 +93,20 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 2.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Eating);
     ASSERT_NE(c->tray, nullptr);
-    ASSERT_NE(c->foodModels[0], nullptr) << "the drink's model rides the tray";
-    EXPECT_EQ(c->foodModels[0]->xform->parent, c->tray->xform);
-    EXPECT_EQ(GetClumpNameOrEmpty(c->foodModels[0]), GetProductDef(kDrink)->clump);
-    EXPECT_EQ(RpClump_GetWorld(c->foodModels[0]), scene->world);
+    ASSERT_NE(CustomerTestSeam::FoodModel(*c, 0), nullptr) << "the drink's model rides the tray";
+    EXPECT_EQ(CustomerTestSeam::FoodModel(*c, 0)->xform->parent, c->tray->xform);
+    EXPECT_EQ(GetClumpNameOrEmpty(CustomerTestSeam::FoodModel(*c, 0)),
+              GetProductDef(kDrink)->clump);
+    EXPECT_EQ(RpClump_GetWorld(CustomerTestSeam::FoodModel(*c, 0)), scene->world);
     EXPECT_EQ(c->WalkAnimation(), "walkfood");
-    EXPECT_GE(c->mealRemainder, 120.0f);
-    EXPECT_LT(c->mealRemainder, 720.0f);
+    EXPECT_GE(CustomerTestSeam::MealLeft(*c), 120.0f);
+    EXPECT_LT(CustomerTestSeam::MealLeft(*c), 720.0f);
 
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 20.0f));
     EXPECT_EQ(c->IdleAnimation(), "drinking");
     // The tray slides onto the table in half a second, the crumbs beside it.
     Tick(6);
-    EXPECT_EQ(c->slideProgress, 1.1f);
+    EXPECT_EQ(CustomerTestSeam::TraySlideProgress(*c), 1.1f);
     const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
     EXPECT_NEAR(onTable.x, c->ReservedChair()->trayPoint.x, 1e-3f);
     EXPECT_NEAR(onTable.z, c->ReservedChair()->trayPoint.z, 1e-3f);
@@ -115,7 +116,7 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     // The meal ends by the game clock, not by the frames run.
     Tick(20);
     EXPECT_EQ(c->State(), CustomerState::Eating);
-    Session().gameTime += c->mealRemainder;
+    Session().gameTime += CustomerTestSeam::MealLeft(*c);
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Leave);
     EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), nullptr);
@@ -142,7 +143,7 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
     Tick();  // the meal starts on the clock
-    Session().gameTime += c->mealRemainder;
+    Session().gameTime += CustomerTestSeam::MealLeft(*c);
     ASSERT_TRUE(TickUntilState(c, CustomerState::ReturnTray, 20.0f));
     ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 2.0f));
     EXPECT_EQ(scene->stackedTrays.size(), 5u);
@@ -157,7 +158,7 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     EXPECT_EQ(c->tray, nullptr);
     EXPECT_EQ(c->WalkAnimation(), "walk");
     Tick();
-    Session().gameTime += c->mealRemainder;
+    Session().gameTime += CustomerTestSeam::MealLeft(*c);
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 10.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(scene->stackedTrays.empty());
@@ -180,10 +181,10 @@ TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
     EXPECT_EQ(clone->favourites, c->favourites);
     EXPECT_EQ(clone->tray, nullptr);
     EXPECT_EQ(clone->Bag(), nullptr);
-    EXPECT_EQ(clone->bagChain, nullptr);
+    EXPECT_EQ(CustomerTestSeam::BagChain(*clone), nullptr);
     EXPECT_EQ(clone->crumbs, nullptr);
     EXPECT_EQ(clone->ReservedChair(), nullptr);
-    EXPECT_EQ(clone->foodModels[0], nullptr);
+    EXPECT_EQ(CustomerTestSeam::FoodModel(*clone, 0), nullptr);
     copy.reset();
     EXPECT_NE(c->VisitProfile(), nullptr);
     EXPECT_NE(c->Bag(), nullptr);
