@@ -15,7 +15,6 @@
 #include "framework/scene/scene_curves.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
-#include "framework/scene/scene_textures.h"
 #include "game/city/city_view.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
@@ -186,7 +185,7 @@ void SKCar::CreateBoats(const SplineTable& splines) {
         boat.sway = swaySign * float(Random16()) * boat.swayLimit * kRandomScale;
         boats_.push_back(boat);
     }
-    if (!boats_.empty()) wakeRaster_ = RwTex_Read(kWakeTexture, nullptr);
+    if (!boats_.empty()) wakeRaster_.reset(RwTex_Read(kWakeTexture, nullptr));
 }
 
 void SKCar::Update(float dt) {
@@ -248,7 +247,7 @@ void SKCar::Release() {
     trainLine_.reset();
     boats_.clear();
     boatPaths_.clear();
-    ReleaseTexture(wakeRaster_);
+    wakeRaster_.reset();
     wakeTimer_ = 0.0f;
     sun_.Release();
     city_ = nullptr;

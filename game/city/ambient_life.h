@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/image/texture.h"
 #include "engine/core/released_by.h"
 #include "engine/plugins/curve.h"
 #include "game/city/city_boat.h"
@@ -60,7 +61,7 @@ public:
     // The file's "boatspline1", 2, ... (not owned).
     const std::vector<RpCurve*>& BoatPaths() const { return boatPaths_; }
     // Read only when the city has boats.
-    const RwTex* WakeRaster() const { return wakeRaster_; }
+    const RwTex* WakeRaster() const { return wakeRaster_.get(); }
     // The rail line resampled.
     const RpCurve* TrainLine() const { return trainLine_.get(); }
     const SKCity* City() const { return city_; }
@@ -84,7 +85,7 @@ private:
     void ReleaseMovers();
 
     std::vector<RpCurve*> boatPaths_;
-    RwTex* wakeRaster_ = nullptr;
+    ReleasedBy<RwTex, &RwTex_Release> wakeRaster_;
     float wakeTimer_ = 0.0f;  // scaled seconds to the next wake point
     std::vector<PathMover> airliners_;
     std::vector<PathMover> trainCars_;

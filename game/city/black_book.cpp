@@ -47,11 +47,6 @@ constexpr Portrait kPortraits[3] = {{"Menus/BlackBook/tx1_merc_tony", 340, 171, 
                                     {"Menus/BlackBook/tx1_merc_jimmy", 174, 172, 146},
                                     {"Menus/BlackBook/tx1_merc_lillie", 156, 183, 155}};
 
-void ReleaseSlot(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
-}
-
 void SetCityControls(bool on) {
     if (SKCity* city = FindCityView()) city->SetCityControlsActive(on);
 }
@@ -76,10 +71,10 @@ SKBlackBook::~SKBlackBook() { SKBlackBook::Cleanup(); }
 bool SKBlackBook::Init() {
     if (!MenuPage::Init()) return false;
     ReleaseTextures();
-    for (int i = 0; i < 3; ++i) donFaces[i] = RwTex_Read(kFaceNames[i], nullptr);
-    bookIcon = RwTex_Read(kIconName, nullptr);
-    for (int i = 0; i < 3; ++i) poolIcons[i] = RwTex_Read(kPoolIconNames[i], nullptr);
-    poolBackground = RwTex_Read(kPoolBackgroundName, nullptr);
+    for (int i = 0; i < 3; ++i) donFaces_[i].reset(RwTex_Read(kFaceNames[i], nullptr));
+    bookIcon_.reset(RwTex_Read(kIconName, nullptr));
+    for (int i = 0; i < 3; ++i) poolIcons_[i].reset(RwTex_Read(kPoolIconNames[i], nullptr));
+    poolBackground_.reset(RwTex_Read(kPoolBackgroundName, nullptr));
     XmlDocument document;
     if (!document.Load(kMercenariesFile)) return false;
     texts = ReadMercenaries(document);
@@ -91,10 +86,10 @@ bool SKBlackBook::Init() {
 }
 
 void SKBlackBook::ReleaseTextures() {
-    for (RwTex*& face : donFaces) ReleaseSlot(face);
-    ReleaseSlot(bookIcon);
-    for (RwTex*& icon : poolIcons) ReleaseSlot(icon);
-    ReleaseSlot(poolBackground);
+    for (TextureOwner& face : donFaces_) face.reset();
+    bookIcon_.reset();
+    for (TextureOwner& icon : poolIcons_) icon.reset();
+    poolBackground_.reset();
 }
 
 bool SKBlackBook::Cleanup() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/image/texture.h"
+#include "engine/core/released_by.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_box.h"
 #include "game/city/mercenaries_file.h"
@@ -73,12 +75,6 @@ public:
     };
     static Layout LayoutFor(int width, int height);
 
-    // The Don's faces (aggressive, neutral, allied), the icon, the give-away
-    // pool's three icons and the chooser's background.
-    RwTex* donFaces[3] = {};
-    RwTex* bookIcon = nullptr;
-    RwTex* poolIcons[3] = {};
-    RwTex* poolBackground = nullptr;
     int32_t contact = -1;
     // Set while OnResize rebuilds the panel: the contact keeps its node.
     bool keepNode = false;
@@ -124,4 +120,12 @@ private:
     void RenderChooser(const Layout& layout);
     void RenderPanel();
     void ReleaseTextures();
+
+    using TextureOwner = ReleasedBy<RwTex, &RwTex_Release>;
+    // The Don's faces (aggressive, neutral, allied), the icon, the give-away
+    // pool's three icons and the chooser's background.
+    TextureOwner donFaces_[3];
+    TextureOwner bookIcon_;
+    TextureOwner poolIcons_[3];
+    TextureOwner poolBackground_;
 };

@@ -76,8 +76,8 @@ bool SKBlackBook::Render() {
     const Layout layout = LayoutFor(Ui_ScreenWidth(), Ui_ScreenHeight());
     if (node == kIcon) {
         CameraPass(camera, [&] {
-            DrawTexturedRect(layout.iconX, layout.iconY, 96.0f, 96.0f, bookIcon, 255, camera, 0.0f,
-                             0.0f, 1.0f, 1.0f, nullptr);
+            DrawTexturedRect(layout.iconX, layout.iconY, 96.0f, 96.0f, bookIcon_.get(), 255, camera,
+                             0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         });
     } else if (node == kPage) {
         RenderPage(layout);
@@ -102,7 +102,7 @@ void SKBlackBook::RenderPage(const Layout& layout) {
     CameraPass(camera, [&] {
         const int face = mood < kNeutralFrom ? 0 : mood < kAlliedFrom ? 1 : 2;
         DrawTexturedRect(layout.pageX + kFaceX, layout.pageY + kFaceY, kFaceSize, kFaceSize,
-                         donFaces[face], 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                         donFaces_[face].get(), 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         RenderJobLines(layout);
         if (company && company->tillPool != 0) RenderChooser(layout);
     });
@@ -148,11 +148,11 @@ void SKBlackBook::RenderChooser(const Layout& layout) {
     const Company* company = GetGame().company.get();
     const float gx = layout.chooserX;
     const float gy = layout.chooserY;
-    DrawTexturedRect(gx, gy, 282.0f, 96.0f, poolBackground, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f,
-                     nullptr);
+    DrawTexturedRect(gx, gy, 282.0f, 96.0f, poolBackground_.get(), 255, camera, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
     const int icon = std::clamp(int(float(company->tillPool) / kPoolPerIcon), 0, 2);
-    DrawTexturedRect(gx + 6.0f, gy + 5.0f, 86.0f, 86.0f, poolIcons[icon], 255, camera, 0.0f, 0.0f,
-                     1.0f, 1.0f, nullptr);
+    DrawTexturedRect(gx + 6.0f, gy + 5.0f, 86.0f, 86.0f, poolIcons_[icon].get(), 255, camera, 0.0f,
+                     0.0f, 1.0f, 1.0f, nullptr);
     const int previousFont = Font_Select(GetMenuFont());
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);

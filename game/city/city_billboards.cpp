@@ -42,7 +42,7 @@ constexpr int kLandmarkButton = 4;
 }  // namespace
 
 CityBillboards::CityBillboards(SKDistrict* hovered, CityLandmark* landmark)
-    : advert(0.0f, kBillboardBodyTop), districts(hovered), landmark_(landmark) {}
+    : advert_(0.0f, kBillboardBodyTop), districts_(hovered), landmark_(landmark) {}
 
 CityBillboards::~CityBillboards() { Release(); }
 
@@ -52,7 +52,7 @@ bool CityBillboards::Init(RWSfile* cityFile) {
         if (!file->clumps.empty()) PlaceBillboards(cityFile, file->clumps.front());
         file->Release();
     }
-    advert.Load(kBillboardTextTitle);
+    advert_.Load(kBillboardTextTitle);
     BuildDialog();
     return file != nullptr;
 }
@@ -64,28 +64,28 @@ void CityBillboards::PlaceBillboards(RWSfile* cityFile, RpClump* source) {
     for (size_t i = 0; i < sites && i < kSites; ++i) {
         const ShopSite& site = *city->sites[i];
         RpClump* clone = RpClump_Clone(source);
-        billboardModels[i] = clone;
+        billboardModels_[i] = clone;
         RwXform* advertLocator = cityFile->FindLocator(site.advertLocator.c_str());
         RwXform* takeover = cityFile->FindLocator(site.bsadvertLocator.c_str());
         if (clone && advertLocator)
             SetXformWorldMatrix(clone->xform, RwXform_GetWorldMatrix(advertLocator), 0);
         if (!takeover) takeover = advertLocator;
-        if (takeover) takeoverPlacements[i] = *RwXform_GetWorldMatrix(takeover);
+        if (takeover) takeoverPlacements_[i] = *RwXform_GetWorldMatrix(takeover);
     }
 }
 
 void CityBillboards::BuildDialog() {
     const int32_t x = Ui_ScreenWidth() / 2 - kBillboardWidth / 2;
     const int32_t y = Ui_ScreenHeight() / 2 - kBillboardHeight / 2;
-    dialog.reset(MessageBoxPanel(x, y, kBillboardWidth, kBillboardHeight));
-    portrait.reset(MessageBoxPanel(0, 0, kPortraitSide, kPortraitSide));
-    if (!dialog) return;
-    dialog->enabled = 0;
-    dialog->visible = 0;
+    dialog_.reset(MessageBoxPanel(x, y, kBillboardWidth, kBillboardHeight));
+    portrait_.reset(MessageBoxPanel(0, 0, kPortraitSide, kPortraitSide));
+    if (!dialog_) return;
+    dialog_->enabled = 0;
+    dialog_->visible = 0;
     for (int i = 0; i < kButtons; ++i) {
         const ButtonLook& look = kButtonLooks[i];
-        TextButton* button = advert.AddButton(*dialog, look.text, look.y, kBillboardButtonHeight,
-                                              {look.padding, look.padding});
+        TextButton* button = advert_.AddButton(*dialog_, look.text, look.y, kBillboardButtonHeight,
+                                               {look.padding, look.padding});
         if (!button) continue;
         const int number = i + 1;
         if (number == kCloseButton) {
@@ -98,46 +98,46 @@ void CityBillboards::BuildDialog() {
             button->onRollOut = MakeCallback(this, &CityBillboards::ResetButtonColour, number);
         }
         if (number == kLandmarkButton) button->enabled = button->visible = 0;
-        buttons[size_t(i)] = button;
+        buttons_[size_t(i)] = button;
     }
-    advert.WrapBody(kBillboardTextBody);
+    advert_.WrapBody(kBillboardTextBody);
 }
 
 void CityBillboards::OpenDialog() {
-    dialogOpen = true;
-    confirmPending = false;
-    if (dialog) {
-        dialog->Update();
-        dialog->enabled = 1;
-        dialog->visible = 1;
+    dialogOpen_ = true;
+    confirmPending_ = false;
+    if (dialog_) {
+        dialog_->Update();
+        dialog_->enabled = 1;
+        dialog_->visible = 1;
     }
     GetGameServices().tutorialSetAdvertDialog(true);
 }
 
 void CityBillboards::CloseDialog() {
     GetGameServices().tutorialSetAdvertDialog(false);
-    ResetButtonColour(highlighted);
-    if (dialog) dialog->visible = 0;
-    dialogOpen = false;
+    ResetButtonColour(highlighted_);
+    if (dialog_) dialog_->visible = 0;
+    dialogOpen_ = false;
 }
 
 void CityBillboards::HighlightButton(int32_t button) {
-    ResetButtonColour(highlighted);
-    highlighted = button;
-    PaintCaption(buttons[size_t(button - 1)], kAdvertYellow);
+    ResetButtonColour(highlighted_);
+    highlighted_ = button;
+    PaintCaption(buttons_[size_t(button - 1)], kAdvertYellow);
 }
 
 void CityBillboards::ResetButtonColour(int32_t button) {
-    highlighted = -1;
+    highlighted_ = -1;
     if (button >= 1 && button <= kLandmarkButton)
-        PaintCaption(buttons[size_t(button - 1)], kAdvertRed);
+        PaintCaption(buttons_[size_t(button - 1)], kAdvertRed);
 }
 
 void CityBillboards::HighlightClose(int32_t) {
-    PaintCaption(buttons[kCloseButton - 1], kAdvertYellow);
+    PaintCaption(buttons_[kCloseButton - 1], kAdvertYellow);
 }
 
-void CityBillboards::RestoreClose(int32_t) { PaintCaption(buttons[kCloseButton - 1], kAdvertRed); }
+void CityBillboards::RestoreClose(int32_t) { PaintCaption(buttons_[kCloseButton - 1], kAdvertRed); }
 
 void CityBillboards::OnCancel(int32_t) {
     RestoreClose(0);
@@ -152,53 +152,53 @@ void CityBillboards::OnChoice(int32_t button) {
         if (landmark_) landmark_->OpenDialog();
         return;
     }
-    const int site = districts ? districts->GetHoveredStoreSite() : -1;
+    const int site = districts_ ? districts_->GetHoveredStoreSite() : -1;
     const ShopSite* s = SiteAt(site);
     if (s && s->billboardDays != 0) {
         CloseDialog();
-        ShowAdvertBox(infoBox, kBillboardTextRunning, 1);
+        ShowAdvertBox(infoBox_, kBillboardTextRunning, 1);
         return;
     }
-    choice = button;
-    choiceSite = site;
-    if (dialog) dialog->visible = 0;
-    ShowAdvertBox(confirmBox, kBillboardTextConfirm, 2);
-    confirmPending = true;
+    choice_ = button;
+    choiceSite_ = site;
+    if (dialog_) dialog_->visible = 0;
+    ShowAdvertBox(confirmBox_, kBillboardTextConfirm, 2);
+    confirmPending_ = true;
 }
 
 void CityBillboards::Update(float, SKDistrict* hovered) {
     const CityDef* city = TheCity();
     const bool landmarkShown = city && city->CountOpenPlayerShops() >= 2;
-    if (TextButton* button = buttons[kLandmarkButton - 1])
+    if (TextButton* button = buttons_[kLandmarkButton - 1])
         button->enabled = button->visible = landmarkShown ? 1 : 0;
-    districts = hovered;
-    if (!dialog) return;
-    if (dialog->visible) dialog->Update();
-    if (confirmPending && confirmBox.TakeTicked()) {
-        confirmPending = false;
-        ShopSite* site = SiteAt(choiceSite);
+    districts_ = hovered;
+    if (!dialog_) return;
+    if (dialog_->visible) dialog_->Update();
+    if (confirmPending_ && confirmBox_.TakeTicked()) {
+        confirmPending_ = false;
+        ShopSite* site = SiteAt(choiceSite_);
         Company* company = TheCompany();
-        if (site && company && choice >= 1 && choice <= 3) {
-            const AdvertCampaign& campaign = kBillboardCampaigns[choice - 1];
+        if (site && company && choice_ >= 1 && choice_ <= 3) {
+            const AdvertCampaign& campaign = kBillboardCampaigns[choice_ - 1];
             site->billboardDays = campaign.days;
             PayForCampaign(*company, campaign.cost);
         }
-        choice = 0;
-        choiceSite = -1;
-        dialog->SetAlpha(255);
+        choice_ = 0;
+        choiceSite_ = -1;
+        dialog_->SetAlpha(255);
         CloseDialog();
-    } else if (confirmPending && confirmBox.TakeCrossed()) {
-        dialog->visible = 1;
-        confirmPending = false;
+    } else if (confirmPending_ && confirmBox_.TakeCrossed()) {
+        dialog_->visible = 1;
+        confirmPending_ = false;
     }
-    infoBox.TakeTicked();
+    infoBox_.TakeTicked();
 }
 
 void CityBillboards::Draw(RwCamera* camera) {
-    if (dialog && dialog->visible) advert.Draw(*dialog, portrait.get());
+    if (dialog_ && dialog_->visible) advert_.Draw(*dialog_, portrait_.get());
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : nullptr;
     for (size_t i = 0; i < kSites; ++i) {
-        RpClump* clone = billboardModels[i];
+        RpClump* clone = billboardModels_[i];
         const ShopSite* site = SiteAt(static_cast<int>(i));
         if (!clone || !site) continue;
         RpWorld* in = RpClump_GetWorld(clone);
@@ -207,34 +207,46 @@ void CityBillboards::Draw(RwCamera* camera) {
     }
 }
 
-void CityBillboards::DrawHost() { DrawAdvertHost(dialog.get(), portrait.get()); }
+void CityBillboards::DrawHost() { DrawAdvertHost(dialog_.get(), portrait_.get()); }
 
 bool CityBillboards::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                              int released) {
-    return dialog && mouse &&
-           dialog->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY());
+    return dialog_ && mouse &&
+           dialog_->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY());
 }
 
 void CityBillboards::PlaceTakenOverBillboard(int site) {
     if (site < 0 || site >= kSites) return;
-    RpClump* clone = billboardModels[size_t(site)];
-    const std::optional<RwXformMatrix>& placement = takeoverPlacements[size_t(site)];
+    RpClump* clone = billboardModels_[size_t(site)];
+    const std::optional<RwXformMatrix>& placement = takeoverPlacements_[size_t(site)];
     if (clone && clone->xform && placement) SetXformWorldMatrix(clone->xform, &*placement, 0);
 }
 
 void CityBillboards::Release() {
     // A dialog open when the city goes would leave the tutorial's host
     // animating for nobody.
-    if (dialogOpen) GetGameServices().tutorialSetAdvertDialog(false);
-    dialogOpen = false;
-    advert.Release();
-    dialog.reset();
-    portrait.reset();
-    buttons = {};
-    for (RpClump*& clone : billboardModels) {
+    if (dialogOpen_) GetGameServices().tutorialSetAdvertDialog(false);
+    dialogOpen_ = false;
+    advert_.Release();
+    dialog_.reset();
+    portrait_.reset();
+    buttons_ = {};
+    for (RpClump*& clone : billboardModels_) {
         if (!clone) continue;
         if (RpWorld* in = RpClump_GetWorld(clone)) RpWorld_RemoveClump(in, clone);
         RpClump_Destroy(clone);
         clone = nullptr;
     }
+}
+
+TextButton* CityBillboards::Button(int number) const {
+    return number >= 1 && number <= kButtons ? buttons_[size_t(number - 1)] : nullptr;
+}
+
+RpClump* CityBillboards::Billboard(int site) const {
+    return site >= 0 && site < kSites ? billboardModels_[size_t(site)] : nullptr;
+}
+
+bool CityBillboards::HasTakeoverPlacement(int site) const {
+    return site >= 0 && site < kSites && takeoverPlacements_[size_t(site)].has_value();
 }

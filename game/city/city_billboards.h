@@ -61,30 +61,43 @@ public:
     void RestoreClose(int32_t unused);
 
     // The dialog is open (hidden while its confirmation waits).
-    bool dialogOpen = false;
-    std::unique_ptr<NinePanel> dialog;
-    std::unique_ptr<NinePanel> portrait;
-    int32_t highlighted = -1;
-    // Children of the dialog; index 0 is button 1.
-    std::array<TextButton*, kButtons> buttons{};
-    AdvertDialog advert;
-    // The campaign awaiting confirmation (1..3, 0 none) and the site it is
-    // for, taken when the confirmation is shown (-1 none).
-    int32_t choice = 0;
-    int32_t choiceSite = -1;
-    // Each site's billboard (null without one) and where it stands after a
-    // takeover.
-    std::array<RpClump*, kSites> billboardModels{};
-    std::array<std::optional<RwXformMatrix>, kSites> takeoverPlacements{};
-    SKDistrict* districts = nullptr;
-    PopupBox infoBox;
-    bool confirmPending = false;
-    PopupBox confirmBox;
+    bool DialogOpen() const { return dialogOpen_; }
+    // The dialog's panel and the host's portrait beside it (null before Init).
+    const NinePanel* Dialog() const { return dialog_.get(); }
+    const NinePanel* Portrait() const { return portrait_.get(); }
+    // Button 1..kButtons of the dialog, null outside.
+    TextButton* Button(int number) const;
+    // The campaign awaiting confirmation (1..3, 0 none).
+    int32_t Choice() const { return choice_; }
+    bool ConfirmPending() const { return confirmPending_; }
+    PopupBox& InfoBox() { return infoBox_; }
+    PopupBox& ConfirmBox() { return confirmBox_; }
+    // The site's billboard, null without one.
+    RpClump* Billboard(int site) const;
+    bool HasTakeoverPlacement(int site) const;
 
 private:
     void PlaceBillboards(RWSfile* cityFile, RpClump* source);
     void BuildDialog();
     void Release();
 
+    bool dialogOpen_ = false;
+    std::unique_ptr<NinePanel> dialog_;
+    std::unique_ptr<NinePanel> portrait_;
+    int32_t highlighted_ = -1;
+    // Children of the dialog; index 0 is button 1.
+    std::array<TextButton*, kButtons> buttons_{};
+    AdvertDialog advert_;
+    // The site the awaited campaign is for, taken when the confirmation is
+    // shown (-1 none).
+    int32_t choice_ = 0;
+    int32_t choiceSite_ = -1;
+    // Where each site's billboard stands after a takeover.
+    std::array<RpClump*, kSites> billboardModels_{};
+    std::array<std::optional<RwXformMatrix>, kSites> takeoverPlacements_{};
+    SKDistrict* districts_ = nullptr;
+    PopupBox infoBox_;
+    bool confirmPending_ = false;
+    PopupBox confirmBox_;
     CityLandmark* landmark_;
 };

@@ -25,29 +25,29 @@ constexpr float kLeastChord = 1e-6f;
 // scene) or a city without the path gets none, but the flag still says
 // the campaign's blimp is out, so it cannot be bought twice.
 void CityLandmark::LaunchBlimp() {
-    if (blimp) {
-        blimpLaunched = true;
+    if (blimp_) {
+        blimpLaunched_ = true;
         return;
     }
     CloseDialog();
-    blimpLaunched = true;
+    blimpLaunched_ = true;
     RpCurve* path = nullptr;
-    if (cityScene) {
-        const auto found = cityScene->curveMap.find(kBlimpPath);
-        if (found != cityScene->curveMap.end()) path = found->second;
+    if (cityScene_) {
+        const auto found = cityScene_->curveMap.find(kBlimpPath);
+        if (found != cityScene_->curveMap.end()) path = found->second;
     }
-    if (!path || !world) return;
+    if (!path || !world_) return;
     RWSfile* file = RWSfile::Load(kBlimpFile, 0);
     RpClump* model = file && !file->clumps.empty() ? RpClump_Clone(file->clumps.front()) : nullptr;
     if (file) file->Release();
     if (!model) return;
-    blimp = std::make_unique<BlimpRecord>();
-    blimp->model = model;
-    blimp->path = path;
-    blimp->matrix = model->xform->modelling;
-    RpCurve_Evaluate(blimp->path, RP_CURVE_LINEAR, 0.0f, &blimp->matrix.pos, nullptr);
-    SetXformWorldMatrix(model->xform, &blimp->matrix, 0);
-    RpWorld_AddClump(world, model);
+    blimp_ = std::make_unique<BlimpRecord>();
+    blimp_->model = model;
+    blimp_->path = path;
+    blimp_->matrix = model->xform->modelling;
+    RpCurve_Evaluate(blimp_->path, RP_CURVE_LINEAR, 0.0f, &blimp_->matrix.pos, nullptr);
+    SetXformWorldMatrix(model->xform, &blimp_->matrix, 0);
+    RpWorld_AddClump(world_, model);
 }
 
 // The look-ahead point past the loop's end lies past its start (taken back
@@ -56,26 +56,26 @@ void CityLandmark::LaunchBlimp() {
 // on one point: the blimp keeps its last pose.
 void CityLandmark::FlyBlimp(float dt) {
     const float step = dt * kLapsPerSecond;
-    blimp->position += step;
-    if (blimp->position >= 1.0f) blimp->position = 0.0f;
-    float ahead = blimp->position + step;
+    blimp_->position += step;
+    if (blimp_->position >= 1.0f) blimp_->position = 0.0f;
+    float ahead = blimp_->position + step;
     if (ahead >= 1.0f) ahead -= 1.0f;
     RwVec3 eye{};
     RwVec3 target{};
-    RpCurve_Evaluate(blimp->path, RP_CURVE_LINEAR, ahead, &target, nullptr);
-    RpCurve_Evaluate(blimp->path, RP_CURVE_LINEAR, blimp->position, &eye, nullptr);
+    RpCurve_Evaluate(blimp_->path, RP_CURVE_LINEAR, ahead, &target, nullptr);
+    RpCurve_Evaluate(blimp_->path, RP_CURVE_LINEAR, blimp_->position, &eye, nullptr);
     const RwVec3 chord{target.x - eye.x, target.y - eye.y, target.z - eye.z};
     if (chord.x * chord.x + chord.y * chord.y + chord.z * chord.z < kLeastChord) return;
     const RwVec3 up{0.0f, 1.0f, 0.0f};
-    RwXformMatrix pose = blimp->matrix;
+    RwXformMatrix pose = blimp_->matrix;
     BuildLookAtMatrix(&pose, &eye, &target, &up);
-    blimp->matrix = pose;
-    SetXformWorldMatrix(blimp->model->xform, &pose, 0);
+    blimp_->matrix = pose;
+    SetXformWorldMatrix(blimp_->model->xform, &pose, 0);
 }
 
 void CityLandmark::DestroyBlimp() {
-    if (!blimp) return;
-    if (RpWorld* in = RpClump_GetWorld(blimp->model)) RpWorld_RemoveClump(in, blimp->model);
-    RpClump_Destroy(blimp->model);
-    blimp.reset();
+    if (!blimp_) return;
+    if (RpWorld* in = RpClump_GetWorld(blimp_->model)) RpWorld_RemoveClump(in, blimp_->model);
+    RpClump_Destroy(blimp_->model);
+    blimp_.reset();
 }

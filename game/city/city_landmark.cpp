@@ -91,204 +91,204 @@ bool IsAdvertMaterial(const char* name) {
 
 }  // namespace
 
-CityLandmark::CityLandmark() : advert(kTitleShift, kBodyTop) {}
+CityLandmark::CityLandmark() : advert_(kTitleShift, kBodyTop) {}
 
 CityLandmark::~CityLandmark() { Unload(); }
 
 void CityLandmark::Init(RWSfile* scene, RpWorld* cityWorld, RwCamera* cityCamera) {
-    camera = cityCamera;
-    world = cityWorld;
-    cityScene = scene;
+    camera_ = cityCamera;
+    world_ = cityWorld;
+    cityScene_ = scene;
     LoadBanner();
-    advert.Load(kTextTitle);
+    advert_.Load(kTextTitle);
     BuildDialog();
 }
 
 void CityLandmark::LoadBanner() {
     RWSfile* file = RWSfile::Load(kBannerFile, 0);
-    RpClump* clump = file && cityScene ? file->FindClump(kBannerName) : nullptr;
+    RpClump* clump = file && cityScene_ ? file->FindClump(kBannerName) : nullptr;
     if (clump) {
         auto model = std::make_unique<SceneModel>();
-        if (model->Init(clump)) bannerModel = std::move(model);
+        if (model->Init(clump)) bannerModel_ = std::move(model);
     }
-    if (bannerModel) {
+    if (bannerModel_) {
         const auto anim = file->animationMap.find(kBannerName);
-        if (anim != file->animationMap.end()) bannerAnim = CopyAnim(anim->second);
-        if (bannerAnim) bannerModel->AddAnim(kBannerAnim, bannerAnim);
-        if (RwXform* locator = cityScene->FindLocator(kLandmarkLocator)) {
-            landmarkMatrix = *RwXform_GetWorldMatrix(locator);
-            SetXformWorldMatrix(bannerModel->clump->xform, &*landmarkMatrix, 0);
+        if (anim != file->animationMap.end()) bannerAnim_ = CopyAnim(anim->second);
+        if (bannerAnim_) bannerModel_->AddAnim(kBannerAnim, bannerAnim_);
+        if (RwXform* locator = cityScene_->FindLocator(kLandmarkLocator)) {
+            landmarkMatrix_ = *RwXform_GetWorldMatrix(locator);
+            SetXformWorldMatrix(bannerModel_->clump->xform, &*landmarkMatrix_, 0);
         }
     }
     if (file) file->Release();
 }
 
 void CityLandmark::BuildDialog() {
-    dialogPanel.reset(MessageBoxPanel(Ui_ScreenWidth() / 2 - kWidth / 2,
-                                      Ui_ScreenHeight() / 2 - kHeight / 2, kWidth, kHeight));
-    hostPanel.reset(MessageBoxPanel(0, 0, kHostSide, kHostSide));
-    if (dialogPanel) {
-        dialogPanel->visible = 0;
+    dialogPanel_.reset(MessageBoxPanel(Ui_ScreenWidth() / 2 - kWidth / 2,
+                                       Ui_ScreenHeight() / 2 - kHeight / 2, kWidth, kHeight));
+    hostPanel_.reset(MessageBoxPanel(0, 0, kHostSide, kHostSide));
+    if (dialogPanel_) {
+        dialogPanel_->visible = 0;
         // Each caption is centred on the dialog, the button's extra width on its right.
         for (int i = 0; i < kOptions; ++i) {
             TextButton* option =
-                advert.AddButton(*dialogPanel, kTextFirstOption + i, 120 + 20 * i, 10, {0, 20});
-            optionButtons[size_t(i)] = option;
+                advert_.AddButton(*dialogPanel_, kTextFirstOption + i, 120 + 20 * i, 10, {0, 20});
+            optionButtons_[size_t(i)] = option;
             if (!option) continue;
             option->onRollOver = MakeCallback(this, &CityLandmark::HighlightOption, i + 1);
             option->onRollOut = MakeCallback(this, &CityLandmark::RestoreCaptions, i + 1);
             option->onPress = MakeCallback(this, &CityLandmark::OnOptionClicked, i + 1);
         }
-        blimpButton = advert.AddButton(*dialogPanel, kTextBlimp, 180, 10, {0, 20});
-        if (blimpButton) {
-            blimpButton->visible = 0;
-            blimpButton->onRollOver = MakeCallback(this, &CityLandmark::HighlightBlimp);
-            blimpButton->onRollOut = MakeCallback(this, &CityLandmark::RestoreBlimp);
-            blimpButton->onPress = MakeCallback(this, &CityLandmark::OnBlimpClicked);
+        blimpButton_ = advert_.AddButton(*dialogPanel_, kTextBlimp, 180, 10, {0, 20});
+        if (blimpButton_) {
+            blimpButton_->visible = 0;
+            blimpButton_->onRollOver = MakeCallback(this, &CityLandmark::HighlightBlimp);
+            blimpButton_->onRollOut = MakeCallback(this, &CityLandmark::RestoreBlimp);
+            blimpButton_->onPress = MakeCallback(this, &CityLandmark::OnBlimpClicked);
         }
-        closeButton = advert.AddButton(*dialogPanel, kTextClose, 200, 20, {0, 10});
-        if (closeButton) {
-            closeButton->onRollOver = MakeCallback(this, &CityLandmark::HighlightClose);
-            closeButton->onRollOut = MakeCallback(this, &CityLandmark::RestoreClose);
-            closeButton->onPress = MakeCallback(this, &CityLandmark::CloseDialog);
+        closeButton_ = advert_.AddButton(*dialogPanel_, kTextClose, 200, 20, {0, 10});
+        if (closeButton_) {
+            closeButton_->onRollOver = MakeCallback(this, &CityLandmark::HighlightClose);
+            closeButton_->onRollOut = MakeCallback(this, &CityLandmark::RestoreClose);
+            closeButton_->onPress = MakeCallback(this, &CityLandmark::CloseDialog);
         }
     }
-    advert.WrapBody(kTextBody);
+    advert_.WrapBody(kTextBody);
 }
 
 bool CityLandmark::Unload() {
     // As CloseDialog: the host is kept for the dialog no longer.
-    if (dialogOpen) SetHostInDialog(false);
-    advert.Release();
-    dialogPanel.reset();
-    optionButtons = {};
-    closeButton = blimpButton = nullptr;
-    hostPanel.reset();
-    if (bannerModel) {
-        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump))
-            RpWorld_RemoveClump(in, bannerModel->clump);
-        bannerModel.reset();
+    if (dialogOpen_) SetHostInDialog(false);
+    advert_.Release();
+    dialogPanel_.reset();
+    optionButtons_ = {};
+    closeButton_ = blimpButton_ = nullptr;
+    hostPanel_.reset();
+    if (bannerModel_) {
+        if (RpWorld* in = RpClump_GetWorld(bannerModel_->clump))
+            RpWorld_RemoveClump(in, bannerModel_->clump);
+        bannerModel_.reset();
     }
-    if (bannerAnim) RtKeyAnim_Destroy(bannerAnim);
-    bannerAnim = nullptr;
+    if (bannerAnim_) RtKeyAnim_Destroy(bannerAnim_);
+    bannerAnim_ = nullptr;
     DestroyBlimp();
     // No answer waits for a city that has gone.
-    confirmBox.Reset();
-    infoBox.Reset();
-    blimpConfirmBox.Reset();
-    blimpConfirmPending = false;
-    chosenOption = 0;
-    hoveredOption = -1;
-    reopenDialog = false;
-    landmarkMatrix.reset();
-    bannerShown = false;
-    blimpLaunched = false;
-    dialogOpen = false;
-    camera = nullptr;
-    world = nullptr;
-    cityScene = nullptr;
+    confirmBox_.Reset();
+    infoBox_.Reset();
+    blimpConfirmBox_.Reset();
+    blimpConfirmPending_ = false;
+    chosenOption_ = 0;
+    hoveredOption_ = -1;
+    reopenDialog_ = false;
+    landmarkMatrix_.reset();
+    bannerShown_ = false;
+    blimpLaunched_ = false;
+    dialogOpen_ = false;
+    camera_ = nullptr;
+    world_ = nullptr;
+    cityScene_ = nullptr;
     return true;
 }
 
 void CityLandmark::OpenDialog() {
-    dialogOpen = true;
-    if (dialogPanel) dialogPanel->visible = 1;
+    dialogOpen_ = true;
+    if (dialogPanel_) dialogPanel_->visible = 1;
     SetHostInDialog(true);
 }
 
 void CityLandmark::CloseDialog(int32_t) {
-    RestoreCaptions(hoveredOption);
-    if (dialogPanel) dialogPanel->visible = 0;
-    dialogOpen = false;
+    RestoreCaptions(hoveredOption_);
+    if (dialogPanel_) dialogPanel_->visible = 0;
+    dialogOpen_ = false;
     SetHostInDialog(false);
 }
 
 void CityLandmark::HighlightOption(int32_t option) {
-    hoveredOption = option;
-    PaintCaption(optionButtons[size_t(option - 1)], kAdvertYellow);
+    hoveredOption_ = option;
+    PaintCaption(optionButtons_[size_t(option - 1)], kAdvertYellow);
 }
 
 void CityLandmark::RestoreCaptions(int32_t option) {
-    hoveredOption = -1;
+    hoveredOption_ = -1;
     if (option >= 1 && option <= kOptions)
-        PaintCaption(optionButtons[size_t(option - 1)], kAdvertRed);
-    PaintCaption(closeButton, kAdvertRed);
+        PaintCaption(optionButtons_[size_t(option - 1)], kAdvertRed);
+    PaintCaption(closeButton_, kAdvertRed);
 }
 
-void CityLandmark::HighlightClose(int32_t) { PaintCaption(closeButton, kAdvertYellow); }
+void CityLandmark::HighlightClose(int32_t) { PaintCaption(closeButton_, kAdvertYellow); }
 
-void CityLandmark::RestoreClose(int32_t) { PaintCaption(closeButton, kAdvertRed); }
+void CityLandmark::RestoreClose(int32_t) { PaintCaption(closeButton_, kAdvertRed); }
 
 void CityLandmark::HighlightBlimp(int32_t) {
-    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kAdvertYellow);
+    if (blimpButton_ && blimpButton_->visible) PaintCaption(blimpButton_, kAdvertYellow);
 }
 
 void CityLandmark::RestoreBlimp(int32_t) {
-    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kAdvertRed);
+    if (blimpButton_ && blimpButton_->visible) PaintCaption(blimpButton_, kAdvertRed);
 }
 
 void CityLandmark::OnOptionClicked(int32_t option) {
-    if (dialogPanel && dialogPanel->visible) {
-        reopenDialog = true;
-        dialogPanel->visible = 0;
+    if (dialogPanel_ && dialogPanel_->visible) {
+        reopenDialog_ = true;
+        dialogPanel_->visible = 0;
     }
     const CityDef* city = TheCity();
     if (city && city->landmarkDays != 0) {
-        ShowAdvertBox(infoBox, kTextRunning, 1);
+        ShowAdvertBox(infoBox_, kTextRunning, 1);
         return;
     }
-    chosenOption = option;
-    ShowAdvertBox(confirmBox, kTextConfirm, 2);
-    if (dialogPanel) dialogPanel->SetAlpha(100);
-    RestoreCaptions(hoveredOption);
+    chosenOption_ = option;
+    ShowAdvertBox(confirmBox_, kTextConfirm, 2);
+    if (dialogPanel_) dialogPanel_->SetAlpha(100);
+    RestoreCaptions(hoveredOption_);
 }
 
 void CityLandmark::OnBlimpClicked(int32_t) {
-    const bool shown = blimpButton && blimpButton->visible;
-    if (shown) PaintCaption(blimpButton, kAdvertRed);
-    if (blimpLaunched) {
-        ShowAdvertBox(infoBox, kTextBlimpFlying, 1);
+    const bool shown = blimpButton_ && blimpButton_->visible;
+    if (shown) PaintCaption(blimpButton_, kAdvertRed);
+    if (blimpLaunched_) {
+        ShowAdvertBox(infoBox_, kTextBlimpFlying, 1);
     } else if (shown) {
-        if (dialogPanel) dialogPanel->visible = 0;
-        blimpConfirmPending = true;
-        ShowAdvertBox(blimpConfirmBox, kTextConfirmBlimp, 2);
+        if (dialogPanel_) dialogPanel_->visible = 0;
+        blimpConfirmPending_ = true;
+        ShowAdvertBox(blimpConfirmBox_, kTextConfirmBlimp, 2);
     }
 }
 
 void CityLandmark::UpdateDialog(float) {
-    if (infoBox.TakeTicked()) {
+    if (infoBox_.TakeTicked()) {
         // The refusal ends the whole dialog: nothing waits for an answer.
-        confirmBox.Reset();
-        reopenDialog = false;
+        confirmBox_.Reset();
+        reopenDialog_ = false;
         CloseDialog();
     }
-    if (blimpConfirmPending) {
-        if (blimpConfirmBox.TakeTicked()) {
-            blimpConfirmPending = false;
+    if (blimpConfirmPending_) {
+        if (blimpConfirmBox_.TakeTicked()) {
+            blimpConfirmPending_ = false;
             BuyBlimpCampaign(kBlimpDays);
-        } else if (blimpConfirmBox.TakeCrossed()) {
-            blimpConfirmPending = false;
-            if (dialogPanel) dialogPanel->visible = 1;
-            dialogOpen = true;
+        } else if (blimpConfirmBox_.TakeCrossed()) {
+            blimpConfirmPending_ = false;
+            if (dialogPanel_) dialogPanel_->visible = 1;
+            dialogOpen_ = true;
             SetHostInDialog(true);
         }
     }
     const CityDef* city = TheCity();
-    if (blimpButton) blimpButton->visible = city && city->CountOpenPlayerShops() >= 3 ? 1 : 0;
-    if (!dialogOpen) return;
-    if (confirmBox.TakeTicked()) {
-        BuyOption(chosenOption);
+    if (blimpButton_) blimpButton_->visible = city && city->CountOpenPlayerShops() >= 3 ? 1 : 0;
+    if (!dialogOpen_) return;
+    if (confirmBox_.TakeTicked()) {
+        BuyOption(chosenOption_);
         ShowBanner();
         CloseDialog();
-        if (dialogPanel) dialogPanel->SetAlpha(255);
-        chosenOption = 0;
-    } else if (confirmBox.TakeCrossed()) {
-        if (dialogPanel) dialogPanel->SetAlpha(255);
-        if (reopenDialog && dialogPanel) {
-            dialogPanel->visible = 1;
-            dialogPanel->enabled = 1;
+        if (dialogPanel_) dialogPanel_->SetAlpha(255);
+        chosenOption_ = 0;
+    } else if (confirmBox_.TakeCrossed()) {
+        if (dialogPanel_) dialogPanel_->SetAlpha(255);
+        if (reopenDialog_ && dialogPanel_) {
+            dialogPanel_->visible = 1;
+            dialogPanel_->enabled = 1;
         }
-        reopenDialog = false;
+        reopenDialog_ = false;
     }
 }
 
@@ -318,15 +318,15 @@ void CityLandmark::BuyBlimpCampaign(int days) {
 }
 
 void CityLandmark::ResetState() {
-    dialogOpen = false;
-    blimpLaunched = false;
+    dialogOpen_ = false;
+    blimpLaunched_ = false;
 }
 
 void CityLandmark::ShowBanner() {
-    if (!bannerModel || !world || RpClump_GetWorld(bannerModel->clump)) return;
-    RpWorld_AddClump(world, bannerModel->clump);
-    if (bannerAnim) bannerModel->PlayAnim({kBannerAnim, 1, 0.0f, 0.0f, 0});
-    bannerShown = true;
+    if (!bannerModel_ || !world_ || RpClump_GetWorld(bannerModel_->clump)) return;
+    RpWorld_AddClump(world_, bannerModel_->clump);
+    if (bannerAnim_) bannerModel_->PlayAnim({kBannerAnim, 1, 0.0f, 0.0f, 0});
+    bannerShown_ = true;
 }
 
 void CityLandmark::UpdateCampaign(float dt) {
@@ -336,43 +336,43 @@ void CityLandmark::UpdateCampaign(float dt) {
         if (city) city->blimpBought = 0;
         return;
     }
-    if (bannerModel) bannerModel->Update(dt);
-    if (blimp) FlyBlimp(dt);
+    if (bannerModel_) bannerModel_->Update(dt);
+    if (blimp_) FlyBlimp(dt);
 }
 
 void CityLandmark::EndCampaign() {
-    if (bannerShown && bannerModel) {
-        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump))
-            RpWorld_RemoveClump(in, bannerModel->clump);
+    if (bannerShown_ && bannerModel_) {
+        if (RpWorld* in = RpClump_GetWorld(bannerModel_->clump))
+            RpWorld_RemoveClump(in, bannerModel_->clump);
     }
-    bannerShown = false;
-    blimpLaunched = false;
+    bannerShown_ = false;
+    blimpLaunched_ = false;
     DestroyBlimp();
 }
 
 void CityLandmark::DrawDialog() {
-    if (dialogPanel && dialogPanel->visible) advert.Draw(*dialogPanel, hostPanel.get());
+    if (dialogPanel_ && dialogPanel_->visible) advert_.Draw(*dialogPanel_, hostPanel_.get());
 }
 
-void CityLandmark::DrawHost() { DrawAdvertHost(dialogPanel.get(), hostPanel.get()); }
+void CityLandmark::DrawHost() { DrawAdvertHost(dialogPanel_.get(), hostPanel_.get()); }
 
 bool CityLandmark::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                            int released) {
-    if (dialogOpen)
-        return dialogPanel && mouse &&
-               dialogPanel->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(),
-                                        mouse->GetY());
+    if (dialogOpen_)
+        return dialogPanel_ && mouse &&
+               dialogPanel_->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(),
+                                         mouse->GetY());
     return pressed == kLandmarkLeftButton && HitAdvertObject(mouse);
 }
 
 bool CityLandmark::HitAdvertObject(MouseDevice* mouse) {
     const CityDef* city = TheCity();
-    if (!mouse || !camera || !world || !city || city->CountOpenPlayerShops() < 2) return false;
+    if (!mouse || !camera_ || !world_ || !city || city->CountOpenPlayerShops() < 2) return false;
     RwLine ray{};
     const RwVec2 pixel{static_cast<float>(mouse->GetX()), static_cast<float>(mouse->GetY())};
-    if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return false;
+    if (!RwCamera_GetPixelRay(camera_, &ray, &pixel)) return false;
     CollisionHit hit{};
-    if (!WorldLineHitAtomics(world, &ray, &hit, 0) || !hit.object) return false;
+    if (!WorldLineHitAtomics(world_, &ray, &hit, 0) || !hit.object) return false;
     if (!(FwAtomicData_Of(hit.object)->flags & FW_ATOMIC_EXCLUDED)) return false;
     RpSurfaceMat* material = FirstMaterialOf(hit.object);
     if (!material || !IsAdvertMaterial(GetMaterialName(material))) return false;

@@ -80,31 +80,26 @@ public:
     void RestoreBlimp(int32_t unused);
     void OnBlimpClicked(int32_t unused);
 
-    RwCamera* camera = nullptr;
-    RpWorld* world = nullptr;
-    RWSfile* cityScene = nullptr;
-    bool reopenDialog = false;
-    std::unique_ptr<NinePanel> dialogPanel;
-    std::array<TextButton*, kOptions> optionButtons{};
-    TextButton* closeButton = nullptr;
-    TextButton* blimpButton = nullptr;
-    std::unique_ptr<NinePanel> hostPanel;
-    std::optional<RwXformMatrix> landmarkMatrix;
-    std::unique_ptr<SceneModel> bannerModel;
-    RtKeyAnim* bannerAnim = nullptr;
-    std::unique_ptr<BlimpRecord> blimp;
-    AdvertDialog advert;
-    int32_t chosenOption = 0;
-    int32_t hoveredOption = -1;
-    bool dialogOpen = false;
-    bool bannerShown = false;
-    bool blimpLaunched = false;
-    PopupBox confirmBox;
-    PopupBox infoBox;
-    bool blimpConfirmPending = false;
-    PopupBox blimpConfirmBox;
+    bool DialogOpen() const { return dialogOpen_; }
+    bool BannerShown() const { return bannerShown_; }
+    bool BlimpLaunched() const { return blimpLaunched_; }
+    // Null while no blimp flies.
+    const BlimpRecord* Blimp() const { return blimp_.get(); }
+    SceneModel* BannerModel() const { return bannerModel_.get(); }
+    const NinePanel* DialogPanel() const { return dialogPanel_.get(); }
+    const NinePanel* HostPanel() const { return hostPanel_.get(); }
+    const TextButton* BlimpButton() const { return blimpButton_; }
+    PopupBox& ConfirmBox() { return confirmBox_; }
+    PopupBox& InfoBox() { return infoBox_; }
+    PopupBox& BlimpConfirmBox() { return blimpConfirmBox_; }
+    // What Init was given.
+    RwCamera* Camera() const { return camera_; }
+    RpWorld* World() const { return world_; }
+    const RWSfile* SceneFile() const { return cityScene_; }
 
 private:
+    friend class CityLandmarkTestSeam;
+
     void LoadBanner();
     void BuildDialog();
     bool HitAdvertObject(MouseDevice* mouse);
@@ -112,4 +107,28 @@ private:
     void FlyBlimp(float dt);
     void EndCampaign();
     void DestroyBlimp();
+
+    RwCamera* camera_ = nullptr;
+    RpWorld* world_ = nullptr;
+    RWSfile* cityScene_ = nullptr;
+    bool reopenDialog_ = false;
+    std::unique_ptr<NinePanel> dialogPanel_;
+    std::array<TextButton*, kOptions> optionButtons_{};
+    TextButton* closeButton_ = nullptr;
+    TextButton* blimpButton_ = nullptr;
+    std::unique_ptr<NinePanel> hostPanel_;
+    std::optional<RwXformMatrix> landmarkMatrix_;
+    std::unique_ptr<SceneModel> bannerModel_;
+    RtKeyAnim* bannerAnim_ = nullptr;
+    std::unique_ptr<BlimpRecord> blimp_;
+    AdvertDialog advert_;
+    int32_t chosenOption_ = 0;
+    int32_t hoveredOption_ = -1;
+    bool dialogOpen_ = false;
+    bool bannerShown_ = false;
+    bool blimpLaunched_ = false;
+    PopupBox confirmBox_;
+    PopupBox infoBox_;
+    bool blimpConfirmPending_ = false;
+    PopupBox blimpConfirmBox_;
 };

@@ -283,10 +283,10 @@ bool SKCity::Update(float dt) {
     ambience_->Update(Camera());
     GetHoverTip().Update(dt);
     CloseDeadRivals();
-    if (billboards_ && !landmark_->dialogOpen && billboards_->dialogOpen)
+    if (billboards_ && !landmark_->DialogOpen() && billboards_->DialogOpen())
         billboards_->Update(dt, &districts_);
-    const bool billboardDialog = billboards_ && billboards_->dialogOpen;
-    if (!billboardDialog && landmark_->dialogOpen) landmark_->UpdateDialog(dt);
+    const bool billboardDialog = billboards_ && billboards_->DialogOpen();
+    if (!billboardDialog && landmark_->DialogOpen()) landmark_->UpdateDialog(dt);
     const GameSession* session = GetGame().session.get();
     landmark_->UpdateCampaign(dt * (session ? session->speedFactor : 1.0f));
     UpdateRain();

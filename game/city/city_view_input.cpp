@@ -91,10 +91,10 @@ bool SKCity::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
 
 bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                int released) {
-    const bool billboardDialog = billboards_ && billboards_->dialogOpen;
+    const bool billboardDialog = billboards_ && billboards_->DialogOpen();
     if (!billboardDialog && landmark_->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
-    if (billboardDialog && !landmark_->dialogOpen &&
+    if (billboardDialog && !landmark_->DialogOpen() &&
         billboards_->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
     const GameServices& services = GetGameServices();

@@ -77,11 +77,6 @@ VideoSubsystem* MapVideo() {
     return app ? app->video : nullptr;
 }
 
-void DestroySurface(RwSurface*& surface) {
-    if (surface) RwSurface_Destroy(surface);
-    surface = nullptr;
-}
-
 void PlaySound(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);
 }
@@ -103,11 +98,11 @@ CountryMapScreen::~CountryMapScreen() { Cleanup(); }
 bool CountryMapScreen::Init() {
     lastHoverButton = kNoButton;
     if (gSoundInterface) rollOverSound = gSoundInterface->LoadSound(kMapRollOverSound, false);
-    seattleMap = RwSurface_ReadBitmapFile(kSeattleMap);
-    newYorkMap = RwSurface_ReadBitmapFile(kNewYorkMap);
-    losAngelesMap = RwSurface_ReadBitmapFile(kLosAngelesMap);
-    okButtonOn = RwSurface_ReadBitmapFile(kOkButtonOn);
-    cityHighlight = RwSurface_ReadBitmapFile(kCityHighlight);
+    seattleMap_.reset(RwSurface_ReadBitmapFile(kSeattleMap));
+    newYorkMap_.reset(RwSurface_ReadBitmapFile(kNewYorkMap));
+    losAngelesMap_.reset(RwSurface_ReadBitmapFile(kLosAngelesMap));
+    okButtonOn_.reset(RwSurface_ReadBitmapFile(kOkButtonOn));
+    cityHighlight_.reset(RwSurface_ReadBitmapFile(kCityHighlight));
     mapCamera = CreateCameraOnFrame();
     if (mapCamera) {
         if (VideoSubsystem* video = MapVideo()) {
@@ -123,9 +118,9 @@ bool CountryMapScreen::Init() {
 bool CountryMapScreen::Cleanup() {
     if (rollOverSound) --rollOverSound->referenceCount;
     rollOverSound = nullptr;
-    for (RwSurface** surface :
-         {&seattleMap, &newYorkMap, &losAngelesMap, &okButtonOn, &cityHighlight})
-        DestroySurface(*surface);
+    for (SurfaceOwner* surface :
+         {&seattleMap_, &newYorkMap_, &losAngelesMap_, &okButtonOn_, &cityHighlight_})
+        surface->reset();
     if (mapCamera) {
         mapCamera->frameBuffer = nullptr;
         mapCamera->depthBuffer = nullptr;
@@ -145,9 +140,9 @@ bool CountryMapScreen::OnActivate(bool on) {
 }
 
 RwSurface* CountryMapScreen::MapOf(int city) const {
-    if (city == kLosAngeles) return losAngelesMap;
-    if (city == kNewYork) return newYorkMap;
-    return seattleMap;
+    if (city == kLosAngeles) return losAngelesMap_.get();
+    if (city == kNewYork) return newYorkMap_.get();
+    return seattleMap_.get();
 }
 
 bool CountryMapScreen::Render() {
@@ -167,7 +162,7 @@ void CountryMapScreen::DrawHighlight() {
     const float sy = float(video->GetHeight()) / kDesignHeight;
     const DesignRect& r = kHighlights[hoverButton - 1];
     DrawFullQuad(r.x * sx, r.y * sy, r.w * sx, r.h * sy,
-                 hoverButton == kOkButton ? okButtonOn : cityHighlight);
+                 hoverButton == kOkButton ? okButtonOn_.get() : cityHighlight_.get());
 }
 
 int CountryMapScreen::ButtonAt(int x, int y) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/image/surface.h"
+#include "engine/core/released_by.h"
 #include "framework/app/screen.h"
 #include "framework/ui/popup_box.h"
 
@@ -51,19 +53,27 @@ public:
     int32_t hoverButton = kNoButton;
     int32_t lastHoverButton = kNoButton;
     SoundInstance* rollOverSound = nullptr;
-    RwSurface* seattleMap = nullptr;
-    RwSurface* newYorkMap = nullptr;
-    RwSurface* losAngelesMap = nullptr;
-    RwSurface* okButtonOn = nullptr;
-    RwSurface* cityHighlight = nullptr;
     RwCamera* mapCamera = nullptr;
     PopupBox messageBox;
 
-private:
+    // The map picture of a city (Seattle's for any other index), the lit OK
+    // button and the city highlight; null before Init and after Cleanup.
     RwSurface* MapOf(int city) const;
+    RwSurface* OkButtonPicture() const { return okButtonOn_.get(); }
+    RwSurface* CityHighlightPicture() const { return cityHighlight_.get(); }
+
+private:
+    using SurfaceOwner = ReleasedBy<RwSurface, &RwSurface_Destroy>;
+
     void DrawHighlight();
     void TrackHover(int x, int y);
     bool Press();
+
+    SurfaceOwner seattleMap_;
+    SurfaceOwner newYorkMap_;
+    SurfaceOwner losAngelesMap_;
+    SurfaceOwner okButtonOn_;
+    SurfaceOwner cityHighlight_;
 };
 
 // The program's country map (screen 6); null when there is none.

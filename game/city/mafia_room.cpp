@@ -107,11 +107,6 @@ void PauseBackgroundMusic(bool paused) {
     if (MainFramework* app = GetApplication()) app->SetMusicPaused(paused);
 }
 
-void ReleaseFile(RWSfile*& file) {
-    if (file) file->Release();
-    file = nullptr;
-}
-
 }  // namespace
 
 MafiaRoom::MafiaRoom() {
@@ -136,7 +131,8 @@ bool MafiaRoom::Init() {
 
 // Each piece the file lacks is left out.
 void MafiaRoom::LoadRoomScene() {
-    roomFile = RWSfile::Load(kRoomFile, 0);
+    roomFile_.reset(RWSfile::Load(kRoomFile, 0));
+    RWSfile* roomFile = roomFile_.get();
     if (!roomFile) return;
     world = roomFile->worlds.empty() ? nullptr : roomFile->worlds.front();
     camera = FirstCamera(roomFile->FindClump(kCameraClump));
@@ -164,19 +160,19 @@ void MafiaRoom::LoadRoomScene() {
 }
 
 void MafiaRoom::LoadFigures() {
-    donFile = RWSfile::Load(kDonFile, 0);
-    don.reset(PlaceModel(donFile, kDonLocator, kDonIdle, kDonAdvance));
-    henchmanFile = RWSfile::Load(kHenchmanFile, 0);
+    donFile_.reset(RWSfile::Load(kDonFile, 0));
+    don.reset(PlaceModel(donFile_.get(), kDonLocator, kDonIdle, kDonAdvance));
+    henchmanFile_.reset(RWSfile::Load(kHenchmanFile, 0));
     for (int i = 0; i < kHenchmen; ++i)
-        henchmen[i].reset(
-            PlaceModel(henchmanFile, kHenchmanLocators[i], kHenchmanIdle, kHenchmanAdvance[i]));
+        henchmen[i].reset(PlaceModel(henchmanFile_.get(), kHenchmanLocators[i], kHenchmanIdle,
+                                     kHenchmanAdvance[i]));
 }
 
 // A model of the file's first clump standing at the room's locator, idling;
 // null when the world, the file, its clump or the locator is missing.
 SceneModel* MafiaRoom::PlaceModel(RWSfile* file, const char* locator, const char* anim,
                                   float advance) {
-    RwXform* place = roomFile ? roomFile->FindLocator(locator) : nullptr;
+    RwXform* place = roomFile_ ? roomFile_->FindLocator(locator) : nullptr;
     if (!world || !file || file->clumps.empty() || !place) return nullptr;
     auto* model = new (std::nothrow) SceneModel;
     if (!model || !model->Init(file->clumps.front())) {
@@ -287,9 +283,9 @@ void MafiaRoom::ReleaseScene() {
     if (spotLight && world) RpWorld_RemoveLight(world, spotLight);
     spotLight = nullptr;
     world = nullptr;
-    ReleaseFile(roomFile);
-    ReleaseFile(donFile);
-    ReleaseFile(henchmanFile);
+    roomFile_.reset();
+    donFile_.reset();
+    henchmanFile_.reset();
 }
 
 bool MafiaRoom::OnResize(int width, int height) {

@@ -10,12 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/released_by.h"
 #include "framework/app/screen.h"
+#include "framework/scene/rws_file.h"
 #include "framework/ui/popup_box.h"
 
 class NinePanel;
 class OggInterface;
-class RWSfile;
 class SKBlackBook;
 class SceneModel;
 class TextButton;
@@ -79,6 +80,8 @@ public:
     // redirection); states above 30 are ignored.
     void SetDialogueState(int32_t state);
     void SetDialogueState(DialogueState next) { SetDialogueState(static_cast<int32_t>(next)); }
+    // The room's scene file, null when it did not load.
+    const RWSfile* RoomFile() const { return roomFile_.get(); }
     DialogueState State() const { return state_; }
     // The all-rivals contract's price in hundredths: level x 2000 for each
     // rival store of positive reputation.
@@ -110,9 +113,6 @@ public:
     RpLight* ambientLight = nullptr;
     std::unique_ptr<SceneModel> don;
     std::unique_ptr<SceneModel> henchmen[kHenchmen];
-    RWSfile* roomFile = nullptr;
-    RWSfile* donFile = nullptr;
-    RWSfile* henchmanFile = nullptr;
     bool hudWasActive = false;
     // Opened and not yet left: what leaving undoes.
     bool opened = false;
@@ -154,4 +154,8 @@ private:
     void DrawLine();
 
     DialogueState state_ = DialogueState::Opening;
+    using FileOwner = ReleasedBy<RWSfile, &RWSfile::Release>;
+    FileOwner roomFile_;
+    FileOwner donFile_;
+    FileOwner henchmanFile_;
 };

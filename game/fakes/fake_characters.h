@@ -114,13 +114,13 @@ private:
         const int reply = orders.back() < 0 ? kRefuse : scripted;
         if (reply == kRefuse) {
             const ActorMessage refuse = ActorMessage::Plain(MsgOrderFailed);
-            this->CurrentCustomer()->OnMessage(&refuse);
+            this->ServedCustomer()->OnMessage(&refuse);
             return;
         }
         if (this->Scene() && this->Scene()->bagModel)
-            this->CurrentCustomer()->SetBag(RpClump_Clone(this->Scene()->bagModel));
+            this->ServedCustomer()->SetBag(RpClump_Clone(this->Scene()->bagModel));
         const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
-        this->CurrentCustomer()->OnMessage(&served);
+        this->ServedCustomer()->OnMessage(&served);
     }
 };
 

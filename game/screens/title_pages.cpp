@@ -129,15 +129,15 @@ int NewGameMode(const GameSettings& settings) {
 }  // namespace
 
 Widget* TitleScreen::CurrentPage() const {
-    if (currentPage < 0 || size_t(currentPage) >= pages.size()) return nullptr;
-    return pages[size_t(currentPage)].get();
+    if (currentPage == Page::None || Index(currentPage) >= pages.size()) return nullptr;
+    return pages[Index(currentPage)].get();
 }
 
-void TitleScreen::BuildMenu(int page) {
-    const PageSpec& spec = kPageSpecs[page];
+void TitleScreen::BuildMenu(Page page) {
+    const PageSpec& spec = kPageSpecs[Index(page)];
     auto widget = std::make_unique<Widget>(pageX, pageY, 800, 600);
     widget->SetTexture(InFolder(spec.background).c_str());
-    for (int32_t item = 0; item < kItemCounts[page]; ++item) {
+    for (int32_t item = 0; item < kItemCounts[Index(page)]; ++item) {
         TextButton* button = AddItemButton(*widget, spec.items[item], kTitleRollOverSound);
         button->onPress = MakeCallback(this, &TitleScreen::OnItemClicked, item);
         if (spec.firstHint < 0) continue;
@@ -146,7 +146,7 @@ void TitleScreen::BuildMenu(int page) {
     }
     AddItemButton(*widget, kExitButton, nullptr)->onPress =
         MakeCallback(this, &TitleScreen::OnExitClicked);
-    if (page != kMainPage) {
+    if (page != Page::Main) {
         TextButton* back = AddItemButton(*widget, kBackButton, nullptr);
         back->SetTexture(InFolder(kBackLook).c_str());
         back->onPress = MakeCallback(this, &TitleScreen::GoBack);
@@ -155,7 +155,7 @@ void TitleScreen::BuildMenu(int page) {
     pages.push_back(std::move(widget));
 }
 
-void TitleScreen::OpenPage(int page) {
+void TitleScreen::OpenPage(Page page) {
     hoveredItem = -1;
     ShowPage(CurrentPage(), false);
     currentPage = page;
@@ -176,8 +176,8 @@ void TitleScreen::OnItemClicked(int32_t item) {
     PlayButtonSound(kMouseClick);
     GameSettings* settings = Settings();
     switch (currentPage) {
-        case kMainPage:
-            if (item == 0) OpenPage(kGameTypePage);
+        case Page::Main:
+            if (item == 0) OpenPage(Page::GameType);
             if (item == 1) {
                 if (InGameMenu* menu = FindInGameMenu())
                     menu->GoToState(InGameMenu::MenuState::LoadPage);
@@ -192,33 +192,33 @@ void TitleScreen::OnItemClicked(int32_t item) {
             }
             if (item == 3) OpenCredits();
             break;
-        case kGameTypePage: {
-            static constexpr int kNextPage[3] = {kLengthPage, kScenarioPage, kTutorialPage};
+        case Page::GameType: {
+            static constexpr Page kNextPage[3] = {Page::Length, Page::Scenario, Page::Tutorial};
             if (settings) settings->gameType = item;
             OpenPage(kNextPage[item]);
             break;
         }
-        case kScenarioPage:
+        case Page::Scenario:
             if (settings) settings->scenarioNumber = item;
-            OpenPage(kPersonalityPage);
+            OpenPage(Page::Personality);
             break;
-        case kLengthPage:
+        case Page::Length:
             if (settings) settings->campaignLength = item;
-            OpenPage(kPersonalityPage);
+            OpenPage(Page::Personality);
             break;
-        case kPersonalityPage:
+        case Page::Personality:
             if (settings) settings->personality = item;
-            OpenPage(kDifficultyPage);
+            OpenPage(Page::Difficulty);
             break;
-        case kDifficultyPage:
+        case Page::Difficulty:
             if (settings) settings->difficulty = item;
             StartNewGame();
             break;
-        case kTutorialPage:
+        case Page::Tutorial:
             if (settings) settings->scenarioNumber = item;
             StartNewGame();
             break;
-        default:
+        case Page::None:
             break;
     }
 }
@@ -253,13 +253,13 @@ void TitleScreen::ShowHint(int32_t hint) {
     for (int text : kHintTailTexts) composed += u" " + Unicode::GetText(text);
     const int width = hintTop && hintTop->surface ? hintTop->surface->width - 20 : 0;
     Text_Wrap(hintText, composed.c_str(), width);
-    hoveredItem = currentPage == kScenarioPage ? hint - 2 : hint;
+    hoveredItem = currentPage == Page::Scenario ? hint - 2 : hint;
     dismissedItem = -1;
     hintHeight = Text_GetHeight(hintText.c_str(), nullptr);
 }
 
 void TitleScreen::HideHint(int32_t hint) {
-    dismissedItem = currentPage == kScenarioPage ? hint - 2 : hint;
+    dismissedItem = currentPage == Page::Scenario ? hint - 2 : hint;
 }
 
 int TitleScreen::ShownHintItem() const {

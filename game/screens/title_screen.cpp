@@ -68,8 +68,8 @@ bool TitleScreen::OnActivate(bool on) {
     hintBottom = RwTex_Read(kHintBottom, nullptr);
     hintArrow = RwTex_Read(kHintArrow, nullptr);
     if (app && app->video) OnResize(app->video->GetWidth(), app->video->GetHeight());
-    for (int page = 0; page < kPages; ++page) BuildMenu(page);
-    OpenPage(kMainPage);
+    for (int page = 0; page < kPages; ++page) BuildMenu(static_cast<Page>(page));
+    OpenPage(Page::Main);
     // Every way into the title opened the loading screen: it closes on
     // every way out of here.
     if (!scene.SetUp()) {
@@ -109,7 +109,7 @@ bool TitleScreen::Cleanup() {
     ReleaseTexture(hintBottom);
     ReleaseTexture(hintArrow);
     pages.clear();
-    currentPage = -1;
+    currentPage = Page::None;
     hoveredItem = -1;
     scene.Release();
     ReleaseSounds();

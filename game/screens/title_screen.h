@@ -10,6 +10,7 @@
 // pages, their clicks and hints and the start of a new game;
 // title_cheats.cpp the typed sequences.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,17 +29,20 @@ struct RwTex;
 
 class TitleScreen : public Screen {
 public:
-    enum Page : int32_t {
-        kMainPage = 0,
-        kGameTypePage = 1,
-        kScenarioPage = 2,
-        kLengthPage = 3,
-        kPersonalityPage = 4,
-        kDifficultyPage = 5,
-        kTutorialPage = 6,
-        kPages = 7,
+    enum class Page : int32_t {
+        None = -1,
+        Main = 0,
+        GameType = 1,
+        Scenario = 2,
+        Length = 3,
+        Personality = 4,
+        Difficulty = 5,
+        Tutorial = 6,
     };
+    static constexpr int32_t kPages = 7;
     static constexpr int32_t kItemCounts[kPages] = {4, 3, 5, 2, 3, 3, 4};
+    // A page's place in pages and kItemCounts.
+    static constexpr size_t Index(Page page) { return static_cast<size_t>(page); }
     static constexpr int32_t kMostTypedKeys = 30;
     static constexpr int kExitText = 1792;
     static constexpr int kFirstHintText = 1795;
@@ -68,8 +72,8 @@ public:
     // To the running credits, else to the current page; always consumed.
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
-    void BuildMenu(int page);
-    void OpenPage(int page);
+    void BuildMenu(Page page);
+    void OpenPage(Page page);
     void GoBack(int32_t unused);
     void OnItemClicked(int32_t item);
     void StartNewGame();
@@ -95,9 +99,9 @@ public:
     std::vector<std::u16string> hintStrings;
     std::u16string hintText;
     float hintHeight = 0.0f;
-    int32_t currentPage = -1;
+    Page currentPage = Page::None;
     // Every opened page is pushed; only the top matters.
-    std::vector<int32_t> pageStack;
+    std::vector<Page> pageStack;
     std::unique_ptr<SKCredits> credits;
     // The credits' hold, kept across rolls for the run.
     CreditsPause creditsPause;

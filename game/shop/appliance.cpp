@@ -14,7 +14,7 @@
 namespace {
 
 constexpr char kSmokeTexture[] = "Shops/Textures/tx8_misc_smoke1";
-// Long enough for every particle of the smoke to expire.
+// Long enough for every particle of the smoke_ to expire.
 constexpr float kSmokeExpiry = 10.0f;
 
 void RemoveFromWorld(RpClump* clump) {
@@ -47,62 +47,81 @@ Appliance::~Appliance() {
     TakeOutOfWorlds();
     DestroyShadow();
     DestroySpanner();
-    DestroyClumpInWorld(model);
-    DestroyClumpInWorld(dirtModel);
+    DestroyClumpInWorld(model_);
+    DestroyClumpInWorld(dirtModel_);
 }
 
 void Appliance::CreateEffects(RWSfile* brokenFile, float totalTime) {
     if (brokenFile && !brokenFile->clumps.empty()) {
-        sparks.reset(new (std::nothrow) SceneModel);
-        if (sparks && !sparks->Init(brokenFile->clumps.front())) sparks.reset();
+        sparks_.reset(new (std::nothrow) SceneModel);
+        if (sparks_ && !sparks_->Init(brokenFile->clumps.front())) sparks_.reset();
     }
-    smoke.reset(new (std::nothrow) ParticleEmitter);
-    if (smoke && !smoke->Create()) smoke.reset();
-    if (smoke) SetUpSmoke(*smoke, totalTime);
+    smoke_.reset(new (std::nothrow) ParticleEmitter);
+    if (smoke_ && !smoke_->Create()) smoke_.reset();
+    if (smoke_) SetUpSmoke(*smoke_, totalTime);
+}
+
+bool Appliance::MakeModels(int32_t facilityType, const RWSfile& file) {
+    type_ = facilityType;
+    model_ = RpClump_Clone(file.clumps[0]);
+    if (file.clumps.size() == 2) dirtModel_ = RpClump_Clone(file.clumps[1]);
+    return model_ != nullptr;
+}
+
+void Appliance::RestoreDirt(float shopDirt) {
+    dirt_ = shopDirt;
+    AddDirt(shopDirt);
+    cleanedAt_ = 0.0f;
+}
+
+void Appliance::ExpireSmoke() {
+    smoke_->AttachToXform(nullptr);
+    smoke_->SetEnabled(false);
+    smokeTime_ = 0.0f;
 }
 
 void Appliance::AddDirt(float amount) {
-    if (!dirtModel) return;
-    dirt = std::clamp(dirt + amount, 0.0f, 1.0f);
-    ShowDirt(dirt);
+    if (!dirtModel_) return;
+    dirt_ = std::clamp(dirt_ + amount, 0.0f, 1.0f);
+    ShowDirt(dirt_);
 }
 
 bool Appliance::SetDirt(float value) {
     const float shown = std::clamp(value, 0.0f, 1.0f);
     ShowDirt(shown);
     if (shown != 0.0f) return false;
-    dirt = 0.0f;
+    dirt_ = 0.0f;
     return true;
 }
 
 void Appliance::ShowDirt(float overlayAlpha) {
-    SetBlendedLook(model, 255, false);
-    SetBlendedLook(dirtModel, static_cast<uint8_t>(overlayAlpha * 255.0f), true);
+    SetBlendedLook(model_, 255, false);
+    SetBlendedLook(dirtModel_, static_cast<uint8_t>(overlayAlpha * 255.0f), true);
 }
 
 void Appliance::HideBreakdown() {
-    broken = 0;
-    if (smoke && smoke->IsEnabled()) {
-        smoke->Update(kSmokeExpiry);
-        smoke->AttachToXform(nullptr);
-        smoke->SetEnabled(false);
+    broken_ = 0;
+    if (smoke_ && smoke_->IsEnabled()) {
+        smoke_->Update(kSmokeExpiry);
+        smoke_->AttachToXform(nullptr);
+        smoke_->SetEnabled(false);
     }
-    if (sparks) RemoveFromWorld(sparks->clump);
-    sparksShown = 0;
+    if (sparks_) RemoveFromWorld(sparks_->clump);
+    sparksShown_ = 0;
 }
 
-void Appliance::DestroySpanner() { DestroyClumpInWorld(spannerIcon); }
+void Appliance::DestroySpanner() { DestroyClumpInWorld(spannerIcon_); }
 
 void Appliance::DestroyShadow() {
-    if (shadowRaster) RwSurface_Destroy(shadowRaster);
-    shadowRaster = nullptr;
-    shadowVertices.clear();
+    if (shadowRaster_) RwSurface_Destroy(shadowRaster_);
+    shadowRaster_ = nullptr;
+    shadowVertices_.clear();
 }
 
 void Appliance::TakeOutOfWorlds() {
-    RemoveFromWorld(model);
-    RemoveFromWorld(dirtModel);
-    RemoveFromWorld(spannerIcon);
-    if (sparks) RemoveFromWorld(sparks->clump);
-    sparksShown = 0;
+    RemoveFromWorld(model_);
+    RemoveFromWorld(dirtModel_);
+    RemoveFromWorld(spannerIcon_);
+    if (sparks_) RemoveFromWorld(sparks_->clump);
+    sparksShown_ = 0;
 }

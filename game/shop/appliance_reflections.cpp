@@ -70,7 +70,7 @@ void ShopScene::RebuildEnvMaps() {
     if (CopyKitchenLocator(kEnvMapLocator, &kitchenLocator))
         RenderEnvMapOf(kitchenWorld, &kitchenLocator, &kitchenCube);
     for (const auto& [facility, appliance] : appliances_.All()) {
-        RpClump* model = appliance->model;
+        RpClump* model = appliance->Model();
         RpWorld* in = model ? RpClump_GetWorld(model) : nullptr;
         if (!in) continue;
         RwSphere sphere{};
@@ -97,7 +97,7 @@ void ShopScene::RenderEnvMapOf(RpWorld* source, const RwXformMatrix* locator, Rw
 }
 
 void ShopScene::BakeApplianceShadow(Appliance* appliance) {
-    RpClump* model = appliance->model;
+    RpClump* model = appliance->Model();
     RpWorld* in = model ? RpClump_GetWorld(model) : nullptr;
     if (!in) return;
     appliance->DestroyShadow();
@@ -110,9 +110,9 @@ void ShopScene::BakeApplianceShadow(Appliance* appliance) {
         XformLookAt(frame, &eye, &target, nullptr);
         RwAttachable_SetXform(&light->object, frame);
         RpWorld_AddLight(in, light);
-        appliance->shadowRaster =
-            BakeClumpShadow(model, light, &appliance->shadowVertices, kApplianceShadowStrength,
-                            0.0f, 1.0f, nullptr, kApplianceShadowFlags);
+        appliance->HoldShadow(BakeClumpShadow(model, light, appliance->ShadowVertices(),
+                                              kApplianceShadowStrength, 0.0f, 1.0f, nullptr,
+                                              kApplianceShadowFlags));
         RpWorld_RemoveLight(in, light);
         RwAttachable_SetXform(&light->object, nullptr);
         RpLight_Destroy(light);

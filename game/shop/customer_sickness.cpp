@@ -121,7 +121,7 @@ void Customer::LieAfterSlip(float dt) {
     if (Scene()) {
         for (const auto& point : Scene()->servePoints) {
             Zinnet* girl = point->girl;
-            if (!girl || girl->CalmTarget() != this) continue;
+            if (!girl || girl->Errands().CalmTarget() != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
             girl->OnMessage(&cancel);
             break;

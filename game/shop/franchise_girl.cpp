@@ -62,7 +62,7 @@ void Zinnet::DrawStatusIcons() {
         Scene()->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
     else if (State() == WorkerState::Clean || (Record() && Record()->morale == 0.0f))
         Scene()->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
-    if (BreakTimerStarted())
+    if (Errands().BreakTimerStarted())
         Scene()->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
     else if (WalkingOut())
         Scene()->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);

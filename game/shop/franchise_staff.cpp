@@ -115,25 +115,26 @@ bool FranchiseStaffBase::MoraleWatchRuns() const {
 void FranchiseStaffBase::WatchMorale(float dt) {
     if (girl_->morale > 0.0f || !MoraleWatchRuns()) {
         if (girl_->morale >= kRecoveredMorale) {
-            RefillMood(kMoodTime);
+            RunCountdown().Restart();
             walkOutDue_ = false;
         }
         return;
     }
-    if (!MoodNoticeShown()) {
+    WalkOutCountdown& countdown = RunCountdown();
+    if (!countdown.NoticeShown()) {
         ShowNotice(kWalkOutText);
-        NoteMoodNoticeShown();
+        countdown.NoteNoticeShown();
     }
-    if (!MoodNoticeClosed()) {
+    if (!countdown.NoticeClosed()) {
         if (!noticeBox_.TakeTicked()) return;
-        NoteMoodNoticeClosed();
+        countdown.NoteNoticeClosed();
     }
     if (inMainUpdate) {
-        RunDownMood(dt);
+        countdown.RunDown(dt);
         Company* company = GetGame().company.get();
-        if (Id() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
+        if (RecordId() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
     }
-    if (MoodTimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
+    if (countdown.TimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
     walkOutDue_ = true;
     if (ShopScene::ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
 }
@@ -147,20 +148,20 @@ void FranchiseStaffBase::RunActionTimer(float dt) {
 
 void FranchiseStaffBase::TakeRequests() {
     if (walkOutDue_ && !WalkingOut() && !HasCustomer()) AskToWalkOut();
-    if (BreakRequested()) {
-        if (Customer* customer = CurrentCustomer()) {
+    if (RunErrands().BreakRequested()) {
+        if (Customer* customer = ServedCustomer()) {
             customer->RestartAtCounter();
             DropCustomer();
         }
         StopAll();
-        RestartBreakRequest();
+        RunErrands().AskBreakAgain();
         PushState(WorkerState::Break);
         NextState();
     }
     if (HasCleaningJobs() && !HasCustomer() && !HasListedStates()) CleanNextJob();
-    if (CalmRequested() && !HasCustomer() && !HasListedStates()) {
+    if (RunErrands().CalmRequested() && !HasCustomer() && !HasListedStates()) {
         StopAll();
-        RestartCalmRequest();
+        RunErrands().AskCalmAgain();
         PushState(WorkerState::Calm);
         NextState();
     }
@@ -170,7 +171,7 @@ void FranchiseStaffBase::TakeRequests() {
 // frame.
 void FranchiseStaffBase::AskToWalkOut() {
     PlayBlended("angry", 0.0f, true);
-    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, Id());
+    const ActorMessage leaving = ActorMessage::Number(MsgStaffWalksOut, RecordId());
     if (!Scene() || !Scene()->OnMessage(&leaving)) return;
     PushState(WorkerState::StormOut);
     StartWalkingOut();
@@ -285,7 +286,7 @@ void FranchiseStaffBase::OrderStep() {
 void FranchiseStaffBase::RefuseStep() {
     if (ActionTimeLeft() > 0.0f) return;
     SetActionTime(0.0f);
-    if (Customer* customer = CurrentCustomer()) {
+    if (Customer* customer = ServedCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }

@@ -18,7 +18,7 @@ class FranchiseStaffBase : public Worker {
 public:
     static constexpr int32_t kRosterBase = 256;
     static constexpr int32_t kDonsGirl = 12;
-    static constexpr float kMoodTime = 30.0f;
+    static constexpr float kMoodTime = WalkOutCountdown::kFullTime;
     static constexpr float kHastyMorale = 270.0f;
 
     explicit FranchiseStaffBase(GirlDef* record) : girl_(record) {}
@@ -26,7 +26,7 @@ public:
     bool Update(float dt) override;
     RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(28); }
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(49); }
-    int GetRosterNumber() override { return Id() - kRosterBase; }
+    int GetRosterNumber() override { return RecordId() - kRosterBase; }
     RwXform* GetHandBone() override { return GetBoneXform(11); }
     ServingRules GetServingRules() const override;
 

@@ -29,26 +29,27 @@ bool TakesABreak(const Worker* member) {
 }  // namespace
 
 void FranchiseStaffBase::BreakStep(float dt) {
-    if (BreakRequested()) {
+    WorkerErrands& errands = RunErrands();
+    if (errands.BreakRequested()) {
         SetWalkAnimation("walk");
         QueueBreakWalks();
-        TakeBreakRequest();
+        errands.TakeBreakRequest();
         WatchQueuedWalks();
-        SetOnBreak(false);
+        errands.ArriveOnBreak(false);
     }
-    if (OnBreak()) {
-        if (!BreakTimerStarted()) StartBreakTimer(kBreakTime);
+    if (errands.OnBreak()) {
+        if (!errands.BreakTimerStarted()) StartBreakTimer(kBreakTime);
         UpdateIdle(dt, nullptr);
         if (inMainUpdate && girl_) {
             girl_->AddSecondGauge(kBreakGaugeRate * dt);
             ChangeMorale(kBreakMoraleRate * dt);
         }
-        if (ActionTimeLeft() <= 0.0f) EndBreak();
+        if (ActionTimeLeft() <= 0.0f) errands.EndBreak();
         return;
     }
     if (WalkQueued()) {
         // The walk comes back to this state on arrival.
-        if (StartQueuedWalk()) SetOnBreak(true);
+        if (StartQueuedWalk()) errands.ArriveOnBreak(true);
         return;
     }
     NextState();
@@ -118,10 +119,11 @@ void FranchiseStaffBase::QueuePostWalk() {
 // "calm" plays until its timer runs out; the customer is helped up only if
 // still lying there.
 void FranchiseStaffBase::CalmStep(float dt) {
-    if (CalmRequested()) {
+    WorkerErrands& errands = RunErrands();
+    if (errands.CalmRequested()) {
         SetWalkAnimation("walk");
-        TakeCalmRequest();
-        if (!CalmTarget()) {
+        errands.TakeCalmRequest();
+        if (!errands.CalmTarget()) {
             PushState(WorkerState::IdleAtPost);
             NextState();
             return;
@@ -129,20 +131,21 @@ void FranchiseStaffBase::CalmStep(float dt) {
         QueueCalmWalks();
         WatchQueuedWalks();
     }
-    auto* slipped = dynamic_cast<Customer*>(CalmTarget());
+    auto* slipped = dynamic_cast<Customer*>(errands.CalmTarget());
     const bool lying = slipped && slipped->State() == CustomerState::Slipped;
-    if (Calming()) {
+    if (errands.Calming()) {
         if (PlayingName() != kCalm) PlayNamedAnimation(kCalm, 0);
-        if (!CalmingOver(dt)) return;
+        if (!errands.CalmingOver(dt)) return;
         if (lying) {
             const ActorMessage helped = ActorMessage::Number(MsgHelpedUp, 0);
             slipped->OnMessage(&helped);
-            ForgetCalmTarget();
+            errands.ForgetCalmTarget();
         }
         return;
     }
     if (WalkQueued()) {
-        if (StartQueuedWalk() && (!CalmTarget() || lying)) StartCalming(GetAnimDuration(kCalm));
+        if (StartQueuedWalk() && (!errands.CalmTarget() || lying))
+            errands.StartCalming(GetAnimDuration(kCalm));
         return;
     }
     NextState();
@@ -150,7 +153,7 @@ void FranchiseStaffBase::CalmStep(float dt) {
 
 // Beside the customer, a little short of where it lies, then back.
 void FranchiseStaffBase::QueueCalmWalks() {
-    Actor* target = CalmTarget();
+    Actor* target = RunErrands().CalmTarget();
     const ActorMessage coming = ActorMessage::WithActor(MsgHelpComing, this);
     target->OnMessage(&coming);
     const RwVec3 lying = target->Position();

@@ -52,7 +52,7 @@ bool GeneralStaffBase::Update(float dt) {
 void GeneralStaffBase::TakeRequests() {
     if (HasCustomer() || HasListedStates()) return;
     if (HasCleaningJobs()) CleanNextJob();
-    if (CalmRequested() && !HasListedStates()) {
+    if (RunErrands().CalmRequested() && !HasListedStates()) {
         PushState(WorkerState::Calm);
         NextState();
     }
@@ -138,7 +138,7 @@ void GeneralStaffBase::OrderStep(float dt) {
 }
 
 void GeneralStaffBase::RefuseStep() {
-    if (Customer* customer = CurrentCustomer()) {
+    if (Customer* customer = ServedCustomer()) {
         const ActorMessage refused = ActorMessage::Plain(MsgOrderFailed);
         customer->OnMessage(&refused);
     }

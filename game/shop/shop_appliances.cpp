@@ -113,7 +113,7 @@ ShopAppliances::~ShopAppliances() = default;
 
 Appliance* ShopAppliances::Find(int32_t facilityType) const {
     for (const auto& [facility, appliance] : appliances_)
-        if (appliance->type == facilityType) return appliance.get();
+        if (appliance->Type() == facilityType) return appliance.get();
     return nullptr;
 }
 
@@ -199,21 +199,17 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
     const size_t slot = size_t(facility.type);
     shop->slotState[slot] = 1;
     appliance->CreateEffects(appliances_.BrokenFile(), ShopRealTime());
-    appliance->type = facility.type;
-    appliance->model = RpClump_Clone(file->clumps[0]);
-    if (file->clumps.size() == 2) appliance->dirtModel = RpClump_Clone(file->clumps[1]);
+    const bool made = appliance->MakeModels(facility.type, *file);
     file->Release();
-    if (!appliance->model) return false;
+    if (!made) return false;
     RwBounds3 box{};
-    GetClumpLocalBox(appliance->model, &box);
+    GetClumpLocalBox(appliance->Model(), &box);
     const RwVec3 at{locator.pos.x, locator.pos.y - box.minimum.y + kStandOff, locator.pos.z};
-    PlaceAt(appliance->model, locator, at);
-    if (appliance->dirtModel) PlaceAt(appliance->dirtModel, locator, at);
-    appliance->dirt = shop->slotDirt[slot];
-    appliance->AddDirt(shop->slotDirt[slot]);
-    appliance->cleanedAt = 0.0f;
-    RpWorld_AddClump(into, appliance->model);
-    if (appliance->dirtModel) RpWorld_AddClump(into, appliance->dirtModel);
+    PlaceAt(appliance->Model(), locator, at);
+    if (appliance->DirtModel()) PlaceAt(appliance->DirtModel(), locator, at);
+    appliance->RestoreDirt(shop->slotDirt[slot]);
+    RpWorld_AddClump(into, appliance->Model());
+    if (appliance->DirtModel()) RpWorld_AddClump(into, appliance->DirtModel());
     RwVec3 food{};
     RpClump* cookingFood = appliances_.CookingFood();
     if (facility.type == kGrillType && cookingFood && SurfaceBelow(into, at, &food)) {
@@ -233,12 +229,12 @@ Appliance* ShopScene::FindAppliance(int facilityType) { return appliances_.Find(
 
 bool ShopScene::IsApplianceInKitchen(int facilityType) {
     const Appliance* appliance = FindAppliance(facilityType);
-    return appliance && kitchenWorld && RpClump_GetWorld(appliance->model) == kitchenWorld;
+    return appliance && kitchenWorld && RpClump_GetWorld(appliance->Model()) == kitchenWorld;
 }
 
 void ShopScene::SetApplianceBroken(int facilityType, bool broken) {
     Appliance* appliance = FindAppliance(facilityType);
-    if (!appliance || (appliance->broken != 0) == broken) return;
+    if (!appliance || appliance->Broken() == broken) return;
     if (broken) {
         ShowBreakdown(appliance);
     } else {
@@ -247,48 +243,48 @@ void ShopScene::SetApplianceBroken(int facilityType, bool broken) {
 }
 
 void ShopScene::ShowBreakdown(Appliance* appliance) {
-    RpWorld* in = RpClump_GetWorld(appliance->model);
-    const RwXformMatrix& placed = *RwXform_GetWorldMatrix(appliance->model->xform);
+    RpWorld* in = RpClump_GetWorld(appliance->Model());
+    const RwXformMatrix& placed = *RwXform_GetWorldMatrix(appliance->Model()->xform);
     RwVec3 hit{};
-    if (appliance->sparks && appliance->sparks->clump && SurfaceBelow(in, placed.pos, &hit)) {
-        PlaceAt(appliance->sparks->clump, placed, hit);
-        if (!RpClump_GetWorld(appliance->sparks->clump))
-            RpWorld_AddClump(in, appliance->sparks->clump);
-        appliance->sparksShown = 1;
+    if (appliance->Sparks() && appliance->Sparks()->clump && SurfaceBelow(in, placed.pos, &hit)) {
+        PlaceAt(appliance->Sparks()->clump, placed, hit);
+        if (!RpClump_GetWorld(appliance->Sparks()->clump))
+            RpWorld_AddClump(in, appliance->Sparks()->clump);
+        appliance->ShowSparks();
     }
-    appliance->broken = 1;
-    if (appliance->smoke && !appliance->smoke->IsEnabled()) {
+    appliance->MarkBroken();
+    if (appliance->Smoke() && !appliance->Smoke()->IsEnabled()) {
         const RwVec3 above{placed.pos.x, placed.pos.y + kSmokeAim, placed.pos.z};
         const RwVec3 up{0.0f, 0.0f, 1.0f};
         RwXformMatrix aim{};
         BuildLookAtMatrix(&aim, &placed.pos, &above, &up);
         aim.pos = RwVec3_Add(aim.pos, kSmokeShift);
-        appliance->smoke->SetMatrix(&aim);
-        appliance->smoke->SetEnabled(true);
+        appliance->Smoke()->SetMatrix(&aim);
+        appliance->Smoke()->SetEnabled(true);
         GetShopProcess().breakdownFlash = 1;
     }
     appliance->DestroySpanner();
     RWSfile* file = RWSfile::Load(kSpannerFile, 0);
-    if (file && !file->clumps.empty()) appliance->spannerIcon = RpClump_Clone(file->clumps[0]);
+    if (file && !file->clumps.empty()) appliance->HoldSpanner(RpClump_Clone(file->clumps[0]));
     if (file) file->Release();
-    if (!appliance->spannerIcon) return;
+    if (!appliance->SpannerIcon()) return;
     RwBounds3 modelBox{};
     RwBounds3 iconBox{};
-    GetClumpLocalBox(appliance->model, &modelBox);
-    GetClumpLocalBox(appliance->spannerIcon, &iconBox);
+    GetClumpLocalBox(appliance->Model(), &modelBox);
+    GetClumpLocalBox(appliance->SpannerIcon(), &iconBox);
     const RwVec3 at{
         placed.pos.x,
         placed.pos.y + (modelBox.maximum.y - modelBox.minimum.y) - iconBox.minimum.y + kSpannerLift,
         placed.pos.z};
     const RwVec3 vertical{0.0f, 1.0f, 0.0f};
-    RwXform* frame = appliance->spannerIcon->xform;
+    RwXform* frame = appliance->SpannerIcon()->xform;
     RwXform_Rotate(frame, &vertical, kSpannerTurn, RW_COMBINE_REPLACE);
     RwXform_Translate(frame, &at, RW_COMBINE_POST);
-    if (in) RpWorld_AddClump(in, appliance->spannerIcon);
+    if (in) RpWorld_AddClump(in, appliance->SpannerIcon());
 }
 
 void ShopScene::ShowMoneyPopup(int amount, const Appliance* appliance) {
-    const RwVec3 at = PositionOf(appliance->model);
+    const RwVec3 at = PositionOf(appliance->Model());
     GetGameServices().timeMenuAddMoneyPopup(amount, &at);
 }
 
@@ -310,11 +306,11 @@ void ShopScene::RepairAppliance(int facilityType) {
 void ShopScene::RemoveAppliance(int facilityType) {
     const auto entry =
         std::find_if(appliances_.All().begin(), appliances_.All().end(),
-                     [facilityType](const auto& a) { return a.second->type == facilityType; });
+                     [facilityType](const auto& a) { return a.second->Type() == facilityType; });
     Company* company = GetCompany();
     if (entry == appliances_.All().end() || !shop || !company) return;
     Appliance* appliance = entry->second.get();
-    if (appliance->broken) {
+    if (appliance->Broken()) {
         appliance->HideBreakdown();
         appliance->DestroySpanner();
     }
@@ -336,7 +332,7 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
     if (!appliance) return;
     if (amount == 0.0f) {
         if (shop) shop->slotDirt[size_t(facilityType)] = 0.0f;
-        appliance->cleanedAt = ShopRealTime();
+        appliance->StartCleaning(ShopRealTime());
         return;
     }
     appliance->AddDirt(amount);
@@ -444,20 +440,17 @@ void ShopScene::DestroyAppliances() {
 void ShopScene::UpdateAppliances(float dt, float step) {
     const float now = ShopRealTime();
     for (const auto& [facility, appliance] : appliances_.All()) {
-        if (appliance->spannerIcon) SpinSpanner(appliance->spannerIcon->xform, now);
-        if (appliance->cleanedAt != 0.0f) {
+        if (appliance->SpannerIcon()) SpinSpanner(appliance->SpannerIcon()->xform, now);
+        if (appliance->CleanedAt() != 0.0f) {
             // Cleaned at no dirt there is nothing to fade.
-            const float dirt = appliance->dirt;
-            const float shown = dirt > 0.0f ? dirt - (now - appliance->cleanedAt) / dirt : 0.0f;
-            if (appliance->SetDirt(shown)) appliance->cleanedAt = 0.0f;
+            const float dirt = appliance->Dirt();
+            const float shown = dirt > 0.0f ? dirt - (now - appliance->CleanedAt()) / dirt : 0.0f;
+            if (appliance->SetDirt(shown)) appliance->EndCleaning();
         }
-        if (appliance->sparksShown && appliance->sparks) appliance->sparks->Update(dt);
-        if (!appliance->smoke) continue;
-        appliance->smoke->Update(step);
-        appliance->smokeTime += step;
-        if (appliance->smokeTime <= kSmokeLife) continue;
-        appliance->smoke->AttachToXform(nullptr);
-        appliance->smoke->SetEnabled(false);
-        appliance->smokeTime = 0.0f;
+        if (appliance->SparksShown() && appliance->Sparks()) appliance->Sparks()->Update(dt);
+        if (!appliance->Smoke()) continue;
+        appliance->Smoke()->Update(step);
+        if (appliance->AddSmokeTime(step) <= kSmokeLife) continue;
+        appliance->ExpireSmoke();
     }
 }

@@ -13,16 +13,13 @@
 #include "engine/core/bounds.h"
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
-#include "framework/scene/decal_projector.h"
 #include "framework/scene/inches.h"
 #include "framework/scene/path_finder.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
-#include "framework/ui/popup_box.h"
 #include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
 #include "game/shop/chair.h"
-#include "game/shop/mess_decal.h"
 #include "game/shop/message_receiver.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shelf_set.h"
@@ -32,7 +29,6 @@
 #include "game/shop/shop_mess.h"
 #include "game/shop/shop_sounds.h"
 #include "game/shop/shop_ufo.h"
-#include "game/shop/trash_object.h"
 #include "game/shop/walk_grid.h"
 #include "game/shop/worker_state.h"
 
@@ -40,11 +36,9 @@ class Actor;
 class Appliance;
 class Customer;
 class GeneralStaff;
-class HelperCamera;
 class Patron;
 class Shop;
 class ShopEggs;
-class SoundInstance;
 class Worker;
 class Zinnet;
 struct CameraFrame;

@@ -135,10 +135,11 @@ bool ShopView::RenderBreakdownFlash() {
 void ShopView::RenderAppliances(RpWorld* shownWorld) {
     bool first = true;
     for (const auto& [facility, appliance] : Appliances().All()) {
-        if (RpClump_GetWorld(appliance->model) != shownWorld) continue;
-        if (appliance->smoke) appliance->smoke->Render();
-        if (!appliance->shadowRaster || appliance->shadowVertices.empty()) continue;
-        DrawBakedShadow(appliance->shadowVertices, appliance->shadowRaster, first);
+        if (RpClump_GetWorld(appliance->Model()) != shownWorld) continue;
+        if (ParticleEmitter* smoke = appliance->Smoke()) smoke->Render();
+        const Appliance& standing = *appliance;
+        if (!standing.ShadowRaster() || standing.ShadowVertices().empty()) continue;
+        DrawBakedShadow(standing.ShadowVertices(), standing.ShadowRaster(), first);
         first = false;
     }
 }

@@ -20,7 +20,6 @@ namespace {
 constexpr float kWorkerIdleBlend = 0.25f;
 // Carried on at raised speeds, so the next state starts within the frame.
 constexpr float kNextStateCarry = 0.1f;
-constexpr float kMoodTime = 30.0f;
 constexpr float kAngryMorale = 100.0f;
 
 }  // namespace
@@ -64,21 +63,18 @@ bool Worker::Reset(int32_t recordId) {
     StartInState(int32_t(WorkerState::IdleAtPost));
     speed = 1.0f;
     actionTimer_ = 0.0f;
-    handOverTimer_ = 0.0f;
-    moodTimer_ = kMoodTime;
+    handOver_.Clear();
     customer_ = nullptr;
     product_ = -1;
-    breakRequested_ = onBreak_ = calmRequested_ = calming_ = breakTimerStarted_ = false;
-    handingOver_ = false;
+    errands_.DropAll();
     cleaning_.Finish();
     cleaning_.StartRest();
     taskValue_ = 0;
     id_ = recordId;
     spotWaitTimer_ = 0.0f;
     idles_.Restart();
-    handOverFrames_ = 0;
     RemoveBag();
-    moodNoticeShown_ = moodNoticeClosed_ = false;
+    countdown_.Restart();
     // The records go with the queue.
     ClearTasks();
     queue_.ClearStates();
@@ -91,8 +87,8 @@ void Worker::StopAll() {
     if (customer_ && customer_->Bag()) customer_->SetBag(nullptr);
     customer_ = nullptr;
     queue_.ClearStates();
-    handingOver_ = false;
-    breakRequested_ = onBreak_ = calmRequested_ = calming_ = breakTimerStarted_ = false;
+    handOver_.Stop();
+    errands_.DropAll();
     RemoveMop();
     RemoveBag();
     cleaning_.GiveUp();
@@ -103,7 +99,7 @@ void Worker::ResetToIdle() {
     StopAll();
     SetState(WorkerState::IdleAtPost);
     actionTimer_ = 0.0f;
-    moodTimer_ = kMoodTime;
+    countdown_.Refill();
     product_ = -1;
     cleaning_.StartRest();
     taskValue_ = 0;
@@ -134,7 +130,7 @@ void Worker::WalkThenEnter(WorkerState next) {
 
 void Worker::ForgetCustomer(const Actor* gone) {
     if (customer_ == gone) customer_ = nullptr;
-    if (calmTarget_ == gone) calmTarget_ = nullptr;
+    if (errands_.CalmTarget() == gone) errands_.ForgetCalmTarget();
 }
 
 bool Worker::OnMessage(const ActorMessage* message) {
@@ -159,25 +155,19 @@ bool Worker::OnMessage(const ActorMessage* message) {
             cleaning_.Add(message->GetNumber(), kCleanAppliance);
             break;
         case MsgTakeBreak:
-            if (!breakRequested_ && State() != WorkerState::Break &&
+            if (!errands_.BreakRequested() && State() != WorkerState::Break &&
                 PeekState() != WorkerState::Break) {
-                breakRequested_ = true;
-                onBreak_ = false;
-            } else if (breakTimerStarted_) {
+                errands_.RequestBreak();
+            } else if (errands_.BreakTimerStarted()) {
                 actionTimer_ = 0.0f;
             }
             break;
         case MsgHelpCustomer:
             StopBreak();
-            if (!calmRequested_) {
-                calmTarget_ = message->GetActor();
-                calmRequested_ = true;
-                calming_ = false;
-            }
+            errands_.RequestCalm(message->GetActor());
             break;
         case MsgCancelHelp:
-            calmTarget_ = nullptr;
-            calming_ = calmRequested_ = false;
+            errands_.CancelCalm();
             break;
         default:
             break;
@@ -186,32 +176,12 @@ bool Worker::OnMessage(const ActorMessage* message) {
 }
 
 void Worker::StopBreak() {
-    if (!breakTimerStarted_) return;
-    actionTimer_ = 0.0f;
-    onBreak_ = false;
-    breakTimerStarted_ = false;
+    if (errands_.CutBreakShort()) actionTimer_ = 0.0f;
 }
 
 void Worker::StartBreakTimer(float seconds) {
-    breakTimerStarted_ = true;
+    errands_.StartBreakTimer();
     actionTimer_ = seconds;
-}
-
-void Worker::StartCalming(float seconds) {
-    calming_ = true;
-    calmTimer_ = seconds;
-}
-
-bool Worker::CalmingOver(float dt) {
-    calmTimer_ -= dt;
-    if (calmTimer_ >= 0.0f) return false;
-    calming_ = false;
-    return true;
-}
-
-void Worker::RefillMood(float seconds) {
-    moodTimer_ = seconds;
-    moodNoticeShown_ = moodNoticeClosed_ = false;
 }
 
 float Worker::RunDownActionTime(float dt) {

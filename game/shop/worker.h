@@ -10,9 +10,11 @@
 // worker_tasks.cpp (walk tasks, posts, spots), worker_orders.cpp (orders
 // and fetch points), worker_hand.cpp (the bag and the mop),
 // worker_cleaning.cpp (cleaning jobs), worker_cooking.cpp (cook duty),
-// worker_serving.cpp (the hand-over, the bag given and the till). The
-// owned parts: WorkerTaskQueue, WorkerBag, WorkerMop, CleaningJobs,
-// WorkerIdles.
+// worker_serving.cpp (the hand-over, the bag given and the till). Its state
+// lives in owned parts: the queue (WorkerTaskQueue), the bag (WorkerBag),
+// the mop (WorkerMop), the cleaning jobs (CleaningJobs), the idle choice
+// (WorkerIdles), the errands (WorkerErrands), the hand-over and till
+// (OrderHandOver) and a girl's walk-out countdown (WalkOutCountdown).
 
 #include <cstdint>
 #include <string>
@@ -22,7 +24,10 @@
 #include "game/model/game_tables.h"
 #include "game/shop/actor.h"
 #include "game/shop/cleaning_jobs.h"
+#include "game/shop/order_hand_over.h"
+#include "game/shop/walk_out_countdown.h"
 #include "game/shop/worker_bag.h"
+#include "game/shop/worker_errands.h"
 #include "game/shop/worker_idles.h"
 #include "game/shop/worker_mop.h"
 #include "game/shop/worker_state.h"
@@ -130,7 +135,7 @@ public:
     // Every customer, served or to be calmed, is gone.
     void ForgetCustomers() {
         customer_ = nullptr;
-        calmTarget_ = nullptr;
+        errands_.ForgetCalmTarget();
     }
     // She plays the running mini-game, or no longer.
     void JoinMiniGame(bool playing) { inMiniGame_ = playing; }
@@ -147,8 +152,6 @@ public:
     int32_t RecordId() const { return id_; }
     // The customer being served, not owned; null when none.
     Customer* ServedCustomer() const { return customer_; }
-    // The customer the member is on her way to calm or help, not owned.
-    Actor* CalmTarget() const { return calmTarget_; }
     // The product ordered, -1 when none.
     int16_t Product() const { return product_; }
     const WorkerTaskQueue& Queue() const { return queue_; }
@@ -159,25 +162,19 @@ public:
     const std::string& CookAnimation() const { return cookAnimation_; }
     bool InMiniGame() const { return inMiniGame_; }
     bool WalkingOut() const { return walkingOut_; }
-    bool HandingOver() const { return handingOver_; }
-    float HandOverTimeLeft() const { return handOverTimer_; }
-    // Frames of the hand-over so far; the bag is made on the second.
-    int32_t HandOverFrames() const { return handOverFrames_; }
+    // The hand-over of the order being served and the till after it.
+    const OrderHandOver& HandOver() const { return handOver_; }
     float ActionTimeLeft() const { return actionTimer_; }
-    bool BreakRequested() const { return breakRequested_; }
-    bool BreakTimerStarted() const { return breakTimerStarted_; }
-    bool Calming() const { return calming_; }
-    float MoodTimeLeft() const { return moodTimer_; }
-    bool MoodNoticeShown() const { return moodNoticeShown_; }
-    bool MoodNoticeClosed() const { return moodNoticeClosed_; }
+    // The break and the calming: asked for, walked to, stayed at.
+    const WorkerErrands& Errands() const { return errands_; }
+    // A girl's walk-out countdown once her morale is gone.
+    const WalkOutCountdown& Countdown() const { return countdown_; }
 
 protected:
     friend class WorkerTestSeam;
 
     void SetState(WorkerState next) { Actor::SetState(int32_t(next)); }
     bool HasListedStates() const { return queue_.HasStates(); }
-    void ClearListedStates() { queue_.ClearStates(); }
-    bool HasTasks() const { return queue_.HasTasks(); }
     // The model into the world, or out of the one it is in.
     void PutModelInWorld(RpWorld* destination, bool add);
     void TakeOrder(int32_t productId);
@@ -214,38 +211,19 @@ protected:
     // The model texture, owned from here on.
     void AdoptModelTexture(RwTex* texture) { modelTexture_ = texture; }
     void ReleaseModelTexture();
-    Customer* CurrentCustomer() const { return customer_; }
     void TakeCustomer(Customer* customer) { customer_ = customer; }
     void DropCustomer() { customer_ = nullptr; }
     bool HasCustomer() const { return customer_ != nullptr; }
     void SetActionTime(float seconds) { actionTimer_ = seconds; }
     // The action timer runs down; the overshoot below 0 is answered.
     float RunDownActionTime(float dt);
-    void RestartHandOverCount() { handOverFrames_ = 0; }
-    int32_t Id() const { return id_; }
+    void RestartHandOverCount() { handOver_.RestartFrames(); }
     // The girls' errands (the break, the calming) and their walk-out.
-    bool CalmRequested() const { return calmRequested_; }
-    void TakeCalmRequest() { calmRequested_ = false; }
-    void StartCalming(float seconds);
-    // True once the calming animation's time is over.
-    bool CalmingOver(float dt);
-    void ForgetCalmTarget() { calmTarget_ = nullptr; }
-    void RestartCalmRequest() {
-        calmRequested_ = true;
-        calming_ = false;
-    }
-    void TakeBreakRequest() { breakRequested_ = false; }
-    void RestartBreakRequest() { breakRequested_ = true; }
-    bool OnBreak() const { return onBreak_; }
-    void SetOnBreak(bool on) { onBreak_ = on; }
+    WorkerErrands& RunErrands() { return errands_; }
+    // The break's stay, timed on the action timer.
     void StartBreakTimer(float seconds);
-    void EndBreak() { onBreak_ = breakTimerStarted_ = false; }
     void StartWalkingOut() { walkingOut_ = true; }
-    // The morale countdown: full again, the notices, the time running down.
-    void RefillMood(float seconds);
-    void NoteMoodNoticeShown() { moodNoticeShown_ = true; }
-    void NoteMoodNoticeClosed() { moodNoticeClosed_ = true; }
-    float RunDownMood(float dt) { return moodTimer_ -= dt; }
+    WalkOutCountdown& RunCountdown() { return countdown_; }
 
 private:
     // "zinnet" and the facility's name with its first letter raised.
@@ -267,31 +245,20 @@ private:
     WorkerMop mop_;
     CleaningJobs cleaning_;
     WorkerIdles idles_;
-    int32_t handOverFrames_ = 0;
-    bool tillDone_ = false;
+    WorkerErrands errands_;
+    WalkOutCountdown countdown_;
+    OrderHandOver handOver_;
     float actionTimer_ = 0.0f;
-    float moodTimer_ = 30.0f;
-    bool moodNoticeShown_ = false;
-    bool moodNoticeClosed_ = false;
     Customer* customer_ = nullptr;  // the one being served, not owned
     int16_t product_ = -1;
     WorkerDuty duty_ = WorkerDuty::Unplaced;
-    bool handingOver_ = false;
-    float handOverTimer_ = 0.0f;
     int32_t taskValue_ = 0;
     bool taskStarted_ = false;
-    bool breakRequested_ = false;
-    bool onBreak_ = false;
-    bool calmRequested_ = false;
-    bool calming_ = false;
-    float calmTimer_ = 0.0f;
-    bool breakTimerStarted_ = false;
     std::string cookAnimation_;
     bool walkingOut_ = false;
     bool inMiniGame_ = false;
     bool chef_ = false;
     int32_t id_ = -1;
-    Actor* calmTarget_ = nullptr;  // not owned
     float spotWaitTimer_ = 0.0f;
     RwTex* modelTexture_ = nullptr;  // owned
 };

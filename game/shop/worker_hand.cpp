@@ -24,13 +24,12 @@ void Worker::ReleaseBag() {
     if (!bag_.InHand() || !hand) return;
     RwXform* customerHand = customer_ ? customer_->GetBoneXform(kCustomerHand) : nullptr;
     const RwVec3 reach = RwXform_GetWorldMatrix(customerHand ? customerHand : hand)->pos;
-    bag_.Release(hand, reach, handOverTimer_);
+    bag_.Release(hand, reach, handOver_.TimeLeft());
 }
 
 // From the hand toward the customer, at the counter's height.
 void Worker::GlideBag(float dt) {
-    const float counter = AssignedServePoint() && AssignedServePoint()->serveLocator
-                              ? AssignedServePoint()->serveLocator->pos.y
-                              : bag_.GlideStart().y;
-    bag_.Glide(dt, GetAnimDuration(kHandOverAnimation), handOverTimer_, counter);
+    const float counter = AssignedServePoint() && AssignedServePoint()->serveLocator ? AssignedServePoint()->serveLocator->pos.y
+                                                                 : bag_.GlideStart().y;
+    bag_.Glide(dt, GetAnimDuration(kHandOverAnimation), handOver_.TimeLeft(), counter);
 }

@@ -49,12 +49,12 @@ void Worker::TakeOrder(int32_t productId) {
         return;
     }
     PushState(WorkerState::Order);
-    tillDone_ = !(RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0);
+    const bool tillShown = RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0;
     ClearTasks();
     PushState(WorkerState::Serve);
     QueueFetch(facility);
     QueueReturnToCounter();
-    handingOver_ = false;
+    handOver_.TakeOrder(tillShown);
     taskStarted_ = true;
 }
 

@@ -36,14 +36,13 @@ constexpr float kOverchargedMood = -90.0f;
 // Handing over runs with the walk that started it; the next walk starts
 // when it ends, and with no walk left the till follows.
 void Worker::ServeStep(float dt) {
-    if (handingOver_) {
+    if (handOver_.Running()) {
         HandOverStep(dt);
         return;
     }
     if (WalkQueued()) {
         if (StartQueuedWalk()) {
-            handingOver_ = true;
-            handOverTimer_ = GetAnimDuration(kHandOver);
+            handOver_.Start(GetAnimDuration(kHandOver));
         }
         return;
     }
@@ -59,19 +58,20 @@ void Worker::HandOverStep(float dt) {
         if (taskValue_ >= 0) ApplianceUsed(rules.dirtPerHandOver);
         taskValue_ = -1;
     }
-    if (++handOverFrames_ == kBagFrame && customer_ && !customer_->ReservedChair() &&
+    if (handOver_.CountFrame() == kBagFrame && customer_ && !customer_->ReservedChair() &&
         !customer_->Bag() && !customer_->IsCarryingFood()) {
         PrepareBag();
     }
-    handOverTimer_ -= dt;
+    handOver_.RunDown(dt);
+    const float left = handOver_.TimeLeft();
     if (bag_.InHand()) {
-        if (handOverTimer_ < 0.5f * GetAnimDuration(kHandOver)) ReleaseBag();
+        if (left < 0.5f * GetAnimDuration(kHandOver)) ReleaseBag();
     } else {
         GlideBag(dt);
     }
-    if (handOverTimer_ > 0.0f) return;
-    handingOver_ = false;
-    if (rules.carryHandOverOvershoot && handOverTimer_ < 0.0f) AddCarriedTime(-handOverTimer_);
+    if (left > 0.0f) return;
+    handOver_.Finish();
+    if (rules.carryHandOverOvershoot && left < 0.0f) AddCarriedTime(-left);
     GiveBag();
 }
 
@@ -122,8 +122,8 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
 // The sale is booked in full whatever the change counted; the customer gets
 // the score, and from a member who counts change the time she has left.
 void Worker::RingTill(float dt) {
-    if (!tillDone_ && !PlayAction(kTill, dt, false)) return;
-    tillDone_ = true;
+    if (!handOver_.TillDone() && !PlayAction(kTill, dt, false)) return;
+    handOver_.MarkTillDone();
     Shop* shop = Scene() ? Scene()->shop : nullptr;
     const ProductDef* def = GetProductDef(product_);
     if (shop && def) {

@@ -55,7 +55,7 @@ void CountedUpdate(float dt) {
     gProbe.mode = app && app->screens ? app->screens->GetMode() : 0;
     const auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
     gProbe.titleShown = title && title->active && title->visible && title->scene.IsSetUp() &&
-                        title->currentPage == TitleScreen::kMainPage;
+                        title->currentPage == TitleScreen::Page::Main;
     if (const Company* company = GetGame().company.get()) gProbe.settings = company->settings;
     win32::PostQuitMessage(0);
 }

@@ -478,7 +478,8 @@ void RoadTest::WalkOut() {
             "her notice", [this] { return OnStaff(girl)->Notice().active; }, kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
-            "her notice ticked", [this] { return OnStaff(girl)->MoodNoticeClosed() != 0; }, kSoon)
+            "her notice ticked", [this] { return OnStaff(girl)->Countdown().NoticeClosed() != 0; },
+            kSoon)
         // Her half a minute's grace, cut short.
         .Then([this] { WorkerTestSeam::CountdownUnderWay(*OnStaff(girl), kGrace); })
         .Then([this] { NoteBeforeGame(); })

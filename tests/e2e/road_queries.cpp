@@ -77,7 +77,7 @@ ScriptPoint Pointer() {
     return mouse ? ScriptPoint{mouse->GetX(), mouse->GetY()} : ScriptPoint{-1, -1};
 }
 
-bool TitleOnPage(int page) {
+bool TitleOnPage(TitleScreen::Page page) {
     const TitleScreen* title = Title();
     return Mode() == GameMode::Title && title && title->active && title->currentPage == page;
 }

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "game/screens/in_game_menu.h"
+#include "game/screens/title_screen.h"
 #include "tests/support/script_player.h"
 
 class ContextMenu;
 class MenuPage;
 class FoodBrowsePage;
 class GameSession;
-class TitleScreen;
 class DailyAccounts;
 class MiniGameScreen;
 struct GameSettings;
@@ -31,7 +31,7 @@ bool Shown(int id);
 ScriptPoint Pointer();
 
 // Waits until the title shows the page.
-bool TitleOnPage(int page);
+bool TitleOnPage(TitleScreen::Page page);
 // The middle of an item of the title's current page.
 ScriptPlayer::PointSource TitleItem(int item);
 ScriptPlayer::PointSource At(int32_t x, int32_t y);

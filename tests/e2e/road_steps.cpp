@@ -50,7 +50,7 @@ void RoadTest::ToTheTitle() {
             "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
         .Key(SDL_SCANCODE_ESCAPE)
         .Step(
-            "title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+            "title", [] { return TitleOnPage(TitleScreen::Page::Main); }, kLoad)
         .Then([] {
             ExpectNothingChosen();
             const MainFramework* app = GetApplication();
@@ -64,17 +64,17 @@ void RoadTest::ToTheTitle() {
 void RoadTest::NewCampaign() {
     player.Click(TitleItem(0))
         .Step(
-            "new game: game type", [] { return TitleOnPage(TitleScreen::kGameTypePage); }, kSoon)
+            "new game: game type", [] { return TitleOnPage(TitleScreen::Page::GameType); }, kSoon)
         .Click(TitleItem(0))
         .Step(
-            "campaign: length", [] { return TitleOnPage(TitleScreen::kLengthPage); }, kSoon)
+            "campaign: length", [] { return TitleOnPage(TitleScreen::Page::Length); }, kSoon)
         .Click(TitleItem(0))
         .Step(
-            "full: personality", [] { return TitleOnPage(TitleScreen::kPersonalityPage); }, kSoon)
+            "full: personality", [] { return TitleOnPage(TitleScreen::Page::Personality); }, kSoon)
         .Click(TitleItem(0))
         .Step(
             "first personality: difficulty",
-            [] { return TitleOnPage(TitleScreen::kDifficultyPage); }, kSoon)
+            [] { return TitleOnPage(TitleScreen::Page::Difficulty); }, kSoon)
         .Click(TitleItem(1))
         .Step(
             "normal: country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
@@ -367,7 +367,7 @@ void RoadTest::ExitToTheTitle() {
             kSoon)
         .Key(SDL_SCANCODE_RETURN)
         .Step(
-            "the title again", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+            "the title again", [] { return TitleOnPage(TitleScreen::Page::Main); }, kLoad)
         .Then(ExpectNothingChosen);
 }
 

@@ -77,8 +77,8 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
             mouse->SetX(1024 - 300 + 10);
             mouse->SetY(768 - 100 + 10);
         } else {
-            mouse->SetX(city->Landmark().dialogPanel->x + 250);
-            mouse->SetY(city->Landmark().dialogPanel->y + 20);
+            mouse->SetX(city->Landmark().DialogPanel()->x + 250);
+            mouse->SetY(city->Landmark().DialogPanel()->y + 20);
         }
         if (taker == "landmark") city->Landmark().OpenDialog();
         if (taker == "billboards") city->Billboards()->OpenDialog();
@@ -101,8 +101,8 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
 TEST_F(CityInputRoutingTest, WhileTheBillboardDialogIsOpenTheLandmarkIsSkipped) {
     city->Billboards()->OpenDialog();
     city->Landmark().OpenDialog();
-    mouse->SetX(city->Landmark().dialogPanel->x + 250);
-    mouse->SetY(city->Landmark().dialogPanel->y + 20);
+    mouse->SetX(city->Landmark().DialogPanel()->x + 250);
+    mouse->SetY(city->Landmark().DialogPanel()->y + 20);
     EXPECT_FALSE(city->OnMouse(mouse, 0, 0, 0, 0, 0));
 }
 

@@ -85,9 +85,9 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_EQ(city->BlackBook()->mafiaRoom, city->Room());
     EXPECT_EQ(city->Room()->blackBook, city->BlackBook());
     ASSERT_NE(city->Billboards(), nullptr);
-    EXPECT_EQ(city->Landmark().world, city->World());
-    EXPECT_EQ(city->Landmark().cityScene, city->File());
-    EXPECT_EQ(city->Landmark().camera, city->Camera());
+    EXPECT_EQ(city->Landmark().World(), city->World());
+    EXPECT_EQ(city->Landmark().SceneFile(), city->File());
+    EXPECT_EQ(city->Landmark().Camera(), city->Camera());
 
     // The sky: drawn whatever the camera sees, the sectors all the world.
     RpWorld* world = city->World();

@@ -18,7 +18,10 @@ public:
     static void BusyWith(Worker& member, Customer* customer) { member.customer_ = customer; }
     static void FreeOfCustomer(Worker& member) { member.customer_ = nullptr; }
     // On her way to calm or help the customer.
-    static void OnTheWayToCalm(Worker& member, Actor* customer) { member.calmTarget_ = customer; }
+    static void OnTheWayToCalm(Worker& member, Actor* customer) {
+        member.errands_.CancelCalm();
+        if (customer) member.errands_.RequestCalm(customer);
+    }
     // In the state, the one left unchanged.
     static void PutInState(Worker& member, WorkerState state) {
         member.StartInState(int32_t(state));
@@ -45,19 +48,23 @@ public:
     static void ActionRunsFor(Worker& member, float seconds) { member.actionTimer_ = seconds; }
     // Fetched and handed over, the till animation done: the sale is next.
     static void ReadyToRingUp(Worker& member, int16_t product) {
-        member.handingOver_ = false;
-        member.tillDone_ = true;
+        member.handOver_.Stop();
+        member.handOver_.MarkTillDone();
         member.product_ = product;
     }
     // On a break with its timer running.
     static void RestingOnBreak(Worker& member, bool resting) {
-        member.breakTimerStarted_ = resting;
+        if (resting)
+            member.errands_.StartBreakTimer();
+        else
+            member.errands_.EndBreak();
     }
     static void StormingOff(Worker& member, bool storming) { member.walkingOut_ = storming; }
     // Her notice shown and ticked, the walk-out countdown has this long left.
     static void CountdownUnderWay(Worker& member, float seconds) {
-        member.moodNoticeShown_ = member.moodNoticeClosed_ = true;
-        member.moodTimer_ = seconds;
+        member.countdown_.NoteNoticeShown();
+        member.countdown_.NoteNoticeClosed();
+        member.countdown_.left_ = seconds;
     }
     // Her countdown ran out: she leaves once no customer holds her.
     static void DueToWalkOut(FranchiseStaffBase& girl) { girl.walkOutDue_ = true; }

@@ -23,7 +23,7 @@ protected:
         Billboards().OpenDialog();
         Billboards().OnChoice(button);
     }
-    TextButton& Button(int number) { return *Billboards().buttons.at(size_t(number - 1)); }
+    TextButton& Button(int number) { return *Billboards().Button(number); }
 };
 
 TEST_F(BillboardTest, TheLandmarkButtonShowsFromTheUpdateAfterASecondShopOpens) {
@@ -61,13 +61,13 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
         Firm().cash = c.cash;
         sounds.played.clear();
         Choose(site, c.button);
-        EXPECT_TRUE(Billboards().confirmBox.active);
-        EXPECT_EQ(Billboards().confirmBox.buttonSet, 2);
-        EXPECT_FALSE(Billboards().dialog->visible);
+        EXPECT_TRUE(Billboards().ConfirmBox().active);
+        EXPECT_EQ(Billboards().ConfirmBox().buttonSet, 2);
+        EXPECT_FALSE(Billboards().Dialog()->visible);
         // What is hovered when the box is ticked does not matter.
         city->Districts().hoverCode = Hovering(0);
         FakeLog_Clear();
-        Billboards().confirmBox.OnTick(0);
+        Billboards().ConfirmBox().OnTick(0);
         city->Update(0.0f);
         city->Update(0.0f);
         EXPECT_EQ(Firm().GetCash(), c.cash - c.cost);
@@ -75,9 +75,9 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
         EXPECT_EQ(Site(0).billboardDays, 0);
         EXPECT_EQ(CountLogged("TimeMenu AddMoneyPopup " + std::to_string(-c.cost) + " nowhere"), 1);
         EXPECT_EQ(Played(kBleep), 1);
-        EXPECT_FALSE(Billboards().dialogOpen);
-        EXPECT_FALSE(Billboards().dialog->visible);
-        EXPECT_EQ(Billboards().choice, 0);
+        EXPECT_FALSE(Billboards().DialogOpen());
+        EXPECT_FALSE(Billboards().Dialog()->visible);
+        EXPECT_EQ(Billboards().Choice(), 0);
         EXPECT_TRUE(Logged("Tutorial AdvertDialog 0"));
     }
 }
@@ -87,19 +87,19 @@ TEST_F(BillboardTest, ARunningCampaignOrACrossBuysNothing) {
     Firm().cash = 1000;
     Site(2).billboardDays = 2;
     Choose(2, 1);
-    EXPECT_TRUE(Billboards().infoBox.active);
-    EXPECT_EQ(Billboards().infoBox.buttonSet, 1);
-    EXPECT_FALSE(Billboards().confirmBox.active);
-    EXPECT_FALSE(Billboards().dialogOpen);
-    Billboards().infoBox.OnTick(0);
+    EXPECT_TRUE(Billboards().InfoBox().active);
+    EXPECT_EQ(Billboards().InfoBox().buttonSet, 1);
+    EXPECT_FALSE(Billboards().ConfirmBox().active);
+    EXPECT_FALSE(Billboards().DialogOpen());
+    Billboards().InfoBox().OnTick(0);
 
     TextButton* first = &Button(1);
     Choose(3, 2);
-    Billboards().confirmBox.OnCross(0);
+    Billboards().ConfirmBox().OnCross(0);
     city->Update(0.0f);
-    EXPECT_TRUE(Billboards().dialogOpen);
-    EXPECT_TRUE(Billboards().dialog->visible);
-    EXPECT_FALSE(Billboards().confirmPending);
+    EXPECT_TRUE(Billboards().DialogOpen());
+    EXPECT_TRUE(Billboards().Dialog()->visible);
+    EXPECT_FALSE(Billboards().ConfirmPending());
     EXPECT_EQ(&Button(1), first);
     EXPECT_EQ(Site(3).billboardDays, 0);
     EXPECT_EQ(Site(2).billboardDays, 2);
@@ -116,11 +116,11 @@ TEST_F(BillboardTest, TheLastTwoButtonsCloseTheDialog) {
         city->Update(0.0f);
         // Pressed where the button is, as the player does.
         const TextButton& button = Button(b);
-        mouse->SetX(Billboards().dialog->x + button.x + button.width / 2);
-        mouse->SetY(Billboards().dialog->y + button.y + button.height / 2);
+        mouse->SetX(Billboards().Dialog()->x + button.x + button.width / 2);
+        mouse->SetY(Billboards().Dialog()->y + button.y + button.height / 2);
         EXPECT_TRUE(city->OnMouse(mouse, 0, 0, 0, 1, 0));
-        EXPECT_FALSE(Billboards().dialogOpen);
-        EXPECT_EQ(Landmark().dialogOpen, b == 4);
+        EXPECT_FALSE(Billboards().DialogOpen());
+        EXPECT_EQ(Landmark().DialogOpen(), b == 4);
         Landmark().CloseDialog();
     }
 }
@@ -129,9 +129,9 @@ TEST_F(BillboardTest, TheLastTwoButtonsCloseTheDialog) {
 TEST_F(BillboardTest, ABillboardStandsAtItsSiteWhileItsDaysRun) {
     OpenShops(1);
     Choose(1, 1);
-    Billboards().confirmBox.OnTick(0);
+    Billboards().ConfirmBox().OnTick(0);
     city->Update(0.0f);
-    RpClump* billboard = Billboards().billboardModels[1];
+    RpClump* billboard = Billboards().Billboard(1);
     ASSERT_NE(billboard, nullptr);
     EXPECT_EQ(RpClump_GetWorld(billboard), nullptr);
     Billboards().Draw(city->Camera());
@@ -147,20 +147,20 @@ TEST_F(BillboardTest, ABillboardStandsAtItsSiteWhileItsDaysRun) {
     }
     // Other sites never showed theirs.
     for (int i : {0, 2, 3, 4, 5})
-        EXPECT_EQ(RpClump_GetWorld(Billboards().billboardModels[size_t(i)]), nullptr);
+        EXPECT_EQ(RpClump_GetWorld(Billboards().Billboard(size_t(i))), nullptr);
 }
 
 // A taken-over site shows its billboard at "bsadvertLocator", or at its
 // "advertLocator" without one.
 TEST_F(BillboardTest, ATakenOverSiteMovesItsBillboard) {
     Billboards().PlaceTakenOverBillboard(2);
-    test::ExpectNear(PositionOf(Billboards().billboardModels[2]), Locator("bsadvert_3"), 1e-4f);
-    test::ExpectNear(PositionOf(Billboards().billboardModels[3]), Locator("advert_4"), 1e-4f);
+    test::ExpectNear(PositionOf(Billboards().Billboard(2)), Locator("bsadvert_3"), 1e-4f);
+    test::ExpectNear(PositionOf(Billboards().Billboard(3)), Locator("advert_4"), 1e-4f);
     Site(4).bsadvertLocator = "nowhere";
     city->Unload();
     ASSERT_TRUE(city->Load(0));
     Billboards().PlaceTakenOverBillboard(4);
-    test::ExpectNear(PositionOf(Billboards().billboardModels[4]), Locator("advert_5"), 1e-4f);
+    test::ExpectNear(PositionOf(Billboards().Billboard(4)), Locator("advert_5"), 1e-4f);
     Billboards().PlaceTakenOverBillboard(6);  // no such site: nothing
     Billboards().PlaceTakenOverBillboard(-1);
 }
@@ -174,14 +174,14 @@ TEST_F(BillboardTest, OnlyTheSitesTheCityHasGetABillboard) {
     EXPECT_TRUE(billboards.Init(city->File()));
     for (size_t i = 0; i < CityBillboards::kSites; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(billboards.billboardModels[i] != nullptr, i < 4);
-        EXPECT_EQ(billboards.takeoverPlacements[i].has_value(), i < 4);
+        EXPECT_EQ(billboards.Billboard(i) != nullptr, i < 4);
+        EXPECT_EQ(billboards.HasTakeoverPlacement(i), i < 4);
     }
     for (auto& site : kept) City().sites.push_back(std::move(site));
     // Without the city file nothing is placed and Init says so.
     CityBillboards none(nullptr, nullptr);
     EXPECT_FALSE(none.Init(nullptr));
-    EXPECT_EQ(none.billboardModels[0], nullptr);
+    EXPECT_EQ(none.Billboard(0), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "tests/game/city/adverts/adverts_fixture.h"
+#include "tests/support/city_landmark_test_seam.h"
 
 namespace adverts_test {
 namespace {
@@ -25,7 +26,7 @@ protected:
         Landmark().OpenDialog();
         city->Update(0.0f);
         Landmark().OnBlimpClicked(0);
-        Landmark().blimpConfirmBox.OnTick(0);
+        Landmark().BlimpConfirmBox().OnTick(0);
         city->Update(0.0f);
     }
     RpCurve* Loop() const { return city->File()->curveMap.at("blimpspline"); }
@@ -35,7 +36,7 @@ protected:
         return point;
     }
     const RwXformMatrix& BlimpPose() const {
-        return *RwXform_GetWorldMatrix(Landmark().blimp->model->xform);
+        return *RwXform_GetWorldMatrix(Landmark().Blimp()->model->xform);
     }
     CityLandmark& Landmark() const { return city->Landmark(); }
 };
@@ -51,18 +52,18 @@ TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
     EXPECT_EQ(City().landmarkDays, 7);
     EXPECT_EQ(City().blimpBought, 1);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Site(i).billboardDays, i == 4 ? 14 : 7) << i;
-    EXPECT_TRUE(Landmark().bannerShown);
-    EXPECT_FALSE(Landmark().dialogOpen);
-    EXPECT_TRUE(Landmark().blimpLaunched);
-    ASSERT_NE(Landmark().blimp, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->World());
+    EXPECT_TRUE(Landmark().BannerShown());
+    EXPECT_FALSE(Landmark().DialogOpen());
+    EXPECT_TRUE(Landmark().BlimpLaunched());
+    ASSERT_NE(Landmark().Blimp(), nullptr);
+    EXPECT_EQ(RpClump_GetWorld(Landmark().Blimp()->model), city->World());
     test::ExpectNear(BlimpPose().pos, OnLoop(0.0f), 1e-3f);
     // Flying, a second blimp is refused.
     Landmark().OpenDialog();
     Landmark().OnBlimpClicked(0);
-    EXPECT_TRUE(Landmark().infoBox.active);
-    EXPECT_FALSE(Landmark().blimpConfirmBox.active);
-    Landmark().infoBox.OnTick(0);
+    EXPECT_TRUE(Landmark().InfoBox().active);
+    EXPECT_FALSE(Landmark().BlimpConfirmBox().active);
+    Landmark().InfoBox().OnTick(0);
     city->Update(0.0f);
     EXPECT_EQ(Firm().GetCash(), -200000);
 }
@@ -78,9 +79,9 @@ TEST_F(BlimpTest, OneLapTakes400SecondsOfGameTime) {
     for (const Case& c : {Case{0, 400}, Case{1, 40}, Case{2, 20}}) {
         SCOPED_TRACE(c.setting);
         GetGame().session->SetSpeed(c.setting);
-        Landmark().blimp->position = 0.0f;
+        CityLandmarkTestSeam::PutBlimpAtLoopStart(Landmark());
         for (int f = 0; f < c.frames / 2; ++f) city->Update(1.0f);
-        EXPECT_NEAR(Landmark().blimp->position, 0.5f, 1e-4f);
+        EXPECT_NEAR(Landmark().Blimp()->position, 0.5f, 1e-4f);
         const RwXformMatrix& pose = BlimpPose();
         test::ExpectNear(pose.pos, OnLoop(0.5f), 1e-2f);
         const float step = 0.0025f * GetGame().session->speedFactor;
@@ -89,10 +90,10 @@ TEST_F(BlimpTest, OneLapTakes400SecondsOfGameTime) {
         const float length = std::sqrt(chord.x * chord.x + chord.y * chord.y + chord.z * chord.z);
         test::ExpectNear(pose.at, {chord.x / length, chord.y / length, chord.z / length}, 1e-3f);
         for (int f = c.frames / 2; f < c.frames - 1; ++f) city->Update(1.0f);
-        EXPECT_NEAR(Landmark().blimp->position, 1.0f - step, 1e-4f);
+        EXPECT_NEAR(Landmark().Blimp()->position, 1.0f - step, 1e-4f);
         // Back at the start, give or take the sum's rounding.
         city->Update(1.0f);
-        const float p = Landmark().blimp->position;
+        const float p = Landmark().Blimp()->position;
         EXPECT_LT(std::min(p, 1.0f - p), 1e-4f);
         test::ExpectNear(BlimpPose().pos, OnLoop(0.0f), 0.5f);
     }
@@ -114,14 +115,14 @@ TEST_F(BlimpTest, TheBlimpLeavesWithTheDaysAndANewCampaignLaunchesANewOne) {
     BuyBlimp();
     City().landmarkDays = 0;
     city->Update(0.5f);
-    EXPECT_EQ(Landmark().blimp, nullptr);
-    EXPECT_FALSE(Landmark().blimpLaunched);
-    EXPECT_FALSE(Landmark().bannerShown);
+    EXPECT_EQ(Landmark().Blimp(), nullptr);
+    EXPECT_FALSE(Landmark().BlimpLaunched());
+    EXPECT_FALSE(Landmark().BannerShown());
     EXPECT_EQ(City().blimpBought, 0);
     BuyBlimp();
-    ASSERT_NE(Landmark().blimp, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->World());
-    EXPECT_EQ(Landmark().blimp->position, 0.0f);
+    ASSERT_NE(Landmark().Blimp(), nullptr);
+    EXPECT_EQ(RpClump_GetWorld(Landmark().Blimp()->model), city->World());
+    EXPECT_EQ(Landmark().Blimp()->position, 0.0f);
 }
 
 // Without the loop no blimp flies, but the campaign stands as bought and a
@@ -133,16 +134,16 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
     Firm().cash = 0;
     BuyBlimp();
     curves["blimpspline"] = loop;
-    EXPECT_EQ(Landmark().blimp, nullptr);
-    EXPECT_TRUE(Landmark().blimpLaunched);
+    EXPECT_EQ(Landmark().Blimp(), nullptr);
+    EXPECT_TRUE(Landmark().BlimpLaunched());
     EXPECT_EQ(City().landmarkDays, 7);
     EXPECT_EQ(City().blimpBought, 1);
-    EXPECT_TRUE(Landmark().bannerShown);
+    EXPECT_TRUE(Landmark().BannerShown());
     EXPECT_EQ(Firm().GetCash(), -200000);
     city->Update(1.0f);
     Landmark().OpenDialog();
     Landmark().OnBlimpClicked(0);
-    EXPECT_TRUE(Landmark().infoBox.active);
+    EXPECT_TRUE(Landmark().InfoBox().active);
 }
 
 // The loader's calls charge nothing; over the same city a flying blimp is
@@ -157,19 +158,19 @@ TEST_F(BlimpTest, TheLoaderRestoresACampaignWithoutChargingIt) {
     services.landmarkShowBanner();
     services.landmarkLaunchBlimp();
     EXPECT_EQ(Firm().GetCash(), 500);
-    EXPECT_TRUE(Landmark().bannerShown);
-    ASSERT_NE(Landmark().blimp, nullptr);
-    EXPECT_TRUE(Landmark().blimpLaunched);
+    EXPECT_TRUE(Landmark().BannerShown());
+    ASSERT_NE(Landmark().Blimp(), nullptr);
+    EXPECT_TRUE(Landmark().BlimpLaunched());
     CityLandmark* landmark = &Landmark();
-    BlimpRecord* blimp = Landmark().blimp.get();
+    const BlimpRecord* blimp = Landmark().Blimp();
     services.cityLoad(0);
     services.landmarkResetState();
-    EXPECT_FALSE(Landmark().blimpLaunched);
+    EXPECT_FALSE(Landmark().BlimpLaunched());
     services.landmarkShowBanner();
     services.landmarkLaunchBlimp();
     EXPECT_EQ(&Landmark(), landmark);
-    EXPECT_EQ(Landmark().blimp.get(), blimp);
-    EXPECT_TRUE(Landmark().blimpLaunched);
+    EXPECT_EQ(Landmark().Blimp(), blimp);
+    EXPECT_TRUE(Landmark().BlimpLaunched());
     EXPECT_EQ(Firm().GetCash(), 500);
 }
 

@@ -45,14 +45,14 @@ protected:
         return material ? RpUserTag_GetOnSurfaceMat(material, 0) : nullptr;
     }
     bool BannerShown() {
-        SceneModel* banner = Landmark().bannerModel.get();
+        SceneModel* banner = Landmark().BannerModel();
         return banner && RpClump_GetWorld(banner->clump) == city->World();
     }
     // Option n chosen in the open dialog and its box answered.
     void BuyOption(int n) {
         Landmark().OpenDialog();
         Landmark().OnOptionClicked(n);
-        Landmark().confirmBox.OnTick(0);
+        Landmark().ConfirmBox().OnTick(0);
         city->Update(0.0f);
     }
 };
@@ -68,9 +68,9 @@ TEST_F(LandmarkTest, TheAdvertisingObjectOpensTheDialogFromTwoShopsTheBlimpFromT
         SCOPED_TRACE(c.shops);
         OpenShops(c.shops);
         LeftPress();
-        EXPECT_EQ(Landmark().dialogOpen, c.opens);
+        EXPECT_EQ(Landmark().DialogOpen(), c.opens);
         city->Update(0.0f);
-        EXPECT_EQ(Landmark().blimpButton->visible != 0, c.blimp);
+        EXPECT_EQ(Landmark().BlimpButton()->visible != 0, c.blimp);
         Landmark().CloseDialog();
     }
     // Only the part after the last "_" counts, in any case.
@@ -90,7 +90,7 @@ TEST_F(LandmarkTest, TheAdvertisingObjectOpensTheDialogFromTwoShopsTheBlimpFromT
         SCOPED_TRACE(n.text);
         RpUserTag_SetString(name, 0, n.text);
         LeftPress();
-        EXPECT_EQ(Landmark().dialogOpen, n.opens);
+        EXPECT_EQ(Landmark().DialogOpen(), n.opens);
         Landmark().CloseDialog();
     }
 }
@@ -116,15 +116,15 @@ TEST_F(LandmarkTest, AConfirmedOptionBillsOnceAndShowsTheWavingBanner) {
         EXPECT_EQ(Firm().GetCash(), 20000 - c.cost);
         EXPECT_EQ(CountLogged("TimeMenu AddMoneyPopup " + std::to_string(-c.cost) + " nowhere"), 1);
         EXPECT_EQ(Played(kBleep), 1);
-        EXPECT_FALSE(Landmark().dialogOpen);
-        EXPECT_FALSE(Landmark().dialogPanel->visible);
-        EXPECT_EQ(Landmark().dialogPanel->alpha, 255);
+        EXPECT_FALSE(Landmark().DialogOpen());
+        EXPECT_FALSE(Landmark().DialogPanel()->visible);
+        EXPECT_EQ(Landmark().DialogPanel()->alpha, 255);
         ASSERT_TRUE(BannerShown());
-        const SceneModel::AnimInstance* anim = Landmark().bannerModel->FindActiveAnim("anim");
+        const SceneModel::AnimInstance* anim = Landmark().BannerModel()->FindActiveAnim("anim");
         ASSERT_NE(anim, nullptr);
         EXPECT_EQ(anim->main, 1);  // looping until replaced
         EXPECT_EQ(anim->playTimeLeft, 0.0f);
-        test::ExpectNear(PositionOf(Landmark().bannerModel->clump), Locator("locator-landmark"));
+        test::ExpectNear(PositionOf(Landmark().BannerModel()->clump), Locator("locator-landmark"));
     }
 }
 
@@ -132,40 +132,40 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
     OpenShops(2);
     Landmark().OpenDialog();
     Landmark().OnOptionClicked(2);
-    EXPECT_FALSE(Landmark().dialogPanel->visible);
-    EXPECT_EQ(Landmark().dialogPanel->alpha, 100);
-    EXPECT_EQ(Landmark().confirmBox.buttonSet, 2);
-    Landmark().confirmBox.OnCross(0);
+    EXPECT_FALSE(Landmark().DialogPanel()->visible);
+    EXPECT_EQ(Landmark().DialogPanel()->alpha, 100);
+    EXPECT_EQ(Landmark().ConfirmBox().buttonSet, 2);
+    Landmark().ConfirmBox().OnCross(0);
     city->Update(0.0f);
-    EXPECT_TRUE(Landmark().dialogOpen);
-    EXPECT_TRUE(Landmark().dialogPanel->visible);
-    EXPECT_EQ(Landmark().dialogPanel->alpha, 255);
+    EXPECT_TRUE(Landmark().DialogOpen());
+    EXPECT_TRUE(Landmark().DialogPanel()->visible);
+    EXPECT_EQ(Landmark().DialogPanel()->alpha, 255);
     EXPECT_EQ(City().landmarkDays, 0);
 
     City().landmarkDays = 2;
     const int32_t cash = Firm().GetCash();
     Landmark().OnOptionClicked(3);
-    EXPECT_TRUE(Landmark().infoBox.active);
-    EXPECT_EQ(Landmark().infoBox.buttonSet, 1);
-    EXPECT_FALSE(Landmark().confirmBox.active);
-    Landmark().infoBox.OnTick(0);
+    EXPECT_TRUE(Landmark().InfoBox().active);
+    EXPECT_EQ(Landmark().InfoBox().buttonSet, 1);
+    EXPECT_FALSE(Landmark().ConfirmBox().active);
+    Landmark().InfoBox().OnTick(0);
     city->Update(0.0f);
-    EXPECT_FALSE(Landmark().dialogOpen);
-    EXPECT_FALSE(Landmark().dialogPanel->visible);
+    EXPECT_FALSE(Landmark().DialogOpen());
+    EXPECT_FALSE(Landmark().DialogPanel()->visible);
     EXPECT_EQ(City().landmarkDays, 2);
     EXPECT_EQ(Firm().GetCash(), cash);
     // Opened again, a stale answer buys nothing.
     Landmark().OpenDialog();
     city->Update(0.0f);
     EXPECT_EQ(Firm().GetCash(), cash);
-    EXPECT_TRUE(Landmark().dialogPanel->visible);
+    EXPECT_TRUE(Landmark().DialogPanel()->visible);
     // A box still up when the city goes is taken down with it.
     Landmark().OnOptionClicked(1);
-    ASSERT_TRUE(Landmark().infoBox.active);
+    ASSERT_TRUE(Landmark().InfoBox().active);
     city->Unload();
-    EXPECT_EQ(Landmark().infoBox.buttonSet, 0);
-    EXPECT_EQ(Landmark().infoBox.textPanel, nullptr);
-    EXPECT_FALSE(Landmark().dialogOpen);
+    EXPECT_EQ(Landmark().InfoBox().buttonSet, 0);
+    EXPECT_EQ(Landmark().InfoBox().textPanel, nullptr);
+    EXPECT_FALSE(Landmark().DialogOpen());
 }
 
 // Each open dialog is drawn centred with the host's portrait on its left,
@@ -173,12 +173,12 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
 TEST_F(LandmarkTest, EachDialogDrawsBesideTheHostsPortrait) {
     struct Case {
         const char* dialog;
-        NinePanel* panel;
-        NinePanel* portrait;
+        const NinePanel* panel;
+        const NinePanel* portrait;
     };
     const Case cases[] = {
-        {"billboards", Billboards().dialog.get(), Billboards().portrait.get()},
-        {"landmark", Landmark().dialogPanel.get(), Landmark().hostPanel.get()},
+        {"billboards", Billboards().Dialog(), Billboards().Portrait()},
+        {"landmark", Landmark().DialogPanel(), Landmark().HostPanel()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -242,7 +242,7 @@ TEST_F(LandmarkTest, TheCampaignEndsWhenTheDaysRunOut) {
     EXPECT_EQ(City().landmarkDays, 0);
     city->Update(0.0f);
     EXPECT_FALSE(BannerShown());
-    EXPECT_FALSE(Landmark().bannerShown);
+    EXPECT_FALSE(Landmark().BannerShown());
 }
 
 }  // namespace

@@ -150,15 +150,17 @@ TEST_F(CountryMapTest, ActivationGoesBackToSeattleWithItsPicturesSoundAndCamera)
     map->chosenCity = CountryMapScreen::kNewYork;
     EXPECT_TRUE(map->OnActivate(true));
     EXPECT_EQ(map->chosenCity, CountryMapScreen::kSeattle);
-    for (RwSurface* picture : {map->seattleMap, map->losAngelesMap, map->newYorkMap,
-                               map->okButtonOn, map->cityHighlight})
+    for (RwSurface* picture :
+         {map->MapOf(CountryMapScreen::kSeattle), map->MapOf(CountryMapScreen::kLosAngeles),
+          map->MapOf(CountryMapScreen::kNewYork), map->OkButtonPicture(),
+          map->CityHighlightPicture()})
         EXPECT_NE(picture, nullptr);
     ASSERT_NE(map->mapCamera, nullptr);
     EXPECT_FLOAT_EQ(map->mapCamera->nearClip, 0.1f);
     EXPECT_FLOAT_EQ(map->mapCamera->farClip, 10.0f);
     EXPECT_TRUE(map->Render());
     EXPECT_TRUE(map->Cleanup());
-    EXPECT_EQ(map->seattleMap, nullptr);
+    EXPECT_EQ(map->MapOf(CountryMapScreen::kSeattle), nullptr);
     EXPECT_EQ(map->mapCamera, nullptr);
 }
 

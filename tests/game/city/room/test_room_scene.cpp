@@ -58,7 +58,7 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.what);
         ASSERT_NE(f.model, nullptr);
-        const RwVec3 at = RwXform_GetWorldMatrix(room.roomFile->FindLocator(f.locator))->pos;
+        const RwVec3 at = RwXform_GetWorldMatrix(room.RoomFile()->FindLocator(f.locator))->pos;
         const RwVec3 placed = Placed(f.model);
         EXPECT_FLOAT_EQ(placed.x, at.x);
         EXPECT_FLOAT_EQ(placed.z, at.z);

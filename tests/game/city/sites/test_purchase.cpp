@@ -160,8 +160,8 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         EXPECT_EQ(Mode(), GameMode::City);
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
         EXPECT_FALSE(city->Prompts().PurchasePending());
-        EXPECT_NEAR(WorldPosition(city->Billboards()->billboardModels[1]).x,
-                    mkdata::city::AdvertX(1), 1e-3f);
+        EXPECT_NEAR(WorldPosition(city->Billboards()->Billboard(1)).x, mkdata::city::AdvertX(1),
+                    1e-3f);
         city->Prompts().InfoBox().Reset();
     }
     ShowFile(scene);
@@ -200,7 +200,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
         EXPECT_EQ(Firm().mercenaryJobs[1].kind, 2);
         EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
-        EXPECT_NEAR(WorldPosition(city->Billboards()->billboardModels[2]).x,
+        EXPECT_NEAR(WorldPosition(city->Billboards()->Billboard(2)).x,
                     mkdata::city::TakenOverAdvertX(2), 1e-3f);
         app->screens->SetMode(GameMode::City);
         city->Update(0.0f);

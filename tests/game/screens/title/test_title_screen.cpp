@@ -90,7 +90,9 @@ protected:
         driver->PointAt(page->x + c.x + c.width / 2, page->y + c.y + c.height / 2);
         Frame();
     }
-    int ExitButton() const { return TitleScreen::kItemCounts[title->currentPage]; }
+    int ExitButton() const {
+        return TitleScreen::kItemCounts[TitleScreen::Index(title->currentPage)];
+    }
     int BackButton() const { return ExitButton() + 1; }
     int Mode() const { return app->screens->GetMode(); }
     static GameSettings& Settings() { return GetGame().company->settings; }
@@ -144,7 +146,7 @@ TEST_F(TitleScreenTest, ActivationBuildsMenuSceneAndSoundsAndDeactivationGivesEv
         EXPECT_TRUE(Settings().playedCities.empty());
         EXPECT_TRUE(app->cursorVisible);
         EXPECT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
-        EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);
+        EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
         EXPECT_TRUE(title->scene.IsSetUp());
         const KeptSound* ambience = sound.Last("Druvo/Title Screen/Beach&Birdloop");
         ASSERT_NE(ambience, nullptr);
@@ -232,9 +234,10 @@ TEST_F(TitleScreenTest, ADamagedPagePictureIsNamedOnceAndItsPageBuiltWithoutIt) 
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.rfind(line), first);
     ASSERT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
-    const Widget& page = *title->pages[TitleScreen::kMainPage];
+    const Widget& page = *title->pages[TitleScreen::Index(TitleScreen::Page::Main)];
     EXPECT_EQ(page.background, nullptr);
-    EXPECT_EQ(page.children.size(), size_t(TitleScreen::kItemCounts[TitleScreen::kMainPage] + 1));
+    EXPECT_EQ(page.children.size(),
+              size_t(TitleScreen::kItemCounts[TitleScreen::Index(TitleScreen::Page::Main)] + 1));
 }
 
 struct NewGameCase {
@@ -292,19 +295,19 @@ TEST_F(TitleScreenTest, TutorialsBesidesTheStoreOneEnterTheMapsCityAndTheStaffOn
 TEST_F(TitleScreenTest, BackFromThePersonalityPageReturnsToThePageThatOpenedIt) {
     const struct {
         int type;
-        int page;
-    } cases[] = {{0, TitleScreen::kLengthPage}, {1, TitleScreen::kScenarioPage}};
+        TitleScreen::Page page;
+    } cases[] = {{0, TitleScreen::Page::Length}, {1, TitleScreen::Page::Scenario}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(c.type);
         Enter();
         ClickItems({0, c.type, 0});
-        ASSERT_EQ(title->currentPage, TitleScreen::kPersonalityPage);
+        ASSERT_EQ(title->currentPage, TitleScreen::Page::Personality);
         ClickChild(BackButton());
         EXPECT_EQ(title->currentPage, c.page);
         EXPECT_TRUE(title->CurrentPage()->visible);
-        EXPECT_FALSE(title->pages[TitleScreen::kPersonalityPage]->visible);
+        EXPECT_FALSE(title->pages[TitleScreen::Index(TitleScreen::Page::Personality)]->visible);
         ClickChild(BackButton());
-        EXPECT_EQ(title->currentPage, TitleScreen::kGameTypePage);
+        EXPECT_EQ(title->currentPage, TitleScreen::Page::GameType);
     }
 }
 
@@ -346,7 +349,7 @@ TEST_F(TitleScreenTest, LoadGameAndOptionsOpenTheInGameMenusPages) {
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options);
     EXPECT_TRUE(menu->active);
     EXPECT_TRUE(menu->visible);
-    EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);
+    EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
 }
 
 TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
@@ -360,7 +363,7 @@ TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
     ClickChild(0);
     EXPECT_EQ(title->credits.get(), credits);
     EXPECT_TRUE(credits->closing);
-    EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);
+    EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
     title->OnItemClicked(3);
     EXPECT_EQ(title->credits.get(), credits);
     for (int i = 0; i < 70 && title->credits; ++i) Frame();

@@ -140,15 +140,15 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     Open(1);
     Appliance* fryer = view->FindAppliance(kFryer);
     ASSERT_NE(fryer, nullptr);
-    ASSERT_EQ(RpClump_GetWorld(fryer->model), view->world);
+    ASSERT_EQ(RpClump_GetWorld(fryer->Model()), view->world);
     view->shop->slotDamage[kFryer] = 359;
     Visit(kFryerProduct);
     EXPECT_EQ(fetchWorld, view->world);
     EXPECT_EQ(view->shop->slotDamage[kFryer], 360);
     EXPECT_EQ(view->shop->slotState[kFryer], 3);
-    EXPECT_EQ(fryer->broken, 1);
-    EXPECT_NE(fryer->spannerIcon, nullptr);
-    EXPECT_TRUE(fryer->smoke->IsEnabled());
+    EXPECT_TRUE(fryer->Broken());
+    EXPECT_NE(fryer->SpannerIcon(), nullptr);
+    EXPECT_TRUE(fryer->Smoke()->IsEnabled());
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
 
     Company& company = TheCompany();
@@ -157,8 +157,8 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     EXPECT_EQ(company.cash, cash - 3600);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -3600);
     EXPECT_EQ(view->shop->slotState[kFryer], 1);
-    EXPECT_EQ(fryer->broken, 0);
-    EXPECT_EQ(fryer->spannerIcon, nullptr);
+    EXPECT_FALSE(fryer->Broken());
+    EXPECT_EQ(fryer->SpannerIcon(), nullptr);
 
     const int32_t refund = Facility(kFryer).price / 2;
     view->RemoveAppliance(kFryer);

@@ -51,14 +51,14 @@ TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     Appliance* fryer = Install(kFryer);
     ASSERT_NE(fryer, nullptr);
     EXPECT_EQ(view->shop->slotState[kFryer], 1);
-    EXPECT_EQ(RpClump_GetWorld(fryer->model), view->world);
+    EXPECT_EQ(RpClump_GetWorld(fryer->Model()), view->world);
     EXPECT_TRUE(view->Appliances().EnvMapsDirty());
     EXPECT_FALSE(view->InstallAppliance(&Facility(kFryer))) << "a second install";
     const RwXformMatrix* locator = view->FindLocator(Facility(kFryer).locator.c_str());
     ASSERT_NE(locator, nullptr);
     RwBounds3 box{};
-    GetClumpLocalBox(fryer->model, &box);
-    const RwVec3 at = PositionOf(fryer->model);
+    GetClumpLocalBox(fryer->Model(), &box);
+    const RwVec3 at = PositionOf(fryer->Model());
     EXPECT_FLOAT_EQ(at.x, locator->pos.x);
     EXPECT_FLOAT_EQ(at.y, locator->pos.y - box.minimum.y + Inches(0.1));
     EXPECT_FLOAT_EQ(at.z, locator->pos.z);
@@ -68,8 +68,8 @@ TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     const RwXformMatrix* plantLocator =
         view->FindLocator((Facility(kPlant).locator + "01").c_str());
     ASSERT_NE(plantLocator, nullptr);
-    EXPECT_FLOAT_EQ(PositionOf(plant->model).x, plantLocator->pos.x);
-    EXPECT_FLOAT_EQ(PositionOf(plant->model).z, plantLocator->pos.z);
+    EXPECT_FLOAT_EQ(PositionOf(plant->Model()).x, plantLocator->pos.x);
+    EXPECT_FLOAT_EQ(PositionOf(plant->Model()).z, plantLocator->pos.z);
 
     EXPECT_TRUE(view->InstallAppliance(&Facility(0))) << "needs no model";
     EXPECT_EQ(view->FindAppliance(0), nullptr);
@@ -141,15 +141,15 @@ TEST_F(ApplianceTest, TheOverlayShowsTheDirtWithinItsBounds) {
         view->shop->slotDirt[size_t(c.type)] = c.slotDirt;
         Appliance* appliance = Install(c.type);
         ASSERT_NE(appliance, nullptr);
-        EXPECT_FLOAT_EQ(appliance->dirt, c.shown);
-        EXPECT_EQ(appliance->dirtModel != nullptr, c.overlay);
+        EXPECT_FLOAT_EQ(appliance->Dirt(), c.shown);
+        EXPECT_EQ(appliance->DirtModel() != nullptr, c.overlay);
         if (!c.overlay) continue;
-        EXPECT_EQ(RpClump_GetWorld(appliance->dirtModel), view->world);
-        EXPECT_EQ(ShownAlpha(appliance->dirtModel), int(0.6f * 255.0f));
-        EXPECT_EQ(ShownAlpha(appliance->model), 255);
+        EXPECT_EQ(RpClump_GetWorld(appliance->DirtModel()), view->world);
+        EXPECT_EQ(ShownAlpha(appliance->DirtModel()), int(0.6f * 255.0f));
+        EXPECT_EQ(ShownAlpha(appliance->Model()), 255);
         for (const auto& [amount, dirt] : {std::pair{0.6f, 1.0f}, {-5.0f, 0.0f}, {0.25f, 0.25f}}) {
             appliance->AddDirt(amount);
-            EXPECT_FLOAT_EQ(appliance->dirt, dirt) << amount;
+            EXPECT_FLOAT_EQ(appliance->Dirt(), dirt) << amount;
         }
     }
 }
@@ -162,23 +162,23 @@ TEST_F(ApplianceTest, ACleanedOverlayFadesAndEndsAtDirtZero) {
     ASSERT_NE(appliance, nullptr);
     for (const float dirt : {0.5f, 0.0f}) {
         SCOPED_TRACE(dirt);
-        appliance->dirt = dirt;
+        appliance->AddDirt(dirt - appliance->Dirt());  // dirty to d
         view->shop->slotDirt[kOverlay] = dirt;
         app->totalTime = 100.0f;
         view->CleaningDone(kOverlay, 2, nullptr);
         EXPECT_FLOAT_EQ(view->shop->slotDirt[kOverlay], 0.0f);
-        EXPECT_FLOAT_EQ(appliance->cleanedAt, 100.0f);
+        EXPECT_FLOAT_EQ(appliance->CleanedAt(), 100.0f);
         if (dirt > 0.0f) {
             app->totalTime = 100.2f;
             view->Tick(0.0f);
-            EXPECT_FLOAT_EQ(appliance->dirt, dirt) << "fading";
-            EXPECT_NEAR(ShownAlpha(appliance->dirtModel), (0.5f - 0.2f / 0.5f) * 255.0f, 1.0f);
+            EXPECT_FLOAT_EQ(appliance->Dirt(), dirt) << "fading";
+            EXPECT_NEAR(ShownAlpha(appliance->DirtModel()), (0.5f - 0.2f / 0.5f) * 255.0f, 1.0f);
             app->totalTime = 100.25f;
         }
         view->Tick(0.0f);
-        EXPECT_EQ(appliance->dirt, 0.0f);
-        EXPECT_EQ(appliance->cleanedAt, 0.0f);
-        EXPECT_EQ(ShownAlpha(appliance->dirtModel), 0);
+        EXPECT_EQ(appliance->Dirt(), 0.0f);
+        EXPECT_EQ(appliance->CleanedAt(), 0.0f);
+        EXPECT_EQ(ShownAlpha(appliance->DirtModel()), 0);
     }
 }
 
@@ -210,22 +210,22 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     Appliance* fryer = Install(kFryer);
     ASSERT_NE(fryer, nullptr);
     view->SetApplianceBroken(kFryer, true);
-    EXPECT_EQ(fryer->broken, 1);
-    EXPECT_EQ(fryer->sparksShown, 1);
-    ASSERT_NE(fryer->sparks, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(fryer->sparks->clump), view->world);
-    ASSERT_NE(fryer->smoke, nullptr);
-    EXPECT_TRUE(fryer->smoke->IsEnabled());
-    ASSERT_NE(fryer->spannerIcon, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(fryer->spannerIcon), view->world);
+    EXPECT_TRUE(fryer->Broken());
+    EXPECT_TRUE(fryer->SparksShown());
+    ASSERT_NE(fryer->Sparks(), nullptr);
+    EXPECT_EQ(RpClump_GetWorld(fryer->Sparks()->clump), view->world);
+    ASSERT_NE(fryer->Smoke(), nullptr);
+    EXPECT_TRUE(fryer->Smoke()->IsEnabled());
+    ASSERT_NE(fryer->SpannerIcon(), nullptr);
+    EXPECT_EQ(RpClump_GetWorld(fryer->SpannerIcon()), view->world);
     RwBounds3 model{};
     RwBounds3 icon{};
-    GetClumpLocalBox(fryer->model, &model);
-    GetClumpLocalBox(fryer->spannerIcon, &icon);
-    EXPECT_NEAR(
-        PositionOf(fryer->spannerIcon).y,
-        PositionOf(fryer->model).y + model.maximum.y - model.minimum.y - icon.minimum.y + Inches(1),
-        1e-3f);
+    GetClumpLocalBox(fryer->Model(), &model);
+    GetClumpLocalBox(fryer->SpannerIcon(), &icon);
+    EXPECT_NEAR(PositionOf(fryer->SpannerIcon()).y,
+                PositionOf(fryer->Model()).y + model.maximum.y - model.minimum.y - icon.minimum.y +
+                    Inches(1),
+                1e-3f);
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
     EXPECT_TRUE(view->Render());
     EXPECT_EQ(GetShopProcess().breakdownFlash, 0) << "one white frame";
@@ -233,11 +233,11 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     EXPECT_EQ(GetShopProcess().breakdownFlash, 0) << "shown already";
 
     view->SetApplianceBroken(kFryer, false);
-    EXPECT_EQ(fryer->broken, 0);
-    EXPECT_FALSE(fryer->smoke->IsEnabled());
-    EXPECT_EQ(fryer->sparksShown, 0);
-    EXPECT_EQ(RpClump_GetWorld(fryer->sparks->clump), nullptr);
-    EXPECT_NE(fryer->spannerIcon, nullptr);
+    EXPECT_FALSE(fryer->Broken());
+    EXPECT_FALSE(fryer->Smoke()->IsEnabled());
+    EXPECT_FALSE(fryer->SparksShown());
+    EXPECT_EQ(RpClump_GetWorld(fryer->Sparks()->clump), nullptr);
+    EXPECT_NE(fryer->SpannerIcon(), nullptr);
 }
 
 // The smoke is cut after 50 s of the game clock.
@@ -247,10 +247,10 @@ TEST_F(ApplianceTest, TheSmokeStopsAfterFiftySeconds) {
     ASSERT_NE(fryer, nullptr);
     view->SetApplianceBroken(kFryer, true);
     for (int i = 0; i < 50; ++i) view->Tick(1.0f);
-    EXPECT_TRUE(fryer->smoke->IsEnabled());
+    EXPECT_TRUE(fryer->Smoke()->IsEnabled());
     view->Tick(1.0f);
-    EXPECT_FALSE(fryer->smoke->IsEnabled());
-    EXPECT_EQ(fryer->smokeTime, 0.0f);
+    EXPECT_FALSE(fryer->Smoke()->IsEnabled());
+    EXPECT_EQ(fryer->SmokeTime(), 0.0f);
 }
 
 TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
@@ -275,8 +275,8 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         EXPECT_EQ(TheCompany().cash, c.cash - cost);
         EXPECT_EQ(view->shop->slotState[kFryer], c.repaired ? 1 : 3);
         EXPECT_EQ(view->shop->slotDamage[kFryer], c.repaired ? 0 : c.damage);
-        EXPECT_EQ(fryer->broken, c.repaired ? 0 : 1);
-        EXPECT_EQ(fryer->spannerIcon == nullptr, c.repaired);
+        EXPECT_EQ(fryer->Broken(), !c.repaired);
+        EXPECT_EQ(fryer->SpannerIcon() == nullptr, c.repaired);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), popups + (c.repaired ? 1 : 0));
         if (c.repaired) {
             EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -cost);
@@ -445,7 +445,7 @@ TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
     ASSERT_NE(member, nullptr);
     RpSurfaceMat* material = nullptr;
     RpClump_ForAllDrawables(
-        shiny->model,
+        shiny->Model(),
         [](RpDrawable* drawable, void* out) {
             *static_cast<RpSurfaceMat**>(out) = drawable->geometry->matList.materials[0];
             return drawable;

@@ -30,14 +30,14 @@ TEST_F(FranchiseErrandTest, ABreakAtTheMicrowaveGivesThirtySecondsOfRest) {
     EXPECT_EQ(girl->ServedCustomer(), nullptr);
     record->SetMorale(100.0f);
     record->SetSecondGauge(10.0f);
-    ASSERT_TRUE(TickUntil([&] { return girl->BreakTimerStarted() != 0; }, 60.0f));
+    ASSERT_TRUE(TickUntil([&] { return girl->Errands().BreakTimerStarted() != 0; }, 60.0f));
     EXPECT_LT(Flat(girl->Position(), spot->pos), 2 * C);
     const float morale = record->morale;
     const float gauge = record->secondGauge;
     float rested = 0.0f;
     ASSERT_TRUE(TickUntil(
         [&] {
-            if (!girl->BreakTimerStarted()) return true;
+            if (!girl->Errands().BreakTimerStarted()) return true;
             rested += kStep;
             return false;
         },
@@ -71,13 +71,13 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
         bool up = false;
         ASSERT_TRUE(TickUntil(
             [&] {
-                if (girl->Calming() && girl->State() == WorkerState::Calm) {
+                if (girl->Errands().Calming() && girl->State() == WorkerState::Calm) {
                     played = played || girl->FindActiveAnim("calm") != nullptr;
                     up = getsUp;
                 }
                 ActorTestSeam::PutInState(*customer,
                                           up ? CustomerState::Idle : CustomerState::Slipped);
-                return played && !girl->Calming();
+                return played && !girl->Errands().Calming();
             },
             60.0f));
         EXPECT_EQ(customer->helped, getsUp ? 0 : 1);

@@ -96,15 +96,16 @@ TEST_F(FranchiseMoraleTest, AtMoraleZeroTheNoticeItsTickThirtySecondsAndTheWalkO
     record->SetMorale(0.0f);
     Tick();
     ASSERT_TRUE(girl->Notice().active);
-    EXPECT_TRUE(girl->MoodNoticeShown());
+    EXPECT_TRUE(girl->Countdown().NoticeShown());
     Tick(50);
-    EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), FranchiseStaffBase::kMoodTime) << "waits for the tick";
+    EXPECT_FLOAT_EQ(girl->Countdown().TimeLeft(), FranchiseStaffBase::kMoodTime)
+        << "waits for the tick";
     girl->Notice().OnTick(0);
     Tick();
-    EXPECT_TRUE(girl->MoodNoticeClosed());
-    EXPECT_LT(girl->MoodTimeLeft(), FranchiseStaffBase::kMoodTime);
+    EXPECT_TRUE(girl->Countdown().NoticeClosed());
+    EXPECT_LT(girl->Countdown().TimeLeft(), FranchiseStaffBase::kMoodTime);
     ASSERT_TRUE(TickUntil([&] { return scene->Count(MsgStaffWalksOut) > 0; }, 31.0f));
-    EXPECT_NEAR(girl->MoodTimeLeft(), 0.0f, 2 * kStep);
+    EXPECT_NEAR(girl->Countdown().TimeLeft(), 0.0f, 2 * kStep);
     const ActorMessage& asked = scene->messages.back();
     EXPECT_EQ(asked.GetNumber(), kGirlId);
     EXPECT_EQ(girl->State(), WorkerState::IdleAtPost) << "refused: she stays";
@@ -176,7 +177,7 @@ TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStat
         for (int i = 0; i < 20; ++i) UpdateIn(girl, c.state, kStep);
         EXPECT_FALSE(girl->Notice().active);
         EXPECT_EQ(GetGame().company->lowGaugeNoticeShown, 0);
-        EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), 12.0f);
+        EXPECT_FLOAT_EQ(girl->Countdown().TimeLeft(), 12.0f);
         EXPECT_FALSE(girl->WalkOutDue());
     }
     FakeGame_Setup().tutorialRunning = false;
@@ -190,7 +191,7 @@ TEST_F(FranchiseMoraleTest, ACountdownHoldsBelowTenAndResetsAtTen) {
     Tick();
     girl->Notice().OnTick(0);
     Tick(20);
-    const float started = girl->MoodTimeLeft();
+    const float started = girl->Countdown().TimeLeft();
     ASSERT_LT(started, FranchiseStaffBase::kMoodTime);
     struct Step {
         float morale;
@@ -205,15 +206,15 @@ TEST_F(FranchiseMoraleTest, ACountdownHoldsBelowTenAndResetsAtTen) {
         record->SetMorale(s.morale);
         Tick(5);
         if (s.reset) {
-            EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), FranchiseStaffBase::kMoodTime);
-            EXPECT_FALSE(girl->MoodNoticeShown() || girl->MoodNoticeClosed());
+            EXPECT_FLOAT_EQ(girl->Countdown().TimeLeft(), FranchiseStaffBase::kMoodTime);
+            EXPECT_FALSE(girl->Countdown().NoticeShown() || girl->Countdown().NoticeClosed());
         } else if (s.runs) {
-            EXPECT_NEAR(girl->MoodTimeLeft(), timer - 5 * kStep, 1e-4f);
+            EXPECT_NEAR(girl->Countdown().TimeLeft(), timer - 5 * kStep, 1e-4f);
         } else {
-            EXPECT_FLOAT_EQ(girl->MoodTimeLeft(), timer);
-            EXPECT_TRUE(girl->MoodNoticeClosed());
+            EXPECT_FLOAT_EQ(girl->Countdown().TimeLeft(), timer);
+            EXPECT_TRUE(girl->Countdown().NoticeClosed());
         }
-        timer = girl->MoodTimeLeft();
+        timer = girl->Countdown().TimeLeft();
     }
 }
 

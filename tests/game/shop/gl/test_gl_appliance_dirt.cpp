@@ -29,11 +29,11 @@ TEST_F(ShopViewGlTest, AHalfDirtyOverlayLiesHalfwayBetweenCleanAndDirty) {
     ASSERT_TRUE(view->InstallAppliance(FindFacilityByType(kMkdataOverlayFacility)));
     Appliance* appliance = view->FindAppliance(kMkdataOverlayFacility);
     ASSERT_NE(appliance, nullptr);
-    ASSERT_NE(appliance->dirtModel, nullptr);
+    ASSERT_NE(appliance->DirtModel(), nullptr);
     // Its locator at the back lies behind the counter: it is moved in front
     // of the first camera, model and overlay together.
     const RwVec3 base{16.5f * C, 0.354f, 16.5f * C};
-    for (RpClump* clump : {appliance->model, appliance->dirtModel})
+    for (RpClump* clump : {appliance->Model(), appliance->DirtModel()})
         RwXform_Translate(clump->xform, &base, RW_COMBINE_REPLACE);
     RwXform_SyncDirty();
     const Pixel middle = At({base.x, base.y + 4.0f, base.z});

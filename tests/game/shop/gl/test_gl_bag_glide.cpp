@@ -69,7 +69,7 @@ protected:
         const RpClump* bag = member->Bag().Clump();
         if (!bag || !bag->xform || bag->xform->parent || member->Bag().GlideTime() <= 0.0f)
             return false;
-        return 1.0f - member->HandOverTimeLeft() / member->Bag().GlideTime() >= kGlideWell;
+        return 1.0f - member->HandOver().TimeLeft() / member->Bag().GlideTime() >= kGlideWell;
     }
     Pixel HandOf(RwXform* bone) { return At(RwXform_GetWorldMatrix(bone)->pos); }
 

@@ -184,7 +184,7 @@ TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
 TEST_F(StaffDutyTest, AGeneralStaffMemberDropsABreakRequest) {
     const ActorMessage rest = ActorMessage::Plain(MsgTakeBreak);
     member->OnMessage(&rest);
-    EXPECT_FALSE(member->BreakRequested());
+    EXPECT_FALSE(member->Errands().BreakRequested());
     Tick(20);
     EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
 }

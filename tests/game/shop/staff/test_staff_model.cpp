@@ -44,7 +44,7 @@ TEST_F(StaffModelTest, TheOverrideTextureDressesTheBodyOnly) {
         SCOPED_TRACE(c.path);
         other->overridePath = c.path;
         GeneralStaff staff(other, nullptr);
-        ASSERT_TRUE(staff.InitFromRecord());
+        ASSERT_TRUE(staff.Init());
         EXPECT_EQ(staff.OverrideTexture() != nullptr, c.dressed);
         int bodies = 0;
         const auto check = [&](RpDrawable* drawable) {
@@ -63,9 +63,9 @@ TEST_F(StaffModelTest, AModelThatDoesNotLoadFailsInit) {
     ASSERT_NE(other, nullptr);
     other->rwsFileName = "GeneralStaff/Models/nobody.rws";
     GeneralStaff staff(other, nullptr);
-    EXPECT_FALSE(staff.InitFromRecord());
+    EXPECT_FALSE(staff.Init());
     GeneralStaff unrecorded(nullptr, nullptr);
-    EXPECT_FALSE(unrecorded.InitFromRecord());
+    EXPECT_FALSE(unrecorded.Init());
 }
 
 TEST_F(StaffModelTest, DeliverySpeedsTheAnimations) {
@@ -73,7 +73,7 @@ TEST_F(StaffModelTest, DeliverySpeedsTheAnimations) {
     ASSERT_NE(other, nullptr);
     other->delivery = 30;
     GeneralStaff staff(other, nullptr);
-    ASSERT_TRUE(staff.InitFromRecord());
+    ASSERT_TRUE(staff.Init());
     EXPECT_FLOAT_EQ(staff.speed, 1.3f);
 }
 

@@ -65,11 +65,11 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
         Tick();
         if (member->Bag().Clump() && !made) {
             made = member->Bag().Clump();
-            madeOnFrame = member->HandOverFrames();
+            madeOnFrame = member->HandOver().Frames();
             madeInHand = made->xform->parent != nullptr;
         }
         if (made && member->Bag().Clump() == made && !made->xform->parent) {
-            if (timerAtRelease < 0.0f) timerAtRelease = member->HandOverTimeLeft();
+            if (timerAtRelease < 0.0f) timerAtRelease = member->HandOver().TimeLeft();
             gaps.push_back(
                 Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->Position()));
         }

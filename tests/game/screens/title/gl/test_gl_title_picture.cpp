@@ -56,7 +56,7 @@ struct Shots {
     int waited = 0;
     int32_t width = 0;
     bool titleShown = false;
-    int pageAfterClick = -1;
+    TitleScreen::Page pageAfterClick = TitleScreen::Page::None;
     std::vector<uint32_t> standing, pointed, clicked;
 };
 Shots gShots;
@@ -81,7 +81,8 @@ void ShotsUpdate(float dt) {
     switch (gShots.step) {
         case Step::Stand:
             if (gShots.frames < kStandFrames || !title || !title->active) break;
-            gShots.titleShown = title->scene.IsSetUp() && title->currentPage == 0;
+            gShots.titleShown =
+                title->scene.IsSetUp() && title->currentPage == TitleScreen::Page::Main;
             gShots.standing = gShots.read(&gShots.width);
             Mouse()->SetX(197);
             Mouse()->SetY(157);
@@ -100,7 +101,7 @@ void ShotsUpdate(float dt) {
             break;
         case Step::Release:
             if (!Waited()) break;
-            gShots.pageAfterClick = title ? title->currentPage : -1;
+            gShots.pageAfterClick = title ? title->currentPage : TitleScreen::Page::None;
             gShots.clicked = gShots.read(&gShots.width);
             gShots.step = Step::Done;
             break;
@@ -191,7 +192,7 @@ TEST_F(TitlePictureTest, TheTitleShowsItsPageOverTheBeachAndTheFirstItemLeadsOn)
     EXPECT_TRUE(test::RgbNear(At(gShots.pointed, kMainItems[1].x, kMainItems[1].y),
                               Mkdata_TitleItemColour(0, 1), 2));
 
-    EXPECT_EQ(gShots.pageAfterClick, TitleScreen::kGameTypePage);
+    EXPECT_EQ(gShots.pageAfterClick, TitleScreen::Page::GameType);
     for (int item = 1; item < 3; ++item)
         EXPECT_TRUE(
             test::RgbNear(At(gShots.clicked, kGameTypeItems[item].x, kGameTypeItems[item].y),
