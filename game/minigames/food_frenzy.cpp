@@ -109,21 +109,21 @@ float GirlBoneHeight(Zinnet* girl, int32_t bone) {
 bool Waiting(const Customer* customer) { return customer->State() == CustomerState::Idle; }
 
 bool HasWish(const Customer* customer) {
-    return customer->visitProfile && !customer->visitProfile->favourites.empty();
+    return customer->VisitProfile() && !customer->VisitProfile()->favourites.empty();
 }
 
 int32_t FirstWish(const Customer* customer) {
-    return HasWish(customer) ? customer->visitProfile->favourites.front() : -1;
+    return HasWish(customer) ? customer->VisitProfile()->favourites.front() : -1;
 }
 
 void ClearWish(Customer* customer) {
-    if (customer->visitProfile) customer->visitProfile->favourites.clear();
+    if (customer->VisitProfile()) customer->VisitProfile()->favourites.clear();
 }
 
 void SetWish(Customer* customer, int32_t product) {
-    if (!customer->visitProfile) return;
-    customer->visitProfile->favourites.clear();
-    customer->visitProfile->favourites.push_back(static_cast<int16_t>(product));
+    if (!customer->VisitProfile()) return;
+    customer->VisitProfile()->favourites.clear();
+    customer->VisitProfile()->favourites.push_back(static_cast<int16_t>(product));
 }
 
 // The customer's box with its top raised, cut into the part below the cut
@@ -169,7 +169,7 @@ bool FoodFrenzy::Update(float dt) {
             UpdateActors(dt);
             for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
                 auto* customer = dynamic_cast<Customer*>(actor.get());
-                if (!customer || customer->forcedThought != kReactionAngry ||
+                if (!customer || customer->ForcedThought() != kReactionAngry ||
                     customer->PlayingAnimation() == "angry")
                     continue;
                 customer->PlayBlended("angry", 0.25f, true);
@@ -330,7 +330,7 @@ void FoodFrenzy::PlaceCustomers() {
         if (!customer) continue;
         ClearWish(customer);
         customer->ReleaseReservedCells();
-        customer->spotTimer = kPatienceBase + MiniGames_RandomUnit() * kPatienceRange;
+        customer->GiveSpotPatience(kPatienceBase + MiniGames_RandomUnit() * kPatienceRange);
         char name[16];  // "fff" and any int
         std::snprintf(name, sizeof name, "fff%d", placed);
         RwVec3 spot{};
@@ -430,8 +430,8 @@ void FoodFrenzy::UpdateCustomers(float dt) {
         }
         customer->Update(dt * speed);
         if (Waiting(customer)) {
-            customer->spotTimer -= dt;
-            if (customer->spotTimer <= 0.0f && HasWish(customer)) {
+            customer->LoseSpotPatience(dt);
+            if (customer->SpotPatience() <= 0.0f && HasWish(customer)) {
                 ++counts_[kAngry];
                 SendAway(customer, kReactionAngry);
             }
@@ -450,7 +450,7 @@ void FoodFrenzy::UpdateCustomers(float dt) {
 }
 
 void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
-    customer->forcedThought = reaction;
+    customer->ForceThought(reaction);
     customer->SendAway();
     ClearWish(customer);
     freeSpots_.push_back(customer->Position());
@@ -583,7 +583,7 @@ void FoodFrenzy::Decide(const Projectile& p) {
     int32_t reaction = kReactionAngry;
     if (FirstWish(customer) != p.product) {
         ++counts_[kAngry];
-    } else if (customer->spotTimer > kHappyPatience) {
+    } else if (customer->SpotPatience() > kHappyPatience) {
         ++counts_[kHappy];
         reaction = kReactionHappy;
     } else {

@@ -95,11 +95,11 @@ bool FoodFrenzy::Render() {
 void FoodFrenzy::RenderPlay() {
     for (const std::unique_ptr<Actor>& actor : OwnedActors()) {
         auto* customer = dynamic_cast<Customer*>(actor.get());
-        if (!customer || customer->State() == CustomerState::Walking || !customer->visitProfile ||
-            customer->visitProfile->favourites.empty())
+        if (!customer || customer->State() == CustomerState::Walking || !customer->VisitProfile() ||
+            customer->VisitProfile()->favourites.empty())
             continue;
         Scene()->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
-        Scene()->ShowThoughtIcon(customer->visitProfile->favourites.front(), kProductIcon,
+        Scene()->ShowThoughtIcon(customer->VisitProfile()->favourites.front(), kProductIcon,
                                  customer);
     }
     RenderConsole(float(Ui_ScreenHeight()));

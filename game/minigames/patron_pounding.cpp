@@ -68,7 +68,7 @@ PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
 void PatronPounding::SetParticipant(Zinnet* girl) {
     MiniGameFrame::SetParticipant(girl);
     const Customer* noted = Scene() ? Scene()->Customers().Pounder() : nullptr;
-    notedSerial_ = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
+    notedSerial_ = noted && noted->VisitProfile() ? noted->VisitProfile()->GetSerial() : -1;
 }
 
 bool PatronPounding::SetUp(bool build) {
@@ -80,8 +80,8 @@ bool PatronPounding::SetUp(bool build) {
     for (size_t i = 0; i < OwnedActors().size();) {
         auto* customer = dynamic_cast<Customer*>(OwnedActors()[i].get());
         if (Scene()) Scene()->ForgetActor(OwnedActors()[i].get());
-        if (!noted && customer && customer->visitProfile &&
-            customer->visitProfile->GetSerial() == notedSerial_) {
+        if (!noted && customer && customer->VisitProfile() &&
+            customer->VisitProfile()->GetSerial() == notedSerial_) {
             noted = std::move(OwnedActors()[i]);
             OwnedActors().erase(OwnedActors().begin() + long(i));
             continue;

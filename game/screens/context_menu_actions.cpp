@@ -226,10 +226,11 @@ void ContextMenu::LayOutCustomer() {
     ShopScene* scene = Scene();
     if (!customer || !scene) return;
     if (CanPound(scene->Staff().LeadGirl())) AddEntry(x_, y_ + kStep, kPound, kTextPound);
-    if (customer->visitProfile) AddEntry(x_, y_, MoodIcon(customer->visitProfile->GetMood()), 0);
+    if (customer->VisitProfile())
+        AddEntry(x_, y_, MoodIcon(customer->VisitProfile()->GetMood()), 0);
     AddEntry(x_, y_ - kStep, kWishBackground, 0);
     // A customer who has not chosen shows the empty bubble alone.
-    const int product = customer->orderedProduct;
+    const int product = customer->OrderedProduct();
     if (product >= 0) {
         const ProductDef* def = GetProductDef(product);
         RwTex* icon = scene->Assets().ProductIcon(product);
@@ -344,7 +345,7 @@ void ContextMenu::ActOnCustomer(int icon) {
         Send(girl, ActorMessage::WithActor(MsgHelpCustomer, customer));
         fades_[kHelpUp] = kPressedFade;
     } else if (icon == kPound && CanPound(girl) && customer->Grid() == &scene->Grids().Floor()) {
-        customer->pounder = girl;
+        customer->FightWith(girl);
         Send(girl->Scene(), ActorMessage::WithActor(MsgStartPatronPounding, customer));
     } else if (icon == kFollow) {
         Send(scene, ActorMessage::WithActor(MsgFocusCamera, customer));

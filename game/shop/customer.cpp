@@ -45,12 +45,6 @@ Customer::Customer() { ResetWalk(); }
 
 Customer::Customer(const Customer& source)
     : Actor(source),
-      messTimer(source.messTimer),
-      sicknessDelay(source.sicknessDelay),
-      vomitPulseTimer(source.vomitPulseTimer),
-      slipSoundPlayed(source.slipSoundPlayed),
-      sicknessThreshold(source.sicknessThreshold),
-      poundingThreshold(source.poundingThreshold),
       bubbleVisible(source.bubbleVisible),
       bubbleScale(source.bubbleScale),
       helped(source.helped),
@@ -59,49 +53,55 @@ Customer::Customer(const Customer& source)
       leaving(source.leaving),
       greeting(source.greeting),
       likedStaff(source.likedStaff),
-      sickOnce(source.sickOnce),
-      helpWait(source.helpWait),
       clumsyA(source.clumsyA),
       clumsyB(source.clumsyB),
-      slipStarted(source.slipStarted),
-      giveAways(source.giveAways),
       serviceScore(source.serviceScore),
-      sicknessClock(source.sicknessClock),
-      presickDone(source.presickDone),
-      throwupStarted(source.throwupStarted),
       bubbleTimer(source.bubbleTimer),
-      vomitSide(source.vomitSide),
-      sickSound(source.sickSound),
-      sickSoundTimer(source.sickSoundTimer),
-      forcedThought(source.forcedThought),
-      favouritesSkipped(source.favouritesSkipped),
-      visitProfile(source.visitProfile ? std::make_unique<CustomerProfile>(*source.visitProfile)
-                                       : nullptr),
       favourites(source.favourites),
-      overcharged(source.overcharged),
-      halfPatienceWarned(source.halfPatienceWarned),
-      greeted(source.greeted),
-      stateTimer(source.stateTimer),
-      mealStart(source.mealStart),
-      mealRemainder(source.mealRemainder),
-      standUp(source.standUp),
-      traySlideDuration(source.traySlideDuration),
-      slideFrom(source.slideFrom),
-      slideTo(source.slideTo),
-      slideProgress(source.slideProgress),
-      slideCurve(source.slideCurve),
-      slideFromTurn(source.slideFromTurn),
-      slideToTurn(source.slideToTurn),
-      slideArc(source.slideArc),
-      seatApproach(source.seatApproach),
-      bagTimer(source.bagTimer),
-      orderedProduct(source.orderedProduct),
-      spotTimer(source.spotTimer),
-      entrance(source.entrance),
-      standPlace(source.standPlace),
-      evaluated(source.evaluated) {
+      slipSoundPlayed_(source.slipSoundPlayed_),
+      slipStarted_(source.slipStarted_),
+      giveAways_(source.giveAways_),
+      presickDone_(source.presickDone_),
+      vomitSide_(source.vomitSide_),
+      sickSound_(source.sickSound_),
+      sickSoundTimer_(source.sickSoundTimer_),
+      forcedThought_(source.forcedThought_),
+      visitProfile_(source.visitProfile_ ? std::make_unique<CustomerProfile>(*source.visitProfile_)
+                                         : nullptr),
+      overcharged_(source.overcharged_),
+      halfPatienceWarned_(source.halfPatienceWarned_),
+      standUp_(source.standUp_),
+      traySlideDuration_(source.traySlideDuration_),
+      slideFrom_(source.slideFrom_),
+      slideTo_(source.slideTo_),
+      slideCurve_(source.slideCurve_),
+      slideFromTurn_(source.slideFromTurn_),
+      slideToTurn_(source.slideToTurn_),
+      slideArc_(source.slideArc_),
+      seatApproach_(source.seatApproach_),
+      bagTimer_(source.bagTimer_),
+      orderedProduct_(source.orderedProduct_),
+      spotTimer_(source.spotTimer_),
+      entrance_(source.entrance_),
+      messTimer_(source.messTimer_),
+      sicknessDelay_(source.sicknessDelay_),
+      vomitPulseTimer_(source.vomitPulseTimer_),
+      sicknessThreshold_(source.sicknessThreshold_),
+      poundingThreshold_(source.poundingThreshold_),
+      sickOnce_(source.sickOnce_),
+      helpWait_(source.helpWait_),
+      sicknessClock_(source.sicknessClock_),
+      throwupStarted_(source.throwupStarted_),
+      favouritesSkipped_(source.favouritesSkipped_),
+      greeted_(source.greeted_),
+      stateTimer_(source.stateTimer_),
+      mealStart_(source.mealStart_),
+      mealRemainder_(source.mealRemainder_),
+      slideProgress_(source.slideProgress_),
+      standPlace_(source.standPlace_),
+      evaluated_(source.evaluated_) {
     for (int32_t i = 0; i < kRatingCount; ++i) ratings[i] = source.ratings[i];
-    if (source.fontHandle > 0) fontHandle = Font_Load(kDialogFont);
+    if (source.fontHandle_ > 0) fontHandle_ = Font_Load(kDialogFont);
     if (source.vomitEmitter.GetAtomic()) SetUpVomitEmitter();
 }
 
@@ -116,48 +116,48 @@ Customer::~Customer() { Cleanup(); }
 bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile) {
     StartInState(int32_t(CustomerState::ToQueue));
     ResetWalk();
-    visitProfile = std::move(profile);
-    if (!visitProfile) visitProfile = std::make_unique<CustomerProfile>();
-    favourites = visitProfile->favourites;
-    orderedProduct = favourites.empty() ? -1 : favourites.front();
+    visitProfile_ = std::move(profile);
+    if (!visitProfile_) visitProfile_ = std::make_unique<CustomerProfile>();
+    favourites = visitProfile_->favourites;
+    orderedProduct_ = favourites.empty() ? -1 : favourites.front();
 
-    pounder = nullptr;
-    messTimer = 5.0f + RandomFraction() * 50.0f;
-    sicknessDelay = 1.0f + RandomFraction() * 5.0f;
-    vomitPulseTimer = 0.0f;
-    slipSoundPlayed = 0;
+    pounder_ = nullptr;
+    messTimer_ = 5.0f + RandomFraction() * 50.0f;
+    sicknessDelay_ = 1.0f + RandomFraction() * 5.0f;
+    vomitPulseTimer_ = 0.0f;
+    slipSoundPlayed_ = 0;
     bubbleVisible = 0;
     bubbleScale = 0.0f;
-    helped = served = gaveUp = leaving = greeting = likedStaff = sickOnce = 0;
-    helpWait = 0.0f;
-    clumsyA = clumsyB = slipStarted = 0;
-    giveAways = 0;
+    helped = served = gaveUp = leaving = greeting = likedStaff = sickOnce_ = 0;
+    helpWait_ = 0.0f;
+    clumsyA = clumsyB = slipStarted_ = 0;
+    giveAways_ = 0;
     serviceScore = 0;
-    sicknessClock = -1.0f;
-    presickDone = throwupStarted = 0;
+    sicknessClock_ = -1.0f;
+    presickDone_ = throwupStarted_ = 0;
     bubbleTimer = 0.0f;
-    vomitSide = sickSound = 0;
-    sickSoundTimer = 0.0f;
-    forcedThought = 0;
-    favouritesSkipped = 0;
+    vomitSide_ = sickSound_ = 0;
+    sickSoundTimer_ = 0.0f;
+    forcedThought_ = 0;
+    favouritesSkipped_ = 0;
     for (int32_t& rating : ratings) rating = kRatingStart;
-    overcharged = 0;
-    chair = nullptr;
-    groupChairs.clear();
-    halfPatienceWarned = 0;
-    greeted = 0;
-    stateTimer = 0.0f;
-    mealStart = mealRemainder = 0.0f;
-    standUp = 0;
-    traySlideDuration = 0.5f;
-    slideProgress = 1.1f;
-    bagTimer = 0.0f;
-    spotTimer = 0.0f;
-    bagHung = 0;
-    evaluated = 0;
-    slideBack = 0;
+    overcharged_ = 0;
+    chair_ = nullptr;
+    groupChairs_.clear();
+    halfPatienceWarned_ = 0;
+    greeted_ = 0;
+    stateTimer_ = 0.0f;
+    mealStart_ = mealRemainder_ = 0.0f;
+    standUp_ = 0;
+    traySlideDuration_ = 0.5f;
+    slideProgress_ = 1.1f;
+    bagTimer_ = 0.0f;
+    spotTimer_ = 0.0f;
+    bagHung_ = 0;
+    evaluated_ = 0;
+    slideBack_ = 0;
 
-    if (fontHandle <= 0) fontHandle = Font_Load(kDialogFont);
+    if (fontHandle_ <= 0) fontHandle_ = Font_Load(kDialogFont);
     if (crumbFile && !crumbFile->clumps.empty()) {
         crumbs = std::make_unique<SceneModel>();
         if (!crumbs->Init(crumbFile->clumps.front())) crumbs.reset();
@@ -165,9 +165,9 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     SetUpVomitEmitter();
 
     const int32_t difficulty = Difficulty();
-    poundingThreshold = kPoundingThreshold[difficulty];
-    sicknessThreshold = kSicknessThreshold[difficulty];
-    if (RpRandGen_Next() % 100u < kClumsyChance[difficulty] && visitProfile->henchman != 1)
+    poundingThreshold_ = kPoundingThreshold[difficulty];
+    sicknessThreshold_ = kSicknessThreshold[difficulty];
+    if (RpRandGen_Next() % 100u < kClumsyChance[difficulty] && visitProfile_->henchman != 1)
         clumsyA = clumsyB = 1;
     return true;
 }
@@ -202,14 +202,14 @@ bool Customer::Cleanup() {
     // Out of the queue first: the stop forgets the serve point.
     LeaveServePointQueue();
     Stop();
-    visitProfile.reset();
-    Font_Release(fontHandle);
-    chair = nullptr;
+    visitProfile_.reset();
+    Font_Release(fontHandle_);
+    chair_ = nullptr;
     return true;
 }
 
 void Customer::ReleaseFoodModels() {
-    for (RpClump*& food : foodModels) {
+    for (RpClump*& food : foodModels_) {
         if (!food) continue;
         if (food->xform) RwXform_Detach(food->xform);
         DestroyClumpInWorld(food);
@@ -222,10 +222,10 @@ void Customer::ReleaseTray() {
 }
 
 void Customer::ReleaseBag() {
-    bagChain.reset();
-    if (bag && bag->xform) RwXform_Detach(bag->xform);
-    DestroyClumpInWorld(bag);
-    bagHung = 0;
+    bagChain_.reset();
+    if (bag_ && bag_->xform) RwXform_Detach(bag_->xform);
+    DestroyClumpInWorld(bag_);
+    bagHung_ = 0;
 }
 
 void Customer::ReleaseCrumbs() {
@@ -237,8 +237,8 @@ void Customer::ReleaseCrumbs() {
 }
 
 void Customer::ReleaseChair() {
-    if (chair) chair->SetOccupied(false);
-    chair = nullptr;
+    if (chair_) chair_->SetOccupied(false);
+    chair_ = nullptr;
 }
 
 void Customer::ResetStates() {
@@ -252,7 +252,7 @@ void Customer::ResetStates() {
 bool Customer::OnMessage(const ActorMessage* message) {
     switch (message->type) {
         case MsgComeToCounter:
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             SetState(CustomerState::AtCounter);
             bubbleTimer = 0.0f;
             break;
@@ -260,25 +260,25 @@ bool Customer::OnMessage(const ActorMessage* message) {
             serviceScore = message->GetNumber();
             SetState(CustomerState::LeaveCounter);
             EnterAfterWalk(CustomerState::Receive);
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             served = 1;
             ratings[kRatingService] += serviceScore - 4;
-            if (visitProfile)
-                visitProfile->ChangeMood(float((serviceScore - 5) * 10 - 10 * favouritesSkipped));
+            if (visitProfile_)
+                visitProfile_->ChangeMood(float((serviceScore - 5) * 10 - 10 * favouritesSkipped_));
             break;
         }
         case MsgOrderFailed:
             SetState(CustomerState::LeaveCounter);
             EnterAfterWalk(CustomerState::Leave);
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             break;
         case MsgHelpComing:
-            helpWait = kHelpWait;
+            helpWait_ = kHelpWait;
             break;
         case MsgHelpedUp:
-            if (visitProfile) visitProfile->ChangeMood(kHelpedMood);
+            if (visitProfile_) visitProfile_->ChangeMood(kHelpedMood);
             helped = 1;
-            helpWait = 0.0f;
+            helpWait_ = 0.0f;
             break;
         case MsgLeaveShop:
             LeaveServePointQueue();
@@ -291,22 +291,24 @@ bool Customer::OnMessage(const ActorMessage* message) {
     return true;
 }
 
-std::u16string Customer::GetName() { return visitProfile ? visitProfile->name : std::u16string(); }
-
-const char* Customer::GetFootstepSound() {
-    if (!visitProfile || visitProfile->footstepSound.empty()) return nullptr;
-    return visitProfile->footstepSound.c_str();
+std::u16string Customer::GetName() {
+    return visitProfile_ ? visitProfile_->name : std::u16string();
 }
 
-int Customer::GetRosterNumber() { return visitProfile ? visitProfile->serial : -1; }
+const char* Customer::GetFootstepSound() {
+    if (!visitProfile_ || visitProfile_->footstepSound.empty()) return nullptr;
+    return visitProfile_->footstepSound.c_str();
+}
+
+int Customer::GetRosterNumber() { return visitProfile_ ? visitProfile_->serial : -1; }
 
 void Customer::SetBag(RpClump* newBag) {
     ReleaseBag();
-    bag = newBag;
-    if (!bag || !bag->xform || !bag->xform->parent) return;
-    const RwXformMatrix placement = *RwXform_GetWorldMatrix(bag->xform);
-    RwXform_Detach(bag->xform);
-    RwXform_Transform(bag->xform, &placement, RW_COMBINE_REPLACE);
+    bag_ = newBag;
+    if (!bag_ || !bag_->xform || !bag_->xform->parent) return;
+    const RwXformMatrix placement = *RwXform_GetWorldMatrix(bag_->xform);
+    RwXform_Detach(bag_->xform);
+    RwXform_Transform(bag_->xform, &placement, RW_COMBINE_REPLACE);
 }
 
 void Customer::RestartAtCounter() {
@@ -314,10 +316,10 @@ void Customer::RestartAtCounter() {
         State() != CustomerState::AwaitOrder)
         return;
     SetState(CustomerState::AtCounter);
-    greeted = 0;
-    stateTimer = 0.0f;
+    greeted_ = 0;
+    stateTimer_ = 0.0f;
     greeting = 0;
-    favouritesSkipped = 0;
+    favouritesSkipped_ = 0;
 }
 
 Worker* Customer::CounterStaff() const {

@@ -69,6 +69,8 @@ enum CustomerRating : int32_t {
 };
 
 class Customer : public Actor {
+    friend class CustomerTestSeam;
+
 public:
     static constexpr int32_t kRatingStart = 16;
     static constexpr int32_t kFoodModels = 3;
@@ -121,7 +123,7 @@ public:
     void AddFollower(Customer* follower) { Actor::AddFollower(follower); }
     // A previous bag goes; a bag hanging from a frame keeps its place in the
     // world as it is detached.
-    void SetBag(RpClump* bag);
+    void SetBag(RpClump* bag_);
     void RestartAtCounter();
     void EvaluateVisit();
 
@@ -132,18 +134,36 @@ public:
     // The mood class of a mood: 0 happy, 1 neutral, 2 unhappy.
     static int32_t MoodClass(float mood);
 
-    // Held only while fighting in "Patron Pounding".
-    Zinnet* pounder = nullptr;
-    RpClump* foodModels[kFoodModels] = {};
+    // The visit's own copy of its type's profile; null before InitFromProfile.
+    CustomerProfile* VisitProfile() { return visitProfile_.get(); }
+    const CustomerProfile* VisitProfile() const { return visitProfile_.get(); }
+    // The product it chose; -1 before it chose.
+    int32_t OrderedProduct() const { return orderedProduct_; }
+    // The bag handed over with a take-away order; null without one.
+    RpClump* Bag() const { return bag_; }
+    // The chair reserved for its meal; null for a take-away.
+    Chair* ReservedChair() const { return chair_; }
+    // Where it came in and walks out again.
+    const Entrance* EntranceUsed() const { return entrance_; }
+    void ComeInThrough(const Entrance* entrance) { entrance_ = entrance; }
+    // The till counted short in the shop's favour: the mood drops and the
+    // verdict says so.
+    void Overcharge(float moodChange);
+    // The give-aways handed over with the order, counted in the verdict.
+    void ReceiveGiveAways(int32_t count) { giveAways_ = count; }
+    int32_t GiveAwaysReceived() const { return giveAways_; }
+    // The lead girl fighting it in "Patron Pounding"; null otherwise.
+    Zinnet* Pounder() const { return pounder_; }
+    void FightWith(Zinnet* girl) { pounder_ = girl; }
+    // The thought the food frenzy shows over it; 0 for none.
+    int32_t ForcedThought() const { return forcedThought_; }
+    void ForceThought(int32_t reaction) { forcedThought_ = reaction; }
+    // The food frenzy game's patience at a spot, in seconds.
+    float SpotPatience() const { return spotTimer_; }
+    void GiveSpotPatience(float seconds) { spotTimer_ = seconds; }
+    void LoseSpotPatience(float seconds) { spotTimer_ -= seconds; }
+
     RpClump* tray = nullptr;  // owned
-    RpClump* bag = nullptr;   // owned
-    std::unique_ptr<PointChain> bagChain;
-    float messTimer = 0.0f;
-    float sicknessDelay = 0.0f;
-    float vomitPulseTimer = 0.0f;
-    uint8_t slipSoundPlayed = 0;
-    int32_t sicknessThreshold = 0;
-    float poundingThreshold = 0.0f;
     std::unique_ptr<SceneModel> crumbs;
     uint8_t bubbleVisible = 0;
     float bubbleScale = 0.0f;
@@ -153,50 +173,13 @@ public:
     uint8_t leaving = 0;
     uint8_t greeting = 0;
     uint8_t likedStaff = 0;
-    uint8_t sickOnce = 0;
-    float helpWait = 0.0f;
     uint8_t clumsyA = 0;
     uint8_t clumsyB = 0;
-    uint8_t slipStarted = 0;
-    int32_t giveAways = 0;
     int32_t serviceScore = 0;
-    float sicknessClock = -1.0f;
-    uint8_t presickDone = 0;
-    uint8_t throwupStarted = 0;
     float bubbleTimer = 0.0f;
     ParticleEmitter vomitEmitter;
-    uint8_t vomitSide = 0;
-    uint8_t sickSound = 0;
-    float sickSoundTimer = 0.0f;
-    int32_t forcedThought = 0;  // 0: none; set by the food frenzy game
-    uint8_t favouritesSkipped = 0;
-    std::unique_ptr<CustomerProfile> visitProfile;
     std::vector<int16_t> favourites;
     int32_t ratings[kRatingCount] = {};
-    uint8_t overcharged = 0;
-    Chair* chair = nullptr;  // reserved, the scene's
-    int32_t halfPatienceWarned = 0;
-    uint8_t greeted = 0;
-    float stateTimer = 0.0f;
-    std::vector<Chair*> groupChairs;
-    float mealStart = 0.0f;
-    float mealRemainder = 0.0f;
-    uint8_t standUp = 0;
-    float traySlideDuration = 0.5f;
-    RwXformMatrix slideFrom{};
-    RwXformMatrix slideTo{};
-    float slideProgress = 1.1f;  // 1.1: idle
-    CubicSpline slideCurve;
-    RtRotQuat slideFromTurn{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuat slideToTurn{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuatArc slideArc{};
-    RwVec3 seatApproach{};
-    float bagTimer = 0.0f;
-    int32_t orderedProduct = -1;
-    // The food frenzy game's wait at a spot (state 22).
-    float spotTimer = 0.0f;
-    // Where the customer came in and walks out again; the scene's.
-    const Entrance* entrance = nullptr;
 
     // --- The Don's henchman (henchman_visit.cpp), states 23 to 27. His
     // demand's buttons: each closes it and puts the shop's arrival pause
@@ -206,12 +189,13 @@ public:
     // Pays the due when the cash covers it and walks out; else the warning.
     void ChoosePay(int32_t tag);
     void ChooseRefuse(int32_t tag);
-    // Made with his first demand; null for every other customer.
-    std::unique_ptr<HenchmanDialog> henchmanDialog;
+    // His demand's dialog, made with his first demand; null for every other
+    // customer.
+    HenchmanDialog* DemandDialog() const { return henchmanDialog_.get(); }
     // The demand (state 25) or the warning (state 26) is up.
-    uint8_t dialogShown = 0;
+    bool ShowsDialog() const { return dialogShown_ != 0; }
     // The scene started the gamble: he waits for it to end his visit.
-    uint8_t gambleAccepted = 0;
+    bool AcceptedGamble() const { return gambleAccepted_ != 0; }
 
 protected:
     void SetState(CustomerState next) { Actor::SetState(int32_t(next)); }
@@ -226,7 +210,7 @@ private:
     void ReleaseBag();
     void ReleaseCrumbs();
     void ReleaseChair();
-    CustomerProfile& Profile() { return *visitProfile; }
+    CustomerProfile& Profile() { return *visitProfile_; }
     bool HasBones(int32_t first, int32_t second) {
         return GetBoneMatrix(first) && GetBoneMatrix(second);
     }
@@ -304,10 +288,64 @@ private:
     int32_t RatingText() const;
     bool PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const;
 
-    int fontHandle = 0;
+    // Held only while fighting in "Patron Pounding".
+    Zinnet* pounder_ = nullptr;
+    RpClump* bag_ = nullptr;  // owned
+    uint8_t slipSoundPlayed_ = 0;
+    uint8_t slipStarted_ = 0;
+    int32_t giveAways_ = 0;
+    uint8_t presickDone_ = 0;
+    uint8_t vomitSide_ = 0;
+    uint8_t sickSound_ = 0;
+    float sickSoundTimer_ = 0.0f;
+    int32_t forcedThought_ = 0;  // 0: none; set by the food frenzy game
+    std::unique_ptr<CustomerProfile> visitProfile_;
+    uint8_t overcharged_ = 0;
+    Chair* chair_ = nullptr;  // reserved, the scene's
+    int32_t halfPatienceWarned_ = 0;
+    std::vector<Chair*> groupChairs_;
+    uint8_t standUp_ = 0;
+    float traySlideDuration_ = 0.5f;
+    RwXformMatrix slideFrom_{};
+    RwXformMatrix slideTo_{};
+    CubicSpline slideCurve_;
+    RtRotQuat slideFromTurn_{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat slideToTurn_{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuatArc slideArc_{};
+    RwVec3 seatApproach_{};
+    float bagTimer_ = 0.0f;
+    int32_t orderedProduct_ = -1;
+    // The food frenzy game's wait at a spot (state 22).
+    float spotTimer_ = 0.0f;
+    // Where the customer came in and walks out again; the scene's.
+    const Entrance* entrance_ = nullptr;
+    // Made with his first demand; null for every other customer.
+    std::unique_ptr<HenchmanDialog> henchmanDialog_;
+    // The demand (state 25) or the warning (state 26) is up.
+    uint8_t dialogShown_ = 0;
+    // The scene started the gamble: he waits for it to end his visit.
+    uint8_t gambleAccepted_ = 0;
+    RpClump* foodModels_[kFoodModels] = {};
+    std::unique_ptr<PointChain> bagChain_;
+    float messTimer_ = 0.0f;
+    float sicknessDelay_ = 0.0f;
+    float vomitPulseTimer_ = 0.0f;
+    int32_t sicknessThreshold_ = 0;
+    float poundingThreshold_ = 0.0f;
+    uint8_t sickOnce_ = 0;
+    float helpWait_ = 0.0f;
+    float sicknessClock_ = -1.0f;
+    uint8_t throwupStarted_ = 0;
+    uint8_t favouritesSkipped_ = 0;
+    uint8_t greeted_ = 0;
+    float stateTimer_ = 0.0f;
+    float mealStart_ = 0.0f;
+    float mealRemainder_ = 0.0f;
+    float slideProgress_ = 1.1f;  // 1.1: idle
+    int fontHandle_ = 0;
     // Where the customer stood before the tray slid onto the table.
-    RwVec3 standPlace{};
-    uint8_t bagHung = 0;
-    uint8_t evaluated = 0;
-    uint8_t slideBack = 0;
+    RwVec3 standPlace_{};
+    uint8_t bagHung_ = 0;
+    uint8_t evaluated_ = 0;
+    uint8_t slideBack_ = 0;
 };

@@ -95,8 +95,8 @@ bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patro
 int ShopScene::ChooseCustomerType() const {
     bool present[kCustomerTypes] = {};
     for (const Patron* customer : Customers().All())
-        if (customer->visitProfile && customer->visitProfile->GetType() < kCustomerTypes)
-            present[customer->visitProfile->GetType()] = true;
+        if (customer->VisitProfile() && customer->VisitProfile()->GetType() < kCustomerTypes)
+            present[customer->VisitProfile()->GetType()] = true;
     const int candidates = static_cast<int>(std::count(present, present + kCustomerTypes, false));
     const uint32_t r = Random();
     if (candidates == 0) return static_cast<int>(r & (kCustomerTypes - 1));
@@ -124,10 +124,9 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     // leader or the caller could keep it.
     const Entrance* entrance = nullptr;
     if (groupLeader)
-        entrance = groupLeader->entrance;
+        entrance = groupLeader->EntranceUsed();
     else if (!Grids().Entrances().empty())
-        entrance =
-            &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
+        entrance = &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
     if (!entrance) {
         delete customer;
         return;
@@ -136,7 +135,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
         customer->StartFollowing(groupLeader);
     }
     if (out) *out = customer;
-    customer->entrance = entrance;
+    customer->ComeInThrough(entrance);
     RwVec3 spot = entrance->position;
     FindFreeSpotNear(nullptr, &entrance->position, &spot, false, nullptr, 0, nullptr, false);
     const RwVec3 ahead{spot.x, spot.y, spot.z + 1.0f};
@@ -144,7 +143,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     if (World() && customer->clump) RpWorld_AddClump(World(), customer->clump);
     customers_.Add(customer);
     if (servePoint) servePoint->queue.push_back(customer);
-    AddPlantBonus(customer->visitProfile.get());
+    AddPlantBonus(customer->VisitProfile());
 }
 
 void ShopScene::AddPlantBonus(CustomerProfile* profile) const {

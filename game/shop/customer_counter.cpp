@@ -83,11 +83,11 @@ void Customer::CheckPatience(float dt) {
         }
         return;
     }
-    if (waited > limit * 0.25f && !halfPatienceWarned) {
+    if (waited > limit * 0.25f && !halfPatienceWarned_) {
         ratings[kRatingWait] -= 4;
-        halfPatienceWarned = 1;
+        halfPatienceWarned_ = 1;
     }
-    if (waited > limit * 0.5f && halfPatienceWarned) ratings[kRatingWait] -= 8;
+    if (waited > limit * 0.5f && halfPatienceWarned_) ratings[kRatingWait] -= 8;
 }
 
 void Customer::AtCounter(float dt) {
@@ -95,18 +95,18 @@ void Customer::AtCounter(float dt) {
     if (!member) {
         SetState(CustomerState::LeaveCounter);
         EnterAfterWalk(CustomerState::Leave);
-        stateTimer = 0.0f;
+        stateTimer_ = 0.0f;
         LeaveServePointQueue();
         if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
         return;
     }
-    if (!greeted && !Greet(member)) return;
-    stateTimer += dt;
-    if (stateTimer <= member->GetGreetingLength()) return;
+    if (!greeted_ && !Greet(member)) return;
+    stateTimer_ += dt;
+    if (stateTimer_ <= member->GetGreetingLength()) return;
     ChooseProduct();
     SetState(CustomerState::Order);
     if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
-    stateTimer = 0.0f;
+    stateTimer_ = 0.0f;
     greeting = 0;
 }
 
@@ -126,7 +126,7 @@ bool Customer::Greet(Worker* member) {
     }
     if (member == AssignedServePoint()->girl)
         likedStaff = RateStaff(AssignedServePoint()->girl) ? 1 : 0;
-    greeted = 1;
+    greeted_ = 1;
     greeting = 1;
     if (SpeedSetting() == 0) PlayGreetingSound();
     return true;
@@ -236,10 +236,10 @@ void Customer::ChooseProduct() {
         }
         ++skipped;
     }
-    favouritesSkipped = uint8_t(skipped);
+    favouritesSkipped_ = uint8_t(skipped);
     Profile().ChangeMood(-kSkipCost * float(skipped));
     if (skipped == kChoices) chosen = Scene() ? Scene()->ChooseRandomProduct() : -1;
-    orderedProduct = chosen;
+    orderedProduct_ = chosen;
 }
 
 void Customer::Order(float dt) {
@@ -253,11 +253,11 @@ void Customer::Order(float dt) {
         SetState(CustomerState::Leave);
         return;
     }
-    const ActorMessage order = ActorMessage::Number(MsgTakeOrder, orderedProduct);
+    const ActorMessage order = ActorMessage::Number(MsgTakeOrder, orderedProduct_);
     member->OnMessage(&order);
     if (!fixedPrice) ReserveSeating();
     SetState(CustomerState::AwaitOrder);
-    stateTimer = 0.0f;
+    stateTimer_ = 0.0f;
 }
 
 // A customer in a very bad mood fights a girl in low spirits, when the
@@ -266,13 +266,13 @@ bool Customer::StartPounding() {
     if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->taken ||
         !AssignedServePoint()->girl || !OnFloorGrid())
         return false;
-    if (!(Profile().GetMood() < poundingThreshold)) return false;
+    if (!(Profile().GetMood() < poundingThreshold_)) return false;
     const GirlDef* record = AssignedServePoint()->girl->GetGirl();
-    if (!record || !(record->morale < poundingThreshold)) return false;
-    pounder = AssignedServePoint()->girl;
+    if (!record || !(record->morale < poundingThreshold_)) return false;
+    pounder_ = AssignedServePoint()->girl;
     const ActorMessage fight = ActorMessage::WithActor(MsgStartPatronPounding, this);
     if (Scene()->OnMessage(&fight)) return true;
-    pounder = nullptr;
+    pounder_ = nullptr;
     return false;
 }
 
@@ -283,19 +283,19 @@ void Customer::ReserveSeating() {
     if (!Scene()) return;
     Customer* lead = dynamic_cast<Customer*>(Leader());
     if (lead) {
-        if (lead->groupChairs.size() > 1) {
-            chair = lead->groupChairs.front();
-            lead->groupChairs.erase(lead->groupChairs.begin());
+        if (lead->groupChairs_.size() > 1) {
+            chair_ = lead->groupChairs_.front();
+            lead->groupChairs_.erase(lead->groupChairs_.begin());
         }
     } else {
-        groupChairs.clear();
-        chair = Scene()->ChooseChairs(&groupChairs, int(Followers().size()) + 1);
+        groupChairs_.clear();
+        chair_ = Scene()->ChooseChairs(&groupChairs_, int(Followers().size()) + 1);
     }
-    if (chair && !Scene()->FindSpotBeside(this, chair, &seatApproach, false)) chair = nullptr;
+    if (chair_ && !Scene()->FindSpotBeside(this, chair_, &seatApproach_, false)) chair_ = nullptr;
     if (!lead && !Followers().empty()) {
-        for (Chair* seat : groupChairs) seat->SetOccupied(true);
-    } else if (chair) {
-        chair->SetOccupied(true);
+        for (Chair* seat : groupChairs_) seat->SetOccupied(true);
+    } else if (chair_) {
+        chair_->SetOccupied(true);
     }
 }
 
@@ -320,18 +320,18 @@ void Customer::LeaveCounter() {
         }
     }
     SetState(StateAfterWalk());
-    bagTimer = 0.0f;
+    bagTimer_ = 0.0f;
     if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
     LeaveServePointQueue();
 }
 
 void Customer::Receive(float dt) {
-    const char* name = chair ? "receive" : (HasAnim("receivebag") ? "receivebag" : "recievebag");
-    bagTimer += dt;
-    if (!bagHung && bagTimer > GetAnimDuration(name) * 0.5f) HangBag();
+    const char* name = chair_ ? "receive" : (HasAnim("receivebag") ? "receivebag" : "recievebag");
+    bagTimer_ += dt;
+    if (!bagHung_ && bagTimer_ > GetAnimDuration(name) * 0.5f) HangBag();
     if (!PlayAction(name, dt, false)) return;
-    if (!bagHung) HangBag();
-    if (!chair) {
+    if (!bagHung_) HangBag();
+    if (!chair_) {
         LeaveServePointQueue();
         SetState(CustomerState::Leave);
         return;
@@ -341,28 +341,28 @@ void Customer::Receive(float dt) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }
-    WalkTo(&seatApproach, &chair->Frame().pos, nullptr);
-    mealRemainder = float(120 + RpRandGen_Next() % 600u);
-    standUp = 1;
+    WalkTo(&seatApproach_, &chair_->Frame().pos, nullptr);
+    mealRemainder_ = float(120 + RpRandGen_Next() % 600u);
+    standUp_ = 1;
     SetState(CustomerState::Walking);
     EnterAfterWalk(CustomerState::Eating);
 }
 
 void Customer::HangBag() {
-    bagHung = 1;
+    bagHung_ = 1;
     RwXform* hand = GetBoneXform(kCarryHand);
-    if (!bag || !bag->xform || !hand) return;
-    if (!RpClump_GetWorld(bag) && GetWorld()) RpWorld_AddClump(GetWorld(), bag);
+    if (!bag_ || !bag_->xform || !hand) return;
+    if (!RpClump_GetWorld(bag_) && GetWorld()) RpWorld_AddClump(GetWorld(), bag_);
     // Below the hand, looking along its x axis.
     RwXformMatrix local = RwXformMatrix_Identity();
     local.flags = RW_MATRIX_ORTHONORMAL;
     local.right = RwVec3{0.0f, 0.0f, -1.0f};
     local.at = RwVec3{1.0f, 0.0f, 0.0f};
     local.pos = RwVec3{0.0f, -kNewBagDrop, 0.0f};
-    RwXform_AddChild(hand, bag->xform);
-    RwXform_Transform(bag->xform, &local, RW_COMBINE_REPLACE);
-    bagChain = std::make_unique<PointChain>();
-    bagChain->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -Inches(98), 0.0f},
-                     kCustomerChainPasses);
-    bagChain->Reset(RwXform_GetWorldMatrix(hand)->pos);
+    RwXform_AddChild(hand, bag_->xform);
+    RwXform_Transform(bag_->xform, &local, RW_COMBINE_REPLACE);
+    bagChain_ = std::make_unique<PointChain>();
+    bagChain_->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -Inches(98), 0.0f},
+                      kCustomerChainPasses);
+    bagChain_->Reset(RwXform_GetWorldMatrix(hand)->pos);
 }

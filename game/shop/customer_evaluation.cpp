@@ -67,17 +67,17 @@ int32_t Tolerance(int32_t priceClass, float reputation) {
 
 void Customer::EvaluateVisit() {
     Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
-    if (!shop || !visitProfile) return;
+    if (!shop || !visitProfile_) return;
     CustomerProfile& profile = Profile();
     ++shop->dayCount;
     ShopEvent comment;
     comment.value = shop->GetViewIndex();
 
     int32_t text = 0;
-    if (giveAways > 0) {
+    if (giveAways_ > 0) {
         text = kGiveAwayText;
-        profile.ChangeMood(kGiveAwayMood * float(giveAways));
-    } else if (overcharged) {
+        profile.ChangeMood(kGiveAwayMood * float(giveAways_));
+    } else if (overcharged_) {
         text = kOverchargedText;
     } else if (gaveUp) {
         text = kGaveUpText;
@@ -118,7 +118,7 @@ int32_t Customer::RatingText() const {
     }
     if (loudest < 0) return 0;
     RatingTexts texts = kRatingTexts[loudest];
-    if (loudest == kRatingExposure && visitProfile->GetExposurePref() == kLovesExposure)
+    if (loudest == kRatingExposure && visitProfile_->GetExposurePref() == kLovesExposure)
         texts = kExposureLoverTexts;
     return ratings[loudest] > kRatingStart ? texts.above : texts.below;
 }
@@ -126,13 +126,13 @@ int32_t Customer::RatingText() const {
 // False when the price says nothing: no product, no base price, no shop
 // price, or a mark-up within the tolerance + 100.
 bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const {
-    if (orderedProduct < 0) return false;
-    const ProductDef* product = GetProductDef(orderedProduct);
-    const int32_t price = shop->GetProductPrice(orderedProduct);
+    if (orderedProduct_ < 0) return false;
+    const ProductDef* product = GetProductDef(orderedProduct_);
+    const int32_t price = shop->GetProductPrice(orderedProduct_);
     if (!product || product->GetBasePrice() <= 0 || price == -1) return false;
     const float base = float(product->GetBasePrice());
     const float markUp = (float(price) - base) * 100.0f / base;
-    const float tolerance = float(Tolerance(visitProfile->GetDistrictPref(), shop->reputation));
+    const float tolerance = float(Tolerance(visitProfile_->GetDistrictPref(), shop->reputation));
     for (const PriceBand& band : kPriceBands) {
         const float from = tolerance + band.from;
         if (band.fromIncluded ? markUp < from : markUp <= from) continue;
@@ -141,4 +141,9 @@ bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) 
         return true;
     }
     return false;
+}
+
+void Customer::Overcharge(float moodChange) {
+    if (visitProfile_) visitProfile_->ChangeMood(moodChange);
+    overcharged_ = 1;
 }

@@ -43,10 +43,10 @@ void Customer::BuildTray() {
     if (!tray) return;
     RpWorld_AddClump(GetWorld(), tray);
     HoldTray();
-    if (orderedProduct < 0) return;
-    PutOnTray(0, Scene()->FindProductModel(orderedProduct), RwVec3{0.0f, 0.0f, 0.0f});
-    const ProductDef* product = GetProductDef(orderedProduct);
-    if (orderedProduct <= kTrayMenu || !product) return;
+    if (orderedProduct_ < 0) return;
+    PutOnTray(0, Scene()->FindProductModel(orderedProduct_), RwVec3{0.0f, 0.0f, 0.0f});
+    const ProductDef* product = GetProductDef(orderedProduct_);
+    if (orderedProduct_ <= kTrayMenu || !product) return;
     PutOnTray(1, Scene()->FindProductModelByName(product->clump2.c_str()),
               RwVec3{-2.0f, 0.0f, 0.0f});
     PutOnTray(2, Scene()->FindProductModelByName(product->clump3.c_str()),
@@ -65,77 +65,77 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
     RwXform_Transform(food->xform, &place, RW_COMBINE_REPLACE);
     RwXform_AddChild(tray->xform, food->xform);
     RpWorld_AddClump(GetWorld(), food);
-    foodModels[slot] = food;
+    foodModels_[slot] = food;
 }
 
 void Customer::StartMeal() {
     bubbleTimer = 0.0f;
-    const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
+    const ProductDef* product = orderedProduct_ >= 0 ? GetProductDef(orderedProduct_) : nullptr;
     PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
-    standPlace = Position();
-    if (!tray || !tray->xform || !chair) return;
-    RwXformMatrix table = chair->Frame();
-    table.pos = chair->TrayPoint();
+    standPlace_ = Position();
+    if (!tray || !tray->xform || !chair_) return;
+    RwXformMatrix table = chair_->Frame();
+    table.pos = chair_->TrayPoint();
     PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
 }
 
 void Customer::PlayAtTable(const std::string& name) {
-    PlayBlended(name, traySlideDuration, true);
+    PlayBlended(name, traySlideDuration_, true);
     SetIdleAnimation(name.c_str());
     SetPlayingAnimationName(name);
 }
 
 void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to) {
-    slideFrom = from;
-    slideTo = to;
-    slideProgress = 0.0f;
+    slideFrom_ = from;
+    slideTo_ = to;
+    slideProgress_ = 0.0f;
     const RwVec3 points[2] = {from.pos, to.pos};
-    slideCurve.BuildEased(points, 2, false);
-    RtRotQuat_FromMatrix(&slideFromTurn, &from);
-    RtRotQuat_FromMatrix(&slideToTurn, &to);
-    RtRotQuat_PrepareSlerp(&slideFromTurn, &slideToTurn, &slideArc);
+    slideCurve_.BuildEased(points, 2, false);
+    RtRotQuat_FromMatrix(&slideFromTurn_, &from);
+    RtRotQuat_FromMatrix(&slideToTurn_, &to);
+    RtRotQuat_PrepareSlerp(&slideFromTurn_, &slideToTurn_, &slideArc_);
 }
 
 bool Customer::AdvanceTraySlide(float dt) {
-    slideProgress = std::min(slideProgress + dt / traySlideDuration, 1.0f);
+    slideProgress_ = std::min(slideProgress_ + dt / traySlideDuration_, 1.0f);
     if (tray && tray->xform) {
         RwVec3 at{};
-        slideCurve.Evaluate(slideProgress, &at);
+        slideCurve_.Evaluate(slideProgress_, &at);
         const RwXformMatrix m =
-            QuatMatrix(Slerp(slideArc, slideFromTurn, slideToTurn, slideProgress), at);
+            QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, slideProgress_), at);
         RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     }
-    return slideProgress >= 1.0f;
+    return slideProgress_ >= 1.0f;
 }
 
 void Customer::Eat(float dt) {
-    if (standUp) {
-        mealStart = GameTime();
-        standUp = 0;
+    if (standUp_) {
+        mealStart_ = GameTime();
+        standUp_ = 0;
     }
-    if (slideProgress < 1.0f) {
+    if (slideProgress_ < 1.0f) {
         if (AdvanceTraySlide(dt)) PlaceTrayOnTable();
     } else if (SpeedSetting() == 0 && (RpRandGen_Next() & 0xFFu) > kEatingChance) {
         PlayEatingSound();
     }
-    if (foodModels[0] || foodModels[1] || foodModels[2]) {
-        mealRemainder -= dt;
-        if (mealRemainder < 0.0f) ReleaseFoodModels();
+    if (foodModels_[0] || foodModels_[1] || foodModels_[2]) {
+        mealRemainder_ -= dt;
+        if (mealRemainder_ < 0.0f) ReleaseFoodModels();
     }
-    if (GameTime() - mealStart < mealRemainder && mealRemainder >= 0.0f) return;
+    if (GameTime() - mealStart_ < mealRemainder_ && mealRemainder_ >= 0.0f) return;
     ShowCrumbs(false);
     RwXformMatrix hands{};
     if (tray && tray->xform && HandsMatrix(&hands))
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), hands);
-    standUp = 1;
+    standUp_ = 1;
     SetState(CustomerState::Leave);
 }
 
 void Customer::PlaceTrayOnTable() {
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     if (!crumbs || !crumbs->clump || !crumbs->clump->xform) return;
     RwXformMatrix place{};
-    MatrixTranslation(&place, &slideTo.pos);
+    MatrixTranslation(&place, &slideTo_.pos);
     RwXform_Transform(crumbs->clump->xform, &place, RW_COMBINE_REPLACE);
     ShowCrumbs(true);
 }
@@ -148,7 +148,7 @@ void Customer::ShowCrumbs(bool shown) {
 }
 
 void Customer::PlayEatingSound() {
-    const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
+    const ProductDef* product = orderedProduct_ >= 0 ? GetProductDef(orderedProduct_) : nullptr;
     const uint32_t r = RpRandGen_Next();
     const uint32_t entry =
         product && !product->isFood ? kFirstDrinkSound + r % kDrinkSounds : r % kFoodSounds;
@@ -178,36 +178,36 @@ void Customer::Leave(float dt) {
     ReleaseChair();
     // Judged once, as the walk out starts: the meal, the tray and any
     // sickness on the way count, and a second walk out after a fall does not.
-    if (leaving && !evaluated) {
-        evaluated = 1;
+    if (leaving && !evaluated_) {
+        evaluated_ = 1;
         EvaluateVisit();
     }
-    favouritesSkipped = 0;
+    favouritesSkipped_ = 0;
 }
 
 // Getting up from the table: wait for the place stood at before, then slide
 // the tray back into the hands.
 void Customer::StandUp(float dt) {
-    if (standUp) {
-        if (!Scene() || !Scene()->IsPointFree(this, &standPlace, false, nullptr)) return;
-        ReserveCells(&standPlace);
-        standUp = 0;
+    if (standUp_) {
+        if (!Scene() || !Scene()->IsPointFree(this, &standPlace_, false, nullptr)) return;
+        ReserveCells(&standPlace_);
+        standUp_ = 0;
         ReleaseFoodModels();
         PlayAtTable(WalkAnimation());
         return;
     }
-    sicknessClock = 0.1f;
-    if (slideProgress <= 1.0f && !AdvanceTraySlide(dt)) return;
+    sicknessClock_ = 0.1f;
+    if (slideProgress_ <= 1.0f && !AdvanceTraySlide(dt)) return;
     ReserveCells(&Position());
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     SetStateFrom(int32_t(CustomerState::Leave), StateValue());
 }
 
 void Customer::WalkOut() {
     std::vector<RwVec3> way;
-    if (entrance) {
-        way.assign(entrance->path.rbegin(), entrance->path.rend());
-        way.push_back(entrance->position);
+    if (entrance_) {
+        way.assign(entrance_->path.rbegin(), entrance_->path.rend());
+        way.push_back(entrance_->position);
     }
     WalkRoute(way, nullptr, nullptr);
     SetState(CustomerState::Walking);
@@ -223,16 +223,16 @@ void Customer::ReturnTray(float dt) {
         SetState(CustomerState::Leave);
         return;
     }
-    if (stateTimer == 0.0f) {
+    if (stateTimer_ == 0.0f) {
         RwXformMatrix onStack = *stack;
         onStack.pos.y += kStackStep * float(Scene()->Assets().StackedTrayCount());
         PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
     }
-    stateTimer += dt;
-    const float t = std::min(stateTimer / kTrayReturn, 1.0f);
+    stateTimer_ += dt;
+    const float t = std::min(stateTimer_ / kTrayReturn, 1.0f);
     RwVec3 at{};
-    LerpVec3(&at, &slideFrom.pos, &slideTo.pos, t);
-    const RwXformMatrix m = QuatMatrix(Slerp(slideArc, slideFromTurn, slideToTurn, t), at);
+    LerpVec3(&at, &slideFrom_.pos, &slideTo_.pos, t);
+    const RwXformMatrix m = QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, t), at);
     RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
     if (t < 1.0f) return;
     ReleaseFoodModels();
@@ -240,7 +240,7 @@ void Customer::ReturnTray(float dt) {
         tray = nullptr;
     else
         ReleaseTray();
-    slideProgress = 1.1f;
+    slideProgress_ = 1.1f;
     SetState(CustomerState::Leave);
     SetWalkAnimation("walk");
 }

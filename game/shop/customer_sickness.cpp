@@ -39,28 +39,28 @@ bool FemaleVoice(int32_t type) { return (type >= 4 && type <= 7) || type == 14; 
 }  // namespace
 
 void Customer::BeSick(float dt) {
-    if (!presickDone) {
+    if (!presickDone_) {
         if (!PlayAction("presick", dt, false)) return;
-        presickDone = 1;
+        presickDone_ = 1;
     }
-    stateTimer += dt;
-    if (stateTimer <= kThrowUpDelay) return;
-    if (!throwupStarted) {
+    stateTimer_ += dt;
+    if (stateTimer_ <= kThrowUpDelay) return;
+    if (!throwupStarted_) {
         PlayBlended("throwup", 0.5f, false);
-        throwupStarted = 1;
-        sickSound = 1;
+        throwupStarted_ = 1;
+        sickSound_ = 1;
         Profile().ChangeMood(kSickMood);
     }
     if (!vomitEmitter.IsEnabled()) vomitEmitter.SetEnabled(true);
     VomitPulse(dt);
     PlaySickSound(dt);
-    if (stateTimer < GetAnimDuration("throwup")) return;
+    if (stateTimer_ < GetAnimDuration("throwup")) return;
     vomitEmitter.SetEnabled(false);
     clumsyA = 0;
     ReleaseChair();
-    serviceScore = sicknessThreshold;
-    favouritesSkipped = 0;
-    sickSound = 0;
+    serviceScore = sicknessThreshold_;
+    favouritesSkipped_ = 0;
+    sickSound_ = 0;
     SetWalkAnimation("walksick");
     SetState(CustomerState::Leave);
 }
@@ -70,51 +70,51 @@ void Customer::VomitPulse(float dt) {
     const RwXformMatrix* head = GetBoneMatrix(kSickHead);
     const float down = head ? -head->at.y : 0.0f;
     const bool headDown = down > 0.9f && down < 1.0f;
-    if (!headDown && vomitPulseTimer <= 0.0f) vomitPulseTimer = kPulse;
-    if (!headDown || vomitPulseTimer <= 0.0f) return;
-    if (vomitPulseTimer == kPulse) {
+    if (!headDown && vomitPulseTimer_ <= 0.0f) vomitPulseTimer_ = kPulse;
+    if (!headDown || vomitPulseTimer_ <= 0.0f) return;
+    if (vomitPulseTimer_ == kPulse) {
         if (vomitEmitter.GetAtomic())
             vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
                                      0.0f);
-        if (!sickOnce) {
-            sickOnce = 1;
+        if (!sickOnce_) {
+            sickOnce_ = 1;
             if (DoorPass() == 1 && Scene()) {
                 const RwXformMatrix ahead = GetWorldMatrix();
                 Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
             }
         }
     }
-    vomitPulseTimer -= dt;
-    if (vomitPulseTimer <= 0.0f && vomitEmitter.GetAtomic())
+    vomitPulseTimer_ -= dt;
+    if (vomitPulseTimer_ <= 0.0f && vomitEmitter.GetAtomic())
         vomitEmitter.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
 }
 
 void Customer::PlaySickSound(float dt) {
-    if (!sickSound) return;
-    sickSoundTimer += dt;
-    if (sickSoundTimer <= kSickSoundGap) return;
-    sickSoundTimer = 0.0f;
+    if (!sickSound_) return;
+    sickSoundTimer_ += dt;
+    if (sickSoundTimer_ <= kSickSoundGap) return;
+    sickSoundTimer_ = 0.0f;
     const uint32_t pick = RpRandGen_Next() % 4u;
     PlaySoundAtBone(FemaleVoice(Profile().GetType()) ? kFemaleSick[pick] : kMaleSick[pick], kMouth,
                     kVoiceNear, kVoiceFar);
 }
 
 void Customer::LieAfterSlip(float dt) {
-    if (!slipStarted) {
-        slipStarted = 1;
+    if (!slipStarted_) {
+        slipStarted_ = 1;
         ReleaseTray();
         PlayBlended("slipup", 0.25f, false);
-        stateTimer -= kSlipDelay;
+        stateTimer_ -= kSlipDelay;
         SetIdleAnimation("slipup");
     }
-    if (!slipSoundPlayed && BonePosition(kBody).y - Position().y < kFallen) {
-        slipSoundPlayed = 1;
+    if (!slipSoundPlayed_ && BonePosition(kBody).y - Position().y < kFallen) {
+        slipSoundPlayed_ = 1;
         PlaySoundAtBone("misc/pile_of_clothes", kBody, kVoiceNear, kVoiceFar);
     }
-    stateTimer -= dt;
-    if (stateTimer >= 0.0f) return;
-    helpWait -= dt;
-    if (helpWait > 0.0f) {
+    stateTimer_ -= dt;
+    if (stateTimer_ >= 0.0f) return;
+    helpWait_ -= dt;
+    if (helpWait_ > 0.0f) {
         UpdateIdle(dt, nullptr);
         return;
     }
@@ -135,16 +135,16 @@ void Customer::Follow(float dt) {
     if (!lead) {
         WalkOut();
         ReleaseChair();
-        if (!evaluated) {
-            evaluated = 1;
+        if (!evaluated_) {
+            evaluated_ = 1;
             EvaluateVisit();
         }
-        favouritesSkipped = 0;
+        favouritesSkipped_ = 0;
         return;
     }
     if (lead->State() == CustomerState::Receive) {
         SetState(CustomerState::Receive);
-        bagTimer = 0.0f;
+        bagTimer_ = 0.0f;
         return;
     }
     const RwVec3 apart = RwVec3_Sub(lead->Position(), Position());

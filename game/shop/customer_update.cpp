@@ -43,11 +43,11 @@ void Customer::DropLitter(float dt) {
         State() == CustomerState::Eating ||
         (State() == CustomerState::Walking && StateAfterWalk() == CustomerState::ReturnTray);
     if (!littering || !OnFloorGrid()) return;
-    messTimer -= dt;
-    if (messTimer > 0.0f) return;
+    messTimer_ -= dt;
+    if (messTimer_ > 0.0f) return;
     const RwVec3 hand = BonePosition(kHand);
     Scene()->DropTrash(&hand, true);
-    messTimer = 10.0f + RandomFraction() * 50.0f;
+    messTimer_ = 10.0f + RandomFraction() * 50.0f;
 }
 
 // The spray turns to the side of the head the camera sees.
@@ -59,12 +59,12 @@ void Customer::TurnVomitToCamera(float dt) {
         const RwVec3 a = head ? head->at : GetWorldMatrix().at;
         const RwVec3 c = RwXform_GetWorldMatrix(Scene()->Cameras().Current()->object.xform)->pos;
         const float k = a.x * (p.z - c.z) - a.z * (p.x - c.x);
-        if (vomitSide && k < 0.0f) {
+        if (vomitSide_ && k < 0.0f) {
             vomitEmitter.SetAngleParam(kPi / 4.0f);
-            vomitSide = 0;
-        } else if (!vomitSide && k > 0.0f) {
+            vomitSide_ = 0;
+        } else if (!vomitSide_ && k > 0.0f) {
             vomitEmitter.SetAngleParam(-kPi / 4.0f);
-            vomitSide = 1;
+            vomitSide_ = 1;
         }
     }
     vomitEmitter.Update(dt);
@@ -97,12 +97,12 @@ void Customer::HoldTray() {
 
 // The bag hangs at the hand and swings with the chain's end.
 void Customer::SwingBag(float dt) {
-    if (!bag || !bag->xform || !bag->xform->parent || !bagChain) return;
-    const RwXformMatrix hand = *RwXform_GetWorldMatrix(bag->xform->parent);
-    bagChain->SetAnchor(hand.pos);
-    bagChain->Update(dt);
-    const RwVec3 up =
-        Normalised(RwVec3_Sub(hand.pos, bagChain->GetPositions().back()), RwVec3{0.0f, 1.0f, 0.0f});
+    if (!bag_ || !bag_->xform || !bag_->xform->parent || !bagChain_) return;
+    const RwXformMatrix hand = *RwXform_GetWorldMatrix(bag_->xform->parent);
+    bagChain_->SetAnchor(hand.pos);
+    bagChain_->Update(dt);
+    const RwVec3 up = Normalised(RwVec3_Sub(hand.pos, bagChain_->GetPositions().back()),
+                                 RwVec3{0.0f, 1.0f, 0.0f});
     const RwVec3 right = Normalised(RwVec3_Cross(up, hand.at), RwVec3{1.0f, 0.0f, 0.0f});
     RwXformMatrix world = RwXformMatrix_Identity();
     world.flags = RW_MATRIX_ORTHONORMAL;
@@ -114,7 +114,7 @@ void Customer::SwingBag(float dt) {
     RwXformMatrix local{};
     RwXformMatrix_Invert(&inverse, &hand);
     RwXformMatrix_Multiply(&local, &world, &inverse);
-    RwXform_Transform(bag->xform, &local, RW_COMBINE_REPLACE);
+    RwXform_Transform(bag_->xform, &local, RW_COMBINE_REPLACE);
 }
 
 void Customer::RunState(float dt) {
@@ -158,7 +158,7 @@ void Customer::RunState(float dt) {
         case CustomerState::ToSpot:
             if (IsSettled()) {
                 SetState(CustomerState::Idle);
-                spotTimer = 10.0f + RandomFraction() * 5.0f;
+                spotTimer_ = 10.0f + RandomFraction() * 5.0f;
             }
             UpdateIdle(dt, nullptr);
             break;
@@ -192,8 +192,8 @@ void Customer::RunState(float dt) {
 }
 
 void Customer::WalkToQueue() {
-    if (!AssignedServePoint() || !entrance) return;
-    std::vector<RwVec3> waypoints = entrance->path;
+    if (!AssignedServePoint() || !entrance_) return;
+    std::vector<RwVec3> waypoints = entrance_->path;
     waypoints.push_back(AssignedServePoint()->queueSlots.empty()
                             ? AssignedServePoint()->queueHead
                             : AssignedServePoint()->queueSlots.front());
@@ -203,7 +203,7 @@ void Customer::WalkToQueue() {
 }
 
 void Customer::Walking(float dt) {
-    const float mood = visitProfile->GetMood();
+    const float mood = visitProfile_->GetMood();
     if (WalkAnimation() == "walk" && mood >= kHastyMood)
         SetWalkAnimation("walkhasty");
     else if (WalkAnimation() == "walkhasty" && mood < kHastyMood)
@@ -211,19 +211,19 @@ void Customer::Walking(float dt) {
 
     if (IsSettled()) {
         SetState(StateAfterWalk());
-        stateTimer = 0.0f;
+        stateTimer_ = 0.0f;
         if (State() == CustomerState::Eating)
             StartMeal();
         else
             UpdateIdle(dt, nullptr);
         return;
     }
-    if (OnFloorGrid() && !sickOnce && serviceScore < sicknessThreshold && sicknessClock > 0.0f) {
-        sicknessClock += dt;
-        if (sicknessClock > sicknessDelay) {
+    if (OnFloorGrid() && !sickOnce_ && serviceScore < sicknessThreshold_ && sicknessClock_ > 0.0f) {
+        sicknessClock_ += dt;
+        if (sicknessClock_ > sicknessDelay_) {
             ReleaseTray();
             SetState(CustomerState::Sick);
-            stateTimer = 0.0f;
+            stateTimer_ = 0.0f;
             SetWalkAnimation("walk");
             return;
         }
@@ -253,8 +253,8 @@ bool Customer::SlipCheck() {
     const RwVec3 ahead = RwVec3_Add(Position(), GetWorldMatrix().at);
     TeleportTo(&Position(), &ahead);
     StopWalking();
-    clumsyA = clumsyB = slipStarted = slipSoundPlayed = 0;
+    clumsyA = clumsyB = slipStarted_ = slipSoundPlayed_ = 0;
     SetState(CustomerState::Slipped);
-    stateTimer = GetAnimDuration("slipup");
+    stateTimer_ = GetAnimDuration("slipup");
     return true;
 }

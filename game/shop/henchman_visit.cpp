@@ -29,12 +29,12 @@ void Customer::ArriveForDemand(float dt) {
 }
 
 void Customer::WaitOnDemand(float dt) {
-    if (!dialogShown) ShowDemand();
+    if (!dialogShown_) ShowDemand();
     UpdateIdle(dt, nullptr);
 }
 
 void Customer::FinishWalkingOut(float dt) {
-    if (gambleAccepted || !IsSettled()) return;
+    if (gambleAccepted_ || !IsSettled()) return;
     SetState(CustomerState::Gone);
     UpdateIdle(dt, nullptr);
 }
@@ -69,7 +69,7 @@ void Customer::ClearShopForDemand() {
 // Retried on the next update when the dialog cannot be built.
 void Customer::ShowDemand() {
     const HenchmanDue due = HenchmanDue_Of(*GetGame().company);
-    dialogShown = Dialog().Show(fontHandle, due, GambleOffered(), this) ? 1 : 0;
+    dialogShown_ = Dialog().Show(fontHandle_, due, GambleOffered(), this) ? 1 : 0;
 }
 
 bool Customer::GambleOffered() const {
@@ -79,9 +79,9 @@ bool Customer::GambleOffered() const {
 
 void Customer::Warn(float dt) {
     UpdateIdle(dt, nullptr);
-    if (gambleAccepted) return;
-    if (!dialogShown) {
-        dialogShown = 1;
+    if (gambleAccepted_) return;
+    if (!dialogShown_) {
+        dialogShown_ = 1;
         Dialog().ShowWarning();
         GetGame().company->donDisposition -= kDispositionLoss;
     }
@@ -110,18 +110,18 @@ void Customer::ChooseGamble(int32_t) {
     EndDemand();
     const ActorMessage gamble = ActorMessage::Plain(MsgStartGeezerGamble);
     if (Scene() && Scene()->OnMessage(&gamble)) {
-        gambleAccepted = 1;
+        gambleAccepted_ = 1;
         return;
     }
     // Refused: the demand comes again on his next update, and nobody
     // arrives meanwhile.
-    dialogShown = 0;
+    dialogShown_ = 0;
     if (Scene() && Scene()->GetShop()) Scene()->GetShop()->arrivalPause = 1;
 }
 
 void Customer::ChoosePay(int32_t) {
     EndDemand();
-    dialogShown = 0;
+    dialogShown_ = 0;
     Company& company = *GetGame().company;
     const int64_t due = HenchmanDue_Of(company).Total();
     if (company.GetCash() < due) {
@@ -134,11 +134,11 @@ void Customer::ChoosePay(int32_t) {
 
 void Customer::ChooseRefuse(int32_t) {
     EndDemand();
-    dialogShown = 0;
+    dialogShown_ = 0;
     SetState(CustomerState::HenchmanWarned);
 }
 
 HenchmanDialog& Customer::Dialog() {
-    if (!henchmanDialog) henchmanDialog = std::make_unique<HenchmanDialog>();
-    return *henchmanDialog;
+    if (!henchmanDialog_) henchmanDialog_ = std::make_unique<HenchmanDialog>();
+    return *henchmanDialog_;
 }

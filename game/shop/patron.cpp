@@ -72,7 +72,7 @@ bool Patron::Setup(RWSfile* file, std::unique_ptr<CustomerProfile> profile, RWSf
     RwXform* serialFrame = RwXform_Create();
     if (!serialFrame) return false;
     RwXform_AddChild(root, serialFrame);
-    SetXformName(serialFrame, std::to_string(visitProfile->GetSerial()).c_str());
+    SetXformName(serialFrame, std::to_string(VisitProfile()->GetSerial()).c_str());
     if (vomitEmitter.GetAtomic()) vomitEmitter.AttachToXform(serialFrame);
     return true;
 }
@@ -93,14 +93,14 @@ void Patron::ChooseThought() {
                      kBubbleIcon);
             break;
         case CustomerState::Order:
-            if (orderedProduct != -1) {
+            if (OrderedProduct() != -1) {
                 show(kIconOrder, kBubbleIcon);
-                show(orderedProduct, kProductIcon);
+                show(OrderedProduct(), kProductIcon);
             }
             break;
         case CustomerState::Eating:
             if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
-                if (giveAways != 0)
+                if (GiveAwaysReceived() != 0)
                     show(kIconGiveAway, kBubbleIcon);
                 else
                     show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy,
@@ -110,10 +110,10 @@ void Patron::ChooseThought() {
         case CustomerState::Walking:
             if (!leaving && !helped) break;
             // A forced icon is shown without the bubble growing.
-            if (forcedThought != 0)
-                Scene()->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
-            else if (visitProfile)
-                show(kMoodIcons[MoodClass(visitProfile->GetMood())], kBubbleIcon);
+            if (ForcedThought() != 0)
+                Scene()->ShowThoughtIcon(ForcedThought(), kBubbleIcon, this);
+            else if (VisitProfile())
+                show(kMoodIcons[MoodClass(VisitProfile()->GetMood())], kBubbleIcon);
             break;
         default:
             break;

@@ -179,7 +179,7 @@ float ShopScene::GetQueueMood(int index, int* count) {
         if ((index >= 0 && size_t(index) != i) || !point.taken) continue;
         for (const Customer* customer : point.queue) {
             if (!customer || !InQueueChain(customer)) continue;
-            if (customer->visitProfile) sum += customer->visitProfile->mood;
+            if (customer->VisitProfile()) sum += customer->VisitProfile()->mood;
             ++counted;
         }
     }

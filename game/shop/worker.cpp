@@ -83,7 +83,7 @@ bool Worker::Reset(int32_t recordId) {
 
 void Worker::StopAll() {
     Actor::ResetStates();
-    if (customer_ && customer_->bag) customer_->SetBag(nullptr);
+    if (customer_ && customer_->Bag()) customer_->SetBag(nullptr);
     customer_ = nullptr;
     queue_.ClearStates();
     handOver_.Stop();

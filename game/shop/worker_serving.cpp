@@ -58,8 +58,8 @@ void Worker::HandOverStep(float dt) {
         if (taskValue_ >= 0) ApplianceUsed(rules.dirtPerHandOver);
         taskValue_ = -1;
     }
-    if (handOver_.CountFrame() == kBagFrame && customer_ && !customer_->chair && !customer_->bag &&
-        !customer_->IsCarryingFood()) {
+    if (handOver_.CountFrame() == kBagFrame && customer_ && !customer_->ReservedChair() &&
+        !customer_->Bag() && !customer_->IsCarryingFood()) {
         PrepareBag();
     }
     handOver_.RunDown(dt);
@@ -114,8 +114,7 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
     }
     if (company) company->AddCash(half);
     if (customer_) {
-        if (customer_->visitProfile) customer_->visitProfile->ChangeMood(kOverchargedMood);
-        customer_->overcharged = 1;
+        customer_->Overcharge(kOverchargedMood);
     }
     return true;
 }
@@ -131,7 +130,7 @@ void Worker::RingTill(float dt) {
         const ServingRules rules = GetServingRules();
         shop->MakeProduct(product_);
         const bool fixed =
-            customer_ && customer_->visitProfile && customer_->visitProfile->fixedPrice;
+            customer_ && customer_->VisitProfile() && customer_->VisitProfile()->fixedPrice;
         const int32_t amount = fixed ? kFixedPrice : shop->GetProductPrice(product_);
         Company* company = GetGame().company.get();
         if (company) company->AddCash(amount);
@@ -147,7 +146,7 @@ void Worker::RingTill(float dt) {
             const ActorMessage served = ActorMessage::Number(MsgOrderServed, score);
             customer_->OnMessage(&served);
             if (rules.countsChange && carriedTime > 0.0f) customer_->SetExtraTime(carriedTime);
-            customer_->giveAways = TakeGiveAways(company);
+            customer_->ReceiveGiveAways(TakeGiveAways(company));
         }
     }
     NextState();

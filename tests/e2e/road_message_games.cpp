@@ -213,7 +213,7 @@ ScriptPoint ContinueButton() {
 
 HenchmanDialog* Demand() {
     const Patron* henchman = GetHenchman();
-    return henchman ? henchman->henchmanDialog.get() : nullptr;
+    return henchman ? henchman->DemandDialog() : nullptr;
 }
 
 ScriptPoint GambleChoice() {

@@ -94,8 +94,8 @@ protected:
         EXPECT_TRUE(scene->RequestCustomer(0, point, &out, nullptr));
         if (!out) return nullptr;
         out->clumsyA = out->clumsyB = 0;
-        out->visitProfile->SetMood(150.0f);
-        out->visitProfile->SetMoodAtArrival(150.0f);
+        out->VisitProfile()->SetMood(150.0f);
+        out->VisitProfile()->SetMoodAtArrival(150.0f);
         out->favourites = {int16_t(product)};
         return out;
     }

@@ -8,6 +8,7 @@
 
 #include "game/fakes/fake_characters.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/test_shop_scene.h"
 
 namespace {
@@ -24,8 +25,8 @@ protected:
     // A queued customer of that mood, in the queue chain or not.
     FakePatron* Queue(ServePoint* point, float mood, bool chained) {
         auto customer = std::make_unique<FakePatron>();
-        customer->visitProfile = std::make_unique<CustomerProfile>();
-        customer->visitProfile->mood = mood;
+        CustomerTestSeam::GiveProfile(*customer);
+        customer->VisitProfile()->mood = mood;
         customer->SetServePoint(point);
         ActorTestSeam::LineUpBehind(*customer, chained ? customer.get() : nullptr);
         point->queue.push_back(customer.get());

@@ -89,7 +89,7 @@ protected:
         return dynamic_cast<Customer*>(frenzy->Actors().at(i).get());
     }
     static int32_t WishOf(const Customer* customer) {
-        const auto& wishes = customer->visitProfile->favourites;
+        const auto& wishes = customer->VisitProfile()->favourites;
         return wishes.size() == 1 ? wishes.front() : -2;
     }
     static int32_t Paid(int32_t product) {
@@ -147,7 +147,7 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     }
     const Customer* extra = CustomerAt(frenzy, kSpots);
     EXPECT_EQ(extra->State(), CustomerState::Leave);
-    EXPECT_TRUE(extra->visitProfile->favourites.empty());
+    EXPECT_TRUE(extra->VisitProfile()->favourites.empty());
     // The console: three of the wishes with what the shop can make of them.
     for (const FrenzySlot& slot : frenzy->Console().Slots()) {
         EXPECT_EQ(std::count(wishes.begin(), wishes.end(), slot.product), 1);
@@ -367,7 +367,7 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Customer* customer = CustomerAt(frenzy, next++);
-        customer->spotTimer = c.patience;
+        customer->GiveSpotPatience(c.patience);
         const int32_t wish = WishOf(customer);
         const int32_t product = c.wished ? wish : WishOf(CustomerAt(frenzy, 3));
         const int32_t before[FoodFrenzy::kCounts] = {frenzy->CountOf(FoodFrenzy::Count(0)),
@@ -382,9 +382,9 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
         for (int k = 0; k < FoodFrenzy::kCounts; ++k)
             EXPECT_EQ(frenzy->CountOf(FoodFrenzy::Count(k)), before[k] + (k == c.count ? 1 : 0))
                 << k;
-        EXPECT_EQ(customer->forcedThought, c.reaction);
+        EXPECT_EQ(customer->ForcedThought(), c.reaction);
         EXPECT_EQ(customer->State(), CustomerState::Leave);
-        EXPECT_TRUE(customer->visitProfile->favourites.empty());
+        EXPECT_TRUE(customer->VisitProfile()->favourites.empty());
         EXPECT_EQ(company().cash, cash + Paid(product));
         ASSERT_FALSE(frenzy->FreeSpots().empty());
         EXPECT_FLOAT_EQ(frenzy->FreeSpots().back().x, customer->Position().x);
@@ -405,12 +405,13 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     ASSERT_NE(frenzy, nullptr);
     Customer* first = CustomerAt(frenzy, 0);
     const RwVec3 spot = first->Position();
-    first->spotTimer = 0.05f;
-    for (size_t i = 1; i < frenzy->Actors().size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
+    first->GiveSpotPatience(0.05f);
+    for (size_t i = 1; i < frenzy->Actors().size(); ++i)
+        CustomerAt(frenzy, i)->GiveSpotPatience(9.0f);
     Advance(0.1f);
     EXPECT_EQ(frenzy->CountOf(FoodFrenzy::kAngry), 1);
-    EXPECT_EQ(first->forcedThought, 3);
-    EXPECT_TRUE(first->visitProfile->favourites.empty());
+    EXPECT_EQ(first->ForcedThought(), 3);
+    EXPECT_TRUE(first->VisitProfile()->favourites.empty());
     EXPECT_TRUE(frenzy->FreeSpots().empty());
     ASSERT_EQ(frenzy->Actors().size(), size_t(kSpots + 1));
     Customer* newcomer = CustomerAt(frenzy, kSpots);
@@ -427,10 +428,11 @@ TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
     for (const float left : {40.0f, 20.0f, 10.0f}) {
         SCOPED_TRACE(left);
         FoodFrenzyTestSeam::LeaveSeconds(*frenzy, left);
-        for (size_t i = 0; i < kSpots; ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
+        for (size_t i = 0; i < kSpots; ++i) CustomerAt(frenzy, i)->GiveSpotPatience(9.0f);
         Advance(0.5f);
         EXPECT_FLOAT_EQ(frenzy->TimeLeft(), left - 0.5f);
-        for (size_t i = 0; i < kSpots; ++i) EXPECT_FLOAT_EQ(CustomerAt(frenzy, i)->spotTimer, 8.5f);
+        for (size_t i = 0; i < kSpots; ++i)
+            EXPECT_FLOAT_EQ(CustomerAt(frenzy, i)->SpotPatience(), 8.5f);
     }
 }
 

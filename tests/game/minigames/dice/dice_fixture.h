@@ -96,7 +96,7 @@ protected:
         const bool up = StepUntil(
             [henchman] {
                 return henchman->State() == CustomerState::HenchmanDemandShown &&
-                       henchman->dialogShown;
+                       henchman->ShowsDialog();
             },
             60.0f);
         return up ? henchman : nullptr;

@@ -25,6 +25,7 @@
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace context_menu_test {
@@ -79,8 +80,8 @@ protected:
     // on its floor grid.
     void MakeCharacters() {
         customer = std::make_unique<FakePatron>();
-        customer->visitProfile = std::make_unique<CustomerProfile>();
-        customer->visitProfile->SetMood(150.0f);
+        CustomerTestSeam::GiveProfile(*customer);
+        customer->VisitProfile()->SetMood(150.0f);
         girl = std::make_unique<FakeZinnet>(GetGirlDef(0));
         ASSERT_NE(girl->Record(), nullptr);
         WorkerTestSeam::GiveRecordId(*girl, 0);

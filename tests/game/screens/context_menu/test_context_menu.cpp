@@ -21,6 +21,7 @@
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -158,8 +159,8 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
         scene->Staff().AppointLeadGirl(c.leadGirl ? girl.get() : nullptr);
         Confrontation(c.stat, c.bonus);
         ActorTestSeam::PutInState(*customer, c.state);
-        customer->visitProfile->SetMood(c.mood);
-        customer->orderedProduct = c.product;
+        customer->VisitProfile()->SetMood(c.mood);
+        CustomerTestSeam::HasChosen(*customer, c.product);
         Open(ContextMenu::kCustomer, customer.get());
         EXPECT_EQ(Icons(), c.icons);
     }
@@ -355,7 +356,7 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
         }
         EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
     }
-    EXPECT_EQ(customer->pounder, girl.get());
+    EXPECT_EQ(customer->Pounder(), girl.get());
     ShopSceneTestSeam::ForgetMess(*scene);
 }
 
@@ -402,7 +403,7 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
         EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
         GetShopProcess().runningHost = nullptr;
     }
-    EXPECT_EQ(customer->pounder, nullptr);
+    EXPECT_EQ(customer->Pounder(), nullptr);
     ShopSceneTestSeam::ForgetMess(*scene);
 }
 
@@ -582,7 +583,7 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
 }
 
 TEST_F(ContextMenuTest, TheIconUnderThePointerShowsItsLabelAndPulses) {
-    customer->orderedProduct = 0;
+    CustomerTestSeam::HasChosen(*customer, 0);
     Open(ContextMenu::kCustomer, customer.get());
     HoverTip& tip = GetHoverTip();
     struct Case {

@@ -68,7 +68,7 @@ TEST_F(ArrivalsTest, ANewCustomerTakesATypeNotInsideUntilAllSixteenAreIn) {
     for (int n = 0; n < 16; ++n) {
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
-        const int type = customer->visitProfile->GetType();
+        const int type = customer->VisitProfile()->GetType();
         EXPECT_EQ(inside.count(type), 0u) << "request " << n;
         inside.insert(type);
     }
@@ -78,8 +78,8 @@ TEST_F(ArrivalsTest, ANewCustomerTakesATypeNotInsideUntilAllSixteenAreIn) {
     for (int n = 0; n < 8; ++n) {
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
-        EXPECT_LT(customer->visitProfile->GetType(), 16);
-        again.insert(customer->visitProfile->GetType());
+        EXPECT_LT(customer->VisitProfile()->GetType(), 16);
+        again.insert(customer->VisitProfile()->GetType());
     }
     EXPECT_GT(again.size(), 1u);
 }
@@ -90,7 +90,7 @@ TEST_F(ArrivalsTest, TheVisitProfileIsACopyWithTheLevelsMoodAndTheNumberedName) 
     const int32_t serial = NextCustomerSerial() + 1;
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
-    const CustomerProfile& visit = *customer->visitProfile;
+    const CustomerProfile& visit = *customer->VisitProfile();
     const CustomerProfile& record = *CustomerTable().at(visit.GetType());
     EXPECT_NE(&visit, &record);
     EXPECT_EQ(visit.GetSerial(), serial);
@@ -104,9 +104,9 @@ TEST_F(ArrivalsTest, TheVisitProfileIsACopyWithTheLevelsMoodAndTheNumberedName) 
     EXPECT_EQ(visit.GetFavourites(), record.GetFavourites());
     EXPECT_NE(visit.GetFavourites().data(), record.GetFavourites().data());
     // Changing the copy leaves the table as it was.
-    customer->visitProfile->AddFavourite(99);
-    customer->visitProfile->SetFlag(5);
-    customer->visitProfile->sounds[0] += "x";
+    customer->VisitProfile()->AddFavourite(99);
+    customer->VisitProfile()->SetFlag(5);
+    customer->VisitProfile()->sounds[0] += "x";
     EXPECT_EQ(record.GetFavourites().size() + 1, visit.GetFavourites().size());
     EXPECT_EQ(record.flags.count(5), 0u);
     EXPECT_NE(record.sounds[0], visit.sounds[0]);
@@ -133,8 +133,8 @@ TEST_F(ArrivalsTest, InstalledPlantsRaiseTheMoodUpTo300) {
             entry.second->moralePred = static_cast<uint8_t>(c.moralePred);
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
-        EXPECT_EQ(customer->visitProfile->GetMood(), c.mood);
-        EXPECT_EQ(customer->visitProfile->GetMoodAtArrival(), c.moralePred * 60.0f);
+        EXPECT_EQ(customer->VisitProfile()->GetMood(), c.mood);
+        EXPECT_EQ(customer->VisitProfile()->GetMoodAtArrival(), c.moralePred * 60.0f);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         ASSERT_NE(henchman, nullptr);
         EXPECT_EQ(services.henchman(), henchman);
         EXPECT_EQ(GetGame().session->speedSetting, 0);
-        EXPECT_EQ(henchman->visitProfile->henchman, 1);
+        EXPECT_EQ(henchman->VisitProfile()->henchman, 1);
         EXPECT_EQ(henchman->clumsyA + henchman->clumsyB, 0);
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanToCounter);
         EXPECT_EQ(henchman->PreviousState(), CustomerState::Idle);

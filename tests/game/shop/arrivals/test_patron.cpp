@@ -14,6 +14,7 @@
 #include "framework/scene/scene_names.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -35,16 +36,16 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
     RwXform* rootFrame = customer->clump->xform;
-    const int type = customer->visitProfile->GetType();
+    const int type = customer->VisitProfile()->GetType();
     EXPECT_EQ(std::string(GetXformName(rootFrame)), Mkdata_CustomerModel(type) + "_c");
-    const std::string serial = std::to_string(customer->visitProfile->GetSerial());
+    const std::string serial = std::to_string(customer->VisitProfile()->GetSerial());
     RwXform* serialFrame = FindXformByName(rootFrame, serial.c_str());
     ASSERT_NE(serialFrame, nullptr);
     EXPECT_EQ(RwXform_GetRoot(serialFrame), rootFrame);
     ASSERT_NE(customer->vomitEmitter.GetAtomic(), nullptr);
     EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
     // A second set-up of the same patron binds afresh.
-    auto profile = std::make_unique<CustomerProfile>(*customer->visitProfile);
+    auto profile = std::make_unique<CustomerProfile>(*customer->VisitProfile());
     profile->SetSerial(profile->GetSerial() + 100);
     CustomerModels& models = process().customerModels;
     ASSERT_TRUE(customer->Setup(models.customersFile, std::move(profile), nullptr,
@@ -52,7 +53,7 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
     rootFrame = customer->clump->xform;
     EXPECT_EQ(std::string(GetXformName(rootFrame)), Mkdata_CustomerModel(type) + "_c");
     serialFrame =
-        FindXformByName(rootFrame, std::to_string(customer->visitProfile->GetSerial()).c_str());
+        FindXformByName(rootFrame, std::to_string(customer->VisitProfile()->GetSerial()).c_str());
     ASSERT_NE(serialFrame, nullptr);
     EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
 }
@@ -66,15 +67,15 @@ TEST_F(PatronTest, AClonePatronOwnsItsProfileAndSharesNoModels) {
     std::unique_ptr<SceneModel> copy(customer->Clone());
     auto* clone = dynamic_cast<Patron*>(copy.get());
     ASSERT_NE(clone, nullptr);
-    ASSERT_NE(clone->visitProfile, nullptr);
-    EXPECT_NE(clone->visitProfile.get(), customer->visitProfile.get());
-    EXPECT_EQ(clone->visitProfile->GetName(), customer->visitProfile->GetName());
+    ASSERT_NE(clone->VisitProfile(), nullptr);
+    EXPECT_NE(clone->VisitProfile(), customer->VisitProfile());
+    EXPECT_EQ(clone->VisitProfile()->GetName(), customer->VisitProfile()->GetName());
     EXPECT_EQ(clone->bubbleScale, 6.0f);
     EXPECT_EQ(clone->tray, nullptr);
     EXPECT_EQ(clone->crumbs, nullptr);
     EXPECT_NE(clone->clump, customer->clump);
     copy.reset();
-    EXPECT_NE(customer->visitProfile, nullptr);
+    EXPECT_NE(customer->VisitProfile(), nullptr);
 }
 
 TEST_F(PatronTest, SetupFailsWithoutAModel) {
@@ -108,7 +109,7 @@ TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidde
     ActorTestSeam::InScene(*customer, &log);
     ActorTestSeam::PutInState(*customer, CustomerState::Walking);
     customer->leaving = 1;
-    customer->forcedThought = 7;
+    customer->ForceThought(7);
     customer->bubbleVisible = 1;
     customer->ChooseThought();
     ActorTestSeam::InScene(*customer, scene.get());
@@ -126,9 +127,7 @@ TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
         float after;
     };
     // A meal that goes on.
-    customer->slideProgress = 1.1f;
-    customer->mealStart = GetGame().session->GetTime();
-    customer->mealRemainder = 1000.0f;
+    CustomerTestSeam::EatingSince(*customer, GetGame().session->GetTime(), 1000.0f);
     for (const Case c :
          {Case{CustomerState::Idle, 1.0f, 1.0f}, Case{CustomerState::Eating, 4.5f, 5.5f},
           Case{CustomerState::Eating, 5.0f, 5.0f}}) {
@@ -170,9 +169,12 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         {"not greeting", CustomerState::AtCounter, [](Patron&) {}, {}},
         {"ordering",
          CustomerState::Order,
-         [](Patron& p) { p.orderedProduct = 7; },
+         [](Patron& p) { CustomerTestSeam::HasChosen(p, 7); },
          {{13, 0}, {7, 1}}},
-        {"nothing ordered", CustomerState::Order, [](Patron& p) { p.orderedProduct = -1; }, {}},
+        {"nothing ordered",
+         CustomerState::Order,
+         [](Patron& p) { CustomerTestSeam::HasChosen(p, -1); },
+         {}},
         {"eating, first second",
          CustomerState::Eating,
          [](Patron& p) {
@@ -184,7 +186,7 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
          CustomerState::Eating,
          [](Patron& p) {
              p.bubbleTimer = 1.01f;
-             p.giveAways = 1;
+             p.ReceiveGiveAways(1);
          },
          {{12, 0}}},
         {"eating, poor service",
@@ -212,28 +214,28 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
          CustomerState::Walking,
          [](Patron& p) {
              p.leaving = 1;
-             p.visitProfile->SetMood(99.0f);
+             p.VisitProfile()->SetMood(99.0f);
          },
          {{3, 0}}},
         {"leaving at mood 100",
          CustomerState::Walking,
          [](Patron& p) {
              p.leaving = 1;
-             p.visitProfile->SetMood(100.0f);
+             p.VisitProfile()->SetMood(100.0f);
          },
          {{10, 0}}},
         {"leaving at mood 198",
          CustomerState::Walking,
          [](Patron& p) {
              p.leaving = 1;
-             p.visitProfile->SetMood(198.0f);
+             p.VisitProfile()->SetMood(198.0f);
          },
          {{10, 0}}},
         {"helped at mood 199",
          CustomerState::Walking,
          [](Patron& p) {
              p.helped = 1;
-             p.visitProfile->SetMood(199.0f);
+             p.VisitProfile()->SetMood(199.0f);
          },
          {{4, 0}}},
         {"walking to the queue", CustomerState::Walking, [](Patron&) {}, {}},
@@ -245,8 +247,10 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         SCOPED_TRACE(c.what);
         customer->greeting = customer->likedStaff = customer->leaving = customer->helped = 0;
         customer->bubbleTimer = 0.0f;
-        customer->giveAways = customer->serviceScore = customer->forcedThought = 0;
-        customer->orderedProduct = -1;
+        customer->ReceiveGiveAways(0);
+        customer->ForceThought(0);
+        customer->serviceScore = 0;
+        CustomerTestSeam::HasChosen(*customer, -1);
         customer->bubbleVisible = 1;
         ActorTestSeam::PutInState(*customer, c.state);
         c.set(*customer);

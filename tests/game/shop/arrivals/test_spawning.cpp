@@ -89,9 +89,9 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
                                                 &nearest[e], false, nullptr, 0, nullptr, false));
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
-        const size_t e = size_t(customer->entrance - scene->Grids().Entrances().data());
+        const size_t e = size_t(customer->EntranceUsed() - scene->Grids().Entrances().data());
         ASSERT_LT(e, 2u);
-        used.insert(customer->entrance);
+        used.insert(customer->EntranceUsed());
         EXPECT_FLOAT_EQ(customer->Position().x, nearest[e].x);
         EXPECT_FLOAT_EQ(customer->Position().z, nearest[e].z);
         const RwXformMatrix facing = customer->GetWorldMatrix();
@@ -119,7 +119,7 @@ TEST_F(SpawningTest, AFollowerWaitsAtItsLeadersEntrance) {
         const CustomerState leaderState = leader->State();
         Patron* follower = Request(leader);
         ASSERT_NE(follower, nullptr);
-        EXPECT_EQ(follower->entrance, leader->entrance);
+        EXPECT_EQ(follower->EntranceUsed(), leader->EntranceUsed());
         EXPECT_EQ(follower->State(), CustomerState::Follow);
         EXPECT_EQ(follower->PreviousState(), CustomerState::ToQueue);
         EXPECT_EQ(follower->Leader(), leader);

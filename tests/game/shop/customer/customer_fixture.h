@@ -87,8 +87,8 @@ protected:
         EXPECT_NE(out, nullptr);
         if (!out) return nullptr;
         out->clumsyA = out->clumsyB = 0;
-        out->visitProfile->SetMood(150.0f);
-        out->visitProfile->SetMoodAtArrival(150.0f);
+        out->VisitProfile()->SetMood(150.0f);
+        out->VisitProfile()->SetMoodAtArrival(150.0f);
         out->favourites = {kFood, kDrink, kOther};
         for (int product : out->favourites) SetMakeable(product, true);
         return out;

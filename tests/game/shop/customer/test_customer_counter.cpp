@@ -7,6 +7,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "tests/game/shop/customer/customer_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -93,8 +94,8 @@ TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
         WorkerTestSeam::FreeOfCustomer(*girl);
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
-        c->visitProfile->type = k.type;
-        ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
+        c->VisitProfile()->type = k.type;
+        ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f));
         const std::vector<std::string> greetings = recorder.Greetings();
         ASSERT_EQ(greetings.size(), k.heard.empty() ? 0u : 1u);
         if (!k.heard.empty()) {
@@ -116,7 +117,7 @@ TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_EQ(c->gaveUp, 0);
     EXPECT_EQ(c->served, 0);
-    EXPECT_EQ(c->greeted, 0);
+    EXPECT_FALSE(CustomerTestSeam::Greeted(*c));
     EXPECT_FALSE(Queued(point, c));
 }
 
@@ -133,25 +134,25 @@ TEST_F(CustomerCounterTest, PatienceRunsOutAtTheSpeedsLimit) {
         Patron* c = Waiting();
         ASSERT_NE(c, nullptr);
         FakeGame_Setup().sessionSpeed = k.speed;
-        c->visitProfile->waitingTime = k.limit - 0.15f;
+        c->VisitProfile()->waitingTime = k.limit - 0.15f;
         Tick();
-        EXPECT_EQ(c->visitProfile->GetMood(), 150.0f);
+        EXPECT_EQ(c->VisitProfile()->GetMood(), 150.0f);
         Tick();
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - kStep);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f - kStep);
         // Carried time re-runs the update without lowering the mood again.
         c->AddCarriedTime(0.5f);
         Tick();
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 2.0f * kStep);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f - 2.0f * kStep);
         EXPECT_EQ(c->State(), CustomerState::WaitForStaff);
 
-        c->visitProfile->SetMood(0.2f);
+        c->VisitProfile()->SetMood(0.2f);
         Tick();
         EXPECT_EQ(c->gaveUp, 0);
         EXPECT_NE(c->FindActiveAnim("angry"), nullptr);
-        c->visitProfile->SetMood(kStep);
+        c->VisitProfile()->SetMood(kStep);
         Tick();
         EXPECT_EQ(c->gaveUp, 1);
-        EXPECT_EQ(c->visitProfile->flags[0], 1);
+        EXPECT_EQ(c->VisitProfile()->flags[0], 1);
         EXPECT_NE(c->State(), CustomerState::WaitForStaff);
         c->LeaveServePointQueue();
         ActorTestSeam::PutInState(*c, CustomerState::Gone);
@@ -162,12 +163,12 @@ TEST_F(CustomerCounterTest, PatienceRunsOutAtTheSpeedsLimit) {
 TEST_F(CustomerCounterTest, WaitingPastAQuarterAndHalfTheLimitCostsTheWaitRating) {
     Patron* c = Waiting();
     ASSERT_NE(c, nullptr);
-    c->visitProfile->waitingTime = 60.0f - 0.05f;
+    c->VisitProfile()->waitingTime = 60.0f - 0.05f;
     Tick();
     EXPECT_EQ(c->ratings[kRatingWait], 12);
     Tick();
     EXPECT_EQ(c->ratings[kRatingWait], 12);
-    c->visitProfile->waitingTime = 120.0f;
+    c->VisitProfile()->waitingTime = 120.0f;
     Tick(2);
     EXPECT_EQ(c->ratings[kRatingWait], -4);
 }
@@ -199,13 +200,13 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
         for (size_t i = 0; i < k.favourites.size(); ++i)
             SetMakeable(k.favourites[i], k.makeable[i]);
         ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
-        EXPECT_EQ(c->favouritesSkipped, k.skipped);
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 20.0f * float(k.skipped));
+        EXPECT_EQ(CustomerTestSeam::FavouritesSkipped(*c), k.skipped);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f - 20.0f * float(k.skipped));
         if (k.ordered == -2) {
-            ASSERT_NE(GetProductDef(c->orderedProduct), nullptr);
-            EXPECT_LE(GetProductDef(c->orderedProduct)->level, shop->level);
+            ASSERT_NE(GetProductDef(c->OrderedProduct()), nullptr);
+            EXPECT_LE(GetProductDef(c->OrderedProduct())->level, shop->level);
         } else {
-            EXPECT_EQ(c->orderedProduct, k.ordered);
+            EXPECT_EQ(c->OrderedProduct(), k.ordered);
         }
         c->LeaveServePointQueue();
         ActorTestSeam::PutInState(*c, CustomerState::Gone);
@@ -221,9 +222,9 @@ TEST_F(CustomerCounterTest, ServedAfterTwoSkipsWithScoreTwoLosesFiftyMore) {
     SetMakeable(kFood, false);
     SetMakeable(kOther, false);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
-    EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 110.0f);
+    EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 110.0f);
     ASSERT_TRUE(TickUntil([&] { return c->served == 1; }, 3.0f));
-    EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 60.0f);
+    EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 60.0f);
     EXPECT_EQ(c->ratings[kRatingService], 14);
 }
 
@@ -235,7 +236,7 @@ TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     shop->level = 0;
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 20.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{-1});
-    EXPECT_EQ(c->orderedProduct, -1);
+    EXPECT_EQ(c->OrderedProduct(), -1);
     EXPECT_EQ(c->State(), CustomerState::LeaveCounter);
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Leave);
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 3.0f));
@@ -268,13 +269,13 @@ TEST_F(CustomerCounterTest, AnAngryCustomerStartsPatronPoundingWhenTheSceneAccep
         GetGirlDef(kGirl)->morale = k.girlMorale;
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
-        c->poundingThreshold = 20.0f;
-        c->visitProfile->fixedPrice = k.fixedPrice;
+        CustomerTestSeam::PoundableBelow(*c, 20.0f);
+        c->VisitProfile()->fixedPrice = k.fixedPrice;
         ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
-        c->visitProfile->SetMood(5.0f);
+        c->VisitProfile()->SetMood(5.0f);
         Tick(15);
         EXPECT_EQ(scene->Count(MsgStartPatronPounding) > 0, k.asks);
-        EXPECT_EQ(c->pounder == girl, k.asks && k.accept);
+        EXPECT_EQ(c->Pounder() == girl, k.asks && k.accept);
         EXPECT_EQ(!girl->orders.empty(), k.orders);
         c->LeaveServePointQueue();
         ActorTestSeam::PutInState(*c, CustomerState::Gone);
@@ -312,18 +313,18 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         SCOPED_TRACE(k.name);
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
-        c->favouritesSkipped = uint8_t(k.skipped);
-        c->helpWait = 5.0f;
-        c->stateTimer = 3.0f;
+        CustomerTestSeam::SkippedFavourites(*c, k.skipped);
+        CustomerTestSeam::WaitedForHelp(*c, 5.0f);
+        CustomerTestSeam::InStateFor(*c, 3.0f);
         const int32_t before = int32_t(c->State());
         const int afterBefore = c->StateAfterWalkValue();
         EXPECT_TRUE(c->OnMessage(&k.message));
         EXPECT_EQ(int32_t(c->State()), k.state == -1 ? before : k.state);
         EXPECT_EQ(c->StateAfterWalkValue(), k.afterWalk == -1 ? afterBefore : k.afterWalk);
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
         EXPECT_EQ(c->ratings[kRatingService], k.serviceRating);
         if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp) {
-            EXPECT_EQ(c->helpWait, k.helpWait);
+            EXPECT_EQ(CustomerTestSeam::HelpWaited(*c), k.helpWait);
         }
         if (k.message.type == MsgHelpedUp) {
             EXPECT_EQ(c->helped, 1);
@@ -333,7 +334,7 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         }
         const bool timed = k.message.type == MsgComeToCounter || k.message.type == MsgOrderServed ||
                            k.message.type == MsgOrderFailed;
-        EXPECT_EQ(c->stateTimer, timed ? 0.0f : 3.0f);
+        EXPECT_EQ(CustomerTestSeam::TimeInState(*c), timed ? 0.0f : 3.0f);
         c->LeaveServePointQueue();
         ActorTestSeam::PutInState(*c, CustomerState::Gone);
         Tick();

@@ -190,9 +190,9 @@ protected:
             Visit& visit = entry->second;
             if (added) {
                 visit.customer = customer;
-                visit.arrivalMood = customer->visitProfile->GetMoodAtArrival();
-                visit.startMood = customer->visitProfile->GetMood();
-                visit.fixedPrice = customer->visitProfile->fixedPrice != 0;
+                visit.arrivalMood = customer->VisitProfile()->GetMoodAtArrival();
+                visit.startMood = customer->VisitProfile()->GetMood();
+                visit.fixedPrice = customer->VisitProfile()->fixedPrice != 0;
                 visit.takings = TakingsNow();
                 if (!orderOnly.empty()) customer->favourites = orderOnly;
                 order.push_back(serial);
@@ -212,12 +212,12 @@ protected:
                 ++visit.evaluations;
                 visit.before = before;
                 visit.after = Record();
-                visit.evaluatedMood = customer->visitProfile->GetMood();
+                visit.evaluatedMood = customer->VisitProfile()->GetMood();
             }
             visit.score = customer->serviceScore;
-            visit.product = customer->orderedProduct;
-            visit.chair = visit.chair || customer->chair;
-            visit.bag = visit.bag || customer->bag;
+            visit.product = customer->OrderedProduct();
+            visit.chair = visit.chair || customer->ReservedChair();
+            visit.bag = visit.bag || customer->Bag();
             visit.tray = visit.tray || customer->tray;
         }
     }

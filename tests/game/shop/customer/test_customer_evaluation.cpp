@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -23,7 +24,7 @@ protected:
         shop->reputation = 50.0f;
         c = Request();
         ASSERT_NE(c, nullptr);
-        c->orderedProduct = kFood;
+        CustomerTestSeam::HasChosen(*c, kFood);
         c->served = 1;
     }
 
@@ -32,15 +33,16 @@ protected:
         const size_t before = shop->eventLog.size();
         c->EvaluateVisit();
         EXPECT_EQ(shop->eventLog.size(), before + 1);
-        if (mood) *mood = c->visitProfile->GetMood();
+        if (mood) *mood = c->VisitProfile()->GetMood();
         const std::u16string& text = shop->eventLog.back().text;
         return std::string(text.begin(), text.end());
     }
     void Reset(float mood = 150.0f) {
-        c->visitProfile->SetMood(mood);
-        c->visitProfile->SetMoodAtArrival(150.0f);
-        c->giveAways = 0;
-        c->overcharged = c->gaveUp = 0;
+        c->VisitProfile()->SetMood(mood);
+        c->VisitProfile()->SetMoodAtArrival(150.0f);
+        c->ReceiveGiveAways(0);
+        CustomerTestSeam::ChargedTooMuch(*c, false);
+        c->gaveUp = 0;
         c->served = 1;
         for (int32_t& rating : c->ratings) rating = Customer::kRatingStart;
     }
@@ -64,8 +66,8 @@ TEST_F(CustomerEvaluationTest, TheFirstMatchingReasonSpeaks) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         Reset();
-        c->giveAways = k.giveAways;
-        c->overcharged = uint8_t(k.overcharged);
+        c->ReceiveGiveAways(k.giveAways);
+        CustomerTestSeam::ChargedTooMuch(*c, k.overcharged != 0);
         c->gaveUp = uint8_t(k.gaveUp);
         c->served = uint8_t(k.served);
         c->ratings[kRatingService] = 30;  // would speak if reached
@@ -107,7 +109,7 @@ TEST_F(CustomerEvaluationTest, TheLoudestRatingGivesTheText) {
         SCOPED_TRACE(testing::PrintToString(k.ratings));
         Reset();
         for (int i = 0; i < kRatingCount; ++i) c->ratings[i] = k.ratings[i];
-        c->visitProfile->exposurePref = uint8_t(k.exposurePref);
+        c->VisitProfile()->exposurePref = uint8_t(k.exposurePref);
         EXPECT_EQ(Judge(), k.text);
     }
 }
@@ -138,7 +140,7 @@ TEST_F(CustomerEvaluationTest, ThePriceCheckReplacesTheRatingText) {
                      << k.price << " rep " << k.reputation << " class " << k.priceClass);
         Reset(280.0f);
         c->ratings[kRatingService] = 20;
-        c->visitProfile->districtPref = uint8_t(k.priceClass);
+        c->VisitProfile()->districtPref = uint8_t(k.priceClass);
         shop->reputation = k.reputation;
         if (k.price < 0)
             shop->prices.erase(kFood);

@@ -6,6 +6,7 @@
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -64,13 +65,13 @@ TEST_F(CustomerOnTheWayTest, DifficultySetsTheThresholdsAndClumsiness) {
         SetDifficulty(k.difficulty);
         Patron p;
         p.InitFromProfile(std::make_unique<CustomerProfile>(), nullptr);
-        EXPECT_EQ(p.poundingThreshold, k.pounding);
-        EXPECT_EQ(p.sicknessThreshold, k.sickness);
-        EXPECT_EQ(p.sicknessClock, -1.0f);
-        EXPECT_GE(p.messTimer, 5.0f);
-        EXPECT_LE(p.messTimer, 55.0f);
-        EXPECT_GE(p.sicknessDelay, 1.0f);
-        EXPECT_LE(p.sicknessDelay, 6.0f);
+        EXPECT_EQ(CustomerTestSeam::PoundingThreshold(p), k.pounding);
+        EXPECT_EQ(CustomerTestSeam::SicknessThreshold(p), k.sickness);
+        EXPECT_EQ(CustomerTestSeam::SicknessClock(p), -1.0f);
+        EXPECT_GE(CustomerTestSeam::TimeToLitter(p), 5.0f);
+        EXPECT_LE(CustomerTestSeam::TimeToLitter(p), 55.0f);
+        EXPECT_GE(CustomerTestSeam::SicknessDelay(p), 1.0f);
+        EXPECT_LE(CustomerTestSeam::SicknessDelay(p), 6.0f);
     }
     SetDifficulty(2);
     int clumsy = 0;
@@ -104,8 +105,7 @@ TEST_F(CustomerOnTheWayTest, SicknessAfterTheMealByTheThreshold) {
         Patron* walker = WalkingOut();
         ASSERT_NE(walker, nullptr);
         walker->serviceScore = k.score;
-        walker->sicknessClock = 0.1f;
-        walker->sicknessDelay = 0.3f;
+        CustomerTestSeam::SickeningSoon(*walker, 0.1f, 0.3f);
         walker->tray = RpClump_Clone(scene->Assets().TrayModel());
         EXPECT_EQ(TickUntilState(walker, CustomerState::Sick, 1.0f), k.sick);
         EXPECT_EQ(walker->tray == nullptr, k.sick);
@@ -128,35 +128,35 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         ShopSceneTestSeam::KeepFirstDoors(*scene, 0);
         c->RecordDoorPass(doorPass);
         c->serviceScore = -10;
-        c->sicknessClock = 0.1f;
-        c->sicknessDelay = 0.2f;
+        CustomerTestSeam::SickeningSoon(*c, 0.1f, 0.2f);
         ASSERT_TRUE(TickUntilState(c, CustomerState::Sick, 1.0f));
         int pulses = 0;
         int nods = 0;
         bool down = false;
         const float dt = 1.0f / 30.0f;
         for (int frame = 0; frame < 200 && c->State() == CustomerState::Sick; ++frame) {
-            const float before = c->vomitPulseTimer;
+            const float before = CustomerTestSeam::VomitPulseTimer(*c);
             scene->Tick(dt);
-            if (before == 0.3f && c->vomitPulseTimer < before) ++pulses;
+            if (before == 0.3f && CustomerTestSeam::VomitPulseTimer(*c) < before) ++pulses;
             const float headDown = -c->GetBoneMatrix(0)->at.y;
-            const bool nowDown = c->throwupStarted && headDown > 0.9f && headDown < 1.0f;
+            const bool nowDown =
+                CustomerTestSeam::ThrowingUp(*c) && headDown > 0.9f && headDown < 1.0f;
             nods += nowDown && !down ? 1 : 0;
             down = nowDown;
-            if (c->throwupStarted && c->State() == CustomerState::Sick) {
+            if (CustomerTestSeam::ThrowingUp(*c) && c->State() == CustomerState::Sick) {
                 EXPECT_TRUE(c->vomitEmitter.IsEnabled());
             }
         }
         EXPECT_GE(nods, 1);
         EXPECT_EQ(pulses, nods);
-        EXPECT_EQ(c->sickOnce, 1);
+        EXPECT_TRUE(CustomerTestSeam::WasSick(*c));
         // At the entrance the vomit finds no floor ahead to lie on: a block
         // is marked only with its decal, and never before the counter.
         EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->Mess().Decals().size()) : 0);
         EXPECT_TRUE(doorPass == 1 || scene->Mess().Decals().empty());
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
-        EXPECT_EQ(c->serviceScore, c->sicknessThreshold);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 100.0f);
+        EXPECT_EQ(c->serviceScore, CustomerTestSeam::SicknessThreshold(*c));
         EXPECT_EQ(c->WalkAnimation(), "walksick");
         // The second walk out is not judged again.
         Tick();
@@ -254,7 +254,7 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     ASSERT_TRUE(scene->RequestCustomer(0, point, &follower, leader));
     ASSERT_NE(follower, nullptr);
     EXPECT_EQ(follower->State(), CustomerState::Follow);
-    EXPECT_EQ(follower->entrance, leader->entrance);
+    EXPECT_EQ(follower->EntranceUsed(), leader->EntranceUsed());
     Tick(5);
     ActorTestSeam::PutInState(*leader, CustomerState::Receive);
     Tick();

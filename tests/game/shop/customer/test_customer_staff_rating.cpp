@@ -4,6 +4,7 @@
 
 #include "tests/game/shop/customer/customer_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -31,9 +32,9 @@ protected:
         WorkerTestSeam::FreeOfCustomer(*girl);
         Patron* c = Request();
         if (!c) return nullptr;
-        c->visitProfile->exposurePref = uint8_t(exposurePref);
-        c->visitProfile->stylePref = uint8_t(stylePref);
-        if (!TickUntil([&] { return c->greeted == 1; }, 20.0f)) return nullptr;
+        c->VisitProfile()->exposurePref = uint8_t(exposurePref);
+        c->VisitProfile()->stylePref = uint8_t(stylePref);
+        if (!TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f)) return nullptr;
         return c;
     }
     void Done(Patron* c) {
@@ -70,7 +71,7 @@ TEST_F(StaffRatingTest, ClothesExposureAgainstTheLikedExposure) {
         // Style 0 / 20 against a preference of 2: d = -2 says nothing.
         Patron* c = Greeted(2, 2);
         ASSERT_NE(c, nullptr);
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f + k.mood);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f + k.mood);
         EXPECT_EQ(c->ratings[kRatingExposure], k.rating);
         EXPECT_EQ(c->ratings[kRatingStyle], 16);
         Done(c);
@@ -102,7 +103,7 @@ TEST_F(StaffRatingTest, OutfitStyleAgainstThePreference) {
         SetSiteKind(0);
         Patron* c = Greeted(0, k.preference);
         ASSERT_NE(c, nullptr);
-        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f + k.mood);
+        EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f + k.mood);
         EXPECT_EQ(c->ratings[kRatingStyle], k.rating);
         EXPECT_EQ(c->ratings[kRatingExposure], 16);
         Done(c);
@@ -134,7 +135,7 @@ TEST_F(StaffRatingTest, MoraleAndCharisma) {
         Record().bonuses[kStatCharisma] = k.bonus;
         Patron* c = Greeted(0, 0);
         ASSERT_NE(c, nullptr);
-        EXPECT_NEAR(c->visitProfile->GetMood(), 150.0f + k.mood, 1e-3f);
+        EXPECT_NEAR(c->VisitProfile()->GetMood(), 150.0f + k.mood, 1e-3f);
         EXPECT_EQ(c->ratings[kRatingMorale], k.rating);
         EXPECT_EQ(c->likedStaff, k.liked ? 1 : 0);
         Done(c);
@@ -153,9 +154,9 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     point->staff = member;
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
+    ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f));
     EXPECT_EQ(member->ServedCustomer(), c);
-    EXPECT_EQ(c->visitProfile->GetMood(), 150.0f);
+    EXPECT_EQ(c->VisitProfile()->GetMood(), 150.0f);
     EXPECT_EQ(c->ratings[kRatingMorale], 16);
     EXPECT_EQ(c->likedStaff, 0);
 }

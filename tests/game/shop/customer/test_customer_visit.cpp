@@ -7,6 +7,7 @@
 #include "game/model/product_def.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -18,7 +19,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     FillChairs();
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    const std::vector<RwVec3> walkIn = c->entrance->path;
+    const std::vector<RwVec3> walkIn = c->EntranceUsed()->path;
 
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Walking);
@@ -36,12 +37,12 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->State(), CustomerState::AtCounter);
     Tick(3);
     EXPECT_EQ(c->State(), CustomerState::Order);
-    EXPECT_EQ(c->orderedProduct, kFood);
+    EXPECT_EQ(c->OrderedProduct(), kFood);
     // The order is placed once "order" has played (1.2 s); the girl answers
     // in her update of the same tick and the customer leaves the counter.
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 2.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{kFood});
-    EXPECT_EQ(c->chair, nullptr);
+    EXPECT_EQ(c->ReservedChair(), nullptr);
     EXPECT_EQ(c->State(), CustomerState::LeaveCounter);
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Receive);
 
@@ -52,15 +53,15 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(scene->Count(MsgServePointFree), 1);
     EXPECT_EQ(girl->messages.back().type, MsgCustomerLeft);
     EXPECT_EQ(c->AssignedServePoint(), nullptr);
-    ASSERT_NE(c->bag, nullptr);
-    EXPECT_EQ(c->bag->xform->parent, nullptr);
+    ASSERT_NE(c->Bag(), nullptr);
+    EXPECT_EQ(c->Bag()->xform->parent, nullptr);
 
     // "receivebag" lasts 1 s: the bag hangs from the hand after half of it.
     Tick(4);
-    EXPECT_EQ(c->bag->xform->parent, nullptr);
+    EXPECT_EQ(c->Bag()->xform->parent, nullptr);
     Tick(2);
-    EXPECT_EQ(c->bag->xform->parent, c->GetBoneXform(10));
-    EXPECT_NE(c->bagChain, nullptr);
+    EXPECT_EQ(c->Bag()->xform->parent, c->GetBoneXform(10));
+    EXPECT_NE(CustomerTestSeam::BagChain(*c), nullptr);
 
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 1.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
@@ -71,8 +72,8 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     ASSERT_EQ(c->RemainingWaypoints().size(), 2u);
     EXPECT_EQ(c->RemainingWaypoints()[0].x, walkIn[0].x);
     EXPECT_EQ(c->RemainingWaypoints()[0].z, walkIn[0].z);
-    EXPECT_EQ(c->RemainingWaypoints()[1].x, c->entrance->position.x);
-    EXPECT_EQ(c->RemainingWaypoints()[1].z, c->entrance->position.z);
+    EXPECT_EQ(c->RemainingWaypoints()[1].x, c->EntranceUsed()->position.x);
+    EXPECT_EQ(c->RemainingWaypoints()[1].z, c->EntranceUsed()->position.z);
     EXPECT_EQ(shop->eventLog.size(), 1u);
 
     ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 20.0f));
@@ -88,34 +89,35 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     ASSERT_NE(c, nullptr);
     c->favourites = {kDrink};
     ASSERT_TRUE(TickUntilState(c, CustomerState::Receive, 30.0f));
-    ASSERT_NE(c->chair, nullptr);
-    EXPECT_TRUE(c->chair->IsOccupied());
+    ASSERT_NE(c->ReservedChair(), nullptr);
+    EXPECT_TRUE(c->ReservedChair()->IsOccupied());
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 2.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Eating);
     ASSERT_NE(c->tray, nullptr);
-    ASSERT_NE(c->foodModels[0], nullptr) << "the drink's model rides the tray";
-    EXPECT_EQ(c->foodModels[0]->xform->parent, c->tray->xform);
-    EXPECT_EQ(GetClumpNameOrEmpty(c->foodModels[0]), GetProductDef(kDrink)->clump);
-    EXPECT_EQ(RpClump_GetWorld(c->foodModels[0]), scene->World());
+    ASSERT_NE(CustomerTestSeam::FoodModel(*c, 0), nullptr) << "the drink's model rides the tray";
+    EXPECT_EQ(CustomerTestSeam::FoodModel(*c, 0)->xform->parent, c->tray->xform);
+    EXPECT_EQ(GetClumpNameOrEmpty(CustomerTestSeam::FoodModel(*c, 0)),
+              GetProductDef(kDrink)->clump);
+    EXPECT_EQ(RpClump_GetWorld(CustomerTestSeam::FoodModel(*c, 0)), scene->World());
     EXPECT_EQ(c->WalkAnimation(), "walkfood");
-    EXPECT_GE(c->mealRemainder, 120.0f);
-    EXPECT_LT(c->mealRemainder, 720.0f);
+    EXPECT_GE(CustomerTestSeam::MealLeft(*c), 120.0f);
+    EXPECT_LT(CustomerTestSeam::MealLeft(*c), 720.0f);
 
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 20.0f));
     EXPECT_EQ(c->IdleAnimation(), "drinking");
     // The tray slides onto the table in half a second, the crumbs beside it.
     Tick(6);
-    EXPECT_EQ(c->slideProgress, 1.1f);
+    EXPECT_EQ(CustomerTestSeam::TraySlideProgress(*c), 1.1f);
     const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
-    EXPECT_NEAR(onTable.x, c->chair->TrayPoint().x, 1e-3f);
-    EXPECT_NEAR(onTable.z, c->chair->TrayPoint().z, 1e-3f);
+    EXPECT_NEAR(onTable.x, c->ReservedChair()->TrayPoint().x, 1e-3f);
+    EXPECT_NEAR(onTable.z, c->ReservedChair()->TrayPoint().z, 1e-3f);
     ASSERT_NE(c->crumbs, nullptr);
     EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->World());
 
     // The meal ends by the game clock, not by the frames run.
     Tick(20);
     EXPECT_EQ(c->State(), CustomerState::Eating);
-    Session().gameTime += c->mealRemainder;
+    Session().gameTime += CustomerTestSeam::MealLeft(*c);
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Leave);
     EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), nullptr);
@@ -143,7 +145,7 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
     Tick();  // the meal starts on the clock
-    Session().gameTime += c->mealRemainder;
+    Session().gameTime += CustomerTestSeam::MealLeft(*c);
     ASSERT_TRUE(TickUntilState(c, CustomerState::ReturnTray, 20.0f));
     ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 2.0f));
     EXPECT_EQ(scene->Assets().StackedTrayCount(), 5u);
@@ -158,7 +160,7 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     EXPECT_EQ(c->tray, nullptr);
     EXPECT_EQ(c->WalkAnimation(), "walk");
     Tick();
-    Session().gameTime += c->mealRemainder;
+    Session().gameTime += CustomerTestSeam::MealLeft(*c);
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 10.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(scene->Assets().StackedTrayCount() == 0);
@@ -171,23 +173,23 @@ TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
     ASSERT_NE(c, nullptr);
     c->SetBag(RpClump_Clone(scene->Assets().BagModel()));
     c->tray = RpClump_Clone(scene->Assets().TrayModel());
-    c->chair = scene->Grids().Tables().at(0).at(0).get();
+    CustomerTestSeam::SeatAt(*c, scene->Grids().Tables().at(0).at(0).get());
     std::unique_ptr<SceneModel> copy(c->Clone());
     auto* clone = dynamic_cast<Patron*>(copy.get());
     ASSERT_NE(clone, nullptr);
-    ASSERT_NE(clone->visitProfile, nullptr);
-    EXPECT_NE(clone->visitProfile.get(), c->visitProfile.get());
-    EXPECT_EQ(clone->visitProfile->GetName(), c->visitProfile->GetName());
+    ASSERT_NE(clone->VisitProfile(), nullptr);
+    EXPECT_NE(clone->VisitProfile(), c->VisitProfile());
+    EXPECT_EQ(clone->VisitProfile()->GetName(), c->VisitProfile()->GetName());
     EXPECT_EQ(clone->favourites, c->favourites);
     EXPECT_EQ(clone->tray, nullptr);
-    EXPECT_EQ(clone->bag, nullptr);
-    EXPECT_EQ(clone->bagChain, nullptr);
+    EXPECT_EQ(clone->Bag(), nullptr);
+    EXPECT_EQ(CustomerTestSeam::BagChain(*clone), nullptr);
     EXPECT_EQ(clone->crumbs, nullptr);
-    EXPECT_EQ(clone->chair, nullptr);
-    EXPECT_EQ(clone->foodModels[0], nullptr);
+    EXPECT_EQ(clone->ReservedChair(), nullptr);
+    EXPECT_EQ(CustomerTestSeam::FoodModel(*clone, 0), nullptr);
     copy.reset();
-    EXPECT_NE(c->visitProfile, nullptr);
-    EXPECT_NE(c->bag, nullptr);
+    EXPECT_NE(c->VisitProfile(), nullptr);
+    EXPECT_NE(c->Bag(), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -60,12 +61,12 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
             TickUntil([&] { return customer->Movement() == Actor::MoveMode::Standing; }, 30.0f));
         ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
         customer->helped = 0;
-        customer->helpWait = 5.0f;  // still waiting for help
-        girl->ResetToIdle();        // not serving it
+        CustomerTestSeam::WaitedForHelp(*customer, 5.0f);  // still waiting for help
+        girl->ResetToIdle();                               // not serving it
         const ActorMessage calm = ActorMessage::WithActor(MsgHelpCustomer, customer);
         girl->OnMessage(&calm);
         Tick();
-        EXPECT_GT(customer->helpWait, 5.0f) << "told help comes";
+        EXPECT_GT(CustomerTestSeam::HelpWaited(*customer), 5.0f) << "told help comes";
         bool played = false;
         bool up = false;
         ASSERT_TRUE(TickUntil(

@@ -11,6 +11,7 @@
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -143,13 +144,13 @@ TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
     Company* company = GetGame().company.get();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << " " << c.skill);
-        customer->overcharged = 0;
-        customer->visitProfile->SetMood(150.0f);
+        CustomerTestSeam::ChargedTooMuch(*customer, false);
+        customer->VisitProfile()->SetMood(150.0f);
         const int32_t cash = Cash();
         EXPECT_EQ(girl->MiscountChange(c.r, kAmount, c.skill, company), c.miscounted);
         EXPECT_EQ(Cash(), cash + c.cashChange);
-        EXPECT_EQ(customer->overcharged, c.overcharged ? 1 : 0);
-        EXPECT_FLOAT_EQ(customer->visitProfile->GetMood(), c.overcharged ? 60.0f : 150.0f);
+        EXPECT_EQ(CustomerTestSeam::WasOvercharged(*customer), c.overcharged);
+        EXPECT_FLOAT_EQ(customer->VisitProfile()->GetMood(), c.overcharged ? 60.0f : 150.0f);
     }
     WorkerTestSeam::FreeOfCustomer(*girl);
 }
@@ -163,7 +164,7 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
         const int32_t price = fixed ? 10000 : listed;
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
-        customer->visitProfile->fixedPrice = fixed ? 1 : 0;
+        customer->VisitProfile()->fixedPrice = fixed ? 1 : 0;
         const int32_t cash = Cash();
         const int32_t takings = shop->takingsToday;
         GameServices_Setup().moneyPopups.clear();
@@ -171,7 +172,7 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
         EXPECT_EQ(shop->takingsToday, takings + price);
         const int32_t change = Cash() - cash - price;
         EXPECT_TRUE(change == 0 || change == price / 2 || change == -(price / 2)) << change;
-        EXPECT_EQ(customer->overcharged != 0, change > 0);
+        EXPECT_EQ(CustomerTestSeam::WasOvercharged(*customer) != 0, change > 0);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].amount, price);
         BackAtPost();

@@ -85,7 +85,7 @@ TEST_F(BagGlideGlTest, TheGlidingBagIsDrawnBetweenTheTwoHands) {
         view->Update(kTick);
     ASSERT_TRUE(Gliding()) << "the member in state " << int32_t(member->State())
                            << ", the customer in " << customer->State();
-    ASSERT_EQ(customer->bag, nullptr) << "not handed over yet";
+    ASSERT_EQ(customer->Bag(), nullptr) << "not handed over yet";
 
     // From the side: through the first camera the customer stands before
     // the bag.

@@ -117,7 +117,7 @@ TEST_F(CustomersGlTest, OwnTextureAndVariantEachOnItsCustomerAndTheLeaverThinksI
     // Walking out unhappy: the mood's bubble, drawn by the view's render.
     ActorTestSeam::PutInState(*dressed, CustomerState::Walking);
     dressed->leaving = 1;
-    dressed->visitProfile->SetMood(kUnhappyMood);
+    dressed->VisitProfile()->SetMood(kUnhappyMood);
 
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));

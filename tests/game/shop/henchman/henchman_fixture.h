@@ -104,13 +104,13 @@ protected:
         const bool shown = TickUntil(
             [henchman] {
                 return henchman->State() == CustomerState::HenchmanDemandShown &&
-                       henchman->dialogShown;
+                       henchman->ShowsDialog();
             },
             60.0f);
         EXPECT_TRUE(shown) << "state " << henchman->State();
         return shown ? henchman : nullptr;
     }
-    static HenchmanDialog& Dialog(Patron* henchman) { return *henchman->henchmanDialog; }
+    static HenchmanDialog& Dialog(Patron* henchman) { return *henchman->DemandDialog(); }
     // Presses the button of that tag where the demand shows it.
     static void Press(Patron* henchman, int tag) {
         HenchmanDialog& dialog = Dialog(henchman);

@@ -26,7 +26,8 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     EXPECT_EQ(queue->Count(), 0);
     ASSERT_TRUE(TickUntil(
         [&] {
-            return henchman->State() == CustomerState::HenchmanDemandShown && henchman->dialogShown;
+            return henchman->State() == CustomerState::HenchmanDemandShown &&
+                   henchman->ShowsDialog();
         },
         60.0f));
     Press(henchman, HenchmanDialog::kPay);

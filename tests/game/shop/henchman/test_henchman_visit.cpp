@@ -49,9 +49,9 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
         EXPECT_EQ(customer->AssignedServePoint(), nullptr);
     }
     // The dialog on his next frame.
-    EXPECT_EQ(henchman->dialogShown, 0);
+    EXPECT_FALSE(henchman->ShowsDialog());
     Tick();
-    ASSERT_EQ(henchman->dialogShown, 1);
+    ASSERT_TRUE(henchman->ShowsDialog());
     HenchmanDialog& dialog = Dialog(henchman);
     ASSERT_TRUE(dialog.IsShown());
     EXPECT_EQ(queue->Count(), 1);
@@ -146,7 +146,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         Press(henchman, HenchmanDialog::kGamble);
         EXPECT_TRUE(
             Logged(accepted ? "MiniGameHost Launch 7 shop 1" : "MiniGameHost Launch 7 shop 0"));
-        EXPECT_EQ(henchman->gambleAccepted, accepted ? 1 : 0);
+        EXPECT_EQ(henchman->AcceptedGamble(), accepted);
         EXPECT_EQ(view->GetShop()->arrivalPause, accepted ? 0 : 1);
         Tick(30);
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);

@@ -61,7 +61,7 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
     bool madeInHand = false;
     float timerAtRelease = -1.0f;
     std::vector<float> gaps;  // bag to customer while gliding
-    for (float t = 0.0f; t < 120.0f && !(made && customer->bag == made); t += kStep) {
+    for (float t = 0.0f; t < 120.0f && !(made && customer->Bag() == made); t += kStep) {
         Tick();
         if (member->Bag().Clump() && !made) {
             made = member->Bag().Clump();
@@ -82,7 +82,7 @@ TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
     EXPECT_LT(timerAtRelease, 0.5f * handOver);
     ASSERT_GE(gaps.size(), 2u);
     EXPECT_LT(gaps.back(), gaps.front());
-    EXPECT_EQ(customer->bag, made);
+    EXPECT_EQ(customer->Bag(), made);
     EXPECT_EQ(member->Bag().Clump(), nullptr);
 }
 
@@ -98,7 +98,7 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         SCOPED_TRACE(c.fixedPrice);
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
-        customer->visitProfile->fixedPrice = c.fixedPrice ? 1 : 0;
+        customer->VisitProfile()->fixedPrice = c.fixedPrice ? 1 : 0;
         const int32_t cash = company.cash;
         const int32_t takings = shop->takingsToday;
         const int32_t made = shop->sales[kCounterOnly];
@@ -201,7 +201,7 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(TickUntil([&] { return customer->served != 0; }, 120.0f));
-    EXPECT_EQ(customer->giveAways, 2);
+    EXPECT_EQ(customer->GiveAwaysReceived(), 2);
     EXPECT_EQ(company.tillPool, 2);
 }
 
