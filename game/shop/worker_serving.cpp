@@ -125,7 +125,7 @@ bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* 
 void Worker::RingTill(float dt) {
     if (!handOver_.TillDone() && !PlayAction(kTill, dt, false)) return;
     handOver_.MarkTillDone();
-    Shop* shop = scene ? Scene()->shop : nullptr;
+    Shop* shop = Scene() ? Scene()->shop : nullptr;
     const ProductDef* def = GetProductDef(product_);
     if (shop && def) {
         const ServingRules rules = GetServingRules();
