@@ -134,7 +134,7 @@ void TakeStaffOff(Shop& shop) {
 }  // namespace
 
 bool SKCity::ActivateHoveredItem() {
-    const HoverCode code = districts_.hoverCode;
+    const HoverCode code = districts_.HoveredCode();
     if (const int special = SpecialNibble(code); special && !TutorialRunning()) {
         if (OpenSpecialMenu(special)) return false;
     }
@@ -286,7 +286,7 @@ void SKCity::TakeOverRival(int site) {
 
 void SKCity::SellStore(bool confirmed) {
     if (!confirmed) {
-        prompts_.AskSale(StoreNibble(districts_.hoverCode) ? districts_.GetHoveredStoreSite() : -1,
+        prompts_.AskSale(StoreNibble(districts_.HoveredCode()) ? districts_.GetHoveredStoreSite() : -1,
                          kTextSell);
         return;
     }
@@ -387,7 +387,7 @@ void SKCity::UpdateSale() {
 
 // A prompt answered on the screen buys the hovered free site.
 void SKCity::UpdatePendingPurchase() {
-    const int store = StoreNibble(districts_.hoverCode);
+    const int store = StoreNibble(districts_.HoveredCode());
     if (store < kSiteStore || !prompts_.PurchasePending()) return;
     if (SiteAt(store - kSiteStore)) PurchaseStore(store - kSiteStore, false);
 }
