@@ -107,6 +107,10 @@ public:
     HoverCode HoveredCode() const { return hoverCode_; }
     const std::u16string& HoverText() const { return hoverText_; }
     const std::vector<DistrictSite>& Sites() const { return sites_; }
+    bool OverlaysVisible() const { return overlaysVisible_; }
+    // The stores placed on the sites, by site.
+    const std::map<int32_t, OwnStoreEntry>& OwnStores() const { return ownStores_; }
+    const std::map<int32_t, RivalStoreEntry>& RivalStores() const { return rivalStores_; }
 
     // Stores.
     void RebuildStoreModels();
@@ -125,7 +129,6 @@ public:
     void PlaceSelectionArrow();
     void BuildHoverText();
 
-
     // --- District overlays (district_overlays.cpp) -----------------------
     // After the world; the camera is not used. The first call after Init
     // builds every influence raster.
@@ -141,7 +144,6 @@ public:
     void DrawInfluence(int site);
     void DrawGlowRibbon(int site);
     void DrawDistrictLabel(int site);
-
 
 private:
     // The current city, null without a game or a city; a site of it by

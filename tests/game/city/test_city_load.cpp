@@ -76,7 +76,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->Ground().Picture(), nullptr);
     EXPECT_EQ(city->AmbientLife().City(), city.get());
     EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
-    EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().sites.size());
+    EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().Sites().size());
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->BlackBook()->active && city->BlackBook()->visible);
     EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kHidden);
