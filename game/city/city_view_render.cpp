@@ -100,7 +100,7 @@ bool SKCity::Render() {
     LayerManager::SetFogEnabled(0);
     if (!MiniGameRunning()) RenderOverlays();
     if (blackBook_ && blackBook_->visible && !MiniGameRunning()) blackBook_->Render();
-    if (!blackBook_ || blackBook_->node < 2)
+    if (!blackBook_ || blackBook_->Node() < 2)
         CameraPass(camera, [this, camera] { districts_.DrawHoverText(camera); });
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/sk_black_book_test_seam.h"
 #include "tests/support/sk_district_test_seam.h"
 
 namespace city_test {
@@ -46,11 +47,12 @@ TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
     for (const bool bookOpen : {true, false}) {
         SCOPED_TRACE(bookOpen);
         city->Room()->active = true;
-        city->BlackBook()->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
+        SKBlackBookTestSeam::StandAtNode(*city->BlackBook(),
+                                         bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon);
         EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
         // The open book takes Escape and closes to its icon; else the room
         // takes it and leaves.
-        EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kIcon);
+        EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kIcon);
         EXPECT_EQ(city->Room()->active, bookOpen);
     }
 }
@@ -85,7 +87,8 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         if (taker == "billboards") city->Billboards()->OpenDialog();
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
-        city->BlackBook()->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
+        SKBlackBookTestSeam::StandAtNode(
+            *city->BlackBook(), taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden);
         city->Room()->active = taker == "room";
         FakeLog_Clear();
         EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
@@ -93,7 +96,7 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         city->Landmark().CloseDialog();
         city->Billboards()->CloseDialog();
         if (taker == "book") {
-            EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kPage);
+            EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kPage);
         }
     }
 }
