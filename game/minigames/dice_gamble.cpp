@@ -110,7 +110,8 @@ void GeezerGamble::UpdateIntro(float) {
             introState_ = Intro::kAwaitDemand;
             break;
         case Intro::kAwaitDemand:
-            if (!PlayedOut(geezer_, kDemand) || (Participant() && !Participant()->IsSettled())) break;
+            if (!PlayedOut(geezer_, kDemand) || (Participant() && !Participant()->IsSettled()))
+                break;
             PlayOn(Participant(), kCalm, kSceneBlend, false);
             introState_ = Intro::kAwaitCalm;
             break;
@@ -151,7 +152,8 @@ void GeezerGamble::BeginIntro() {
     if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kGambleMusic);
     if (music_) music_->Play(true);
     if (Participant() && Participant()->AssignedServePoint())
-        Participant()->TeleportTo(&Participant()->AssignedServePoint()->servePos, &geezer_->Position());
+        Participant()->TeleportTo(&Participant()->AssignedServePoint()->servePos,
+                                  &geezer_->Position());
     const RwVec3 from = geezer_->Position();
     const RwVec3 to = Participant() ? Participant()->Position() : from;
     const RwVec3 apart = RwVec3_Sub(to, from);
@@ -204,8 +206,8 @@ bool GeezerGamble::SetUp(bool build) {
     }
     thrower_->BetOn(false);
     const RwVec3 p = Participant()->Position();
-    const RwVec3 toPost =
-        RwVec3_Sub(Participant()->AssignedServePoint() ? Participant()->AssignedServePoint()->servePos : p, p);
+    const RwVec3 toPost = RwVec3_Sub(
+        Participant()->AssignedServePoint() ? Participant()->AssignedServePoint()->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);

@@ -55,7 +55,8 @@ void GeneralStaff::DrawStatusIcons() {
     if (!Scene()) return;
     if (State() == WorkerState::Greeting)
         Scene()->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
-    if (State() == WorkerState::Clean) Scene()->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
+    if (State() == WorkerState::Clean)
+        Scene()->ShowThoughtIcon(kCleaningIcon, kIconOverActor, this);
     if (Errands().BreakTimerStarted()) Scene()->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
 }
 
