@@ -286,8 +286,9 @@ void SKCity::TakeOverRival(int site) {
 
 void SKCity::SellStore(bool confirmed) {
     if (!confirmed) {
-        prompts_.AskSale(StoreNibble(districts_.HoveredCode()) ? districts_.GetHoveredStoreSite() : -1,
-                         kTextSell);
+        prompts_.AskSale(
+            StoreNibble(districts_.HoveredCode()) ? districts_.GetHoveredStoreSite() : -1,
+            kTextSell);
         return;
     }
     ShopSite* s = SiteAt(prompts_.TakeSaleSite());

@@ -235,8 +235,8 @@ RpClump* SKDistrict::SelectedModel() const {
 
 void SKDistrict::PlaceSelectionArrow() {
     if (!BelowStores(hoverCode_)) {
-        const bool missingRival =
-            KindNibble(hoverCode_, kRival) && !GetRivalStoreModel(KindNibble(hoverCode_, kRival) - 1);
+        const bool missingRival = KindNibble(hoverCode_, kRival) &&
+                                  !GetRivalStoreModel(KindNibble(hoverCode_, kRival) - 1);
         if (missingRival) return;
         RpClump* model = SelectedModel();
         if (model && arrowModel_) {
@@ -311,8 +311,8 @@ void SKDistrict::BuildHoverText() {
         const Shop* shop = city->FindShopByView(store - 1);
         if (shop)
             hoverText_ = Unicode::GetText(kOwnShopText, store, shop->level,
-                                         double(ReputationPercent(shop->reputation)),
-                                         double(shop->takingsToday / 100));
+                                          double(ReputationPercent(shop->reputation)),
+                                          double(shop->takingsToday / 100));
     } else if (store >= kHoverSiteStore) {
         if (const ShopSite* site = Site(store - kHoverSiteStore))
             hoverText_ = Unicode::GetText(kForSaleText, site->fullName);
@@ -321,7 +321,7 @@ void SKDistrict::BuildHoverText() {
         const RivalShop* r = site ? site->rival.get() : nullptr;
         if (r && r->reputation > 0.0f)
             hoverText_ = Unicode::GetText(kActiveRivalText, r->name, r->level,
-                                         double(ReputationPercent(r->reputation)));
+                                          double(ReputationPercent(r->reputation)));
         else if (r)
             hoverText_ = Unicode::GetText(kIdleRivalText, r->name, r->level);
     } else if (special == 1) {

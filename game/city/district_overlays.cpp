@@ -352,15 +352,15 @@ void SKDistrict::DrawGlowRibbon(int site) {
     const std::vector<RwInstantVertex>& ribbon = glowRibbons_[size_t(site)].vertices;
     ImmediateLayer3D* layer = Layer3D(LAYER_3DX);
     if (label < 0 || label >= kRibbonColourCount || ribbon.size() < 3 || !layer) return;
-    SetStates(layer,
-              {{RW_STATE_TEXTURE_RASTER, RasterState(glowTexture_ ? glowTexture_->surface : nullptr)},
-               {RW_STATE_DEPTH_TEST, 1},
-               {RW_STATE_DEPTH_WRITE, 0},
-               {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
-               {RW_STATE_VERTEX_ALPHA, 1},
-               {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
-               {RW_STATE_CULL_MODE, RW_CULL_NONE},
-               {RW_STATE_DEST_BLEND, RW_BLEND_ONE}});
+    SetStates(layer, {{RW_STATE_TEXTURE_RASTER,
+                       RasterState(glowTexture_ ? glowTexture_->surface : nullptr)},
+                      {RW_STATE_DEPTH_TEST, 1},
+                      {RW_STATE_DEPTH_WRITE, 0},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_VERTEX_ALPHA, 1},
+                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                      {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_ONE}});
     RwInstantVertex* v =
         layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, int32_t(ribbon.size()), kVertexFlags, nullptr);
     if (v) std::copy(ribbon.begin(), ribbon.end(), v);
