@@ -17,6 +17,7 @@
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace bench {
@@ -71,14 +72,11 @@ void InfluenceBuild(benchmark::State& state, int64_t) {
     const char* failure = nullptr;
     {
         SKDistrict district;
-        district.cityClump = Locators();
-        district.districtMap = DistrictMap();
-        district.mapX = -300;
-        district.mapZ = -300;
-        district.mapWidth = district.mapDepth = 600;
-        district.sites.push_back({"bench", kColour, 0});
+        SKDistrictTestSeam::LayOutWithoutCity(district, Locators(), DistrictMap(), -300, -300, 600,
+                                              {"bench", kColour, 0});
         district.Render(nullptr);  // makes the lock and the records, and builds
-        RwSurface* raster = district.influence.empty() ? nullptr : district.influence[0].raster;
+        const std::vector<DistrictInfluence>& influence = SKDistrictTestSeam::Influence(district);
+        RwSurface* raster = influence.empty() ? nullptr : influence[0].raster;
         // The built image as its raster holds it, for the copy alone.
         RwBitmap* image = raster ? CopyRasterToNewImage(raster) : nullptr;
         float reputation = 300.0f;
@@ -93,7 +91,7 @@ void InfluenceBuild(benchmark::State& state, int64_t) {
             clock.Baseline([&] { CopyImageToRaster(raster, image); });
         }
         if (image) RwBitmap_Destroy(image);
-        RpClump* locators = district.cityClump;
+        RpClump* locators = SKDistrictTestSeam::Locators(district);
         district.Unload();
         RpClump_Destroy(locators);
     }

@@ -95,7 +95,7 @@ void IntoSeattle(test::ScriptPlayer& player, int32_t wait) {
 bool BuyFirstFreeSite() {
     SKCity* city = FindCityView();
     if (!city) return false;
-    for (const auto& [site, entry] : city->Districts().ownStores) {
+    for (const auto& [site, entry] : city->Districts().OwnStores()) {
         const ShopSite* s = SiteAt(site);
         if (!s || s->shop || !entry.model) continue;
         GetGameServices().helpConfirmPurchase();

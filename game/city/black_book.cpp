@@ -77,11 +77,11 @@ bool SKBlackBook::Init() {
     poolBackground_.reset(RwTex_Read(kPoolBackgroundName, nullptr));
     XmlDocument document;
     if (!document.Load(kMercenariesFile)) return false;
-    texts = ReadMercenaries(document);
-    Font_Release(panelFont);
-    Font_Release(jobFont);
-    panelFont = Font_Load(kPanelFontName);
-    jobFont = Font_Load(kJobFontName);
+    texts_ = ReadMercenaries(document);
+    Font_Release(panelFont_);
+    Font_Release(jobFont_);
+    panelFont_ = Font_Load(kPanelFontName);
+    jobFont_ = Font_Load(kJobFontName);
     return LoadAnimation(kAnimation, false);
 }
 
@@ -93,11 +93,11 @@ void SKBlackBook::ReleaseTextures() {
 }
 
 bool SKBlackBook::Cleanup() {
-    Font_Release(panelFont);
-    Font_Release(jobFont);
+    Font_Release(panelFont_);
+    Font_Release(jobFont_);
     ReleaseTextures();
-    panelBackground = nullptr;
-    panel.reset();
+    panelBackground_ = nullptr;
+    panel_.reset();
     return MenuPage::Cleanup();
 }
 
@@ -117,8 +117,8 @@ void SKBlackBook::OnCloseLabel(Rt2dMessage*) { CloseBook(); }
 
 bool SKBlackBook::OnActivate(bool on) {
     if (on) {
-        node = kHidden;
-        confirmPending = false;
+        node_ = kHidden;
+        confirmPending_ = false;
     } else {
         BlackBook_SetTimeMenuVisible(true);
     }
@@ -140,45 +140,45 @@ SKBlackBook::Layout SKBlackBook::LayoutFor(int width, int height) {
 
 void SKBlackBook::OpenContact(int which) {
     if (which < kTony || which > kLillie) return;
-    contact = which;
+    contact_ = which;
     BuildPanel();
-    if (keepNode) {
-        ShowNode(node);
+    if (keepNode_) {
+        ShowNode(node_);
         return;
     }
-    const MercenaryJob* slot = BlackBook_JobSlot(contact);
-    ShowNode(slot && slot->kind > 0 ? kBusyNodes[contact] : kOfferNodes[contact]);
+    const MercenaryJob* slot = BlackBook_JobSlot(contact_);
+    ShowNode(slot && slot->kind > 0 ? kBusyNodes[contact_] : kOfferNodes[contact_]);
 }
 
 void SKBlackBook::BuildPanel() {
-    const Portrait& portrait = kPortraits[contact];
-    panelBackground = nullptr;
-    panel.reset();
+    const Portrait& portrait = kPortraits[contact_];
+    panelBackground_ = nullptr;
+    panel_.reset();
     const int32_t height = portrait.height + kTextAreaHeight;
-    panel = std::make_unique<NinePanel>(Ui_ScreenWidth() / 2 - kPanelWidth / 2,
-                                        Ui_ScreenHeight() - height, kPanelWidth, height);
+    panel_ = std::make_unique<NinePanel>(Ui_ScreenWidth() / 2 - kPanelWidth / 2,
+                                         Ui_ScreenHeight() - height, kPanelWidth, height);
     // The panel only holds the portrait and the text area: none of it shows.
     const RwColour32 clear{255, 255, 255, 0};
-    panel->SetColours(&clear, nullptr);
-    panelBackground = new NinePanel(0, portrait.height, kPanelWidth, kTextAreaHeight);
-    panelBackground->SetTexture(kPanelBackgroundName);
-    panel->AddChild(panelBackground);
+    panel_->SetColours(&clear, nullptr);
+    panelBackground_ = new NinePanel(0, portrait.height, kPanelWidth, kTextAreaHeight);
+    panelBackground_->SetTexture(kPanelBackgroundName);
+    panel_->AddChild(panelBackground_);
     auto* picture = new NinePanel(portrait.x, 0, portrait.width, portrait.height);
     picture->SetTexture(portrait.texture);
-    panel->AddChild(picture);
+    panel_->AddChild(picture);
     BlackBook_SetTimeMenuVisible(false);
 }
 
 void SKBlackBook::OnDealMade() {
-    if (node == kHidden) ShowNode(kIcon);
+    if (node_ == kHidden) ShowNode(kIcon);
 }
 
 void SKBlackBook::OpenDonsRoom() {
-    if (!mafiaRoom) return;
+    if (!mafiaRoom_) return;
     SetCityControls(false);
-    mafiaRoom->active = true;
-    mafiaRoom->OnActivate(true);
-    mafiaRoom->visible = true;
+    mafiaRoom_->active = true;
+    mafiaRoom_->OnActivate(true);
+    mafiaRoom_->visible = true;
     ShowNode(kIcon);
 }
 
@@ -192,7 +192,7 @@ void SKBlackBook::OnHire(int32_t site) { HireJob(site); }
 void SKBlackBook::OnClose(int32_t) { CloseBook(); }
 
 bool SKBlackBook::OnKey(KeyboardDevice*, int key, bool down) {
-    if (key != KeyCode::Escape || !down || node <= kIcon) return false;
+    if (key != KeyCode::Escape || !down || node_ <= kIcon) return false;
     CloseBook();
     return true;
 }
@@ -202,7 +202,7 @@ bool SKBlackBook::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
     if (!mouse) return false;
     const int x = mouse->GetX();
     const int y = mouse->GetY();
-    if (node == kIcon) {
+    if (node_ == kIcon) {
         const Layout layout = LayoutFor(Ui_ScreenWidth(), Ui_ScreenHeight());
         const float fx = float(x) - layout.pressX;
         const float fy = float(y) - layout.pressY;
@@ -211,11 +211,11 @@ bool SKBlackBook::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
         ShowNode(kPage);
         return true;
     }
-    if (node == kPage) {
+    if (node_ == kPage) {
         if (pressed == 1) ChooseGiveAways(x, y);
         return MenuPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
     }
-    return node > kPage && panel && panel->HandleMouse(dx, dy, wheel, pressed, released, x, y);
+    return node_ > kPage && panel_ && panel_->HandleMouse(dx, dy, wheel, pressed, released, x, y);
 }
 
 void SKBlackBook::ChooseGiveAways(int x, int y) {
@@ -232,20 +232,20 @@ void SKBlackBook::ChooseGiveAways(int x, int y) {
 }
 
 bool SKBlackBook::Update(float) {
-    if (!confirmPending) return true;
-    if (confirmBox.TakeTicked())
-        HireJob(target);
-    else if (confirmBox.TakeCrossed())
-        confirmPending = false;
+    if (!confirmPending_) return true;
+    if (confirmBox_.TakeTicked())
+        HireJob(target_);
+    else if (confirmBox_.TakeCrossed())
+        confirmPending_ = false;
     return true;
 }
 
 bool SKBlackBook::OnResize(int, int) {
     // Only a panel on screen follows the new size; one left behind by a
     // closed dialogue is rebuilt when a contact opens again.
-    if (!panel || node <= kPage) return true;
-    keepNode = true;
-    OpenContact(contact);
-    keepNode = false;
+    if (!panel_ || node_ <= kPage) return true;
+    keepNode_ = true;
+    OpenContact(contact_);
+    keepNode_ = false;
     return true;
 }

@@ -23,6 +23,8 @@ class TextButton;
 struct Rt2dMessage;
 
 class SKBlackBook : public MenuPage {
+    friend class SKBlackBookTestSeam;
+
 public:
     static constexpr int kId = 18;
     static constexpr int kFirstJobNode = 6;
@@ -88,26 +90,14 @@ public:
     };
     static Layout LayoutFor(int width, int height);
 
-    int32_t contact = -1;
-    // Set while OnResize rebuilds the panel: the contact keeps its node.
-    bool keepNode = false;
-    std::unique_ptr<NinePanel> panel;
-    // The panel's text area, owned by the panel; the answer buttons are its
-    // children.
-    NinePanel* panelBackground = nullptr;
-    PopupBox confirmBox;
-    bool confirmPending = false;
-    MafiaRoom* mafiaRoom = nullptr;
-    int panelFont = 0;
-    int jobFont = 0;
-    int32_t target = 0;
-    int32_t node = kHidden;
-    // The texts of nodes 0..38 and the prices of the jobs of nodes 6..14.
-    MercenaryTexts texts;
-    std::u16string wrappedText;
-    std::u16string currentText;
-    // The scale the wrapped text fits 60 pixels of height at.
-    float textScale = 1.0f;
+    // The node shown: kHidden, kIcon, kPage or a dialogue node.
+    int32_t Node() const { return node_; }
+    // The contact whose dialogue is open, -1 before the first.
+    int32_t Contact() const { return contact_; }
+    const MercenaryTexts& Texts() const { return texts_; }
+    // The Don's room the book opens; not owned.
+    MafiaRoom* Room() const { return mafiaRoom_; }
+    void LinkRoom(MafiaRoom* room) { mafiaRoom_ = room; }
 
 private:
     // The label handlers of the page's animation.
@@ -141,4 +131,25 @@ private:
     TextureOwner bookIcon_;
     TextureOwner poolIcons_[3];
     TextureOwner poolBackground_;
+
+    int32_t contact_ = -1;
+    // Set while OnResize rebuilds the panel: the contact keeps its node.
+    bool keepNode_ = false;
+    std::unique_ptr<NinePanel> panel_;
+    // The panel's text area, owned by the panel; the answer buttons are its
+    // children.
+    NinePanel* panelBackground_ = nullptr;
+    PopupBox confirmBox_;
+    bool confirmPending_ = false;
+    MafiaRoom* mafiaRoom_ = nullptr;
+    int panelFont_ = 0;
+    int jobFont_ = 0;
+    int32_t target_ = 0;
+    int32_t node_ = kHidden;
+    // The texts of nodes 0..38 and the prices of the jobs of nodes 6..14.
+    MercenaryTexts texts_;
+    std::u16string wrappedText_;
+    std::u16string currentText_;
+    // The scale the wrapped text fits 60 pixels of height at.
+    float textScale_ = 1.0f;
 };

@@ -98,18 +98,18 @@ TextButton* CaptionedButton(int32_t x, int32_t y, int32_t width, int32_t height,
 
 TextButton* SKBlackBook::ShowNode(int which) {
     if (which < 0 || which >= kMercenaryNodes) return nullptr;
-    const int previousFont = Font_Select(panelFont);
-    node = which;
-    currentText = texts.nodes[which];
+    const int previousFont = Font_Select(panelFont_);
+    node_ = which;
+    currentText_ = texts_.nodes[which];
     if (which == kPage) BlackBook_SetTimeMenuVisible(true);
     if (IsJobNode(which))
-        currentText += Unicode::GetText(kPriceText, texts.prices[which - kFirstJobNode] / 100);
+        currentText_ += Unicode::GetText(kPriceText, texts_.prices[which - kFirstJobNode] / 100);
     WrapCurrentText();
-    const float textHeight = Text_GetHeight(wrappedText.c_str(), nullptr);
+    const float textHeight = Text_GetHeight(wrappedText_.c_str(), nullptr);
     Text_SetScale(1.0f);
     TextButton* close = nullptr;
-    if (panelBackground) {
-        panelBackground->DeleteChildren();
+    if (panelBackground_) {
+        panelBackground_->DeleteChildren();
         AddAnswerButtons(textHeight);
         if (which > kPage && which <= kLastCloseNode) close = AddCloseButton();
     }
@@ -120,43 +120,43 @@ TextButton* SKBlackBook::ShowNode(int which) {
 }
 
 void SKBlackBook::WrapCurrentText() {
-    const int width = panelBackground ? panelBackground->width - kTextMargin : kWrapWithoutPanel;
-    textScale = 1.0f;
-    Text_SetScale(textScale);
-    Text_Wrap(wrappedText, currentText.c_str(), width);
+    const int width = panelBackground_ ? panelBackground_->width - kTextMargin : kWrapWithoutPanel;
+    textScale_ = 1.0f;
+    Text_SetScale(textScale_);
+    Text_Wrap(wrappedText_, currentText_.c_str(), width);
     // The last step leaves the scale above 0 whatever the text.
-    while (Text_GetHeight(wrappedText.c_str(), nullptr) > kTextFitHeight &&
-           textScale > 2.0f * kJobScaleStep) {
-        textScale -= kJobScaleStep;
-        Text_SetScale(textScale);
-        Text_Wrap(wrappedText, currentText.c_str(), width);
+    while (Text_GetHeight(wrappedText_.c_str(), nullptr) > kTextFitHeight &&
+           textScale_ > 2.0f * kJobScaleStep) {
+        textScale_ -= kJobScaleStep;
+        Text_SetScale(textScale_);
+        Text_Wrap(wrappedText_, currentText_.c_str(), width);
     }
 }
 
 void SKBlackBook::AddAnswerButtons(float textHeight) {
-    const int32_t centredX = (panelBackground->width - kAnswerWidth) / 2;
+    const int32_t centredX = (panelBackground_->width - kAnswerWidth) / 2;
     auto answer = [&](int32_t y, int text, void (SKBlackBook::*handler)(int32_t), int32_t value) {
         TextButton* button = CaptionedButton(
             centredX, y, kAnswerWidth, kAnswerHeight, "Menus/BlackBook/tex_dm_button",
-            "Menus/BlackBook/tex_dm_buttonOn", Unicode::GetText(text), panelFont, kAnswerColour);
+            "Menus/BlackBook/tex_dm_buttonOn", Unicode::GetText(text), panelFont_, kAnswerColour);
         button->onPress = MakeCallback(this, handler, value);
-        panelBackground->AddChild(button);
+        panelBackground_->AddChild(button);
     };
     const int32_t belowText = int32_t(textHeight + 40.0f);
-    if (node >= kOfferNodes[kTony] && node <= kOfferNodes[kLillie]) {
-        const float free = float(panelBackground->height) - textHeight - 30.0f;
+    if (node_ >= kOfferNodes[kTony] && node_ <= kOfferNodes[kLillie]) {
+        const float free = float(panelBackground_->height) - textHeight - 30.0f;
         const float top = textHeight + free / 2.0f - 29.0f;
         for (int row = 0; row < 3; ++row) {
-            const Answer& offer = kOffers[node - kOfferNodes[kTony]][row];
+            const Answer& offer = kOffers[node_ - kOfferNodes[kTony]][row];
             answer(int32_t(top + float(row * kJobRowStep)), offer.text, &SKBlackBook::OnAnswer,
                    offer.node);
         }
-    } else if (node == kNoTargetNode) {
+    } else if (node_ == kNoTargetNode) {
         answer(belowText, kHireWithoutTargetText, &SKBlackBook::OnHire, kNoTargetSite);
-    } else if (node >= kNoMoneyNodes[kTony] && node <= kNoMoneyNodes[kLillie]) {
+    } else if (node_ >= kNoMoneyNodes[kTony] && node_ <= kNoMoneyNodes[kLillie]) {
         answer(belowText, kBackText, &SKBlackBook::OnAnswer,
-               kOfferNodes[node - kNoMoneyNodes[kTony]]);
-    } else if (IsJobNode(node)) {
+               kOfferNodes[node_ - kNoMoneyNodes[kTony]]);
+    } else if (IsJobNode(node_)) {
         AddTargetButtons(textHeight);
     }
 }
@@ -179,15 +179,15 @@ void SKBlackBook::AddTargetButtons(float textHeight) {
         TextButton* button = nullptr;
         if (rival->reputation <= 0.0f) {
             button = CaptionedButton(x, y, 218, 30, "Misc/Textures/tx8_greyout", nullptr,
-                                     rival->name, panelFont, kGreyedColour);
+                                     rival->name, panelFont_, kGreyedColour);
         } else {
             const DistrictLook* look = LookOf(sites[index]->name, city->GetId());
             button = CaptionedButton(x, y, 220, 32, look ? look->texture : nullptr,
-                                     look ? look->hover : nullptr, rival->name, panelFont,
+                                     look ? look->hover : nullptr, rival->name, panelFont_,
                                      kAnswerColour);
             button->onPress = MakeCallback(this, &SKBlackBook::OnHire, int32_t(index));
         }
-        panelBackground->AddChild(button);
+        panelBackground_->AddChild(button);
         y += kJobRowStep;
         ++placed;
     }
@@ -198,27 +198,27 @@ TextButton* SKBlackBook::AddCloseButton() {
     close->SetTexture("Menus/BlackBook/tex_merc_close");
     close->LoadHoverLook("Menus/BlackBook/tex_merc_closeOn", nullptr);
     close->onPress = MakeCallback(this, &SKBlackBook::OnClose);
-    panelBackground->AddChild(close);
+    panelBackground_->AddChild(close);
     return close;
 }
 
 void SKBlackBook::HireJob(int site) {
     // A confirmation answers one hire only, whatever becomes of it.
-    const bool confirmed = confirmPending;
-    confirmPending = false;
+    const bool confirmed = confirmPending_;
+    confirmPending_ = false;
     Company* company = GetGame().company.get();
-    if (!company || !IsJobNode(node)) return;
-    target = site;
-    const int32_t price = texts.prices[node - kFirstJobNode];
-    const int seller = JobContact(node);
+    if (!company || !IsJobNode(node_)) return;
+    target_ = site;
+    const int32_t price = texts_.prices[node_ - kFirstJobNode];
+    const int seller = JobContact(node_);
     if (price > company->GetCash()) {
         ShowNode(kNoMoneyNodes[seller]);
         return;
     }
     const RivalShop* rival = RivalOnSite(company->city.get(), site);
     if (!confirmed && rival && rival->reputation < kWeakReputation) {
-        confirmPending =
-            confirmBox.Show(Unicode::GetText(kWeakStoreText).c_str(), 2, true, this, nullptr);
+        confirmPending_ =
+            confirmBox_.Show(Unicode::GetText(kWeakStoreText).c_str(), 2, true, this, nullptr);
         return;
     }
     company->AddCash(-price);
@@ -226,7 +226,7 @@ void SKBlackBook::HireJob(int site) {
     GetGameServices().timeMenuAddMoneyPopup(-price, nullptr);
     if (MercenaryJob* slot = BlackBook_JobSlot(seller)) {
         slot->target = site;
-        slot->kind = node - kFirstJobNode + 1;
+        slot->kind = node_ - kFirstJobNode + 1;
     }
-    ShowNode(node + kHiredOffset);
+    ShowNode(node_ + kHiredOffset);
 }

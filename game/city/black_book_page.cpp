@@ -66,14 +66,14 @@ void PrintLine(float x, float y, const std::u16string& line) {
 
 bool SKBlackBook::Render() {
     const Layout layout = LayoutFor(Ui_ScreenWidth(), Ui_ScreenHeight());
-    if (node == kIcon) {
+    if (node_ == kIcon) {
         CameraPass(camera, [&] {
             DrawTexturedRect(layout.iconX, layout.iconY, 96.0f, 96.0f, bookIcon_.get(), 255, camera,
                              0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         });
-    } else if (node == kPage) {
+    } else if (node_ == kPage) {
         RenderPage(layout);
-    } else if (node > kPage && panel) {
+    } else if (node_ > kPage && panel_) {
         RenderPanel();
     }
     return true;
@@ -113,7 +113,7 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
             lines.push_back(Unicode::GetText(kLillieNoTarget));
         else
             lines.push_back(Unicode::GetText(jobTexts[who],
-                                             texts.nodes[kFirstKindNode + job->kind - 1],
+                                             texts_.nodes[kFirstKindNode + job->kind - 1],
                                              RivalNameOn(city, job->target)));
     }
     if (company->donFlag) lines.push_back(Unicode::GetText(kAllRivals));
@@ -123,7 +123,7 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
 }
 
 void SKBlackBook::RenderJobLines(const Layout& layout) {
-    const int previousFont = Font_Select(jobFont);
+    const int previousFont = Font_Select(jobFont_);
     Text_SetScale(1.0f);
     Text_SetColour(0, 0, 0, 255);
     const int previousAlign = Text_SetAlign(0);
@@ -161,15 +161,15 @@ void SKBlackBook::RenderChooser(const Layout& layout) {
 
 void SKBlackBook::RenderPanel() {
     CameraPass(camera, [&] {
-        panel->Draw(0.0f, 0.0f, 255);
-        const int previousFont = Font_Select(panelFont);
-        Text_SetScale(textScale);
+        panel_->Draw(0.0f, 0.0f, 255);
+        const int previousFont = Font_Select(panelFont_);
+        Text_SetScale(textScale_);
         Text_SetColour(239, 236, 218, 255);
         const int previousAlign = Text_SetAlign(1);
-        const float width = Text_GetWidth(wrappedText.c_str());
+        const float width = Text_GetWidth(wrappedText_.c_str());
         // Centred on the text area, which is as wide as the panel.
-        const float centre = float(panel->x) + float(panel->width) / 2.0f;
-        PrintLine(centre - width / 2.0f, float(Ui_ScreenHeight()) - kPanelTextTop, wrappedText);
+        const float centre = float(panel_->x) + float(panel_->width) / 2.0f;
+        PrintLine(centre - width / 2.0f, float(Ui_ScreenHeight()) - kPanelTextTop, wrappedText_);
         Text_SetAlign(previousAlign);
         Text_SetScale(1.0f);
         Font_Select(previousFont);

@@ -83,7 +83,7 @@ uint8_t CityIconsScreen::OpenSelectionGroup() const {
 bool CityIconsScreen::Render() {
     if (!overlayCamera || !active) return true;
     const SKCity* city = FindCityView();
-    if (city && city->BlackBook() && city->BlackBook()->node == kBookPageOpen) return true;
+    if (city && city->BlackBook() && city->BlackBook()->Node() == kBookPageOpen) return true;
     if (!RwCamera_BeginUpdate(overlayCamera)) return true;
     for (CityIconGroup* group : groups) group->Render(overlayCamera);
     RwCamera_EndUpdate(overlayCamera);

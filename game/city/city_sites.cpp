@@ -133,7 +133,7 @@ void TakeStaffOff(Shop& shop) {
 }  // namespace
 
 bool SKCity::ActivateHoveredItem() {
-    const HoverCode code = districts_.hoverCode;
+    const HoverCode code = districts_.HoveredCode();
     if (const int special = SpecialNibble(code); special && !TutorialRunning()) {
         if (OpenSpecialMenu(special)) return false;
     }
@@ -286,8 +286,9 @@ void SKCity::TakeOverRival(int site) {
 
 void SKCity::SellStore(bool confirmed) {
     if (!confirmed) {
-        prompts_.AskSale(StoreNibble(districts_.hoverCode) ? districts_.GetHoveredStoreSite() : -1,
-                         kTextSell);
+        prompts_.AskSale(
+            StoreNibble(districts_.HoveredCode()) ? districts_.GetHoveredStoreSite() : -1,
+            kTextSell);
         return;
     }
     ShopSite* s = SiteAt(prompts_.TakeSaleSite());
@@ -387,7 +388,7 @@ void SKCity::UpdateSale() {
 
 // A prompt answered on the screen buys the hovered free site.
 void SKCity::UpdatePendingPurchase() {
-    const int store = StoreNibble(districts_.hoverCode);
+    const int store = StoreNibble(districts_.HoveredCode());
     if (store < kSiteStore || !prompts_.PurchasePending()) return;
     if (SiteAt(store - kSiteStore)) PurchaseStore(store - kSiteStore, false);
 }

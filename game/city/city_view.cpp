@@ -207,7 +207,7 @@ void SKCity::CreateOwnedScreens() {
     mafiaRoom_ = std::make_unique<MafiaRoom>();
     mafiaRoom_->Init();
     ShowOwnedScreen(mafiaRoom_.get(), false);
-    blackBook_->mafiaRoom = mafiaRoom_.get();
+    blackBook_->LinkRoom(mafiaRoom_.get());
     mafiaRoom_->blackBook = blackBook_.get();
     MainFramework* app = GetApplication();
     if (app && app->input) app->input->Flush();
@@ -307,5 +307,5 @@ SKCity* FindCityView() { return dynamic_cast<SKCity*>(GetScreenById(ScreenId::Ci
 
 bool ContactsBookPageOpen() {
     const SKCity* city = FindCityView();
-    return city && city->BlackBook() && city->BlackBook()->node == SKBlackBook::kPage;
+    return city && city->BlackBook() && city->BlackBook()->Node() == SKBlackBook::kPage;
 }

@@ -113,19 +113,21 @@ bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, in
 bool SKCity::PickOnPress(MouseDevice* mouse, bool* picked) {
     RwCamera* camera = Camera();
     if (!camera || !mouse) return false;
-    const RwPlane& ground = districts_.groundPlane;
+    const RwPlane& ground = districts_.GroundPlane();
     const ScenePlane plane{ground.normal.x, ground.normal.y, ground.normal.z, ground.distance};
     const int x = mouse->GetX();
     const int y = mouse->GetY();
-    if (!PickPointOnPlane(&districts_.pointerPoint, static_cast<float>(x), static_cast<float>(y),
-                          camera, &plane, false))
+    RwVec3 point;
+    if (!PickPointOnPlane(&point, static_cast<float>(x), static_cast<float>(y), camera, &plane,
+                          false))
         return false;
+    districts_.PointAt(point);
     *picked = true;
     const bool hit = districts_.UpdateHoverFromPointer();
     if (Ui_CtrlHeld()) districts_.ShowSiteHelp();
     if (!hit) return true;
     selectionGroup_ = 0;
-    const int store = (districts_.hoverCode & kStoreNibble) >> 4;
+    const int store = (districts_.HoveredCode() & kStoreNibble) >> 4;
     if (store == 0) return ActivateHoveredItem();
     const GameServices& services = GetGameServices();
     if (!services.tutorialIsAwaitedAction("SelectDistrict")) return true;

@@ -100,7 +100,7 @@ bool SKCity::Render() {
     LayerManager::SetFogEnabled(0);
     if (!MiniGameRunning()) RenderOverlays();
     if (blackBook_ && blackBook_->visible && !MiniGameRunning()) blackBook_->Render();
-    if (!blackBook_ || blackBook_->node < 2)
+    if (!blackBook_ || blackBook_->Node() < 2)
         CameraPass(camera, [this, camera] { districts_.DrawHoverText(camera); });
     return true;
 }
@@ -170,7 +170,7 @@ void SKCity::DrawSelectionHighlights() {
     layer->SetState(RW_STATE_CULL_MODE, RW_CULL_NONE);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
     const int count = group == CityIconsScreen::kSpecials ? kSpecialPlaces : CountSites();
-    const HoverCode code = districts_.hoverCode;
+    const HoverCode code = districts_.HoveredCode();
     const float total = GetApplication() ? GetApplication()->totalTime : 0.0f;
     const uint8_t alpha =
         static_cast<uint8_t>(8 + static_cast<int>((std::sin(total * 5.0f) + 1.0f) * 32.0f));

@@ -110,17 +110,17 @@ ShopSite* SKDistrict::Site(int index) {
 
 bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
     Unload();
-    world = cityWorld;
-    cityClump = locators;
-    groundPlane = {{0.0f, 1.0f, 0.0f}, 0.0f};
+    world_ = cityWorld;
+    cityClump_ = locators;
+    groundPlane_ = {{0.0f, 1.0f, 0.0f}, 0.0f};
     if (const CityDef* city = City()) {
-        mapX = city->texX1;
-        mapZ = city->texY1;
-        mapWidth = city->texX2;
-        mapDepth = city->texY2;
-        districtMap = ReadDistrictMap(city->map);
+        mapX_ = city->texX1;
+        mapZ_ = city->texY1;
+        mapWidth_ = city->texX2;
+        mapDepth_ = city->texY2;
+        districtMap_ = ReadDistrictMap(city->map);
         for (const auto& site : city->sites)
-            sites.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
+            sites_.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
     }
     InitOverlays();
     if (!LoadModels()) {
@@ -128,7 +128,7 @@ bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
         return false;
     }
     MakeArrowStars();
-    hoverFont = Font_Load(kHoverFont);
+    hoverFont_ = Font_Load(kHoverFont);
     return true;
 }
 
@@ -138,54 +138,54 @@ bool SKDistrict::LoadModels() {
     const RWSfile* good = files.file[kGoodIcons];
     const RWSfile* bad = files.file[kBadIcons];
     for (int level = 1; level <= kLevels; ++level) {
-        storeModels.push_back(CloneNamed(good, "icon_country_l" + std::to_string(level)));
-        rivalModels.push_back(CloneNamed(bad, "obj_city_badshop" + std::to_string(level)));
+        storeModels_.push_back(CloneNamed(good, "icon_country_l" + std::to_string(level)));
+        rivalModels_.push_back(CloneNamed(bad, "obj_city_badshop" + std::to_string(level)));
     }
     for (int n = 1;; ++n) {
         RpClump* logo = CloneNamed(good, "obj_logo" + std::to_string(n));
         if (!logo) break;
-        shopLogos.push_back(logo);
+        shopLogos_.push_back(logo);
     }
-    for (const char* name : kRivalLogoNames) rivalLogos.push_back(CloneNamed(bad, name));
+    for (const char* name : kRivalLogoNames) rivalLogos_.push_back(CloneNamed(bad, name));
     for (const char* name : kWarehouseNames)
-        specialBuildings.push_back(CloneNamed(files.file[kWarehouse], name));
+        specialBuildings_.push_back(CloneNamed(files.file[kWarehouse], name));
     const RWSfile* don = files.file[kDon];
-    specialBuildings.push_back(don->clumps.empty() ? nullptr : RpClump_Clone(don->clumps.front()));
-    starsModel = DeepCopyFirst(files.file[kStars]);
-    arrowModel = DeepCopyFirst(files.file[kArrow]);
+    specialBuildings_.push_back(don->clumps.empty() ? nullptr : RpClump_Clone(don->clumps.front()));
+    starsModel_ = DeepCopyFirst(files.file[kStars]);
+    arrowModel_ = DeepCopyFirst(files.file[kArrow]);
     return true;
 }
 
 void SKDistrict::MakeArrowStars() {
-    if (!arrowModel) return;
+    if (!arrowModel_) return;
     RwBounds3 box{};
-    GetClumpLocalBox(arrowModel, &box);
-    StarEmitter* stars = CreateStarEmitter(arrowModel->xform, box);
+    GetClumpLocalBox(arrowModel_, &box);
+    StarEmitter* stars = CreateStarEmitter(arrowModel_->xform, box);
     if (!stars) return;
-    RpClump_AddDrawable(arrowModel, stars->GetAtomic());
-    emitters.emplace_back(stars);
+    RpClump_AddDrawable(arrowModel_, stars->GetAtomic());
+    emitters_.emplace_back(stars);
 }
 
 void SKDistrict::Update(RwCamera*, float dt) {
     UpdateOverlays(dt);
     const bool miniGame = DistrictMiniGameRunning();
-    for (auto& [site, entry] : ownStores) {
+    for (auto& [site, entry] : ownStores_) {
         if (entry.logo) RwXform_Rotate(entry.logo->xform, &kYAxis, -kLogoSpin * dt, RW_COMBINE_PRE);
         if (entry.marker) {
             entry.marker->particlesOn = miniGame ? 0 : 1;
             entry.marker->Update(dt);
         }
     }
-    for (auto& [site, entry] : rivalStores)
+    for (auto& [site, entry] : rivalStores_)
         if (entry.logo) RwXform_Rotate(entry.logo->xform, &kYAxis, kLogoSpin * dt, RW_COMBINE_PRE);
-    if (arrowModel && RpClump_GetWorld(arrowModel)) {
+    if (arrowModel_ && RpClump_GetWorld(arrowModel_)) {
         if (miniGame)
             RemoveArrow();
         else
             AnimateArrow(dt);
     }
-    for (auto& emitter : emitters) emitter->Update(dt);
-    if (!hoverText.empty()) BuildHoverText();
+    for (auto& emitter : emitters_) emitter->Update(dt);
+    if (!hoverText_.empty()) BuildHoverText();
 }
 
 // Bobs above its base, turns and pulses from green to yellow-green.
@@ -193,41 +193,41 @@ void SKDistrict::AnimateArrow(float dt) {
     const MainFramework* app = GetApplication();
     const float t = app ? app->totalTime : 0.0f;
     const float phase = std::fabs(std::fmod(kBobRate * t, kPi));
-    RwXformMatrix matrix = *RwXform_GetWorldMatrix(arrowModel->xform);
-    matrix.pos.y = arrowBase.y + (std::sin(phase) + 1.0f) * 0.5f * kArrowBob;
+    RwXformMatrix matrix = *RwXform_GetWorldMatrix(arrowModel_->xform);
+    matrix.pos.y = arrowBase_.y + (std::sin(phase) + 1.0f) * 0.5f * kArrowBob;
     RwXformMatrix_Rotate(&matrix, &kZAxis, kArrowSpin * dt, RW_COMBINE_PRE);
-    RwXform_Transform(arrowModel->xform, &matrix, RW_COMBINE_REPLACE);
+    RwXform_Transform(arrowModel_->xform, &matrix, RW_COMBINE_REPLACE);
     const auto g = uint8_t((std::sin(kTintRate * t) + 1.0f) * 0.5f * 100.0f);
     RwColour32 tint{uint8_t(100 - g), 250, g, 255};
-    RpClump_ForAllDrawables(arrowModel, TintWith, &tint);
+    RpClump_ForAllDrawables(arrowModel_, TintWith, &tint);
 }
 
 void SKDistrict::RemoveArrow() {
-    if (!arrowModel) return;
-    if (RpWorld* in = RpClump_GetWorld(arrowModel)) RpWorld_RemoveClump(in, arrowModel);
+    if (!arrowModel_) return;
+    if (RpWorld* in = RpClump_GetWorld(arrowModel_)) RpWorld_RemoveClump(in, arrowModel_);
 }
 
 void SKDistrict::Unload() {
-    world = nullptr;
+    world_ = nullptr;
     UnloadOverlays();
     ClearStoreModels();
-    for (auto& emitter : emitters) {
+    for (auto& emitter : emitters_) {
         RpDrawable* atomic = emitter->GetAtomic();
         if (atomic && atomic->clump) RpClump_RemoveDrawable(atomic->clump, atomic);
         if (RpWorld* in = atomic ? RpDrawable_GetWorld(atomic) : nullptr)
             RpWorld_RemoveDrawable(in, atomic);
     }
-    emitters.clear();
-    DestroyAll(storeModels);
-    DestroyAll(shopLogos);
-    DestroyAll(rivalModels);
-    DestroyAll(rivalLogos);
-    DestroyAll(specialBuildings);
-    sites.clear();
-    DestroyClumpInWorld(starsModel);
-    DestroyClumpInWorld(arrowModel);
-    if (districtMap) RwBitmap_Destroy(districtMap);
-    districtMap = nullptr;
-    Font_Release(hoverFont);
-    cityClump = nullptr;
+    emitters_.clear();
+    DestroyAll(storeModels_);
+    DestroyAll(shopLogos_);
+    DestroyAll(rivalModels_);
+    DestroyAll(rivalLogos_);
+    DestroyAll(specialBuildings_);
+    sites_.clear();
+    DestroyClumpInWorld(starsModel_);
+    DestroyClumpInWorld(arrowModel_);
+    if (districtMap_) RwBitmap_Destroy(districtMap_);
+    districtMap_ = nullptr;
+    Font_Release(hoverFont_);
+    cityClump_ = nullptr;
 }

@@ -70,6 +70,8 @@ struct GlowRibbon {
 };
 
 class SKDistrict {
+    friend class SKDistrictTestSeam;
+
 public:
     static constexpr int kSpecialBuildings = 3;
 
@@ -97,7 +99,18 @@ public:
     bool GetHoveredPosition(RwVec3* out) const;
     bool ShowSiteHelp();
     void SetHoverText(const std::u16string& text);
-    void SetOverlaysVisible(bool on) { overlaysVisible = on; }
+    void SetOverlaysVisible(bool on) { overlaysVisible_ = on; }
+    // The point on the ground under the pointer, which the next
+    // UpdateHoverFromPointer tests.
+    void PointAt(const RwVec3& ground) { pointerPoint_ = ground; }
+    const RwPlane& GroundPlane() const { return groundPlane_; }
+    HoverCode HoveredCode() const { return hoverCode_; }
+    const std::u16string& HoverText() const { return hoverText_; }
+    const std::vector<DistrictSite>& Sites() const { return sites_; }
+    bool OverlaysVisible() const { return overlaysVisible_; }
+    // The stores placed on the sites, by site.
+    const std::map<int32_t, OwnStoreEntry>& OwnStores() const { return ownStores_; }
+    const std::map<int32_t, RivalStoreEntry>& RivalStores() const { return rivalStores_; }
 
     // Stores.
     void RebuildStoreModels();
@@ -116,32 +129,6 @@ public:
     void PlaceSelectionArrow();
     void BuildHoverText();
 
-    RpWorld* world = nullptr;
-    int32_t mapX = 0;
-    int32_t mapZ = 0;
-    int32_t mapWidth = 0;
-    int32_t mapDepth = 0;
-    RwBitmap* districtMap = nullptr;
-    RpClump* cityClump = nullptr;
-    std::vector<RpClump*> storeModels;
-    std::map<int32_t, OwnStoreEntry> ownStores;
-    std::vector<RpClump*> rivalModels;
-    std::map<int32_t, RivalStoreEntry> rivalStores;
-    std::vector<RpClump*> specialBuildings;
-    std::vector<RpClump*> rivalLogos;
-    std::vector<RpClump*> shopLogos;
-    std::list<std::unique_ptr<StarEmitter>> emitters;
-    RpClump* starsModel = nullptr;
-    RpClump* arrowModel = nullptr;
-    RwVec3 arrowBase{};
-    std::u16string hoverText;
-    int hoverFont = 0;
-    HoverCode hoverCode = 0;
-    RwPlane groundPlane{};
-    RwVec3 pointerPoint{};
-    std::vector<DistrictSite> sites;
-    bool overlaysVisible = true;
-
     // --- District overlays (district_overlays.cpp) -----------------------
     // After the world; the camera is not used. The first call after Init
     // builds every influence raster.
@@ -157,17 +144,6 @@ public:
     void DrawInfluence(int site);
     void DrawGlowRibbon(int site);
     void DrawDistrictLabel(int site);
-
-    RwTex* labelAtlas1 = nullptr;
-    RwTex* labelAtlas2 = nullptr;
-    RwTex* glowTexture = nullptr;
-    std::vector<DistrictInfluence> influence;
-    float influenceCountdown = 0.0f;
-    int32_t nextInfluence = 0;
-    std::vector<GlowRibbon> glowRibbons;
-    float glowTime = 0.0f;
-    // Guards the influence rasters; made by the first Render.
-    std::unique_ptr<CriticalSection> lock;
 
 private:
     // The current city, null without a game or a city; a site of it by
@@ -199,6 +175,43 @@ private:
     void MeasureRadius(int site);
     // The map pixel of a point, off the map too; false without a map.
     bool MapPixelOf(const RwVec3& p, int32_t* column, int32_t* row) const;
+
+    RpWorld* world_ = nullptr;
+    int32_t mapX_ = 0;
+    int32_t mapZ_ = 0;
+    int32_t mapWidth_ = 0;
+    int32_t mapDepth_ = 0;
+    RwBitmap* districtMap_ = nullptr;
+    RpClump* cityClump_ = nullptr;
+    std::vector<RpClump*> storeModels_;
+    std::map<int32_t, OwnStoreEntry> ownStores_;
+    std::vector<RpClump*> rivalModels_;
+    std::map<int32_t, RivalStoreEntry> rivalStores_;
+    std::vector<RpClump*> specialBuildings_;
+    std::vector<RpClump*> rivalLogos_;
+    std::vector<RpClump*> shopLogos_;
+    std::list<std::unique_ptr<StarEmitter>> emitters_;
+    RpClump* starsModel_ = nullptr;
+    RpClump* arrowModel_ = nullptr;
+    RwVec3 arrowBase_{};
+    std::u16string hoverText_;
+    int hoverFont_ = 0;
+    HoverCode hoverCode_ = 0;
+    RwPlane groundPlane_{};
+    RwVec3 pointerPoint_{};
+    std::vector<DistrictSite> sites_;
+    bool overlaysVisible_ = true;
+
+    RwTex* labelAtlas1_ = nullptr;
+    RwTex* labelAtlas2_ = nullptr;
+    RwTex* glowTexture_ = nullptr;
+    std::vector<DistrictInfluence> influence_;
+    float influenceCountdown_ = 0.0f;
+    int32_t nextInfluence_ = 0;
+    std::vector<GlowRibbon> glowRibbons_;
+    float glowTime_ = 0.0f;
+    // Guards the influence rasters; made by the first Render.
+    std::unique_ptr<CriticalSection> lock_;
 };
 
 // Drawable callback: tints (or, with null, untints) a drawable through its

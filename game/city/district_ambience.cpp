@@ -35,10 +35,10 @@ void DistrictAmbience::Init(SKDistrict* owner, RpClump* locators) {
     Release();
     districts_ = owner;
     locatorClump_ = locators;
-    const size_t count = owner ? owner->sites.size() : 0;
+    const size_t count = owner ? owner->Sites().size() : 0;
     positions_.assign(count, RwVec3{0.0f, 0.0f, 0.0f});
     for (size_t i = 0; i < count && locators; ++i) {
-        const std::string name = kAmbienceGoodStore + owner->sites[i].name;
+        const std::string name = kAmbienceGoodStore + owner->Sites()[i].name;
         if (RwXform* frame = FindClumpXformByName(locators, name.c_str())) {
             const RwVec3& at = RwXform_GetWorldMatrix(frame)->pos;
             positions_[i] = {at.x, 0.0f, at.z};

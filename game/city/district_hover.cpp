@@ -74,10 +74,10 @@ int Wrap(int value, int count) { return ((value - 1) % count + count) % count + 
 }  // namespace
 
 bool SKDistrict::WorldToMapPixel(const RwVec3* p, int* column, int* row, int* value) const {
-    const RwBitmap* map = districtMap;
-    if (!map || map->depth != 8 || !map->pixels || mapWidth <= 0 || mapDepth <= 0) return false;
-    const float x = (p->x - float(mapX)) * float(map->width) / float(mapWidth);
-    const float z = (p->z - float(mapZ)) * float(map->height) / float(mapDepth);
+    const RwBitmap* map = districtMap_;
+    if (!map || map->depth != 8 || !map->pixels || mapWidth_ <= 0 || mapDepth_ <= 0) return false;
+    const float x = (p->x - float(mapX_)) * float(map->width) / float(mapWidth_);
+    const float z = (p->z - float(mapZ_)) * float(map->height) / float(mapDepth_);
     // Column 0 and row 0 count as off the map.
     if (!(x >= 1.0f && x < float(map->width) && z >= 1.0f && z < float(map->height))) return false;
     *column = int(x);
@@ -87,12 +87,12 @@ bool SKDistrict::WorldToMapPixel(const RwVec3* p, int* column, int* row, int* va
 }
 
 bool SKDistrict::MapPixelOf(const RwVec3& p, int32_t* column, int32_t* row) const {
-    const RwBitmap* map = districtMap;
-    if (!map || mapWidth <= 0 || mapDepth <= 0) return false;
+    const RwBitmap* map = districtMap_;
+    if (!map || mapWidth_ <= 0 || mapDepth_ <= 0) return false;
     // Far-off points stay in range of the conversion.
     constexpr float kFar = 1.0e6f;
-    const float x = (p.x - float(mapX)) * float(map->width) / float(mapWidth);
-    const float z = (p.z - float(mapZ)) * float(map->height) / float(mapDepth);
+    const float x = (p.x - float(mapX_)) * float(map->width) / float(mapWidth_);
+    const float z = (p.z - float(mapZ_)) * float(map->height) / float(mapDepth_);
     *column = int32_t(std::clamp(x, -kFar, kFar));
     *row = int32_t(std::clamp(z, -kFar, kFar));
     return true;
@@ -104,10 +104,10 @@ void SKDistrict::SelectIcon(int groupId, int index) const {
 
 bool SKDistrict::UpdateHoverFromPointer() {
     const int hit = HitTestStores();
-    if (hit == kChanged || (hit == kNothing && !BelowStores(hoverCode))) PlaceSelectionArrow();
+    if (hit == kChanged || (hit == kNothing && !BelowStores(hoverCode_))) PlaceSelectionArrow();
     if (hit == kSame) return true;
     if (hit == kChanged) {
-        if (KindNibble(hoverCode, kRival)) GetGameServices().tutorialNotify("Competitor");
+        if (KindNibble(hoverCode_, kRival)) GetGameServices().tutorialNotify("Competitor");
         return true;
     }
     return PickDistrict();
@@ -115,22 +115,22 @@ bool SKDistrict::UpdateHoverFromPointer() {
 
 int SKDistrict::HitTestStores() {
     int hit = kNothing;
-    for (const auto& [site, entry] : ownStores) {
-        if (!PointerHits(entry.model, pointerPoint)) continue;
+    for (const auto& [site, entry] : ownStores_) {
+        if (!PointerHits(entry.model, pointerPoint_)) continue;
         const ShopSite* s = Site(site);
         const int view = s && s->shop && s->shop->view ? s->shop->GetViewIndex() : -1;
-        hoverCode = view >= 0 ? CodeOf(kStore, view + 1) : CodeOf(kStore, site + kHoverSiteStore);
+        hoverCode_ = view >= 0 ? CodeOf(kStore, view + 1) : CodeOf(kStore, site + kHoverSiteStore);
         hit = kChanged;
         break;
     }
     const auto test = [&](RpClump* model, int kind, int value) {
-        if (!PointerHits(model, pointerPoint)) return;
-        hit = KindNibble(hoverCode, kind) == value ? kSame : kChanged;
-        hoverCode = CodeOf(kind, value);
+        if (!PointerHits(model, pointerPoint_)) return;
+        hit = KindNibble(hoverCode_, kind) == value ? kSame : kChanged;
+        hoverCode_ = CodeOf(kind, value);
     };
-    for (const auto& [site, entry] : rivalStores) test(entry.model, kRival, site + 1);
-    for (int k = 0; k < int(specialBuildings.size()); ++k) {
-        RpClump* building = specialBuildings[size_t(k)];
+    for (const auto& [site, entry] : rivalStores_) test(entry.model, kRival, site + 1);
+    for (int k = 0; k < int(specialBuildings_.size()); ++k) {
+        RpClump* building = specialBuildings_[size_t(k)];
         if (building && RpClump_GetWorld(building)) test(building, kSpecial, k + 1);
     }
     return hit;
@@ -138,25 +138,25 @@ int SKDistrict::HitTestStores() {
 
 bool SKDistrict::PickDistrict() {
     int column = 0, row = 0, value = 0;
-    if (WorldToMapPixel(&pointerPoint, &column, &row, &value)) {
-        for (int i = 0; i < int(sites.size()); ++i) {
-            if (sites[size_t(i)].colour != value) continue;
+    if (WorldToMapPixel(&pointerPoint_, &column, &row, &value)) {
+        for (int i = 0; i < int(sites_.size()); ++i) {
+            if (sites_[size_t(i)].colour != value) continue;
             RemoveArrow();
-            if (KindNibble(hoverCode, kDistrict) == i + 1) return true;
-            hoverCode = CodeOf(kDistrict, i + 1);
+            if (KindNibble(hoverCode_, kDistrict) == i + 1) return true;
+            hoverCode_ = CodeOf(kDistrict, i + 1);
             SelectIcon(kIconGroups[kDistrict], i + 1);
             return false;
         }
     }
-    hoverCode = 0;
+    hoverCode_ = 0;
     return false;
 }
 
 void SKDistrict::SelectFromIcon(int kind, int index) {
     if (kind < kDistrict || kind > kSpecial || index < 0 || index >= kNibbleMax) return;
     if (kind == kRival) GetGameServices().tutorialNotify("Competitor");
-    hoverCode = CodeOf(kind, index + 1);
-    if (BelowStores(hoverCode))
+    hoverCode_ = CodeOf(kind, index + 1);
+    if (BelowStores(hoverCode_))
         RemoveArrow();
     else
         PlaceSelectionArrow();
@@ -180,13 +180,13 @@ void SKDistrict::CycleSelection(int kind, int step) {
         return rival && rival->reputation > 0.0f;
     };
     // Bounded: when nothing is usable the code stays as it was.
-    int candidate = KindNibble(hoverCode, kind);
+    int candidate = KindNibble(hoverCode_, kind);
     for (int tries = 0; tries < count; ++tries) {
         candidate = Wrap(candidate + step, count);
         if (!usable(candidate)) continue;
-        hoverCode = CodeOf(kind, candidate);
-        if (BelowStores(hoverCode))
-            SelectIcon(kIconGroups[kDistrict], hoverCode);
+        hoverCode_ = CodeOf(kind, candidate);
+        if (BelowStores(hoverCode_))
+            SelectIcon(kIconGroups[kDistrict], hoverCode_);
         else
             PlaceSelectionArrow();
         return;
@@ -196,19 +196,19 @@ void SKDistrict::CycleSelection(int kind, int step) {
 void SKDistrict::ClearSelection(int) {
     RemoveArrow();
     for (int kind = kDistrict; kind <= kSpecial; ++kind) {
-        if (!KindNibble(hoverCode, kind)) continue;
+        if (!KindNibble(hoverCode_, kind)) continue;
         SelectIcon(kIconGroups[kind], 0);
         break;
     }
-    hoverCode = 0;
+    hoverCode_ = 0;
 }
 
 // The model the code points at, telling the icon overlay which icon that is.
 RpClump* SKDistrict::SelectedModel() const {
     const CityDef* city = City();
-    const int store = KindNibble(hoverCode, kStore);
-    const int rival = KindNibble(hoverCode, kRival);
-    const int special = KindNibble(hoverCode, kSpecial);
+    const int store = KindNibble(hoverCode_, kStore);
+    const int rival = KindNibble(hoverCode_, kRival);
+    const int special = KindNibble(hoverCode_, kSpecial);
     if (store >= 1 && store <= kViewSlots) {
         SelectIcon(kIconGroups[kStore], store);
         const Shop* shop = city ? city->FindShopByView(store - 1) : nullptr;
@@ -234,27 +234,27 @@ RpClump* SKDistrict::SelectedModel() const {
 }
 
 void SKDistrict::PlaceSelectionArrow() {
-    if (!BelowStores(hoverCode)) {
-        const bool missingRival =
-            KindNibble(hoverCode, kRival) && !GetRivalStoreModel(KindNibble(hoverCode, kRival) - 1);
+    if (!BelowStores(hoverCode_)) {
+        const bool missingRival = KindNibble(hoverCode_, kRival) &&
+                                  !GetRivalStoreModel(KindNibble(hoverCode_, kRival) - 1);
         if (missingRival) return;
         RpClump* model = SelectedModel();
-        if (model && arrowModel) {
+        if (model && arrowModel_) {
             RwSphere sphere{};
             GetClumpWorldSphere(model, &sphere);
-            RwXform_SetIdentity(arrowModel->xform);
-            RwXform_Rotate(arrowModel->xform, &kHoverXAxis, 90.0f, RW_COMBINE_PRE);
-            arrowBase = {sphere.centre.x, sphere.radius + kArrowLift, sphere.centre.z};
-            RwXform_Translate(arrowModel->xform, &arrowBase, RW_COMBINE_POST);
+            RwXform_SetIdentity(arrowModel_->xform);
+            RwXform_Rotate(arrowModel_->xform, &kHoverXAxis, 90.0f, RW_COMBINE_PRE);
+            arrowBase_ = {sphere.centre.x, sphere.radius + kArrowLift, sphere.centre.z};
+            RwXform_Translate(arrowModel_->xform, &arrowBase_, RW_COMBINE_POST);
             RpWorld* in = RpClump_GetWorld(model);
-            if (in && !RpClump_GetWorld(arrowModel)) RpWorld_AddClump(in, arrowModel);
+            if (in && !RpClump_GetWorld(arrowModel_)) RpWorld_AddClump(in, arrowModel_);
         }
     }
     BuildHoverText();
 }
 
 int SKDistrict::GetHoveredStoreSite() const {
-    const int n = KindNibble(hoverCode, kStore) - 1;
+    const int n = KindNibble(hoverCode_, kStore) - 1;
     const CityDef* city = City();
     if (n < 0 || !city) return -1;
     if (n >= kViewSlots) return n - kViewSlots;
@@ -263,7 +263,7 @@ int SKDistrict::GetHoveredStoreSite() const {
 }
 
 ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
-    const int store = KindNibble(hoverCode, kStore);
+    const int store = KindNibble(hoverCode_, kStore);
     const CityDef* city = City();
     if (store < 1 || store > kViewSlots || !city) return nullptr;
     const Shop* shop = city->FindShopByView(store - 1);
@@ -271,13 +271,13 @@ ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
 }
 
 int SKDistrict::GetHoveredSiteCost() const {
-    if (BelowStores(hoverCode)) return 0;
+    if (BelowStores(hoverCode_)) return 0;
     const ShopSite* site = Site(GetHoveredStoreSite());
     return site ? site->cost : 0;
 }
 
 bool SKDistrict::GetHoveredPosition(RwVec3* out) const {
-    const int district = KindNibble(hoverCode, kDistrict);
+    const int district = KindNibble(hoverCode_, kDistrict);
     if (district) {
         RwXform* own = FindStoreLocator(district - 1);
         RwXform* rival = FindRivalLocator(district - 1);
@@ -288,62 +288,62 @@ bool SKDistrict::GetHoveredPosition(RwVec3* out) const {
         return true;
     }
     RwXform* frame = nullptr;
-    if (KindNibble(hoverCode, kStore))
+    if (KindNibble(hoverCode_, kStore))
         frame = FindStoreLocator(GetHoveredStoreSite());
-    else if (const int rival = KindNibble(hoverCode, kRival))
+    else if (const int rival = KindNibble(hoverCode_, kRival))
         frame = FindRivalLocator(rival - 1);
-    else if (const int special = KindNibble(hoverCode, kSpecial))
+    else if (const int special = KindNibble(hoverCode_, kSpecial))
         frame = FindSpecialLocator(special - 1);
     if (!frame) return false;
     *out = RwXform_GetWorldMatrix(frame)->pos;
     return true;
 }
 
-void SKDistrict::SetHoverText(const std::u16string& text) { hoverText = text; }
+void SKDistrict::SetHoverText(const std::u16string& text) { hoverText_ = text; }
 
 void SKDistrict::BuildHoverText() {
     const CityDef* city = City();
     if (!city) return;
-    const int store = KindNibble(hoverCode, kStore);
-    const int rival = KindNibble(hoverCode, kRival);
-    const int special = KindNibble(hoverCode, kSpecial);
+    const int store = KindNibble(hoverCode_, kStore);
+    const int rival = KindNibble(hoverCode_, kRival);
+    const int special = KindNibble(hoverCode_, kSpecial);
     if (store >= 1 && store <= kViewSlots) {
         const Shop* shop = city->FindShopByView(store - 1);
         if (shop)
-            hoverText = Unicode::GetText(kOwnShopText, store, shop->level,
-                                         double(ReputationPercent(shop->reputation)),
-                                         double(shop->takingsToday / 100));
+            hoverText_ = Unicode::GetText(kOwnShopText, store, shop->level,
+                                          double(ReputationPercent(shop->reputation)),
+                                          double(shop->takingsToday / 100));
     } else if (store >= kHoverSiteStore) {
         if (const ShopSite* site = Site(store - kHoverSiteStore))
-            hoverText = Unicode::GetText(kForSaleText, site->fullName);
+            hoverText_ = Unicode::GetText(kForSaleText, site->fullName);
     } else if (rival) {
         const ShopSite* site = Site(rival - 1);
         const RivalShop* r = site ? site->rival.get() : nullptr;
         if (r && r->reputation > 0.0f)
-            hoverText = Unicode::GetText(kActiveRivalText, r->name, r->level,
-                                         double(ReputationPercent(r->reputation)));
+            hoverText_ = Unicode::GetText(kActiveRivalText, r->name, r->level,
+                                          double(ReputationPercent(r->reputation)));
         else if (r)
-            hoverText = Unicode::GetText(kIdleRivalText, r->name, r->level);
+            hoverText_ = Unicode::GetText(kIdleRivalText, r->name, r->level);
     } else if (special == 1) {
-        hoverText = Unicode::GetText(kFoodText);
+        hoverText_ = Unicode::GetText(kFoodText);
     } else if (special == 2) {
-        hoverText = Unicode::GetText(kClothesText);
+        hoverText_ = Unicode::GetText(kClothesText);
     }
 }
 
 void SKDistrict::DrawHoverText(RwCamera* camera) {
-    if (hoverText.empty() || GetShopProcess().runningHost || !camera || !camera->frameBuffer)
+    if (hoverText_.empty() || GetShopProcess().runningHost || !camera || !camera->frameBuffer)
         return;
-    const int previous = Font_Select(hoverFont);
+    const int previous = Font_Select(hoverFont_);
     Text_SetScale(1.0f);
     Text_SetAlign(0);
     Text_SetColour(255, 255, 255, 255);
     const float width = float(camera->frameBuffer->width);
     const float height = float(camera->frameBuffer->height);
-    const float w = Text_GetWidth(hoverText.c_str());
-    const float h = Text_GetHeight(hoverText.c_str(), nullptr);
+    const float w = Text_GetWidth(hoverText_.c_str());
+    const float h = Text_GetHeight(hoverText_.c_str(), nullptr);
     const float x = std::max(kTextLeft, width * kTextCentre - (w - kTextShift) * 0.5f);
-    Text_PrintN(x, height - kTextRise - h * 0.5f, hoverText.c_str(), int(hoverText.size()));
+    Text_PrintN(x, height - kTextRise - h * 0.5f, hoverText_.c_str(), int(hoverText_.size()));
     Text_SetAlign(0);
     if (previous > 0) Font_Select(previous);
 }
@@ -351,15 +351,15 @@ void SKDistrict::DrawHoverText(RwCamera* camera) {
 bool SKDistrict::ShowSiteHelp() {
     std::string topic;
     int costSite = -1;
-    if (const int district = KindNibble(hoverCode, kDistrict)) {
-        if (size_t(district) <= sites.size()) topic = sites[size_t(district - 1)].name;
+    if (const int district = KindNibble(hoverCode_, kDistrict)) {
+        if (size_t(district) <= sites_.size()) topic = sites_[size_t(district - 1)].name;
         costSite = district - 1;
-    } else if (KindNibble(hoverCode, kStore) && Site(GetHoveredStoreSite())) {
+    } else if (KindNibble(hoverCode_, kStore) && Site(GetHoveredStoreSite())) {
         topic = "playerstore";
         costSite = GetHoveredStoreSite();
-    } else if (KindNibble(hoverCode, kRival)) {
+    } else if (KindNibble(hoverCode_, kRival)) {
         topic = "competitorreview";
-    } else if (const int special = KindNibble(hoverCode, kSpecial)) {
+    } else if (const int special = KindNibble(hoverCode_, kSpecial)) {
         if (special <= kSpecialBuildings) topic = kSpecialTopics[special - 1];
     }
     if (topic.empty()) return false;

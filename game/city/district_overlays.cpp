@@ -125,68 +125,68 @@ void ChainNearest(std::vector<RwVec3>& points) {
 // --- Life over one city --------------------------------------------------
 
 void SKDistrict::InitOverlays() {
-    labelAtlas1 = RwTex_Read(kLabelAtlas1, nullptr);
-    labelAtlas2 = RwTex_Read(kLabelAtlas2, nullptr);
-    glowTexture = RwTex_Read(kGlowTexture, nullptr);
-    glowRibbons.assign(sites.size(), GlowRibbon{});
+    labelAtlas1_ = RwTex_Read(kLabelAtlas1, nullptr);
+    labelAtlas2_ = RwTex_Read(kLabelAtlas2, nullptr);
+    glowTexture_ = RwTex_Read(kGlowTexture, nullptr);
+    glowRibbons_.assign(sites_.size(), GlowRibbon{});
     int32_t total = 0;
-    for (int site = 0; site < int(sites.size()); ++site) {
-        BuildGlowRibbon(districtMap, site);
-        total += int32_t(glowRibbons[size_t(site)].vertices.size());
+    for (int site = 0; site < int(sites_.size()); ++site) {
+        BuildGlowRibbon(districtMap_, site);
+        total += int32_t(glowRibbons_[size_t(site)].vertices.size());
     }
     if (ImmediateLayer3D* layer = Layer3D(LAYER_3DX)) layer->ReserveVertices(total);
 }
 
 void SKDistrict::UpdateOverlays(float dt) {
-    glowTime += dt;
-    if (lock) {
-        influenceCountdown -= dt;
-        if (influenceCountdown <= 0.0f) {
-            influenceCountdown = kRefreshSeconds;
+    glowTime_ += dt;
+    if (lock_) {
+        influenceCountdown_ -= dt;
+        if (influenceCountdown_ <= 0.0f) {
+            influenceCountdown_ = kRefreshSeconds;
             RefreshNextInfluenceTexture();
         }
     }
-    for (GlowRibbon& ribbon : glowRibbons) ScrollGlowRibbon(ribbon);
+    for (GlowRibbon& ribbon : glowRibbons_) ScrollGlowRibbon(ribbon);
 }
 
 void SKDistrict::UnloadOverlays() {
-    if (lock) {
-        CriticalSectionHold hold(*lock);
-        for (DistrictInfluence& record : influence)
+    if (lock_) {
+        CriticalSectionHold hold(*lock_);
+        for (DistrictInfluence& record : influence_)
             if (record.raster) RwSurface_Destroy(record.raster);
     }
-    lock.reset();
-    influence.clear();
-    influenceCountdown = 0.0f;
-    nextInfluence = 0;
-    glowRibbons.clear();
-    glowTime = 0.0f;
-    ReleaseTexture(labelAtlas1);
-    ReleaseTexture(labelAtlas2);
-    ReleaseTexture(glowTexture);
+    lock_.reset();
+    influence_.clear();
+    influenceCountdown_ = 0.0f;
+    nextInfluence_ = 0;
+    glowRibbons_.clear();
+    glowTime_ = 0.0f;
+    ReleaseTexture(labelAtlas1_);
+    ReleaseTexture(labelAtlas2_);
+    ReleaseTexture(glowTexture_);
 }
 
 // --- Influence -----------------------------------------------------------
 
 void SKDistrict::BuildInfluenceTexture(int site) {
     const ShopSite* s = SiteOf(site);
-    if (!s || !lock || OverlayMiniGameRunning() || size_t(site) >= influence.size() ||
-        size_t(site) >= sites.size())
+    if (!s || !lock_ || OverlayMiniGameRunning() || size_t(site) >= influence_.size() ||
+        size_t(site) >= sites_.size())
         return;
     const float shopReputation = s->shop ? s->shop->reputation : 0.0f;
     const float rivalReputation = s->rival ? s->rival->reputation : 0.0f;
     {
-        CriticalSectionHold hold(*lock);
-        DistrictInfluence& record = influence[size_t(site)];
+        CriticalSectionHold hold(*lock_);
+        DistrictInfluence& record = influence_[size_t(site)];
         if (record.shopReputation == shopReputation && record.rivalReputation == rivalReputation)
             return;
         record.shopReputation = shopReputation;
         record.rivalReputation = rivalReputation;
     }
     // Another kind of map puts every point off it (as the picking does).
-    if (!districtMap || districtMap->depth != 8 || !districtMap->pixels) return;
+    if (!districtMap_ || districtMap_->depth != 8 || !districtMap_->pixels) return;
     MeasureRadius(site);
-    const int32_t radius = influence[size_t(site)].radius;
+    const int32_t radius = influence_[size_t(site)].radius;
     const float cap = ReputationCap();
     // A district without its store's or its rival's place has no circle there.
     const auto circle = [&](RwXform* at, float reputation) {
@@ -197,13 +197,13 @@ void SKDistrict::BuildInfluenceTexture(int site) {
     };
     const InfluenceCircle shop = circle(FindStoreLocator(site), shopReputation);
     const InfluenceCircle rival = circle(FindRivalLocator(site), rivalReputation);
-    RwBitmap* image = CreateImage32(districtMap->width, districtMap->height);
+    RwBitmap* image = CreateImage32(districtMap_->width, districtMap_->height);
     if (!image) return;
-    InfluenceImage_Paint(image, districtMap, sites[size_t(site)].colour, shop, rival);
+    InfluenceImage_Paint(image, districtMap_, sites_[size_t(site)].colour, shop, rival);
     for (int pass = 0; pass < kBlurPasses; ++pass) InfluenceImage_Blur(image);
     {
-        CriticalSectionHold hold(*lock);
-        RwSurface*& raster = influence[size_t(site)].raster;
+        CriticalSectionHold hold(*lock_);
+        RwSurface*& raster = influence_[size_t(site)].raster;
         if (!raster)
             raster =
                 CreateDxtRaster(image->width, image->height, image->depth, kDxt4, kRasterFlags);
@@ -213,37 +213,37 @@ void SKDistrict::BuildInfluenceTexture(int site) {
 }
 
 void SKDistrict::MeasureRadius(int site) {
-    DistrictInfluence& record = influence[size_t(site)];
+    DistrictInfluence& record = influence_[size_t(site)];
     if (record.radius == 0)
-        record.radius = InfluenceImage_MeasureRadius(districtMap, sites[size_t(site)].colour);
+        record.radius = InfluenceImage_MeasureRadius(districtMap_, sites_[size_t(site)].colour);
 }
 
 void SKDistrict::BuildAllInfluenceTextures() {
-    if (!lock) return;
-    for (int site = 0; site < int(influence.size()); ++site) BuildInfluenceTexture(site);
+    if (!lock_) return;
+    for (int site = 0; site < int(influence_.size()); ++site) BuildInfluenceTexture(site);
 }
 
 void SKDistrict::RefreshNextInfluenceTexture() {
     const MainFramework* app = GetApplication();
-    if ((app && app->inactive) || influence.empty()) return;
-    BuildInfluenceTexture(nextInfluence);
-    nextInfluence = (nextInfluence + 1) % int32_t(influence.size());
+    if ((app && app->inactive) || influence_.empty()) return;
+    BuildInfluenceTexture(nextInfluence_);
+    nextInfluence_ = (nextInfluence_ + 1) % int32_t(influence_.size());
 }
 
 // --- Glow ribbons --------------------------------------------------------
 
 void SKDistrict::BuildGlowRibbon(const RwBitmap* map, int site) {
-    if (size_t(site) >= glowRibbons.size() || size_t(site) >= sites.size()) return;
-    std::vector<RwInstantVertex>& out = glowRibbons[size_t(site)].vertices;
+    if (size_t(site) >= glowRibbons_.size() || size_t(site) >= sites_.size()) return;
+    std::vector<RwInstantVertex>& out = glowRibbons_[size_t(site)].vertices;
     out.clear();
-    const DistrictSite& district = sites[size_t(site)];
+    const DistrictSite& district = sites_[size_t(site)];
     std::vector<RwVec3> points;
     if (map && map->depth == 8 && map->pixels) {
         for (int32_t row = 0; row < map->height; ++row)
             for (int32_t column = 0; column < map->width; ++column)
                 if (InfluenceImage_IsEdge(map, column, row, district.colour))
-                    points.push_back({float(mapX + ((column * mapWidth) >> kMapShift)), 0.0f,
-                                      float(mapZ + ((mapDepth * row) >> kMapShift))});
+                    points.push_back({float(mapX_ + ((column * mapWidth_) >> kMapShift)), 0.0f,
+                                      float(mapZ_ + ((mapDepth_ * row) >> kMapShift))});
     }
     const bool coloured = district.labelIndex >= 0 && district.labelIndex < kRibbonColourCount;
     if (points.empty() || !coloured) {
@@ -275,8 +275,8 @@ void SKDistrict::BuildGlowRibbon(const RwBitmap* map, int site) {
 void SKDistrict::ScrollGlowRibbon(GlowRibbon& ribbon) const {
     const size_t pairs = ribbon.vertices.size() / 2;
     const size_t front = (pairs + 1) / 2;
-    const float forward = 2.0f * glowTime - std::floor(2.0f * glowTime);
-    const float backward = std::fmod(-2.0f * glowTime, 1.0f);
+    const float forward = 2.0f * glowTime_ - std::floor(2.0f * glowTime_);
+    const float backward = std::fmod(-2.0f * glowTime_, 1.0f);
     for (size_t j = 0; j < pairs; ++j) {
         const float u = j < front ? forward + float(j) : backward + float(j - front);
         ribbon.vertices[2 * j].u = ribbon.vertices[2 * j + 1].u = u;
@@ -286,26 +286,26 @@ void SKDistrict::ScrollGlowRibbon(GlowRibbon& ribbon) const {
 // --- Drawing -------------------------------------------------------------
 
 void SKDistrict::Render(RwCamera*) {
-    if (!lock) {
-        lock.reset(CriticalSection::Create());
-        if (!lock) return;
-        influence.assign(sites.size(), DistrictInfluence{});
+    if (!lock_) {
+        lock_.reset(CriticalSection::Create());
+        if (!lock_) return;
+        influence_.assign(sites_.size(), DistrictInfluence{});
         BuildAllInfluenceTextures();
-        influenceCountdown = 0.0f;
+        influenceCountdown_ = 0.0f;
     }
     if (OverlayMiniGameRunning()) return;
     const CityIconsScreen* icons = FindCityIcons();
     const int openGroup = icons ? icons->openGroupId : 0;
-    if (overlaysVisible) {
-        const uint16_t code = uint16_t(hoverCode);
+    if (overlaysVisible_) {
+        const uint16_t code = uint16_t(hoverCode_);
         if (code != 0 && openGroup != 0 && code < 0x1000) {
             const int site = InfluenceSiteOfCode();
             if (site >= 0) DrawInfluence(site);
         } else {
-            for (int site = 0; site < int(influence.size()); ++site) DrawInfluence(site);
+            for (int site = 0; site < int(influence_.size()); ++site) DrawInfluence(site);
         }
     }
-    const int district = uint16_t(hoverCode) & 0xF;
+    const int district = uint16_t(hoverCode_) & 0xF;
     if (openGroup == CityIconsScreen::kDistricts && district) {
         DrawGlowRibbon(district - 1);
         DrawDistrictLabel(district - 1);
@@ -313,7 +313,7 @@ void SKDistrict::Render(RwCamera*) {
 }
 
 int SKDistrict::InfluenceSiteOfCode() const {
-    const uint16_t code = uint16_t(hoverCode);
+    const uint16_t code = uint16_t(hoverCode_);
     if (const int rival = code >> 8 & 0xF) return rival - 1;
     if (code >> 4 & 0xF) return GetHoveredStoreSite();
     if (const int district = code & 0xF) return district - 1;
@@ -321,9 +321,9 @@ int SKDistrict::InfluenceSiteOfCode() const {
 }
 
 void SKDistrict::DrawInfluence(int site) {
-    if (!lock || site < 0 || size_t(site) >= influence.size()) return;
-    CriticalSectionHold hold(*lock);
-    RwSurface* raster = influence[size_t(site)].raster;
+    if (!lock_ || site < 0 || size_t(site) >= influence_.size()) return;
+    CriticalSectionHold hold(*lock_);
+    RwSurface* raster = influence_[size_t(site)].raster;
     ImmediateLayer3D* layer = Layer3D(LAYER_3D);
     if (!raster || !layer) return;
     SetStates(layer, {{RW_STATE_VERTEX_ALPHA, 1},
@@ -337,8 +337,8 @@ void SKDistrict::DrawInfluence(int site) {
                       {RW_STATE_TEXTURE_RASTER, RasterState(raster)}});
     RwInstantVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kVertexFlags, nullptr);
     if (!v) return;
-    const float x0 = float(mapX), x1 = float(mapX + mapWidth);
-    const float z0 = float(mapZ), z1 = float(mapZ + mapDepth);
+    const float x0 = float(mapX_), x1 = float(mapX_ + mapWidth_);
+    const float z0 = float(mapZ_), z1 = float(mapZ_ + mapDepth_);
     v[0] = Vertex3D({x0, kInfluenceHeight, z0}, kOverlayWhite, 0.0f, 0.0f);
     v[1] = Vertex3D({x1, kInfluenceHeight, z0}, kOverlayWhite, 1.0f, 0.0f);
     v[2] = Vertex3D({x0, kInfluenceHeight, z1}, kOverlayWhite, 0.0f, 1.0f);
@@ -346,38 +346,38 @@ void SKDistrict::DrawInfluence(int site) {
 }
 
 void SKDistrict::DrawGlowRibbon(int site) {
-    if (site < 0 || size_t(site) >= glowRibbons.size() || size_t(site) >= sites.size()) return;
-    if (const ShopSite* s = SiteOf(site)) hoverText = s->fullName;
-    const int label = sites[size_t(site)].labelIndex;
-    const std::vector<RwInstantVertex>& ribbon = glowRibbons[size_t(site)].vertices;
+    if (site < 0 || size_t(site) >= glowRibbons_.size() || size_t(site) >= sites_.size()) return;
+    if (const ShopSite* s = SiteOf(site)) hoverText_ = s->fullName;
+    const int label = sites_[size_t(site)].labelIndex;
+    const std::vector<RwInstantVertex>& ribbon = glowRibbons_[size_t(site)].vertices;
     ImmediateLayer3D* layer = Layer3D(LAYER_3DX);
     if (label < 0 || label >= kRibbonColourCount || ribbon.size() < 3 || !layer) return;
-    SetStates(layer,
-              {{RW_STATE_TEXTURE_RASTER, RasterState(glowTexture ? glowTexture->surface : nullptr)},
-               {RW_STATE_DEPTH_TEST, 1},
-               {RW_STATE_DEPTH_WRITE, 0},
-               {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
-               {RW_STATE_VERTEX_ALPHA, 1},
-               {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
-               {RW_STATE_CULL_MODE, RW_CULL_NONE},
-               {RW_STATE_DEST_BLEND, RW_BLEND_ONE}});
+    SetStates(layer, {{RW_STATE_TEXTURE_RASTER,
+                       RasterState(glowTexture_ ? glowTexture_->surface : nullptr)},
+                      {RW_STATE_DEPTH_TEST, 1},
+                      {RW_STATE_DEPTH_WRITE, 0},
+                      {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                      {RW_STATE_VERTEX_ALPHA, 1},
+                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                      {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                      {RW_STATE_DEST_BLEND, RW_BLEND_ONE}});
     RwInstantVertex* v =
         layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, int32_t(ribbon.size()), kVertexFlags, nullptr);
     if (v) std::copy(ribbon.begin(), ribbon.end(), v);
 }
 
 void SKDistrict::DrawDistrictLabel(int site) {
-    if (site < 0 || size_t(site) >= sites.size()) return;
-    const int label = sites[size_t(site)].labelIndex;
+    if (site < 0 || size_t(site) >= sites_.size()) return;
+    const int label = sites_[size_t(site)].labelIndex;
     RwCamera* camera = RwEngine->currentCamera;
-    RwTex* atlas = label < kLabelsPerAtlas ? labelAtlas1 : labelAtlas2;
+    RwTex* atlas = label < kLabelsPerAtlas ? labelAtlas1_ : labelAtlas2_;
     ImmediateLayer2D* layer = GetLayer2D();
     if (label < 0 || label >= kLabels || !camera || !atlas || !layer) return;
-    const HoverCode kept = hoverCode;
-    hoverCode = HoverCode(site + 1);
+    const HoverCode kept = hoverCode_;
+    hoverCode_ = HoverCode(site + 1);
     RwVec3 position{};
     const bool placed = GetHoveredPosition(&position);
-    hoverCode = kept;
+    hoverCode_ = kept;
     if (!placed) return;
     RwVec3 projected{};
     ProjectToRaster(&projected, &position, 1, camera, nullptr);

@@ -66,41 +66,41 @@ RpDrawable* TintForSale(RpDrawable* drawable, void*) {
 
 RwXform* SKDistrict::FindStoreLocator(int site) const {
     const ShopSite* s = Site(site);
-    if (!s || !cityClump) return nullptr;
+    if (!s || !cityClump_) return nullptr;
     const bool overRival = s->shop && s->shop->takenFromRival;
-    return FindClumpXformByName(cityClump,
+    return FindClumpXformByName(cityClump_,
                                 ((overRival ? kBadStore : kGoodStore) + s->name).c_str());
 }
 
 RwXform* SKDistrict::FindRivalLocator(int site) const {
     const ShopSite* s = Site(site);
-    if (!s || !cityClump) return nullptr;
-    return FindClumpXformByName(cityClump, (kBadStore + s->name).c_str());
+    if (!s || !cityClump_) return nullptr;
+    return FindClumpXformByName(cityClump_, (kBadStore + s->name).c_str());
 }
 
 RwXform* SKDistrict::FindSpecialLocator(int k) const {
-    if (!cityClump || k < 0 || k >= kSpecialBuildings) return nullptr;
-    return FindClumpXformByName(cityClump, kSpecialLocators[k]);
+    if (!cityClump_ || k < 0 || k >= kSpecialBuildings) return nullptr;
+    return FindClumpXformByName(cityClump_, kSpecialLocators[k]);
 }
 
 RpClump* SKDistrict::GetOwnStoreModel(int site) const {
-    const auto entry = ownStores.find(site);
-    return entry == ownStores.end() ? nullptr : entry->second.model;
+    const auto entry = ownStores_.find(site);
+    return entry == ownStores_.end() ? nullptr : entry->second.model;
 }
 
 RpClump* SKDistrict::GetRivalStoreModel(int site) const {
-    const auto entry = rivalStores.find(site);
-    return entry == rivalStores.end() ? nullptr : entry->second.model;
+    const auto entry = rivalStores_.find(site);
+    return entry == rivalStores_.end() ? nullptr : entry->second.model;
 }
 
 RpClump* SKDistrict::GetSpecialBuilding(int k) const {
-    return k >= 0 && size_t(k) < specialBuildings.size() ? specialBuildings[size_t(k)] : nullptr;
+    return k >= 0 && size_t(k) < specialBuildings_.size() ? specialBuildings_[size_t(k)] : nullptr;
 }
 
 void SKDistrict::RebuildStoreModels() {
     ClearStoreModels();
     const CityDef* city = City();
-    if (!world || !city) return;
+    if (!world_ || !city) return;
     for (int i = 0; i < int(city->sites.size()); ++i) {
         const RivalShop* rival = city->sites[size_t(i)]->rival.get();
         if (rival && !rival->closedDown) PlaceRival(i, rival->level, rival->id);
@@ -111,72 +111,72 @@ void SKDistrict::RebuildStoreModels() {
         RwXform* locator = FindSpecialLocator(k);
         if (!building || !locator) continue;
         PlaceAt(building, locator);
-        RpWorld_AddClump(world, building);
+        RpWorld_AddClump(world_, building);
     }
     BuildHoverText();
 }
 
 void SKDistrict::PlaceCompetitorStore(int site, int logo) {
     const ShopSite* s = Site(site);
-    if (!world || !s || !s->rival) return;
+    if (!world_ || !s || !s->rival) return;
     PlaceRival(site, s->rival->level, logo);
 }
 
 void SKDistrict::PlaceRival(int site, int level, int logo) {
     RwXform* locator = FindRivalLocator(site);
-    RpClump* model = locator ? CloneOf(ByLevel(rivalModels, level)) : nullptr;
+    RpClump* model = locator ? CloneOf(ByLevel(rivalModels_, level)) : nullptr;
     if (!model) return;
-    const bool knownLogo = logo >= 0 && size_t(logo) < rivalLogos.size();
-    RpClump* logoClump = knownLogo ? CloneOf(rivalLogos[size_t(logo)]) : nullptr;
+    const bool knownLogo = logo >= 0 && size_t(logo) < rivalLogos_.size();
+    RpClump* logoClump = knownLogo ? CloneOf(rivalLogos_[size_t(logo)]) : nullptr;
     PlaceAt(model, locator);
     if (logoClump && !HangLogo(model, logoClump)) DestroyClumpInWorld(logoClump);
-    RpWorld_AddClump(world, model);
-    if (logoClump) RpWorld_AddClump(world, logoClump);
-    const auto old = rivalStores.find(site);
-    if (old != rivalStores.end()) DestroyModelAndLogo(old->second.model, old->second.logo);
-    rivalStores[site] = {model, logoClump};
+    RpWorld_AddClump(world_, model);
+    if (logoClump) RpWorld_AddClump(world_, logoClump);
+    const auto old = rivalStores_.find(site);
+    if (old != rivalStores_.end()) DestroyModelAndLogo(old->second.model, old->second.logo);
+    rivalStores_[site] = {model, logoClump};
 }
 
 void SKDistrict::PlaceOwnStore(int site, RwXform* locator) {
     const Shop* shop = Site(site)->shop.get();
     OwnStoreEntry entry;
-    entry.model = CloneOf(ByLevel(storeModels, shop ? shop->level : 1));
+    entry.model = CloneOf(ByLevel(storeModels_, shop ? shop->level : 1));
     if (!entry.model) return;
-    if (shop && !shopLogos.empty() && FindClumpXformByName(entry.model, kLogoLocator)) {
-        entry.logo = CloneOf(shopLogos[RpRandGen_Next() % shopLogos.size()]);
+    if (shop && !shopLogos_.empty() && FindClumpXformByName(entry.model, kLogoLocator)) {
+        entry.logo = CloneOf(shopLogos_[RpRandGen_Next() % shopLogos_.size()]);
         if (entry.logo) HangLogo(entry.model, entry.logo);
     }
     if (!shop) {
         RpClump_ForAllDrawables(entry.model, TintForSale, nullptr);
-        entry.marker = starsModel ? new (std::nothrow) SceneModel : nullptr;
-        if (entry.marker && !entry.marker->Init(starsModel)) {
+        entry.marker = starsModel_ ? new (std::nothrow) SceneModel : nullptr;
+        if (entry.marker && !entry.marker->Init(starsModel_)) {
             delete entry.marker;
             entry.marker = nullptr;
         }
         if (entry.marker) {
             entry.marker->particlesOn = 1;
-            RpWorld_AddClump(world, entry.marker->clump);
+            RpWorld_AddClump(world_, entry.marker->clump);
             PlaceAt(entry.marker->clump, locator);
         }
     }
     PlaceAt(entry.model, locator);
-    RpWorld_AddClump(world, entry.model);
-    if (entry.logo) RpWorld_AddClump(world, entry.logo);
-    ownStores[site] = entry;
+    RpWorld_AddClump(world_, entry.model);
+    if (entry.logo) RpWorld_AddClump(world_, entry.logo);
+    ownStores_[site] = entry;
 }
 
 void SKDistrict::ClearStoreModels() {
-    for (auto& [site, entry] : ownStores) {
+    for (auto& [site, entry] : ownStores_) {
         if (entry.marker) TakeOut(entry.marker->clump);
         delete entry.marker;
         DestroyModelAndLogo(entry.model, entry.logo);
     }
-    ownStores.clear();
+    ownStores_.clear();
     ClearRivalStores();
-    for (RpClump* building : specialBuildings) TakeOut(building);
+    for (RpClump* building : specialBuildings_) TakeOut(building);
 }
 
 void SKDistrict::ClearRivalStores() {
-    for (auto& [site, entry] : rivalStores) DestroyModelAndLogo(entry.model, entry.logo);
-    rivalStores.clear();
+    for (auto& [site, entry] : rivalStores_) DestroyModelAndLogo(entry.model, entry.logo);
+    rivalStores_.clear();
 }

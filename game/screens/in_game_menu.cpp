@@ -281,7 +281,7 @@ bool InGameMenu::EscapeDeclined() const {
         if (ScreenActive(id)) return true;
     if (const SKCity* city = FindCityView()) {
         if (city->Room() && city->Room()->active) return true;
-        if (city->BlackBook() && city->BlackBook()->node > SKBlackBook::kIcon) return true;
+        if (city->BlackBook() && city->BlackBook()->Node() > SKBlackBook::kIcon) return true;
     }
     // The shown heads-up display, below the menu, hides with this Escape.
     const HeadsUpDisplay* display = FindHeadsUpDisplay();

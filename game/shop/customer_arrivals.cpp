@@ -126,7 +126,8 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     if (groupLeader)
         entrance = groupLeader->EntranceUsed();
     else if (!Grids().Entrances().empty())
-        entrance = &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
+        entrance =
+            &Grids().Entrances()[Random() % static_cast<uint32_t>(Grids().Entrances().size())];
     if (!entrance) {
         delete customer;
         return;

@@ -101,9 +101,9 @@ SiteOnScreen FreeSiteOnScreen() {
     constexpr int32_t kInside = 100;
     auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
     if (!city || !city->Camera()) return {};
-    const RwPlane& ground = city->Districts().groundPlane;
+    const RwPlane& ground = city->Districts().GroundPlane();
     if (ground.normal.y == 0.0f) return {};
-    for (const auto& [site, entry] : city->Districts().ownStores) {
+    for (const auto& [site, entry] : city->Districts().OwnStores()) {
         const ShopSite* s = SiteAt(site);
         if (!s || s->shop || !entry.model) continue;
         RwSphere sphere{};

@@ -138,7 +138,7 @@ void DistrictTest::ClearIconSelection() {
 }
 
 bool DistrictTest::ClickAt(const RwVec3& point) {
-    districts.pointerPoint = point;
+    districts.PointAt(point);
     return districts.UpdateHoverFromPointer();
 }
 

@@ -10,6 +10,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/sk_city_test_seam.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 
@@ -124,7 +125,7 @@ TEST_F(CityCameraTest, ThePitchLimitTakesLookingStraightDownPastTheArcCosineRang
 TEST_F(CityCameraTest, FlyToBlendsForOneSecondOfSineTowardsTheFirstFreeDirection) {
     // District 4 (site 4): between its two store locators, straight before
     // the centre; the way towards the centre is free.
-    city->Districts().hoverCode = 5;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 5);
     RwVec3 item{};
     ASSERT_TRUE(city->Districts().GetHoveredPosition(&item));
     const RwXformMatrix start = CameraPose();
@@ -155,7 +156,7 @@ TEST_F(CityCameraTest, FlyToABlockedItemTakesTheMiddleOfTheFreeRun) {
     spec.faces = mkdata::BoxFaces({{60.0f, 200.0f, -110.0f}, {-60.0f, 0.0f, -130.0f}});
     ASSERT_NE(mkdata::AddQuadAtomic(wall, spec), nullptr);
     RpWorld_AddClump(city->World(), wall);
-    city->Districts().hoverCode = 5;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 5);
     RwVec3 item{};
     ASSERT_TRUE(city->Districts().GetHoveredPosition(&item));
     city->FlyToSelection();
@@ -172,7 +173,7 @@ TEST_F(CityCameraTest, FlyToARunNoHitClosesEndsOnTheLastCandidate) {
     // A post 100 before district 4's item, towards the centre: it blocks the
     // first direction only, so every later one is free and the search ends
     // on the last, 350 degrees, never trying the first direction again.
-    city->Districts().hoverCode = 5;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 5);
     RwVec3 item{};
     ASSERT_TRUE(city->Districts().GetHoveredPosition(&item));
     RpClump* post = mkdata::BuildClump({"post", {}, {}, {}});
@@ -193,11 +194,11 @@ TEST_F(CityCameraTest, FlyToARunNoHitClosesEndsOnTheLastCandidate) {
 }
 
 TEST_F(CityCameraTest, FlyToRightAboveTheCentreTakesTheHomeDirection) {
-    city->Districts().hoverCode = 5;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 5);
     RwXform* centre = city->File()->FindLocator("locator_citycenter");
     ASSERT_NE(centre, nullptr);
     // The site's two store locators moved onto the centre.
-    const std::string site = city->Districts().sites.at(4).name;
+    const std::string site = city->Districts().Sites().at(4).name;
     for (const std::string prefix : {"locator-goodstore-", "locator-badstore-"}) {
         RwXform* locator = city->File()->FindLocator((prefix + site).c_str());
         ASSERT_NE(locator, nullptr);
@@ -261,7 +262,7 @@ TEST_F(CityCameraTest, UpAndDownCycleTheGroupsLeftAndRightWithNoneOnlyHideHelp) 
         EXPECT_EQ(city->SelectionGroup(), s.group);
     }
     city->SelectGroup(0);
-    city->Districts().hoverCode = 0;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 0);
     const RwXformMatrix before = CameraPose();
     FakeLog_Clear();
     for (const int key : {203, 205}) {

@@ -10,6 +10,8 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/sk_black_book_test_seam.h"
+#include "tests/support/sk_district_test_seam.h"
 
 namespace city_test {
 namespace {
@@ -21,7 +23,7 @@ constexpr int kCameraKeys[] = {199, 200, 208, 203, 205, 28, 156};
 using CityInputRoutingTest = CityInputTest;
 
 TEST_F(CityInputRoutingTest, TheSevenCameraKeysAreTakenOnPressAndReleaseOthersPassOn) {
-    city->Districts().hoverCode = 0;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 0);
     for (const int key : kCameraKeys) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(city->OnKey(keyboard, key, true));
@@ -45,11 +47,12 @@ TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
     for (const bool bookOpen : {true, false}) {
         SCOPED_TRACE(bookOpen);
         city->Room()->active = true;
-        city->BlackBook()->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
+        SKBlackBookTestSeam::StandAtNode(*city->BlackBook(),
+                                         bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon);
         EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
         // The open book takes Escape and closes to its icon; else the room
         // takes it and leaves.
-        EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kIcon);
+        EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kIcon);
         EXPECT_EQ(city->Room()->active, bookOpen);
     }
 }
@@ -84,7 +87,8 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         if (taker == "billboards") city->Billboards()->OpenDialog();
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
-        city->BlackBook()->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
+        SKBlackBookTestSeam::StandAtNode(
+            *city->BlackBook(), taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden);
         city->Room()->active = taker == "room";
         FakeLog_Clear();
         EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
@@ -92,7 +96,7 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         city->Landmark().CloseDialog();
         city->Billboards()->CloseDialog();
         if (taker == "book") {
-            EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kPage);
+            EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kPage);
         }
     }
 }
@@ -125,11 +129,11 @@ protected:
 
 TEST_F(CityClickTest, AClickOnAFreeSiteOpensTheStoreMenuAtTheCursor) {
     const int site = 4;
-    PointAt(LocatorAt("locator-goodstore-" + city->Districts().sites.at(site).name));
+    PointAt(LocatorAt("locator-goodstore-" + city->Districts().Sites().at(site).name));
     city->SelectGroup(2);
     FakeLog_Clear();
     EXPECT_TRUE(LeftClick());
-    EXPECT_EQ(city->Districts().hoverCode, (site + 5) * 16);
+    EXPECT_EQ(city->Districts().HoveredCode(), (site + 5) * 16);
     EXPECT_EQ(city->SelectionGroup(), 0);
     const std::string open = "ContextMenu OpenCity 12 " + std::to_string(site + 4) + " " +
                              std::to_string(mouse->GetX()) + " " + std::to_string(mouse->GetY());
@@ -139,17 +143,17 @@ TEST_F(CityClickTest, AClickOnAFreeSiteOpensTheStoreMenuAtTheCursor) {
 
 TEST_F(CityClickTest, WhileTheTutorialAwaitsAnotherActionTheClickOpensNothing) {
     GameServices_Setup().tutorialAwaits = "Competitor";
-    PointAt(LocatorAt("locator-goodstore-" + city->Districts().sites.at(1).name));
+    PointAt(LocatorAt("locator-goodstore-" + city->Districts().Sites().at(1).name));
     EXPECT_TRUE(LeftClick());
     EXPECT_TRUE(LinesOf("ContextMenu").empty());
     GameServices_Setup().tutorialAwaits = "SelectDistrict";
-    city->Districts().hoverCode = 0;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 0);
     EXPECT_TRUE(LeftClick());
     EXPECT_EQ(LinesOf("ContextMenu OpenCity").size(), 1u);
 }
 
 TEST_F(CityClickTest, CtrlClickShowsTheSiteHelp) {
-    PointAt(LocatorAt("locator-goodstore-" + city->Districts().sites.at(2).name));
+    PointAt(LocatorAt("locator-goodstore-" + city->Districts().Sites().at(2).name));
     Deliver({KeyEvent(SDL_SCANCODE_LCTRL, true)});
     FakeLog_Clear();
     LeftClick();
@@ -162,10 +166,10 @@ TEST_F(CityClickTest, APressMissingTheGroundGoesToTheCamera) {
     PlaceCamera({0.0f, 150.0f, 200.0f}, {0.0f, 400.0f, 0.0f});
     mouse->SetX(512);
     mouse->SetY(384);
-    city->Districts().hoverCode = 0x0300;
+    SKDistrictTestSeam::HoverItem(city->Districts(), 0x0300);
     EXPECT_TRUE(city->OnMouse(mouse, 0, 0, 100, 1, 0));
     EXPECT_NEAR(city->CameraControl().Zoom(), 0.95f, 1e-5f);
-    EXPECT_EQ(city->Districts().hoverCode, 0x0300);
+    EXPECT_EQ(city->Districts().HoveredCode(), 0x0300);
     // Over the ground the pick takes the press and the wheel waits.
     PlaceCamera({0.0f, 150.0f, 200.0f}, {0.0f, 0.0f, -100.0f});
     city->OnMouse(mouse, 0, 0, 100, 1, 0);

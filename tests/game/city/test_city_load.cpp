@@ -76,13 +76,13 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->Ground().Picture(), nullptr);
     EXPECT_EQ(city->AmbientLife().City(), city.get());
     EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
-    EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().sites.size());
+    EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().Sites().size());
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->BlackBook()->active && city->BlackBook()->visible);
-    EXPECT_EQ(city->BlackBook()->node, SKBlackBook::kHidden);
+    EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kHidden);
     EXPECT_NE(city->BlackBook()->GetPlayer(), nullptr);  // its page read
     EXPECT_FALSE(city->Room()->active || city->Room()->visible);
-    EXPECT_EQ(city->BlackBook()->mafiaRoom, city->Room());
+    EXPECT_EQ(city->BlackBook()->Room(), city->Room());
     EXPECT_EQ(city->Room()->blackBook, city->BlackBook());
     ASSERT_NE(city->Billboards(), nullptr);
     EXPECT_EQ(city->Landmark().World(), city->World());

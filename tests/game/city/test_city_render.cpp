@@ -13,6 +13,7 @@
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/sk_district_test_seam.h"
 
 namespace city_test {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.group << " " << c.code);
         icons->openGroupId = c.group;
-        city->Districts().hoverCode = c.code;
+        SKDistrictTestSeam::HoverItem(city->Districts(), c.code);
         const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), c.colour);
         EXPECT_EQ(Quads(glows), c.quads);
         if (c.quads) {

@@ -21,6 +21,7 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/district_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace district_test {
@@ -48,29 +49,32 @@ RpDrawable* BodyOf(RpClump* clump) {
 
 TEST_F(DistrictTest, InitClonesEveryPrototypeAndTheSites) {
     ASSERT_TRUE(InitDistricts());
-    ASSERT_EQ(districts.storeModels.size(), 5u);
-    ASSERT_EQ(districts.rivalModels.size(), 5u);
+    ASSERT_EQ(SKDistrictTestSeam::StorePrototypes(districts).size(), 5u);
+    ASSERT_EQ(SKDistrictTestSeam::RivalPrototypes(districts).size(), 5u);
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
-        EXPECT_STREQ(GetClumpName(districts.storeModels[i]), ("icon_country_l" + n).c_str());
-        EXPECT_STREQ(GetClumpName(districts.rivalModels[i]), ("obj_city_badshop" + n).c_str());
+        EXPECT_STREQ(GetClumpName(SKDistrictTestSeam::StorePrototypes(districts)[i]),
+                     ("icon_country_l" + n).c_str());
+        EXPECT_STREQ(GetClumpName(SKDistrictTestSeam::RivalPrototypes(districts)[i]),
+                     ("obj_city_badshop" + n).c_str());
     }
-    EXPECT_EQ(districts.shopLogos.size(), 3u);
-    ASSERT_EQ(districts.rivalLogos.size(), 4u);
-    EXPECT_STREQ(GetClumpName(districts.rivalLogos[3]), "obj_logo_std");
-    ASSERT_EQ(districts.specialBuildings.size(), 3u);
-    EXPECT_STREQ(GetClumpName(districts.specialBuildings[1]), "ws_clothes");
-    EXPECT_STREQ(GetClumpName(districts.specialBuildings[2]), "obj_city_don");
-    EXPECT_TRUE(districts.starsModel && districts.arrowModel);
-    ASSERT_EQ(districts.emitters.size(), 1u);
-    EXPECT_EQ(districts.emitters.front()->GetAtomic()->clump, districts.arrowModel);
-    ASSERT_EQ(districts.sites.size(), size_t(mkdata::city::kSites));
-    EXPECT_EQ(districts.sites[2].name, "residential");
-    EXPECT_EQ(districts.sites[2].colour, mkdata::city::ColourByte(2));
-    EXPECT_EQ(districts.groundPlane.normal.y, 1.0f);
-    EXPECT_EQ(districts.mapWidth, mkdata::city::kMapWidth);
-    ASSERT_NE(districts.districtMap, nullptr);
-    EXPECT_EQ(districts.districtMap->depth, 8);
+    EXPECT_EQ(SKDistrictTestSeam::ShopLogos(districts).size(), 3u);
+    ASSERT_EQ(SKDistrictTestSeam::RivalLogos(districts).size(), 4u);
+    EXPECT_STREQ(GetClumpName(SKDistrictTestSeam::RivalLogos(districts)[3]), "obj_logo_std");
+    ASSERT_EQ(SKDistrictTestSeam::SpecialBuildings(districts).size(), 3u);
+    EXPECT_STREQ(GetClumpName(SKDistrictTestSeam::SpecialBuildings(districts)[1]), "ws_clothes");
+    EXPECT_STREQ(GetClumpName(SKDistrictTestSeam::SpecialBuildings(districts)[2]), "obj_city_don");
+    EXPECT_TRUE(SKDistrictTestSeam::Stars(districts) && SKDistrictTestSeam::Arrow(districts));
+    ASSERT_EQ(SKDistrictTestSeam::Emitters(districts).size(), 1u);
+    EXPECT_EQ(SKDistrictTestSeam::Emitters(districts).front()->GetAtomic()->clump,
+              SKDistrictTestSeam::Arrow(districts));
+    ASSERT_EQ(districts.Sites().size(), size_t(mkdata::city::kSites));
+    EXPECT_EQ(districts.Sites()[2].name, "residential");
+    EXPECT_EQ(districts.Sites()[2].colour, mkdata::city::ColourByte(2));
+    EXPECT_EQ(districts.GroundPlane().normal.y, 1.0f);
+    EXPECT_EQ(SKDistrictTestSeam::MapWidth(districts), mkdata::city::kMapWidth);
+    ASSERT_NE(SKDistrictTestSeam::DistrictMap(districts), nullptr);
+    EXPECT_EQ(SKDistrictTestSeam::DistrictMap(districts)->depth, 8);
 }
 
 TEST_F(DistrictTest, EachMissingModelFileFailsInitAndKeepsNothing) {
@@ -78,9 +82,13 @@ TEST_F(DistrictTest, EachMissingModelFileFailsInitAndKeepsNothing) {
         SCOPED_TRACE(path);
         HideFile(OnDisk(path));
         EXPECT_FALSE(InitDistricts());
-        EXPECT_TRUE(districts.storeModels.empty() && districts.rivalLogos.empty() &&
-                    districts.specialBuildings.empty() && districts.emitters.empty());
-        EXPECT_TRUE(!districts.arrowModel && !districts.starsModel && !districts.districtMap);
+        EXPECT_TRUE(SKDistrictTestSeam::StorePrototypes(districts).empty() &&
+                    SKDistrictTestSeam::RivalLogos(districts).empty() &&
+                    SKDistrictTestSeam::SpecialBuildings(districts).empty() &&
+                    SKDistrictTestSeam::Emitters(districts).empty());
+        EXPECT_TRUE(!SKDistrictTestSeam::Arrow(districts) &&
+                    !SKDistrictTestSeam::Stars(districts) &&
+                    !SKDistrictTestSeam::DistrictMap(districts));
         ShowFile(OnDisk(path));
     }
     EXPECT_TRUE(InitDistricts());
@@ -98,39 +106,41 @@ TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
 
     RpClump* own = districts.GetOwnStoreModel(0);
     ASSERT_TRUE(InWorld(own, world));
-    EXPECT_TRUE(ClonedFrom(own, districts.storeModels[2]));
+    EXPECT_TRUE(ClonedFrom(own, SKDistrictTestSeam::StorePrototypes(districts)[2]));
     EXPECT_TRUE(Near(PositionOf(own), GoodStoreAt(0)));
-    const OwnStoreEntry& entry = districts.ownStores.at(0);
+    const OwnStoreEntry& entry = districts.OwnStores().at(0);
     ASSERT_TRUE(InWorld(entry.logo, world));
-    EXPECT_TRUE(ClonedFrom(entry.logo, districts.shopLogos[0]) ||
-                ClonedFrom(entry.logo, districts.shopLogos[1]) ||
-                ClonedFrom(entry.logo, districts.shopLogos[2]));
+    EXPECT_TRUE(ClonedFrom(entry.logo, SKDistrictTestSeam::ShopLogos(districts)[0]) ||
+                ClonedFrom(entry.logo, SKDistrictTestSeam::ShopLogos(districts)[1]) ||
+                ClonedFrom(entry.logo, SKDistrictTestSeam::ShopLogos(districts)[2]));
     EXPECT_STREQ(GetXformName(entry.logo->xform->parent), "locator_logo");
     EXPECT_EQ(entry.marker, nullptr);
     // Bought over the rival: at the rival's locator.
     EXPECT_TRUE(Near(PositionOf(districts.GetOwnStoreModel(1)), BadStoreAt(1)));
-    EXPECT_TRUE(ClonedFrom(districts.GetOwnStoreModel(5), districts.storeModels[0]));
+    EXPECT_TRUE(ClonedFrom(districts.GetOwnStoreModel(5),
+                           SKDistrictTestSeam::StorePrototypes(districts)[0]));
 
     EXPECT_EQ(districts.GetRivalStoreModel(2), nullptr);  // closed
     RpClump* rival = districts.GetRivalStoreModel(3);
     ASSERT_TRUE(InWorld(rival, world));
-    EXPECT_TRUE(ClonedFrom(rival, districts.rivalModels[3]));
+    EXPECT_TRUE(ClonedFrom(rival, SKDistrictTestSeam::RivalPrototypes(districts)[3]));
     EXPECT_TRUE(Near(PositionOf(rival), BadStoreAt(3)));
-    EXPECT_TRUE(ClonedFrom(districts.rivalStores.at(3).logo, districts.rivalLogos[2]));
+    EXPECT_TRUE(ClonedFrom(districts.RivalStores().at(3).logo,
+                           SKDistrictTestSeam::RivalLogos(districts)[2]));
 
     for (int k = 0; k < SKDistrict::kSpecialBuildings; ++k) {
         EXPECT_TRUE(InWorld(districts.GetSpecialBuilding(k), world));
         EXPECT_TRUE(Near(PositionOf(districts.GetSpecialBuilding(k)), SpecialAt(k)));
     }
     EXPECT_EQ(districts.GetOwnStoreModel(99), nullptr);
-    EXPECT_EQ(districts.ownStores.count(99), 0u);
+    EXPECT_EQ(districts.OwnStores().count(99), 0u);
 }
 
 TEST_F(DistrictTest, AFreeSiteShowsTheFirstLevelTranslucentUnderStars) {
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
-    const OwnStoreEntry& entry = districts.ownStores.at(4);
-    EXPECT_TRUE(ClonedFrom(entry.model, districts.storeModels[0]));
+    const OwnStoreEntry& entry = districts.OwnStores().at(4);
+    EXPECT_TRUE(ClonedFrom(entry.model, SKDistrictTestSeam::StorePrototypes(districts)[0]));
     EXPECT_EQ(entry.logo, nullptr);
     const FwAtomicData* data = FwAtomicData_Of(BodyOf(entry.model));
     EXPECT_TRUE(data->flags & FW_ATOMIC_COLOUR_OVERRIDE);
@@ -151,10 +161,12 @@ TEST_F(DistrictTest, RivalLevelsAreCheckedAgainstThePrototypes) {
     SiteAt(3).rival->level = 3;
     ASSERT_TRUE(InitDistricts());
     // As Init leaves a prototype its file lacks.
-    DestroyClumpInWorld(districts.rivalModels[1]);
+    SKDistrictTestSeam::LoseRivalPrototype(districts, 1);
     districts.RebuildStoreModels();
-    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(0), districts.rivalModels[0]));
-    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1), districts.rivalModels[0]));
+    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(0),
+                           SKDistrictTestSeam::RivalPrototypes(districts)[0]));
+    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1),
+                           SKDistrictTestSeam::RivalPrototypes(districts)[0]));
     EXPECT_EQ(districts.GetRivalStoreModel(2), nullptr);
     EXPECT_NE(districts.GetRivalStoreModel(3), nullptr);
 }
@@ -166,8 +178,10 @@ TEST_F(DistrictTest, ACompetitorStoreReplacesTheOneOnItsSite) {
     SiteAt(1).rival->level = 5;
     districts.PlaceCompetitorStore(1, 3);
     EXPECT_EQ(world->numClumps, before);
-    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1), districts.rivalModels[4]));
-    EXPECT_TRUE(ClonedFrom(districts.rivalStores.at(1).logo, districts.rivalLogos[3]));
+    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1),
+                           SKDistrictTestSeam::RivalPrototypes(districts)[4]));
+    EXPECT_TRUE(ClonedFrom(districts.RivalStores().at(1).logo,
+                           SKDistrictTestSeam::RivalLogos(districts)[3]));
     districts.PlaceCompetitorStore(99, 0);
     EXPECT_EQ(world->numClumps, before);
 }
@@ -181,10 +195,12 @@ TEST_F(DistrictTest, UnloadLeavesNothingInTheWorld) {
     ASSERT_GT(world->numClumps, scenery);
     districts.Unload();
     EXPECT_EQ(world->numClumps, scenery);
-    EXPECT_TRUE(districts.ownStores.empty() && districts.rivalStores.empty() &&
-                districts.emitters.empty() && districts.sites.empty());
-    EXPECT_TRUE(!districts.arrowModel && !districts.districtMap && districts.hoverFont == 0);
-    EXPECT_EQ(districts.world, nullptr);
+    EXPECT_TRUE(districts.OwnStores().empty() && districts.RivalStores().empty() &&
+                SKDistrictTestSeam::Emitters(districts).empty() && districts.Sites().empty());
+    EXPECT_TRUE(!SKDistrictTestSeam::Arrow(districts) &&
+                !SKDistrictTestSeam::DistrictMap(districts) &&
+                SKDistrictTestSeam::HoverFont(districts) == 0);
+    EXPECT_EQ(SKDistrictTestSeam::World(districts), nullptr);
 }
 
 struct TintCase {
@@ -249,13 +265,13 @@ TEST_F(DistrictTest, UpdateSpinsTheLogosAndRunsTheMarkersOutsideMiniGames) {
     OwnShop(0, 1);
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
-    RpClump* ownLogo = districts.ownStores.at(0).logo;
-    RpClump* rivalLogo = districts.rivalStores.at(0).logo;
+    RpClump* ownLogo = districts.OwnStores().at(0).logo;
+    RpClump* rivalLogo = districts.RivalStores().at(0).logo;
     ASSERT_TRUE(ownLogo && rivalLogo);
     districts.Update(nullptr, 1.0f);  // a quarter turn each way
     EXPECT_NEAR(RwXform_GetWorldMatrix(ownLogo->xform)->right.z, 1.0f, 1e-4f);
     EXPECT_NEAR(RwXform_GetWorldMatrix(rivalLogo->xform)->right.z, -1.0f, 1e-4f);
-    SceneModel* marker = districts.ownStores.at(1).marker;
+    SceneModel* marker = districts.OwnStores().at(1).marker;
     ASSERT_NE(marker, nullptr);
     FakeMiniGameHost host;
     GetShopProcess().runningHost = &host;
@@ -270,9 +286,9 @@ TEST_F(DistrictTest, TheArrowBobsTurnsAndPulsesAndLeavesForAMiniGame) {
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     ASSERT_TRUE(ClickAt(BadStoreAt(2)));
-    RpClump* arrow = districts.arrowModel;
+    RpClump* arrow = SKDistrictTestSeam::Arrow(districts);
     ASSERT_TRUE(InWorld(arrow, world));
-    const RwVec3 base = districts.arrowBase;
+    const RwVec3 base = SKDistrictTestSeam::ArrowBase(districts);
     EXPECT_NEAR(base.x, BadStoreAt(2).x, 1e-3f);
     const float up = RwXform_GetWorldMatrix(arrow->xform)->up.z;  // turned onto its side
     EXPECT_NEAR(std::fabs(up), 1.0f, 1e-4f);

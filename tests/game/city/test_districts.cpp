@@ -11,6 +11,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/city/district_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -118,10 +119,10 @@ TEST_F(DistrictTest, ClicksPickStoresBuildingsAndDistricts) {
         ClearIconSelection();
         FakeLog_Clear();
         EXPECT_EQ(ClickAt(click.point), click.result);
-        EXPECT_EQ(uint16_t(districts.hoverCode), click.code);
+        EXPECT_EQ(uint16_t(districts.HoveredCode()), click.code);
         EXPECT_EQ(IconSelection(), click.icon);
         EXPECT_EQ(FakeLog_Lines(), click.log);
-        EXPECT_EQ(RpClump_GetWorld(districts.arrowModel) != nullptr, click.arrow);
+        EXPECT_EQ(RpClump_GetWorld(SKDistrictTestSeam::Arrow(districts)) != nullptr, click.arrow);
     }
 }
 
@@ -133,7 +134,7 @@ TEST_F(DistrictTest, ALaterHitWinsOverAnEarlierOne) {
     const RwVec3 shift{GoodStoreAt(0).x - BadStoreAt(0).x, 0, 0};
     RwXform_Translate(rival->xform, &shift, RW_COMBINE_POST);
     EXPECT_TRUE(ClickAt(GoodStoreAt(0)));
-    EXPECT_EQ(uint16_t(districts.hoverCode), 256);
+    EXPECT_EQ(uint16_t(districts.HoveredCode()), 256);
 }
 
 TEST_F(DistrictTest, IconsSelectByKindAndIndex) {
@@ -154,14 +155,14 @@ TEST_F(DistrictTest, IconsSelectByKindAndIndex) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.index));
         districts.SelectFromIcon(4, 0);  // the arrow up at the food wholesaler
-        districts.hoverCode = 0x7;
+        SKDistrictTestSeam::HoverItem(districts, 0x7);
         ClearIconSelection();
         FakeLog_Clear();
         districts.SelectFromIcon(c.kind, c.index);
-        EXPECT_EQ(uint16_t(districts.hoverCode), c.code);
+        EXPECT_EQ(uint16_t(districts.HoveredCode()), c.code);
         EXPECT_EQ(IconSelection(), c.icon);
         EXPECT_EQ(FakeLog_Lines(), c.log);
-        EXPECT_EQ(RpClump_GetWorld(districts.arrowModel) != nullptr, c.arrow);
+        EXPECT_EQ(RpClump_GetWorld(SKDistrictTestSeam::Arrow(districts)) != nullptr, c.arrow);
     }
 }
 
@@ -188,12 +189,12 @@ TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.step) + " from " +
                      std::to_string(c.from));
-        districts.hoverCode = HoverCode(uint16_t(c.from));
+        SKDistrictTestSeam::HoverItem(districts, HoverCode(uint16_t(c.from)));
         districts.CycleSelection(c.kind, c.step);
-        EXPECT_EQ(uint16_t(districts.hoverCode), c.to);
+        EXPECT_EQ(uint16_t(districts.HoveredCode()), c.to);
     }
     ClearIconSelection();
-    districts.hoverCode = 0;
+    SKDistrictTestSeam::HoverItem(districts, 0);
     districts.CycleSelection(1, +1);
     EXPECT_EQ(IconSelection(), Icon(kDistrictIcons, 1));
 }
@@ -201,13 +202,13 @@ TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
 TEST_F(DistrictTest, CyclingWithNothingToSelectEnds) {
     for (const auto& site : City().sites) site->rival->reputation = 0.0f;
     ASSERT_TRUE(InitDistricts());
-    districts.hoverCode = 3;
+    SKDistrictTestSeam::HoverItem(districts, 3);
     districts.CycleSelection(3, +1);
-    EXPECT_EQ(districts.hoverCode, 3);
+    EXPECT_EQ(districts.HoveredCode(), 3);
     // No shop at all: only the store group opens, its header highlighted.
     ClearIconSelection();
     districts.CycleSelection(2, -1);
-    EXPECT_EQ(districts.hoverCode, 3);
+    EXPECT_EQ(districts.HoveredCode(), 3);
     EXPECT_EQ(IconSelection(), Icon(kStoreIcons, 0));
 }
 
@@ -215,11 +216,11 @@ TEST_F(DistrictTest, ClearingTakesTheArrowAndTheIconAway) {
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     districts.SelectFromIcon(3, 2);
-    ASSERT_NE(RpClump_GetWorld(districts.arrowModel), nullptr);
+    ASSERT_NE(RpClump_GetWorld(SKDistrictTestSeam::Arrow(districts)), nullptr);
     ClearIconSelection();
     districts.ClearSelection(0);
-    EXPECT_EQ(districts.hoverCode, 0);
-    EXPECT_EQ(RpClump_GetWorld(districts.arrowModel), nullptr);
+    EXPECT_EQ(districts.HoveredCode(), 0);
+    EXPECT_EQ(RpClump_GetWorld(SKDistrictTestSeam::Arrow(districts)), nullptr);
     EXPECT_EQ(IconSelection(), Icon(kRivalIcons, 0));
 }
 
@@ -245,7 +246,7 @@ TEST_F(DistrictTest, TheHoveredSiteItsCostAndPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        districts.hoverCode = HoverCode(uint16_t(c.code));
+        SKDistrictTestSeam::HoverItem(districts, HoverCode(uint16_t(c.code)));
         EXPECT_EQ(districts.GetHoveredStoreSite(), c.storeSite);
         EXPECT_EQ(districts.GetHoveredOwnShopSite(), c.ownShop ? &SiteAt(0) : nullptr);
         EXPECT_EQ(districts.GetHoveredSiteCost(), c.costSite >= 0 ? SiteAt(c.costSite).cost : 0);
@@ -284,10 +285,10 @@ TEST_F(DistrictTest, HoverTextsByCodeAndTheCodesThatKeepTheText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        districts.hoverCode = HoverCode(uint16_t(c.code));
+        SKDistrictTestSeam::HoverItem(districts, HoverCode(uint16_t(c.code)));
         districts.SetHoverText(u"kept");
         districts.BuildHoverText();
-        EXPECT_EQ(Narrow(districts.hoverText), c.text);
+        EXPECT_EQ(Narrow(districts.HoverText()), c.text);
     }
 }
 
@@ -313,7 +314,7 @@ TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        districts.hoverCode = HoverCode(uint16_t(c.code));
+        SKDistrictTestSeam::HoverItem(districts, HoverCode(uint16_t(c.code)));
         FakeLog_Clear();
         EXPECT_EQ(districts.ShowSiteHelp(), c.shown);
         EXPECT_EQ(FakeLog_Lines(),

@@ -8,6 +8,7 @@
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "tests/game/city/adverts/adverts_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 
 namespace adverts_test {
 namespace {
@@ -19,7 +20,7 @@ class BillboardTest : public AdvertsTest {
 protected:
     // The dialog opened over site `site` and campaign `button` chosen.
     void Choose(int site, int button) {
-        city->Districts().hoverCode = Hovering(site);
+        SKDistrictTestSeam::HoverItem(city->Districts(), Hovering(site));
         Billboards().OpenDialog();
         Billboards().OnChoice(button);
     }
@@ -65,7 +66,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
         EXPECT_EQ(Billboards().ConfirmBox().buttonSet, 2);
         EXPECT_FALSE(Billboards().Dialog()->visible);
         // What is hovered when the box is ticked does not matter.
-        city->Districts().hoverCode = Hovering(0);
+        SKDistrictTestSeam::HoverItem(city->Districts(), Hovering(0));
         FakeLog_Clear();
         Billboards().ConfirmBox().OnTick(0);
         city->Update(0.0f);

@@ -18,6 +18,7 @@
 #include "game/city/district_ambience.h"
 #include "platform/dsound/dsound_test.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/sound_files.h"
@@ -147,7 +148,7 @@ TEST_F(AmbienceTest, WithoutTheFirstLoopTheUpdateChangesNothing) {
 TEST_F(AmbienceTest, ADistrictWithoutItsLocatorSitsAtTheOriginAndTheEighthHasNoSound) {
     LoadSeattle();
     for (const char* name : {"nowhere", "eighth", "ninth"})
-        city->Districts().sites.push_back({name, 0, 0});
+        SKDistrictTestSeam::AddSite(city->Districts(), {name, 0, 0});
     city->Ambience().Init(&city->Districts(), city->File()->FindLocatorClump());
     ASSERT_EQ(city->Ambience().Positions().size(), 9u);
     for (size_t i = 6; i < 9; ++i) {

@@ -18,6 +18,7 @@
 #include "game/city/city_services.h"
 #include "game/model/company.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/sk_black_book_test_seam.h"
 
 namespace book_test {
 
@@ -41,7 +42,7 @@ protected:
         FakeLog_Clear();
     }
     void TearDown() override {
-        if (book) book->confirmBox.Reset();
+        if (book) SKBlackBookTestSeam::ConfirmationBox(*book).Reset();
         CityInputTest::TearDown();
     }
 
@@ -54,8 +55,8 @@ protected:
     // The panel's text area's buttons.
     std::vector<TextButton*> Buttons() const {
         std::vector<TextButton*> buttons;
-        if (!book->panelBackground) return buttons;
-        for (Widget* child : book->panelBackground->children)
+        if (!SKBlackBookTestSeam::PanelText(*book)) return buttons;
+        for (Widget* child : SKBlackBookTestSeam::PanelText(*book)->children)
             buttons.push_back(static_cast<TextButton*>(child));
         return buttons;
     }

@@ -7,6 +7,7 @@
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
 #include "tests/game/city/book/book_fixture.h"
+#include "tests/support/sk_black_book_test_seam.h"
 #include "tools/mkdata/black_book_data.h"
 
 namespace book_test {
@@ -50,11 +51,11 @@ TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
             SCOPED_TRACE(testing::Message() << c.contact << (busy ? " busy" : ""));
             Firm().mercenaryJobs[c.slot].kind = busy ? 3 : 0;
             book->OpenContact(c.contact);
-            EXPECT_EQ(book->node, busy ? c.busy : c.offer);
-            ASSERT_NE(book->panel, nullptr);
-            EXPECT_EQ(book->panel->x, kWidth / 2 - 233);
-            EXPECT_EQ(book->panel->y, kHeight - c.height - 186);
-            EXPECT_EQ(book->panelBackground->y, c.height);
+            EXPECT_EQ(book->Node(), busy ? c.busy : c.offer);
+            ASSERT_NE(SKBlackBookTestSeam::Panel(*book), nullptr);
+            EXPECT_EQ(SKBlackBookTestSeam::Panel(*book)->x, kWidth / 2 - 233);
+            EXPECT_EQ(SKBlackBookTestSeam::Panel(*book)->y, kHeight - c.height - 186);
+            EXPECT_EQ(SKBlackBookTestSeam::PanelText(*book)->y, c.height);
             // An offer's three answers and the close button; busy, the close only.
             const std::vector<TextButton*> buttons = Buttons();
             ASSERT_EQ(buttons.size(), busy ? 1u : 4u);
@@ -73,19 +74,20 @@ TEST_F(BookTest, AnAnswerLeadsToItsJobWhoseTextEndsInThePrice) {
     TextButton* shakeDown = Buttons()[2];  // text 9219
     ASSERT_NE(shakeDown->onPress, nullptr);
     shakeDown->onPress->Invoke(shakeDown->onPress->argument);
-    EXPECT_EQ(book->node, 11);
-    EXPECT_EQ(book->currentText, book->texts.nodes[11] + Unicode::GetText(SKBlackBook::kPriceText,
-                                                                          kMkdataJobPrices[5]));
+    EXPECT_EQ(book->Node(), 11);
+    EXPECT_EQ(
+        SKBlackBookTestSeam::CurrentText(*book),
+        book->Texts().nodes[11] + Unicode::GetText(SKBlackBook::kPriceText, kMkdataJobPrices[5]));
 }
 
 TEST_F(BookTest, ShowNodeKeepsToItsThirtyNineNodesAndCloseButtons) {
     book->OpenContact(SKBlackBook::kTony);
-    const std::u16string text = book->currentText;
+    const std::u16string text = SKBlackBookTestSeam::CurrentText(*book);
     for (const int outside : {39, 40, -1, 1000}) {
         SCOPED_TRACE(outside);
         EXPECT_EQ(book->ShowNode(outside), nullptr);
-        EXPECT_EQ(book->node, 3);
-        EXPECT_EQ(book->currentText, text);
+        EXPECT_EQ(book->Node(), 3);
+        EXPECT_EQ(SKBlackBookTestSeam::CurrentText(*book), text);
     }
     struct Case {
         int node;
@@ -95,24 +97,26 @@ TEST_F(BookTest, ShowNodeKeepsToItsThirtyNineNodesAndCloseButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         EXPECT_EQ(book->ShowNode(c.node) != nullptr, c.close);
-        EXPECT_EQ(book->node, c.node);
+        EXPECT_EQ(book->Node(), c.node);
     }
 }
 
 TEST_F(BookTest, ATextTooLongForThePanelShrinksInStepsUntilItFits) {
     book->OpenContact(SKBlackBook::kTony);
-    book->texts.nodes[27] = u"";
-    for (int i = 0; i < 40; ++i) book->texts.nodes[27] += u"Tony is busy elsewhere tonight. ";
+    std::u16string longText;
+    for (int i = 0; i < 40; ++i) longText += u"Tony is busy elsewhere tonight. ";
+    SKBlackBookTestSeam::RewriteNodeText(*book, 27, longText);
     book->ShowNode(27);
-    EXPECT_LT(book->textScale, 1.0f);
-    const float steps = (1.0f - book->textScale) / 0.05f;
+    EXPECT_LT(SKBlackBookTestSeam::TextScale(*book), 1.0f);
+    const float steps = (1.0f - SKBlackBookTestSeam::TextScale(*book)) / 0.05f;
     EXPECT_NEAR(steps, std::round(steps), 1e-3f);
-    Font_Select(book->panelFont);
-    Text_SetScale(book->textScale);
-    EXPECT_LE(Text_GetHeight(book->wrappedText.c_str(), nullptr), 60.0f);
-    Text_SetScale(book->textScale + 0.05f);
+    Font_Select(SKBlackBookTestSeam::PanelFont(*book));
+    Text_SetScale(SKBlackBookTestSeam::TextScale(*book));
+    EXPECT_LE(Text_GetHeight(SKBlackBookTestSeam::WrappedText(*book).c_str(), nullptr), 60.0f);
+    Text_SetScale(SKBlackBookTestSeam::TextScale(*book) + 0.05f);
     std::u16string wider;
-    Text_Wrap(wider, book->currentText.c_str(), book->panelBackground->width - 100);
+    Text_Wrap(wider, SKBlackBookTestSeam::CurrentText(*book).c_str(),
+              SKBlackBookTestSeam::PanelText(*book)->width - 100);
     EXPECT_GT(Text_GetHeight(wider.c_str(), nullptr), 60.0f);  // one step less would not fit
     Text_SetScale(1.0f);
 }
@@ -188,7 +192,7 @@ TEST_F(HireTest, AHirePaysRaisesTheDonsMoodFillsTheContactsSlotAndThanks) {
         EXPECT_EQ(Popups()[0].amount, -PriceOf(c.node));
         EXPECT_EQ(Firm().mercenaryJobs[c.slot].target, 2);
         EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, c.kind);
-        EXPECT_EQ(book->node, c.node + 9);
+        EXPECT_EQ(book->Node(), c.node + 9);
         EXPECT_EQ(Firm().contactsMet, 1);
         EXPECT_EQ(Buttons().size(), 1u);  // the close button
     }
@@ -202,7 +206,7 @@ TEST_F(HireTest, NodeThirteenHiresItsJobAgainstTheFirstSite) {
     hire->onPress->Invoke(hire->onPress->argument);
     EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
     EXPECT_EQ(Firm().mercenaryJobs[0].kind, 8);
-    EXPECT_EQ(book->node, 22);
+    EXPECT_EQ(book->Node(), 22);
 }
 
 TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
@@ -216,14 +220,14 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
         Firm().cash = PriceOf(c.node) - 1;
         AtJob(c.node);
         book->HireJob(1);
-        EXPECT_EQ(book->node, c.shortNode);
+        EXPECT_EQ(book->Node(), c.shortNode);
         EXPECT_EQ(Firm().cash, PriceOf(c.node) - 1);
         EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, 0);
         EXPECT_TRUE(Popups().empty());
         TextButton* back = ButtonCaptioned(Text(SKBlackBook::kBackText));
         ASSERT_NE(back, nullptr);
         back->onPress->Invoke(back->onPress->argument);
-        EXPECT_EQ(book->node, c.offer);
+        EXPECT_EQ(book->Node(), c.offer);
         // Exactly the price is enough.
         Firm().cash = PriceOf(c.node);
         AtJob(c.node);
@@ -239,47 +243,47 @@ TEST_F(HireTest, AStoreBelowSixtyAsksFirstAndACrossChangesNothing) {
     GiveRival(3, 60.0f);
     AtJob(6);
     book->HireJob(2);
-    EXPECT_TRUE(book->confirmPending);
-    EXPECT_TRUE(book->confirmBox.active);
-    EXPECT_EQ(book->confirmBox.buttonSet, 2);
-    book->confirmBox.OnCross(0);
+    EXPECT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));
+    EXPECT_TRUE(SKBlackBookTestSeam::ConfirmationBox(*book).active);
+    EXPECT_EQ(SKBlackBookTestSeam::ConfirmationBox(*book).buttonSet, 2);
+    SKBlackBookTestSeam::ConfirmationBox(*book).OnCross(0);
     book->Update(0.0f);
-    EXPECT_FALSE(book->confirmPending);
+    EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
     EXPECT_EQ(Firm().cash, kStartCash);
     EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
-    EXPECT_EQ(book->node, 6);
+    EXPECT_EQ(book->Node(), 6);
     EXPECT_FLOAT_EQ(Firm().donDisposition, 0.5f);
 
     book->HireJob(2);
-    book->confirmBox.OnTick(0);
+    SKBlackBookTestSeam::ConfirmationBox(*book).OnTick(0);
     book->Update(0.0f);
-    EXPECT_FALSE(book->confirmPending);
-    EXPECT_EQ(book->node, 15);
+    EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
+    EXPECT_EQ(book->Node(), 15);
     EXPECT_EQ(Firm().cash, kStartCash - PriceOf(6));
 
     // At 60 the hire goes through at once.
     AtJob(7);
     Firm().mercenaryJobs[2] = {};
     book->HireJob(3);
-    EXPECT_FALSE(book->confirmPending);
-    EXPECT_EQ(book->node, 16);
+    EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
+    EXPECT_EQ(book->Node(), 16);
 }
 
 TEST_F(HireTest, AConfirmedHireTheCashNoLongerCoversLeavesNoAnswerPending) {
     GiveRival(2, 30.0f);
     AtJob(8);
     book->HireJob(2);
-    ASSERT_TRUE(book->confirmPending);
+    ASSERT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));
     Firm().cash = 0;
-    book->confirmBox.OnTick(0);
+    SKBlackBookTestSeam::ConfirmationBox(*book).OnTick(0);
     book->Update(0.0f);
-    EXPECT_EQ(book->node, 24);
-    EXPECT_FALSE(book->confirmPending);
+    EXPECT_EQ(book->Node(), 24);
+    EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
     // The next hire against the weak store asks again.
     Firm().cash = kStartCash;
     AtJob(8);
     book->HireJob(2);
-    EXPECT_TRUE(book->confirmPending);
+    EXPECT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));
     EXPECT_EQ(Firm().cash, kStartCash);
 }
 
@@ -288,14 +292,14 @@ TEST_F(BookTest, AResizeRebuildsTheOpenPanelAtItsNodeOnly) {
     book->ShowNode(9);
     ASSERT_TRUE(video->Resize(800, 600));
     book->OnResize(800, 600);
-    EXPECT_EQ(book->panel->x, 400 - 233);
-    EXPECT_EQ(book->panel->y, 600 - 172 - 186);
-    EXPECT_EQ(book->node, 9);
+    EXPECT_EQ(SKBlackBookTestSeam::Panel(*book)->x, 400 - 233);
+    EXPECT_EQ(SKBlackBookTestSeam::Panel(*book)->y, 600 - 172 - 186);
+    EXPECT_EQ(book->Node(), 9);
     book->CloseBook();
-    const NinePanel* closed = book->panel.get();
+    const NinePanel* closed = SKBlackBookTestSeam::Panel(*book);
     book->OnResize(800, 600);
-    EXPECT_EQ(book->panel.get(), closed);
-    EXPECT_EQ(book->node, SKBlackBook::kIcon);
+    EXPECT_EQ(SKBlackBookTestSeam::Panel(*book), closed);
+    EXPECT_EQ(book->Node(), SKBlackBook::kIcon);
 }
 
 }  // namespace

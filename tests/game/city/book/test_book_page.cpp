@@ -3,6 +3,7 @@
 #include "framework/app/key_codes.h"
 #include "game/city/mafia_room.h"
 #include "tests/game/city/book/book_fixture.h"
+#include "tests/support/sk_black_book_test_seam.h"
 #include "tools/mkdata/black_book_data.h"
 
 namespace book_test {
@@ -24,14 +25,14 @@ TEST_F(BookTest, TheIconsPressSquareLiesThirtyPixelsLeftOfItsPicture) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         book->ShowNode(SKBlackBook::kIcon);
         EXPECT_EQ(PressAt(c.x, c.y), c.opens);
-        EXPECT_EQ(book->node, c.opens ? SKBlackBook::kPage : SKBlackBook::kIcon);
+        EXPECT_EQ(book->Node(), c.opens ? SKBlackBook::kPage : SKBlackBook::kIcon);
     }
     // The right button and a hidden book open nothing.
     book->ShowNode(SKBlackBook::kIcon);
     EXPECT_FALSE(book->OnMouse(mouse, 0, 0, 0, 2, 0));
     book->ShowNode(SKBlackBook::kHidden);
     EXPECT_FALSE(PressAt(kWidth - 250, kHeight - 50));
-    EXPECT_EQ(book->node, SKBlackBook::kHidden);
+    EXPECT_EQ(book->Node(), SKBlackBook::kHidden);
 }
 
 TEST_F(BookTest, EscapeAboveTheIconClosesToItWithTheControlsOnAndIsTaken) {
@@ -50,10 +51,10 @@ TEST_F(BookTest, EscapeAboveTheIconClosesToItWithTheControlsOnAndIsTaken) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.node << " " << c.key << " " << c.down);
-        book->node = c.node;
+        SKBlackBookTestSeam::StandAtNode(*book, c.node);
         icons->active = false;
         EXPECT_EQ(book->OnKey(keyboard, c.key, c.down), c.taken);
-        EXPECT_EQ(book->node, c.taken ? SKBlackBook::kIcon : c.node);
+        EXPECT_EQ(book->Node(), c.taken ? SKBlackBook::kIcon : c.node);
         EXPECT_EQ(icons->active, c.taken);  // the city's controls
     }
 }
@@ -84,7 +85,7 @@ TEST_F(BookTest, ThePagesLabelsOpenTheContactsTheDonsRoomAndCloseTheBook) {
         book->OnMouse(mouse, 1, 1, 0, 0, 0);  // the pointer comes over the button
         book->OnMouse(mouse, 0, 0, 0, 1, 0);
         book->OnMouse(mouse, 0, 0, 0, 0, 1);
-        EXPECT_EQ(book->node, c.node);
+        EXPECT_EQ(book->Node(), c.node);
         EXPECT_EQ(city->Room()->active && city->Room()->visible, c.room);
         // Leaving the page for the room turns the city's controls off.
         EXPECT_EQ(!icons->active, c.room);
@@ -118,7 +119,7 @@ TEST_F(BookTest, TheChooserSetsTheGiveAwaysWithinEightPixelsOfAMarkWhileThePoolH
 TEST_F(BookTest, TheJobLinesNameEachRunningJobWithItsKindAndItsTarget) {
     GiveRival(1, 80.0f, u"Burger Barn");
     GiveRival(2, 80.0f, u"Taco Town");
-    const auto& kinds = book->texts.nodes;
+    const auto& kinds = book->Texts().nodes;
     const std::u16string tony = Unicode::GetText(SKBlackBook::kTonyJob, kinds[31], u"Burger Barn");
     const std::u16string jimmy = Unicode::GetText(SKBlackBook::kJimmyJob, kinds[34], u"Taco Town");
     const std::u16string lillieWord = Text(SKBlackBook::kLillieNoTarget);
@@ -155,14 +156,14 @@ TEST_F(BookTest, TheJobLinesNameEachRunningJobWithItsKindAndItsTarget) {
 
 TEST_F(BookTest, TheLoaderShowsTheIconThroughTheServicesAndADealShowsItOnlyOnAHiddenBook) {
     GetGameServices().contactsBookOpen(SKBlackBook::kIcon);
-    EXPECT_EQ(book->node, SKBlackBook::kIcon);
+    EXPECT_EQ(book->Node(), SKBlackBook::kIcon);
     GetGameServices().contactsBookOpen(SKBlackBook::kHidden);
-    EXPECT_EQ(book->node, SKBlackBook::kHidden);
+    EXPECT_EQ(book->Node(), SKBlackBook::kHidden);
     book->OnDealMade();
-    EXPECT_EQ(book->node, SKBlackBook::kIcon);
+    EXPECT_EQ(book->Node(), SKBlackBook::kIcon);
     book->OpenContact(SKBlackBook::kTony);
     book->OnDealMade();
-    EXPECT_EQ(book->node, 3);
+    EXPECT_EQ(book->Node(), 3);
 }
 
 TEST_F(BookTest, WithoutItsFileTheBookDoesNotStart) {

@@ -40,7 +40,7 @@ TEST_F(BookTest, TheFileGivesAtMostNinePricesAndThirtyNineTextsTheRestEmpty) {
         {"fewer", "<m><a>" + Actions(4, "12") + "</a><n>" + Nodes(7) + "</n></m>", 4, 7},
         {"none", "<m/>", 0, 0},
     };
-    const MercenaryTexts& generated = book->texts;
+    const MercenaryTexts& generated = book->Texts();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const MercenaryTexts read = Read(c.xml);
@@ -80,8 +80,8 @@ TEST_F(BookTest, ThePricesComeFromTheFirstRunOfActionSiblingsHeldInRange) {
 }
 
 TEST_F(BookTest, TheBookReadsTheGeneratedFile) {
-    for (int i = 0; i < kMercenaryJobs; ++i) EXPECT_GT(book->texts.prices[i], 0) << i;
-    for (int i = 0; i < kMercenaryNodes; ++i) EXPECT_FALSE(book->texts.nodes[i].empty()) << i;
+    for (int i = 0; i < kMercenaryJobs; ++i) EXPECT_GT(book->Texts().prices[i], 0) << i;
+    for (int i = 0; i < kMercenaryNodes; ++i) EXPECT_FALSE(book->Texts().nodes[i].empty()) << i;
 }
 
 }  // namespace

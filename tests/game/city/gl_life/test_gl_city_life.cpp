@@ -38,6 +38,7 @@
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/city_life.h"
 #include "tools/mkdata/data_directory.h"
@@ -149,7 +150,7 @@ RwVec3 SunPoint(const SKCity& view) {
 // A level-1 store model's clone (14 wide, 12 high, 14 deep) standing on the
 // line from the eye to the sun.
 RpClump* BuildingBefore(SKCity& view, const RwVec3& eye, const RwVec3& sun) {
-    RpClump* clone = RpClump_Clone(view.Districts().storeModels.at(0));
+    RpClump* clone = RpClump_Clone(SKDistrictTestSeam::StorePrototypes(view.Districts()).at(0));
     if (!clone) return nullptr;
     const RwVec3 towards = RwVec3_Sub(sun, eye);
     RwVec3 along{};

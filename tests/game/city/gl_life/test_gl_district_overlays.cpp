@@ -33,6 +33,7 @@
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -97,7 +98,7 @@ void OverlayUpdate(float dt) {
     gRun.update(dt);
     ++gRun.frames;
     SKCity* view = FindCityView();
-    const bool loaded = view && view->Camera() && view->Districts().lock;
+    const bool loaded = view && view->Camera() && SKDistrictTestSeam::HasLock(view->Districts());
     if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
@@ -110,7 +111,7 @@ void OverlayUpdate(float dt) {
             // No traffic or walkers over the sampled ground and street.
             view->AmbientLife().Release();
             OnlySiteOneReaches(view);
-            view->Districts().hoverCode = 0;
+            SKDistrictTestSeam::HoverItem(view->Districts(), 0);
             gRun.phase = kDiscShown;
             return;
         case kDiscShown:
@@ -118,7 +119,7 @@ void OverlayUpdate(float dt) {
             Project(view->Camera());
             if (CityIconsScreen* icons = FindCityIcons())
                 icons->openGroupId = CityIconsScreen::kDistricts;
-            view->Districts().hoverCode = HoverCode(kSite + 1);
+            SKDistrictTestSeam::HoverItem(view->Districts(), HoverCode(kSite + 1));
             gRun.phase = kBandShown;
             return;
         case kBandShown:

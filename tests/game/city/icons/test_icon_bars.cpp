@@ -11,6 +11,7 @@
 #include "game/fakes/shop_view.h"
 #include "tests/game/city/icons/icons_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/sk_black_book_test_seam.h"
 
 namespace icons_test {
 namespace {
@@ -288,7 +289,7 @@ TEST_F(IconsDrawTest, ClosedBarsDrawTheirHeadersOnlyAndNothingUnderTheOpenBook) 
     EXPECT_TRUE(Has(drawn, Raster(Group(kInfluence).icons[0]->texture), 255));
     EXPECT_FALSE(Has(drawn, Raster(Group(kDistricts).icons[1]->texture), 255));
     AddCity(true);
-    city->BlackBook()->node = 2;
+    SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), 2);
     EXPECT_TRUE(Frame().empty());
 }
 

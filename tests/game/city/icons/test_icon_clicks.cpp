@@ -67,7 +67,7 @@ TEST_F(IconsTest, TheInfluenceSwitchFlipsTheOverlaysAndItsOwnHighlight) {
     for (bool shown : {false, true}) {
         EXPECT_TRUE(Click(kInfluenceBar, 0));
         EXPECT_EQ(influence.highlighted, shown);
-        EXPECT_EQ(city->Districts().overlaysVisible, shown);
+        EXPECT_EQ(city->Districts().OverlaysVisible(), shown);
         EXPECT_EQ(icons->highlightedIcon, nullptr);
     }
     EXPECT_EQ(Played(kMouseClick), 2);
@@ -100,7 +100,7 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
         city->UpdateCameraBlend(1.0f);
         FakeLog_Clear();
         EXPECT_TRUE(Click(c.bar, c.index));
-        EXPECT_EQ(uint16_t(city->Districts().hoverCode), c.code);
+        EXPECT_EQ(uint16_t(city->Districts().HoveredCode()), c.code);
         EXPECT_EQ(city->SelectionGroup(), c.selectionGroup);
         EXPECT_TRUE(city->CameraControl().Blending()) << "flying";
         EXPECT_EQ(icons->highlightedIcon, Group(c.bar).icons[c.index]);
@@ -109,7 +109,8 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
     // The Don's icon also gives his mood in the city's tooltip line.
     GetGame().company->donDisposition = 0.427f;
     EXPECT_TRUE(Click(kWholesaleBar, 3));
-    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(WholesaleIconGroup::kDonMoodText, 42));
+    EXPECT_EQ(city->Districts().HoverText(),
+              Unicode::GetText(WholesaleIconGroup::kDonMoodText, 42));
 }
 
 TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
@@ -140,7 +141,8 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
     EXPECT_EQ(icons->highlightedIcon, nullptr);
     EXPECT_EQ(Group(kDistrictBar).icons[0]->highlighted, false);
     // The Don's mood went to the city's tooltip line with his icon.
-    EXPECT_EQ(city->Districts().hoverText, Unicode::GetText(WholesaleIconGroup::kDonMoodText, 50));
+    EXPECT_EQ(city->Districts().HoverText(),
+              Unicode::GetText(WholesaleIconGroup::kDonMoodText, 50));
     const int slides = Played(kShick);
     icons->CloseOpenGroup();
     EXPECT_FALSE(Group(kShopBar).open);

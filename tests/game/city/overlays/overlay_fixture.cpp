@@ -12,6 +12,7 @@
 #include "game/model/city_def.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
 namespace overlay_test {
@@ -57,9 +58,8 @@ RwBitmap* Map(int width, int height, uint8_t fill, uint8_t value, int x0, int y0
 }
 
 void OverlayTest::UseMap(RwBitmap* map) {
-    if (districts.districtMap) RwBitmap_Destroy(districts.districtMap);
-    districts.districtMap = map;
-    for (int site = 0; site < int(districts.sites.size()); ++site)
+    SKDistrictTestSeam::RepaintDistrictMap(districts, map);
+    for (int site = 0; site < int(districts.Sites().size()); ++site)
         districts.BuildGlowRibbon(map, site);
 }
 
@@ -90,7 +90,7 @@ void OverlayTest::SetReputations(int site, float shop, float rival) {
 
 void OverlayTest::Hover(int openGroup, HoverCode code) {
     icons->openGroupId = openGroup;
-    districts.hoverCode = code;
+    SKDistrictTestSeam::HoverItem(districts, code);
 }
 
 Image GreenDisc(const RwBitmap* map, uint8_t colour, int column, int row, int radius) {

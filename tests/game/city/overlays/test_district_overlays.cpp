@@ -23,6 +23,7 @@
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/overlays/overlay_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 
 namespace overlay_test {
 namespace {
@@ -127,8 +128,9 @@ TEST_F(OverlayTest, BothReputationsZeroMakeNoRasterAndDrawNothing) {
     for (int step = 0; step < 8; ++step) districts.Update(camera, 2.0f);
     districts.BuildAllInfluenceTextures();
     const Frame frame = Draw();
-    ASSERT_EQ(districts.influence.size(), districts.sites.size());
-    for (const DistrictInfluence& record : districts.influence) EXPECT_EQ(record.raster, nullptr);
+    ASSERT_EQ(SKDistrictTestSeam::Influence(districts).size(), districts.Sites().size());
+    for (const DistrictInfluence& record : SKDistrictTestSeam::Influence(districts))
+        EXPECT_EQ(record.raster, nullptr);
     EXPECT_TRUE(frame.strips.empty());
     EXPECT_TRUE(frame.draws2D.empty());
 }
@@ -158,12 +160,12 @@ TEST_F(OverlayTest, AFullReputationShopShowsAGreenDiscOfTheMeasuredRadiusClipped
     // Built by the first frame, read back within the block compression's error.
     SetReputations(0, 300.0f, 0.0f);
     const Frame frame = Draw();
-    ASSERT_NE(districts.influence[0].raster, nullptr);
-    EXPECT_EQ(districts.influence[0].radius, radius);
-    for (size_t site = 1; site < districts.influence.size(); ++site)
-        EXPECT_EQ(districts.influence[site].raster, nullptr) << site;
-    const auto [colourError, alphaError] =
-        LargestDifference(RasterImage(districts.influence[0].raster), expected);
+    ASSERT_NE(SKDistrictTestSeam::Influence(districts)[0].raster, nullptr);
+    EXPECT_EQ(SKDistrictTestSeam::Influence(districts)[0].radius, radius);
+    for (size_t site = 1; site < SKDistrictTestSeam::Influence(districts).size(); ++site)
+        EXPECT_EQ(SKDistrictTestSeam::Influence(districts)[site].raster, nullptr) << site;
+    const auto [colourError, alphaError] = LargestDifference(
+        RasterImage(SKDistrictTestSeam::Influence(districts)[0].raster), expected);
     EXPECT_LE(colourError, 45);
     EXPECT_LE(alphaError, 12);
 
@@ -181,7 +183,7 @@ TEST_F(OverlayTest, AFullReputationShopShowsAGreenDiscOfTheMeasuredRadiusClipped
         EXPECT_EQ(quad[k].colour, 0xFFFFFFFFu);
     }
     const std::pair<int32_t, intptr_t> states[] = {
-        {RW_STATE_TEXTURE_RASTER, intptr_t(districts.influence[0].raster)},
+        {RW_STATE_TEXTURE_RASTER, intptr_t(SKDistrictTestSeam::Influence(districts)[0].raster)},
         {RW_STATE_VERTEX_ALPHA, 1},
         {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
         {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
@@ -202,7 +204,7 @@ TEST_F(OverlayTest, ADistrictIsRebuiltOnlyWhenItsReputationsChangeOneEveryTwoSec
     for (int site = 0; site < 6; ++site) SetReputations(site, 100.0f + float(site), 0.0f);
     const auto built = [this] {
         std::string s;
-        for (const DistrictInfluence& record : districts.influence)
+        for (const DistrictInfluence& record : SKDistrictTestSeam::Influence(districts))
             s += record.shopReputation > 0.0f ? '+' : '-';
         return s;
     };
@@ -220,25 +222,25 @@ TEST_F(OverlayTest, ADistrictIsRebuiltOnlyWhenItsReputationsChangeOneEveryTwoSec
     GetShopProcess().runningHost = nullptr;
     EXPECT_EQ(built(), "++----") << "none during a mini-game";
     app->inactive = true;
-    const int next = districts.nextInfluence;
+    const int next = SKDistrictTestSeam::NextInfluence(districts);
     districts.Update(camera, 2.0f);
     app->inactive = false;
     EXPECT_EQ(built(), "++----") << "none while the application is inactive";
-    EXPECT_EQ(districts.nextInfluence, next);
+    EXPECT_EQ(SKDistrictTestSeam::NextInfluence(districts), next);
     districts.Update(camera, 2.0f);
-    EXPECT_EQ(districts.nextInfluence, (next + 1) % 6);
+    EXPECT_EQ(SKDistrictTestSeam::NextInfluence(districts), (next + 1) % 6);
 
     // Unchanged reputations keep the raster as built, even over another map.
     SetReputations(0, 300.0f, 0.0f);
     districts.BuildInfluenceTexture(0);
-    const Image green = RasterImage(districts.influence[0].raster);
+    const Image green = RasterImage(SKDistrictTestSeam::Influence(districts)[0].raster);
     ASSERT_FALSE(AllZero(green));
     UseMap(Map(kSide, kSide, 0, 0, 0, 0, 0, 0));
     districts.BuildInfluenceTexture(0);
-    EXPECT_EQ(RasterImage(districts.influence[0].raster), green);
+    EXPECT_EQ(RasterImage(SKDistrictTestSeam::Influence(districts)[0].raster), green);
     SetReputations(0, 200.0f, 0.0f);
     districts.BuildInfluenceTexture(0);
-    EXPECT_TRUE(AllZero(RasterImage(districts.influence[0].raster)));
+    EXPECT_TRUE(AllZero(RasterImage(SKDistrictTestSeam::Influence(districts)[0].raster)));
 }
 
 TEST_F(OverlayTest, TheHoverCodeAndTheIconOverlayChooseWhatIsDrawn) {
@@ -250,12 +252,13 @@ TEST_F(OverlayTest, TheHoverCodeAndTheIconOverlayChooseWhatIsDrawn) {
     SetReputations(0, 300.0f, 0.0f);
     SetReputations(1, 0.0f, 200.0f);
     Draw();
-    const intptr_t raster0 = intptr_t(districts.influence[0].raster);
-    const intptr_t raster1 = intptr_t(districts.influence[1].raster);
+    const intptr_t raster0 = intptr_t(SKDistrictTestSeam::Influence(districts)[0].raster);
+    const intptr_t raster1 = intptr_t(SKDistrictTestSeam::Influence(districts)[1].raster);
     ASSERT_NE(raster0, 0);
     ASSERT_NE(raster1, 0);
-    const intptr_t glow = intptr_t(districts.glowTexture->surface);
-    const intptr_t atlas = intptr_t(districts.labelAtlas1->surface);  // labels 0 and 1
+    const intptr_t glow = intptr_t(SKDistrictTestSeam::GlowTexture(districts)->surface);
+    const intptr_t atlas =
+        intptr_t(SKDistrictTestSeam::LabelAtlas(districts, 1)->surface);  // labels 0 and 1
     struct Case {
         const char* what;
         bool visible;
@@ -292,7 +295,7 @@ TEST_F(OverlayTest, TheHoverCodeAndTheIconOverlayChooseWhatIsDrawn) {
     const Frame during = Draw();
     GetShopProcess().runningHost = nullptr;
     EXPECT_TRUE(during.strips.empty() && during.draws2D.empty()) << "nothing during a mini-game";
-    EXPECT_EQ(districts.hoverText, SiteAt(0).fullName) << "the band names its district";
+    EXPECT_EQ(districts.HoverText(), SiteAt(0).fullName) << "the band names its district";
 }
 
 TEST_F(OverlayTest, TheBandTakesItsColourByLabelIndexFadingToNothingAtTheTop) {
@@ -301,15 +304,15 @@ TEST_F(OverlayTest, TheBandTakesItsColourByLabelIndexFadingToNothingAtTheTop) {
                                 0x00FF00, 0xCC66D4, 0x808000, 0xFF80C0};
     Hover(kDistrictGroup, 0x0001);
     for (int label = -1; label <= 9; ++label) {
-        districts.sites[0].labelIndex = label;
-        districts.BuildGlowRibbon(districts.districtMap, 0);
+        SKDistrictTestSeam::MoveLabel(districts, 0, label);
+        districts.BuildGlowRibbon(SKDistrictTestSeam::DistrictMap(districts), 0);
         const Frame frame = Draw();
         const bool coloured = label >= 0 && label <= 8;
         EXPECT_EQ(frame.draws2D.size(), label >= 0 && label <= 7 ? 1u : 0u) << label;
         ASSERT_EQ(frame.strips.size(), coloured ? 1u : 0u) << label;
         if (!coloured) continue;
         const auto& strip = frame.strips[0];
-        EXPECT_EQ(strip.size(), districts.glowRibbons[0].vertices.size());
+        EXPECT_EQ(strip.size(), SKDistrictTestSeam::GlowRibbons(districts)[0].vertices.size());
         for (const RwInstantVertex& v : strip) {
             const bool top = v.position.y == 30.0f;
             EXPECT_TRUE(top || v.position.y == 0.0f);
@@ -333,7 +336,8 @@ TEST_F(OverlayTest, TheBandRunsAlongTheBorderAndBackOnTheOtherSide) {
     for (const Case& c : cases) {
         const Box& b = c.district;
         UseMap(Map(kSide, kSide, 0, kColour0, b.x0, b.y0, b.x1, b.y1));
-        const std::vector<RwInstantVertex>& v = districts.glowRibbons[0].vertices;
+        const std::vector<RwInstantVertex>& v =
+            SKDistrictTestSeam::GlowRibbons(districts)[0].vertices;
         if (c.edgePixels == 0) {
             ASSERT_EQ(v.size(), 4u) << c.what;
             for (const RwInstantVertex& z : v) {
@@ -372,9 +376,9 @@ TEST_F(OverlayTest, TheBandRunsAlongTheBorderAndBackOnTheOtherSide) {
 
 TEST_F(OverlayTest, TheBandScrollsOneWayInFrontAndTheOtherBehind) {
     UseMap(Map(kSide, kSide, 0, kColour0, 40, 40, 44, 43));
-    districts.glowTime = 0.0f;
+    SKDistrictTestSeam::RestartGlow(districts);
     districts.Update(camera, 1.3f);  // 2 x 1.3 = 2.6
-    const std::vector<RwInstantVertex>& v = districts.glowRibbons[0].vertices;
+    const std::vector<RwInstantVertex>& v = SKDistrictTestSeam::GlowRibbons(districts)[0].vertices;
     const size_t pairs = v.size() / 2, front = (pairs + 1) / 2;
     for (size_t j = 0; j < pairs; ++j) {
         const float u = j < front ? 0.6f + float(j) : -0.6f + float(j - front);
@@ -386,7 +390,8 @@ TEST_F(OverlayTest, TheBandScrollsOneWayInFrontAndTheOtherBehind) {
 TEST_F(OverlayTest, TheBandsVertexTotalIsReservedOnceForTheCity) {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
     size_t total = 0;
-    for (const GlowRibbon& ribbon : districts.glowRibbons) total += ribbon.vertices.size();
+    for (const GlowRibbon& ribbon : SKDistrictTestSeam::GlowRibbons(districts))
+        total += ribbon.vertices.size();
     EXPECT_GE(size_t(layer->VertexRoom()), total);
     const int32_t room = layer->VertexRoom();
     Hover(kDistrictGroup, 0x0001);
@@ -409,12 +414,13 @@ TEST_F(OverlayTest, LabelsTakeTheirBandOfTheirAtlasAboveTheDistrict) {
     };
     Hover(kDistrictGroup, 0x0001);
     for (const Case& c : cases) {
-        districts.sites[0].labelIndex = c.label;
+        SKDistrictTestSeam::MoveLabel(districts, 0, c.label);
         const Frame frame = Draw();
         ASSERT_EQ(frame.draws2D.size(), 1u) << c.label;
         const auto& q = frame.draws2D[0];
         ASSERT_GE(q.size(), 4u);
-        const RwTex* atlas = c.atlas == 1 ? districts.labelAtlas1 : districts.labelAtlas2;
+        const RwTex* atlas = c.atlas == 1 ? SKDistrictTestSeam::LabelAtlas(districts, 1)
+                                          : SKDistrictTestSeam::LabelAtlas(districts, 2);
         EXPECT_EQ(RastersOf(frame).back(), intptr_t(atlas->surface)) << c.label;
         float v0 = 1e9f, v1 = -1e9f, u0 = 1e9f, u1 = -1e9f, x0 = 1e9f, x1 = -1e9f, y0 = 1e9f,
               y1 = -1e9f;
@@ -465,13 +471,14 @@ TEST_F(OverlayTest, MissingPlacesAndAbsentColoursReachNothing) {
             ASSERT_NE(locator, nullptr) << c.what;
             SetXformName(locator, "elsewhere");
         }
-        districts.influence[0].radius = 0;
-        districts.sites[0].colour = c.colourAbsent ? 200 : kColour0;
+        SKDistrictTestSeam::ForgetRadius(districts, 0);
+        SKDistrictTestSeam::RecolourSite(districts, 0, c.colourAbsent ? 200 : kColour0);
         SetReputations(0, c.shop, c.rival);
         districts.BuildInfluenceTexture(0);
         if (locator) SetXformName(locator, (c.hidden + name).c_str());
-        EXPECT_EQ(districts.influence[0].radius, c.colourAbsent ? 0 : 35) << c.what;
-        const Image image = RasterImage(districts.influence[0].raster);
+        EXPECT_EQ(SKDistrictTestSeam::Influence(districts)[0].radius, c.colourAbsent ? 0 : 35)
+            << c.what;
+        const Image image = RasterImage(SKDistrictTestSeam::Influence(districts)[0].raster);
         ASSERT_FALSE(image.empty()) << c.what;
         bool green = false, red = false;
         for (size_t i = 0; i < image.size(); i += 4) {

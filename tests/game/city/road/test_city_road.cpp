@@ -57,6 +57,7 @@
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/country_map_data.h"
@@ -400,10 +401,12 @@ bool AnyTinted(RpClump* clump) {
 void BackInCity() {
     GetApplication()->screens->SetMode(GameMode::City);
     const SKDistrict& districts = FindCityView()->Districts();
-    const auto own = districts.ownStores.find(kSite);
-    if (own == districts.ownStores.end()) return;
-    gRoad.storeOfLevel1 = !districts.storeModels.empty() &&
-                          SharesFirstGeometry(own->second.model, districts.storeModels.front());
+    const auto own = districts.OwnStores().find(kSite);
+    if (own == districts.OwnStores().end()) return;
+    gRoad.storeOfLevel1 =
+        !SKDistrictTestSeam::StorePrototypes(districts).empty() &&
+        SharesFirstGeometry(own->second.model,
+                            SKDistrictTestSeam::StorePrototypes(districts).front());
     gRoad.storeWithLogo = own->second.logo != nullptr;
     gRoad.storeTinted = AnyTinted(own->second.model);
 }
@@ -484,7 +487,7 @@ void RoadUpdate(float dt) {
             gRoad.step = Step::Enter;
             break;
         case Step::Enter:
-            gRoad.hoverAfterClick = FindCityView()->Districts().hoverCode;
+            gRoad.hoverAfterClick = FindCityView()->Districts().HoveredCode();
             dinput::DirectInput_Deliver(KeyEvent(SDL_SCANCODE_RETURN, true));
             gRoad.step = Step::ReleaseEnter;
             break;

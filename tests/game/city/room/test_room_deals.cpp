@@ -325,17 +325,17 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
 // room steps aside with the city's controls still off.
 TEST_F(DealTest, TheContactsOpenTheBookWithTheControlsStillOff) {
     SKBlackBook& book = *city->BlackBook();
-    EXPECT_EQ(book.node, SKBlackBook::kHidden);
+    EXPECT_EQ(book.Node(), SKBlackBook::kHidden);
     Topic(1);
     Press(kAccept);
-    EXPECT_EQ(book.node, SKBlackBook::kIcon);
+    EXPECT_EQ(book.Node(), SKBlackBook::kIcon);
     for (int contact : {0, 1, 2}) {
         SCOPED_TRACE(contact);
         city->OpenMafiaRoom();
         Topic(7);
         Press(MafiaRoom::kTextContacts[contact]);
-        EXPECT_EQ(book.contact, contact);
-        EXPECT_GE(book.node, 3);
+        EXPECT_EQ(book.Contact(), contact);
+        EXPECT_GE(book.Node(), 3);
         EXPECT_FALSE(Room().active || Room().visible);
         EXPECT_FALSE(timeMenu->active || icons->active);
         EXPECT_TRUE(hud->active);

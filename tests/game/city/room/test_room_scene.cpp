@@ -18,6 +18,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/context_menu.h"
 #include "tests/game/city/room/room_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/xml_elements.h"
 
@@ -215,7 +216,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
 // opens the room.
 TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     LoadSeattle();
-    city->Districts().hoverCode = HoverCode(3 << 12);
+    SKDistrictTestSeam::HoverItem(city->Districts(), HoverCode(3 << 12));
     city->ActivateHoveredItem();
     EXPECT_TRUE(Room().active && Room().visible);
     EXPECT_FALSE(timeMenu->active);
@@ -263,7 +264,7 @@ TEST_F(DonClickTest, AClickOnTheDonsBuildingFromTheHomeViewOpensTheRoom) {
     mouse->SetY(static_cast<int>(pixel.y));
     // A special place's menu leaves the press unanswered.
     city->OnMouse(mouse, 0, 0, 0, 1, 0);
-    EXPECT_EQ(city->Districts().hoverCode, 3 * 4096);
+    EXPECT_EQ(city->Districts().HoveredCode(), 3 * 4096);
     EXPECT_TRUE(city->Room()->active && city->Room()->visible);
 }
 

@@ -22,6 +22,7 @@
 #include "game/model/game_session.h"
 #include "game/shop/shop_view.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 
 namespace sites_test {
 
@@ -70,7 +71,7 @@ protected:
     // The site's prompt opened on the screen and answered; the next update
     // buys. False when nothing was bought.
     bool BuyOnScreen(int site, bool yes = true) {
-        city->Districts().hoverCode = FreeSite(site);
+        SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(site));
         city->HoldPurchasePromptOpen(true);
         FakeHelpScreen::Get().purchaseConfirmed = yes;
         city->Update(0.0f);

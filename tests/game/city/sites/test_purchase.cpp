@@ -14,6 +14,7 @@
 #include "game/city/city_icons_screen.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/shop_scene.h"
 
@@ -93,7 +94,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         const int32_t cash = Site(1).cost - c.cashShort;
         Firm().cash = cash;
         FakeLog_Clear();
-        city->Districts().hoverCode = FreeSite(1);
+        SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(1));
         city->HoldPurchasePromptOpen(true);
         FakeHelpScreen::Get().purchaseConfirmed = c.confirmed;
         city->Update(0.0f);
@@ -125,7 +126,7 @@ TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining)
     Firm().cash = 100000000;
     for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
     EXPECT_EQ(Site(3).shop->view->GetID(), kFirstView + 3);
-    city->Districts().hoverCode = OwnStore(1);
+    SKDistrictTestSeam::HoverItem(city->Districts(), OwnStore(1));
     city->SellStore(false);
     city->SellStore(true);
     EXPECT_EQ(Site(1).shop, nullptr);

@@ -13,6 +13,7 @@
 #include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
+#include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
 namespace sites_test {
@@ -46,12 +47,12 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         girl.SetShop(&shop);
         ASSERT_TRUE(scene->AddFranchiseStaff(0));
         app->screens->SetMode(GameMode::City);
-        city->Districts().hoverCode = OwnStore(0);
+        SKDistrictTestSeam::HoverItem(city->Districts(), OwnStore(0));
         city->SellStore(false);
         EXPECT_TRUE(city->Prompts().SellBox().active);
         EXPECT_EQ(city->Prompts().SellBox().buttonSet, 2);
         EXPECT_NE(Site(1).shop, nullptr);
-        city->Districts().hoverCode = FreeSite(4);
+        SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(4));
         FakeLog_Clear();
         city->Prompts().SellBox().OnTick(0);
         city->Update(0.0f);
@@ -144,7 +145,7 @@ TEST_F(SaleTest, TheHoveredItemIsActedOn) {
         SCOPED_TRACE(c.what);
         app->screens->SetMode(GameMode::City);
         city->HoldPurchasePromptOpen(false);
-        city->Districts().hoverCode = c.code;
+        SKDistrictTestSeam::HoverItem(city->Districts(), c.code);
         FakeLog_Clear();
         EXPECT_EQ(city->ActivateHoveredItem(), c.answer);
         std::vector<std::string> seen;

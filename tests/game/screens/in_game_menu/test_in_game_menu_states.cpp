@@ -8,6 +8,7 @@
 #include "game/city/black_book.h"
 #include "game/city/city_view.h"
 #include "game/city/mafia_room.h"
+#include "tests/support/sk_black_book_test_seam.h"
 
 namespace in_game_menu_test {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedOverTheDonsRoomAndAnOpenContactsBook) {
     };
     for (const Case& c : cases) {
         city->Room()->active = c.roomOpen;
-        city->BlackBook()->node = c.bookNode;
+        SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), c.bookNode);
         EXPECT_EQ(Escape(), !c.declined) << c.roomOpen << " " << c.bookNode;
         EXPECT_EQ(menu->State(),
                   c.declined ? InGameMenu::MenuState::Closed : InGameMenu::MenuState::Index);

@@ -14,6 +14,7 @@
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_black_book_test_seam.h"
 #include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
@@ -296,9 +297,9 @@ TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZ
     ShowGirl();
     EXPECT_FALSE(Rendered(*hud).empty());
     SKCityTestSeam::GiveContactsBook(*city);
-    city->BlackBook()->node = SKBlackBook::kPage;
+    SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kPage);
     EXPECT_TRUE(Rendered(*hud).empty());
-    city->BlackBook()->node = SKBlackBook::kIcon;
+    SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kIcon);
     EXPECT_FALSE(Rendered(*hud).empty());
     hud->alpha = 0.0f;
     EXPECT_TRUE(Rendered(*hud).empty());

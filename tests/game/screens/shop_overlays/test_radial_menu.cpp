@@ -12,6 +12,7 @@
 #include "game/shop/camera_frame.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tests/support/sk_black_book_test_seam.h"
 #include "tests/support/sk_city_test_seam.h"
 
 namespace overlay_test {
@@ -142,7 +143,7 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     FakeGame_Setup().tutorialRunning = false;
     EXPECT_FALSE(Squares(Rendered(*radial), radial->greyOut).empty());
     SKCityTestSeam::GiveContactsBook(*city);
-    city->BlackBook()->node = SKBlackBook::kPage;
+    SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kPage);
     EXPECT_TRUE(Rendered(*radial).empty());
 }
 

@@ -17,6 +17,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/screens/time_menu/time_menu_fixture.h"
+#include "tests/support/sk_black_book_test_seam.h"
 #include "tests/support/sk_city_test_seam.h"
 #include "tests/support/ui/page_driver.h"
 
@@ -188,9 +189,9 @@ TEST_F(TimeMenuTest, NothingDrawsWhileTheContactsBookIsOpen) {
     auto* city = new SKCity();
     ASSERT_TRUE(app->screens->AddChild(city));
     SKCityTestSeam::GiveContactsBook(*city);
-    city->BlackBook()->node = SKBlackBook::kPage;
+    SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kPage);
     EXPECT_TRUE(Rendered().empty());
-    city->BlackBook()->node = SKBlackBook::kIcon;
+    SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kIcon);
     EXPECT_FALSE(Rendered().empty());
 }
 
