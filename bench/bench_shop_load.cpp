@@ -9,6 +9,7 @@
 #include "bench/shop_session.h"
 #include "framework/scene/rws_file.h"
 #include "tests/support/shop/test_shop_scene.h"
+#include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace bench {
@@ -22,9 +23,9 @@ void ShopLoad(benchmark::State& state, int64_t cells) {
     large.columns = large.rows = static_cast<int32_t>(cells);
     ShopSession session{large, kShopType};
     shop_test::TestShopScene scene;
-    scene.shop = &session.shop;
+    ShopSceneTestSeam::ShowingShop(scene, &session.shop);
     const bool loaded = session.Started() && scene.Load(1, false) &&
-                        scene.floorGrid.columnCount == int32_t(cells) && scene.Unload(true);
+                        scene.Grids().Floor().columnCount == int32_t(cells) && scene.Unload(true);
     if (!loaded) {
         state.SkipWithError("the shop did not load");
         return;

@@ -108,10 +108,10 @@ int32_t DutyOf(int n) {
 
 // The girl whose id is the shop's site index, at the first counter.
 bool PlaceGirl(ShopView& view) {
-    GirlDef* record = GetGirlDef(view.shop->siteIndex);
+    GirlDef* record = GetGirlDef(view.GetShop()->siteIndex);
     if (!record) return false;
     record->duty = 0;
-    record->SetShop(view.shop);
+    record->SetShop(view.GetShop());
     return view.AddFranchiseStaff(record->id);
 }
 
@@ -122,7 +122,7 @@ bool StaffShop(ShopView& view, int members) {
         StaffDef* record = Hire(duty == kGrillDuty);
         if (!record) return false;
         record->duty = duty;
-        record->shop = view.shop;
+        record->shop = view.GetShop();
         if (!view.AddGeneralStaff(record->id)) return false;
     }
     return true;
@@ -156,7 +156,7 @@ struct Arrivals {
 
     void Next(ShopView& view) {
         if (requested == kBatch) {
-            if (!view.customers.empty()) return;
+            if (!view.Customers().All().empty()) return;
             requested = 0;
             ++batches;
         }
@@ -192,8 +192,8 @@ std::vector<BenchShop> OpenShops(const Setting& setting) {
 std::vector<PathFinder*> Finders(std::vector<BenchShop>& shops) {
     std::vector<PathFinder*> finders;
     for (BenchShop& open : shops) {
-        finders.push_back(&open.view->floorPathFinder);
-        finders.push_back(&open.view->kitchenPathFinder);
+        finders.push_back(&open.view->Grids().FloorPaths());
+        finders.push_back(&open.view->Grids().KitchenPaths());
     }
     return finders;
 }
@@ -204,9 +204,9 @@ int32_t TakeReruns(ShopView& view) {
         reruns += receiver->rerunsMade;
         receiver->rerunsMade = 0;
     };
-    for (Patron* customer : view.customers) take(customer);
-    for (GeneralStaff* member : view.generalStaff) take(member);
-    for (Zinnet* girl : view.franchiseStaff) take(girl);
+    for (Patron* customer : view.Customers().All()) take(customer);
+    for (GeneralStaff* member : view.Staff().General()) take(member);
+    for (Zinnet* girl : view.Staff().Girls()) take(girl);
     return reruns;
 }
 
@@ -243,7 +243,7 @@ void ShopSimulation(benchmark::State& state, int64_t row) {
                 count = 0;
                 for (BenchShop& open : shops) {
                     open.view->Update(kFrame);
-                    count += open.view->customers.size();
+                    count += open.view->Customers().All().size();
                 }
                 count = std::min(count, figures.size());
             }

@@ -68,7 +68,7 @@ public:
 // floor): the walled-in cells under the platform and its steps cannot be
 // walked to, and a walker bound there would retry for ever.
 std::vector<RwVec3> ReachableCells(ShopView& view) {
-    WalkGrid& grid = view.floorGrid;
+    WalkGrid& grid = view.Grids().Floor();
     std::vector<uint8_t> seen(size_t(grid.columnCount) * size_t(grid.rowCount), 0);
     std::vector<WalkCell> open;
     const auto visit = [&](int32_t c, int32_t r) {
@@ -102,10 +102,10 @@ bool AddWalkers(ShopView& view) {
     std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
     for (int i = 0; i < kWalkers; ++i) {
         auto* walker = new Walker();
-        view.customers.push_back(walker);
+        view.Customers().Add(walker);
         if (!walker->LoadModel(kMkdataCustomersFile)) return false;
         view.AttachActor(walker, false);
-        RpWorld_AddClump(view.world, walker->clump);
+        RpWorld_AddClump(view.World(), walker->clump);
         walker->TeleportTo(&free[pick(random)], nullptr);
         for (size_t t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
     }
@@ -114,7 +114,8 @@ bool AddWalkers(ShopView& view) {
 
 int Blocked(const ShopView& view) {
     int blocked = 0;
-    for (const Patron* walker : view.customers) blocked += walker->IsInBlockedWait() ? 1 : 0;
+    for (const Patron* walker : view.Customers().All())
+        blocked += walker->IsInBlockedWait() ? 1 : 0;
     return blocked;
 }
 
@@ -124,7 +125,7 @@ int Blocked(const ShopView& view) {
 // would; answers how many did.
 int GiveUp(const ShopView& view) {
     int given = 0;
-    for (Patron* customer : view.customers) {
+    for (Patron* customer : view.Customers().All()) {
         auto* walker = static_cast<Walker*>(customer);
         if (walker->FailedPlans() < kGiveUpAfter || walker->next == walker->script.size()) continue;
         walker->WalkTo(&walker->script[walker->next++], nullptr, nullptr);
@@ -135,7 +136,7 @@ int GiveUp(const ShopView& view) {
 
 int CapHits(const ShopView& view) {
     int hits = 0;
-    for (const Patron* walker : view.customers) hits += walker->droppedReruns;
+    for (const Patron* walker : view.Customers().All()) hits += walker->droppedReruns;
     return hits;
 }
 
@@ -152,7 +153,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     gSpeed = int(speed);
     hooks.sessionSpeed = [] { return gSpeed; };
     SetGameHooks(&hooks);
-    const PathSearchCount searches({&busy->floorPathFinder});
+    const PathSearchCount searches({&busy->Grids().FloorPaths()});
     int64_t ticks = 0;
     int64_t blocked = 0;
     int64_t givenUp = 0;
