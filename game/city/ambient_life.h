@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/image/texture.h"
-#include "engine/core/released_by.h"
 #include "engine/plugins/curve.h"
+#include "framework/scene/resource_owners.h"
 #include "game/city/city_boat.h"
 #include "game/city/city_pedestrians.h"
 #include "game/city/city_sun.h"
@@ -85,7 +85,7 @@ private:
     void ReleaseMovers();
 
     std::vector<RpCurve*> boatPaths_;
-    ReleasedBy<RwTex, &RwTex_Release> wakeRaster_;
+    TextureOwner wakeRaster_;
     float wakeTimer_ = 0.0f;  // scaled seconds to the next wake point
     std::vector<PathMover> airliners_;
     std::vector<PathMover> trainCars_;

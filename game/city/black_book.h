@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/image/texture.h"
-#include "engine/core/released_by.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_box.h"
 #include "game/city/mercenaries_file.h"
@@ -123,8 +123,6 @@ private:
     void RenderChooser(const Layout& layout);
     void RenderPanel();
     void ReleaseTextures();
-
-    using TextureOwner = ReleasedBy<RwTex, &RwTex_Release>;
     // The Don's faces (aggressive, neutral, allied), the icon, the give-away
     // pool's three icons and the chooser's background.
     TextureOwner donFaces_[3];

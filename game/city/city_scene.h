@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/image/texture.h"
-#include "engine/core/released_by.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/scene/rws_file.h"
 
 class SceneModel;
@@ -40,9 +40,9 @@ public:
     RwTex* BandTexture() const { return band_.get(); }
 
 private:
-    ReleasedBy<RWSfile, &RWSfile::Release> file_;
+    SceneFileOwner file_;
     RpWorld* world_ = nullptr;  // the file's
     std::vector<std::unique_ptr<SceneModel>> models_;
-    ReleasedBy<RwTex, &RwTex_Release> highlight_;
-    ReleasedBy<RwTex, &RwTex_Release> band_;
+    TextureOwner highlight_;
+    TextureOwner band_;
 };

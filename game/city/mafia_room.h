@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/released_by.h"
 #include "framework/app/screen.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/scene/rws_file.h"
 #include "framework/ui/popup_box.h"
 
@@ -168,7 +168,7 @@ private:
     void DrawLine();
 
     DialogueState state_ = DialogueState::Opening;
-    using FileOwner = ReleasedBy<RWSfile, &RWSfile::Release>;
+    using FileOwner = SceneFileOwner;
     FileOwner roomFile_;
     FileOwner donFile_;
     FileOwner henchmanFile_;

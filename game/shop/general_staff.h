@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/scene/resource_owners.h"
 #include "game/shop/worker.h"
 
 struct StaffDef;
@@ -65,6 +66,6 @@ public:
 private:
     void ApplyOverrideTexture();
 
-    std::string playingName_;  // the animation PlayNamedAnimation last started
-    ReleasedBy<RwTex, &ReleaseTexture> overrideTexture_;  // null when none
+    std::string playingName_;       // the animation PlayNamedAnimation last started
+    TextureOwner overrideTexture_;  // null when none
 };

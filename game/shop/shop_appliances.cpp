@@ -99,7 +99,7 @@ void SpinSpanner(RwXform* frame, float now) {
 }
 
 // The file's first clump, while the file is held; null without one.
-RpClump* HeldFirstClump(const ReleasedBy<RWSfile, &RWSfile::Release>& file) {
+RpClump* HeldFirstClump(const SceneFileOwner& file) {
     return file && !file->clumps.empty() ? file->clumps.front() : nullptr;
 }
 
@@ -133,7 +133,7 @@ bool ShopAppliances::TakeEnvMapsDirty() { return std::exchange(envMapsDirty_, fa
 
 void ShopAppliances::LoadEffects() {
     brokenFile_.reset(RWSfile::Load(kBrokenFile, 0));
-    ReleasedBy<RWSfile, &RWSfile::Release> file(RWSfile::Load(kSteamFile, 0));
+    SceneFileOwner file(RWSfile::Load(kSteamFile, 0));
     if (RpClump* steam = HeldFirstClump(file)) {
         steam_.reset(new (std::nothrow) SceneModel);
         if (steam_ && !steam_->Init(steam)) steam_.reset();

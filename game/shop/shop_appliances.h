@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/core/matrix.h"
-#include "engine/core/released_by.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -69,7 +69,7 @@ private:
     List appliances_;
     std::map<int32_t, RwXformMatrix> kitchenSpots_;
     bool envMapsDirty_ = false;
-    ReleasedBy<RWSfile, &RWSfile::Release> brokenFile_;
-    ReleasedBy<RpClump, &DestroyClumpInWorld> cookingFood_;
+    SceneFileOwner brokenFile_;
+    ClumpOwner cookingFood_;
     std::unique_ptr<SceneModel, SteamRelease> steam_;
 };

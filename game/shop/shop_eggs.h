@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/released_by.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/ui/popup_box.h"
 
@@ -86,14 +86,14 @@ private:
     ShopScene* scene_ = nullptr;  // owner
     std::vector<Egg> eggs_;
     std::map<std::string, int32_t> kinds_;
-    ReleasedBy<RwTex, &ReleaseTexture> envTexture_;
+    TextureOwner envTexture_;
     RpClump* clicked_ = nullptr;  // the clicked egg's sphere
     std::string pickedName_;
     RpClump* pickedModel_ = nullptr;
     RpClump* pickedSphere_ = nullptr;
     float pickTime_ = 0.0f;  // 0 while no pick fades
     int32_t sphereAlpha_ = 75;
-    ReleasedBy<RwTex, &ReleaseTexture> starsTexture_;
+    TextureOwner starsTexture_;
     int32_t sparkleFrame_ = 0;
     // Left, right, top and bottom texture coordinates of each sprite.
     float sparkleFrames_[kSparkleFrames][4]{};

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/released_by.h"
 #include "framework/scene/decal_projector.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_textures.h"
 #include "framework/ui/popup_box.h"
@@ -87,9 +87,9 @@ private:
     std::map<int32_t, MessDecal> decals_;
     std::map<int32_t, TrashObject> trash_;
     std::vector<int32_t> settled_;
-    ReleasedBy<RWSfile, &RWSfile::Release> trashFile_;
-    ReleasedBy<RWSfile, &RWSfile::Release> crumbFile_;
-    ReleasedBy<RwTex, &ReleaseTexture> dirtTextures_[kDirtTextures];
+    SceneFileOwner trashFile_;
+    SceneFileOwner crumbFile_;
+    TextureOwner dirtTextures_[kDirtTextures];
     DecalProjector projector_;
     int32_t pickedMessKey_ = -1;
     int32_t pickedTrashKey_ = -1;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/matrix.h"
-#include "engine/core/released_by.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/scene/scene_textures.h"
 #include "game/model/game_tables.h"
 #include "game/shop/actor.h"
@@ -262,5 +262,5 @@ private:
     bool chef_ = false;
     int32_t id_ = -1;
     float spotWaitTimer_ = 0.0f;
-    ReleasedBy<RwTex, &ReleaseTexture> modelTexture_;
+    TextureOwner modelTexture_;
 };
