@@ -51,14 +51,14 @@ void Customer::BeSick(float dt) {
         sickSound_ = 1;
         Profile().ChangeMood(kSickMood);
     }
-    if (!vomitEmitter.IsEnabled()) vomitEmitter.SetEnabled(true);
+    if (!vomitEmitter_.IsEnabled()) vomitEmitter_.SetEnabled(true);
     VomitPulse(dt);
     PlaySickSound(dt);
     if (stateTimer_ < GetAnimDuration("throwup")) return;
-    vomitEmitter.SetEnabled(false);
-    clumsyA = 0;
+    vomitEmitter_.SetEnabled(false);
+    slipsOnVomit_ = false;
     ReleaseChair();
-    serviceScore = sicknessThreshold_;
+    serviceScore_ = sicknessThreshold_;
     favouritesSkipped_ = 0;
     sickSound_ = 0;
     SetWalkAnimation("walksick");
@@ -73,9 +73,9 @@ void Customer::VomitPulse(float dt) {
     if (!headDown && vomitPulseTimer_ <= 0.0f) vomitPulseTimer_ = kPulse;
     if (!headDown || vomitPulseTimer_ <= 0.0f) return;
     if (vomitPulseTimer_ == kPulse) {
-        if (vomitEmitter.GetAtomic())
-            vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
-                                     0.0f);
+        if (vomitEmitter_.GetAtomic())
+            vomitEmitter_.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
+                                      0.0f);
         if (!sickOnce_) {
             sickOnce_ = 1;
             if (DoorPass() == 1 && Scene()) {
@@ -85,8 +85,8 @@ void Customer::VomitPulse(float dt) {
         }
     }
     vomitPulseTimer_ -= dt;
-    if (vomitPulseTimer_ <= 0.0f && vomitEmitter.GetAtomic())
-        vomitEmitter.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
+    if (vomitPulseTimer_ <= 0.0f && vomitEmitter_.GetAtomic())
+        vomitEmitter_.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
 }
 
 void Customer::PlaySickSound(float dt) {

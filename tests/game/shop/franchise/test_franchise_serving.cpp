@@ -30,7 +30,7 @@ protected:
                 run = girl->State() == last ? run + 1 : 1;
                 last = girl->State();
                 longest[last] = std::max(longest[last], run);
-                return customer->served != 0;
+                return customer->IsServed();
             },
             120.0f);
         EXPECT_TRUE(served);
@@ -88,7 +88,7 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
         60.0f));
     EXPECT_GE(inRefusal, int(girl->GetAnimDuration("na") / kStep) - 1);
     EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
-    EXPECT_EQ(customer->served, 0);
+    EXPECT_FALSE(customer->IsServed());
 }
 
 // The timer's overshoot goes on to the next state; none at her post, none

@@ -196,7 +196,7 @@ TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
                           {CustomerState::Order, CustomerState::AtCounter},
                           {CustomerState::AwaitOrder, CustomerState::AtCounter},
                           {CustomerState::Leave, CustomerState::Leave},
-                          {CustomerState(4), CustomerState(4)}};
+                          {CustomerState::OnTheWayIn, CustomerState::OnTheWayIn}};
     std::vector<Patron*> queued;
     for (const Case& c : cases) queued.push_back(Queued(point, c.state));
     point->serviceFlag = 1;
