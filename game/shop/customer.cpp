@@ -2,7 +2,6 @@
 // clean-up, the messages it takes and what it answers the actor's queries.
 
 #include "game/shop/customer.h"
-#include "framework/scene/scene_clumps.h"
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -211,10 +210,9 @@ bool Customer::Cleanup() {
 }
 
 void Customer::ReleaseFoodModels() {
-    for (RpClump*& food : foodModels_) {
-        if (!food) continue;
-        if (food->xform) RwXform_Detach(food->xform);
-        DestroyClumpInWorld(food);
+    for (ClumpOwner& food : foodModels_) {
+        if (food && food->xform) RwXform_Detach(food->xform);
+        food.reset();
     }
 }
 
@@ -226,7 +224,7 @@ void Customer::ReleaseTray() {
 void Customer::ReleaseBag() {
     bagChain_.reset();
     if (bag_ && bag_->xform) RwXform_Detach(bag_->xform);
-    DestroyClumpInWorld(bag_);
+    bag_.reset();
     bagHung_ = 0;
 }
 
@@ -307,7 +305,7 @@ int Customer::GetRosterNumber() { return visitProfile_ ? visitProfile_->serial :
 
 void Customer::SetBag(RpClump* newBag) {
     ReleaseBag();
-    bag_ = newBag;
+    bag_.reset(newBag);
     if (!bag_ || !bag_->xform || !bag_->xform->parent) return;
     const RwXformMatrix placement = *RwXform_GetWorldMatrix(bag_->xform);
     RwXform_Detach(bag_->xform);

@@ -128,7 +128,7 @@ public:
     void AddFollower(Customer* follower) { Actor::AddFollower(follower); }
     // A previous bag goes; a bag hanging from a frame keeps its place in the
     // world as it is detached.
-    void SetBag(RpClump* bag_);
+    void SetBag(RpClump* bag);
     void RestartAtCounter();
     void EvaluateVisit();
 
@@ -145,7 +145,7 @@ public:
     // The product it chose; -1 before it chose.
     int32_t OrderedProduct() const { return orderedProduct_; }
     // The bag handed over with a take-away order; null without one.
-    RpClump* Bag() const { return bag_; }
+    RpClump* Bag() const { return bag_.get(); }
     // The chair reserved for its meal; null for a take-away.
     Chair* ReservedChair() const { return chair_; }
     // Where it came in and walks out again.
@@ -314,7 +314,7 @@ private:
     int32_t ratings_[kRatingCount] = {};
     // Held only while fighting in "Patron Pounding".
     Zinnet* pounder_ = nullptr;
-    RpClump* bag_ = nullptr;  // owned
+    ClumpOwner bag_;
     uint8_t slipSoundPlayed_ = 0;
     uint8_t slipStarted_ = 0;
     int32_t giveAways_ = 0;
@@ -349,7 +349,7 @@ private:
     uint8_t dialogShown_ = 0;
     // The scene started the gamble: he waits for it to end his visit.
     uint8_t gambleAccepted_ = 0;
-    RpClump* foodModels_[kFoodModels] = {};
+    ClumpOwner foodModels_[kFoodModels];  // on the tray
     std::unique_ptr<PointChain> bagChain_;
     float messTimer_ = 0.0f;
     float sicknessDelay_ = 0.0f;

@@ -351,7 +351,7 @@ void Customer::HangBag() {
     bagHung_ = 1;
     RwXform* hand = GetBoneXform(kCarryHand);
     if (!bag_ || !bag_->xform || !hand) return;
-    if (!RpClump_GetWorld(bag_) && GetWorld()) RpWorld_AddClump(GetWorld(), bag_);
+    if (!RpClump_GetWorld(bag_.get()) && GetWorld()) RpWorld_AddClump(GetWorld(), bag_.get());
     // Below the hand, looking along its x axis.
     RwXformMatrix local = RwXformMatrix_Identity();
     local.flags = RW_MATRIX_ORTHONORMAL;

@@ -65,7 +65,7 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
     RwXform_Transform(food->xform, &place, RW_COMBINE_REPLACE);
     RwXform_AddChild(tray_->xform, food->xform);
     RpWorld_AddClump(GetWorld(), food);
-    foodModels_[slot] = food;
+    foodModels_[slot].reset(food);
 }
 
 void Customer::StartMeal() {

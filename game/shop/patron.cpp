@@ -104,7 +104,27 @@ void Patron::ChooseThought() {
             else if (VisitProfile())
                 show(kMoodIcons[MoodClass(VisitProfile()->GetMood())], kBubbleIcon);
             break;
-        default:
+        case CustomerState::ToQueue:
+        case CustomerState::WaitForStaff:
+        case CustomerState::OnTheWayIn:
+        case CustomerState::Abducted:
+        case CustomerState::Receive:
+        case CustomerState::Leave:
+        case CustomerState::AwaitOrder:
+        case CustomerState::LeaveCounter:
+        case CustomerState::Gone:
+        case CustomerState::Sick:
+        case CustomerState::Slipped:
+        case CustomerState::ReturnTray:
+        case CustomerState::Idle:
+        case CustomerState::ToSpot:
+        case CustomerState::HenchmanToCounter:
+        case CustomerState::HenchmanDemanding:
+        case CustomerState::HenchmanDemandShown:
+        case CustomerState::HenchmanWarned:
+        case CustomerState::HenchmanWalkingOut:
+        case CustomerState::Follow:
+        case CustomerState::Captured:
             break;
     }
 }

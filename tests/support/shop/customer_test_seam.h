@@ -130,7 +130,7 @@ public:
     static bool WasSick(const Customer& customer) { return customer.sickOnce_ != 0; }
     static const PointChain* BagChain(const Customer& customer) { return customer.bagChain_.get(); }
     static RpClump* FoodModel(const Customer& customer, int32_t slot) {
-        return customer.foodModels_[slot];
+        return customer.foodModels_[slot].get();
     }
     static float MealLeft(const Customer& customer) { return customer.mealRemainder_; }
     static float TraySlideProgress(const Customer& customer) { return customer.slideProgress_; }
