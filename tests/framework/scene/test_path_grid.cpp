@@ -20,7 +20,8 @@ TEST(PathGrid, CreateAndClear) {
     const PathCell& cell = grid.rows[2][4];
     EXPECT_EQ(cell.occupant, nullptr);
     EXPECT_EQ(cell.wear, 0);
-    EXPECT_EQ(cell.decalMark + cell.mark + cell.blocked, 0);
+    EXPECT_FALSE(cell.HasAnyMark());
+    EXPECT_EQ(cell.blocked, 0);
     grid.rows[0][0].wear = 9;
     // A filled grid is cleared first (the leak checker sees the old rows).
     ASSERT_TRUE(grid.Create(4, 2));
@@ -115,7 +116,7 @@ TEST_F(WearTest, ThresholdEnds) {
 
 TEST_F(WearTest, MarkedBlockNeverCountsAndDrawsNothing) {
     const std::vector<uint32_t> draws = Draws(1);
-    grid.rows[4][2].mark = 1;
+    grid.rows[4][2].Mark();
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(grid.WearTest(3, 5));
     EXPECT_EQ(grid.GetWear(2, 4), 0);
     EXPECT_EQ(RpRandGen_Next(), draws[0]);
