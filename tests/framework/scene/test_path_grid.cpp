@@ -122,4 +122,26 @@ TEST_F(WearTest, MarkedBlockNeverCountsAndDrawsNothing) {
     EXPECT_EQ(RpRandGen_Next(), draws[0]);
 }
 
+// Clearing the marks keeps the block's footfalls; cleaning it counts them
+// afresh.
+TEST_F(WearTest, ClearedMarksKeepTheFootfallsACleanedBlockForgetsThem) {
+    for (int i = 0; i < 20; ++i) grid.WearTest(3, 5);
+    const int32_t walked = grid.GetWear(2, 4);
+    ASSERT_GT(walked, 0);
+    PathCell& block = grid.rows[4][2];
+    block.Mark();
+    block.MarkDecal();
+    EXPECT_TRUE(block.IsMarked());
+    EXPECT_TRUE(block.HasDecalMark());
+    block.ClearMarks();
+    EXPECT_FALSE(block.HasAnyMark());
+    EXPECT_EQ(grid.GetWear(2, 4), walked);
+    block.MarkDecal();
+    EXPECT_FALSE(block.IsMarked()) << "a decal mark alone";
+    EXPECT_TRUE(block.HasAnyMark());
+    block.Clean();
+    EXPECT_FALSE(block.HasAnyMark());
+    EXPECT_EQ(grid.GetWear(2, 4), 0);
+}
+
 }  // namespace
