@@ -247,7 +247,7 @@ void Customer::Order(float dt) {
     if (!PlayAction("order", dt, false)) return;
     UpdateIdle(0.0f, nullptr);
     Worker* member = CounterStaff();
-    if (!AssignedServePoint() || !AssignedServePoint()->taken || !member) {
+    if (!AssignedServePoint() || !AssignedServePoint()->IsTaken() || !member) {
         LeaveServePointQueue();
         SetState(CustomerState::Leave);
         return;
@@ -262,7 +262,7 @@ void Customer::Order(float dt) {
 // A customer in a very bad mood fights a girl in low spirits, when the
 // scene starts the game.
 bool Customer::StartPounding() {
-    if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->taken ||
+    if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->IsTaken() ||
         !AssignedServePoint()->girl || !OnFloorGrid())
         return false;
     if (!(Profile().GetMood() < poundingThreshold_)) return false;

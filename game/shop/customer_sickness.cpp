@@ -5,6 +5,7 @@
 #include "framework/scene/inches.h"
 #include "game/shop/customer.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/mess_decal.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
 
@@ -17,7 +18,6 @@ constexpr int32_t kSprayParticles = 5;
 constexpr float kSprayGap = 0.025f;
 constexpr float kVomitDepth = Inches(30);
 constexpr int32_t kVomitKind = 1;
-constexpr int32_t kFadingIn = 1;
 constexpr float kSickSoundGap = 2.0f;
 constexpr int32_t kSickHead = 0;
 constexpr int32_t kMouth = 2;
@@ -80,7 +80,7 @@ void Customer::VomitPulse(float dt) {
             sickOnce_ = 1;
             if (DoorPass() == 1 && Scene()) {
                 const RwXformMatrix ahead = GetWorldMatrix();
-                Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
+                Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, MessDecal::kFadingIn);
             }
         }
     }

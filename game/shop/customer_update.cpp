@@ -249,8 +249,8 @@ bool Customer::SlipCheck() {
     const int32_t row = CurrentCell().row & ~1;
     if (!Grid()->Contains(column, row)) return false;
     const PathCell& block = Grid()->Cell(column, row);
-    const bool vomit = block.decalMark != 0;
-    const bool mess = block.mark != 0;
+    const bool vomit = block.HasDecalMark();
+    const bool mess = block.IsMarked();
     if (!((slipsOnVomit_ && vomit) || (slipsOnAnyMess_ && (vomit || mess)))) return false;
     const RwVec3 ahead = RwVec3_Add(Position(), GetWorldMatrix().at);
     TeleportTo(&Position(), &ahead);

@@ -72,7 +72,7 @@ protected:
         girl->TeleportTo(&at, nullptr);
         scene->Staff().Add(girl);
         point->girl = girl;
-        point->taken = 1;
+        point->Take();
         GirlDef& record = *GetGirlDef(kGirl);
         record.stats[kStatCharisma] = 0;
         record.bonuses[kStatCharisma] = 0;

@@ -124,7 +124,7 @@ protected:
         ASSERT_GT(view->Grids().Points().size(), size_t(kCounter));
         point = view->Grids().Points()[kCounter].get();
         StaffCounter(*point);
-        ASSERT_TRUE(point->taken);
+        ASSERT_TRUE(point->IsTaken());
     }
     void TearDown() override {
         views.clear();

@@ -32,12 +32,14 @@ protected:
         Tick();
     }
     // Every block of the floor marked (or cleared).
-    void MarkFloor(uint8_t vomit, uint8_t mess) {
+    void MarkFloor(bool vomit, bool mess) {
         WalkGrid& grid = scene->Grids().Floor();
         for (int32_t row = 0; row < grid.rowCount; row += 2) {
             for (int32_t column = 0; column < grid.columnCount; column += 2) {
-                grid.Cell(column, row).decalMark = vomit;
-                grid.Cell(column, row).mark = mess;
+                PathCell& block = grid.Cell(column, row);
+                block.ClearMarks();
+                if (vomit) block.MarkDecal();
+                if (mess) block.Mark();
             }
         }
     }
@@ -46,7 +48,7 @@ protected:
         const WalkGrid& grid = scene->Grids().Floor();
         for (int32_t row = 0; row < grid.rowCount; ++row)
             for (int32_t column = 0; column < grid.columnCount; ++column)
-                n += grid.Cell(column, row).decalMark != 0 ? 1 : 0;
+                n += grid.Cell(column, row).HasDecalMark() ? 1 : 0;
         return n;
     }
     static void SetDifficulty(int difficulty) {
