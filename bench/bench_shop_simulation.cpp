@@ -201,8 +201,7 @@ std::vector<PathFinder*> Finders(std::vector<BenchShop>& shops) {
 int32_t TakeReruns(ShopView& view) {
     int32_t reruns = 0;
     const auto take = [&reruns](MessageReceiver* receiver) {
-        reruns += receiver->rerunsMade;
-        receiver->rerunsMade = 0;
+        reruns += receiver->TakeRerunsMade();
     };
     for (Patron* customer : view.Customers().All()) take(customer);
     for (GeneralStaff* member : view.Staff().General()) take(member);

@@ -136,7 +136,7 @@ int GiveUp(const ShopView& view) {
 
 int CapHits(const ShopView& view) {
     int hits = 0;
-    for (const Patron* walker : view.Customers().All()) hits += walker->droppedReruns;
+    for (const Patron* walker : view.Customers().All()) hits += walker->DroppedReruns();
     return hits;
 }
 

@@ -73,7 +73,7 @@ void Customer::CheckPatience(float dt) {
     const float limit = SpeedSetting() == kFastest ? kPatienceFastest : kPatience;
     const float waited = profile.GetWaitingTime();
     if (waited > limit) {
-        if (inMainUpdate) profile.ChangeMood(-dt);
+        if (InMainUpdate()) profile.ChangeMood(-dt);
         const float mood = profile.GetMood();
         if (mood < kAgitatedMood) PlayAction(mood < kAngryMood ? "angry" : "agitated", 0.0f, false);
         if (mood == 0.0f) {
@@ -120,10 +120,7 @@ bool Customer::Greet(Worker* member) {
     }
     const ActorMessage hello = ActorMessage::WithActor(MsgGreet, this);
     member->OnMessage(&hello);
-    if (carriedTime > 0.0f) {
-        member->SetExtraTime(carriedTime);
-        carriedTime = 0.0f;
-    }
+    if (CarriedTime() > 0.0f) member->SetExtraTime(TakeCarriedTime());
     if (member == AssignedServePoint()->girl) likedStaff_ = RateStaff(AssignedServePoint()->girl);
     greeted_ = 1;
     greeting_ = true;
@@ -304,10 +301,7 @@ void Customer::LeaveCounter() {
             const ActorMessage freed =
                 ActorMessage::WithServePoint(MsgServePointFree, AssignedServePoint());
             Scene()->OnMessage(&freed);
-            if (carriedTime > 0.0f) {
-                Scene()->SetExtraTime(carriedTime);
-                carriedTime = 0.0f;
-            }
+            if (CarriedTime() > 0.0f) Scene()->SetExtraTime(TakeCarriedTime());
         }
         Worker* member = AssignedServePoint()->staff
                              ? static_cast<Worker*>(AssignedServePoint()->staff)

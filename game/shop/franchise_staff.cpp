@@ -68,7 +68,7 @@ void FranchiseStaffBase::ChangeMorale(float delta) { girl_->ChangeMorale(delta, 
 bool FranchiseStaffBase::Update(float dt) {
     if (!Worker::Update(dt)) return false;
     if (girl_) {
-        if (inMainUpdate) WearDown(dt);
+        if (InMainUpdate()) WearDown(dt);
         NoticeLowGauge();
         WatchMorale(dt);
     }
@@ -129,7 +129,7 @@ void FranchiseStaffBase::WatchMorale(float dt) {
         if (!noticeBox_.TakeTicked()) return;
         countdown.NoteNoticeClosed();
     }
-    if (inMainUpdate) {
+    if (InMainUpdate()) {
         countdown.RunDown(dt);
         Company* company = GetGame().company.get();
         if (RecordId() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
@@ -181,7 +181,7 @@ void FranchiseStaffBase::AskToWalkOut() {
 }
 
 void FranchiseStaffBase::RunState(float dt) {
-    const float gaugeTime = inMainUpdate && girl_ ? dt : 0.0f;
+    const float gaugeTime = InMainUpdate() && girl_ ? dt : 0.0f;
     switch (State()) {
         case WorkerState::Greeting:
             GreetingStep();

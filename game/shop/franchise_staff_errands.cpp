@@ -40,7 +40,7 @@ void FranchiseStaffBase::BreakStep(float dt) {
     if (errands.OnBreak()) {
         if (!errands.BreakTimerStarted()) StartBreakTimer(kBreakTime);
         UpdateIdle(dt, nullptr);
-        if (inMainUpdate && girl_) {
+        if (InMainUpdate() && girl_) {
             girl_->AddSecondGauge(kBreakGaugeRate * dt);
             ChangeMorale(kBreakMoraleRate * dt);
         }

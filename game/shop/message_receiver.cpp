@@ -1,5 +1,7 @@
 #include "game/shop/message_receiver.h"
 
+#include <utility>
+
 #include "framework/app/main_framework.h"
 
 namespace {
@@ -45,30 +47,34 @@ ActorMessage ActorMessage::WithServePoint(int32_t type, ServePoint* servePoint) 
 
 bool MessageReceiver::Update(float) { return true; }
 
-void MessageReceiver::AddCarriedTime(float t) { carriedTime = ClampTime(carriedTime + t); }
+void MessageReceiver::AddCarriedTime(float t) { carriedTime_ = ClampTime(carriedTime_ + t); }
 
-void MessageReceiver::SetExtraTime(float t) { extraTime = ClampTime(t); }
+void MessageReceiver::SetExtraTime(float t) { extraTime_ = ClampTime(t); }
+
+float MessageReceiver::TakeCarriedTime() { return std::exchange(carriedTime_, 0.0f); }
+
+float MessageReceiver::TakeExtraTime() { return std::exchange(extraTime_, 0.0f); }
+
+int32_t MessageReceiver::TakeRerunsMade() { return std::exchange(rerunsMade_, 0); }
 
 bool MessageReceiver::RunUpdate(float* dt) {
     if (ApplicationPaused()) *dt = 0.0f;
-    inMainUpdate = 1;
-    carriedTime = 0.0f;
+    inMainUpdate_ = true;
+    carriedTime_ = 0.0f;
     Update(*dt);
-    if (extraTime > 0.0f) carriedTime += extraTime;
-    inMainUpdate = 0;
+    if (extraTime_ > 0.0f) carriedTime_ += extraTime_;
+    inMainUpdate_ = false;
     int32_t reruns = 0;
-    while (carriedTime > 0.0f) {
+    while (carriedTime_ > 0.0f) {
         if (reruns == kMaxReruns) {
-            carriedTime = 0.0f;
-            ++droppedReruns;
+            carriedTime_ = 0.0f;
+            ++droppedReruns_;
             break;
         }
         ++reruns;
-        ++rerunsMade;
-        const float t = carriedTime;
-        carriedTime = 0.0f;
-        Update(t);
+        ++rerunsMade_;
+        Update(TakeCarriedTime());
     }
-    extraTime = 0.0f;
+    extraTime_ = 0.0f;
     return true;
 }

@@ -56,6 +56,8 @@ struct ActorMessage {
 };
 
 class MessageReceiver {
+    friend class MessageReceiverTestSeam;
+
 public:
     // Re-runs for carried time in one RunUpdate; a receiver that adds time on
     // every call would otherwise never return.
@@ -76,11 +78,26 @@ public:
     // written back into *dt), then one for each time carried over.
     bool RunUpdate(float* dt);
 
-    float carriedTime = 0.0f;
-    float extraTime = 0.0f;
-    uint8_t inMainUpdate = 1;
+    // Time this update left over, run in a further call after it.
+    float CarriedTime() const { return carriedTime_; }
+    // Time handed over by another receiver, run after the next frame's update.
+    float ExtraTime() const { return extraTime_; }
+    // The frame's own update, not a re-run for carried time.
+    bool InMainUpdate() const { return inMainUpdate_; }
     // RunUpdates cut short by the re-run cap, their carried time dropped.
-    int32_t droppedReruns = 0;
-    // Updates run for carried time so far, whoever reads them resets them.
-    int32_t rerunsMade = 0;
+    int32_t DroppedReruns() const { return droppedReruns_; }
+    // Updates run for carried time since the last call.
+    int32_t TakeRerunsMade();
+
+protected:
+    // The carried time, handed on to another receiver.
+    float TakeCarriedTime();
+    float TakeExtraTime();
+
+private:
+    float carriedTime_ = 0.0f;
+    float extraTime_ = 0.0f;
+    bool inMainUpdate_ = true;
+    int32_t droppedReruns_ = 0;
+    int32_t rerunsMade_ = 0;
 };

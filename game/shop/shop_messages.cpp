@@ -57,10 +57,7 @@ void ShopScene::WakeWaitingCustomer(ServePoint* point) {
         if (!customer || customer->State() != CustomerState::WaitForStaff) continue;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
-        if (extraTime > 0.0f) {
-            customer->SetExtraTime(extraTime);
-            extraTime = 0.0f;
-        }
+        if (ExtraTime() > 0.0f) customer->SetExtraTime(TakeExtraTime());
         return;
     }
 }

@@ -145,7 +145,7 @@ void Worker::RingTill(float dt) {
         if (customer_) {
             const ActorMessage served = ActorMessage::Number(MsgOrderServed, score);
             customer_->OnMessage(&served);
-            if (rules.countsChange && carriedTime > 0.0f) customer_->SetExtraTime(carriedTime);
+            if (rules.countsChange && CarriedTime() > 0.0f) customer_->SetExtraTime(CarriedTime());
             customer_->ReceiveGiveAways(TakeGiveAways(company));
         }
     }

@@ -15,6 +15,7 @@
 #include "game/shop/serve_point.h"
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/message_receiver_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -251,9 +252,9 @@ TEST_F(ActorIdleTest, LeaningBackFallsBackAndAMissingActionEndsAtOnce) {
     EXPECT_NE(actor.FindActiveAnim("rightblock"), nullptr);
     EXPECT_NEAR(ActorTestSeam::ActionTimeLeft(actor), 0.3f, 1e-5f);
 
-    actor.carriedTime = 0.0f;
+    MessageReceiverTestSeam::Carrying(actor, 0.0f);
     EXPECT_TRUE(actor.PlayAction("juggle", 0.2f, false));
-    EXPECT_FLOAT_EQ(actor.carriedTime, 0.2f);
+    EXPECT_FLOAT_EQ(actor.CarriedTime(), 0.2f);
 }
 
 using ActorTurnTest = ActorTest;

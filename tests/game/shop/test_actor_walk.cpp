@@ -634,7 +634,7 @@ TEST_F(ActorWalkTest, OneLongUpdateAtARaisedSpeedCarriesAWalkerThroughManySegmen
     dt = 3.0f;
     actor->RunUpdate(&dt);
     EXPECT_GT(actor->Position().x - from, 20 * kC);
-    EXPECT_EQ(actor->droppedReruns, 0);
+    EXPECT_EQ(actor->DroppedReruns(), 0);
 }
 
 }  // namespace

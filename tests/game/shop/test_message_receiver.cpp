@@ -20,12 +20,12 @@ class ScriptedReceiver : public MessageReceiver {
 public:
     struct Call {
         float dt;
-        uint8_t inMainUpdate;
+        bool inMainUpdate;
     };
 
     bool OnMessage(const ActorMessage*) override { return false; }
     bool Update(float dt) override {
-        calls.push_back({dt, inMainUpdate});
+        calls.push_back({dt, InMainUpdate()});
         if (!carried.empty()) {
             const size_t at = std::min(calls.size(), carried.size()) - 1;
             AddCarriedTime(carried[at]);
@@ -53,19 +53,19 @@ TEST(MessageReceiver, TimesAreClampedToTheirRange) {
     };
     for (const Case& c : cases) {
         ScriptedReceiver receiver;
-        receiver.carriedTime = c.start;
+        receiver.AddCarriedTime(c.start);
         receiver.AddCarriedTime(c.add);
-        EXPECT_EQ(receiver.carriedTime, c.expected) << c.what;
+        EXPECT_EQ(receiver.CarriedTime(), c.expected) << c.what;
         receiver.SetExtraTime(c.start + c.add);
-        EXPECT_EQ(receiver.extraTime, c.expected) << c.what;
+        EXPECT_EQ(receiver.ExtraTime(), c.expected) << c.what;
     }
 }
 
 TEST(MessageReceiver, StartsInItsMainUpdateWithNoTime) {
     const ScriptedReceiver receiver;
-    EXPECT_EQ(receiver.inMainUpdate, 1);
-    EXPECT_EQ(receiver.carriedTime, 0.0f);
-    EXPECT_EQ(receiver.extraTime, 0.0f);
+    EXPECT_TRUE(receiver.InMainUpdate());
+    EXPECT_EQ(receiver.CarriedTime(), 0.0f);
+    EXPECT_EQ(receiver.ExtraTime(), 0.0f);
 }
 
 TEST(MessageReceiver, HandedOverTimeRunsAfterTheFrameAndIsSpent) {
@@ -76,7 +76,7 @@ TEST(MessageReceiver, HandedOverTimeRunsAfterTheFrameAndIsSpent) {
     ASSERT_EQ(receiver.calls.size(), 2u);
     EXPECT_EQ(receiver.calls[0].dt, 0.1f);
     EXPECT_EQ(receiver.calls[1].dt, 0.5f);
-    EXPECT_EQ(receiver.extraTime, 0.0f);
+    EXPECT_EQ(receiver.ExtraTime(), 0.0f);
     EXPECT_EQ(dt, 0.1f);
 }
 
@@ -88,12 +88,12 @@ TEST(MessageReceiver, CarriedTimeGetsAFurtherCallOutsideTheMainUpdate) {
     ASSERT_EQ(receiver.calls.size(), 3u);
     EXPECT_EQ(receiver.calls[1].dt, 0.3f);
     EXPECT_EQ(receiver.calls[2].dt, 0.2f);
-    EXPECT_EQ(receiver.calls[0].inMainUpdate, 1);
-    EXPECT_EQ(receiver.calls[1].inMainUpdate, 0);
-    EXPECT_EQ(receiver.calls[2].inMainUpdate, 0);
-    EXPECT_EQ(receiver.inMainUpdate, 0);
-    EXPECT_EQ(receiver.droppedReruns, 0);
-    EXPECT_EQ(receiver.rerunsMade, 2);
+    EXPECT_TRUE(receiver.calls[0].inMainUpdate);
+    EXPECT_FALSE(receiver.calls[1].inMainUpdate);
+    EXPECT_FALSE(receiver.calls[2].inMainUpdate);
+    EXPECT_FALSE(receiver.InMainUpdate());
+    EXPECT_EQ(receiver.DroppedReruns(), 0);
+    EXPECT_EQ(receiver.TakeRerunsMade(), 2);
 }
 
 TEST(MessageReceiver, AReceiverCarryingTimeOnEveryCallIsCutShortAndCounted) {
@@ -102,15 +102,16 @@ TEST(MessageReceiver, AReceiverCarryingTimeOnEveryCallIsCutShortAndCounted) {
     float dt = 0.1f;
     EXPECT_TRUE(receiver.RunUpdate(&dt));
     EXPECT_EQ(receiver.calls.size(), size_t(1 + MessageReceiver::kMaxReruns));
-    EXPECT_EQ(receiver.droppedReruns, 1);
-    EXPECT_EQ(receiver.carriedTime, 0.0f);
+    EXPECT_EQ(receiver.DroppedReruns(), 1);
+    EXPECT_EQ(receiver.CarriedTime(), 0.0f);
 
     receiver.carried = {0.0f};
     receiver.calls.clear();
     receiver.RunUpdate(&dt);
     EXPECT_EQ(receiver.calls.size(), 1u);
-    EXPECT_EQ(receiver.droppedReruns, 1);
-    EXPECT_EQ(receiver.rerunsMade, MessageReceiver::kMaxReruns) << "the cut run's re-runs count";
+    EXPECT_EQ(receiver.DroppedReruns(), 1);
+    EXPECT_EQ(receiver.TakeRerunsMade(), MessageReceiver::kMaxReruns)
+        << "the cut run's re-runs count";
 }
 
 TEST(MessageReceiver, APausedApplicationGivesOneUpdateOfNoTime) {

@@ -68,6 +68,11 @@ public:
     static float IdleTimeLeft(const Actor& actor) { return actor.idleTimer_; }
     static float ActionTimeLeft(const Actor& actor) { return actor.actionRemaining_; }
     static void IdleFor(Actor& actor, float seconds) { actor.idleTimer_ = seconds; }
+    // Drawn and picked as the borrowed clump, without loading a model; null
+    // gives it back.
+    static void ShownAs(Actor& actor, RpClump* borrowed) { actor.clump = borrowed; }
+    // Its animations run at that speed, as a frozen or a slowed shop leaves it.
+    static void AnimatedAt(Actor& actor, float speed) { actor.speed = speed; }
 };
 
 // Customer states print as their stored numbers in test messages.

@@ -10,6 +10,7 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/staff_walk_out_test_seam.h"
 
@@ -160,7 +161,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     Zinnet* girl = PostGirl(kFirst, kCounter);
     ASSERT_NE(girl, nullptr);
     girl->AssignDuty(WorkerDuty(kUpkeep));
-    girl->speed = 0.75f;
+    ActorTestSeam::AnimatedAt(*girl, 0.75f);
     session().SetSpeed(2);
     company().SetCurrentShop(nullptr);
     view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
@@ -188,7 +189,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_EQ(queue->First(), &game->Box());
     EXPECT_EQ(game->Box().buttonSet, 1);
 
-    girl->speed = 0.0f;
+    ActorTestSeam::AnimatedAt(*girl, 0.0f);
     view->GetShop()->miniGame = 1;
     host->End();
     EXPECT_EQ(host->Game(), nullptr);
@@ -216,7 +217,7 @@ TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
 TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     Zinnet* girl = PostGirl(kFirst, kCounter);
     ASSERT_NE(girl, nullptr);
-    girl->speed = 0.5f;
+    ActorTestSeam::AnimatedAt(*girl, 0.5f);
     session().SetSpeed(1);
     view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));

@@ -10,6 +10,7 @@
 #include "game/fakes/mini_game_host.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/message_receiver_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -58,7 +59,10 @@ TEST_F(FranchiseMoraleTest, RatesRunOnlyInTheFramesOwnUpdate) {
         clothes->exposure = c.exposure < 0 ? boldness : c.exposure;
         record->SetMorale(150.0f);
         record->SetSecondGauge(c.gauge);
-        girl->inMainUpdate = c.mainUpdate ? 1 : 0;
+        if (c.mainUpdate)
+            MessageReceiverTestSeam::InMainUpdate(*girl);
+        else
+            MessageReceiverTestSeam::OutsideMainUpdate(*girl);
         UpdateIn(girl, c.state, 1.0f);
         EXPECT_FLOAT_EQ(record->morale, 150.0f + c.morale);
         EXPECT_FLOAT_EQ(record->secondGauge, c.gauge + c.gaugeChange);

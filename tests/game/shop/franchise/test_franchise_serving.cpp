@@ -12,6 +12,7 @@
 #include "tests/game/shop/franchise/franchise_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
+#include "tests/support/shop/message_receiver_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -107,9 +108,9 @@ TEST_F(FranchiseServingTest, AnActionTimerOvershootBecomesCarriedTime) {
         SCOPED_TRACE(int32_t(c.state));
         WorkerTestSeam::PutInState(*girl, c.state);
         WorkerTestSeam::ActionRunsFor(*girl, c.timer);
-        girl->carriedTime = 0.0f;
+        MessageReceiverTestSeam::Carrying(*girl, 0.0f);
         girl->Update(kStep);
-        EXPECT_NEAR(girl->carriedTime, c.carried, 1e-5f);
+        EXPECT_NEAR(girl->CarriedTime(), c.carried, 1e-5f);
     }
 }
 
@@ -186,12 +187,12 @@ TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
     ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::Serve; }, 60.0f));
     girl->ClearTasks();
     WorkerTestSeam::ReadyToRingUp(*girl, kCounterOnly);
-    girl->carriedTime = 0.07f;
-    girl->inMainUpdate = 0;
+    MessageReceiverTestSeam::Carrying(*girl, 0.07f);
+    MessageReceiverTestSeam::OutsideMainUpdate(*girl);
     girl->Update(0.0f);
-    girl->inMainUpdate = 1;
+    MessageReceiverTestSeam::InMainUpdate(*girl);
     EXPECT_EQ(customer->State(), CustomerState::LeaveCounter);
-    EXPECT_GE(customer->extraTime, 0.07f);
+    EXPECT_GE(customer->ExtraTime(), 0.07f);
 }
 
 // Message 8 wakes the first waiting customer of a girl idle at her post,
@@ -216,7 +217,7 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
         SCOPED_TRACE(c.name);
         for (Patron* customer : {first, second}) {
             ActorTestSeam::PutInState(*customer, CustomerState::WaitForStaff);
-            customer->extraTime = 0.0f;
+            customer->SetExtraTime(0.0f);
         }
         WorkerTestSeam::PutInState(*girl, c.girlState);
         WorkerTestSeam::BusyWith(*girl, c.busy ? second : nullptr);
@@ -224,13 +225,13 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
             point->Take();
         else
             point->Free();
-        scene->extraTime = 0.25f;
+        scene->SetExtraTime(0.25f);
         const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
         EXPECT_TRUE(scene->ShopScene::OnMessage(&free));
         EXPECT_EQ(first->State(), c.woken ? CustomerState::AtCounter : CustomerState::WaitForStaff);
         EXPECT_EQ(second->State(), CustomerState::WaitForStaff);
-        EXPECT_FLOAT_EQ(first->extraTime, c.woken ? 0.25f : 0.0f);
-        EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
+        EXPECT_FLOAT_EQ(first->ExtraTime(), c.woken ? 0.25f : 0.0f);
+        EXPECT_FLOAT_EQ(scene->ExtraTime(), c.woken ? 0.0f : 0.25f);
     }
     WorkerTestSeam::FreeOfCustomer(*girl);
     point->Take();

@@ -19,6 +19,7 @@
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_log.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -149,7 +150,7 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     char host = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.actor->clump = scenery;
+        ActorTestSeam::ShownAs(*c.actor, scenery);
         c.actor->RecordDoorPass(c.doorPass);
         view->Staff().Add(&otherGirl);
         view->Customers().Add(&customer);
@@ -173,12 +174,12 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
             EXPECT_EQ(GetSelectedStaffIndex(), 3);
         }
         EXPECT_EQ(view->Customers().Selected(), c.doorPass == 1 ? &customer : nullptr);
-        c.actor->clump = nullptr;
+        ActorTestSeam::ShownAs(*c.actor, nullptr);
         ShopSceneTestSeam::ForgetCharacters(*view);
     }
     GetShopProcess().runningHost = nullptr;
     // A menu that takes the click leaves the view nothing to do.
-    customer.clump = scenery;
+    ActorTestSeam::ShownAs(customer, scenery);
     customer.RecordDoorPass(1);
     view->Customers().Add(&customer);
     GameServices_Setup().contextMenuTakesMouse = true;
@@ -186,7 +187,7 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     EXPECT_EQ(view->Customers().Selected(), nullptr);
     GameServices_Setup().contextMenuTakesMouse = false;
     view->Customers().Release(&customer);
-    customer.clump = nullptr;
+    ActorTestSeam::ShownAs(customer, nullptr);
 }
 
 TEST_F(ShopViewClickTest, TheTutorialsLockTakesTheMouseUnlessItReleasesTheView) {

@@ -28,6 +28,7 @@
 #include "game/shop/camera_frame.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -155,7 +156,7 @@ std::map<intptr_t, DrawStates> StatesByRaster(const test::EngineCallLog& log) {
 TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask) {
     ASSERT_TRUE(view->CreateCaptureTargets());
     FakePatron customer;
-    customer.clump = view->Ufo().Clump();
+    ActorTestSeam::ShownAs(customer, view->Ufo().Clump());
     const RwVec3 place{20.0f * mkdata::kShopCell, 10.0f, 10.0f * mkdata::kShopCell};
     RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_REPLACE);
     ShopSceneTestSeam::UfoCapturing(*view, &customer, 0.0f);
@@ -225,7 +226,7 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
         EXPECT_EQ(compare, d3d9::D3DCMP_LESSEQUAL);
     }
     ShopSceneTestSeam::UfoCapturing(*view, nullptr, 0.0f);
-    customer.clump = nullptr;  // the view's
+    ActorTestSeam::ShownAs(customer, nullptr);  // the view's
 }
 
 // The saucer fades in over its one-second arrival and stays opaque.
