@@ -77,7 +77,8 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_EQ(city->AmbientLife().City(), city.get());
     EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
     EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().Sites().size());
-    EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
+    EXPECT_EQ(icons->GetGroup(CityIconsScreen::kDistricts)->icons.size(),
+              7u);  // the overlay built last
     EXPECT_TRUE(city->BlackBook()->active && city->BlackBook()->visible);
     EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kHidden);
     EXPECT_NE(city->BlackBook()->GetPlayer(), nullptr);  // its page read
@@ -118,11 +119,11 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     EXPECT_EQ(city->CityIndex(), 2);
     EXPECT_NE(city->Rain().Model(), nullptr);
     // The overlay emptied and built again: nothing open, nothing highlighted.
-    EXPECT_EQ(icons->openGroupId, 0);
-    EXPECT_EQ(icons->highlightedIcon, nullptr);
-    EXPECT_FALSE(icons->districtGroup.icons.empty());
+    EXPECT_EQ(icons->OpenGroupId(), 0);
+    EXPECT_EQ(icons->HighlightedIcon(), nullptr);
+    EXPECT_FALSE(icons->GetGroup(CityIconsScreen::kDistricts)->icons.empty());
     EXPECT_TRUE(city->Unload());
-    EXPECT_TRUE(icons->districtGroup.icons.empty());
+    EXPECT_TRUE(icons->GetGroup(CityIconsScreen::kDistricts)->icons.empty());
     EXPECT_EQ(city->Camera(), nullptr);
     EXPECT_EQ(city->File(), nullptr);
     EXPECT_TRUE(city->Scene().Models().empty());

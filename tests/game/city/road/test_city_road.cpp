@@ -233,7 +233,7 @@ void PointAt(int x, int y) {
 bool ShopIconEnabled(int number) {
     CityIconsScreen* icons = FindCityIcons();
     if (!icons) return false;
-    for (const CityIcon* icon : icons->shopGroup.icons)
+    for (const CityIcon* icon : icons->GetGroup(CityIconsScreen::kStores)->icons)
         if (icon->type == number) return icon->enabled;
     return false;
 }
@@ -327,8 +327,8 @@ void InCity() {
 
 // The press opened the bar this frame; the clock moves on by the slide.
 void Sliding() {
-    const CityIconsScreen* icons = FindCityIcons();
-    gRoad.districtsOpen = icons && icons->districtGroup.open;
+    CityIconsScreen* icons = FindCityIcons();
+    gRoad.districtsOpen = icons && icons->GetGroup(CityIconsScreen::kDistricts)->open;
     if (!gRoad.districtsOpen) return;
     test::Shell().ticks += kSlideTicks;
     gRoad.step = Step::Slid;
@@ -338,7 +338,7 @@ void Sliding() {
 void Slid() {
     if (++gRoad.waited < kFramesToShow) return;
     gRoad.waited = 0;
-    const CityIconGroup& districts = FindCityIcons()->districtGroup;
+    const CityIconGroup& districts = *FindCityIcons()->GetGroup(CityIconsScreen::kDistricts);
     gRoad.slideDone = !districts.animating && districts.progress == districts.openDuration;
     SKCity* view = FindCityView();
     if (gRoad.openGl) gRoad.cityFrame = ReadFrame(&gRoad.width);
