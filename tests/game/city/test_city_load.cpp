@@ -22,6 +22,7 @@
 #include "game/model/company.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/mafia_room_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
 namespace city_test {
@@ -84,7 +85,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->BlackBook()->GetPlayer(), nullptr);  // its page read
     EXPECT_FALSE(city->Room()->active || city->Room()->visible);
     EXPECT_EQ(city->BlackBook()->Room(), city->Room());
-    EXPECT_EQ(city->Room()->blackBook, city->BlackBook());
+    EXPECT_EQ(MafiaRoomTestSeam::LinkedBook(*city->Room()), city->BlackBook());
     ASSERT_NE(city->Billboards(), nullptr);
     EXPECT_EQ(city->Landmark().World(), city->World());
     EXPECT_EQ(city->Landmark().SceneFile(), city->File());
