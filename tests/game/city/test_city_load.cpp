@@ -185,7 +185,7 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     EXPECT_NE(city->Camera(), nullptr);
     EXPECT_FALSE(HasSky(city->Scene().Models()));
     city->Update(1.0f);
-    EXPECT_TRUE(city->AmbientLife().Sun().flare->enabled);
+    EXPECT_TRUE(city->AmbientLife().Sun().Flare()->Enabled());
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
