@@ -184,9 +184,9 @@ private:
         ChopperGame& game = *game_;
         if (game.Targets().size() != size_t(ChopperGame::kTargetCount)) return false;
         TargetUfo& behind = *game.Targets().front();
-        behind.path.BuildSmooth(&kBehind, 1, true);
-        behind.height = kBehindHeight;
-        behind.pathSpeed = 0.0f;  // nor does it bob
+        CubicSpline still;
+        still.BuildSmooth(&kBehind, 1, true);
+        behind.FlyPathFrom(still, behind.Parameter(), kBehindHeight, 0.0f);  // nor does it bob
         behind.Fly(0.0f);
         for (int k = 0; k < kBubbles; ++k) {
             RwXformMatrix at = RwXformMatrix_Identity();

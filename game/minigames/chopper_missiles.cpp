@@ -274,7 +274,7 @@ TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli, const TargetUf
     TargetUfo* nearest = nullptr;
     float best = kFar;
     for (const std::unique_ptr<TargetUfo>& ufo : targets) {
-        if (ufo->dying || ufo->done) continue;
+        if (ufo->IsDying() || ufo->IsDone()) continue;
         const RwVec3 d = RwVec3_Sub(ufo->Position(), heli.pos);
         const float squared = RwVec3_Dot(d, d);
         if (squared <= kMissileTinySquared) continue;
@@ -497,7 +497,7 @@ void ChopperMissiles::Explode(Missile& missile, const CollisionHit& hit, RpWorld
     missile.target = nullptr;
     TargetUfo* ufo = hit.object ? hooks.UfoOfClump(hit.object->clump) : nullptr;
     // Kept as the target so that its bubble comes a second later.
-    if (ufo && !ufo->dying && hooks.DestroyUfo(ufo, &missile)) missile.target = ufo;
+    if (ufo && !ufo->IsDying() && hooks.DestroyUfo(ufo, &missile)) missile.target = ufo;
 }
 
 RwVec3 ChopperGame::SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,

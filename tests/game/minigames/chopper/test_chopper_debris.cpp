@@ -79,12 +79,14 @@ TEST_F(DebrisTest, TumblesAbout1440DegreesASecondAndMovesInWorldAxesWhateverTheM
     // The broken model turned a quarter about the vertical.
     const RwVec3 up{0, 1, 0};
     RwXform_Rotate(dead.clump->xform, &up, 90.0f, RW_COMBINE_REPLACE);
+    // Every piece drawn with factor 12, tumbling about up, flung along x:
+    // a direction's draws are x's sign and size, y's size, z's sign and size.
+    draws().clear();
+    for (int each = 0; each < 3; ++each)
+        for (uint32_t draw : {0u, 0u, 0u, 0xFFFFu, 0u, 0u, 0u, 0xFFFFu, 0u, 0u, 0u})
+            draws().push_back(draw);
     DebrisPiece& piece = Broken("ring");
-    piece.tumbleAxis = {0, 1, 0};
-    piece.speed[0] = 1.0f;
-    piece.speed[1] = 0.0f;
-    piece.speed[2] = 0.0f;
-    piece.speedFactor = 12.0f;
+    ASSERT_EQ(piece.speedFactor, 12.0f);
     RwXform* frame = piece.drawable->object.xform;
     const RwXformMatrix before = *RwXform_GetWorldMatrix(frame);
 

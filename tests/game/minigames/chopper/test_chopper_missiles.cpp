@@ -62,11 +62,14 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
 
     // Within 60 degrees: the nearer one, unless it is already breaking up.
     TargetUfo* far = AddUfo(RwVec3{30.0f, 80.0f, 200.0f});
-    TargetUfo* near = AddUfo(RwVec3{-40.0f, 90.0f, 120.0f});
+    const RwVec3 nearPlace{-40.0f, 90.0f, 120.0f};
+    TargetUfo* near = AddUfo(nearPlace);
     EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), near);
-    near->dying = 1;
+    ASSERT_TRUE(near->Break(ufoFile->FindClump("ufodead"), city->World()));
     EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), far);
-    near->dying = 0;
+    // A whole one there again.
+    ufos.pop_back();
+    near = AddUfo(nearPlace);
 
     // The rail changed by the first click: this shot leaves 0.7 along the
     // helicopter's -x, a unit down and a unit back.
@@ -175,8 +178,8 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->World(), 40), 0);
         ASSERT_EQ(ownHooks.destroyed.size(), 1u);
         EXPECT_EQ(ownHooks.destroyed.front(), hit);
-        EXPECT_TRUE(hit->dying);
-        EXPECT_EQ(hit->killer, missile);
+        EXPECT_TRUE(hit->IsDying());
+        EXPECT_EQ(hit->Killer(), missile);
         EXPECT_EQ(missile->target, hit);
         EXPECT_FALSE(missile->smokeTrail.IsEnabled());
         ASSERT_NE(missile->shockwave, nullptr);
