@@ -14,7 +14,7 @@
 
 class RWSfile;
 class SoundInstance;
-struct Missile;
+class Missile;
 struct RpClump;
 struct RpWorld;
 
