@@ -17,7 +17,6 @@ constexpr float kBarTop = 20.0f;
 // The influence switch's bottom lines up with the headers'.
 constexpr float kInfluenceTop = kBarTop + CityIconGroup::kHeaderSize - CityIconGroup::kItemSize;
 constexpr int kSwallowClick = 8;
-constexpr int kBookPageOpen = 2;
 constexpr int kDonItem = 3;
 
 }  // namespace
@@ -84,7 +83,7 @@ uint8_t CityIconsScreen::OpenSelectionGroup() const {
 bool CityIconsScreen::Render() {
     if (!overlayCamera_ || !active) return true;
     const SKCity* city = FindCityView();
-    if (city && city->BlackBook() && city->BlackBook()->Node() == kBookPageOpen) return true;
+    if (city && city->BlackBook() && city->BlackBook()->Node() == SKBlackBook::kPage) return true;
     if (!RwCamera_BeginUpdate(overlayCamera_)) return true;
     for (CityIconGroup* group : groups_) group->Render(overlayCamera_);
     RwCamera_EndUpdate(overlayCamera_);

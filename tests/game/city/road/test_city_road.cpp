@@ -47,6 +47,7 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_view.h"
+#include "game/model/text_ids.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/shop_process.h"
@@ -314,10 +315,10 @@ void InCity() {
     gRoad.cashInCity = company.GetCash();
     for (const ScenarioObjective& o : company.settings.objectives)
         gRoad.objectives.push_back({o.text, o.kind});
-    gRoad.normalCampaign = {{Unicode::GetText(523), 0},
-                            {Unicode::GetText(524), 2},
-                            {Unicode::GetText(525), 1},
-                            {Unicode::GetText(526), 3}};
+    gRoad.normalCampaign = {{Unicode::GetText(TextId::kNormalReputationObjective), 0},
+                            {Unicode::GetText(TextId::kNormalSalesObjective), 2},
+                            {Unicode::GetText(TextId::kNormalShopsObjective), 1},
+                            {Unicode::GetText(TextId::kNormalHoldObjective), 3}};
     gRoad.loadingClosed = GetApplication()->loadingProgress < 0.0f;
     gRoad.siteCost = company.city->sites.at(kSite)->cost;
     const Pixel header = DistrictHeader();
