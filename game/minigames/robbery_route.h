@@ -2,6 +2,7 @@
 // The robbers' way through the shop: the entrances, then the waypoints, then
 // the exits, from the shop's "robEn", "robWp" and "robEx" locators in order.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
