@@ -177,8 +177,8 @@ TEST_F(TargetUfoTest, AHitBreaksItIntoNamedPiecesThatLeaveTheVectorOnlyOnceDone)
     std::vector<std::string> names;
     for (const auto& [name, piece] : ufo.Debris()) {
         names.push_back(name);
-        EXPECT_STREQ(GetXformName(piece->drawable->object.xform), name.c_str());
-        EXPECT_EQ(RpDrawable_GetWorld(piece->smoke.GetAtomic()), world) << name;
+        EXPECT_STREQ(GetXformName(piece->Drawable()->object.xform), name.c_str());
+        EXPECT_EQ(RpDrawable_GetWorld(piece->Smoke().GetAtomic()), world) << name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"base", "dome", "ring"}));
 
@@ -193,7 +193,7 @@ TEST_F(TargetUfoTest, AHitBreaksItIntoNamedPiecesThatLeaveTheVectorOnlyOnceDone)
     EXPECT_LT(elapsed, 2.25f);
     EXPECT_EQ(ufo.Parameter(), parameter);
     EXPECT_TRUE(ufo.LoopSound()->IsPlaying());
-    for (const auto& [name, piece] : ufo.Debris()) EXPECT_FALSE(piece->smoke.IsEnabled()) << name;
+    for (const auto& [name, piece] : ufo.Debris()) EXPECT_FALSE(piece->Smoke().IsEnabled()) << name;
     ASSERT_EQ(ufos.size(), 2u);
 
     ChopperUfos_Update(ufos, 0.1f);
