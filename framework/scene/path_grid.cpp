@@ -41,7 +41,7 @@ PathCell& PathGrid::BlockCell(int32_t column, int32_t row) const {
 
 bool PathGrid::WearTest(int32_t column, int32_t row) {
     PathCell& cell = BlockCell(column, row);
-    if (cell.mark != 0) return false;
+    if (cell.IsMarked()) return false;
     // Only about every other step is counted.
     if ((RpRandGen_Next() & 1u) != 0) return false;
     const uint32_t draw = RpRandGen_Next();

@@ -92,7 +92,7 @@ void StaffWalkOut::SetOff() {
     }
     Participant()->WalkRoute(route, nullptr, Scene()->World());
     if (ServePoint* point = Participant()->AssignedServePoint()) {
-        point->taken = 0;
+        point->Free();
         point->girl = nullptr;
         Participant()->SetServePoint(nullptr);
     }

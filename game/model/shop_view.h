@@ -6,7 +6,7 @@
 
 #include "framework/app/screen.h"
 
-struct ServePoint;
+class ServePoint;
 
 class ShopSimulation {
 public:

@@ -25,7 +25,7 @@ class PathFinder;
 class ShopScene;
 class XmlNode;
 struct RpWorld;
-struct ServePoint;
+class ServePoint;
 
 // A model bound to a scene file whose companion XML may drive its face.
 class ExpressionModel : public SceneModel {

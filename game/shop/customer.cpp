@@ -2,7 +2,6 @@
 // clean-up, the messages it takes and what it answers the actor's queries.
 
 #include "game/shop/customer.h"
-#include "framework/scene/scene_clumps.h"
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -45,19 +44,17 @@ Customer::Customer() { ResetWalk(); }
 
 Customer::Customer(const Customer& source)
     : Actor(source),
-      bubbleVisible(source.bubbleVisible),
-      bubbleScale(source.bubbleScale),
-      helped(source.helped),
-      served(source.served),
-      gaveUp(source.gaveUp),
-      leaving(source.leaving),
-      greeting(source.greeting),
-      likedStaff(source.likedStaff),
-      clumsyA(source.clumsyA),
-      clumsyB(source.clumsyB),
-      serviceScore(source.serviceScore),
-      bubbleTimer(source.bubbleTimer),
-      favourites(source.favourites),
+      bubble_(source.bubble_),
+      helped_(source.helped_),
+      served_(source.served_),
+      gaveUp_(source.gaveUp_),
+      leaving_(source.leaving_),
+      greeting_(source.greeting_),
+      likedStaff_(source.likedStaff_),
+      slipsOnVomit_(source.slipsOnVomit_),
+      slipsOnAnyMess_(source.slipsOnAnyMess_),
+      serviceScore_(source.serviceScore_),
+      favourites_(source.favourites_),
       slipSoundPlayed_(source.slipSoundPlayed_),
       slipStarted_(source.slipStarted_),
       giveAways_(source.giveAways_),
@@ -100,9 +97,9 @@ Customer::Customer(const Customer& source)
       slideProgress_(source.slideProgress_),
       standPlace_(source.standPlace_),
       evaluated_(source.evaluated_) {
-    for (int32_t i = 0; i < kRatingCount; ++i) ratings[i] = source.ratings[i];
+    for (int32_t i = 0; i < kRatingCount; ++i) ratings_[i] = source.ratings_[i];
     if (source.fontHandle_ > 0) fontHandle_ = Font_Load(kDialogFont);
-    if (source.vomitEmitter.GetAtomic()) SetUpVomitEmitter();
+    if (source.vomitEmitter_.GetAtomic()) SetUpVomitEmitter();
 }
 
 void Customer::StartFollowing(Customer* leader) {
@@ -118,29 +115,29 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     ResetWalk();
     visitProfile_ = std::move(profile);
     if (!visitProfile_) visitProfile_ = std::make_unique<CustomerProfile>();
-    favourites = visitProfile_->favourites;
-    orderedProduct_ = favourites.empty() ? -1 : favourites.front();
+    favourites_ = visitProfile_->favourites;
+    orderedProduct_ = favourites_.empty() ? -1 : favourites_.front();
 
     pounder_ = nullptr;
     messTimer_ = 5.0f + RandomFraction() * 50.0f;
     sicknessDelay_ = 1.0f + RandomFraction() * 5.0f;
     vomitPulseTimer_ = 0.0f;
     slipSoundPlayed_ = 0;
-    bubbleVisible = 0;
-    bubbleScale = 0.0f;
-    helped = served = gaveUp = leaving = greeting = likedStaff = sickOnce_ = 0;
+    bubble_.Reset();
+    helped_ = served_ = gaveUp_ = leaving_ = greeting_ = likedStaff_ = false;
+    sickOnce_ = 0;
     helpWait_ = 0.0f;
-    clumsyA = clumsyB = slipStarted_ = 0;
+    slipsOnVomit_ = slipsOnAnyMess_ = false;
+    slipStarted_ = 0;
     giveAways_ = 0;
-    serviceScore = 0;
+    serviceScore_ = 0;
     sicknessClock_ = -1.0f;
     presickDone_ = throwupStarted_ = 0;
-    bubbleTimer = 0.0f;
     vomitSide_ = sickSound_ = 0;
     sickSoundTimer_ = 0.0f;
     forcedThought_ = 0;
     favouritesSkipped_ = 0;
-    for (int32_t& rating : ratings) rating = kRatingStart;
+    for (int32_t& rating : ratings_) rating = kRatingStart;
     overcharged_ = 0;
     chair_ = nullptr;
     groupChairs_.clear();
@@ -159,8 +156,8 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
 
     if (fontHandle_ <= 0) fontHandle_ = Font_Load(kDialogFont);
     if (crumbFile && !crumbFile->clumps.empty()) {
-        crumbs = std::make_unique<SceneModel>();
-        if (!crumbs->Init(crumbFile->clumps.front())) crumbs.reset();
+        crumbs_ = std::make_unique<SceneModel>();
+        if (!crumbs_->Init(crumbFile->clumps.front())) crumbs_.reset();
     }
     SetUpVomitEmitter();
 
@@ -168,33 +165,37 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     poundingThreshold_ = kPoundingThreshold[difficulty];
     sicknessThreshold_ = kSicknessThreshold[difficulty];
     if (RpRandGen_Next() % 100u < kClumsyChance[difficulty] && visitProfile_->henchman != 1)
-        clumsyA = clumsyB = 1;
+        slipsOnVomit_ = slipsOnAnyMess_ = true;
     return true;
 }
 
+void Customer::HangVomitOn(RwXform* frame) {
+    if (vomitEmitter_.GetAtomic()) vomitEmitter_.AttachToXform(frame);
+}
+
 void Customer::SetUpVomitEmitter() {
-    vomitEmitter.Destroy();
-    if (!vomitEmitter.Create()) return;
-    vomitEmitter.SetEmission(0, kVomitGap, ParticleEmitter::kCapacity, 0, 0.0f);
-    vomitEmitter.SetEmitterSize(0.4f, 0.2f, 0.0f);
+    vomitEmitter_.Destroy();
+    if (!vomitEmitter_.Create()) return;
+    vomitEmitter_.SetEmission(0, kVomitGap, ParticleEmitter::kCapacity, 0, 0.0f);
+    vomitEmitter_.SetEmitterSize(0.4f, 0.2f, 0.0f);
     const RwColourF start{1.0f, 1.0f, 1.0f, 180.0f / 255.0f};
     const RwColourF end{1.0f, 1.0f, 1.0f, 32.0f / 255.0f};
-    vomitEmitter.SetStartColour(&start, nullptr);
-    vomitEmitter.SetEndColour(&end, nullptr);
-    vomitEmitter.SetStartSize(2.0f, 2.0f, 0.0f, 0.0f);
-    vomitEmitter.SetEndSize(6.0f, 6.0f, 0.0f, 0.0f);
+    vomitEmitter_.SetStartColour(&start, nullptr);
+    vomitEmitter_.SetEndColour(&end, nullptr);
+    vomitEmitter_.SetStartSize(2.0f, 2.0f, 0.0f, 0.0f);
+    vomitEmitter_.SetEndSize(6.0f, 6.0f, 0.0f, 0.0f);
     const RwVec3 velocity{0.0f, 0.0f, 60.0f};
     const RwVec3 variation{0.2f, 0.2f, 0.0f};
-    vomitEmitter.SetVelocity(&velocity, &variation);
-    vomitEmitter.SetLife(1.0f, 0.0f);
-    vomitEmitter.SetEmitterOffset(RwVec3{0.0f, -20.0f, 0.0f});
-    vomitEmitter.SetAngleParam(kPi / 4.0f);
-    vomitEmitter.SetTexture(kVomitTexture, nullptr, nullptr);
-    vomitEmitter.SetEnabled(false);
+    vomitEmitter_.SetVelocity(&velocity, &variation);
+    vomitEmitter_.SetLife(1.0f, 0.0f);
+    vomitEmitter_.SetEmitterOffset(RwVec3{0.0f, -20.0f, 0.0f});
+    vomitEmitter_.SetAngleParam(kPi / 4.0f);
+    vomitEmitter_.SetTexture(kVomitTexture, nullptr, nullptr);
+    vomitEmitter_.SetEnabled(false);
 }
 
 bool Customer::Cleanup() {
-    vomitEmitter.Destroy();
+    vomitEmitter_.Destroy();
     ReleaseTray();
     ReleaseBag();
     ReleaseCrumbs();
@@ -209,31 +210,30 @@ bool Customer::Cleanup() {
 }
 
 void Customer::ReleaseFoodModels() {
-    for (RpClump*& food : foodModels_) {
-        if (!food) continue;
-        if (food->xform) RwXform_Detach(food->xform);
-        DestroyClumpInWorld(food);
+    for (ClumpOwner& food : foodModels_) {
+        if (food && food->xform) RwXform_Detach(food->xform);
+        food.reset();
     }
 }
 
 void Customer::ReleaseTray() {
     ReleaseFoodModels();
-    DestroyClumpInWorld(tray);
+    tray_.reset();
 }
 
 void Customer::ReleaseBag() {
     bagChain_.reset();
     if (bag_ && bag_->xform) RwXform_Detach(bag_->xform);
-    DestroyClumpInWorld(bag_);
+    bag_.reset();
     bagHung_ = 0;
 }
 
 void Customer::ReleaseCrumbs() {
-    if (!crumbs) return;
-    if (crumbs->clump) {
-        if (RpWorld* in = RpClump_GetWorld(crumbs->clump)) RpWorld_RemoveClump(in, crumbs->clump);
+    if (!crumbs_) return;
+    if (crumbs_->clump) {
+        if (RpWorld* in = RpClump_GetWorld(crumbs_->clump)) RpWorld_RemoveClump(in, crumbs_->clump);
     }
-    crumbs.reset();
+    crumbs_.reset();
 }
 
 void Customer::ReleaseChair() {
@@ -254,17 +254,18 @@ bool Customer::OnMessage(const ActorMessage* message) {
         case MsgComeToCounter:
             stateTimer_ = 0.0f;
             SetState(CustomerState::AtCounter);
-            bubbleTimer = 0.0f;
+            bubble_.RestartHold();
             break;
         case MsgOrderServed: {
-            serviceScore = message->GetNumber();
+            serviceScore_ = message->GetNumber();
             SetState(CustomerState::LeaveCounter);
             EnterAfterWalk(CustomerState::Receive);
             stateTimer_ = 0.0f;
-            served = 1;
-            ratings[kRatingService] += serviceScore - 4;
+            served_ = true;
+            ratings_[kRatingService] += serviceScore_ - 4;
             if (visitProfile_)
-                visitProfile_->ChangeMood(float((serviceScore - 5) * 10 - 10 * favouritesSkipped_));
+                visitProfile_->ChangeMood(
+                    float((serviceScore_ - 5) * 10 - 10 * favouritesSkipped_));
             break;
         }
         case MsgOrderFailed:
@@ -277,7 +278,7 @@ bool Customer::OnMessage(const ActorMessage* message) {
             break;
         case MsgHelpedUp:
             if (visitProfile_) visitProfile_->ChangeMood(kHelpedMood);
-            helped = 1;
+            helped_ = true;
             helpWait_ = 0.0f;
             break;
         case MsgLeaveShop:
@@ -304,7 +305,7 @@ int Customer::GetRosterNumber() { return visitProfile_ ? visitProfile_->serial :
 
 void Customer::SetBag(RpClump* newBag) {
     ReleaseBag();
-    bag_ = newBag;
+    bag_.reset(newBag);
     if (!bag_ || !bag_->xform || !bag_->xform->parent) return;
     const RwXformMatrix placement = *RwXform_GetWorldMatrix(bag_->xform);
     RwXform_Detach(bag_->xform);
@@ -318,7 +319,7 @@ void Customer::RestartAtCounter() {
     SetState(CustomerState::AtCounter);
     greeted_ = 0;
     stateTimer_ = 0.0f;
-    greeting = 0;
+    greeting_ = false;
     favouritesSkipped_ = 0;
 }
 

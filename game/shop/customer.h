@@ -15,9 +15,11 @@
 #include "framework/scene/cubic_spline.h"
 #include "framework/scene/particle_emitter.h"
 #include "framework/scene/point_chain.h"
+#include "framework/scene/resource_owners.h"
 #include "game/model/customer_profile.h"
 #include "game/shop/actor.h"
 #include "game/shop/henchman_dialog.h"
+#include "game/shop/thought_bubble.h"
 
 class Chair;
 class SceneModel;
@@ -33,6 +35,9 @@ enum class CustomerState : int32_t {
     ToQueue = 0,
     WaitForStaff = 2,
     AtCounter = 3,
+    // Nothing enters it and it does nothing; the doors open for a customer
+    // that was in it as for one on its way in.
+    OnTheWayIn = 4,
     Order = 5,
     Abducted = 7,  // chosen by the saucer, angry
     Eating = 10,
@@ -109,7 +114,7 @@ public:
     bool Update(float dt) override;
     bool OnMessage(const ActorMessage* message) override;
     void ResetStates() override;
-    bool IsCarryingFood() override { return tray != nullptr; }
+    bool IsCarryingFood() override { return tray_ != nullptr; }
     RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(46); }
     RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(26); }
     bool LeavesNoDirt() override { return false; }
@@ -123,7 +128,7 @@ public:
     void AddFollower(Customer* follower) { Actor::AddFollower(follower); }
     // A previous bag goes; a bag hanging from a frame keeps its place in the
     // world as it is detached.
-    void SetBag(RpClump* bag_);
+    void SetBag(RpClump* bag);
     void RestartAtCounter();
     void EvaluateVisit();
 
@@ -140,7 +145,7 @@ public:
     // The product it chose; -1 before it chose.
     int32_t OrderedProduct() const { return orderedProduct_; }
     // The bag handed over with a take-away order; null without one.
-    RpClump* Bag() const { return bag_; }
+    RpClump* Bag() const { return bag_.get(); }
     // The chair reserved for its meal; null for a take-away.
     Chair* ReservedChair() const { return chair_; }
     // Where it came in and walks out again.
@@ -163,23 +168,19 @@ public:
     void GiveSpotPatience(float seconds) { spotTimer_ = seconds; }
     void LoseSpotPatience(float seconds) { spotTimer_ -= seconds; }
 
-    RpClump* tray = nullptr;  // owned
-    std::unique_ptr<SceneModel> crumbs;
-    uint8_t bubbleVisible = 0;
-    float bubbleScale = 0.0f;
-    uint8_t helped = 0;
-    uint8_t served = 0;
-    uint8_t gaveUp = 0;
-    uint8_t leaving = 0;
-    uint8_t greeting = 0;
-    uint8_t likedStaff = 0;
-    uint8_t clumsyA = 0;
-    uint8_t clumsyB = 0;
-    int32_t serviceScore = 0;
-    float bubbleTimer = 0.0f;
-    ParticleEmitter vomitEmitter;
-    std::vector<int16_t> favourites;
-    int32_t ratings[kRatingCount] = {};
+    // What the visit has come to.
+    bool IsServed() const { return served_; }
+    bool HasGivenUp() const { return gaveUp_; }
+    // Judged and on its way out.
+    bool IsLeaving() const { return leaving_; }
+    // A girl helped it up after a slip.
+    bool WasHelpedUp() const { return helped_; }
+    // Greeting the counter's staff member, and whether it liked her.
+    bool IsGreeting() const { return greeting_; }
+    bool LikesStaff() const { return likedStaff_; }
+    // The score its server's service earned; the sickness threshold once sick.
+    int32_t ServiceScore() const { return serviceScore_; }
+    int32_t Rating(CustomerRating rating) const { return ratings_[rating]; }
 
     // --- The Don's henchman (henchman_visit.cpp), states 23 to 27. His
     // demand's buttons: each closes it and puts the shop's arrival pause
@@ -200,6 +201,11 @@ public:
 protected:
     void SetState(CustomerState next) { Actor::SetState(int32_t(next)); }
     void EnterAfterWalk(CustomerState next) { Actor::EnterAfterWalk(int32_t(next)); }
+    // The patron shows its thoughts in it.
+    ThoughtBubble& Bubble() { return bubble_; }
+    // The vomit's particles follow that frame; drawn with the thoughts.
+    void HangVomitOn(RwXform* frame);
+    void RenderVomit() { vomitEmitter_.Render(); }
 
 private:
     // r / 65535 for a 16-bit random r.
@@ -288,9 +294,27 @@ private:
     int32_t RatingText() const;
     bool PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const;
 
+    ClumpOwner tray_;  // the meal's, with the food models on it
+    std::unique_ptr<SceneModel> crumbs_;
+    ThoughtBubble bubble_;
+    bool helped_ = false;
+    bool served_ = false;
+    bool gaveUp_ = false;
+    bool leaving_ = false;
+    bool greeting_ = false;
+    bool likedStaff_ = false;
+    // A clumsy customer slips on vomit (until it was sick itself) and on
+    // any mess; one slip cures both.
+    bool slipsOnVomit_ = false;
+    bool slipsOnAnyMess_ = false;
+    int32_t serviceScore_ = 0;
+    ParticleEmitter vomitEmitter_;
+    // Its own copy of the profile's favourites, in the order it asks.
+    std::vector<int16_t> favourites_;
+    int32_t ratings_[kRatingCount] = {};
     // Held only while fighting in "Patron Pounding".
     Zinnet* pounder_ = nullptr;
-    RpClump* bag_ = nullptr;  // owned
+    ClumpOwner bag_;
     uint8_t slipSoundPlayed_ = 0;
     uint8_t slipStarted_ = 0;
     int32_t giveAways_ = 0;
@@ -325,7 +349,7 @@ private:
     uint8_t dialogShown_ = 0;
     // The scene started the gamble: he waits for it to end his visit.
     uint8_t gambleAccepted_ = 0;
-    RpClump* foodModels_[kFoodModels] = {};
+    ClumpOwner foodModels_[kFoodModels];  // on the tray
     std::unique_ptr<PointChain> bagChain_;
     float messTimer_ = 0.0f;
     float sicknessDelay_ = 0.0f;

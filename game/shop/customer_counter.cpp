@@ -78,16 +78,16 @@ void Customer::CheckPatience(float dt) {
         if (mood < kAgitatedMood) PlayAction(mood < kAngryMood ? "angry" : "agitated", 0.0f, false);
         if (mood == 0.0f) {
             profile.flags[0] = 1;
-            gaveUp = 1;
+            gaveUp_ = true;
             SetState(CustomerState::Leave);
         }
         return;
     }
     if (waited > limit * 0.25f && !halfPatienceWarned_) {
-        ratings[kRatingWait] -= 4;
+        ratings_[kRatingWait] -= 4;
         halfPatienceWarned_ = 1;
     }
-    if (waited > limit * 0.5f && halfPatienceWarned_) ratings[kRatingWait] -= 8;
+    if (waited > limit * 0.5f && halfPatienceWarned_) ratings_[kRatingWait] -= 8;
 }
 
 void Customer::AtCounter(float dt) {
@@ -107,7 +107,7 @@ void Customer::AtCounter(float dt) {
     SetState(CustomerState::Order);
     if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
     stateTimer_ = 0.0f;
-    greeting = 0;
+    greeting_ = false;
 }
 
 // False when the member is busy: the customer waits for the tick to call it.
@@ -124,10 +124,9 @@ bool Customer::Greet(Worker* member) {
         member->SetExtraTime(carriedTime);
         carriedTime = 0.0f;
     }
-    if (member == AssignedServePoint()->girl)
-        likedStaff = RateStaff(AssignedServePoint()->girl) ? 1 : 0;
+    if (member == AssignedServePoint()->girl) likedStaff_ = RateStaff(AssignedServePoint()->girl);
     greeted_ = 1;
-    greeting = 1;
+    greeting_ = true;
     if (SpeedSetting() == 0) PlayGreetingSound();
     return true;
 }
@@ -148,10 +147,10 @@ bool Customer::RateStaff(Zinnet* girl) {
         const int32_t d = std::abs(exposed->exposure / 20 - liked);
         if (d <= 1) {
             profile.ChangeMood(50.0f);
-            ratings[kRatingExposure] += 8;
+            ratings_[kRatingExposure] += 8;
         } else if (d > 2) {
             profile.ChangeMood(-50.0f);
-            ratings[kRatingExposure] -= 8;
+            ratings_[kRatingExposure] -= 8;
         }
     }
 
@@ -167,10 +166,10 @@ bool Customer::RateStaff(Zinnet* girl) {
         const int32_t d = styleSum / worn / 20 - profile.GetStylePref();
         if (std::abs(d) > 2) {
             profile.ChangeMood(-50.0f);
-            ratings[kRatingStyle] -= d;
+            ratings_[kRatingStyle] -= d;
         } else if (std::abs(d) <= 1) {
             profile.ChangeMood(50.0f);
-            ratings[kRatingStyle] += 4;
+            ratings_[kRatingStyle] += 4;
         }
     }
 
@@ -179,16 +178,16 @@ bool Customer::RateStaff(Zinnet* girl) {
     const float morale = record->morale;
     if (morale <= 75.0f) {
         profile.ChangeMood(-20.0f);
-        ratings[kRatingMorale] -= 6;
+        ratings_[kRatingMorale] -= 6;
     } else if (morale < 150.0f) {
         profile.ChangeMood(-10.0f);
-        ratings[kRatingMorale] -= 2;
+        ratings_[kRatingMorale] -= 2;
     } else if (morale > 150.0f && morale <= 225.0f) {
         profile.ChangeMood(10.0f);
-        ratings[kRatingMorale] += 2;
+        ratings_[kRatingMorale] += 2;
     } else if (morale > 225.0f) {
         profile.ChangeMood(20.0f);
-        ratings[kRatingMorale] += 6;
+        ratings_[kRatingMorale] += 6;
     }
     return profile.GetMood() - before >= kLiked;
 }
@@ -229,9 +228,9 @@ void Customer::ChooseProduct() {
     int32_t skipped = 0;
     int32_t chosen = -1;
     for (int32_t i = 0; i < kChoices; ++i) {
-        const bool present = size_t(i) < favourites.size();
-        if (present && shop && shop->CountMakeable(favourites[size_t(i)], false) != 0) {
-            chosen = favourites[size_t(i)];
+        const bool present = size_t(i) < favourites_.size();
+        if (present && shop && shop->CountMakeable(favourites_[size_t(i)], false) != 0) {
+            chosen = favourites_[size_t(i)];
             break;
         }
         ++skipped;
@@ -248,7 +247,7 @@ void Customer::Order(float dt) {
     if (!PlayAction("order", dt, false)) return;
     UpdateIdle(0.0f, nullptr);
     Worker* member = CounterStaff();
-    if (!AssignedServePoint() || !AssignedServePoint()->taken || !member) {
+    if (!AssignedServePoint() || !AssignedServePoint()->IsTaken() || !member) {
         LeaveServePointQueue();
         SetState(CustomerState::Leave);
         return;
@@ -263,7 +262,7 @@ void Customer::Order(float dt) {
 // A customer in a very bad mood fights a girl in low spirits, when the
 // scene starts the game.
 bool Customer::StartPounding() {
-    if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->taken ||
+    if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->IsTaken() ||
         !AssignedServePoint()->girl || !OnFloorGrid())
         return false;
     if (!(Profile().GetMood() < poundingThreshold_)) return false;
@@ -352,7 +351,7 @@ void Customer::HangBag() {
     bagHung_ = 1;
     RwXform* hand = GetBoneXform(kCarryHand);
     if (!bag_ || !bag_->xform || !hand) return;
-    if (!RpClump_GetWorld(bag_) && GetWorld()) RpWorld_AddClump(GetWorld(), bag_);
+    if (!RpClump_GetWorld(bag_.get()) && GetWorld()) RpWorld_AddClump(GetWorld(), bag_.get());
     // Below the hand, looking along its x axis.
     RwXformMatrix local = RwXformMatrix_Identity();
     local.flags = RW_MATRIX_ORTHONORMAL;

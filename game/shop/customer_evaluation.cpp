@@ -79,10 +79,10 @@ void Customer::EvaluateVisit() {
         profile.ChangeMood(kGiveAwayMood * float(giveAways_));
     } else if (overcharged_) {
         text = kOverchargedText;
-    } else if (gaveUp) {
+    } else if (gaveUp_) {
         text = kGaveUpText;
         profile.ChangeMood(kLostMood);
-    } else if (!served) {
+    } else if (!served_) {
         text = kNotServedText;
         profile.ChangeMood(kLostMood);
     } else {
@@ -110,7 +110,7 @@ int32_t Customer::RatingText() const {
     int32_t loudest = -1;
     int64_t largest = 0;
     for (int32_t i = 0; i < kRatingCount; ++i) {
-        const int64_t d = int64_t(ratings[i]) - kRatingStart;
+        const int64_t d = int64_t(ratings_[i]) - kRatingStart;
         if (d * d > largest) {
             largest = d * d;
             loudest = i;
@@ -120,7 +120,7 @@ int32_t Customer::RatingText() const {
     RatingTexts texts = kRatingTexts[loudest];
     if (loudest == kRatingExposure && visitProfile_->GetExposurePref() == kLovesExposure)
         texts = kExposureLoverTexts;
-    return ratings[loudest] > kRatingStart ? texts.above : texts.below;
+    return ratings_[loudest] > kRatingStart ? texts.above : texts.below;
 }
 
 // False when the price says nothing: no product, no base price, no shop

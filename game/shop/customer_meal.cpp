@@ -39,9 +39,9 @@ float GameTime() { return GetGame().session->GetTime(); }
 }  // namespace
 
 void Customer::BuildTray() {
-    tray = RpClump_Clone(Scene()->Assets().TrayModel());
-    if (!tray) return;
-    RpWorld_AddClump(GetWorld(), tray);
+    tray_.reset(RpClump_Clone(Scene()->Assets().TrayModel()));
+    if (!tray_) return;
+    RpWorld_AddClump(GetWorld(), tray_.get());
     HoldTray();
     if (orderedProduct_ < 0) return;
     PutOnTray(0, Scene()->FindProductModel(orderedProduct_), RwVec3{0.0f, 0.0f, 0.0f});
@@ -54,7 +54,7 @@ void Customer::BuildTray() {
 }
 
 void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
-    if (!model || !tray->xform) return;
+    if (!model || !tray_->xform) return;
     RpClump* food = RpClump_Clone(model);
     if (!food || !food->xform) {
         DestroyClumpInWorld(food);
@@ -63,20 +63,20 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
     RwXformMatrix place{};
     MatrixTranslation(&place, &at);
     RwXform_Transform(food->xform, &place, RW_COMBINE_REPLACE);
-    RwXform_AddChild(tray->xform, food->xform);
+    RwXform_AddChild(tray_->xform, food->xform);
     RpWorld_AddClump(GetWorld(), food);
-    foodModels_[slot] = food;
+    foodModels_[slot].reset(food);
 }
 
 void Customer::StartMeal() {
-    bubbleTimer = 0.0f;
+    bubble_.RestartHold();
     const ProductDef* product = orderedProduct_ >= 0 ? GetProductDef(orderedProduct_) : nullptr;
     PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
     standPlace_ = Position();
-    if (!tray || !tray->xform || !chair_) return;
+    if (!tray_ || !tray_->xform || !chair_) return;
     RwXformMatrix table = chair_->Frame();
     table.pos = chair_->TrayPoint();
-    PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
+    PrepareTraySlide(*RwXform_GetWorldMatrix(tray_->xform), table);
 }
 
 void Customer::PlayAtTable(const std::string& name) {
@@ -98,12 +98,12 @@ void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& 
 
 bool Customer::AdvanceTraySlide(float dt) {
     slideProgress_ = std::min(slideProgress_ + dt / traySlideDuration_, 1.0f);
-    if (tray && tray->xform) {
+    if (tray_ && tray_->xform) {
         RwVec3 at{};
         slideCurve_.Evaluate(slideProgress_, &at);
         const RwXformMatrix m =
             QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, slideProgress_), at);
-        RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
+        RwXform_Transform(tray_->xform, &m, RW_COMBINE_REPLACE);
     }
     return slideProgress_ >= 1.0f;
 }
@@ -125,26 +125,26 @@ void Customer::Eat(float dt) {
     if (GameTime() - mealStart_ < mealRemainder_ && mealRemainder_ >= 0.0f) return;
     ShowCrumbs(false);
     RwXformMatrix hands{};
-    if (tray && tray->xform && HandsMatrix(&hands))
-        PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), hands);
+    if (tray_ && tray_->xform && HandsMatrix(&hands))
+        PrepareTraySlide(*RwXform_GetWorldMatrix(tray_->xform), hands);
     standUp_ = 1;
     SetState(CustomerState::Leave);
 }
 
 void Customer::PlaceTrayOnTable() {
     slideProgress_ = 1.1f;
-    if (!crumbs || !crumbs->clump || !crumbs->clump->xform) return;
+    if (!crumbs_ || !crumbs_->clump || !crumbs_->clump->xform) return;
     RwXformMatrix place{};
     MatrixTranslation(&place, &slideTo_.pos);
-    RwXform_Transform(crumbs->clump->xform, &place, RW_COMBINE_REPLACE);
+    RwXform_Transform(crumbs_->clump->xform, &place, RW_COMBINE_REPLACE);
     ShowCrumbs(true);
 }
 
 void Customer::ShowCrumbs(bool shown) {
-    if (!crumbs || !crumbs->clump) return;
-    RpWorld* in = RpClump_GetWorld(crumbs->clump);
-    if (!shown && in) RpWorld_RemoveClump(in, crumbs->clump);
-    if (shown && !in && GetWorld()) RpWorld_AddClump(GetWorld(), crumbs->clump);
+    if (!crumbs_ || !crumbs_->clump) return;
+    RpWorld* in = RpClump_GetWorld(crumbs_->clump);
+    if (!shown && in) RpWorld_RemoveClump(in, crumbs_->clump);
+    if (shown && !in && GetWorld()) RpWorld_AddClump(GetWorld(), crumbs_->clump);
 }
 
 void Customer::PlayEatingSound() {
@@ -166,7 +166,7 @@ void Customer::Leave(float dt) {
     RwVec3 stack{};
     RwVec3 spot{};
     const bool toStack =
-        tray && Scene() && Scene()->GetLocator(kTrayStack, &stack, nullptr) &&
+        tray_ && Scene() && Scene()->GetLocator(kTrayStack, &stack, nullptr) &&
         Scene()->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr, false) &&
         WalkTo(&spot, &stack, nullptr);
     if (toStack) {
@@ -178,7 +178,7 @@ void Customer::Leave(float dt) {
     ReleaseChair();
     // Judged once, as the walk out starts: the meal, the tray and any
     // sickness on the way count, and a second walk out after a fall does not.
-    if (leaving && !evaluated_) {
+    if (leaving_ && !evaluated_) {
         evaluated_ = 1;
         EvaluateVisit();
     }
@@ -212,32 +212,32 @@ void Customer::WalkOut() {
     WalkRoute(way, nullptr, nullptr);
     SetState(CustomerState::Walking);
     EnterAfterWalk(CustomerState::Gone);
-    leaving = 1;
+    leaving_ = true;
 }
 
 // The tray moves and turns onto the stack in half a second; a full stack
 // takes no more.
 void Customer::ReturnTray(float dt) {
     const RwXformMatrix* stack = Scene() ? Scene()->FindLocator(kTrayStack) : nullptr;
-    if (!tray || !tray->xform || !stack) {
+    if (!tray_ || !tray_->xform || !stack) {
         SetState(CustomerState::Leave);
         return;
     }
     if (stateTimer_ == 0.0f) {
         RwXformMatrix onStack = *stack;
         onStack.pos.y += kStackStep * float(Scene()->Assets().StackedTrayCount());
-        PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
+        PrepareTraySlide(*RwXform_GetWorldMatrix(tray_->xform), onStack);
     }
     stateTimer_ += dt;
     const float t = std::min(stateTimer_ / kTrayReturn, 1.0f);
     RwVec3 at{};
     LerpVec3(&at, &slideFrom_.pos, &slideTo_.pos, t);
     const RwXformMatrix m = QuatMatrix(Slerp(slideArc_, slideFromTurn_, slideToTurn_, t), at);
-    RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
+    RwXform_Transform(tray_->xform, &m, RW_COMBINE_REPLACE);
     if (t < 1.0f) return;
     ReleaseFoodModels();
-    if (Scene()->Assets().StackTray(tray))
-        tray = nullptr;
+    if (Scene()->Assets().StackTray(tray_.get()))
+        (void)tray_.release();  // the stack's now
     else
         ReleaseTray();
     slideProgress_ = 1.1f;

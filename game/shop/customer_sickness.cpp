@@ -5,6 +5,7 @@
 #include "framework/scene/inches.h"
 #include "game/shop/customer.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/mess_decal.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_scene.h"
 
@@ -17,7 +18,6 @@ constexpr int32_t kSprayParticles = 5;
 constexpr float kSprayGap = 0.025f;
 constexpr float kVomitDepth = Inches(30);
 constexpr int32_t kVomitKind = 1;
-constexpr int32_t kFadingIn = 1;
 constexpr float kSickSoundGap = 2.0f;
 constexpr int32_t kSickHead = 0;
 constexpr int32_t kMouth = 2;
@@ -51,14 +51,14 @@ void Customer::BeSick(float dt) {
         sickSound_ = 1;
         Profile().ChangeMood(kSickMood);
     }
-    if (!vomitEmitter.IsEnabled()) vomitEmitter.SetEnabled(true);
+    if (!vomitEmitter_.IsEnabled()) vomitEmitter_.SetEnabled(true);
     VomitPulse(dt);
     PlaySickSound(dt);
     if (stateTimer_ < GetAnimDuration("throwup")) return;
-    vomitEmitter.SetEnabled(false);
-    clumsyA = 0;
+    vomitEmitter_.SetEnabled(false);
+    slipsOnVomit_ = false;
     ReleaseChair();
-    serviceScore = sicknessThreshold_;
+    serviceScore_ = sicknessThreshold_;
     favouritesSkipped_ = 0;
     sickSound_ = 0;
     SetWalkAnimation("walksick");
@@ -73,20 +73,20 @@ void Customer::VomitPulse(float dt) {
     if (!headDown && vomitPulseTimer_ <= 0.0f) vomitPulseTimer_ = kPulse;
     if (!headDown || vomitPulseTimer_ <= 0.0f) return;
     if (vomitPulseTimer_ == kPulse) {
-        if (vomitEmitter.GetAtomic())
-            vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
-                                     0.0f);
+        if (vomitEmitter_.GetAtomic())
+            vomitEmitter_.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
+                                      0.0f);
         if (!sickOnce_) {
             sickOnce_ = 1;
             if (DoorPass() == 1 && Scene()) {
                 const RwXformMatrix ahead = GetWorldMatrix();
-                Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
+                Scene()->AddMessAhead(&ahead, kVomitDepth, kVomitKind, MessDecal::kFadingIn);
             }
         }
     }
     vomitPulseTimer_ -= dt;
-    if (vomitPulseTimer_ <= 0.0f && vomitEmitter.GetAtomic())
-        vomitEmitter.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
+    if (vomitPulseTimer_ <= 0.0f && vomitEmitter_.GetAtomic())
+        vomitEmitter_.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
 }
 
 void Customer::PlaySickSound(float dt) {

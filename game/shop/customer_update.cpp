@@ -32,7 +32,7 @@ bool Customer::Update(float dt) {
     if (!Actor::Update(dt)) return false;
     DropLitter(dt);
     TurnVomitToCamera(dt);
-    if (tray && State() != CustomerState::Eating) HoldTray();
+    if (tray_ && State() != CustomerState::Eating) HoldTray();
     SwingBag(dt);
     RunState(dt);
     return true;
@@ -52,7 +52,7 @@ void Customer::DropLitter(float dt) {
 
 // The spray turns to the side of the head the camera sees.
 void Customer::TurnVomitToCamera(float dt) {
-    if (vomitEmitter.IsEnabled() && Scene() && Scene()->Cameras().Current() &&
+    if (vomitEmitter_.IsEnabled() && Scene() && Scene()->Cameras().Current() &&
         Scene()->Cameras().Current()->object.xform) {
         const RwXformMatrix* head = GetBoneMatrix(kHead);
         const RwVec3 p = RwVec3_Sub(BonePosition(kHead), RwVec3{0.0f, kVomitDrop, 0.0f});
@@ -60,14 +60,14 @@ void Customer::TurnVomitToCamera(float dt) {
         const RwVec3 c = RwXform_GetWorldMatrix(Scene()->Cameras().Current()->object.xform)->pos;
         const float k = a.x * (p.z - c.z) - a.z * (p.x - c.x);
         if (vomitSide_ && k < 0.0f) {
-            vomitEmitter.SetAngleParam(kPi / 4.0f);
+            vomitEmitter_.SetAngleParam(kPi / 4.0f);
             vomitSide_ = 0;
         } else if (!vomitSide_ && k > 0.0f) {
-            vomitEmitter.SetAngleParam(-kPi / 4.0f);
+            vomitEmitter_.SetAngleParam(-kPi / 4.0f);
             vomitSide_ = 1;
         }
     }
-    vomitEmitter.Update(dt);
+    vomitEmitter_.Update(dt);
 }
 
 bool Customer::HandsMatrix(RwXformMatrix* out) {
@@ -91,8 +91,8 @@ bool Customer::HandsMatrix(RwXformMatrix* out) {
 
 void Customer::HoldTray() {
     RwXformMatrix hands{};
-    if (tray->xform && HandsMatrix(&hands))
-        RwXform_Transform(tray->xform, &hands, RW_COMBINE_REPLACE);
+    if (tray_->xform && HandsMatrix(&hands))
+        RwXform_Transform(tray_->xform, &hands, RW_COMBINE_REPLACE);
 }
 
 // The bag hangs at the hand and swings with the chain's end.
@@ -183,6 +183,7 @@ void Customer::RunState(float dt) {
         case CustomerState::HenchmanWalkingOut:
             FinishWalkingOut(dt);
             break;
+        case CustomerState::OnTheWayIn:
         case CustomerState::Abducted:
         case CustomerState::AwaitOrder:
         case CustomerState::Gone:
@@ -218,7 +219,8 @@ void Customer::Walking(float dt) {
             UpdateIdle(dt, nullptr);
         return;
     }
-    if (OnFloorGrid() && !sickOnce_ && serviceScore < sicknessThreshold_ && sicknessClock_ > 0.0f) {
+    if (OnFloorGrid() && !sickOnce_ && serviceScore_ < sicknessThreshold_ &&
+        sicknessClock_ > 0.0f) {
         sicknessClock_ += dt;
         if (sicknessClock_ > sicknessDelay_) {
             ReleaseTray();
@@ -247,13 +249,14 @@ bool Customer::SlipCheck() {
     const int32_t row = CurrentCell().row & ~1;
     if (!Grid()->Contains(column, row)) return false;
     const PathCell& block = Grid()->Cell(column, row);
-    const bool vomit = block.decalMark != 0;
-    const bool mess = block.mark != 0;
-    if (!((clumsyA && vomit) || (clumsyB && (vomit || mess)))) return false;
+    const bool vomit = block.HasDecalMark();
+    const bool mess = block.IsMarked();
+    if (!((slipsOnVomit_ && vomit) || (slipsOnAnyMess_ && (vomit || mess)))) return false;
     const RwVec3 ahead = RwVec3_Add(Position(), GetWorldMatrix().at);
     TeleportTo(&Position(), &ahead);
     StopWalking();
-    clumsyA = clumsyB = slipStarted_ = slipSoundPlayed_ = 0;
+    slipsOnVomit_ = slipsOnAnyMess_ = false;
+    slipStarted_ = slipSoundPlayed_ = 0;
     SetState(CustomerState::Slipped);
     stateTimer_ = GetAnimDuration("slipup");
     return true;

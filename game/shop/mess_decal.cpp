@@ -10,19 +10,25 @@ constexpr uint32_t kDecalWhite = 0x00FFFFFFu;
 
 }  // namespace
 
+MessDecal MessDecal::Scorch(int32_t column, int32_t row, DecalPieces pieces) {
+    MessDecal mark(column, row, kScorchKind, kSteady, std::move(pieces));
+    mark.alpha_ = kOpaque;
+    return mark;
+}
+
 bool MessDecal::Fade(float step) {
-    if (fade == 1 && alpha < kOpaque) {
-        alpha += kFadeInRate * step;
-        if (alpha > kOpaque) {
-            alpha = kOpaque;
-            fade = 0;
+    if (fade_ == kFadingIn && alpha_ < kOpaque) {
+        alpha_ += kFadeInRate * step;
+        if (alpha_ > kOpaque) {
+            alpha_ = kOpaque;
+            fade_ = kSteady;
         }
-    } else if (fade == -1 && alpha > 0.0f) {
-        alpha -= kFadeOutRate * step;
-        if (alpha < 0.0f) return false;
+    } else if (fade_ == kFadingOut && alpha_ > 0.0f) {
+        alpha_ -= kFadeOutRate * step;
+        if (alpha_ < 0.0f) return false;
     }
-    const uint32_t colour = (static_cast<uint32_t>(alpha) << 24) | kDecalWhite;
-    for (std::vector<RwInstantVertex>& piece : pieces)
+    const uint32_t colour = (static_cast<uint32_t>(alpha_) << 24) | kDecalWhite;
+    for (std::vector<RwInstantVertex>& piece : pieces_)
         for (RwInstantVertex& vertex : piece) vertex.colour = colour;
     return true;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class Actor;
-struct ServePoint;
+class ServePoint;
 
 enum MessageType : int32_t {
     MsgComeToCounter = 1,

@@ -1,6 +1,5 @@
 #include "game/shop/patron.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -14,10 +13,6 @@
 
 namespace {
 
-constexpr float kBubbleMax = 8.0f;
-constexpr float kBubbleGrowth = 4.0f;
-constexpr float kBubbleShrink = 3.0f;
-constexpr float kBubbleTimerEnd = 5.0f;
 constexpr float kLikedGreetingTime = 2.0f;
 constexpr float kMealIconFrom = 1.0f;
 constexpr int32_t kGoodServiceScore = 4;
@@ -49,20 +44,13 @@ SceneModel* Patron::Clone() { return new (std::nothrow) Patron(*this); }
 
 bool Patron::Update(float dt) {
     const bool answer = Customer::Update(dt);
-    if (bubbleVisible)
-        bubbleScale = std::min(bubbleScale + kBubbleGrowth * dt, kBubbleMax);
-    else
-        bubbleScale = std::max(bubbleScale - kBubbleShrink * dt, 0.0f);
-    if ((State() == CustomerState::AtCounter || State() == CustomerState::Eating) &&
-        bubbleTimer < kBubbleTimerEnd)
-        bubbleTimer += dt;
+    Bubble().Resize(dt);
+    if (State() == CustomerState::AtCounter || State() == CustomerState::Eating) Bubble().Hold(dt);
     return answer;
 }
 
 bool Patron::Setup(RWSfile* file, std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile,
                    const RWSfile::Group* entry) {
-    crumbs.reset();
-    bubbleScale = 0.0f;
     Cleanup();
     if (!InitFromProfile(std::move(profile), crumbFile)) return false;
     if (!BindModel(file, entry)) return false;
@@ -73,23 +61,23 @@ bool Patron::Setup(RWSfile* file, std::unique_ptr<CustomerProfile> profile, RWSf
     if (!serialFrame) return false;
     RwXform_AddChild(root, serialFrame);
     SetXformName(serialFrame, std::to_string(VisitProfile()->GetSerial()).c_str());
-    if (vomitEmitter.GetAtomic()) vomitEmitter.AttachToXform(serialFrame);
+    HangVomitOn(serialFrame);
     return true;
 }
 
 void Patron::ChooseThought() {
-    bubbleVisible = 0;
-    vomitEmitter.Render();
+    Bubble().Hide();
+    RenderVomit();
     if (!Scene()) return;
     const auto show = [&](int icon, int kind) {
         Scene()->ShowThoughtIcon(icon, kind, this);
-        bubbleVisible = 1;
+        Bubble().Show();
     };
     switch (State()) {
         case CustomerState::AtCounter:
-            if (greeting)
-                show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff
-                                                                    : kIconGreeting,
+            if (IsGreeting())
+                show(Bubble().TimeHeld() < kLikedGreetingTime && LikesStaff() ? kIconLikedStaff
+                                                                              : kIconGreeting,
                      kBubbleIcon);
             break;
         case CustomerState::Order:
@@ -99,23 +87,44 @@ void Patron::ChooseThought() {
             }
             break;
         case CustomerState::Eating:
-            if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
+            if (Bubble().TimeHeld() > kMealIconFrom &&
+                Bubble().TimeHeld() < ThoughtBubble::kHoldEnd) {
                 if (GiveAwaysReceived() != 0)
                     show(kIconGiveAway, kBubbleIcon);
                 else
-                    show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy,
+                    show(ServiceScore() < kGoodServiceScore ? kIconPoorService : kIconHappy,
                          kBubbleIcon);
             }
             break;
         case CustomerState::Walking:
-            if (!leaving && !helped) break;
+            if (!IsLeaving() && !WasHelpedUp()) break;
             // A forced icon is shown without the bubble growing.
             if (ForcedThought() != 0)
                 Scene()->ShowThoughtIcon(ForcedThought(), kBubbleIcon, this);
             else if (VisitProfile())
                 show(kMoodIcons[MoodClass(VisitProfile()->GetMood())], kBubbleIcon);
             break;
-        default:
+        case CustomerState::ToQueue:
+        case CustomerState::WaitForStaff:
+        case CustomerState::OnTheWayIn:
+        case CustomerState::Abducted:
+        case CustomerState::Receive:
+        case CustomerState::Leave:
+        case CustomerState::AwaitOrder:
+        case CustomerState::LeaveCounter:
+        case CustomerState::Gone:
+        case CustomerState::Sick:
+        case CustomerState::Slipped:
+        case CustomerState::ReturnTray:
+        case CustomerState::Idle:
+        case CustomerState::ToSpot:
+        case CustomerState::HenchmanToCounter:
+        case CustomerState::HenchmanDemanding:
+        case CustomerState::HenchmanDemandShown:
+        case CustomerState::HenchmanWarned:
+        case CustomerState::HenchmanWalkingOut:
+        case CustomerState::Follow:
+        case CustomerState::Captured:
             break;
     }
 }
@@ -130,7 +139,7 @@ void Patron::DrawMarker(RpClump* marker) {
     const RwVec3 scale{kMarkerScale, kMarkerScale, kMarkerScale};
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     const RwVec3 place{base.x + 2.0f * std::cos(6.0f * t),
-                       base.y + std::cos(6.0f * t) + bubbleScale + kMarkerHeight,
+                       base.y + std::cos(6.0f * t) + Bubble().Scale() + kMarkerHeight,
                        base.z + 2.0f * std::cos(7.0f * t)};
     RwXform_Scale(frame, &scale, RW_COMBINE_REPLACE);
     RwXform_Rotate(frame, &up, 180.0f * t, RW_COMBINE_POST);

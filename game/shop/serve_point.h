@@ -13,8 +13,15 @@ class Customer;
 class GeneralStaff;
 class Zinnet;
 
-struct ServePoint {
+class ServePoint {
+public:
     static constexpr int32_t kQueueSlots = 10;
+
+    // Someone is posted at the counter (a girl, or general staff), or has
+    // left it; customers queue only at a taken point.
+    bool IsTaken() const { return taken_ != 0; }
+    void Take() { taken_ = 1; }
+    void Free() { taken_ = 0; }
 
     RwVec3 queueHead{};
     RwVec3 servePos{};
@@ -24,9 +31,11 @@ struct ServePoint {
     Zinnet* girl = nullptr;
     GeneralStaff* staff = nullptr;
     RwBounds3 region{};  // in the frame's space
-    uint8_t taken = 0;
     uint8_t serviceFlag = 1;
     std::vector<RwVec3> queueSlots;
     std::vector<Customer*> queue;
     Actor* lastInLine = nullptr;  // the newest of the queue chain
+
+private:
+    uint8_t taken_ = 0;
 };

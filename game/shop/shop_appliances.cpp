@@ -359,8 +359,8 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
     int32_t column = 0;
     int32_t row = 0;
     if (const auto decal = mess_.Decals().find(cell); decal != mess_.Decals().end()) {
-        column = decal->second.column;
-        row = decal->second.row;
+        column = decal->second.Column();
+        row = decal->second.Row();
     } else if (const auto trash = mess_.Trash().find(cell); trash != mess_.Trash().end()) {
         column = trash->second.column;
         row = trash->second.row;
@@ -373,11 +373,9 @@ void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
             const int32_t r = row + dz;
             if (!Grids().Floor().Contains(c, r)) continue;
             PathCell& messy = Grids().Floor().Cell(c, r);
-            if (!messy.mark && !messy.decalMark) continue;
+            if (!messy.HasAnyMark()) continue;
             if (dx == 0 && dz == 0) {
-                messy.wear = 0;
-                messy.decalMark = 0;
-                messy.mark = 0;
+                messy.Clean();
                 mess_.Clean(cell);
             } else if (cleaner) {
                 const ActorMessage next =

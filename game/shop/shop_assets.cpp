@@ -15,6 +15,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/shop/shop_eggs.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/world_copy.h"
 
 namespace {

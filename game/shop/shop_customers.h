@@ -4,6 +4,7 @@
 // shop event notes for its game, the arrival pause a henchman's visit holds
 // and the event period the difficulty sets.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -26,7 +26,7 @@ constexpr float kDoorSoundFar = Inches(50);
 constexpr float kSlideUnit = Inches(10);
 // A customer whose previous state was one of these may open a door: on the
 // way in or out, or following its leader.
-constexpr CustomerState kOpeningStates[] = {CustomerState::ToQueue, CustomerState(4),
+constexpr CustomerState kOpeningStates[] = {CustomerState::ToQueue, CustomerState::OnTheWayIn,
                                             CustomerState::Leave, CustomerState::HenchmanWalkingOut,
                                             CustomerState::Follow};
 

@@ -165,7 +165,7 @@ void ShopScene::ComputeCrowdPoints() {
 ServePoint* ShopScene::FindLeastBusyServePoint() {
     ServePoint* best = nullptr;
     for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
-        if (!point->taken || point->queue.size() >= kBusyQueue) continue;
+        if (!point->IsTaken() || point->queue.size() >= kBusyQueue) continue;
         if (!best || point->queue.size() < best->queue.size()) best = point.get();
     }
     return best;
@@ -176,7 +176,7 @@ float ShopScene::GetQueueMood(int index, int* count) {
     float sum = 0.0f;
     for (size_t i = 0; i < Grids().Points().size(); ++i) {
         const ServePoint& point = *Grids().Points()[i];
-        if ((index >= 0 && size_t(index) != i) || !point.taken) continue;
+        if ((index >= 0 && size_t(index) != i) || !point.IsTaken()) continue;
         for (const Customer* customer : point.queue) {
             if (!customer || !InQueueChain(customer)) continue;
             if (customer->VisitProfile()) sum += customer->VisitProfile()->mood;

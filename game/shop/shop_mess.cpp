@@ -53,7 +53,6 @@ constexpr int32_t kCleanUpOffer = 6145;
 constexpr int32_t kCleanUpTooPoor = 6144;
 constexpr int32_t kCleanShopTickButton = 1;
 constexpr int32_t kTickAndCross = 2;
-constexpr int32_t kScorchMark = 0;
 constexpr const char* kSpills[] = {"trash_vomit", "trash_drinkspill", "trash_chippile"};
 constexpr char kTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 constexpr char kCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
@@ -80,26 +79,20 @@ bool IsSpill(const char* name) {
                        [name](const char* spill) { return std::strcmp(name, spill) == 0; });
 }
 
-void ClearBlock(PathCell& block) {
-    block.wear = 0;
-    block.decalMark = 0;
-    block.mark = 0;
-}
-
 }  // namespace
 
 // --- ShopMess: the records and what they are made from.
 
 bool ShopMess::Project(RpWorld* world, const RwVec3& from, const RwVec3& direction,
                        const RwVec3& up, float depth, float size, int32_t queryFlags,
-                       MessDecal* into) {
+                       DecalPieces* into) {
     if (!world || !projector_.Project(world, &from, &direction, &up, depth, size, kSurfaceOffset,
                                       queryFlags, false))
         return false;
-    into->pieces.clear();
+    into->clear();
     for (const DecalPatch& patch : projector_.Patches())
-        if (!patch.vertices.empty()) into->pieces.push_back(patch.vertices);
-    return !into->pieces.empty();
+        if (!patch.vertices.empty()) into->push_back(patch.vertices);
+    return !into->empty();
 }
 
 void ShopMess::PutTrash(int32_t key, TrashObject trash) {
@@ -110,7 +103,7 @@ void ShopMess::PutTrash(int32_t key, TrashObject trash) {
 
 void ShopMess::Clean(int32_t key) {
     if (const auto decal = decals_.find(key); decal != decals_.end()) {
-        decal->second.fade = -1;
+        decal->second.FadeOut();
         return;
     }
     if (const auto trash = trash_.find(key); trash != trash_.end()) {
@@ -126,12 +119,11 @@ void ShopMess::FadeDecals(float step) {
 
 void ShopMess::Clear(WalkGrid* floor) {
     for (const auto& [key, decal] : decals_)
-        if (floor->Contains(decal.column, decal.row))
-            ClearBlock(floor->Cell(decal.column, decal.row));
+        if (floor->Contains(decal.Column(), decal.Row()))
+            floor->Cell(decal.Column(), decal.Row()).Clean();
     decals_.clear();
     for (auto& [key, trash] : trash_) {
-        if (floor->Contains(trash.column, trash.row))
-            ClearBlock(floor->Cell(trash.column, trash.row));
+        if (floor->Contains(trash.column, trash.row)) floor->Cell(trash.column, trash.row).Clean();
         trash.Release();
     }
     trash_.clear();
@@ -161,9 +153,8 @@ void ShopMess::ReleaseDirtTextures() {
 }
 
 void ShopMess::OfferCleanUp() {
-    const bool scorched = std::any_of(decals_.begin(), decals_.end(), [](const auto& mess) {
-        return mess.second.kind == kScorchMark;
-    });
+    const bool scorched = std::any_of(decals_.begin(), decals_.end(),
+                                      [](const auto& mess) { return mess.second.IsScorch(); });
     if (!scorched) return;
     cleanUpPending_ = true;
     const std::u16string text = Unicode::GetText(kCleanUpOffer);
@@ -181,7 +172,7 @@ void ShopMess::AnswerCleanUp() {
     }
     company->AddCash(-kCleanUpCost);
     for (auto& [key, decal] : decals_)
-        if (decal.kind == kScorchMark) decal.fade = -1;
+        if (decal.IsScorch()) decal.FadeOut();
 }
 
 // --- The scene lays mess on its floor.
@@ -198,24 +189,22 @@ void ShopScene::AddMessAtCell(int col, int row, const RwVec3* dir) {
     const int32_t blockRow = row & ~1;
     if (!Grids().Floor().Contains(column, blockRow)) return;
     PathCell& block = Grids().Floor().Cell(column, blockRow);
-    const uint8_t wasMarked = block.mark;
-    block.mark = 1;
+    const bool wasMarked = block.IsMarked();
+    block.Mark();
     const RwVec3 centre{column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kCell,
                         block.height + WalkGrid::kHalfCell,
                         blockRow * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kCell};
     const float size = RandomSize(kCellSize);
     const RwVec3 up = TurnedUp(dir);
-    MessDecal decal;
+    DecalPieces pieces;
     // Without geometry nothing lies there: the block stays open to mess.
-    if (!mess_.Project(World(), centre, kDown, up, kFloorDepth, size, kFloorQuery, &decal)) {
-        block.mark = wasMarked;
+    if (!mess_.Project(World(), centre, kDown, up, kFloorDepth, size, kFloorQuery, &pieces)) {
+        if (!wasMarked) block.Unmark();
         return;
     }
-    decal.column = column;
-    decal.row = blockRow;
-    decal.kind = kFirstDirtKind + static_cast<int32_t>(RpRandGen_Next() % kDirtKinds);
+    const int32_t kind = kFirstDirtKind + static_cast<int32_t>(RpRandGen_Next() % kDirtKinds);
     const int32_t key = BlockKey(column, blockRow);
-    mess_.PutDecal(key, std::move(decal));
+    mess_.PutDecal(key, MessDecal(column, blockRow, kind, MessDecal::kFadingIn, std::move(pieces)));
     TellCleaner(key);
 }
 
@@ -228,7 +217,7 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     row &= ~1;
     if (!Grids().Floor().Contains(column, row)) return;
     PathCell& block = Grids().Floor().Cell(column, row);
-    if (block.mark || block.decalMark) return;
+    if (block.HasAnyMark()) return;
     const RwVec3 floorCentre{
         column * WalkGrid::kCell + Grids().Floor().origin.x + WalkGrid::kHalfCell, block.height,
         row * WalkGrid::kCell + Grids().Floor().origin.z + WalkGrid::kHalfCell};
@@ -238,20 +227,16 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
         const RwVec3 at{actor->at.x, actor->at.y * 5.0f, actor->at.z};
         RwVec3_Normalise(&toward, &at);
     }
-    block.mark = 1;
-    MessDecal decal;
+    block.Mark();
+    DecalPieces pieces;
     if (!mess_.Project(World(), from, toward, kMessUp, depth, RandomSize(kAheadSize), kFloorQuery,
-                       &decal)) {
-        block.mark = 0;
+                       &pieces)) {
+        block.Unmark();
         return;
     }
-    decal.fade = fade;
-    decal.kind = kind;
-    decal.column = column;
-    decal.row = row;
     const int32_t key = BlockKey(column, row);
-    mess_.PutDecal(key, std::move(decal));
-    block.decalMark = 1;
+    mess_.PutDecal(key, MessDecal(column, row, kind, fade, std::move(pieces)));
+    block.MarkDecal();
     TellCleaner(key);
 }
 
@@ -260,7 +245,7 @@ bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
         !IsCellFree(column, row, nullptr, true, &Grids().Floor()))
         return false;
     const PathCell& block = Grids().Floor().Cell(column, row);
-    if (block.mark || block.decalMark) return false;
+    if (block.HasAnyMark()) return false;
     if (Grids().Points().empty()) return true;
     int32_t fromColumn = 0;
     int32_t fromRow = 0;
@@ -303,7 +288,7 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     placed.pos = spot;
     RwXform_Transform(trash.clump->xform, &placed, RW_COMBINE_REPLACE);
     RpWorld_AddClump(World(), trash.clump);
-    block.mark = 1;
+    block.Mark();
     mess_.PutTrash(BlockKey(column, row), std::move(trash));
 }
 
@@ -390,7 +375,7 @@ bool ShopScene::FindMessMatrix(int cell, RwXformMatrix* out) {
     if (found == mess_.Decals().end()) return false;
     const MessDecal& decal = found->second;
     RwVec3 centre{};
-    Grids().Floor().CellToWorld(decal.column, decal.row, &centre);
+    Grids().Floor().CellToWorld(decal.Column(), decal.Row(), &centre);
     *out = RwXformMatrix{};
     out->right = RwVec3{1.0f, 0.0f, 0.0f};
     out->up = kMessUp;

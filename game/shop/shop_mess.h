@@ -50,7 +50,7 @@ public:
 
     // --- Making decals: the projection's patches, false when it made none.
     bool Project(RpWorld* world, const RwVec3& from, const RwVec3& direction, const RwVec3& up,
-                 float depth, float size, int32_t queryFlags, MessDecal* into);
+                 float depth, float size, int32_t queryFlags, DecalPieces* into);
     const DecalProjector& Projector() const { return projector_; }
 
     // --- What it is made from.

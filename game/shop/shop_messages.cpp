@@ -50,7 +50,7 @@ bool ShopScene::LaunchMessageGame(int type, Customer* pounder, int32_t participa
 // Only a girl idle at the post with nobody to serve; the time the scene
 // holds goes with the customer.
 void ShopScene::WakeWaitingCustomer(ServePoint* point) {
-    if (!point || !point->taken || !point->girl) return;
+    if (!point || !point->IsTaken() || !point->girl) return;
     const Zinnet* girl = point->girl;
     if (!girl->FreeAtPost()) return;
     for (Customer* customer : point->queue) {
@@ -92,6 +92,6 @@ void ShopScene::SendLeadStaffMessage(int value) {
 
 int ShopScene::GetCellMessKind(int key) const {
     const auto decal = mess_.Decals().find(key);
-    if (decal != mess_.Decals().end()) return decal->second.kind;
+    if (decal != mess_.Decals().end()) return decal->second.Kind();
     return mess_.Trash().count(key) ? kTrashMessKind : -1;
 }

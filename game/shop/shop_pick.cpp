@@ -107,7 +107,7 @@ bool ShopScene::PickMessDecal(int32_t column, int32_t row, int kind) {
     const auto mess = mess_.Decals().find(key);
     if (mess == mess_.Decals().end()) return false;
     const MessDecal& decal = mess->second;
-    if (decal.column != column || decal.row != row || (kind != -1 && decal.kind != kind))
+    if (decal.Column() != column || decal.Row() != row || (kind != -1 && decal.Kind() != kind))
         return false;
     mess_.PickDecal(key);
     return true;

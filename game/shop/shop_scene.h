@@ -341,7 +341,6 @@ public:
     int GetCellMessKind(int key) const;
 
     // --- The tick, the random shop events and the UFO visit.
-    static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.
     bool Tick(float dt);
     // The scene's owned parts.

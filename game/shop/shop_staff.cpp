@@ -147,7 +147,7 @@ bool ShopScene::DiscardMember(Worker* member) {
     if (ServePoint* point = member->AssignedServePoint()) {
         if (point->girl == member) point->girl = nullptr;
         if (point->staff == member) point->staff = nullptr;
-        point->taken = 0;
+        point->Free();
     }
     TakeOutOfWorld(member);
     delete member;
@@ -158,16 +158,16 @@ ServePoint* ShopScene::AssignServePointByDuty(Zinnet* girl) {
     const int32_t counter = int32_t(girl->Duty());
     if (counter < 0 || size_t(counter) >= Grids().Points().size()) return nullptr;
     ServePoint* point = Grids().Points()[size_t(counter)].get();
-    if (point->taken) return nullptr;
-    point->taken = 1;
+    if (point->IsTaken()) return nullptr;
+    point->Take();
     point->girl = girl;
     return point;
 }
 
 ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
     for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
-        if (point->taken) continue;
-        point->taken = 1;
+        if (point->IsTaken()) continue;
+        point->Take();
         if (auto* girl = dynamic_cast<Zinnet*>(member); girl && member->GetGirl())
             point->girl = girl;
         else if (auto* staff = dynamic_cast<GeneralStaff*>(member); staff && staff->Record())
@@ -206,7 +206,7 @@ bool ShopScene::RemoveWorker(int staffId) {
     if (ServePoint* point = member->AssignedServePoint()) {
         if (point->girl == member) point->girl = nullptr;
         if (point->staff == member) point->staff = nullptr;
-        point->taken = 0;
+        point->Free();
         // Each customer leaves the queue as it is told, so tell a copy.
         const std::vector<Customer*> queued = point->queue;
         const ActorMessage leave = ActorMessage::Number(MsgLeaveShop, 0);

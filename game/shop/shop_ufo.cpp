@@ -247,19 +247,14 @@ void ShopScene::MakeScorchMarks(const Patron* customer) {
     int32_t& key = GetShopProcess().scorchKey;
     const RwVec3 from = RwVec3_Add(customer->Position(), RwVec3{0.0f, kScorchHeight, 0.0f});
     for (int32_t i = 0; i < kScorchMarks; ++i) {
-        MessDecal mark;
+        DecalPieces pieces;
         RwVec3 toward{ScorchSpread(), ScorchSpread(), ScorchSpread()};
         const float size = RandomUnit() * kScorchSize;
         // A mark is kept even where it found nothing to lie on.
         if (RwVec3_Normalise(&toward, &toward) > 0.0f)
             mess_.Project(World(), from, toward, kScorchUp, kScorchDepth, size, kScorchQuery,
-                          &mark);
-        mark.alpha = 255.0f;
-        mark.fade = 0;
-        mark.kind = 0;
-        mark.column = column;
-        mark.row = row;
-        mess_.PutDecal(key--, mark);
+                          &pieces);
+        mess_.PutDecal(key--, MessDecal::Scorch(column, row, std::move(pieces)));
     }
 }
 

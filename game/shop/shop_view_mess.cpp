@@ -31,14 +31,14 @@ void ShopScene::RenderMessDecals() {
     for (int32_t kind = 0; kind < ShopMess::kDirtTextures; ++kind) {
         bool bound = false;
         for (const auto& [key, decal] : mess_.Decals()) {
-            if (decal.kind != kind) continue;
+            if (decal.Kind() != kind) continue;
             if (!bound) {
                 RwTex* texture = mess_.DirtTexture(kind);
                 layer->SetState(RW_STATE_TEXTURE_RASTER,
                                 texture ? reinterpret_cast<intptr_t>(texture->surface) : 0);
                 bound = true;
             }
-            for (const std::vector<RwInstantVertex>& piece : decal.pieces)
+            for (const std::vector<RwInstantVertex>& piece : decal.Pieces())
                 layer->AddVertices(RW_PRIM_TRIANGLE_LIST, piece.data(),
                                    static_cast<int32_t>(piece.size()), kDecalVertexFlags, nullptr);
         }

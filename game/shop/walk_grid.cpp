@@ -32,6 +32,5 @@ float WalkGrid::GetCellHeight(int32_t column, int32_t row) const {
 
 bool WalkGrid::HasMess(int32_t column, int32_t row) const {
     if (!Contains(column, row)) return false;
-    const PathCell& cell = Cell(column, row);
-    return cell.mark != 0 || cell.decalMark != 0;
+    return Cell(column, row).HasAnyMark();
 }

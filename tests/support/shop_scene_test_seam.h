@@ -81,7 +81,7 @@ public:
         scene.mess_.decals_[key] = std::move(decal);
     }
     static void LayMessOfKind(ShopScene& scene, int32_t key, int32_t kind) {
-        scene.mess_.decals_[key].kind = kind;
+        scene.mess_.decals_[key] = MessDecal(0, 0, kind, MessDecal::kFadingIn, {});
     }
     static void LayTrash(ShopScene& scene, int32_t key, TrashObject trash = {}) {
         scene.mess_.trash_[key] = std::move(trash);

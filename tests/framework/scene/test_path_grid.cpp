@@ -20,7 +20,8 @@ TEST(PathGrid, CreateAndClear) {
     const PathCell& cell = grid.rows[2][4];
     EXPECT_EQ(cell.occupant, nullptr);
     EXPECT_EQ(cell.wear, 0);
-    EXPECT_EQ(cell.decalMark + cell.mark + cell.blocked, 0);
+    EXPECT_FALSE(cell.HasAnyMark());
+    EXPECT_EQ(cell.blocked, 0);
     grid.rows[0][0].wear = 9;
     // A filled grid is cleared first (the leak checker sees the old rows).
     ASSERT_TRUE(grid.Create(4, 2));
@@ -115,10 +116,32 @@ TEST_F(WearTest, ThresholdEnds) {
 
 TEST_F(WearTest, MarkedBlockNeverCountsAndDrawsNothing) {
     const std::vector<uint32_t> draws = Draws(1);
-    grid.rows[4][2].mark = 1;
+    grid.rows[4][2].Mark();
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(grid.WearTest(3, 5));
     EXPECT_EQ(grid.GetWear(2, 4), 0);
     EXPECT_EQ(RpRandGen_Next(), draws[0]);
+}
+
+// Clearing the marks keeps the block's footfalls; cleaning it counts them
+// afresh.
+TEST_F(WearTest, ClearedMarksKeepTheFootfallsACleanedBlockForgetsThem) {
+    for (int i = 0; i < 20; ++i) grid.WearTest(3, 5);
+    const int32_t walked = grid.GetWear(2, 4);
+    ASSERT_GT(walked, 0);
+    PathCell& block = grid.rows[4][2];
+    block.Mark();
+    block.MarkDecal();
+    EXPECT_TRUE(block.IsMarked());
+    EXPECT_TRUE(block.HasDecalMark());
+    block.ClearMarks();
+    EXPECT_FALSE(block.HasAnyMark());
+    EXPECT_EQ(grid.GetWear(2, 4), walked);
+    block.MarkDecal();
+    EXPECT_FALSE(block.IsMarked()) << "a decal mark alone";
+    EXPECT_TRUE(block.HasAnyMark());
+    block.Clean();
+    EXPECT_FALSE(block.HasAnyMark());
+    EXPECT_EQ(grid.GetWear(2, 4), 0);
 }
 
 }  // namespace

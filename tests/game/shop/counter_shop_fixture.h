@@ -15,6 +15,7 @@
 #include "game/model/table_records.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/session_shop_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace shop_test {
@@ -93,10 +94,10 @@ protected:
         Patron* out = nullptr;
         EXPECT_TRUE(scene->RequestCustomer(0, point, &out, nullptr));
         if (!out) return nullptr;
-        out->clumsyA = out->clumsyB = 0;
+        CustomerTestSeam::NotClumsy(*out);
         out->VisitProfile()->SetMood(150.0f);
         out->VisitProfile()->SetMoodAtArrival(150.0f);
-        out->favourites = {int16_t(product)};
+        CustomerTestSeam::WishesFor(*out, {int16_t(product)});
         return out;
     }
     FacilityDef* fetchedFacility = nullptr;

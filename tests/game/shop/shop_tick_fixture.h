@@ -101,7 +101,7 @@ protected:
     // by the girl when given.
     FakePatron* QueueAtCounter(FakeZinnet* girl) {
         ServePoint* point = scene->Grids().Points().at(0).get();
-        point->taken = 1;
+        point->Take();
         point->girl = girl;
         FakePatron* customer = AddCustomer(2);
         customer->SetServePoint(point);

@@ -586,7 +586,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
             for (int col = 0; col < grid.columnCount; ++col) {
                 grid.Cell(col, r).wear = c.unworn ? 0 : 1000;
                 // Vomit marks the cell itself, past the block's wear test.
-                grid.Cell(col, r).decalMark = c.marked ? 1 : 0;
+                if (c.marked) grid.Cell(col, r).MarkDecal();
             }
         for (int key = 0; c.eightMesses && key < 8; ++key)
             ShopSceneTestSeam::LayMessDecal(*scene, -1 - key, MessDecal{});
@@ -614,7 +614,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
         int dirty = 0;
         for (int r = 0; r < grid.rowCount; ++r)
             for (int col = 0; col < grid.columnCount; ++col)
-                dirty += grid.Cell(col, r).mark ? 1 : 0;
+                dirty += grid.Cell(col, r).IsMarked() ? 1 : 0;
         EXPECT_EQ(dirty > 0, c.dirty) << dirty;
         GetShopProcess().runningHost = nullptr;
         actor.reset();

@@ -18,7 +18,7 @@ protected:
     ServePoint* AddPoint(bool taken, size_t queued) {
         scene.Grids().AddServePoint(std::make_unique<ServePoint>());
         ServePoint* point = scene.Grids().Points().back().get();
-        point->taken = taken ? 1 : 0;
+        if (taken) point->Take();
         for (size_t i = 0; i < queued; ++i) point->queue.push_back(&waiting);
         return point;
     }

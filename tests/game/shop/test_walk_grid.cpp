@@ -60,10 +60,10 @@ TEST_F(WalkGridTest, OutsideTheGridThereIsNoFloorAndNoMess) {
         EXPECT_FALSE(grid.HasMess(c, r));
     }
     EXPECT_FALSE(grid.HasMess(1, 1));
-    grid.Cell(1, 1).mark = 1;
+    grid.Cell(1, 1).Mark();
     EXPECT_TRUE(grid.HasMess(1, 1));
-    grid.Cell(1, 1).mark = 0;
-    grid.Cell(1, 1).decalMark = 1;
+    grid.Cell(1, 1).Unmark();
+    grid.Cell(1, 1).MarkDecal();
     EXPECT_TRUE(grid.HasMess(1, 1));
 }
 

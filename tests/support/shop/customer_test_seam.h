@@ -3,10 +3,12 @@
 // Situations the shop's tests set up on a customer that behaviour would take
 // many steps to reach: a visit's profile without the scene's arrivals, an
 // order already chosen, a till that counted in the shop's favour, a chair
-// reserved without asking the scene.
+// reserved without asking the scene, what the visit has come to and the
+// bubble a patron thinks in.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/model/customer_profile.h"
 #include "game/shop/customer.h"
@@ -37,6 +39,60 @@ public:
         customer.mealStart_ = start;
         customer.mealRemainder_ = remainder;
     }
+    // Asks for these products, in this order.
+    static void WishesFor(Customer& customer, std::vector<int16_t> favourites) {
+        customer.favourites_ = std::move(favourites);
+    }
+    static const std::vector<int16_t>& Favourites(const Customer& customer) {
+        return customer.favourites_;
+    }
+    // Never slips.
+    static void NotClumsy(Customer& customer) { Clumsy(customer, false, false); }
+    // Slips on vomit, on any mess, or both.
+    static void Clumsy(Customer& customer, bool onVomit, bool onAnyMess) {
+        customer.slipsOnVomit_ = onVomit;
+        customer.slipsOnAnyMess_ = onAnyMess;
+    }
+    static bool SlipsOnVomit(const Customer& customer) { return customer.slipsOnVomit_; }
+    static bool SlipsOnAnyMess(const Customer& customer) { return customer.slipsOnAnyMess_; }
+    // Carries that tray (taken over) without a meal built on it.
+    static void CarryTray(Customer& customer, RpClump* tray) { customer.tray_.reset(tray); }
+    static RpClump* Tray(const Customer& customer) { return customer.tray_.get(); }
+    static const SceneModel* Crumbs(const Customer& customer) { return customer.crumbs_.get(); }
+    static const ParticleEmitter& Vomit(const Customer& customer) { return customer.vomitEmitter_; }
+    // The bubble a patron thinks in, driven as the patron drives it.
+    static ThoughtBubble& Bubble(Customer& customer) { return customer.bubble_; }
+
+    // What the visit has come to, without going through it.
+    static void Served(Customer& customer, bool served) { customer.served_ = served; }
+    static void ServedWithScore(Customer& customer, int32_t score) {
+        customer.served_ = true;
+        customer.serviceScore_ = score;
+    }
+    static void GaveUp(Customer& customer, bool gaveUp) { customer.gaveUp_ = gaveUp; }
+    static void OnItsWayOut(Customer& customer) { customer.leaving_ = true; }
+    // Greeting the counter's staff member, liking her or not.
+    static void Greeting(Customer& customer, bool liked) {
+        customer.greeting_ = true;
+        customer.likedStaff_ = liked;
+    }
+    // Not greeting, served, helped or leaving, its service unscored.
+    static void NothingHappenedYet(Customer& customer) {
+        customer.greeting_ = customer.likedStaff_ = false;
+        customer.leaving_ = customer.helped_ = customer.served_ = false;
+        customer.serviceScore_ = 0;
+    }
+    // Every rating at its start.
+    static void NotRatedYet(Customer& customer) {
+        for (int32_t& rating : customer.ratings_) rating = Customer::kRatingStart;
+    }
+    static void RatedAs(Customer& customer, CustomerRating rating, int32_t value) {
+        customer.ratings_[rating] = value;
+    }
+    static void RatedAs(Customer& customer, const int32_t (&ratings)[kRatingCount]) {
+        for (int32_t i = 0; i < kRatingCount; ++i) customer.ratings_[i] = ratings[i];
+    }
+
     // A chair reserved for it without asking the scene.
     static void SeatAt(Customer& customer, Chair* chair) { customer.chair_ = chair; }
 
@@ -74,7 +130,7 @@ public:
     static bool WasSick(const Customer& customer) { return customer.sickOnce_ != 0; }
     static const PointChain* BagChain(const Customer& customer) { return customer.bagChain_.get(); }
     static RpClump* FoodModel(const Customer& customer, int32_t slot) {
-        return customer.foodModels_[slot];
+        return customer.foodModels_[slot].get();
     }
     static float MealLeft(const Customer& customer) { return customer.mealRemainder_; }
     static float TraySlideProgress(const Customer& customer) { return customer.slideProgress_; }

@@ -152,7 +152,7 @@ TEST_F(RatSiegeTest, ThePlayShowsTheDirtOnTheShopFloor) {
              column += 2)
             scene->AddMessAtCell(column, row, &east);
     ASSERT_FALSE(scene->Mess().Decals().empty());
-    const RwTex* dirt = scene->Mess().DirtTexture(scene->Mess().Decals().begin()->second.kind);
+    const RwTex* dirt = scene->Mess().DirtTexture(scene->Mess().Decals().begin()->second.Kind());
     ASSERT_NE(dirt, nullptr);
     d3d9::Recording().log.Clear();
     Step(0.1f);

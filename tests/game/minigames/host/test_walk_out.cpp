@@ -69,7 +69,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
     EXPECT_EQ(girl->AssignedServePoint(), nullptr);
     EXPECT_EQ(post->girl, nullptr);
-    EXPECT_EQ(post->taken, 0);
+    EXPECT_FALSE(post->IsTaken());
     EXPECT_EQ(game->Camera(), view->Cameras().Current());
 
     ASSERT_TRUE(

@@ -20,6 +20,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/appliances/appliance_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -78,8 +79,8 @@ protected:
         Patron* customer = nullptr;
         ASSERT_TRUE(view->RequestCustomer(0, point, &customer, nullptr));
         ASSERT_NE(customer, nullptr);
-        customer->clumsyA = customer->clumsyB = 0;
-        customer->favourites = {int16_t(product)};
+        CustomerTestSeam::NotClumsy(*customer);
+        CustomerTestSeam::WishesFor(*customer, {int16_t(product)});
         // The order taken and its fetch queued.
         ASSERT_TRUE(RunUntil([&] {
             return server->Product() == product && server->Queue().HasTasks();

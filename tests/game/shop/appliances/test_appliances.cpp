@@ -385,26 +385,26 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
                                       {11, 10, false, false}, {8, 4, false, false}};
     auto mark = [&](const Mess& m) {
         PathCell& cell = grid.Cell(m.column, m.row);
-        (m.vomit ? cell.decalMark : cell.mark) = 1;
+        if (m.vomit)
+            cell.MarkDecal();
+        else
+            cell.Mark();
         cell.wear = 5;
     };
     mark(centre);
     for (const Mess& m : around) mark(m);
     const int key = centre.column + columns * centre.row;
-    MessDecal decal;
-    decal.column = centre.column;
-    decal.row = centre.row;
-    decal.fade = 0;
-    ShopSceneTestSeam::LayMessDecal(*view, key, decal);
+    ShopSceneTestSeam::LayMessDecal(
+        *view, key, MessDecal(centre.column, centre.row, 0, MessDecal::kSteady, {}));
 
     view->CleaningDone(key + 2, 1, cleaner);
     EXPECT_TRUE(cleaner->Cleaning().Jobs().empty()) << "no record there";
 
     view->CleaningDone(key, 1, cleaner);
     const PathCell& cleaned = grid.Cell(centre.column, centre.row);
-    EXPECT_EQ(cleaned.mark, 0);
+    EXPECT_FALSE(cleaned.IsMarked());
     EXPECT_EQ(cleaned.wear, 0);
-    EXPECT_EQ(view->Mess().Decals().at(key).fade, -1) << "fading out";
+    EXPECT_EQ(view->Mess().Decals().at(key).Fading(), -1) << "fading out";
     for (const Mess& m : around) {
         const int cell = m.column + columns * m.row;
         EXPECT_EQ(cleaner->Cleaning().Jobs().count(cell), m.reported ? 1u : 0u)
@@ -426,12 +426,12 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     object.column = 4;
     object.row = 6;
     object.state = TrashObject::State::AtRest;
-    view->Grids().Floor().Cell(4, 6).mark = 1;
+    view->Grids().Floor().Cell(4, 6).Mark();
     const int key = 4 + view->Grids().Floor().columnCount * 6;
     ShopSceneTestSeam::LayTrash(*view, key, object);
     view->CleaningDone(key, 1, nullptr);
     EXPECT_EQ(view->Mess().Trash().count(key), 0u);
-    EXPECT_EQ(view->Grids().Floor().Cell(4, 6).mark, 0);
+    EXPECT_FALSE(view->Grids().Floor().Cell(4, 6).IsMarked());
 }
 
 // The view's first render rebuilds the reflections: the reflective

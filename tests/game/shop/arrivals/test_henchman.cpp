@@ -9,6 +9,7 @@
 #include "game/model/shop.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -68,7 +69,8 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_EQ(services.henchman(), henchman);
         EXPECT_EQ(GetGame().session->speedSetting, 0);
         EXPECT_EQ(henchman->VisitProfile()->henchman, 1);
-        EXPECT_EQ(henchman->clumsyA + henchman->clumsyB, 0);
+        EXPECT_FALSE(CustomerTestSeam::SlipsOnVomit(*henchman));
+        EXPECT_FALSE(CustomerTestSeam::SlipsOnAnyMess(*henchman));
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanToCounter);
         EXPECT_EQ(henchman->PreviousState(), CustomerState::Idle);
         EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->World());

@@ -42,8 +42,8 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
     RwXform* serialFrame = FindXformByName(rootFrame, serial.c_str());
     ASSERT_NE(serialFrame, nullptr);
     EXPECT_EQ(RwXform_GetRoot(serialFrame), rootFrame);
-    ASSERT_NE(customer->vomitEmitter.GetAtomic(), nullptr);
-    EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
+    ASSERT_NE(CustomerTestSeam::Vomit(*customer).GetAtomic(), nullptr);
+    EXPECT_EQ(CustomerTestSeam::Vomit(*customer).GetAtomic()->object.xform, serialFrame);
     // A second set-up of the same patron binds afresh.
     auto profile = std::make_unique<CustomerProfile>(*customer->VisitProfile());
     profile->SetSerial(profile->GetSerial() + 100);
@@ -55,7 +55,7 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
     serialFrame =
         FindXformByName(rootFrame, std::to_string(customer->VisitProfile()->GetSerial()).c_str());
     ASSERT_NE(serialFrame, nullptr);
-    EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
+    EXPECT_EQ(CustomerTestSeam::Vomit(*customer).GetAtomic()->object.xform, serialFrame);
 }
 
 // The clone is a patron of its own: its own profile copy, no tray or
@@ -63,16 +63,18 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
 TEST_F(PatronTest, AClonePatronOwnsItsProfileAndSharesNoModels) {
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
-    customer->bubbleScale = 6.0f;
+    // Shown for a second and a half, the bubble has grown to 6.
+    CustomerTestSeam::Bubble(*customer).Show();
+    CustomerTestSeam::Bubble(*customer).Resize(1.5f);
     std::unique_ptr<SceneModel> copy(customer->Clone());
     auto* clone = dynamic_cast<Patron*>(copy.get());
     ASSERT_NE(clone, nullptr);
     ASSERT_NE(clone->VisitProfile(), nullptr);
     EXPECT_NE(clone->VisitProfile(), customer->VisitProfile());
     EXPECT_EQ(clone->VisitProfile()->GetName(), customer->VisitProfile()->GetName());
-    EXPECT_EQ(clone->bubbleScale, 6.0f);
-    EXPECT_EQ(clone->tray, nullptr);
-    EXPECT_EQ(clone->crumbs, nullptr);
+    EXPECT_EQ(CustomerTestSeam::Bubble(*clone).Scale(), 6.0f);
+    EXPECT_EQ(CustomerTestSeam::Tray(*clone), nullptr);
+    EXPECT_EQ(CustomerTestSeam::Crumbs(*clone), nullptr);
     EXPECT_NE(clone->clump, customer->clump);
     copy.reset();
     EXPECT_NE(customer->VisitProfile(), nullptr);
@@ -91,30 +93,33 @@ TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidde
     ASSERT_NE(customer, nullptr);
     ActorTestSeam::PutInState(*customer, CustomerState::Idle);
     struct Step {
-        uint8_t visible;
+        bool visible;
         float dt;
         float scale;
     };
-    for (const Step s :
-         {Step{1, 1.0f, 4.0f}, Step{1, 0.7f, 6.8f}, Step{1, 1.0f, 8.0f}, Step{1, 1.0f, 8.0f},
-          Step{0, 1.0f, 5.0f}, Step{0, 1.3f, 1.1f}, Step{0, 1.0f, 0.0f}, Step{0, 1.0f, 0.0f}}) {
-        customer->bubbleVisible = s.visible;
+    for (const Step s : {Step{true, 1.0f, 4.0f}, Step{true, 0.7f, 6.8f}, Step{true, 1.0f, 8.0f},
+                         Step{true, 1.0f, 8.0f}, Step{false, 1.0f, 5.0f}, Step{false, 1.3f, 1.1f},
+                         Step{false, 1.0f, 0.0f}, Step{false, 1.0f, 0.0f}}) {
+        if (s.visible)
+            CustomerTestSeam::Bubble(*customer).Show();
+        else
+            CustomerTestSeam::Bubble(*customer).Hide();
         customer->Update(s.dt);
-        EXPECT_FLOAT_EQ(customer->bubbleScale, s.scale);
+        EXPECT_FLOAT_EQ(CustomerTestSeam::Bubble(*customer).Scale(), s.scale);
         if (s.scale == 8.0f || s.scale == 0.0f) {
-            EXPECT_EQ(customer->bubbleScale, s.scale);
+            EXPECT_EQ(CustomerTestSeam::Bubble(*customer).Scale(), s.scale);
         }
     }
     ThoughtLog log;
     ActorTestSeam::InScene(*customer, &log);
     ActorTestSeam::PutInState(*customer, CustomerState::Walking);
-    customer->leaving = 1;
+    CustomerTestSeam::OnItsWayOut(*customer);
     customer->ForceThought(7);
-    customer->bubbleVisible = 1;
+    CustomerTestSeam::Bubble(*customer).Show();
     customer->ChooseThought();
     ActorTestSeam::InScene(*customer, scene.get());
     EXPECT_EQ(log.shown, (std::vector<std::pair<int, int>>{{7, 0}}));
-    EXPECT_EQ(customer->bubbleVisible, 0);
+    EXPECT_FALSE(CustomerTestSeam::Bubble(*customer).Visible());
 }
 
 // The bubble timer runs in states 3 and 10 only, and stops once at 5.
@@ -132,10 +137,12 @@ TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
          {Case{CustomerState::Idle, 1.0f, 1.0f}, Case{CustomerState::Eating, 4.5f, 5.5f},
           Case{CustomerState::Eating, 5.0f, 5.0f}}) {
         ActorTestSeam::PutInState(*customer, c.state);
-        customer->bubbleTimer = c.before;
+        CustomerTestSeam::Bubble(*customer).RestartHold();
+        CustomerTestSeam::Bubble(*customer).Hold(c.before);
         customer->Update(1.0f);
         ASSERT_EQ(customer->State(), c.state);
-        EXPECT_FLOAT_EQ(customer->bubbleTimer, c.after) << c.state << " " << c.before;
+        EXPECT_FLOAT_EQ(CustomerTestSeam::Bubble(*customer).TimeHeld(), c.after)
+            << c.state << " " << c.before;
     }
 }
 
@@ -153,17 +160,15 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         {"greeting a liked girl",
          CustomerState::AtCounter,
          [](Patron& p) {
-             p.greeting = 1;
-             p.likedStaff = 1;
-             p.bubbleTimer = 1.9f;
+             CustomerTestSeam::Greeting(p, true);
+             CustomerTestSeam::Bubble(p).Hold(1.9f);
          },
          {{9, 0}}},
         {"greeting after two seconds",
          CustomerState::AtCounter,
          [](Patron& p) {
-             p.greeting = 1;
-             p.likedStaff = 1;
-             p.bubbleTimer = 2.0f;
+             CustomerTestSeam::Greeting(p, true);
+             CustomerTestSeam::Bubble(p).Hold(2.0f);
          },
          {{0, 0}}},
         {"not greeting", CustomerState::AtCounter, [](Patron&) {}, {}},
@@ -178,86 +183,86 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         {"eating, first second",
          CustomerState::Eating,
          [](Patron& p) {
-             p.bubbleTimer = 1.0f;
-             p.serviceScore = 5;
+             CustomerTestSeam::Bubble(p).Hold(1.0f);
+             CustomerTestSeam::ServedWithScore(p, 5);
          },
          {}},
         {"eating, a give-away",
          CustomerState::Eating,
          [](Patron& p) {
-             p.bubbleTimer = 1.01f;
+             CustomerTestSeam::Bubble(p).Hold(1.01f);
              p.ReceiveGiveAways(1);
          },
          {{12, 0}}},
         {"eating, poor service",
          CustomerState::Eating,
          [](Patron& p) {
-             p.bubbleTimer = 3.0f;
-             p.serviceScore = 3;
+             CustomerTestSeam::Bubble(p).Hold(3.0f);
+             CustomerTestSeam::ServedWithScore(p, 3);
          },
          {{6, 0}}},
         {"eating, good service",
          CustomerState::Eating,
          [](Patron& p) {
-             p.bubbleTimer = 4.99f;
-             p.serviceScore = 4;
+             CustomerTestSeam::Bubble(p).Hold(4.99f);
+             CustomerTestSeam::ServedWithScore(p, 4);
          },
          {{4, 0}}},
         {"eating, after five seconds",
          CustomerState::Eating,
          [](Patron& p) {
-             p.bubbleTimer = 5.0f;
-             p.serviceScore = 5;
+             CustomerTestSeam::Bubble(p).Hold(5.0f);
+             CustomerTestSeam::ServedWithScore(p, 5);
          },
          {}},
         {"leaving at mood 99",
          CustomerState::Walking,
          [](Patron& p) {
-             p.leaving = 1;
+             CustomerTestSeam::OnItsWayOut(p);
              p.VisitProfile()->SetMood(99.0f);
          },
          {{3, 0}}},
         {"leaving at mood 100",
          CustomerState::Walking,
          [](Patron& p) {
-             p.leaving = 1;
+             CustomerTestSeam::OnItsWayOut(p);
              p.VisitProfile()->SetMood(100.0f);
          },
          {{10, 0}}},
         {"leaving at mood 198",
          CustomerState::Walking,
          [](Patron& p) {
-             p.leaving = 1;
+             CustomerTestSeam::OnItsWayOut(p);
              p.VisitProfile()->SetMood(198.0f);
          },
          {{10, 0}}},
         {"helped at mood 199",
          CustomerState::Walking,
          [](Patron& p) {
-             p.helped = 1;
+             const ActorMessage helpedUp = ActorMessage::Plain(MsgHelpedUp);
+             p.OnMessage(&helpedUp);
              p.VisitProfile()->SetMood(199.0f);
          },
          {{4, 0}}},
         {"walking to the queue", CustomerState::Walking, [](Patron&) {}, {}},
-        {"idle", CustomerState::Idle, [](Patron& p) { p.greeting = 1; }, {}},
+        {"idle", CustomerState::Idle, [](Patron& p) { CustomerTestSeam::Greeting(p, false); }, {}},
     };
     ThoughtLog log;
     ActorTestSeam::InScene(*customer, &log);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        customer->greeting = customer->likedStaff = customer->leaving = customer->helped = 0;
-        customer->bubbleTimer = 0.0f;
+        CustomerTestSeam::NothingHappenedYet(*customer);
+        CustomerTestSeam::Bubble(*customer).RestartHold();
         customer->ReceiveGiveAways(0);
         customer->ForceThought(0);
-        customer->serviceScore = 0;
         CustomerTestSeam::HasChosen(*customer, -1);
-        customer->bubbleVisible = 1;
+        CustomerTestSeam::Bubble(*customer).Show();
         ActorTestSeam::PutInState(*customer, c.state);
         c.set(*customer);
         log.shown.clear();
         customer->ChooseThought();
         EXPECT_EQ(log.shown, c.shown);
-        EXPECT_EQ(customer->bubbleVisible, c.shown.empty() ? 0 : 1);
+        EXPECT_EQ(CustomerTestSeam::Bubble(*customer).Visible(), !c.shown.empty());
     }
     ActorTestSeam::InScene(*customer, scene.get());
 }
@@ -273,7 +278,9 @@ TEST_F(PatronTest, TheMarkerBobsOverTheHeadByTheRunningTime) {
     RpClump* marker = RpClump_Create();
     ASSERT_NE(marker, nullptr);
     marker->xform = RwXform_Create();
-    customer->bubbleScale = 3.0f;
+    // Shown for three quarters of a second, the bubble has grown to 3.
+    CustomerTestSeam::Bubble(*customer).Show();
+    CustomerTestSeam::Bubble(*customer).Resize(0.75f);
     for (const float t : {0.0f, 0.25f}) {
         app->totalTime = t;
         customer->DrawMarker(marker);

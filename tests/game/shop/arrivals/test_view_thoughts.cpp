@@ -9,6 +9,7 @@
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -44,20 +45,20 @@ TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFol
         ASSERT_NE(customer, nullptr);
         customer->Update(0.0f);  // bones posed
         ActorTestSeam::PutInState(*customer, CustomerState::Walking);
-        customer->leaving = 1;
-        customer->bubbleVisible = 0;
+        CustomerTestSeam::OnItsWayOut(*customer);
+        CustomerTestSeam::Bubble(*customer).Hide();
     }
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();
     ASSERT_NE(henchman, nullptr);
-    henchman->bubbleVisible = 1;  // nothing to think in state 23
+    CustomerTestSeam::Bubble(*henchman).Show();  // nothing to think in state 23
     view->Customers().Select(customers[1]);
     const RwXformMatrix head = *customers[1]->GetBoneMatrix(0);
     app->totalTime = 0.0f;
     EXPECT_TRUE(view->Render());
-    EXPECT_EQ(customers[0]->bubbleVisible, 1);
-    EXPECT_EQ(customers[1]->bubbleVisible, 1);
-    EXPECT_EQ(henchman->bubbleVisible, 0);
+    EXPECT_TRUE(CustomerTestSeam::Bubble(*customers[0]).Visible());
+    EXPECT_TRUE(CustomerTestSeam::Bubble(*customers[1]).Visible());
+    EXPECT_FALSE(CustomerTestSeam::Bubble(*henchman).Visible());
     const RwXformMatrix* marker = RwXform_GetWorldMatrix(view->selectionMarker->xform);
     EXPECT_NEAR(marker->pos.x, head.pos.x + 2.0f, 1e-3f);
     EXPECT_NEAR(marker->pos.z, head.pos.z + 2.0f, 1e-3f);

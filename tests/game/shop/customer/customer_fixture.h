@@ -24,6 +24,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/session_shop_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -71,7 +72,7 @@ protected:
         girl->TeleportTo(&at, nullptr);
         scene->Staff().Add(girl);
         point->girl = girl;
-        point->taken = 1;
+        point->Take();
         GirlDef& record = *GetGirlDef(kGirl);
         record.stats[kStatCharisma] = 0;
         record.bonuses[kStatCharisma] = 0;
@@ -86,11 +87,11 @@ protected:
         EXPECT_TRUE(scene->RequestCustomer(0, point, &out, nullptr));
         EXPECT_NE(out, nullptr);
         if (!out) return nullptr;
-        out->clumsyA = out->clumsyB = 0;
+        CustomerTestSeam::NotClumsy(*out);
         out->VisitProfile()->SetMood(150.0f);
         out->VisitProfile()->SetMoodAtArrival(150.0f);
-        out->favourites = {kFood, kDrink, kOther};
-        for (int product : out->favourites) SetMakeable(product, true);
+        CustomerTestSeam::WishesFor(*out, {kFood, kDrink, kOther});
+        for (int product : CustomerTestSeam::Favourites(*out)) SetMakeable(product, true);
         return out;
     }
 

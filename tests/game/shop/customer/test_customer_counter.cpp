@@ -113,10 +113,10 @@ TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
     point->girl = nullptr;
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 20.0f));
+    ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 20.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
-    EXPECT_EQ(c->gaveUp, 0);
-    EXPECT_EQ(c->served, 0);
+    EXPECT_FALSE(c->HasGivenUp());
+    EXPECT_FALSE(c->IsServed());
     EXPECT_FALSE(CustomerTestSeam::Greeted(*c));
     EXPECT_FALSE(Queued(point, c));
 }
@@ -147,11 +147,11 @@ TEST_F(CustomerCounterTest, PatienceRunsOutAtTheSpeedsLimit) {
 
         c->VisitProfile()->SetMood(0.2f);
         Tick();
-        EXPECT_EQ(c->gaveUp, 0);
+        EXPECT_FALSE(c->HasGivenUp());
         EXPECT_NE(c->FindActiveAnim("angry"), nullptr);
         c->VisitProfile()->SetMood(kStep);
         Tick();
-        EXPECT_EQ(c->gaveUp, 1);
+        EXPECT_TRUE(c->HasGivenUp());
         EXPECT_EQ(c->VisitProfile()->flags[0], 1);
         EXPECT_NE(c->State(), CustomerState::WaitForStaff);
         c->LeaveServePointQueue();
@@ -165,12 +165,12 @@ TEST_F(CustomerCounterTest, WaitingPastAQuarterAndHalfTheLimitCostsTheWaitRating
     ASSERT_NE(c, nullptr);
     c->VisitProfile()->waitingTime = 60.0f - 0.05f;
     Tick();
-    EXPECT_EQ(c->ratings[kRatingWait], 12);
+    EXPECT_EQ(c->Rating(kRatingWait), 12);
     Tick();
-    EXPECT_EQ(c->ratings[kRatingWait], 12);
+    EXPECT_EQ(c->Rating(kRatingWait), 12);
     c->VisitProfile()->waitingTime = 120.0f;
     Tick(2);
-    EXPECT_EQ(c->ratings[kRatingWait], -4);
+    EXPECT_EQ(c->Rating(kRatingWait), -4);
 }
 
 // The first makeable of the first three favourites; each one passed over
@@ -196,7 +196,7 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
         WorkerTestSeam::FreeOfCustomer(*girl);
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
-        c->favourites = k.favourites;
+        CustomerTestSeam::WishesFor(*c, k.favourites);
         for (size_t i = 0; i < k.favourites.size(); ++i)
             SetMakeable(k.favourites[i], k.makeable[i]);
         ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
@@ -218,29 +218,29 @@ TEST_F(CustomerCounterTest, ServedAfterTwoSkipsWithScoreTwoLosesFiftyMore) {
     girl->replies = {2};
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    c->favourites = {kFood, kOther, kDrink};
+    CustomerTestSeam::WishesFor(*c, {kFood, kOther, kDrink});
     SetMakeable(kFood, false);
     SetMakeable(kOther, false);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Order, 20.0f));
     EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 110.0f);
-    ASSERT_TRUE(TickUntil([&] { return c->served == 1; }, 3.0f));
+    ASSERT_TRUE(TickUntil([&] { return c->IsServed(); }, 3.0f));
     EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 60.0f);
-    EXPECT_EQ(c->ratings[kRatingService], 14);
+    EXPECT_EQ(c->Rating(kRatingService), 14);
 }
 
 // A shop with no product to pick still takes the order, and refuses it.
 TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    c->favourites = {kLevelTwo};
+    CustomerTestSeam::WishesFor(*c, {kLevelTwo});
     shop->level = 0;
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 20.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{-1});
     EXPECT_EQ(c->OrderedProduct(), -1);
     EXPECT_EQ(c->State(), CustomerState::LeaveCounter);
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Leave);
-    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 3.0f));
-    EXPECT_EQ(c->served, 0);
+    ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 3.0f));
+    EXPECT_FALSE(c->IsServed());
     EXPECT_EQ(shop->eventLog.size(), 1u);
 }
 
@@ -322,12 +322,12 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         EXPECT_EQ(int32_t(c->State()), k.state == -1 ? before : k.state);
         EXPECT_EQ(c->StateAfterWalkValue(), k.afterWalk == -1 ? afterBefore : k.afterWalk);
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
-        EXPECT_EQ(c->ratings[kRatingService], k.serviceRating);
+        EXPECT_EQ(c->Rating(kRatingService), k.serviceRating);
         if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp) {
             EXPECT_EQ(CustomerTestSeam::HelpWaited(*c), k.helpWait);
         }
         if (k.message.type == MsgHelpedUp) {
-            EXPECT_EQ(c->helped, 1);
+            EXPECT_TRUE(c->WasHelpedUp());
         }
         if (k.message.type == MsgLeaveShop) {
             EXPECT_FALSE(Queued(point, c));

@@ -35,6 +35,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 
@@ -123,7 +124,7 @@ protected:
         ASSERT_GT(view->Grids().Points().size(), size_t(kCounter));
         point = view->Grids().Points()[kCounter].get();
         StaffCounter(*point);
-        ASSERT_TRUE(point->taken);
+        ASSERT_TRUE(point->IsTaken());
     }
     void TearDown() override {
         views.clear();
@@ -194,7 +195,7 @@ protected:
                 visit.startMood = customer->VisitProfile()->GetMood();
                 visit.fixedPrice = customer->VisitProfile()->fixedPrice != 0;
                 visit.takings = TakingsNow();
-                if (!orderOnly.empty()) customer->favourites = orderOnly;
+                if (!orderOnly.empty()) CustomerTestSeam::WishesFor(*customer, orderOnly);
                 order.push_back(serial);
             }
             if (visit.states.empty() || visit.states.back() != customer->State())
@@ -214,11 +215,11 @@ protected:
                 visit.after = Record();
                 visit.evaluatedMood = customer->VisitProfile()->GetMood();
             }
-            visit.score = customer->serviceScore;
+            visit.score = customer->ServiceScore();
             visit.product = customer->OrderedProduct();
             visit.chair = visit.chair || customer->ReservedChair();
             visit.bag = visit.bag || customer->Bag();
-            visit.tray = visit.tray || customer->tray;
+            visit.tray = visit.tray || CustomerTestSeam::Tray(*customer);
         }
     }
 

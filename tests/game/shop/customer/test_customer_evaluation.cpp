@@ -25,7 +25,7 @@ protected:
         c = Request();
         ASSERT_NE(c, nullptr);
         CustomerTestSeam::HasChosen(*c, kFood);
-        c->served = 1;
+        CustomerTestSeam::Served(*c, true);
     }
 
     // The comment text of one evaluation, "" for none, and the mood it left.
@@ -42,9 +42,9 @@ protected:
         c->VisitProfile()->SetMoodAtArrival(150.0f);
         c->ReceiveGiveAways(0);
         CustomerTestSeam::ChargedTooMuch(*c, false);
-        c->gaveUp = 0;
-        c->served = 1;
-        for (int32_t& rating : c->ratings) rating = Customer::kRatingStart;
+        CustomerTestSeam::GaveUp(*c, false);
+        CustomerTestSeam::Served(*c, true);
+        CustomerTestSeam::NotRatedYet(*c);
     }
 
     Patron* c = nullptr;
@@ -68,10 +68,10 @@ TEST_F(CustomerEvaluationTest, TheFirstMatchingReasonSpeaks) {
         Reset();
         c->ReceiveGiveAways(k.giveAways);
         CustomerTestSeam::ChargedTooMuch(*c, k.overcharged != 0);
-        c->gaveUp = uint8_t(k.gaveUp);
-        c->served = uint8_t(k.served);
-        c->ratings[kRatingService] = 30;  // would speak if reached
-        if (k.text[0] == '\0') c->ratings[kRatingService] = 16;
+        CustomerTestSeam::GaveUp(*c, k.gaveUp != 0);
+        CustomerTestSeam::Served(*c, k.served != 0);
+        CustomerTestSeam::RatedAs(*c, kRatingService, 30);  // would speak if reached
+        if (k.text[0] == '\0') CustomerTestSeam::RatedAs(*c, kRatingService, 16);
         float mood = 0.0f;
         EXPECT_EQ(Judge(&mood), k.text);
         EXPECT_FLOAT_EQ(mood, k.mood);
@@ -108,7 +108,7 @@ TEST_F(CustomerEvaluationTest, TheLoudestRatingGivesTheText) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.ratings));
         Reset();
-        for (int i = 0; i < kRatingCount; ++i) c->ratings[i] = k.ratings[i];
+        CustomerTestSeam::RatedAs(*c, k.ratings);
         c->VisitProfile()->exposurePref = uint8_t(k.exposurePref);
         EXPECT_EQ(Judge(), k.text);
     }
@@ -139,7 +139,7 @@ TEST_F(CustomerEvaluationTest, ThePriceCheckReplacesTheRatingText) {
         SCOPED_TRACE(testing::Message()
                      << k.price << " rep " << k.reputation << " class " << k.priceClass);
         Reset(280.0f);
-        c->ratings[kRatingService] = 20;
+        CustomerTestSeam::RatedAs(*c, kRatingService, 20);
         c->VisitProfile()->districtPref = uint8_t(k.priceClass);
         shop->reputation = k.reputation;
         if (k.price < 0)

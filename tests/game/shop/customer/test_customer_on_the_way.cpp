@@ -20,11 +20,11 @@ protected:
     Patron* WalkingOut() {
         Patron* c = Request();
         if (!c) return nullptr;
-        c->served = 1;
+        CustomerTestSeam::Served(*c, true);
         ActorTestSeam::PutInState(*c, CustomerState::Leave);
         Tick();
         EXPECT_EQ(c->State(), CustomerState::Walking);
-        EXPECT_EQ(c->leaving, 1);
+        EXPECT_TRUE(c->IsLeaving());
         return c;
     }
     void Done(Patron* c) {
@@ -32,12 +32,14 @@ protected:
         Tick();
     }
     // Every block of the floor marked (or cleared).
-    void MarkFloor(uint8_t vomit, uint8_t mess) {
+    void MarkFloor(bool vomit, bool mess) {
         WalkGrid& grid = scene->Grids().Floor();
         for (int32_t row = 0; row < grid.rowCount; row += 2) {
             for (int32_t column = 0; column < grid.columnCount; column += 2) {
-                grid.Cell(column, row).decalMark = vomit;
-                grid.Cell(column, row).mark = mess;
+                PathCell& block = grid.Cell(column, row);
+                block.ClearMarks();
+                if (vomit) block.MarkDecal();
+                if (mess) block.Mark();
             }
         }
     }
@@ -46,7 +48,7 @@ protected:
         const WalkGrid& grid = scene->Grids().Floor();
         for (int32_t row = 0; row < grid.rowCount; ++row)
             for (int32_t column = 0; column < grid.columnCount; ++column)
-                n += grid.Cell(column, row).decalMark != 0 ? 1 : 0;
+                n += grid.Cell(column, row).HasDecalMark() ? 1 : 0;
         return n;
     }
     static void SetDifficulty(int difficulty) {
@@ -81,8 +83,8 @@ TEST_F(CustomerOnTheWayTest, DifficultySetsTheThresholdsAndClumsiness) {
         auto profile = std::make_unique<CustomerProfile>();
         profile->henchman = i % 2;
         p.InitFromProfile(std::move(profile), nullptr);
-        EXPECT_EQ(p.clumsyA, p.clumsyB);
-        (i % 2 ? clumsyHenchmen : clumsy) += p.clumsyA;
+        EXPECT_EQ(CustomerTestSeam::SlipsOnVomit(p), CustomerTestSeam::SlipsOnAnyMess(p));
+        (i % 2 ? clumsyHenchmen : clumsy) += CustomerTestSeam::SlipsOnVomit(p) ? 1 : 0;
     }
     EXPECT_EQ(clumsyHenchmen, 0);
     EXPECT_GT(clumsy, 0);
@@ -104,11 +106,11 @@ TEST_F(CustomerOnTheWayTest, SicknessAfterTheMealByTheThreshold) {
         SetDifficulty(k.difficulty);
         Patron* walker = WalkingOut();
         ASSERT_NE(walker, nullptr);
-        walker->serviceScore = k.score;
+        CustomerTestSeam::ServedWithScore(*walker, k.score);
         CustomerTestSeam::SickeningSoon(*walker, 0.1f, 0.3f);
-        walker->tray = RpClump_Clone(scene->Assets().TrayModel());
+        CustomerTestSeam::CarryTray(*walker, RpClump_Clone(scene->Assets().TrayModel()));
         EXPECT_EQ(TickUntilState(walker, CustomerState::Sick, 1.0f), k.sick);
-        EXPECT_EQ(walker->tray == nullptr, k.sick);
+        EXPECT_EQ(CustomerTestSeam::Tray(*walker) == nullptr, k.sick);
         Done(walker);
     }
 }
@@ -127,7 +129,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         // passages instead.
         ShopSceneTestSeam::KeepFirstDoors(*scene, 0);
         c->RecordDoorPass(doorPass);
-        c->serviceScore = -10;
+        CustomerTestSeam::ServedWithScore(*c, -10);
         CustomerTestSeam::SickeningSoon(*c, 0.1f, 0.2f);
         ASSERT_TRUE(TickUntilState(c, CustomerState::Sick, 1.0f));
         int pulses = 0;
@@ -144,7 +146,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
             nods += nowDown && !down ? 1 : 0;
             down = nowDown;
             if (CustomerTestSeam::ThrowingUp(*c) && c->State() == CustomerState::Sick) {
-                EXPECT_TRUE(c->vomitEmitter.IsEnabled());
+                EXPECT_TRUE(CustomerTestSeam::Vomit(*c).IsEnabled());
             }
         }
         EXPECT_GE(nods, 1);
@@ -154,9 +156,9 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         // is marked only with its decal, and never before the counter.
         EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->Mess().Decals().size()) : 0);
         EXPECT_TRUE(doorPass == 1 || scene->Mess().Decals().empty());
-        EXPECT_FALSE(c->vomitEmitter.IsEnabled());
+        EXPECT_FALSE(CustomerTestSeam::Vomit(*c).IsEnabled());
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 100.0f);
-        EXPECT_EQ(c->serviceScore, CustomerTestSeam::SicknessThreshold(*c));
+        EXPECT_EQ(c->ServiceScore(), CustomerTestSeam::SicknessThreshold(*c));
         EXPECT_EQ(c->WalkAnimation(), "walksick");
         // The second walk out is not judged again.
         Tick();
@@ -171,8 +173,8 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
 // a mini-game runs. Leaving customers slip too.
 TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
     struct Case {
-        uint8_t clumsyA;
-        uint8_t clumsyB;
+        uint8_t slipsOnVomit;
+        uint8_t slipsOnAnyMess;
         uint8_t vomit;
         uint8_t mess;
         bool miniGame;
@@ -184,22 +186,22 @@ TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
     };
     FakeMiniGameHost host;
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << int(k.clumsyA) << int(k.clumsyB) << " vomit "
+        SCOPED_TRACE(testing::Message() << int(k.slipsOnVomit) << int(k.slipsOnAnyMess) << " vomit "
                                         << int(k.vomit) << " mess " << int(k.mess));
         MarkFloor(0, 0);
         Patron* c = WalkingOut();
         ASSERT_NE(c, nullptr);
-        c->clumsyA = k.clumsyA;
-        c->clumsyB = k.clumsyB;
-        c->tray = RpClump_Clone(scene->Assets().TrayModel());
+        CustomerTestSeam::Clumsy(*c, k.slipsOnVomit != 0, k.slipsOnAnyMess != 0);
+        CustomerTestSeam::CarryTray(*c, RpClump_Clone(scene->Assets().TrayModel()));
         MarkFloor(k.vomit, k.mess);
         GetShopProcess().runningHost = k.miniGame ? &host : nullptr;
         Tick(2);
         GetShopProcess().runningHost = nullptr;
         EXPECT_EQ(c->State() == CustomerState::Slipped, k.slips);
         if (k.slips) {
-            EXPECT_EQ(c->clumsyA + c->clumsyB, 0);
-            EXPECT_EQ(c->tray, nullptr);
+            EXPECT_FALSE(CustomerTestSeam::SlipsOnVomit(*c));
+            EXPECT_FALSE(CustomerTestSeam::SlipsOnAnyMess(*c));
+            EXPECT_EQ(CustomerTestSeam::Tray(*c), nullptr);
             EXPECT_EQ(c->IdleAnimation(), "slipup");
         }
         MarkFloor(0, 0);
@@ -212,7 +214,7 @@ TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
 TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Patron* c = WalkingOut();
     ASSERT_NE(c, nullptr);
-    c->clumsyB = 1;
+    CustomerTestSeam::Clumsy(*c, false, true);
     MarkFloor(0, 1);
     Tick();
     MarkFloor(0, 0);
@@ -230,7 +232,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     WorkerTestSeam::OnTheWayToCalm(*girl, nullptr);
     c = WalkingOut();
     ASSERT_NE(c, nullptr);
-    c->clumsyB = 1;
+    CustomerTestSeam::Clumsy(*c, false, true);
     MarkFloor(0, 1);
     Tick();
     MarkFloor(0, 0);
@@ -243,7 +245,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     c->OnMessage(&helped);
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Leave);
-    EXPECT_EQ(c->helped, 1);
+    EXPECT_TRUE(c->WasHelpedUp());
     EXPECT_TRUE(girl->messages.empty());
 }
 
@@ -267,7 +269,7 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     Tick();
     EXPECT_EQ(follower->State(), CustomerState::Walking);
     EXPECT_EQ(follower->StateAfterWalk(), CustomerState::Gone);
-    EXPECT_EQ(follower->leaving, 1);
+    EXPECT_TRUE(follower->IsLeaving());
     EXPECT_EQ(shop->eventLog.size(), comments + 1);
 }
 

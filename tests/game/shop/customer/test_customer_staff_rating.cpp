@@ -72,8 +72,8 @@ TEST_F(StaffRatingTest, ClothesExposureAgainstTheLikedExposure) {
         Patron* c = Greeted(2, 2);
         ASSERT_NE(c, nullptr);
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f + k.mood);
-        EXPECT_EQ(c->ratings[kRatingExposure], k.rating);
-        EXPECT_EQ(c->ratings[kRatingStyle], 16);
+        EXPECT_EQ(c->Rating(kRatingExposure), k.rating);
+        EXPECT_EQ(c->Rating(kRatingStyle), 16);
         Done(c);
     }
 }
@@ -104,8 +104,8 @@ TEST_F(StaffRatingTest, OutfitStyleAgainstThePreference) {
         Patron* c = Greeted(0, k.preference);
         ASSERT_NE(c, nullptr);
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f + k.mood);
-        EXPECT_EQ(c->ratings[kRatingStyle], k.rating);
-        EXPECT_EQ(c->ratings[kRatingExposure], 16);
+        EXPECT_EQ(c->Rating(kRatingStyle), k.rating);
+        EXPECT_EQ(c->Rating(kRatingExposure), 16);
         Done(c);
     }
 }
@@ -136,8 +136,8 @@ TEST_F(StaffRatingTest, MoraleAndCharisma) {
         Patron* c = Greeted(0, 0);
         ASSERT_NE(c, nullptr);
         EXPECT_NEAR(c->VisitProfile()->GetMood(), 150.0f + k.mood, 1e-3f);
-        EXPECT_EQ(c->ratings[kRatingMorale], k.rating);
-        EXPECT_EQ(c->likedStaff, k.liked ? 1 : 0);
+        EXPECT_EQ(c->Rating(kRatingMorale), k.rating);
+        EXPECT_EQ(c->LikesStaff(), k.liked ? 1 : 0);
         Done(c);
     }
 }
@@ -157,8 +157,8 @@ TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f));
     EXPECT_EQ(member->ServedCustomer(), c);
     EXPECT_EQ(c->VisitProfile()->GetMood(), 150.0f);
-    EXPECT_EQ(c->ratings[kRatingMorale], 16);
-    EXPECT_EQ(c->likedStaff, 0);
+    EXPECT_EQ(c->Rating(kRatingMorale), 16);
+    EXPECT_FALSE(c->LikesStaff());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     ASSERT_TRUE(TickUntilState(c, CustomerState::AtCounter, 20.0f));
     Tick();
     EXPECT_EQ(c->DoorPass(), 1);
-    EXPECT_EQ(c->greeting, 1);
+    EXPECT_TRUE(c->IsGreeting());
     ASSERT_EQ(girl->messages.size(), 1u);
     EXPECT_EQ(girl->messages[0].type, MsgGreet);
     EXPECT_EQ(girl->ServedCustomer(), c);
@@ -49,7 +49,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     // Messages 8 and 9 as it leaves the counter.
     Tick();
     ASSERT_EQ(c->State(), CustomerState::Receive);
-    EXPECT_EQ(c->served, 1);
+    EXPECT_TRUE(c->IsServed());
     EXPECT_EQ(scene->Count(MsgServePointFree), 1);
     EXPECT_EQ(girl->messages.back().type, MsgCustomerLeft);
     EXPECT_EQ(c->AssignedServePoint(), nullptr);
@@ -65,7 +65,7 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
 
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 1.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
-    EXPECT_EQ(c->leaving, 1);
+    EXPECT_TRUE(c->IsLeaving());
     // The walk-in path backwards, then the entrance; its first point is
     // under way.
     ASSERT_EQ(walkIn.size(), 2u);
@@ -87,15 +87,15 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
 TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
-    c->favourites = {kDrink};
+    CustomerTestSeam::WishesFor(*c, {kDrink});
     ASSERT_TRUE(TickUntilState(c, CustomerState::Receive, 30.0f));
     ASSERT_NE(c->ReservedChair(), nullptr);
     EXPECT_TRUE(c->ReservedChair()->IsOccupied());
     ASSERT_TRUE(TickUntilState(c, CustomerState::Walking, 2.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Eating);
-    ASSERT_NE(c->tray, nullptr);
+    ASSERT_NE(CustomerTestSeam::Tray(*c), nullptr);
     ASSERT_NE(CustomerTestSeam::FoodModel(*c, 0), nullptr) << "the drink's model rides the tray";
-    EXPECT_EQ(CustomerTestSeam::FoodModel(*c, 0)->xform->parent, c->tray->xform);
+    EXPECT_EQ(CustomerTestSeam::FoodModel(*c, 0)->xform->parent, CustomerTestSeam::Tray(*c)->xform);
     EXPECT_EQ(GetClumpNameOrEmpty(CustomerTestSeam::FoodModel(*c, 0)),
               GetProductDef(kDrink)->clump);
     EXPECT_EQ(RpClump_GetWorld(CustomerTestSeam::FoodModel(*c, 0)), scene->World());
@@ -108,11 +108,11 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     // The tray slides onto the table in half a second, the crumbs beside it.
     Tick(6);
     EXPECT_EQ(CustomerTestSeam::TraySlideProgress(*c), 1.1f);
-    const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
+    const RwVec3 onTable = RwXform_GetWorldMatrix(CustomerTestSeam::Tray(*c)->xform)->pos;
     EXPECT_NEAR(onTable.x, c->ReservedChair()->TrayPoint().x, 1e-3f);
     EXPECT_NEAR(onTable.z, c->ReservedChair()->TrayPoint().z, 1e-3f);
-    ASSERT_NE(c->crumbs, nullptr);
-    EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->World());
+    ASSERT_NE(CustomerTestSeam::Crumbs(*c), nullptr);
+    EXPECT_EQ(RpClump_GetWorld(CustomerTestSeam::Crumbs(*c)->clump), scene->World());
 
     // The meal ends by the game clock, not by the frames run.
     Tick(20);
@@ -120,17 +120,17 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     Session().gameTime += CustomerTestSeam::MealLeft(*c);
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Leave);
-    EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), nullptr);
+    EXPECT_EQ(RpClump_GetWorld(CustomerTestSeam::Crumbs(*c)->clump), nullptr);
 
     ASSERT_TRUE(TickUntil([&] { return c->StateAfterWalk() == CustomerState::ReturnTray; }, 5.0f));
-    EXPECT_EQ(c->leaving, 0);
+    EXPECT_FALSE(c->IsLeaving());
     EXPECT_TRUE(shop->eventLog.empty());
-    RpClump* tray = c->tray;
-    ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 20.0f));
+    RpClump* tray = CustomerTestSeam::Tray(*c);
+    ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Tray(*c) == nullptr; }, 20.0f));
     ASSERT_EQ(scene->Assets().StackedTrayCount(), 1u);
     EXPECT_EQ(scene->Assets().StackedTray(0), tray);
 
-    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 2.0f));
+    ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 2.0f));
     EXPECT_EQ(shop->eventLog.size(), 1u);
     ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 30.0f));
     EXPECT_EQ(shop->eventLog.size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
     Tick();  // the meal starts on the clock
     Session().gameTime += CustomerTestSeam::MealLeft(*c);
     ASSERT_TRUE(TickUntilState(c, CustomerState::ReturnTray, 20.0f));
-    ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 2.0f));
+    ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Tray(*c) == nullptr; }, 2.0f));
     EXPECT_EQ(scene->Assets().StackedTrayCount(), 5u);
 }
 
@@ -157,11 +157,11 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
-    EXPECT_EQ(c->tray, nullptr);
+    EXPECT_EQ(CustomerTestSeam::Tray(*c), nullptr);
     EXPECT_EQ(c->WalkAnimation(), "walk");
     Tick();
     Session().gameTime += CustomerTestSeam::MealLeft(*c);
-    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 10.0f));
+    ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 10.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(scene->Assets().StackedTrayCount() == 0);
     EXPECT_EQ(shop->eventLog.size(), 1u);
@@ -172,7 +172,7 @@ TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     c->SetBag(RpClump_Clone(scene->Assets().BagModel()));
-    c->tray = RpClump_Clone(scene->Assets().TrayModel());
+    CustomerTestSeam::CarryTray(*c, RpClump_Clone(scene->Assets().TrayModel()));
     CustomerTestSeam::SeatAt(*c, scene->Grids().Tables().at(0).at(0).get());
     std::unique_ptr<SceneModel> copy(c->Clone());
     auto* clone = dynamic_cast<Patron*>(copy.get());
@@ -180,11 +180,11 @@ TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
     ASSERT_NE(clone->VisitProfile(), nullptr);
     EXPECT_NE(clone->VisitProfile(), c->VisitProfile());
     EXPECT_EQ(clone->VisitProfile()->GetName(), c->VisitProfile()->GetName());
-    EXPECT_EQ(clone->favourites, c->favourites);
-    EXPECT_EQ(clone->tray, nullptr);
+    EXPECT_EQ(CustomerTestSeam::Favourites(*clone), CustomerTestSeam::Favourites(*c));
+    EXPECT_EQ(CustomerTestSeam::Tray(*clone), nullptr);
     EXPECT_EQ(clone->Bag(), nullptr);
     EXPECT_EQ(CustomerTestSeam::BagChain(*clone), nullptr);
-    EXPECT_EQ(clone->crumbs, nullptr);
+    EXPECT_EQ(CustomerTestSeam::Crumbs(*clone), nullptr);
     EXPECT_EQ(clone->ReservedChair(), nullptr);
     EXPECT_EQ(CustomerTestSeam::FoodModel(*clone, 0), nullptr);
     copy.reset();

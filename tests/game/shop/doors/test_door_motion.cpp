@@ -203,7 +203,7 @@ TEST_F(DoorTest, ACustomerCountsItsPassagesThroughAVisit) {
 
 TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
     ShopDoor* door = SingleSlide();
-    const CustomerState states[] = {CustomerState::ToQueue, CustomerState(4),
+    const CustomerState states[] = {CustomerState::ToQueue, CustomerState::OnTheWayIn,
                                     CustomerState::Leave,   CustomerState::HenchmanWalkingOut,
                                     CustomerState::Follow,  CustomerState::Eating};
     for (const CustomerState previous : states) {

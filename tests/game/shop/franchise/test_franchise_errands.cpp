@@ -56,11 +56,10 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
         SCOPED_TRACE(getsUp);
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
-        customer->favourites.clear();
+        CustomerTestSeam::WishesFor(*customer, {});
         ASSERT_TRUE(
             TickUntil([&] { return customer->Movement() == Actor::MoveMode::Standing; }, 30.0f));
         ActorTestSeam::PutInState(*customer, CustomerState::Slipped);
-        customer->helped = 0;
         CustomerTestSeam::WaitedForHelp(*customer, 5.0f);  // still waiting for help
         girl->ResetToIdle();                               // not serving it
         const ActorMessage calm = ActorMessage::WithActor(MsgHelpCustomer, customer);
@@ -80,7 +79,7 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
                 return played && !girl->Errands().Calming();
             },
             60.0f));
-        EXPECT_EQ(customer->helped, getsUp ? 0 : 1);
+        EXPECT_EQ(customer->WasHelpedUp(), !getsUp);
         EXPECT_LT(Flat(girl->Position(), customer->Position()), 3 * C);
         ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 60.0f));
     }

@@ -30,7 +30,7 @@ protected:
                 run = girl->State() == last ? run + 1 : 1;
                 last = girl->State();
                 longest[last] = std::max(longest[last], run);
-                return customer->served != 0;
+                return customer->IsServed();
             },
             120.0f);
         EXPECT_TRUE(served);
@@ -88,7 +88,7 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
         60.0f));
     EXPECT_GE(inRefusal, int(girl->GetAnimDuration("na") / kStep) - 1);
     EXPECT_EQ(girl->State(), WorkerState::IdleAtPost);
-    EXPECT_EQ(customer->served, 0);
+    EXPECT_FALSE(customer->IsServed());
 }
 
 // The timer's overshoot goes on to the next state; none at her post, none
@@ -220,7 +220,10 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
         }
         WorkerTestSeam::PutInState(*girl, c.girlState);
         WorkerTestSeam::BusyWith(*girl, c.busy ? second : nullptr);
-        point->taken = c.taken ? 1 : 0;
+        if (c.taken)
+            point->Take();
+        else
+            point->Free();
         scene->extraTime = 0.25f;
         const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
         EXPECT_TRUE(scene->ShopScene::OnMessage(&free));
@@ -230,7 +233,7 @@ TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
         EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
     }
     WorkerTestSeam::FreeOfCustomer(*girl);
-    point->taken = 1;
+    point->Take();
     const ActorMessage other = ActorMessage::Plain(MsgStartGeezerGamble);
     EXPECT_FALSE(scene->ShopScene::OnMessage(&other));
 }

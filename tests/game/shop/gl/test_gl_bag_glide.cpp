@@ -22,6 +22,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace shop_test {
@@ -61,8 +62,8 @@ protected:
     void Request() {
         ASSERT_TRUE(view->RequestCustomer(0, point, &customer, nullptr));
         ASSERT_NE(customer, nullptr);
-        customer->clumsyA = customer->clumsyB = 0;
-        customer->favourites = {kTakeAwayProduct};
+        CustomerTestSeam::NotClumsy(*customer);
+        CustomerTestSeam::WishesFor(*customer, {kTakeAwayProduct});
     }
     // The bag out of the member's hand and on its way for some time.
     bool Gliding() const {

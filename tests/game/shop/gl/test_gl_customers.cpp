@@ -23,6 +23,7 @@
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -116,7 +117,7 @@ TEST_F(CustomersGlTest, OwnTextureAndVariantEachOnItsCustomerAndTheLeaverThinksI
     view->Update(kPose);
     // Walking out unhappy: the mood's bubble, drawn by the view's render.
     ActorTestSeam::PutInState(*dressed, CustomerState::Walking);
-    dressed->leaving = 1;
+    CustomerTestSeam::OnItsWayOut(*dressed);
     dressed->VisitProfile()->SetMood(kUnhappyMood);
 
     const std::vector<uint32_t> frame = Draw();
@@ -133,9 +134,9 @@ TEST_F(CustomersGlTest, OwnTextureAndVariantEachOnItsCustomerAndTheLeaverThinksI
     const uint32_t bubble = Mkdata_ThoughtBubbleColour(kUnhappyIcon);
     EXPECT_TRUE(Near(Colour(frame, BubbleOf(dressed)), bubble))
         << std::hex << Colour(frame, BubbleOf(dressed));
-    EXPECT_TRUE(dressed->bubbleVisible);
+    EXPECT_TRUE(CustomerTestSeam::Bubble(*dressed).Visible());
     EXPECT_FALSE(Near(Colour(frame, BubbleOf(own)), bubble)) << "the idle customer thinks nothing";
-    EXPECT_FALSE(own->bubbleVisible);
+    EXPECT_FALSE(CustomerTestSeam::Bubble(*own).Visible());
 }
 
 }  // namespace

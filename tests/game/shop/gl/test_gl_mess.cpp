@@ -35,12 +35,12 @@ TEST_F(ShopViewGlTest, ASteadyDecalShowsItsDirtColourUntilTheMessIsCleared) {
     const int key = column + view->Grids().Floor().columnCount * row;
     ASSERT_EQ(view->Mess().Decals().count(key), 1u);
     const MessDecal& decal = view->Mess().Decals().at(key);
-    ASSERT_EQ(decal.fade, 1) << "fading in";
+    ASSERT_EQ(decal.Fading(), 1) << "fading in";
     view->Mess().FadeDecals(2.0f);  // fully in: steady and opaque
-    ASSERT_EQ(decal.fade, 0);
+    ASSERT_EQ(decal.Fading(), 0);
     const std::vector<uint32_t> dirty = Draw();
     Save(dirty, (output / "shop_mess_gl_dirt.png").string());
-    const uint32_t dirt = Mkdata_DirtColour(decal.kind);
+    const uint32_t dirt = Mkdata_DirtColour(decal.Kind());
     EXPECT_TRUE(Near(Colour(dirty, middle), dirt, 12))
         << std::hex << Colour(dirty, middle) << " for " << dirt;
     EXPECT_FALSE(Near(floor, dirt, 12)) << "the floor has another colour";

@@ -25,6 +25,7 @@
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 
@@ -79,7 +80,7 @@ protected:
     Patron* Request() {
         Patron* out = nullptr;
         EXPECT_TRUE(view->RequestCustomer(0, view->Grids().Points().at(0).get(), &out, nullptr));
-        if (out) out->clumsyA = out->clumsyB = 0;
+        if (out) CustomerTestSeam::NotClumsy(*out);
         return out;
     }
 

@@ -5,6 +5,7 @@
 
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -43,9 +44,9 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     EXPECT_TRUE(girl->State() == WorkerState::IdleAtPost || girl->State() == WorkerState::WalkTask)
         << int32_t(girl->State());
     for (Patron* customer : view->Customers().All()) {
-        EXPECT_EQ(customer->leaving, 1);
+        EXPECT_TRUE(customer->IsLeaving());
         EXPECT_EQ(customer->StateAfterWalk(), CustomerState::Gone);
-        EXPECT_EQ(customer->tray, nullptr);
+        EXPECT_EQ(CustomerTestSeam::Tray(*customer), nullptr);
         EXPECT_EQ(customer->AssignedServePoint(), nullptr);
     }
     // The dialog on his next frame.

@@ -45,7 +45,7 @@ protected:
         for (int r = 0; r + 1 < grid.rowCount; r += 2)
             for (int c = 0; c + 1 < grid.columnCount; c += 2) {
                 if (!view->IsCellFree(c, r, nullptr, true, &view->Grids().Floor())) continue;
-                if (grid.Cell(c, r).mark || grid.Cell(c, r).decalMark || n-- > 0) continue;
+                if (grid.Cell(c, r).HasAnyMark() || n-- > 0) continue;
                 *column = c;
                 *row = r;
                 return true;

@@ -32,7 +32,7 @@ constexpr RwVec3 kEast{1.0f, 0.0f, 0.0f};
 
 RwBounds3 Extent(const MessDecal& decal) {
     RwBounds3 box{{-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}};
-    for (const auto& piece : decal.pieces)
+    for (const auto& piece : decal.Pieces())
         for (const RwInstantVertex& v : piece) {
             box.maximum = {std::max(box.maximum.x, v.position.x),
                            std::max(box.maximum.y, v.position.y),
@@ -65,15 +65,15 @@ TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     const int key = Key(4, 6);
     ASSERT_EQ(view->Mess().Decals().count(key), 1u);
     const MessDecal& decal = view->Mess().Decals().at(key);
-    EXPECT_EQ(Block(4, 6).mark, 1);
-    EXPECT_EQ(Block(4, 6).decalMark, 0);
-    EXPECT_EQ(decal.column, 4);
-    EXPECT_EQ(decal.row, 6);
-    EXPECT_GE(decal.kind, 2);
-    EXPECT_LE(decal.kind, 8);
-    EXPECT_EQ(decal.fade, 1);
-    EXPECT_EQ(decal.alpha, 0.0f);
-    ASSERT_FALSE(decal.pieces.empty());
+    EXPECT_TRUE(Block(4, 6).IsMarked());
+    EXPECT_FALSE(Block(4, 6).HasDecalMark());
+    EXPECT_EQ(decal.Column(), 4);
+    EXPECT_EQ(decal.Row(), 6);
+    EXPECT_GE(decal.Kind(), 2);
+    EXPECT_LE(decal.Kind(), 8);
+    EXPECT_EQ(decal.Fading(), 1);
+    EXPECT_EQ(decal.Alpha(), 0.0f);
+    ASSERT_FALSE(decal.Pieces().empty());
     const RwBounds3 box = Extent(decal);
     const RwVec3 centre = BlockCentre(4, 6);
     EXPECT_NEAR(box.maximum.y, centre.y + 0.0254f, 0.001f) << "just off the floor";
@@ -93,8 +93,8 @@ TEST_F(MessTest, AWalkersDirtLiesOnItsBlockAndCallsTheCleaner) {
     view->Grids().Floor().CellToWorld(4, 6, &cell);
     const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 3.0f, 0.0f}));
     view->AddMessAhead(&sick, Inches(30), 1, 1);
-    EXPECT_NE(view->Mess().Decals().at(key).kind, 1);
-    EXPECT_EQ(Block(4, 6).decalMark, 0);
+    EXPECT_NE(view->Mess().Decals().at(key).Kind(), 1);
+    EXPECT_FALSE(Block(4, 6).HasDecalMark());
 }
 
 TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
@@ -109,11 +109,11 @@ TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
     const int key = Key(column, row);
     ASSERT_EQ(view->Mess().Decals().count(key), 1u);
     const MessDecal& decal = view->Mess().Decals().at(key);
-    EXPECT_EQ(decal.kind, 1);
-    EXPECT_EQ(decal.fade, 0);
-    EXPECT_FALSE(decal.pieces.empty());
-    EXPECT_EQ(Block(column, row).mark, 1);
-    EXPECT_EQ(Block(column, row).decalMark, 1);
+    EXPECT_EQ(decal.Kind(), 1);
+    EXPECT_EQ(decal.Fading(), 0);
+    EXPECT_FALSE(decal.Pieces().empty());
+    EXPECT_TRUE(Block(column, row).IsMarked());
+    EXPECT_TRUE(Block(column, row).HasDecalMark());
     EXPECT_TRUE(Learned(key));
 }
 
@@ -123,42 +123,47 @@ TEST_F(MessTest, AProjectionWithoutGeometryLeavesTheBlockOpen) {
     Block(4, 6).height += 100.0f;  // the floor far below the decal's reach
     view->AddMessAtCell(4, 6, &kEast);
     EXPECT_TRUE(view->Mess().Decals().empty());
-    EXPECT_EQ(Block(4, 6).mark, 0);
+    EXPECT_FALSE(Block(4, 6).IsMarked());
     EXPECT_FALSE(Learned(Key(4, 6)));
 }
 
 TEST_F(MessTest, DecalsFadeInAndOutAndTheirVerticesFollow) {
     struct Case {
         const char* what;
-        float alpha;
-        int fade;
+        bool scorch;     // shown at once, else dirt fading in from clear
+        float fadedFor;  // seconds faded before the step
+        bool cleaned;    // then told to fade out
         float step;
         bool kept;
         float alphaAfter;
         int fadeAfter;
     };
     const Case cases[] = {
-        {"fading in", 0.0f, 1, 1.0f, true, 150.0f, 1},
-        {"steady at the top", 200.0f, 1, 1.0f, true, 255.0f, 0},
-        {"steady", 255.0f, 0, 1.0f, true, 255.0f, 0},
-        {"fading out", 255.0f, -1, 1.0f, true, 155.0f, -1},
-        {"at 0 it lingers", 0.0f, -1, 1.0f, true, 0.0f, -1},
-        {"erased below 0", 50.0f, -1, 1.0f, false, 0.0f, 0},
+        {"fading in", false, 0.0f, false, 1.0f, true, 150.0f, 1},
+        {"steady at the top", false, 4.0f / 3.0f, false, 1.0f, true, 255.0f, 0},
+        {"steady", true, 0.0f, false, 1.0f, true, 255.0f, 0},
+        {"fading out", true, 0.0f, true, 1.0f, true, 155.0f, -1},
+        {"at 0 it lingers", false, 0.0f, true, 1.0f, true, 0.0f, -1},
+        {"erased below 0", true, 2.05f, true, 1.0f, false, 0.0f, 0},
     };
     for (const Case& c : cases) {
-        MessDecal decal;
-        decal.alpha = c.alpha;
-        decal.fade = c.fade;
-        decal.pieces = {std::vector<RwInstantVertex>(3, RwInstantVertex{})};
+        DecalPieces pieces = {std::vector<RwInstantVertex>(3, RwInstantVertex{})};
+        MessDecal decal = c.scorch ? MessDecal::Scorch(0, 0, std::move(pieces))
+                                   : MessDecal(0, 0, 3, MessDecal::kFadingIn, std::move(pieces));
+        if (c.cleaned) decal.FadeOut();
+        if (c.fadedFor > 0.0f) {
+            ASSERT_TRUE(decal.Fade(c.fadedFor)) << c.what;
+        }
         ShopSceneTestSeam::ForgetMess(*view);
         ShopSceneTestSeam::LayMessDecal(*view, 7, decal);
         view->Mess().FadeDecals(c.step);
         ASSERT_EQ(view->Mess().Decals().count(7), c.kept ? 1u : 0u) << c.what;
         if (!c.kept) continue;
         const MessDecal& after = view->Mess().Decals().at(7);
-        EXPECT_FLOAT_EQ(after.alpha, c.alphaAfter) << c.what;
-        EXPECT_EQ(after.fade, c.fadeAfter) << c.what;
-        EXPECT_EQ(after.pieces[0][2].colour, (uint32_t(c.alphaAfter) << 24) | 0xFFFFFFu) << c.what;
+        EXPECT_FLOAT_EQ(after.Alpha(), c.alphaAfter) << c.what;
+        EXPECT_EQ(after.Fading(), c.fadeAfter) << c.what;
+        EXPECT_EQ(after.Pieces()[0][2].colour, (uint32_t(c.alphaAfter) << 24) | 0xFFFFFFu)
+            << c.what;
     }
 }
 
@@ -168,7 +173,7 @@ TEST_F(MessTest, ThrownTrashFallsSettlesAndRestsWithAShadow) {
     ASSERT_NE(trash, nullptr);
     EXPECT_EQ(trash->state, TrashObject::State::Falling);
     EXPECT_EQ(RpClump_GetWorld(trash->clump), view->World());
-    EXPECT_EQ(Block(trash->column, trash->row).mark, 1);
+    EXPECT_TRUE(Block(trash->column, trash->row).IsMarked());
     EXPECT_FALSE(Learned(key)) << "told only once at rest";
     const float floor = Block(trash->column, trash->row).height;
     int frames = 0;
@@ -216,8 +221,8 @@ TEST_F(MessTest, BlockedMarkedAndUnreachableCellsTakeNoTrash) {
     };
     const Case cases[] = {
         {"blocked", [](PathCell& cell) { cell.blocked = 1; }},
-        {"marked", [](PathCell& cell) { cell.mark = 1; }},
-        {"vomit", [](PathCell& cell) { cell.decalMark = 1; }},
+        {"marked", [](PathCell& cell) { cell.Mark(); }},
+        {"vomit", [](PathCell& cell) { cell.MarkDecal(); }},
     };
     for (const Case& c : cases) {
         PathCell saved = Block(column, row);
@@ -248,7 +253,7 @@ TEST_F(MessTest, ATrashFileWithoutModelsDropsNothing) {
     view->DropTrash(&at, true);
     kept.swap(view->Mess().TrashFile()->clumps);
     EXPECT_TRUE(view->Mess().Trash().empty());
-    EXPECT_EQ(Block(column, row).mark, 0);
+    EXPECT_FALSE(Block(column, row).IsMarked());
 }
 
 TEST_F(MessTest, ClearingFreesEveryBlockForNewMess) {
@@ -263,8 +268,7 @@ TEST_F(MessTest, ClearingFreesEveryBlockForNewMess) {
     EXPECT_TRUE(view->Mess().Decals().empty());
     EXPECT_TRUE(view->Mess().Trash().empty());
     for (const PathCell* cell : {&Block(4, 6), &Block(column, row)}) {
-        EXPECT_EQ(cell->mark, 0);
-        EXPECT_EQ(cell->decalMark, 0);
+        EXPECT_FALSE(cell->HasAnyMark());
         EXPECT_EQ(cell->wear, 0);
     }
     view->AddMessAtCell(4, 6, &kEast);
@@ -284,14 +288,9 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
     const Case cases[] = {{"paid", 5000, 0, -1, 2}, {"too poor", 4999, 4999, 0, 1}};
     for (const Case& c : cases) {
         ShopSceneTestSeam::ForgetMess(*view);
-        MessDecal scorch;
-        scorch.kind = 0;
-        scorch.fade = 0;
-        MessDecal dirt;
-        dirt.kind = 3;
-        dirt.fade = 0;
-        ShopSceneTestSeam::LayMessDecal(*view, -1, scorch);
-        ShopSceneTestSeam::LayMessDecal(*view, Key(4, 6), dirt);
+        ShopSceneTestSeam::LayMessDecal(*view, -1, MessDecal::Scorch(0, 0, {}));
+        ShopSceneTestSeam::LayMessDecal(*view, Key(4, 6),
+                                        MessDecal(0, 0, 3, MessDecal::kSteady, {}));
         GetGame().company->cash = c.cash;
         view->OfferCleanUp();
         EXPECT_TRUE(view->Mess().CleanUpPending()) << c.what;
@@ -300,8 +299,8 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
         view->Mess().AnswerCleanUp();
         EXPECT_FALSE(view->Mess().CleanUpPending()) << c.what;
         EXPECT_EQ(GetGame().company->cash, c.cashAfter) << c.what;
-        EXPECT_EQ(view->Mess().Decals().at(-1).fade, c.scorchFade) << c.what;
-        EXPECT_EQ(view->Mess().Decals().at(Key(4, 6)).fade, 0) << c.what;
+        EXPECT_EQ(view->Mess().Decals().at(-1).Fading(), c.scorchFade) << c.what;
+        EXPECT_EQ(view->Mess().Decals().at(Key(4, 6)).Fading(), 0) << c.what;
         EXPECT_EQ(view->Mess().CleanUpBox().buttonSet, c.buttonSet) << c.what;
         view->Mess().CleanUpBox().Reset();
     }
@@ -327,7 +326,7 @@ TEST_F(MessTest, TheUpkeepMemberMopsTheMessAway) {
     EXPECT_TRUE(mopped);
     EXPECT_TRUE(view->Mess().Decals().empty()) << "faded out";
     EXPECT_TRUE(view->Mess().Trash().empty()) << "taken away";
-    for (const int column : {4, 6}) EXPECT_EQ(Block(column, 6).mark, 0) << column;
+    for (const int column : {4, 6}) EXPECT_FALSE(Block(column, 6).IsMarked()) << column;
 }
 
 // The decals go to the 3D layer kind by kind, each kind under its own dirt
@@ -338,11 +337,10 @@ TEST_F(MessTest, DecalsAreDrawnKindByKindUnderTheirDirtPictures) {
         int kind;
     } placed[] = {{10, 5}, {20, 3}, {30, 5}};
     for (const auto& p : placed) {
-        MessDecal decal;
-        decal.kind = p.kind;
-        decal.pieces = {std::vector<RwInstantVertex>(3, RwInstantVertex{})};
-        for (RwInstantVertex& v : decal.pieces[0]) v.u = float(p.key);
-        ShopSceneTestSeam::LayMessDecal(*view, p.key, decal);
+        std::vector<RwInstantVertex> piece(3, RwInstantVertex{});
+        for (RwInstantVertex& v : piece) v.u = float(p.key);
+        ShopSceneTestSeam::LayMessDecal(*view, p.key,
+                                        MessDecal(0, 0, p.kind, MessDecal::kFadingIn, {piece}));
     }
     ASSERT_NE(view->Mess().DirtTexture(3), nullptr);
     ASSERT_NE(view->Mess().DirtTexture(5), nullptr);

@@ -162,12 +162,8 @@ TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
 }
 
 TEST_F(SceneMessageTest, ACellsMessKindIsItsDecalsElseTrashElseNone) {
-    MessDecal vomit;
-    vomit.kind = 4;
-    MessDecal scorch;
-    scorch.kind = 0;
-    ShopSceneTestSeam::LayMessDecal(*scene, 10, vomit);
-    ShopSceneTestSeam::LayMessDecal(*scene, 12, scorch);
+    ShopSceneTestSeam::LayMessDecal(*scene, 10, MessDecal(0, 0, 4, MessDecal::kFadingIn, {}));
+    ShopSceneTestSeam::LayMessDecal(*scene, 12, MessDecal::Scorch(0, 0, {}));
     ShopSceneTestSeam::LayTrash(*scene, 12, TrashObject{});
     ShopSceneTestSeam::LayTrash(*scene, 14, TrashObject{});
     struct Case {

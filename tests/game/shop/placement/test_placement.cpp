@@ -47,7 +47,7 @@ TEST_F(PlacementTest, AGirlAlreadyHereIsNotPlacedAgain) {
     EXPECT_EQ(scene->CanAddFranchiseStaff(0), -1);
     EXPECT_TRUE(scene->AddFranchiseStaff(0));
     EXPECT_EQ(scene->Staff().Girls().size(), 1u);
-    EXPECT_FALSE(scene->Grids().Points()[1]->taken);
+    EXPECT_FALSE(scene->Grids().Points()[1]->IsTaken());
 }
 
 // Whoever cannot stand at a post is deleted, the serve point it took is
@@ -97,7 +97,7 @@ TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
         EXPECT_EQ(scene->Staff().Girls().size() + scene->Staff().General().size(),
                   fillFirst ? 1u : 0u);
         for (size_t p = fillFirst ? 1 : 0; p < scene->Grids().Points().size(); ++p) {
-            EXPECT_FALSE(scene->Grids().Points()[p]->taken) << p;
+            EXPECT_FALSE(scene->Grids().Points()[p]->IsTaken()) << p;
             EXPECT_EQ(scene->Grids().Points()[p]->girl, nullptr) << p;
             EXPECT_EQ(scene->Grids().Points()[p]->staff, nullptr) << p;
         }
@@ -113,12 +113,12 @@ TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
 // the register, and stay idle at the post; the first is the lead.
 TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     LoadShop(2);
-    scene->Grids().Points()[0]->taken = 1;  // as if a girl stood there
+    scene->Grids().Points()[0]->Take();  // as if a girl stood there
     GeneralStaff* first = PlaceStaff(200, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->AssignedServePoint(), scene->Grids().Points()[1].get());
     EXPECT_EQ(scene->Grids().Points()[1]->staff, first);
-    scene->Grids().Points()[0]->taken = 0;
+    scene->Grids().Points()[0]->Free();
     GeneralStaff* odd = PlaceStaff(201, 7);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->AssignedServePoint(), scene->Grids().Points()[0].get());
@@ -196,7 +196,7 @@ TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
                           {CustomerState::Order, CustomerState::AtCounter},
                           {CustomerState::AwaitOrder, CustomerState::AtCounter},
                           {CustomerState::Leave, CustomerState::Leave},
-                          {CustomerState(4), CustomerState(4)}};
+                          {CustomerState::OnTheWayIn, CustomerState::OnTheWayIn}};
     std::vector<Patron*> queued;
     for (const Case& c : cases) queued.push_back(Queued(point, c.state));
     point->serviceFlag = 1;

@@ -50,7 +50,7 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     EXPECT_TRUE(MenuClosed());
     for (Patron* customer : queued) EXPECT_EQ(customer->State(), CustomerState::Leave);
     EXPECT_TRUE(point->queue.empty());
-    EXPECT_FALSE(point->taken);
+    EXPECT_FALSE(point->IsTaken());
     EXPECT_EQ(point->staff, nullptr);
     const StaffDef& record = *FindStaffDef(200);
     EXPECT_EQ(record.shop, nullptr);
@@ -71,7 +71,7 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     EXPECT_EQ(scene->Staff().LeadGirl(), nullptr);
     EXPECT_EQ(GetGirlDef(0)->shop, nullptr);
     EXPECT_EQ(GetGirlDef(0)->duty, -1);
-    EXPECT_FALSE(scene->Grids().Points()[1]->taken);
+    EXPECT_FALSE(scene->Grids().Points()[1]->IsTaken());
 
     for (const int unknown : {0, 7, 200, 250})
         EXPECT_FALSE(scene->RemoveWorker(unknown)) << unknown;

@@ -13,6 +13,7 @@
 #include "framework/app/sound_manager.h"
 #include "platform/dsound/dsound_test.h"
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -40,7 +41,7 @@ protected:
 
     // Ticks until the customer is served; false when the time runs out.
     bool Serve(Patron* customer) {
-        return TickUntil([&] { return customer->served != 0; }, 120.0f);
+        return TickUntil([&] { return customer->IsServed(); }, 120.0f);
     }
     static float Horizontal(const RwVec3& a, const RwVec3& b) {
         return std::hypot(a.x - b.x, a.z - b.z);
@@ -113,7 +114,7 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.x, point->serveLocator->pos.x);
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
         // The score of a clean appliance and a cook of no skill.
-        EXPECT_EQ(customer->serviceScore, 10);
+        EXPECT_EQ(customer->ServiceScore(), 10);
         TickUntil(
             [&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
             60.0f);
@@ -158,7 +159,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         ASSERT_TRUE(TickUntil(
             [&] {
                 inUse = inUse || shop->slotState.at(type) == SlotState::InUse;
-                return customer->served != 0;
+                return customer->IsServed();
             },
             120.0f));
         EXPECT_TRUE(inUse);
@@ -200,7 +201,7 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     company.tillAmount = 2;
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
-    ASSERT_TRUE(TickUntil([&] { return customer->served != 0; }, 120.0f));
+    ASSERT_TRUE(TickUntil([&] { return customer->IsServed(); }, 120.0f));
     EXPECT_EQ(customer->GiveAwaysReceived(), 2);
     EXPECT_EQ(company.tillPool, 2);
 }

@@ -85,12 +85,9 @@ TEST_F(ShopPickTest, WhatTheRayMeetsFirstDecides) {
 TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {
     WalkGrid& grid = scene->Grids().Floor();
     const int key = 20 + grid.columnCount * 8;
-    grid.Cell(20, 8).mark = 1;
+    grid.Cell(20, 8).Mark();
     EXPECT_FALSE(PickAt({20.5f * C, 0.0f, 8.5f * C}).answer);  // marked, nothing recorded
-    MessDecal decal;
-    decal.column = 20;
-    decal.row = 8;
-    ShopSceneTestSeam::LayMessDecal(*scene, key, decal);
+    ShopSceneTestSeam::LayMessDecal(*scene, key, MessDecal(20, 8, 0, MessDecal::kFadingIn, {}));
     const Picked mess = PickAt({21.5f * C, 0.0f, 9.5f * C});  // the same 2 x 2 block
     EXPECT_TRUE(mess.answer);
     EXPECT_EQ(mess.code, 1);
@@ -115,11 +112,8 @@ TEST_F(ShopPickTest, AMessDecalIsPickedOnItsOwnBlockByKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShopSceneTestSeam::ForgetMess(*scene);
-        MessDecal decal;
-        decal.column = c.column;
-        decal.row = 8;
-        decal.kind = 3;
-        ShopSceneTestSeam::LayMessDecal(*scene, key, decal);
+        ShopSceneTestSeam::LayMessDecal(*scene, key,
+                                        MessDecal(c.column, 8, 3, MessDecal::kFadingIn, {}));
         const int32_t before = scene->Mess().PickedDecal();
         EXPECT_EQ(scene->PickMessDecal(20, 8, c.kind), c.picked);
         EXPECT_EQ(scene->Mess().PickedDecal(), c.picked ? key : before);

@@ -97,13 +97,13 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         }
         EXPECT_EQ(point.serviceFlag, c.calls ? 1 : c.flag) << c.what;
         customer->SetServePoint(nullptr);
-        ActorTestSeam::PutInState(*customer, ShopScene::kStateRemoved);
+        ActorTestSeam::PutInState(*customer, Actor::kLeftShopState);
         scene->Tick(0.0f);
     }
 }
 
 TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
-    FakePatron* gone = AddCustomer(ShopScene::kStateRemoved);
+    FakePatron* gone = AddCustomer(Actor::kLeftShopState);
     FakePatron* stays = AddCustomer(2);
     scene->Customers().Select(gone);
     ShopSceneTestSeam::UfoCapturing(*scene, gone, 2.0f);
@@ -150,7 +150,7 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         record.askingSalary = c.asking;
         record.morale = 20.0f;
         FakeZinnet* girl = AddGirl(id, 1);
-        WorkerTestSeam::PutInState(*girl, WorkerState(ShopScene::kStateRemoved));
+        WorkerTestSeam::PutInState(*girl, WorkerState::WalkedOut);
         scene->Staff().AppointLeadGirl(girl);
         process().runningHost = c.gameRunning ? host : nullptr;
         FakeLog_Clear();

@@ -107,7 +107,7 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
         point->queue.clear();
         point->lastInLine = nullptr;
         customer->SetServePoint(nullptr);
-        ActorTestSeam::PutInState(*customer, ShopScene::kStateRemoved);
+        ActorTestSeam::PutInState(*customer, Actor::kLeftShopState);
         scene->Tick(0.0f);
     }
 }
