@@ -160,7 +160,7 @@ public:
     // clock full, and a fresh missile off its rail at the UFO behind it.
     bool Restart() {
         ChopperGame& game = *game_;
-        for (const std::unique_ptr<Missile>& missile : game.Missiles().Records()) missile->done = 1;
+        ChopperMissilesTestSeam::EndEveryMissile(game.Missiles());
         game.Missiles().Update(0.0f, city_->World(), game);
         ChopperGameTestSeam::LeaveSeconds(game, ChopperGame::kPlaySeconds);
         ChopperGameTestSeam::LeaveHealth(game, 1.0f);
@@ -173,7 +173,7 @@ public:
         ChopperMissilesTestSeam::NextOffTheFirstRail(game.Missiles());
         Missile* missile = game.FireMissile();
         if (!missile) return false;
-        missile->target = game.Targets().front().get();
+        ChopperMissilesTestSeam::AimAt(*missile, game.Targets().front().get());
         return true;
     }
 
@@ -184,9 +184,9 @@ private:
         ChopperGame& game = *game_;
         if (game.Targets().size() != size_t(ChopperGame::kTargetCount)) return false;
         TargetUfo& behind = *game.Targets().front();
-        behind.path.BuildSmooth(&kBehind, 1, true);
-        behind.height = kBehindHeight;
-        behind.pathSpeed = 0.0f;  // nor does it bob
+        CubicSpline still;
+        still.BuildSmooth(&kBehind, 1, true);
+        behind.FlyPathFrom(still, behind.Parameter(), kBehindHeight, 0.0f);  // nor does it bob
         behind.Fly(0.0f);
         for (int k = 0; k < kBubbles; ++k) {
             RwXformMatrix at = RwXformMatrix_Identity();
@@ -228,8 +228,8 @@ void ChopperFrame(benchmark::State& state, int64_t) {
         }));
         // Still under way and turned off its launch line: it went round.
         const Missile* missile = game.Missiles().InFlight();
-        steered += missile && !missile->exploding &&
-                   RwXform_GetWorldMatrix(missile->clump->xform)->at.z > -0.99f;
+        steered += missile && !missile->IsExploding() &&
+                   RwXform_GetWorldMatrix(missile->Clump()->xform)->at.z > -0.99f;
         log.Clear();
         clock.Baseline([&] {
             for (int i = 0; i < kFramesPerIteration; ++i) {

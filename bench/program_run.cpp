@@ -24,7 +24,7 @@ constexpr int64_t kFramesPerSecond = 30;
 void EnterSeattle() {
     CountryMapScreen* map = FindCountryMap();
     if (!map) return;
-    map->chosenCity = CountryMapScreen::kSeattle;
+    map->ChooseCity(CountryMapScreen::kSeattle);
     if (map->ConfirmCityChoice()) map->EnterChosenCity();
 }
 

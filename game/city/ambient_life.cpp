@@ -99,8 +99,8 @@ void SKCar::InitCar(SKCity* owner, RWSfile* cityFile, RwCamera* cityCamera) {
     city_ = owner;
     RpWorld* world = owner && cityFile ? owner->World() : nullptr;
     if (!world) return;
-    sun_.backgroundColour = Background(owner);
-    if (MainFramework* app = GetApplication()) app->clearColour = sun_.backgroundColour;
+    sun_.SetBackgroundColour(Background(owner));
+    if (MainFramework* app = GetApplication()) app->clearColour = sun_.BackgroundColour();
     const SplineTable& splines = cityFile->curveMap;
     sun_.Init(world, Spline(splines, kSunPath));
     BuildRoads();
@@ -236,7 +236,7 @@ void SKCar::RenderWakes() {
 }
 
 void SKCar::SetSunFlareEnabled(bool on) {
-    if (sun_.flare) sun_.flare->enabled = on;
+    if (SunFlare* flare = sun_.Flare()) flare->Enable(on);
 }
 
 void SKCar::Release() {

@@ -48,7 +48,7 @@ public:
     // The city's rain calls it every frame: the flare fades out while it rains.
     void SetSunFlareEnabled(bool on);
     // Null when the city has none; bump-mapped drawables take its frame.
-    RpLight* GetSunLight() const { return sun_.sunLight; }
+    RpLight* GetSunLight() const { return sun_.SunLight(); }
 
     CitySun& Sun() { return sun_; }
     const CitySun& Sun() const { return sun_; }

@@ -38,6 +38,10 @@ public:
     static constexpr int kPriceText = 9233;
     static constexpr int kHireWithoutTargetText = 9225;
     static constexpr int kBackText = 9226;
+    // Each contact's first answer to its offer, leading to its first job.
+    static constexpr int kTonyFirstAnswerText = 9222;
+    static constexpr int kJimmyFirstAnswerText = 9216;
+    static constexpr int kLillieFirstAnswerText = 9217;
     // The running jobs' lines on the page.
     enum JobText : int {
         kTonyJob = 9227,

@@ -39,9 +39,10 @@ struct Answer {
     int32_t node;
 };
 // Each contact's offer: three answers leading to the contact's jobs.
-constexpr Answer kOffers[3][3] = {{{9222, 6}, {9223, 7}, {9224, 8}},
-                                  {{9216, 9}, {9218, 10}, {9219, 11}},
-                                  {{9217, 12}, {9220, 13}, {9221, 14}}};
+constexpr Answer kOffers[3][3] = {
+    {{SKBlackBook::kTonyFirstAnswerText, 6}, {9223, 7}, {9224, 8}},
+    {{SKBlackBook::kJimmyFirstAnswerText, 9}, {9218, 10}, {9219, 11}},
+    {{SKBlackBook::kLillieFirstAnswerText, 12}, {9220, 13}, {9221, 14}}};
 
 struct DistrictLook {
     const char* district;

@@ -57,7 +57,7 @@ bool CityIconGroup::Init(CityIconsScreen* screen) {
 bool CityIconGroup::OnClick(MouseDevice*, float, float, int, int, int) { return false; }
 
 void CityIconGroup::ClearIcons() {
-    if (owner) owner->highlightedIcon = nullptr;
+    if (owner) owner->ForgetHighlight();
     for (CityIcon* icon : icons) delete icon;
     icons.clear();
     hoverTime = 0.0f;
@@ -165,13 +165,10 @@ void CityIconGroup::ToggleOpen() {
     animating = true;
     if (open) {
         progress = 0.0f;
-        if (owner && owner->openGroupId != 0 && owner->openGroupId != id)
-            if (CityIconGroup* other = owner->GetGroup(owner->openGroupId))
-                if (other->open) other->ToggleOpen();
-        if (owner) owner->openGroupId = id;
+        if (owner) owner->GroupOpened(id);
     } else {
         progress = closeDuration;
-        if (owner && owner->openGroupId == id) owner->openGroupId = 0;
+        if (owner) owner->GroupClosed(id);
     }
     Ui_PlaySound(kSlideSound);
 }
@@ -186,10 +183,7 @@ CityIcon* CityIconGroup::HitTest(float px, float py) const {
 
 CityIcon* CityIconGroup::SelectIndex(int index) {
     if (index < 0 || index >= int(icons.size())) {
-        if (owner) {
-            if (owner->highlightedIcon) owner->highlightedIcon->highlighted = false;
-            owner->highlightedIcon = nullptr;
-        }
+        if (owner) owner->MoveHighlight(nullptr);
         return nullptr;
     }
     CityIcon* icon = icons[size_t(index)];
@@ -199,12 +193,10 @@ CityIcon* CityIconGroup::SelectIndex(int index) {
 
 void CityIconGroup::SetHighlightedIcon(CityIcon* icon) {
     if (!icon || !icon->enabled || !owner) return;
-    if (owner->highlightedIcon) owner->highlightedIcon->highlighted = false;
-    owner->highlightedIcon = icon;
-    icon->highlighted = true;
+    owner->MoveHighlight(icon);
 }
 
-RwTex* CityIconGroup::HeaderHilight() const { return owner ? owner->largeHilight : nullptr; }
+RwTex* CityIconGroup::HeaderHilight() const { return owner ? owner->LargeHilight() : nullptr; }
 
 void CityIconGroup::DrawIcon(const CityIcon& icon, uint8_t alpha, RwTex* hilight,
                              RwCamera* camera) const {
@@ -222,7 +214,7 @@ bool CityIconGroup::Render(RwCamera* camera) {
     if (!icons.empty()) {
         DrawIcon(*icons.front(), kOpaque, HeaderHilight(), camera);
         if (open || animating) {
-            RwTex* hilight = owner ? owner->smallHilight : nullptr;
+            RwTex* hilight = owner ? owner->SmallHilight() : nullptr;
             for (size_t i = 1; i < icons.size(); ++i) {
                 const CityIcon& item = *icons[i];
                 if (item.width <= 0.0f || item.height <= 0.0f) continue;

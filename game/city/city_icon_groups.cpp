@@ -245,4 +245,4 @@ bool InfluenceIconGroup::TooltipText(int type, std::u16string* text) const {
     return type == kInfluenceType && SetText(kTooltipText, text);
 }
 
-RwTex* InfluenceIconGroup::HeaderHilight() const { return owner ? owner->smallHilight : nullptr; }
+RwTex* InfluenceIconGroup::HeaderHilight() const { return owner ? owner->SmallHilight() : nullptr; }

@@ -17,38 +17,38 @@ constexpr float kBarTop = 20.0f;
 // The influence switch's bottom lines up with the headers'.
 constexpr float kInfluenceTop = kBarTop + CityIconGroup::kHeaderSize - CityIconGroup::kItemSize;
 constexpr int kSwallowClick = 8;
-constexpr int kBookPageOpen = 2;
 constexpr int kDonItem = 3;
 
 }  // namespace
 
 CityIconsScreen::CityIconsScreen()
-    : groups{&districtGroup, &shopGroup, &competitorGroup, &wholesaleGroup, &influenceGroup} {}
+    : groups_{&districtGroup_, &shopGroup_, &competitorGroup_, &wholesaleGroup_, &influenceGroup_} {
+}
 
 CityIconsScreen::~CityIconsScreen() { Cleanup(); }
 
 bool CityIconsScreen::Init() {
     Cleanup();
-    overlayCamera = CreateMenuCamera();
+    overlayCamera_ = CreateMenuCamera();
     bool started = true;
-    for (CityIconGroup* group : groups) started = group->Init(this) && started;
-    for (CityIconGroup* group : groups) group->y = kBarTop;
-    influenceGroup.y = kInfluenceTop;
-    largeHilight = CityIcons_ReadTexture("largeIcon_hilight");
-    smallHilight = CityIcons_ReadTexture("smallIcon_hilight");
+    for (CityIconGroup* group : groups_) started = group->Init(this) && started;
+    for (CityIconGroup* group : groups_) group->y = kBarTop;
+    influenceGroup_.y = kInfluenceTop;
+    largeHilight_ = CityIcons_ReadTexture("largeIcon_hilight");
+    smallHilight_ = CityIcons_ReadTexture("smallIcon_hilight");
     // A new city's shops and rivals show at once, not district by district.
     if (SKCity* city = FindCityView()) city->Districts().BuildAllInfluenceTextures();
-    return started && largeHilight && smallHilight;
+    return started && largeHilight_ && smallHilight_;
 }
 
 bool CityIconsScreen::Cleanup() {
-    for (CityIconGroup* group : groups) group->ClearIcons();
-    openGroupId = 0;
-    highlightedIcon = nullptr;
-    ReleaseTexture(largeHilight);
-    ReleaseTexture(smallHilight);
-    DestroyMenuCamera(overlayCamera);
-    overlayCamera = nullptr;
+    for (CityIconGroup* group : groups_) group->ClearIcons();
+    openGroupId_ = 0;
+    highlightedIcon_ = nullptr;
+    ReleaseTexture(largeHilight_);
+    ReleaseTexture(smallHilight_);
+    DestroyMenuCamera(overlayCamera_);
+    overlayCamera_ = nullptr;
     return true;
 }
 
@@ -60,13 +60,13 @@ bool CityIconsScreen::Update(float dt) {
     if (!active) return true;
     // A bar left empty by missing data stops none of the others.
     bool updated = true;
-    for (CityIconGroup* group : groups) updated = group->Update(dt) && updated;
+    for (CityIconGroup* group : groups_) updated = group->Update(dt) && updated;
     if (SKCity* city = FindCityView()) city->SelectGroup(OpenSelectionGroup());
-    for (CityIconGroup* group : groups) group->UpdateTooltip(dt);
+    for (CityIconGroup* group : groups_) group->UpdateTooltip(dt);
     float total = 0.0f;
-    for (const CityIconGroup* group : groups) total += group->width;
+    for (const CityIconGroup* group : groups_) total += group->width;
     float left = float(Ui_ScreenWidth()) / 2.0f - total / 2.0f;
-    for (CityIconGroup* group : groups) {
+    for (CityIconGroup* group : groups_) {
         group->x = left;
         left += group->width;
     }
@@ -76,17 +76,17 @@ bool CityIconsScreen::Update(float dt) {
 uint8_t CityIconsScreen::OpenSelectionGroup() const {
     // Districts 1, shops 2, rivals 3, wholesale 4; the influence switch never opens.
     for (uint8_t k = 0; k < 4; ++k)
-        if (groups[k]->open) return uint8_t(k + 1);
+        if (groups_[k]->open) return uint8_t(k + 1);
     return 0;
 }
 
 bool CityIconsScreen::Render() {
-    if (!overlayCamera || !active) return true;
+    if (!overlayCamera_ || !active) return true;
     const SKCity* city = FindCityView();
-    if (city && city->BlackBook() && city->BlackBook()->Node() == kBookPageOpen) return true;
-    if (!RwCamera_BeginUpdate(overlayCamera)) return true;
-    for (CityIconGroup* group : groups) group->Render(overlayCamera);
-    RwCamera_EndUpdate(overlayCamera);
+    if (city && city->BlackBook() && city->BlackBook()->Node() == SKBlackBook::kPage) return true;
+    if (!RwCamera_BeginUpdate(overlayCamera_)) return true;
+    for (CityIconGroup* group : groups_) group->Render(overlayCamera_);
+    RwCamera_EndUpdate(overlayCamera_);
     return true;
 }
 
@@ -94,7 +94,7 @@ bool CityIconsScreen::OnMouse(MouseDevice* mouse, int, int, int, int pressed, in
     if (pressed != 1 || !mouse) return false;
     const float x = float(mouse->GetX());
     const float y = float(mouse->GetY());
-    for (CityIconGroup* group : groups) {
+    for (CityIconGroup* group : groups_) {
         if (!group->OnClick(mouse, x, y, 0, pressed, released)) continue;
         ContextMenuRequest swallow;
         swallow.kind = kSwallowClick;
@@ -105,7 +105,7 @@ bool CityIconsScreen::OnMouse(MouseDevice* mouse, int, int, int, int pressed, in
 }
 
 CityIconGroup* CityIconsScreen::GetGroup(int groupId) {
-    for (CityIconGroup* group : groups)
+    for (CityIconGroup* group : groups_)
         if (group->GetID() == groupId) return group;
     return nullptr;
 }
@@ -119,9 +119,26 @@ CityIcon* CityIconsScreen::SelectIcon(int groupId, int index) {
 }
 
 void CityIconsScreen::CloseOpenGroup() {
-    if (openGroupId != 0)
-        if (CityIconGroup* group = GetGroup(openGroupId)) group->ToggleOpen();
-    openGroupId = 0;
+    if (openGroupId_ != 0)
+        if (CityIconGroup* group = GetGroup(openGroupId_)) group->ToggleOpen();
+    openGroupId_ = 0;
+}
+
+void CityIconsScreen::GroupOpened(int groupId) {
+    if (openGroupId_ != 0 && openGroupId_ != groupId)
+        if (CityIconGroup* other = GetGroup(openGroupId_))
+            if (other->open) other->ToggleOpen();
+    openGroupId_ = groupId;
+}
+
+void CityIconsScreen::GroupClosed(int groupId) {
+    if (openGroupId_ == groupId) openGroupId_ = 0;
+}
+
+void CityIconsScreen::MoveHighlight(CityIcon* icon) {
+    if (highlightedIcon_) highlightedIcon_->highlighted = false;
+    highlightedIcon_ = icon;
+    if (icon) icon->highlighted = true;
 }
 
 CityIconsScreen* FindCityIcons() {

@@ -44,24 +44,41 @@ public:
     CityIconGroup* GetGroup(int groupId);
     void CloseOpenGroup();
 
-    DistrictIconGroup districtGroup;
-    ShopIconGroup shopGroup;
-    CompetitorIconGroup competitorGroup;
-    WholesaleIconGroup wholesaleGroup;
-    InfluenceIconGroup influenceGroup;
-    RwTex* largeHilight = nullptr;
-    RwTex* smallHilight = nullptr;
-    RwCamera* overlayCamera = nullptr;
-    // Shared by the groups: the open one (0 none) and the one highlighted
-    // item or header.
-    int32_t openGroupId = 0;
-    CityIcon* highlightedIcon = nullptr;
+    // The open group (0 none) and the one highlighted item or header,
+    // shared by the groups.
+    int32_t OpenGroupId() const { return openGroupId_; }
+    CityIcon* HighlightedIcon() const { return highlightedIcon_; }
+    // A group's bar opened: the one open before closes.
+    void GroupOpened(int groupId);
+    // A group's bar closed.
+    void GroupClosed(int groupId);
+    // The single highlight moves to icon (none when null).
+    void MoveHighlight(CityIcon* icon);
+    // The highlighted icon is being deleted with its group.
+    void ForgetHighlight() { highlightedIcon_ = nullptr; }
+    // The rival bar, which the city fills with the rivals' stores.
+    CompetitorIconGroup& Rivals() { return competitorGroup_; }
+    // Drawn over a header and over an item.
+    RwTex* LargeHilight() const { return largeHilight_; }
+    RwTex* SmallHilight() const { return smallHilight_; }
 
 private:
+    friend class CityIconsScreenTestSeam;
+
     uint8_t OpenSelectionGroup() const;
 
+    DistrictIconGroup districtGroup_;
+    ShopIconGroup shopGroup_;
+    CompetitorIconGroup competitorGroup_;
+    WholesaleIconGroup wholesaleGroup_;
+    InfluenceIconGroup influenceGroup_;
+    RwTex* largeHilight_ = nullptr;
+    RwTex* smallHilight_ = nullptr;
+    RwCamera* overlayCamera_ = nullptr;
+    int32_t openGroupId_ = 0;
+    CityIcon* highlightedIcon_ = nullptr;
     // The groups in their drawing and click order.
-    CityIconGroup* const groups[5];
+    CityIconGroup* const groups_[5];
 };
 
 // Screen 5 of the application's screen manager; null when there is none.

@@ -20,7 +20,7 @@ void FillIcons(GameServices& s) {
     s.cityIconsAddIcon = [](const std::string& name, int kind, int site) {
         CityIconsScreen* icons = FindCityIcons();
         if (!icons) return;
-        if (CityIcon* icon = icons->competitorGroup.AddItem(name.c_str(), nullptr, kind))
+        if (CityIcon* icon = icons->Rivals().AddItem(name.c_str(), nullptr, kind))
             icon->site = site;
     };
 }

@@ -11,6 +11,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
+#include "game/model/text_ids.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -84,7 +85,10 @@ struct Objective {
     int32_t kind;
 };
 constexpr Objective kEasyCampaign[] = {{520, 0}, {521, 2}, {522, 3}};
-constexpr Objective kNormalCampaign[] = {{523, 0}, {524, 2}, {525, 1}, {526, 3}};
+constexpr Objective kNormalCampaign[] = {{TextId::kNormalReputationObjective, 0},
+                                         {TextId::kNormalSalesObjective, 2},
+                                         {TextId::kNormalShopsObjective, 1},
+                                         {TextId::kNormalHoldObjective, 3}};
 constexpr Objective kHardCampaign[] = {{527, 0}, {528, 2}, {529, 1}, {530, 3}};
 constexpr Objective kScenario0[] = {{540, -1}};
 constexpr Objective kScenario1[] = {{532, 3}, {533, 4}};
@@ -134,7 +138,7 @@ struct ScenarioRivals {
     const char* icon;
     int32_t logo;  // -1 keeps the rival's own
 };
-constexpr ScenarioRivals kScenario2Rivals = {{0, 1}, 1552, 4, "competitor1", -1};
+constexpr ScenarioRivals kScenario2Rivals = {{0, 1}, TextId::kFirstChainName, 4, "competitor1", -1};
 constexpr ScenarioRivals kScenario4Rivals = {{0, 2}, 1554, 3, "competitor3", 2};
 constexpr int kScenario3RivalName = 1555;
 

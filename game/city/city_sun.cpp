@@ -79,78 +79,75 @@ CitySun::~CitySun() { Release(); }
 void CitySun::Init(RpWorld* world, RpCurve* path) {
     Release();
     if (!path) {
-        RpWorld_ForAllLights(world, FirstNamedSun, &sunLight);
+        RpWorld_ForAllLights(world, FirstNamedSun, &sunLight_);
     } else {
-        sunColour = kStartColour;
-        ambientColour = kStartColour;
-        dayFraction = 0.0f;
-        sunPath = path;
+        sunColour_ = kStartColour;
+        ambientColour_ = kStartColour;
+        dayFraction_ = 0.0f;
+        sunPath_ = path;
         CreateLights(world);
     }
-    flare = std::make_unique<SunFlare>();
-    flare->ghostCount = kSunGhosts;
-    flare->worldRadius = kSunRadius;
-    flare->glare = kSunGlare;
+    flare_ = std::make_unique<SunFlare>(kSunGhosts, kSunRadius);
+    flare_->SetGlare(kSunGlare);
 }
 
 void CitySun::CreateLights(RpWorld* world) {
-    ambientLight = MakeFramedLight(world, RP_LIGHT_AMBIENT);
-    sunLight = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL);
+    ambientLight_ = MakeFramedLight(world, RP_LIGHT_AMBIENT);
+    sunLight_ = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL);
 }
 
 void CitySun::Update(float dt) {
-    if (flare) flare->Update(dt);
+    if (flare_) flare_->Update(dt);
     MainFramework* app = GetApplication();
-    if (!sunPath) {
-        if (app) app->clearColour = backgroundColour;
+    if (!sunPath_) {
+        if (app) app->clearColour = backgroundColour_;
         return;
     }
     const GameSession* session = GetGame().session.get();
     if (!session) return;
     const float t = session->GetTime();
-    dayFraction = std::fmod(t * kDaysPerSecond, 1.0f);
+    dayFraction_ = std::fmod(t * kDaysPerSecond, 1.0f);
     const float hour = std::fmod(t * kHoursPerSecond, 24.0f);
     RwVec3 position{};
-    RpCurve_Evaluate(sunPath, RP_CURVE_LINEAR, dayFraction, &position, nullptr);
+    RpCurve_Evaluate(sunPath_, RP_CURVE_LINEAR, dayFraction_, &position, nullptr);
     const RwVec3 origin{};
-    if (sunLight && sunLight->object.xform)
-        XformLookAt(sunLight->object.xform, &position, &origin, nullptr);
+    if (sunLight_ && sunLight_->object.xform)
+        XformLookAt(sunLight_->object.xform, &position, &origin, nullptr);
     ApplyLighting(SunLighting_AtHour(hour));
     if (app)
-        app->clearColour = {uint8_t(TruncateRounded(skyColour.red * 255.0f)),
-                            uint8_t(TruncateRounded(skyColour.green * 255.0f)),
-                            uint8_t(TruncateRounded(skyColour.blue * 255.0f)), 0};
+        app->clearColour = {uint8_t(TruncateRounded(skyColour_.red * 255.0f)),
+                            uint8_t(TruncateRounded(skyColour_.green * 255.0f)),
+                            uint8_t(TruncateRounded(skyColour_.blue * 255.0f)), 0};
 }
 
 void CitySun::ApplyLighting(const SunLighting& lighting) {
-    sunColour = lighting.sun;
-    ambientColour = lighting.ambient;
-    skyColour = lighting.sky;
-    if (flare) flare->glare = lighting.glare;
-    if (sunLight) RpLight_SetColour(sunLight, &sunColour);
-    if (ambientLight) RpLight_SetColour(ambientLight, &ambientColour);
+    sunColour_ = lighting.sun;
+    ambientColour_ = lighting.ambient;
+    skyColour_ = lighting.sky;
+    if (flare_) flare_->SetGlare(lighting.glare);
+    if (sunLight_) RpLight_SetColour(sunLight_, &sunColour_);
+    if (ambientLight_) RpLight_SetColour(ambientLight_, &ambientColour_);
 }
 
 void CitySun::Render(RwCamera* camera) {
     // Without a direction (no path, no light of that name) there is no flare.
-    if (!flare || !sunLight || !sunLight->object.xform) return;
-    RwVec3 direction = RwXform_GetWorldMatrix(sunLight->object.xform)->pos;
+    if (!flare_ || !sunLight_ || !sunLight_->object.xform) return;
+    RwVec3 direction = RwXform_GetWorldMatrix(sunLight_->object.xform)->pos;
     const float length = std::sqrt(RwVec3_Dot(direction, direction));
     if (length == 0.0f) return;
     direction = RwVec3_Scale(direction, kFlareDistance / length);
-    flare->matrix = RwXformMatrix_Identity();
-    flare->matrix.pos = direction;
-    SunFlare* const flares[1] = {flare.get()};
+    flare_->PlaceAt(direction);
+    SunFlare* const flares[1] = {flare_.get()};
     RenderLensFlares(camera, flares, 1, 1.0f);
 }
 
 void CitySun::Release() {
-    flare.reset();
-    if (sunPath) {
-        DestroyFramedLight(sunLight);
-        DestroyFramedLight(ambientLight);
+    flare_.reset();
+    if (sunPath_) {
+        DestroyFramedLight(sunLight_);
+        DestroyFramedLight(ambientLight_);
     }
-    sunLight = nullptr;
-    ambientLight = nullptr;
-    sunPath = nullptr;
+    sunLight_ = nullptr;
+    ambientLight_ = nullptr;
+    sunPath_ = nullptr;
 }

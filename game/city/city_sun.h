@@ -38,18 +38,29 @@ public:
     void Render(RwCamera* camera);
     void Release();
 
-    RwColour32 backgroundColour{0, 0, 0, 255};
-    RpLight* sunLight = nullptr;
-    RpLight* ambientLight = nullptr;  // null without a path
-    RwColourF sunColour{};
-    RwColourF ambientColour{};
-    RwColourF skyColour{};
-    float dayFraction = 0.0f;
-    RpCurve* sunPath = nullptr;  // the file's (not owned)
-    std::unique_ptr<SunFlare> flare;
+    // The city's fixed background colour, the sky without a sun path; the
+    // city's ambient life sets it before Init.
+    void SetBackgroundColour(RwColour32 colour) { backgroundColour_ = colour; }
+    const RwColour32& BackgroundColour() const { return backgroundColour_; }
+    RpLight* SunLight() const { return sunLight_; }
+    RpLight* AmbientLight() const { return ambientLight_; }  // null without a path
+    // The share of the day the sun has moved along its path.
+    float DayFraction() const { return dayFraction_; }
+    // Null before Init and after Release.
+    SunFlare* Flare() const { return flare_.get(); }
 
 private:
     void CreateLights(RpWorld* world);
     void DestroyLights();
     void ApplyLighting(const SunLighting& lighting);
+
+    RwColour32 backgroundColour_{0, 0, 0, 255};
+    RpLight* sunLight_ = nullptr;
+    RpLight* ambientLight_ = nullptr;
+    RwColourF sunColour_{};
+    RwColourF ambientColour_{};
+    RwColourF skyColour_{};
+    float dayFraction_ = 0.0f;
+    RpCurve* sunPath_ = nullptr;  // the file's (not owned)
+    std::unique_ptr<SunFlare> flare_;
 };

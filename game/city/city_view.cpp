@@ -208,7 +208,7 @@ void SKCity::CreateOwnedScreens() {
     mafiaRoom_->Init();
     ShowOwnedScreen(mafiaRoom_.get(), false);
     blackBook_->LinkRoom(mafiaRoom_.get());
-    mafiaRoom_->blackBook = blackBook_.get();
+    mafiaRoom_->LinkBook(blackBook_.get());
     MainFramework* app = GetApplication();
     if (app && app->input) app->input->Flush();
 }

@@ -162,7 +162,7 @@ void SKCity::DrawScreenBands() {
 
 void SKCity::DrawSelectionHighlights() {
     CityIconsScreen* icons = FindCityIcons();
-    const int group = icons ? icons->openGroupId : 0;
+    const int group = icons ? icons->OpenGroupId() : 0;
     if (group < CityIconsScreen::kDistricts || group > CityIconsScreen::kSpecials) return;
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return;

@@ -95,44 +95,44 @@ CountryMapScreen::CountryMapScreen() {
 CountryMapScreen::~CountryMapScreen() { Cleanup(); }
 
 bool CountryMapScreen::Init() {
-    lastHoverButton = kNoButton;
-    if (gSoundInterface) rollOverSound = gSoundInterface->LoadSound(kMapRollOverSound, false);
+    lastHoverButton_ = kNoButton;
+    if (gSoundInterface) rollOverSound_ = gSoundInterface->LoadSound(kMapRollOverSound, false);
     seattleMap_.reset(RwSurface_ReadBitmapFile(kSeattleMap));
     newYorkMap_.reset(RwSurface_ReadBitmapFile(kNewYorkMap));
     losAngelesMap_.reset(RwSurface_ReadBitmapFile(kLosAngelesMap));
     okButtonOn_.reset(RwSurface_ReadBitmapFile(kOkButtonOn));
     cityHighlight_.reset(RwSurface_ReadBitmapFile(kCityHighlight));
-    mapCamera = CreateCameraOnFrame();
-    if (mapCamera) {
+    mapCamera_ = CreateCameraOnFrame();
+    if (mapCamera_) {
         if (VideoSubsystem* video = MapVideo()) {
-            mapCamera->frameBuffer = video->GetFrameRaster();
-            mapCamera->depthBuffer = video->GetDepthRaster();
+            mapCamera_->frameBuffer = video->GetFrameRaster();
+            mapCamera_->depthBuffer = video->GetDepthRaster();
         }
-        RwCamera_SetNearClip(mapCamera, kMapNearClip);
-        RwCamera_SetFarClip(mapCamera, kMapFarClip);
+        RwCamera_SetNearClip(mapCamera_, kMapNearClip);
+        RwCamera_SetFarClip(mapCamera_, kMapFarClip);
     }
     return true;
 }
 
 bool CountryMapScreen::Cleanup() {
-    if (rollOverSound) --rollOverSound->referenceCount;
-    rollOverSound = nullptr;
+    if (rollOverSound_) --rollOverSound_->referenceCount;
+    rollOverSound_ = nullptr;
     for (SurfaceOwner* surface :
          {&seattleMap_, &newYorkMap_, &losAngelesMap_, &okButtonOn_, &cityHighlight_})
         surface->reset();
-    if (mapCamera) {
-        mapCamera->frameBuffer = nullptr;
-        mapCamera->depthBuffer = nullptr;
-        DestroyCameraAndFrame(mapCamera);
+    if (mapCamera_) {
+        mapCamera_->frameBuffer = nullptr;
+        mapCamera_->depthBuffer = nullptr;
+        DestroyCameraAndFrame(mapCamera_);
     }
-    mapCamera = nullptr;
+    mapCamera_ = nullptr;
     return true;
 }
 
 bool CountryMapScreen::OnActivate(bool on) {
     if (!on) return true;
     if (MainFramework* app = GetApplication()) app->ShowLoadingScreen(1.0f, kShowAfterLoading);
-    chosenCity = kSeattle;
+    chosenCity_ = kSeattle;
     Cleanup();
     Init();
     return true;
@@ -146,22 +146,22 @@ RwSurface* CountryMapScreen::MapOf(int city) const {
 
 bool CountryMapScreen::Render() {
     VideoSubsystem* video = MapVideo();
-    if (!mapCamera || !video || !RwCamera_BeginUpdate(mapCamera)) return true;
+    if (!mapCamera_ || !video || !RwCamera_BeginUpdate(mapCamera_)) return true;
     DrawFullQuad(0.0f, 0.0f, float(video->GetWidth()), float(video->GetHeight()),
-                 MapOf(chosenCity));
+                 MapOf(chosenCity_));
     DrawHighlight();
-    RwCamera_EndUpdate(mapCamera);
+    RwCamera_EndUpdate(mapCamera_);
     return true;
 }
 
 void CountryMapScreen::DrawHighlight() {
-    if (hoverButton == kNoButton) return;
+    if (hoverButton_ == kNoButton) return;
     VideoSubsystem* video = MapVideo();
     const float sx = float(video->GetWidth()) / kDesignWidth;
     const float sy = float(video->GetHeight()) / kDesignHeight;
-    const DesignRect& r = kHighlights[hoverButton - 1];
+    const DesignRect& r = kHighlights[hoverButton_ - 1];
     DrawFullQuad(r.x * sx, r.y * sy, r.w * sx, r.h * sy,
-                 hoverButton == kOkButton ? okButtonOn_.get() : cityHighlight_.get());
+                 hoverButton_ == kOkButton ? okButtonOn_.get() : cityHighlight_.get());
 }
 
 int CountryMapScreen::ButtonAt(int x, int y) {
@@ -182,28 +182,28 @@ bool CountryMapScreen::OnMouse(MouseDevice* mouse, int, int, int, int pressed, i
 
 // The roll-over sound plays once for each entry into a button.
 void CountryMapScreen::TrackHover(int x, int y) {
-    hoverButton = kNoButton;
+    hoverButton_ = kNoButton;
     for (int button : {kLosAngelesButton, kNewYorkButton, kOkButton}) {
         if (!Contains(button, x, y)) {
-            if (lastHoverButton == button) lastHoverButton = kNoButton;
+            if (lastHoverButton_ == button) lastHoverButton_ = kNoButton;
             continue;
         }
-        hoverButton = button;
-        if (lastHoverButton != button) {
+        hoverButton_ = button;
+        if (lastHoverButton_ != button) {
             PlaySound(kMapRollOverSound);
-            lastHoverButton = button;
+            lastHoverButton_ = button;
         }
     }
 }
 
 // A city button shows its city, or Seattle again when it is shown already.
 bool CountryMapScreen::Press() {
-    if (hoverButton == kNoButton) return true;
+    if (hoverButton_ == kNoButton) return true;
     PlaySound(kPressSound);
-    if (hoverButton == kLosAngelesButton) {
-        chosenCity = chosenCity == kLosAngeles ? kSeattle : kLosAngeles;
-    } else if (hoverButton == kNewYorkButton) {
-        chosenCity = chosenCity == kNewYork ? kSeattle : kNewYork;
+    if (hoverButton_ == kLosAngelesButton) {
+        chosenCity_ = chosenCity_ == kLosAngeles ? kSeattle : kLosAngeles;
+    } else if (hoverButton_ == kNewYorkButton) {
+        chosenCity_ = chosenCity_ == kNewYork ? kSeattle : kNewYork;
     } else {
         if (!ConfirmCityChoice()) return false;
         EnterChosenCity();
@@ -218,15 +218,15 @@ bool CountryMapScreen::ConfirmCityChoice() {
     std::vector<int32_t>& played = settings.playedCities;
     if (settings.gameType == GameType::Campaign) {
         if (settings.campaignLength != 0 && settings.campaignLength != 1) return true;
-        if (std::find(played.begin(), played.end(), chosenCity) != played.end()) {
-            messageBox.Show(Unicode::GetText(kPlayedBeforeText).c_str(), kTickButton, true, nullptr,
-                            nullptr);
+        if (std::find(played.begin(), played.end(), chosenCity_) != played.end()) {
+            messageBox_.Show(Unicode::GetText(kPlayedBeforeText).c_str(), kTickButton, true,
+                             nullptr, nullptr);
             return false;
         }
-        played.push_back(chosenCity);
+        played.push_back(chosenCity_);
     } else if (settings.gameType == GameType::Scenario) {
         const int32_t scenario = settings.scenarioNumber;
-        if (scenario == 0 || scenario == 1 || scenario == 3) played.push_back(chosenCity);
+        if (scenario == 0 || scenario == 1 || scenario == 3) played.push_back(chosenCity_);
     }
     return true;
 }
@@ -234,10 +234,10 @@ bool CountryMapScreen::ConfirmCityChoice() {
 void CountryMapScreen::EnterChosenCity() {
     Company* company = GetGame().company.get();
     // A city the table cannot give is not entered.
-    if (!company || !company->LoadCity(chosenCity)) return;
-    if (CityIconsScreen* icons = FindCityIcons()) icons->Reload(chosenCity, true);
+    if (!company || !company->LoadCity(chosenCity_)) return;
+    if (CityIconsScreen* icons = FindCityIcons()) icons->Reload(chosenCity_, true);
     SKCity* city = FindCityView();
-    if (city && city->Load(chosenCity)) city->StartNewGameInCity();
+    if (city && city->Load(chosenCity_)) city->StartNewGameInCity();
     MainFramework* app = GetApplication();
     if (!app) return;
     if (app->screens) app->screens->SetMode(GameMode::City);

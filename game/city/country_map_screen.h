@@ -22,7 +22,7 @@ public:
     static constexpr int kNewYork = 2;
     // The refusal of a campaign city played before.
     static constexpr int kPlayedBeforeText = 1024;
-    // hoverButton's values.
+    // HoverButton()'s values.
     static constexpr int kNoButton = 0;
     static constexpr int kLosAngelesButton = 1;
     static constexpr int kNewYorkButton = 2;
@@ -41,22 +41,24 @@ public:
     bool OnActivate(bool on) override;
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
-    // Whether chosenCity may be played now; a campaign records it as played
-    // and refuses a city played before (kPlayedBeforeText).
+    // Whether the chosen city may be played now; a campaign records it as
+    // played and refuses a city played before (kPlayedBeforeText).
     bool ConfirmCityChoice();
-    // Builds and loads chosenCity, starts the new game there and shows the
-    // city.
+    // Builds and loads the chosen city, starts the new game there and shows
+    // the city.
     void EnterChosenCity();
+    // The city a replay enters again without the map's buttons.
+    void ChooseCity(int32_t city) { chosenCity_ = city; }
 
     // The button under a design-space point, kNoButton when none.
     static int ButtonAt(int x, int y);
 
-    int32_t chosenCity = kSeattle;
-    int32_t hoverButton = kNoButton;
-    int32_t lastHoverButton = kNoButton;
-    SoundInstance* rollOverSound = nullptr;
-    RwCamera* mapCamera = nullptr;
-    PopupBox messageBox;
+    int32_t ChosenCity() const { return chosenCity_; }
+    int32_t HoverButton() const { return hoverButton_; }
+    // The map's own camera on the window's rasters; null outside Init.
+    const RwCamera* MapCamera() const { return mapCamera_; }
+    // The refusal of a city played before shows here.
+    PopupBox& RefusalBox() { return messageBox_; }
 
     // The map picture of a city (Seattle's for any other index), the lit OK
     // button and the city highlight; null before Init and after Cleanup.
@@ -71,6 +73,12 @@ private:
     void TrackHover(int x, int y);
     bool Press();
 
+    int32_t chosenCity_ = kSeattle;
+    int32_t hoverButton_ = kNoButton;
+    int32_t lastHoverButton_ = kNoButton;
+    SoundInstance* rollOverSound_ = nullptr;
+    RwCamera* mapCamera_ = nullptr;
+    PopupBox messageBox_;
     SurfaceOwner seattleMap_;
     SurfaceOwner newYorkMap_;
     SurfaceOwner losAngelesMap_;

@@ -295,7 +295,7 @@ void SKDistrict::Render(RwCamera*) {
     }
     if (OverlayMiniGameRunning()) return;
     const CityIconsScreen* icons = FindCityIcons();
-    const int openGroup = icons ? icons->openGroupId : 0;
+    const int openGroup = icons ? icons->OpenGroupId() : 0;
     if (overlaysVisible_) {
         const uint16_t code = uint16_t(hoverCode_);
         if (code != 0 && openGroup != 0 && code < 0x1000) {

@@ -123,7 +123,7 @@ bool MafiaRoom::Init() {
     BuildDialoguePanel();
     BuildTopicMenu();
     if (!ReadTexts()) return false;
-    if (!font) font = Font_Load(kFont);
+    if (!font_) font_ = Font_Load(kFont);
     SetDialogueState(DialogueState::Opening);
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
@@ -134,38 +134,38 @@ void MafiaRoom::LoadRoomScene() {
     roomFile_.reset(RWSfile::Load(kRoomFile, 0));
     RWSfile* roomFile = roomFile_.get();
     if (!roomFile) return;
-    world = roomFile->worlds.empty() ? nullptr : roomFile->worlds.front();
-    camera = FirstCamera(roomFile->FindClump(kCameraClump));
-    spotLight = world ? FirstLight(roomFile->FindClump(kSpotClump)) : nullptr;
-    if (world && camera) RpWorld_AddCamera(world, camera);
-    if (spotLight) RpWorld_AddLight(world, spotLight);
-    if (camera) {
+    world_ = roomFile->worlds.empty() ? nullptr : roomFile->worlds.front();
+    camera_ = FirstCamera(roomFile->FindClump(kCameraClump));
+    spotLight_ = world_ ? FirstLight(roomFile->FindClump(kSpotClump)) : nullptr;
+    if (world_ && camera_) RpWorld_AddCamera(world_, camera_);
+    if (spotLight_) RpWorld_AddLight(world_, spotLight_);
+    if (camera_) {
         if (VideoSubsystem* video = RoomVideo()) {
-            camera->frameBuffer = video->GetFrameRaster();
-            camera->depthBuffer = video->GetDepthRaster();
+            camera_->frameBuffer = video->GetFrameRaster();
+            camera_->depthBuffer = video->GetDepthRaster();
         }
     }
-    if (!world) return;
-    ambientLight = RpLight_Create(RP_LIGHT_AMBIENT);
-    RwXform* frame = ambientLight ? RwXform_Create() : nullptr;
+    if (!world_) return;
+    ambientLight_ = RpLight_Create(RP_LIGHT_AMBIENT);
+    RwXform* frame = ambientLight_ ? RwXform_Create() : nullptr;
     if (!frame) {
-        if (ambientLight) RpLight_Destroy(ambientLight);
-        ambientLight = nullptr;
+        if (ambientLight_) RpLight_Destroy(ambientLight_);
+        ambientLight_ = nullptr;
         return;
     }
     const RwColourF grey{kAmbientGrey, kAmbientGrey, kAmbientGrey, 1.0f};
-    RpLight_SetColour(ambientLight, &grey);
-    RwAttachable_SetXform(&ambientLight->object, frame);
-    RpWorld_AddLight(world, ambientLight);
+    RpLight_SetColour(ambientLight_, &grey);
+    RwAttachable_SetXform(&ambientLight_->object, frame);
+    RpWorld_AddLight(world_, ambientLight_);
 }
 
 void MafiaRoom::LoadFigures() {
     donFile_.reset(RWSfile::Load(kDonFile, 0));
-    don.reset(PlaceModel(donFile_.get(), kDonLocator, kDonIdle, kDonAdvance));
+    don_.reset(PlaceModel(donFile_.get(), kDonLocator, kDonIdle, kDonAdvance));
     henchmanFile_.reset(RWSfile::Load(kHenchmanFile, 0));
     for (int i = 0; i < kHenchmen; ++i)
-        henchmen[i].reset(PlaceModel(henchmanFile_.get(), kHenchmanLocators[i], kHenchmanIdle,
-                                     kHenchmanAdvance[i]));
+        henchmen_[i].reset(PlaceModel(henchmanFile_.get(), kHenchmanLocators[i], kHenchmanIdle,
+                                      kHenchmanAdvance[i]));
 }
 
 // A model of the file's first clump standing at the room's locator, idling;
@@ -173,7 +173,7 @@ void MafiaRoom::LoadFigures() {
 SceneModel* MafiaRoom::PlaceModel(RWSfile* file, const char* locator, const char* anim,
                                   float advance) {
     RwXform* place = roomFile_ ? roomFile_->FindLocator(locator) : nullptr;
-    if (!world || !file || file->clumps.empty() || !place) return nullptr;
+    if (!world_ || !file || file->clumps.empty() || !place) return nullptr;
     auto* model = new (std::nothrow) SceneModel;
     if (!model || !model->Init(file->clumps.front())) {
         delete model;
@@ -185,39 +185,39 @@ SceneModel* MafiaRoom::PlaceModel(RWSfile* file, const char* locator, const char
     idle.name = anim;
     idle.loop = 1;
     if (model->PlayAnim(idle) && advance > 0.0f) model->SetAnimTime(anim, advance);
-    RpWorld_AddClump(world, model->clump);
+    RpWorld_AddClump(world_, model->clump);
     return model;
 }
 
 // Without the scene's camera the panels and the text still draw, through
 // a camera over the main rasters.
 void MafiaRoom::UseRasterCameraWhenNone() {
-    if (camera && !ownCamera) return;
-    if (ownCamera) DestroyRasterCamera(camera);
-    camera = nullptr;
-    ownCamera = false;
+    if (camera_ && !ownCamera_) return;
+    if (ownCamera_) DestroyRasterCamera(camera_);
+    camera_ = nullptr;
+    ownCamera_ = false;
     const RwRect screen{0, 0, Ui_ScreenWidth(), Ui_ScreenHeight()};
-    camera = CreateRasterCamera(screen, 1.0f);
-    ownCamera = camera != nullptr;
+    camera_ = CreateRasterCamera(screen, 1.0f);
+    ownCamera_ = camera_ != nullptr;
 }
 
 void MafiaRoom::BuildDialoguePanel() {
-    dialoguePanel.reset(new (std::nothrow) NinePanel(0, 0, kDialogueWidth, kDialogueHeight));
-    if (!dialoguePanel) return;
-    dialoguePanel->SetColours(&kDialogueTint, nullptr);
-    for (int i = 0; i < 8; ++i) dialoguePanel->SetPiece(i, kDialoguePieces[i]);
-    dialoguePanel->SetAlpha(kDialogueOpacity);
+    dialoguePanel_.reset(new (std::nothrow) NinePanel(0, 0, kDialogueWidth, kDialogueHeight));
+    if (!dialoguePanel_) return;
+    dialoguePanel_->SetColours(&kDialogueTint, nullptr);
+    for (int i = 0; i < 8; ++i) dialoguePanel_->SetPiece(i, kDialoguePieces[i]);
+    dialoguePanel_->SetAlpha(kDialogueOpacity);
 }
 
 void MafiaRoom::BuildTopicMenu() {
-    menuPanel.reset(new (std::nothrow) NinePanel(0, 0, kMenuWidth, kMenuHeight));
-    if (!menuPanel) return;
-    menuPanel->SetTexture(kMenuTexture);
+    menuPanel_.reset(new (std::nothrow) NinePanel(0, 0, kMenuWidth, kMenuHeight));
+    if (!menuPanel_) return;
+    menuPanel_->SetTexture(kMenuTexture);
     if (auto* close =
             new (std::nothrow) TextButton(kCloseX, kCloseY, kCloseSide, kCloseSide, nullptr)) {
         close->LoadHoverLook(kCloseLook, nullptr);
         close->onPress = MakeCallback(this, &MafiaRoom::Leave);
-        menuPanel->AddChild(close);
+        menuPanel_->AddChild(close);
     }
     for (int32_t tag = 0; tag < 8; ++tag) {
         auto* topic = new (std::nothrow)
@@ -225,7 +225,7 @@ void MafiaRoom::BuildTopicMenu() {
         if (!topic) continue;
         topic->LoadHoverLook(kTopicLook, kRollOverSound);
         topic->onPress = MakeCallback(this, &MafiaRoom::ChooseTopic, tag);
-        menuPanel->AddChild(topic);
+        menuPanel_->AddChild(topic);
     }
 }
 
@@ -235,71 +235,71 @@ bool MafiaRoom::ReadTexts() {
     if (!document.Load(kTextsFile)) return false;
     XmlNode* node = document.FindNode("node", true);
     for (int i = 0; i < kTexts; ++i) {
-        texts[i] = node ? Unicode::GetTextByName(node->GetAttribute("text")) : std::u16string();
+        texts_[i] = node ? Unicode::GetTextByName(node->GetAttribute("text")) : std::u16string();
         if (node) node = node->GetNextSibling();
     }
     return true;
 }
 
 bool MafiaRoom::Cleanup() {
-    Font_Release(font);
+    Font_Release(font_);
     StopMusic();
     ReleaseModels();
     ReleaseScene();
-    dialoguePanel.reset();
-    menuPanel.reset();
-    refusalBox.Reset();
+    dialoguePanel_.reset();
+    menuPanel_.reset();
+    refusalBox_.Reset();
     return true;
 }
 
 void MafiaRoom::ReleaseModels() {
-    if (ambientLight) {
-        if (world) RpWorld_RemoveLight(world, ambientLight);
-        RwXform* frame = ambientLight->object.xform;
-        RwAttachable_SetXform(&ambientLight->object, nullptr);
-        RpLight_Destroy(ambientLight);
+    if (ambientLight_) {
+        if (world_) RpWorld_RemoveLight(world_, ambientLight_);
+        RwXform* frame = ambientLight_->object.xform;
+        RwAttachable_SetXform(&ambientLight_->object, nullptr);
+        RpLight_Destroy(ambientLight_);
         if (frame) RwXform_Destroy(frame);
-        ambientLight = nullptr;
+        ambientLight_ = nullptr;
     }
-    SceneModel* models[] = {don.get(), henchmen[0].get(), henchmen[1].get()};
+    SceneModel* models[] = {don_.get(), henchmen_[0].get(), henchmen_[1].get()};
     for (SceneModel* model : models)
-        if (model && world && model->clump) RpWorld_RemoveClump(world, model->clump);
-    don.reset();
-    for (auto& henchman : henchmen) henchman.reset();
+        if (model && world_ && model->clump) RpWorld_RemoveClump(world_, model->clump);
+    don_.reset();
+    for (auto& henchman : henchmen_) henchman.reset();
 }
 
 void MafiaRoom::ReleaseScene() {
-    if (camera) {
-        if (ownCamera) {
-            DestroyRasterCamera(camera);
+    if (camera_) {
+        if (ownCamera_) {
+            DestroyRasterCamera(camera_);
         } else {
-            if (world) RpWorld_RemoveCamera(world, camera);
-            camera->frameBuffer = nullptr;
-            camera->depthBuffer = nullptr;
+            if (world_) RpWorld_RemoveCamera(world_, camera_);
+            camera_->frameBuffer = nullptr;
+            camera_->depthBuffer = nullptr;
         }
     }
-    camera = nullptr;
-    ownCamera = false;
-    if (spotLight && world) RpWorld_RemoveLight(world, spotLight);
-    spotLight = nullptr;
-    world = nullptr;
+    camera_ = nullptr;
+    ownCamera_ = false;
+    if (spotLight_ && world_) RpWorld_RemoveLight(world_, spotLight_);
+    spotLight_ = nullptr;
+    world_ = nullptr;
     roomFile_.reset();
     donFile_.reset();
     henchmanFile_.reset();
 }
 
 bool MafiaRoom::OnResize(int width, int height) {
-    if (dialoguePanel) {
-        dialoguePanel->x = width / 2 - 350;
-        dialoguePanel->y = height / 2 - 50;
+    if (dialoguePanel_) {
+        dialoguePanel_->x = width / 2 - 350;
+        dialoguePanel_->y = height / 2 - 50;
     }
-    if (menuPanel) {
-        menuPanel->x = width - 270;
-        menuPanel->y = height / 2 - 290;
+    if (menuPanel_) {
+        menuPanel_->x = width - 270;
+        menuPanel_->y = height / 2 - 290;
     }
     // The camera of our own covers the whole screen.
-    if (ownCamera && camera &&
-        (camera->frameBuffer->width != width || camera->frameBuffer->height != height))
+    if (ownCamera_ && camera_ &&
+        (camera_->frameBuffer->width != width || camera_->frameBuffer->height != height))
         UseRasterCameraWhenNone();
     return true;
 }
@@ -307,28 +307,28 @@ bool MafiaRoom::OnResize(int width, int height) {
 bool MafiaRoom::OnActivate(bool on) {
     Screen* hud = GetScreenById(ScreenId::HeadsUpDisplay);
     if (on) {
-        if (!opened) hudWasActive = hud && hud->active;
+        if (!opened_) hudWasActive_ = hud && hud->active;
         if (hud && hud->active) {
             hud->active = false;
             hud->OnActivate(false);
         }
         SetDialogueState(DialogueState::Opening);
-        fadeTimer = kFadeSeconds;
+        fadeTimer_ = kFadeSeconds;
         StopMusic();
-        music = gMusicManager ? gMusicManager->OpenStream(kMusic) : nullptr;
-        if (music) music->Play(true);
+        music_ = gMusicManager ? gMusicManager->OpenStream(kMusic) : nullptr;
+        if (music_) music_->Play(true);
         PauseBackgroundMusic(true);
-        opened = true;
+        opened_ = true;
         return true;
     }
     // The city view deactivates the room it has just made: nothing to undo.
-    if (!opened) return true;
-    opened = false;
-    if (hudWasActive && hud) {
+    if (!opened_) return true;
+    opened_ = false;
+    if (hudWasActive_ && hud) {
         hud->active = true;
         hud->OnActivate(true);
     }
-    hudWasActive = false;
+    hudWasActive_ = false;
     StopMusic();
     PauseBackgroundMusic(false);
     return true;
@@ -336,18 +336,18 @@ bool MafiaRoom::OnActivate(bool on) {
 
 // The music manager deletes the track once nobody holds it.
 void MafiaRoom::StopMusic() {
-    if (!music) return;
-    music->Stop();
-    --music->referenceCount;
-    music = nullptr;
+    if (!music_) return;
+    music_->Stop();
+    --music_->referenceCount;
+    music_ = nullptr;
 }
 
 bool MafiaRoom::Update(float dt) {
-    if (menuPanel) menuPanel->Update();
-    if (dialoguePanel) dialoguePanel->Update();
-    for (SceneModel* model : {don.get(), henchmen[0].get(), henchmen[1].get()})
+    if (menuPanel_) menuPanel_->Update();
+    if (dialoguePanel_) dialoguePanel_->Update();
+    for (SceneModel* model : {don_.get(), henchmen_[0].get(), henchmen_[1].get()})
         if (model) model->Update(dt);
-    if (fadeTimer > 0.0f) fadeTimer -= dt;
+    if (fadeTimer_ > 0.0f) fadeTimer_ -= dt;
     return true;
 }
 
@@ -360,8 +360,10 @@ bool MafiaRoom::OnKey(KeyboardDevice*, int key, bool down) {
 bool MafiaRoom::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     const int x = mouse ? mouse->GetX() : Ui_PointerX();
     const int y = mouse ? mouse->GetY() : Ui_PointerY();
-    const bool taken = menuPanel && menuPanel->HandleMouse(dx, dy, wheel, pressed, released, x, y);
-    if (!taken && dialoguePanel) dialoguePanel->HandleMouse(dx, dy, wheel, pressed, released, x, y);
+    const bool taken =
+        menuPanel_ && menuPanel_->HandleMouse(dx, dy, wheel, pressed, released, x, y);
+    if (!taken && dialoguePanel_)
+        dialoguePanel_->HandleMouse(dx, dy, wheel, pressed, released, x, y);
     return true;
 }
 

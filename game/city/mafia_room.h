@@ -114,33 +114,12 @@ public:
     void BuyHit(int32_t site);
     void OpenContact(int32_t contact);
 
-    SKBlackBook* blackBook = nullptr;
-
-    // The playing "Mafia Heist" track while the room is open.
-    OggInterface* music = nullptr;
-    // The scene's camera, or one over the main rasters when the scene has
-    // none (ownCamera).
-    RwCamera* camera = nullptr;
-    bool ownCamera = false;
-    RpWorld* world = nullptr;
-    RpLight* spotLight = nullptr;
-    RpLight* ambientLight = nullptr;
-    std::unique_ptr<SceneModel> don;
-    std::unique_ptr<SceneModel> henchmen[kHenchmen];
-    bool hudWasActive = false;
-    // Opened and not yet left: what leaving undoes.
-    bool opened = false;
-    std::unique_ptr<NinePanel> menuPanel;
-    std::unique_ptr<NinePanel> dialoguePanel;
-    PopupBox refusalBox;
-    std::u16string texts[kTexts];
-    // The current text wrapped to the panel, and the scale it fits at.
-    std::u16string displayText;
-    float textScale = 1.0f;
-    int font = 0;
-    float fadeTimer = 0.0f;
+    // The city's contacts book, told of deals and opened on its contacts.
+    void LinkBook(SKBlackBook* book) { blackBook_ = book; }
 
 private:
+    friend class MafiaRoomTestSeam;
+
     // Init's steps.
     void LoadRoomScene();
     void LoadFigures();
@@ -168,6 +147,30 @@ private:
     void DrawLine();
 
     DialogueState state_ = DialogueState::Opening;
+    SKBlackBook* blackBook_ = nullptr;
+    // The playing "Mafia Heist" track while the room is open.
+    OggInterface* music_ = nullptr;
+    // The scene's camera, or one over the main rasters when the scene has
+    // none (ownCamera_).
+    RwCamera* camera_ = nullptr;
+    bool ownCamera_ = false;
+    RpWorld* world_ = nullptr;
+    RpLight* spotLight_ = nullptr;
+    RpLight* ambientLight_ = nullptr;
+    std::unique_ptr<SceneModel> don_;
+    std::unique_ptr<SceneModel> henchmen_[kHenchmen];
+    bool hudWasActive_ = false;
+    // Opened and not yet left: what leaving undoes.
+    bool opened_ = false;
+    std::unique_ptr<NinePanel> menuPanel_;
+    std::unique_ptr<NinePanel> dialoguePanel_;
+    PopupBox refusalBox_;
+    std::u16string texts_[kTexts];
+    // The current text wrapped to the panel, and the scale it fits at.
+    std::u16string displayText_;
+    float textScale_ = 1.0f;
+    int font_ = 0;
+    float fadeTimer_ = 0.0f;
     using FileOwner = SceneFileOwner;
     FileOwner roomFile_;
     FileOwner donFile_;

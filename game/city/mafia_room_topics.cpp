@@ -114,7 +114,7 @@ void MafiaRoom::SetDialogueState(int32_t value) {
     state_ = next;
     // State 30 has no text of its own.
     const auto index = static_cast<int32_t>(next);
-    std::u16string text = index < kTexts ? texts[index] : std::u16string();
+    std::u16string text = index < kTexts ? texts_[index] : std::u16string();
     if (state_ == DialogueState::GiveAwayTopic && company &&
         company->donOfferCount >= kGiveAwayAttempts) {
         text = Unicode::GetText(kTextGiveAwaysRefused);
@@ -123,24 +123,24 @@ void MafiaRoom::SetDialogueState(int32_t value) {
     if (state_ == DialogueState::ContractTopic)
         text += u"\n" + Unicode::GetText(kTextContractPrice, ContractPrice() / 100);
     WrapText(text);
-    if (!dialoguePanel) return;
+    if (!dialoguePanel_) return;
     // The pressed button may be among these: the widgets touch nothing after.
-    dialoguePanel->DeleteChildren();
+    dialoguePanel_->DeleteChildren();
     if (state_ >= DialogueState::LoanTopic && state_ < DialogueState::Last) AddStateButtons();
 }
 
 void MafiaRoom::WrapText(const std::u16string& text) {
-    const int previous = Font_Select(font);
-    const int32_t panelWidth = dialoguePanel ? dialoguePanel->width : kButtonWidth;
-    const float panelHeight = dialoguePanel ? static_cast<float>(dialoguePanel->height) : 0.0f;
-    textScale = 1.0f;
+    const int previous = Font_Select(font_);
+    const int32_t panelWidth = dialoguePanel_ ? dialoguePanel_->width : kButtonWidth;
+    const float panelHeight = dialoguePanel_ ? static_cast<float>(dialoguePanel_->height) : 0.0f;
+    textScale_ = 1.0f;
     for (;;) {
-        Text_SetScale(textScale);
-        Text_Wrap(displayText, text.c_str(), panelWidth - kWrapMargin);
-        if (Text_GetHeight(displayText.c_str(), nullptr) + kTopicFitMargin <= panelHeight ||
-            textScale <= kTopicScaleStep)
+        Text_SetScale(textScale_);
+        Text_Wrap(displayText_, text.c_str(), panelWidth - kWrapMargin);
+        if (Text_GetHeight(displayText_.c_str(), nullptr) + kTopicFitMargin <= panelHeight ||
+            textScale_ <= kTopicScaleStep)
             break;
-        textScale -= kTopicScaleStep;
+        textScale_ -= kTopicScaleStep;
     }
     Text_SetScale(1.0f);
     if (previous > 0) Font_Select(previous);
@@ -151,10 +151,10 @@ TextButton* MafiaRoom::AddCaptionButton(int32_t x, int32_t y, int32_t width,
                                         void (MafiaRoom::*handler)(int32_t), int32_t argument) {
     auto* button = new (std::nothrow) TextButton(x, y, width, kButtonHeight, nullptr);
     if (!button) return nullptr;
-    button->SetText(&caption, font, 1.0f, &kCaption, &kCaptionHover);
+    button->SetText(&caption, font_, 1.0f, &kCaption, &kCaptionHover);
     button->rollOverSound = kTopicRollOverSound;
     button->onPress = MakeCallback(this, handler, argument);
-    dialoguePanel->AddChild(button);
+    dialoguePanel_->AddChild(button);
     return button;
 }
 
@@ -164,14 +164,14 @@ TextButton* MafiaRoom::AddButton(int32_t x, int32_t y, int32_t width, int textId
 }
 
 void MafiaRoom::AddStateButtons() {
-    const int previous = Font_Select(font);
-    Text_SetScale(textScale);
-    const float textHeight = Text_GetHeight(displayText.c_str(), nullptr);
+    const int previous = Font_Select(font_);
+    Text_SetScale(textScale_);
+    const float textHeight = Text_GetHeight(displayText_.c_str(), nullptr);
     Text_SetScale(1.0f);
     const float one = Text_GetHeight(u"1", nullptr);
     if (previous > 0) Font_Select(previous);
     const auto y = static_cast<int32_t>(textHeight + 1.5f * one);
-    const int32_t x = (dialoguePanel->width - kButtonWidth) / 2;
+    const int32_t x = (dialoguePanel_->width - kButtonWidth) / 2;
     switch (state_) {
         case DialogueState::LoanTopic:
             AddButton(x, y, kButtonWidth, kTextLoanSmall, &MafiaRoom::TakeLoan, kLoanSmall);
@@ -232,7 +232,7 @@ void MafiaRoom::AddStateButtons() {
 
 // One row per rival store still standing, then back.
 void MafiaRoom::AddHitButtons(int32_t top) {
-    const int32_t x = (dialoguePanel->width - kWideButtonWidth) / 2;
+    const int32_t x = (dialoguePanel_->width - kWideButtonWidth) / 2;
     int32_t y = top;
     if (const auto* sites = Sites()) {
         for (size_t i = 0; i < sites->size(); ++i) {
@@ -260,12 +260,12 @@ void MafiaRoom::BackToStart(int32_t) { SetDialogueState(DialogueState::Opening);
 // The book shows its icon once the company has dealt with the Don.
 void MafiaRoom::DealMade() {
     if (Company* company = TheCompany()) company->contactsMet = 1;
-    if (blackBook) blackBook->OnDealMade();
+    if (blackBook_) blackBook_->OnDealMade();
 }
 
 void MafiaRoom::Refuse(int textId) {
     const std::u16string text = Unicode::GetText(textId);
-    refusalBox.Show(text.c_str(), 3, true, nullptr, nullptr);
+    refusalBox_.Show(text.c_str(), 3, true, nullptr, nullptr);
 }
 
 void MafiaRoom::TakeLoan(int32_t amount) {
@@ -367,7 +367,7 @@ void MafiaRoom::BuyHit(int32_t siteIndex) {
 
 // The book takes over with the city's controls still off.
 void MafiaRoom::OpenContact(int32_t contact) {
-    if (blackBook) blackBook->OpenContact(contact);
+    if (blackBook_) blackBook_->OpenContact(contact);
     active = false;
     visible = false;
     OnActivate(false);

@@ -76,8 +76,8 @@ void Quad(ImmediateLayer2D* layer, float cx, float cy, float s, float angle, uin
 
 // The share of the occlusion samples hidden, and the source's screen point.
 float HiddenShare(const SunFlare& flare, const View& view, const RwVec3& source, RwVec3* screen) {
-    const int32_t n = flare.occlusionSamples;
-    const float r = flare.worldRadius * kSampleRing;
+    const int32_t n = flare.OcclusionSamples();
+    const float r = flare.WorldRadius() * kSampleRing;
     int32_t hits = 0;
     CollisionHit hit{};
     for (int32_t k = 0; k < n; ++k) {
@@ -94,11 +94,11 @@ float HiddenShare(const SunFlare& flare, const View& view, const RwVec3& source,
 // The source's size on screen.
 float ScreenSize(const SunFlare& flare, const View& view, const RwVec3& source,
                  const RwVec3& screen) {
-    if (flare.worldRadius == 0.0f) {
+    if (flare.WorldRadius() == 0.0f) {
         const float distance = Length(RwVec3_Sub(source, view.pose.pos));
         return distance == 0.0f ? 1.0e-6f : kNearSize * distance;
     }
-    const RwVec3 rim = RwVec3_Add(source, RwVec3_Scale(view.pose.right, flare.worldRadius));
+    const RwVec3 rim = RwVec3_Add(source, RwVec3_Scale(view.pose.right, flare.WorldRadius()));
     RwVec3 projected{};
     ProjectToRaster(&projected, &rim, 1, view.camera, nullptr);
     return std::hypot(projected.x - screen.x, projected.y - screen.y);
@@ -118,10 +118,11 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
                   float size, float edge, float alphaScale) {
     const float dx = float(int32_t(view.width) / 2) - s.x;
     const float dy = float(int32_t(view.height) / 2) - s.y;
-    const int32_t g = flare.ghostCount + 1;
-    const float flickerFactor = 1.0f - float(RpRandGen_Next() & 0xFFFFu) * flare.flicker / 65535.0f;
+    const int32_t g = flare.GhostCount() + 1;
+    const float flickerFactor =
+        1.0f - float(RpRandGen_Next() & 0xFFFFu) * flare.Flicker() / 65535.0f;
     const float edgeSize = g > 1 ? std::sin(edge * kPi / 2.0f) : 1.0f;
-    const float m = std::max({flare.colour.red, flare.colour.green, flare.colour.blue});
+    const float m = std::max({flare.Colour().red, flare.Colour().green, flare.Colour().blue});
     const float lift = 0.5f - m * 0.5f;
     const int32_t beyond = g / 3 + 1;
     for (int32_t i = 0; i < g; ++i) {
@@ -129,30 +130,30 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
         const float elementSize =
             i == 0 ? size : size * edgeSize * std::fabs(std::cos(kTwoPi * t)) * (t + 1.0f);
         if (elementSize <= 0.0f) continue;
-        float r = flare.colour.red + lift;
-        float gr = flare.colour.green + lift;
-        float b = flare.colour.blue + lift;
-        float a = 0.5f * flare.colour.alpha;
+        float r = flare.Colour().red + lift;
+        float gr = flare.Colour().green + lift;
+        float b = flare.Colour().blue + lift;
+        float a = 0.5f * flare.Colour().alpha;
         float cx = s.x;
         float cy = s.y;
-        RwTex* texture = flare.textures[0];
+        RwTex* texture = flare.Texture(0);
         if (i > 0) {
             const float e2 = std::max(edge, 0.2f);
             r *= std::fabs(std::sin(kPi * (1.0f - t)) * e2);
             gr *= std::fabs(std::sin(kTwoPi * (1.0f - t)) * e2);
             b *= std::fabs(std::sin(kTwoPi * t) * e2);
             a = std::clamp(std::tan(float(i) * kQuarterPi / float(g)) * (1.0f - edge), 0.2f, 1.0f);
-            texture = flare.textures[int32_t(2.0f - std::sin(t * kGhostTextureTurn))];
+            texture = flare.Texture(int32_t(2.0f - std::sin(t * kGhostTextureTurn)));
             const float along = i < beyond ? -2.5f * t : 3.0f * float(i - beyond + 1) / float(g);
             cx += dx * along;
             cy += dy * along;
         }
         const uint32_t colour =
-            PackArgb(a * flickerFactor * flare.intensity * alphaScale, r, gr, b);
+            PackArgb(a * flickerFactor * flare.Intensity() * alphaScale, r, gr, b);
         SetTexture(layer, texture);
         if (i == 0) {
-            Quad(layer, cx, cy, elementSize, flare.rotation, colour);
-            Quad(layer, cx, cy, elementSize, -flare.rotation, colour);
+            Quad(layer, cx, cy, elementSize, flare.Rotation(), colour);
+            Quad(layer, cx, cy, elementSize, -flare.Rotation(), colour);
         } else {
             Quad(layer, cx, cy, elementSize, 0.0f, colour);
         }
@@ -163,11 +164,11 @@ void DrawWash(ImmediateLayer2D* layer, const SunFlare& flare, const View& view, 
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
     if (!v) return;
-    const float alpha = (edge - kWashEdge) * flare.glare * flare.intensity * 2.0f;
+    const float alpha = (edge - kWashEdge) * flare.Glare() * flare.Intensity() * 2.0f;
     const auto rounded = [](float c) { return std::round(std::clamp(c, 0.0f, 1.0f) * 255.0f); };
     const uint32_t colour =
-        uint32_t(Byte(alpha)) << 24 | uint32_t(rounded(flare.colour.red)) << 16 |
-        uint32_t(rounded(flare.colour.green)) << 8 | uint32_t(rounded(flare.colour.blue));
+        uint32_t(Byte(alpha)) << 24 | uint32_t(rounded(flare.Colour().red)) << 16 |
+        uint32_t(rounded(flare.Colour().green)) << 8 | uint32_t(rounded(flare.Colour().blue));
     for (int32_t i = 0; i < 4; ++i)
         v[i] = RwDxIm2DVertex{(i % 2) ? view.width : 0.0f,
                               (i / 2) ? view.height : 0.0f,
@@ -180,22 +181,28 @@ void DrawWash(ImmediateLayer2D* layer, const SunFlare& flare, const View& view, 
 
 }  // namespace
 
-SunFlare::SunFlare() {
-    for (int32_t i = 0; i < kTextures; ++i) textures[i] = RwTex_Read(kTextureNames[i], nullptr);
+SunFlare::SunFlare(int32_t ghostCount, float worldRadius)
+    : worldRadius_(worldRadius), ghostCount_(ghostCount) {
+    for (int32_t i = 0; i < kTextures; ++i) textures_[i] = RwTex_Read(kTextureNames[i], nullptr);
 }
 
 SunFlare::~SunFlare() {
-    for (RwTex*& texture : textures) ReleaseTexture(texture);
+    for (RwTex*& texture : textures_) ReleaseTexture(texture);
 }
 
 void SunFlare::Update(float dt) {
-    const float target = enabled ? visibility * intensityScale : 0.0f;
+    const float target = enabled_ ? visibility_ * intensityScale_ : 0.0f;
     const float step = dt * kEaseRate;
-    if (intensity < target)
-        intensity = std::min(intensity + step, target);
-    else if (intensity > target)
-        intensity = std::max(intensity - step, target);
-    rotation += dt * rotationSpeed * kTwoPi;
+    if (intensity_ < target)
+        intensity_ = std::min(intensity_ + step, target);
+    else if (intensity_ > target)
+        intensity_ = std::max(intensity_ - step, target);
+    rotation_ += dt * rotationSpeed_ * kTwoPi;
+}
+
+void SunFlare::PlaceAt(const RwVec3& source) {
+    matrix_ = RwXformMatrix_Identity();
+    matrix_.pos = source;
 }
 
 int32_t RenderLensFlares(RwCamera* camera, SunFlare* const* flares, int32_t count,
@@ -218,23 +225,23 @@ int32_t RenderLensFlares(RwCamera* camera, SunFlare* const* flares, int32_t coun
     int32_t drawn = 0;
     for (int32_t f = 0; f < count; ++f) {
         SunFlare& flare = *flares[f];
-        if (!flare.enabled && flare.intensity == 0.0f) continue;
-        const RwVec3 source = flare.matrix.pos;
+        if (!flare.enabled_ && flare.intensity_ == 0.0f) continue;
+        const RwVec3 source = flare.matrix_.pos;
         const RwVec3 toSource = RwVec3_Sub(source, view.eye);
         const float distance = Length(toSource);
         if (distance == 0.0f) continue;
         const float c = RwVec3_Dot(toSource, view.pose.at) / distance;
         if (c <= kBehind) continue;
-        if (!flare.ignoreFarPlane && distance > view.farClip - view.nearClip) continue;
+        if (!flare.ignoreFarPlane_ && distance > view.farClip - view.nearClip) continue;
         const float edge = std::clamp((c - kRimCosine) * kEdgeScale, 0.0f, 1.0f);
         RwVec3 screen{};
         const float hidden = HiddenShare(flare, view, source, &screen);
         const float size = ScreenSize(flare, view, source, screen);
         if (OffScreen(screen, size, view))
-            flare.visibility = 0.0f;
+            flare.visibility_ = 0.0f;
         else
-            flare.visibility = view.world ? 1.0f - hidden : 1.0f;
-        if (flare.intensity == 0.0f) continue;
+            flare.visibility_ = view.world ? 1.0f - hidden : 1.0f;
+        if (flare.intensity_ == 0.0f) continue;
         if (!layer) {
             layer = GetLayer2D();
             if (!layer) return drawn;
@@ -242,7 +249,7 @@ int32_t RenderLensFlares(RwCamera* camera, SunFlare* const* flares, int32_t coun
         }
         ++drawn;
         DrawElements(layer, flare, view, screen, size, edge, alphaScale);
-        if (edge >= kWashEdge && flare.glare != 0.0f) DrawWash(layer, flare, view, edge);
+        if (edge >= kWashEdge && flare.glare_ != 0.0f) DrawWash(layer, flare, view, edge);
     }
     return drawn;
 }

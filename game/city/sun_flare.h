@@ -22,30 +22,56 @@ public:
     // Per second, for the fade in and out.
     static constexpr float kEaseRate = 4.0f;
 
-    SunFlare();
+    // A flare of that many ghosts; a world radius of 0 sizes it by the
+    // distance instead.
+    explicit SunFlare(int32_t ghostCount = 0, float worldRadius = 0.0f);
     ~SunFlare();
     SunFlare(const SunFlare&) = delete;
     SunFlare& operator=(const SunFlare&) = delete;
 
     // Intensity eased toward its target without overshoot; the rotation.
     void Update(float dt);
+    // The source's world position.
+    void PlaceAt(const RwVec3& source);
+    // The strength of the full-screen wash, which the hour drives.
+    void SetGlare(float glare) { glare_ = glare; }
+    // Off, the flare only fades out (the rain turns it off).
+    void Enable(bool on) { enabled_ = on; }
 
-    RwXformMatrix matrix{};  // its position is the source's world position
+    float Intensity() const { return intensity_; }
+    // The share of occlusion samples not hidden at the last draw; 0 off screen.
+    float Visibility() const { return visibility_; }
+    float Glare() const { return glare_; }
+    bool Enabled() const { return enabled_; }
     // The central glow, then the two ghost textures; null when missing.
-    RwTex* textures[kTextures] = {};
-    RwColourF colour{1.0f, 1.0f, 1.0f, 1.0f};
-    float worldRadius = 0.0f;  // 0: the screen size is the distance x 0.1
-    float visibility = 1.0f;   // share of occlusion samples not hidden; 0 off screen
-    float intensity = 1.0f;
-    float intensityScale = 1.0f;
-    float flicker = 0.0f;  // random alpha reduction per frame
-    float rotation = 0.0f;
-    float rotationSpeed = 0.01f;   // turns per second
-    int32_t ghostCount = 0;        // elements drawn: ghostCount + 1
-    float glare = 0.0f;            // strength of the full-screen wash
-    int32_t occlusionSamples = 0;  // extra test points on a ring round the source
-    bool enabled = true;           // off: it only fades out
-    bool ignoreFarPlane = true;    // off: a source beyond the far plane is skipped
+    RwTex* Texture(int32_t i) const { return textures_[i]; }
+    const RwColourF& Colour() const { return colour_; }
+    float WorldRadius() const { return worldRadius_; }
+    int32_t GhostCount() const { return ghostCount_; }
+    int32_t OcclusionSamples() const { return occlusionSamples_; }
+    float Flicker() const { return flicker_; }
+    float Rotation() const { return rotation_; }
+
+private:
+    // The draw measures the visibility the easing follows.
+    friend int32_t RenderLensFlares(RwCamera* camera, SunFlare* const* flares, int32_t count,
+                                    float alphaScale);
+
+    RwXformMatrix matrix_{};  // its position is the source's world position
+    RwTex* textures_[kTextures] = {};
+    RwColourF colour_{1.0f, 1.0f, 1.0f, 1.0f};
+    float worldRadius_ = 0.0f;  // 0: the screen size is the distance x 0.1
+    float visibility_ = 1.0f;
+    float intensity_ = 1.0f;
+    float intensityScale_ = 1.0f;
+    float flicker_ = 0.0f;  // random alpha reduction per frame
+    float rotation_ = 0.0f;
+    float rotationSpeed_ = 0.01f;  // turns per second
+    int32_t ghostCount_ = 0;       // elements drawn: ghostCount_ + 1
+    float glare_ = 0.0f;
+    int32_t occlusionSamples_ = 0;  // extra test points on a ring round the source
+    bool enabled_ = true;
+    bool ignoreFarPlane_ = true;  // off: a source beyond the far plane is skipped
 };
 
 // Draws the flares into the 2D layer; answers how many were drawn (one at

@@ -79,58 +79,58 @@ void BreakIntoDebris(RpClump* clump, const char* skipName, RpWorld* world, Debri
         RwXform* frame = drawable->object.xform;
         const char* name = frame ? GetXformName(frame) : "";
         if (!*name || (skipName && std::strcmp(name, skipName) == 0)) continue;
-        auto [at, added] = out->try_emplace(name, std::make_unique<DebrisPiece>());
+        auto [at, added] = out->try_emplace(name, std::make_unique<DebrisPiece>(drawable));
         if (!added) continue;
-        at->second->drawable = drawable;
         ChopperGame::InitDebrisPiece(*at->second, 2.0f, world);
     }
 }
 
 void ChopperGame::InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world) {
-    piece.age = 0.0f;
-    piece.speedFactor = float(MiniGames_Random() & 3u) + a * 6.0f;
-    piece.tumbleAxis = RandomUpperDirection();
+    piece.age_ = 0.0f;
+    piece.speedFactor_ = float(MiniGames_Random() & 3u) + a * 6.0f;
+    piece.tumbleAxis_ = RandomUpperDirection();
     const RwVec3 direction = RandomUpperDirection();
-    piece.speed[0] = direction.x;
-    piece.speed[1] = direction.y;
-    piece.speed[2] = direction.z;
-    if (piece.drawable && piece.drawable->object.xform)
-        StartSmoke(piece.smoke, piece.drawable->object.xform, world);
+    piece.speed_[0] = direction.x;
+    piece.speed_[1] = direction.y;
+    piece.speed_[2] = direction.z;
+    if (piece.drawable_ && piece.drawable_->object.xform)
+        StartSmoke(piece.smoke_, piece.drawable_->object.xform, world);
 }
 
 bool ChopperGame::UpdateDebrisPiece(DebrisPiece& piece, float dt) {
-    if (piece.age > 1.0f) return false;
-    piece.speed[1] = std::clamp(piece.speed[1] - piece.age * dt * kFallRate, -1.0f, 1.0f);
-    RwXform* frame = piece.drawable ? piece.drawable->object.xform : nullptr;
+    if (piece.age_ > 1.0f) return false;
+    piece.speed_[1] = std::clamp(piece.speed_[1] - piece.age_ * dt * kFallRate, -1.0f, 1.0f);
+    RwXform* frame = piece.drawable_ ? piece.drawable_->object.xform : nullptr;
     if (frame) {
-        RwXform_Rotate(frame, &piece.tumbleAxis, dt * kTumbleDegreesPerSecond, RW_COMBINE_PRE);
-        const float scale = dt * piece.speedFactor;
-        const RwVec3 move{piece.speed[0] * scale, piece.speed[1] * scale, piece.speed[2] * scale};
+        RwXform_Rotate(frame, &piece.tumbleAxis_, dt * kTumbleDegreesPerSecond, RW_COMBINE_PRE);
+        const float scale = dt * piece.speedFactor_;
+        const RwVec3 move{piece.speed_[0] * scale, piece.speed_[1] * scale,
+                          piece.speed_[2] * scale};
         RwXformMatrix shift{};
         MatrixTranslation(&shift, &move);
         SetXformWorldMatrix(frame, &shift, RW_COMBINE_POST);
     }
-    const float left = std::clamp(1.0f - piece.age, 0.0f, 1.0f);
-    SetDrawableBlendedLook(piece.drawable, static_cast<uint8_t>(left * 255.0f), false);
-    piece.age += dt * kAgePerSecond;
+    const float left = std::clamp(1.0f - piece.age_, 0.0f, 1.0f);
+    SetDrawableBlendedLook(piece.drawable_, static_cast<uint8_t>(left * 255.0f), false);
+    piece.age_ += dt * kAgePerSecond;
     return true;
 }
 
 void UpdateDebrisSmoke(DebrisPieces& pieces, float dt) {
     for (auto& [name, piece] : pieces)
-        if (piece->smoke.IsEnabled()) piece->smoke.Update(dt);
+        if (piece->Smoke().IsEnabled()) piece->Smoke().Update(dt);
 }
 
 void HideDebrisSmoke(DebrisPieces& pieces) {
-    for (auto& [name, piece] : pieces) piece->smoke.SetEnabled(false);
+    for (auto& [name, piece] : pieces) piece->Smoke().SetEnabled(false);
 }
 
 void ReleaseDebris(DebrisPieces* pieces) {
     if (!pieces) return;
     for (auto& [name, piece] : *pieces) {
-        if (RpDrawable* atomic = piece->smoke.GetAtomic())
+        if (RpDrawable* atomic = piece->Smoke().GetAtomic())
             if (RpWorld* in = RpDrawable_GetWorld(atomic)) RpWorld_RemoveDrawable(in, atomic);
-        piece->smoke.Destroy();
+        piece->Smoke().Destroy();
     }
     pieces->clear();
 }

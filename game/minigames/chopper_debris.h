@@ -14,15 +14,32 @@ struct RpClump;
 struct RpDrawable;
 struct RpWorld;
 
-struct DebrisPiece {
-    RpDrawable* drawable = nullptr;  // the broken model's: not owned
+class DebrisPiece {
+public:
+    // A piece of the broken model's drawable (not owned), not yet flung.
+    explicit DebrisPiece(RpDrawable* drawable) : drawable_(drawable) {}
+
+    RpDrawable* Drawable() const { return drawable_; }
     // World units per second before the speed factor; a unit direction at
     // the start.
-    float speed[3] = {0.0f, 0.0f, 0.0f};
-    RwVec3 tumbleAxis{0.0f, 1.0f, 0.0f};
-    float age = 0.0f;  // 0..1 while active
-    float speedFactor = 0.0f;
-    ParticleEmitter smoke;  // on the drawable's frame
+    RwVec3 Velocity() const { return {speed_[0], speed_[1], speed_[2]}; }
+    const RwVec3& TumbleAxis() const { return tumbleAxis_; }
+    float Age() const { return age_; }  // 0..1 while active
+    float SpeedFactor() const { return speedFactor_; }
+    // On the drawable's frame.
+    ParticleEmitter& Smoke() { return smoke_; }
+    const ParticleEmitter& Smoke() const { return smoke_; }
+
+private:
+    // The game flings a piece and runs its frames.
+    friend class ChopperGame;
+
+    RpDrawable* drawable_ = nullptr;
+    float speed_[3] = {0.0f, 0.0f, 0.0f};
+    RwVec3 tumbleAxis_{0.0f, 1.0f, 0.0f};
+    float age_ = 0.0f;
+    float speedFactor_ = 0.0f;
+    ParticleEmitter smoke_;
 };
 
 // By drawable name.

@@ -215,21 +215,21 @@ void SetEffectVisible(RpClump* clump, bool visible) {
 // Missile ------------------------------------------------------------------
 
 Missile::~Missile() {
-    RemoveEmitter(smokeTrail);
-    RemoveEmitter(exhaust);
-    DestroyClumpInWorld(clump);
-    for (std::unique_ptr<SceneModel>* effect : {&glow, &explosion, &shockwave}) {
+    RemoveEmitter(smokeTrail_);
+    RemoveEmitter(exhaust_);
+    DestroyClumpInWorld(clump_);
+    for (std::unique_ptr<SceneModel>* effect : {&glow_, &explosion_, &shockwave_}) {
         if (*effect) RemoveClumpFromWorld((*effect)->clump);
         effect->reset();
     }
-    SoundInstance_Release(launchSound);
-    SoundInstance_Release(explosionSound);
+    SoundInstance_Release(launchSound_);
+    SoundInstance_Release(explosionSound_);
 }
 
-RwXformMatrix& Missile::Matrix() { return clump->xform->modelling; }
+RwXformMatrix& Missile::Matrix() { return clump_->xform->modelling; }
 
 void Missile::PlaceEffects(const RwXformMatrix& m) {
-    for (const std::unique_ptr<SceneModel>* effect : {&glow, &explosion, &shockwave}) {
+    for (const std::unique_ptr<SceneModel>* effect : {&glow_, &explosion_, &shockwave_}) {
         if (*effect && (*effect)->clump)
             RwXform_Transform((*effect)->clump->xform, &m, RW_COMBINE_REPLACE);
     }
@@ -274,7 +274,7 @@ TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli, const TargetUf
     TargetUfo* nearest = nullptr;
     float best = kFar;
     for (const std::unique_ptr<TargetUfo>& ufo : targets) {
-        if (ufo->dying || ufo->done) continue;
+        if (ufo->IsDying() || ufo->IsDone()) continue;
         const RwVec3 d = RwVec3_Sub(ufo->Position(), heli.pos);
         const float squared = RwVec3_Dot(d, d);
         if (squared <= kMissileTinySquared) continue;
@@ -293,34 +293,34 @@ Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelo
     if (!target) return nullptr;
 
     auto missile = std::make_unique<Missile>();
-    missile->clump = CloneClumpDeep(prototype_);
-    if (!missile->clump) return nullptr;
+    missile->clump_ = CloneClumpDeep(prototype_);
+    if (!missile->clump_) return nullptr;
     // The missile's own queries start inside it, and nothing else flies into
     // it: it is drawn only.
-    SetColliding(missile->clump, false);
+    SetColliding(missile->clump_, false);
     RwXformMatrix launch = heli;
     RwXformMatrix_Translate(&launch, &rail, RW_COMBINE_PRE);
-    RwXform_Transform(missile->clump->xform, &launch, RW_COMBINE_REPLACE);
-    missile->velocity = heliVelocityWorld;
-    missile->acceleration = RwVec3_Scale(launch.at, kThrust);
-    missile->target = target;
+    RwXform_Transform(missile->clump_->xform, &launch, RW_COMBINE_REPLACE);
+    missile->velocity_ = heliVelocityWorld;
+    missile->acceleration_ = RwVec3_Scale(launch.at, kThrust);
+    missile->target_ = target;
 
     inFlight_ = missile.get();
-    if (world) RpWorld_AddClump(world, missile->clump);
+    if (world) RpWorld_AddClump(world, missile->clump_);
     StartTrail(*missile, world);
-    missile->launchSound = PlayDuplicate(launchSound_, launch.pos);
+    missile->launchSound_ = PlayDuplicate(launchSound_, launch.pos);
     missiles_.push_back(std::move(missile));
     return inFlight_;
 }
 
 void ChopperMissiles::StartTrail(Missile& missile, RpWorld* world) {
-    if (missile.exhaust.Create()) {
-        SetUpExhaust(missile.exhaust, Behind(missile.Matrix()));
-        if (world) RpWorld_AddDrawable(world, missile.exhaust.GetAtomic());
+    if (missile.exhaust_.Create()) {
+        SetUpExhaust(missile.exhaust_, Behind(missile.Matrix()));
+        if (world) RpWorld_AddDrawable(world, missile.exhaust_.GetAtomic());
     }
-    if (missile.smokeTrail.Create()) {
-        SetUpSmokeTrail(missile.smokeTrail, missile.clump->xform);
-        if (world) RpWorld_AddDrawable(world, missile.smokeTrail.GetAtomic());
+    if (missile.smokeTrail_.Create()) {
+        SetUpSmokeTrail(missile.smokeTrail_, missile.clump_->xform);
+        if (world) RpWorld_AddDrawable(world, missile.smokeTrail_.GetAtomic());
     }
 }
 
@@ -336,16 +336,16 @@ void ChopperMissiles::Update(float dt, RpWorld* world, Hooks& hooks) {
 }
 
 bool ChopperMissiles::UpdateOne(Missile& missile, float dt, RpWorld* world, Hooks& hooks) {
-    if (missile.glow && missile.explosion && missile.shockwave) {
+    if (missile.glow_ && missile.explosion_ && missile.shockwave_) {
         for (const std::unique_ptr<SceneModel>* effect :
-             {&missile.glow, &missile.explosion, &missile.shockwave})
+             {&missile.glow_, &missile.explosion_, &missile.shockwave_})
             (*effect)->Update(dt);
     }
-    if (missile.done) {
-        missile.target = nullptr;
+    if (missile.done_) {
+        missile.target_ = nullptr;
         return false;
     }
-    if (missile.exploding) {
+    if (missile.exploding_) {
         UpdateExplosion(missile, dt, hooks);
         Sink(missile, dt);
     } else {
@@ -355,56 +355,56 @@ bool ChopperMissiles::UpdateOne(Missile& missile, float dt, RpWorld* world, Hook
 }
 
 void ChopperMissiles::UpdateExplosion(Missile& missile, float dt, Hooks& hooks) {
-    missile.explosionTime += dt;
-    if (missile.explosionTime >= kExplosionLife) {
-        missile.done = 1;
+    missile.explosionTime_ += dt;
+    if (missile.explosionTime_ >= kExplosionLife) {
+        missile.done_ = 1;
         return;
     }
-    if (missile.explosionTime >= kBubbleDelay && missile.target && !missile.bubbleSpawned) {
+    if (missile.explosionTime_ >= kBubbleDelay && missile.target_ && !missile.bubbleSpawned_) {
         hooks.SpawnCashBubble(missile.Matrix());
-        missile.bubbleSpawned = 1;
+        missile.bubbleSpawned_ = 1;
     }
     UpdateShockwave(missile, dt);
 }
 
 void ChopperMissiles::UpdateShockwave(Missile& missile, float dt) {
-    RpClump* wave = missile.shockwave ? missile.shockwave->clump : nullptr;
+    RpClump* wave = missile.shockwave_ ? missile.shockwave_->clump : nullptr;
     RpWorld* world = wave ? RpClump_GetWorld(wave) : nullptr;
     if (!world) return;
-    missile.shockwaveTime += dt;
-    if (missile.shockwaveTime > shockwaveDuration_) {
+    missile.shockwaveTime_ += dt;
+    if (missile.shockwaveTime_ > shockwaveDuration_) {
         RpWorld_RemoveClump(world, wave);
-        SetEffectVisible(missile.glow ? missile.glow->clump : nullptr, false);
-        SetEffectVisible(missile.explosion ? missile.explosion->clump : nullptr, false);
+        SetEffectVisible(missile.glow_ ? missile.glow_->clump : nullptr, false);
+        SetEffectVisible(missile.explosion_ ? missile.explosion_->clump : nullptr, false);
         return;
     }
-    ForAllClumpMaterials(wave, SetAnimationTime, &missile.shockwaveTime);
+    ForAllClumpMaterials(wave, SetAnimationTime, &missile.shockwaveTime_);
 }
 
 void ChopperMissiles::Sink(Missile& missile, float dt) {
-    if (missile.dropTimer == 0.0f) return;
-    missile.dropTimer = std::max(missile.dropTimer - dt, 0.0f);
-    if (missile.dropTimer <= 0.0f) return;
-    const RwVec3 drop{0.0f, dt * missile.dropTimer * kSinkRate, 0.0f};
+    if (missile.dropTimer_ == 0.0f) return;
+    missile.dropTimer_ = std::max(missile.dropTimer_ - dt, 0.0f);
+    if (missile.dropTimer_ <= 0.0f) return;
+    const RwVec3 drop{0.0f, dt * missile.dropTimer_ * kSinkRate, 0.0f};
     RwXformMatrix& m = missile.Matrix();
     m.pos = RwVec3_Add(m.pos, drop);
-    RwXform_MarkDirty(missile.clump->xform);
+    RwXform_MarkDirty(missile.clump_->xform);
 }
 
 void ChopperMissiles::Fly(Missile& missile, float dt, RpWorld* world, Hooks& hooks) {
-    missile.age += dt;
-    if (missile.age >= kLife) {
-        missile.done = 1;
-        missile.target = nullptr;
+    missile.age_ += dt;
+    if (missile.age_ >= kLife) {
+        missile.done_ = 1;
+        missile.target_ = nullptr;
         return;
     }
     Sink(missile, dt);
-    if (RwVec3_Length(&missile.acceleration) < kTopAcceleration) {
-        missile.acceleration = RwVec3_Scale(missile.acceleration, 1.0f + kThrustGrowth * dt);
-        missile.velocity = RwVec3_Add(missile.velocity, RwVec3_Scale(missile.acceleration, dt));
+    if (RwVec3_Length(&missile.acceleration_) < kTopAcceleration) {
+        missile.acceleration_ = RwVec3_Scale(missile.acceleration_, 1.0f + kThrustGrowth * dt);
+        missile.velocity_ = RwVec3_Add(missile.velocity_, RwVec3_Scale(missile.acceleration_, dt));
     }
-    RwVec3 displacement = RwVec3_Scale(missile.velocity, dt);
-    if (missile.target) TurnTowardsTarget(missile, dt, world, &displacement);
+    RwVec3 displacement = RwVec3_Scale(missile.velocity_, dt);
+    if (missile.target_) TurnTowardsTarget(missile, dt, world, &displacement);
 
     RwXformMatrix& m = missile.Matrix();
     const RwVec3 before = m.pos;
@@ -417,22 +417,22 @@ void ChopperMissiles::Fly(Missile& missile, float dt, RpWorld* world, Hooks& hoo
         m.pos = RwVec3_Add(m.pos, displacement);
     }
     RwXformMatrix_MarkChanged(&m);
-    RwXform_MarkDirty(missile.clump->xform);
-    if (missile.exhaust.GetAtomic()) {
+    RwXform_MarkDirty(missile.clump_->xform);
+    if (missile.exhaust_.GetAtomic()) {
         const RwXformMatrix behind = Behind(m);
-        missile.exhaust.SetMatrix(&behind);
+        missile.exhaust_.SetMatrix(&behind);
     }
-    missile.smokeTrail.Update(dt);
-    if (missile.launchSound) {
+    missile.smokeTrail_.Update(dt);
+    if (missile.launchSound_) {
         const RwVec3 moved = RwVec3_Sub(m.pos, before);
-        missile.launchSound->SetPosition(&m.pos);
-        missile.launchSound->SetVelocity(&moved);
+        missile.launchSound_->SetPosition(&m.pos);
+        missile.launchSound_->SetVelocity(&moved);
     }
 }
 
 void ChopperMissiles::TurnTowardsTarget(Missile& missile, float dt, RpWorld* world,
                                         RwVec3* displacement) {
-    RpClump* target = missile.target->clump;
+    RpClump* target = missile.target_->clump;
     if (!target || !world) return;
     RwXformMatrix& m = missile.Matrix();
     // The probe is for what stands between, not the target itself.
@@ -447,41 +447,41 @@ void ChopperMissiles::TurnTowardsTarget(Missile& missile, float dt, RpWorld* wor
     const RwVec3 ahead = RwVec3_Add(position, dir);
     RwXformMatrix look{};
     BuildLookAtMatrix(&look, &position, &ahead, &kMissileUp);
-    RtRotQuat_FromMatrix(&missile.desiredRotation, &look);
-    RtRotQuat_FromMatrix(&missile.currentRotation, &m);
-    const float f = dt / ((1.0f - dot) * 0.5f * missile.turnFactor);
-    RtRotQuat turned = missile.currentRotation;
+    RtRotQuat_FromMatrix(&missile.desiredRotation_, &look);
+    RtRotQuat_FromMatrix(&missile.currentRotation_, &m);
+    const float f = dt / ((1.0f - dot) * 0.5f * missile.turnFactor_);
+    RtRotQuat turned = missile.currentRotation_;
     if (f >= 1.0f) {
-        turned = missile.desiredRotation;
+        turned = missile.desiredRotation_;
     } else if (f > 0.0f) {
-        RtRotQuat_PrepareSlerp(&missile.currentRotation, &missile.desiredRotation,
-                               &missile.turnCache);
-        turned = Slerp(missile.turnCache, missile.currentRotation, missile.desiredRotation, f);
+        RtRotQuat_PrepareSlerp(&missile.currentRotation_, &missile.desiredRotation_,
+                               &missile.turnCache_);
+        turned = Slerp(missile.turnCache_, missile.currentRotation_, missile.desiredRotation_, f);
     }
     m = QuatMatrix(turned, position);
-    missile.acceleration = RwVec3_Scale(m.at, kThrust);
-    missile.velocity = RwVec3_Scale(m.at, RwVec3_Length(&missile.velocity));
-    *displacement = RwVec3_Scale(missile.velocity, dt);
+    missile.acceleration_ = RwVec3_Scale(m.at, kThrust);
+    missile.velocity_ = RwVec3_Scale(m.at, RwVec3_Length(&missile.velocity_));
+    *displacement = RwVec3_Scale(missile.velocity_, dt);
 }
 
 void ChopperMissiles::Explode(Missile& missile, const CollisionHit& hit, RpWorld* world,
                               Hooks& hooks) {
-    missile.exploding = 1;
-    missile.glow.reset(glow_.clump ? glow_.Clone() : nullptr);
-    missile.explosion.reset(explosion_.clump ? explosion_.Clone() : nullptr);
-    missile.shockwave.reset(shockwave_.clump ? shockwave_.Clone() : nullptr);
+    missile.exploding_ = 1;
+    missile.glow_.reset(glow_.clump ? glow_.Clone() : nullptr);
+    missile.explosion_.reset(explosion_.clump ? explosion_.Clone() : nullptr);
+    missile.shockwave_.reset(shockwave_.clump ? shockwave_.Clone() : nullptr);
     const RwXformMatrix& m = missile.Matrix();
-    missile.explosionSound = PlayDuplicate(explosionSound_, m.pos);
-    if (missile.shockwave && missile.shockwave->clump) {
+    missile.explosionSound_ = PlayDuplicate(explosionSound_, m.pos);
+    if (missile.shockwave_ && missile.shockwave_->clump) {
         float start = 0.0f;
-        ForAllClumpMaterials(missile.shockwave->clump, SetAnimationTime, &start);
+        ForAllClumpMaterials(missile.shockwave_->clump, SetAnimationTime, &start);
         // Drawn only: the helicopter flies through it.
-        SetEffectVisible(missile.shockwave->clump, true);
-        if (!RpClump_GetWorld(missile.shockwave->clump))
-            RpWorld_AddClump(world, missile.shockwave->clump);
+        SetEffectVisible(missile.shockwave_->clump, true);
+        if (!RpClump_GetWorld(missile.shockwave_->clump))
+            RpWorld_AddClump(world, missile.shockwave_->clump);
     }
-    if (missile.glow) SetEffectVisible(missile.glow->clump, false);
-    if (missile.explosion) SetEffectVisible(missile.explosion->clump, true);
+    if (missile.glow_) SetEffectVisible(missile.glow_->clump, false);
+    if (missile.explosion_) SetEffectVisible(missile.explosion_->clump, true);
     // Where the missile's sphere touched, its centre back in the missile's
     // axes.
     RwXformMatrix at = m;
@@ -489,15 +489,15 @@ void ChopperMissiles::Explode(Missile& missile, const CollisionHit& hit, RpWorld
                         Along(m, sphere_.centre));
     RwXformMatrix_MarkChanged(&at);
     missile.PlaceEffects(at);
-    missile.explosionTime = kFreshExplosion;
-    missile.shockwaveTime = 0.0f;
-    missile.smokeTrail.SetEnabled(false);
-    missile.exhaust.SetEnabled(false);
+    missile.explosionTime_ = kFreshExplosion;
+    missile.shockwaveTime_ = 0.0f;
+    missile.smokeTrail_.SetEnabled(false);
+    missile.exhaust_.SetEnabled(false);
 
-    missile.target = nullptr;
+    missile.target_ = nullptr;
     TargetUfo* ufo = hit.object ? hooks.UfoOfClump(hit.object->clump) : nullptr;
     // Kept as the target so that its bubble comes a second later.
-    if (ufo && !ufo->dying && hooks.DestroyUfo(ufo, &missile)) missile.target = ufo;
+    if (ufo && !ufo->IsDying() && hooks.DestroyUfo(ufo, &missile)) missile.target_ = ufo;
 }
 
 RwVec3 ChopperGame::SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,

@@ -27,7 +27,8 @@ struct RwXform;
 // A clump drawn or not; effects never take part in collisions.
 void SetEffectVisible(RpClump* clump, bool visible);
 
-struct Missile {
+class Missile {
+public:
     Missile() = default;
     // Emitters, clumps, effects and sounds out of the world and gone.
     ~Missile();
@@ -39,28 +40,46 @@ struct Missile {
     // The clump's frame: a root, so its own matrix is its world one.
     RwXformMatrix& Matrix();
 
-    RpClump* clump = nullptr;
-    RwVec3 velocity{0.0f, 0.0f, 0.0f};      // world units per second
-    RwVec3 acceleration{0.0f, 0.0f, 0.0f};  // world units per second squared
-    float age = 0.0f;
-    float dropTimer = 1.0f;
-    float explosionTime = 0.0f;  // 0 while flying
-    float shockwaveTime = 0.0f;
-    ParticleEmitter smokeTrail;
-    ParticleEmitter exhaust;  // on a frame of its own behind the missile
-    uint8_t done = 0;
-    uint8_t exploding = 0;
-    TargetUfo* target = nullptr;
-    float turnFactor = 0.45f;
-    std::unique_ptr<SceneModel> glow;
-    std::unique_ptr<SceneModel> explosion;
-    std::unique_ptr<SceneModel> shockwave;
-    uint8_t bubbleSpawned = 0;
-    SoundInstance* launchSound = nullptr;
-    SoundInstance* explosionSound = nullptr;
-    RtRotQuat currentRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuat desiredRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuatArc turnCache{};
+    RpClump* Clump() const { return clump_; }
+    const RwVec3& Velocity() const { return velocity_; }          // world units per second
+    const RwVec3& Acceleration() const { return acceleration_; }  // per second squared
+    // Gone at the next update.
+    bool IsDone() const { return done_ != 0; }
+    bool IsExploding() const { return exploding_ != 0; }
+    // The UFO it homes on; after a hit the one it broke, for its bubble.
+    const TargetUfo* Target() const { return target_; }
+    const ParticleEmitter& SmokeTrail() const { return smokeTrail_; }
+    const SceneModel* Explosion() const { return explosion_.get(); }
+    const SceneModel* Shockwave() const { return shockwave_.get(); }
+    float ShockwaveTime() const { return shockwaveTime_; }
+
+private:
+    // The missiles fly their records; their seam drops or changes a target.
+    friend class ChopperMissiles;
+    friend class ChopperMissilesTestSeam;
+
+    RpClump* clump_ = nullptr;
+    RwVec3 velocity_{0.0f, 0.0f, 0.0f};
+    RwVec3 acceleration_{0.0f, 0.0f, 0.0f};
+    float age_ = 0.0f;
+    float dropTimer_ = 1.0f;
+    float explosionTime_ = 0.0f;  // 0 while flying
+    float shockwaveTime_ = 0.0f;
+    ParticleEmitter smokeTrail_;
+    ParticleEmitter exhaust_;  // on a frame of its own behind the missile
+    uint8_t done_ = 0;
+    uint8_t exploding_ = 0;
+    TargetUfo* target_ = nullptr;
+    float turnFactor_ = 0.45f;
+    std::unique_ptr<SceneModel> glow_;
+    std::unique_ptr<SceneModel> explosion_;
+    std::unique_ptr<SceneModel> shockwave_;
+    uint8_t bubbleSpawned_ = 0;
+    SoundInstance* launchSound_ = nullptr;
+    SoundInstance* explosionSound_ = nullptr;
+    RtRotQuat currentRotation_{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat desiredRotation_{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuatArc turnCache_{};
 };
 
 class ChopperMissiles {

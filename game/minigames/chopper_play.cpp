@@ -192,7 +192,7 @@ TargetUfo* ChopperGame::UfoOfClump(const RpClump* clump) {
 bool ChopperGame::DestroyUfo(TargetUfo* ufo, Missile* missile) {
     const RwXformMatrix m = *RwXform_GetWorldMatrix(ufo->clump->xform);
     if (!ufo->Break(ufoFile_->FindClump(kDeadUfoClump), city_->World())) return false;
-    ufo->killer = missile;
+    ufo->HitBy(missile);
     missile->PlaceEffects(m);
     return true;
 }

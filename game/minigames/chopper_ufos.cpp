@@ -84,44 +84,51 @@ bool ChopperUfos_LoadPath(int cityId, CubicSpline* path) {
 }
 
 TargetUfo::~TargetUfo() {
-    SoundInstance_Release(loopSound);
-    ReleaseDebris(&debris);
+    SoundInstance_Release(loopSound_);
+    ReleaseDebris(&debris_);
     LeaveWorld(clump);
     Release();
 }
 
 bool TargetUfo::Init(RpClump* ufo, SoundInstance* loopPrototype, RpWorld* world) {
     if (!SceneModel::Init(ufo)) return false;
-    SoundInstance_Release(loopSound);
-    if (loopPrototype) loopSound = loopPrototype->Duplicate();
-    if (loopSound) {
+    SoundInstance_Release(loopSound_);
+    if (loopPrototype) loopSound_ = loopPrototype->Duplicate();
+    if (loopSound_) {
         const RwVec3 at = Position();
-        loopSound->SetPosition(&at);
-        loopSound->PlayLooped();
+        loopSound_->SetPosition(&at);
+        loopSound_->PlayLooped();
     }
     if (world) RpWorld_AddClump(world, clump);
     return true;
 }
 
 void TargetUfo::StartOnPath(const CubicSpline& source) {
-    path = source;
-    parameter = float(MiniGames_Random() % kStartSteps) * kStartStep;
-    pathSpeed = kPathSpeed;
-    height = float(MiniGames_Random() % kHeights) + kLowest;
+    const float start = float(MiniGames_Random() % kStartSteps) * kStartStep;
+    const float lift = float(MiniGames_Random() % kHeights) + kLowest;
+    FlyPathFrom(source, start, lift, kPathSpeed);
+}
+
+void TargetUfo::FlyPathFrom(const CubicSpline& source, float parameter, float height,
+                            float perSecond) {
+    path_ = source;
+    parameter_ = parameter;
+    pathSpeed_ = perSecond;
+    height_ = height;
 }
 
 void TargetUfo::Fly(float dt) {
     if (!clump) return;
-    parameter += dt * pathSpeed;
-    if (parameter > 1.0f) parameter = 0.0f;
+    parameter_ += dt * pathSpeed_;
+    if (parameter_ > 1.0f) parameter_ = 0.0f;
     RwVec3 at{};
-    path.Evaluate(parameter, &at);
-    at.y = height + std::sin(kBobPhase * std::fmod(parameter, kBobPeriod));
+    path_.Evaluate(parameter_, &at);
+    at.y = height_ + std::sin(kBobPhase * std::fmod(parameter_, kBobPeriod));
     const RwVec3 previous = Position();
-    if (loopSound) {
+    if (loopSound_) {
         const RwVec3 moved = RwVec3_Sub(at, previous);
-        loopSound->SetPosition(&at);
-        loopSound->SetVelocity(&moved);
+        loopSound_->SetPosition(&at);
+        loopSound_->SetVelocity(&moved);
     }
     RwXform* frame = clump->xform;
     const RwVec3 back = RwVec3_Scale(previous, -1.0f);
@@ -136,24 +143,24 @@ bool TargetUfo::Break(RpClump* deadUfo, RpWorld* world) {
     LeaveWorld(clump);
     if (!SceneModel::Init(deadUfo)) {
         // Nothing is left to show: the record goes at the next update.
-        done = 1;
+        done_ = 1;
         return false;
     }
     if (world) RpWorld_AddClump(world, clump);
     RwXform_Transform(clump->xform, &matrix, RW_COMBINE_REPLACE);
-    ReleaseDebris(&debris);
-    BreakIntoDebris(clump, kKeptPart, world, &debris);
-    debrisCountdown = kDebrisTime;
-    dying = 1;
+    ReleaseDebris(&debris_);
+    BreakIntoDebris(clump, kKeptPart, world, &debris_);
+    debrisCountdown_ = kDebrisTime;
+    dying_ = 1;
     return true;
 }
 
 void ChopperGame::UpdateUfoDebris(TargetUfo& ufo, float dt) {
-    ufo.debrisCountdown -= dt;
-    if (ufo.debrisCountdown < 0.0f) HideDebrisSmoke(ufo.debris);
-    ufo.done = 1;
-    for (auto& [name, piece] : ufo.debris)
-        if (UpdateDebrisPiece(*piece, dt)) ufo.done = 0;
+    ufo.debrisCountdown_ -= dt;
+    if (ufo.debrisCountdown_ < 0.0f) HideDebrisSmoke(ufo.debris_);
+    ufo.done_ = 1;
+    for (auto& [name, piece] : ufo.debris_)
+        if (UpdateDebrisPiece(*piece, dt)) ufo.done_ = 0;
 }
 
 RwVec3 TargetUfo::Position() const { return FramePosition(clump); }
@@ -161,22 +168,22 @@ RwVec3 TargetUfo::Position() const { return FramePosition(clump); }
 void ChopperUfos_Update(TargetUfos& ufos, float dt) {
     for (auto at = ufos.begin(); at != ufos.end();) {
         TargetUfo& ufo = **at;
-        if (ufo.done) {
+        if (ufo.IsDone()) {
             at = ufos.erase(at);
             continue;
         }
-        if (ufo.dying)
+        if (ufo.IsDying())
             ChopperGame::UpdateUfoDebris(ufo, dt);
         else
             ufo.Fly(dt);
-        UpdateDebrisSmoke(ufo.debris, dt);
+        UpdateDebrisSmoke(ufo.Debris(), dt);
         ufo.Update(dt);
         ++at;
     }
 }
 
 IntroUfo::~IntroUfo() {
-    SoundInstance_Release(loopSound);
+    SoundInstance_Release(loopSound_);
     LeaveWorld(clump);
     Release();
 }
@@ -184,22 +191,22 @@ IntroUfo::~IntroUfo() {
 bool IntroUfo::Init(RWSfile* ufoFile, const RwVec3& start, const RwVec3& targetPoint,
                     SoundInstance* loopPrototype, const float* gameClock) {
     if (!ufoFile || !SceneModel::Init(ufoFile->FindClump(kLiveUfo))) return false;
-    clock = gameClock;
+    clock_ = gameClock;
     RwXformMatrix lying{};
     MatrixRotationX(&lying, kPi * 0.5f);
     MatrixSetTranslation(&lying, &start);
     RwXform_Transform(clump->xform, &lying, RW_COMBINE_REPLACE);
-    velocity = RwVec3_Scale(start, -1.0f);
-    radius = 0.0f;
-    RpClump_ForAllDrawables(clump, AddRadius, &radius);
-    target = targetPoint;
-    SoundInstance_Release(loopSound);
-    if (loopPrototype) loopSound = loopPrototype->Duplicate();
-    if (loopSound) {
-        loopSound->SetVolume(1.0f);
-        loopSound->SetMaxDistance(kLoopSoundFar);
-        loopSound->SetMinDistance(kLoopSoundNear);
-        loopSound->PlayLooped();
+    velocity_ = RwVec3_Scale(start, -1.0f);
+    radius_ = 0.0f;
+    RpClump_ForAllDrawables(clump, AddRadius, &radius_);
+    target_ = targetPoint;
+    SoundInstance_Release(loopSound_);
+    if (loopPrototype) loopSound_ = loopPrototype->Duplicate();
+    if (loopSound_) {
+        loopSound_->SetVolume(1.0f);
+        loopSound_->SetMaxDistance(kLoopSoundFar);
+        loopSound_->SetMinDistance(kLoopSoundNear);
+        loopSound_->PlayLooped();
     }
     return true;
 }
@@ -207,72 +214,72 @@ bool IntroUfo::Init(RWSfile* ufoFile, const RwVec3& start, const RwVec3& targetP
 bool IntroUfo::Update(float dt) {
     if (!clump) return true;
     RwXform* frame = clump->xform;
-    const float now = clock ? *clock : 0.0f;
-    if (arrivalTime == 0.0f) {
+    const float now = clock_ ? *clock_ : 0.0f;
+    if (arrivalTime_ == 0.0f) {
         const RwVec3 position = Position();
-        velocity = RwVec3_Sub(target, position);
-        if (RwVec3_Dot(velocity, velocity) < kArrivalRange * kArrivalRange) {
-            arrivalTime = now;
-            hoverBase = position;
+        velocity_ = RwVec3_Sub(target_, position);
+        if (RwVec3_Dot(velocity_, velocity_) < kArrivalRange * kArrivalRange) {
+            arrivalTime_ = now;
+            hoverBase_ = position;
         }
-        velocity = RwVec3_Scale(velocity, targetWeight);
+        velocity_ = RwVec3_Scale(velocity_, targetWeight_);
         Flock();
         RwVec3 unit{};
-        RwVec3_Normalise(&unit, &velocity);
-        velocity = unit;
-        step = RwVec3_Scale(velocity, cruiseSpeed * dt);
-        RwXform_Translate(frame, &step, RW_COMBINE_POST);
+        RwVec3_Normalise(&unit, &velocity_);
+        velocity_ = unit;
+        step_ = RwVec3_Scale(velocity_, cruiseSpeed_ * dt);
+        RwXform_Translate(frame, &step_, RW_COMBINE_POST);
         RwXform_Rotate(frame, &kOwnZ, dt * kIntroTurnDegreesPerSecond, RW_COMBINE_PRE);
-        if (loopSound) {
+        if (loopSound_) {
             const RwVec3 movedTo = Position();
-            loopSound->SetPosition(&movedTo);
-            loopSound->SetVelocity(&step);
+            loopSound_->SetPosition(&movedTo);
+            loopSound_->SetVelocity(&step_);
         }
         return true;
     }
-    const float elapsed = now - arrivalTime;
+    const float elapsed = now - arrivalTime_;
     if (elapsed < kPi) {
-        const RwVec3 raised = Sum(hoverBase, kUfoWorldUp, kHoverLift * std::sin(elapsed));
+        const RwVec3 raised = Sum(hoverBase_, kUfoWorldUp, kHoverLift * std::sin(elapsed));
         MatrixSetTranslation(&frame->modelling, &raised);
         RwXform_MarkDirty(frame);
         RwXform_Rotate(frame, &kOwnZ, dt * kIntroTurnDegreesPerSecond, RW_COMBINE_PRE);
     } else {
-        arrivalTime = now;
-        hoverBase = Position();
+        arrivalTime_ = now;
+        hoverBase_ = Position();
     }
-    if (loopSound) {
+    if (loopSound_) {
         const RwVec3 at = Position();
         const RwVec3 still{};
-        loopSound->SetPosition(&at);
-        loopSound->SetVelocity(&still);
+        loopSound_->SetPosition(&at);
+        loopSound_->SetVelocity(&still);
     }
     return true;
 }
 
 void IntroUfo::Flock() {
-    const float apart = radius * kSeparationRadii;
+    const float apart = radius_ * kSeparationRadii;
     const float separation = apart * apart;
     const RwVec3 own = Position();
     RwVec3 pull{};
     bool found = false;
-    if (fleet) {
-        for (const std::unique_ptr<IntroUfo>& other : *fleet) {
+    if (fleet_) {
+        for (const std::unique_ptr<IntroUfo>& other : *fleet_) {
             if (other.get() == this) continue;
             const RwVec3 d = RwVec3_Sub(other->Position(), own);
             const float m = RwVec3_Dot(d, d);
             if (m > separation && m < kFlockRange * kFlockRange) {
                 found = true;
-                const RwVec3 aligned = RwVec3_Add(pull, other->velocity);
-                pull = RwVec3_Scale(Sum(d, aligned, alignmentWeight), cohesionWeight);
+                const RwVec3 aligned = RwVec3_Add(pull, other->velocity_);
+                pull = RwVec3_Scale(Sum(d, aligned, alignmentWeight_), cohesionWeight_);
             } else if (m < separation) {
-                cruiseSpeed = std::clamp(cruiseSpeed * 0.5f, kSlowest, kFastest);
-                pull = RwVec3_Scale(RwVec3_Sub(pull, d), separationWeight);
+                cruiseSpeed_ = std::clamp(cruiseSpeed_ * 0.5f, kSlowest, kFastest);
+                pull = RwVec3_Scale(RwVec3_Sub(pull, d), separationWeight_);
             }
         }
     }
-    if (!found) cruiseSpeed *= 2.0f;
-    cruiseSpeed = std::clamp(cruiseSpeed, kSlowest, kFastest);
-    velocity = RwVec3_Add(velocity, pull);
+    if (!found) cruiseSpeed_ *= 2.0f;
+    cruiseSpeed_ = std::clamp(cruiseSpeed_, kSlowest, kFastest);
+    velocity_ = RwVec3_Add(velocity_, pull);
 }
 
 RwVec3 IntroUfo::Position() const { return FramePosition(clump); }
@@ -306,6 +313,6 @@ bool ChopperUfos_BuildFleet(const FleetLayout& layout, RWSfile* ufoFile,
         }
         fleet->push_back(std::move(ufo));
     }
-    for (const std::unique_ptr<IntroUfo>& ufo : *fleet) ufo->fleet = fleet;
+    for (const std::unique_ptr<IntroUfo>& ufo : *fleet) ufo->JoinFleet(fleet);
     return true;
 }

@@ -14,7 +14,7 @@
 
 class RWSfile;
 class SoundInstance;
-struct Missile;
+class Missile;
 struct RpClump;
 struct RpWorld;
 
@@ -42,26 +42,47 @@ public:
     // A copy of the path; start parameter (draw mod 1000) x 0.001, height
     // (draw mod 50) + 5.
     void StartOnPath(const CubicSpline& path);
+    // A copy of the path flown from that parameter at that height and speed
+    // (parameter per second; 0 holds it still, unbobbing).
+    void FlyPathFrom(const CubicSpline& path, float parameter, float height, float perSecond);
     // One frame along the path: bobbing 1 unit every 0.01 of the parameter,
     // spinning 720 degrees a second; the sound follows.
     void Fly(float dt);
     // The model becomes the dead clump at the same place, in the world, its
     // named drawables debris; dying. False (nothing changed but the old
     // clump out of the world) when the dead model cannot be made. The caller
-    // sets the killer and moves its effects here.
+    // names the killer and moves its effects here.
     bool Break(RpClump* deadUfo, RpWorld* world);
+    // The missile that broke it.
+    void HitBy(Missile* missile) { killer_ = missile; }
     RwVec3 Position() const;
 
-    CubicSpline path;
-    float parameter = 0.0f;
-    float pathSpeed = 0.0f;  // parameter per second
-    float height = 0.0f;
-    float debrisCountdown = 0.0f;
-    uint8_t done = 0;   // removed at the next update
-    uint8_t dying = 0;  // hit and breaking up
-    Missile* killer = nullptr;
-    SoundInstance* loopSound = nullptr;  // held
-    DebrisPieces debris;
+    float Parameter() const { return parameter_; }
+    float PathSpeed() const { return pathSpeed_; }
+    float Height() const { return height_; }
+    float DebrisCountdown() const { return debrisCountdown_; }
+    // Removed at the next update.
+    bool IsDone() const { return done_ != 0; }
+    // Hit and breaking up.
+    bool IsDying() const { return dying_ != 0; }
+    const Missile* Killer() const { return killer_; }
+    SoundInstance* LoopSound() const { return loopSound_; }
+    DebrisPieces& Debris() { return debris_; }
+
+private:
+    // Its debris runs down there.
+    friend class ChopperGame;
+
+    CubicSpline path_;
+    float parameter_ = 0.0f;
+    float pathSpeed_ = 0.0f;  // parameter per second
+    float height_ = 0.0f;
+    float debrisCountdown_ = 0.0f;
+    uint8_t done_ = 0;
+    uint8_t dying_ = 0;
+    Missile* killer_ = nullptr;
+    SoundInstance* loopSound_ = nullptr;  // held
+    DebrisPieces debris_;
 };
 
 using TargetUfos = std::vector<std::unique_ptr<TargetUfo>>;
@@ -95,22 +116,35 @@ public:
     // Cohesion and alignment with the peers within 200 units, separation
     // from those too close; speed halved when crowded, doubled when alone.
     void Flock();
+    // It flocks with the peers of the fleet, itself among them.
+    void JoinFleet(IntroFleet* fleet) { fleet_ = fleet; }
     RwVec3 Position() const;
 
-    IntroFleet* fleet = nullptr;  // the peers, this one among them
-    RwVec3 velocity{};
-    RwVec3 step{};  // the last update's move
-    RwVec3 target{};
-    float cohesionWeight = 0.3f;
-    float alignmentWeight = 0.2f;
-    float separationWeight = 1.0f;
-    float targetWeight = 1.0f;
-    float cruiseSpeed = kFastest;  // units per second
-    float radius = 0.0f;
-    SoundInstance* loopSound = nullptr;  // held; null for the silent ones
-    float arrivalTime = 0.0f;            // 0 while on the way
-    RwVec3 hoverBase{};
-    const float* clock = nullptr;  // the game's
+    const IntroFleet* Fleet() const { return fleet_; }
+    const RwVec3& Target() const { return target_; }
+    float CruiseSpeed() const { return cruiseSpeed_; }  // units per second
+    float Radius() const { return radius_; }
+    SoundInstance* LoopSound() const { return loopSound_; }
+    // The game clock at the arrival or the last bob's start; 0 on the way.
+    float ArrivalTime() const { return arrivalTime_; }
+    const RwVec3& HoverBase() const { return hoverBase_; }
+    const float* Clock() const { return clock_; }
+
+private:
+    IntroFleet* fleet_ = nullptr;
+    RwVec3 velocity_{};
+    RwVec3 step_{};  // the last update's move
+    RwVec3 target_{};
+    float cohesionWeight_ = 0.3f;
+    float alignmentWeight_ = 0.2f;
+    float separationWeight_ = 1.0f;
+    float targetWeight_ = 1.0f;
+    float cruiseSpeed_ = kFastest;
+    float radius_ = 0.0f;
+    SoundInstance* loopSound_ = nullptr;  // held; null for the silent ones
+    float arrivalTime_ = 0.0f;
+    RwVec3 hoverBase_{};
+    const float* clock_ = nullptr;  // the game's
 };
 
 // Where the fleet gathers, in the city camera's axes.

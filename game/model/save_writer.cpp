@@ -17,6 +17,8 @@
 namespace {
 
 constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
+// The save description's opening words.
+constexpr int kDescriptionOpening = 10246;
 
 std::u16string GameKindText(const GameSettings& settings) {
     if (settings.gameType == GameType::Campaign)
@@ -182,7 +184,7 @@ SaveResult SaveGame(int slot) {
 std::u16string BuildSaveDescription() {
     const Company& company = *GetGame().company;
     const GameSettings& settings = company.settings;
-    std::u16string text = Unicode::GetText(10246);
+    std::u16string text = Unicode::GetText(kDescriptionOpening);
     text += Unicode::GetText(settings.personality == 2   ? 10240
                              : settings.personality == 1 ? 10241
                                                          : 10242);

@@ -11,6 +11,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
+#include "game/model/text_ids.h"
 
 namespace {
 
@@ -20,6 +21,16 @@ constexpr int kTextReputationGone = 1559;
 constexpr int kTextDonAngry = 1560;
 constexpr int kTextScenario2Question = 1542;
 constexpr int kTextScenario2Goal = 1541;
+constexpr int kTextScenario1Intro = 18944;
+constexpr int kTextScenario2Intro = 18945;
+// Scenario 1's weekly news: the first two bring cash, the third a goal met.
+constexpr int kTextScenario1Week1 = 1536;
+constexpr int kTextScenario1Week2 = 1537;
+constexpr int kTextScenario1Week3 = 1538;
+// Scenario 3's rival chains arrive in weeks 1 and 3.
+constexpr int kTextScenario3FirstChain = 1539;
+constexpr int kTextScenario3SecondChain = 1540;
+constexpr int kTextSecondChainName = 1553;
 constexpr int kTicks = 1;
 constexpr int kCrossAndTick = 2;
 constexpr int kCrossOnly = 3;
@@ -124,10 +135,10 @@ void GameSession::RunScenarioTimer(float dt) {
     if (settings.scenarioTimer <= 3.0f) return;
     if (settings.scenarioNumber == 1 && !scenario1IntroShown) {
         scenario1IntroShown = 1;
-        Session_ShowMessage(announcementBox, Unicode::GetText(18944), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario1Intro), kTicks);
     } else if (settings.scenarioNumber == 2 && !scenario2IntroShown) {
         scenario2IntroShown = 1;
-        Session_ShowMessage(announcementBox, Unicode::GetText(18945), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Intro), kTicks);
     }
 }
 
@@ -276,13 +287,13 @@ void GameSession::RunScenarioWeeklyEvents() {
     const int32_t week = company.weekCount;
     if (settings.scenarioNumber == 1) {
         if (week == 1) {
-            Session_ShowMessage(announcementBox, Unicode::GetText(1536), kTicks);
+            Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario1Week1), kTicks);
             company.AddCash(1000000);
         } else if (week == 2) {
-            Session_ShowMessage(announcementBox, Unicode::GetText(1537), kTicks);
+            Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario1Week2), kTicks);
             company.AddCash(1500000);
         } else if (week == 3) {
-            Session_ShowMessage(announcementBox, Unicode::GetText(1538), kTicks);
+            Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario1Week3), kTicks);
             MarkObjectives(3);
         }
         if (week >= 3) company.AddCash(2000000);
@@ -294,8 +305,8 @@ void GameSession::RunScenarioWeeklyEvents() {
     Scenario3Factors(settings.difficulty, &first, &second);
     if (week == 1) {
         rivalsPlaced = 1;
-        const std::u16string name = Unicode::GetText(1552);
-        Session_ShowMessage(announcementBox, Unicode::GetText(1539), kTicks);
+        const std::u16string name = Unicode::GetText(TextId::kFirstChainName);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario3FirstChain), kTicks);
         company.ClearEventPool();
         for (int32_t event = 1; event <= 5; ++event) company.AddEvent(event);
         const int32_t index = company.DrawEvent();
@@ -303,11 +314,11 @@ void GameSession::RunScenarioWeeklyEvents() {
         PlaceScenario3Rival(index, name, second, 0, "competitor1", 2, 0);
     } else if (week == 3) {
         MarkObjectives(3);
-        const std::u16string name = Unicode::GetText(1553);
+        const std::u16string name = Unicode::GetText(kTextSecondChainName);
         const int32_t i1 = company.DrawEvent();
         const int32_t i2 = company.DrawEvent();
         PlaceScenario3Rival(i1, name, first, 1, "competitor2", 3, 1);
         PlaceScenario3Rival(i2, name, second, 1, "competitor2", 5, 1);
-        Session_ShowMessage(announcementBox, Unicode::GetText(1540), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario3SecondChain), kTicks);
     }
 }

@@ -19,6 +19,15 @@ constexpr int kCrossOnlyBox = 3;
 constexpr int32_t kSaboteurStyle = 0;
 constexpr int32_t kAdvertiserStyle = 1;
 constexpr int32_t kDonsSpecialStyle = 2;
+// The Don's strike: the rival closed down, or spared.
+constexpr int kDonStrikeClosedText = 13333;
+constexpr int kDonStrikeSparedText = 13332;
+// The Don's report: its heading and a rival's lines for its mercenary deed,
+// its advertising and the Don's own style.
+constexpr int kDonReportHeading = 1543;
+constexpr int kDonReportActed = 1549;
+constexpr int kDonReportAdvertises = 1550;
+constexpr int kDonReportDonsStyle = 1551;
 // The mercenary contacts' intro texts, first contact first.
 constexpr int kJobIntroTexts[kMercenaryContacts] = {17193, 17192, 17191};
 
@@ -133,11 +142,13 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
     if (company.donState <= 0 || company.donState - 1 != index) return;
     if (IsLive(site.rival.get())) {
         if (RpRandGen_Next() & 1u) {
-            Session_ShowMessage(donStrikeBox, Unicode::GetText(13333), kCrossOnlyBox);
+            Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeClosedText),
+                                kCrossOnlyBox);
             site.rival->CloseDown();
             GetGameServices().cityRemoveCompetitorStore(index);
         } else {
-            Session_ShowMessage(donStrikeBox, Unicode::GetText(13332), kCrossOnlyBox);
+            Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeSparedText),
+                                kCrossOnlyBox);
         }
     }
     company.donState = 0;
@@ -260,15 +271,16 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
 
 void GameSession::ShowDonReport() {
     Company& company = *GetGame().company;
-    std::u16string text = Unicode::GetText(1543) + u"\n\n";
+    std::u16string text = Unicode::GetText(kDonReportHeading) + u"\n\n";
     for (const auto& site : company.city->sites) {
         const RivalShop* rival = site->rival.get();
         if (!IsLive(rival)) continue;
         text += u"@FF0000FF" + rival->name + u"@FFFFFFFF\n";
         text += LevelLine(rival->level);
-        if (rival->acted) text += Unicode::GetText(1549) + u"\n";
-        if (site->rivalAdvertValue >= 1000) text += Unicode::GetText(1550) + u"\n";
-        if (rival->style == kDonsSpecialStyle) text += Unicode::GetText(1551) + u"\n";
+        if (rival->acted) text += Unicode::GetText(kDonReportActed) + u"\n";
+        if (site->rivalAdvertValue >= 1000) text += Unicode::GetText(kDonReportAdvertises) + u"\n";
+        if (rival->style == kDonsSpecialStyle)
+            text += Unicode::GetText(kDonReportDonsStyle) + u"\n";
         text += u"\n";
     }
     Session_ShowMessage(announcementBox, text, kTickOnlyBox);

@@ -15,5 +15,13 @@ inline constexpr int kMoney = 9743;
 inline constexpr int kSupplyHalted = 513;
 // The question before leaving the game for the title.
 inline constexpr int kLeaveGameQuestion = 7683;
+// The normal campaign's objectives, as the set-up lists them: the average
+// reputation, the sales, the open shops, holding the goals.
+inline constexpr int kNormalReputationObjective = 523;
+inline constexpr int kNormalSalesObjective = 524;
+inline constexpr int kNormalShopsObjective = 525;
+inline constexpr int kNormalHoldObjective = 526;
+// The rival chain's name in scenarios 2 and 3.
+inline constexpr int kFirstChainName = 1552;
 
 }  // namespace TextId

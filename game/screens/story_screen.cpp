@@ -158,7 +158,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
         const GameSettings copy = company.settings;
         session.ResetForNewGame(true);
         if (CountryMapScreen* map = FindCountryMap()) {
-            map->chosenCity = city;
+            map->ChooseCity(city);
             map->EnterChosenCity();
         }
         company.settings.Assign(copy);

@@ -42,6 +42,10 @@ constexpr int kTutorialStock = 36;
 constexpr int kFoodStepBig = 10;
 constexpr int kRightButton = 2;
 constexpr int kTextWidth = 300;
+// The item panel's headings: what it is, what it allows, its price.
+constexpr int kDescriptionHeading = 4099;
+constexpr int kAllowsHeading = 4100;
+constexpr int kPriceHeading = 4101;
 // Stocks the shop scene shows as its product models of these ids.
 constexpr struct {
     int stockId;
@@ -371,13 +375,13 @@ void FoodBrowsePage::DrawItemPanel() {
         y += Text_GetHeight(text.c_str(), nullptr);
     };
     Font_Select(textFont);
-    line(Unicode::GetText(4099), true);
+    line(Unicode::GetText(kDescriptionHeading), true);
     line(description, false);
     if (!allows.empty()) {
-        line(Unicode::GetText(4100), true);
+        line(Unicode::GetText(kAllowsHeading), true);
         line(allows, false);
     }
-    line(Unicode::GetText(4101), true);
+    line(Unicode::GetText(kPriceHeading), true);
     y += 15;
     line(Unicode::GetText(TextId::kMoney, double(def->value) / 100.0), false);
     Font_Select(titleFont);

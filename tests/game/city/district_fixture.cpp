@@ -124,17 +124,16 @@ void DistrictTest::ShowFile(const std::string& relative) {
 bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0) && icons->Init(); }
 
 std::pair<int, int> DistrictTest::IconSelection() const {
-    CityIconGroup* group = icons->GetGroup(icons->openGroupId);
+    CityIconGroup* group = icons->GetGroup(icons->OpenGroupId());
     if (!group) return {0, -1};
     const auto& list = group->icons;
-    const auto at = std::find(list.begin(), list.end(), icons->highlightedIcon);
-    return {icons->openGroupId, at == list.end() ? -1 : int(at - list.begin())};
+    const auto at = std::find(list.begin(), list.end(), icons->HighlightedIcon());
+    return {icons->OpenGroupId(), at == list.end() ? -1 : int(at - list.begin())};
 }
 
 void DistrictTest::ClearIconSelection() {
     icons->CloseOpenGroup();
-    if (icons->highlightedIcon) icons->highlightedIcon->highlighted = false;
-    icons->highlightedIcon = nullptr;
+    icons->GetGroup(CityIconsScreen::kDistricts)->SelectIndex(-1);
 }
 
 bool DistrictTest::ClickAt(const RwVec3& point) {

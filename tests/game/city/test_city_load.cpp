@@ -22,6 +22,7 @@
 #include "game/model/company.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/mafia_room_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
 namespace city_test {
@@ -77,13 +78,14 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_EQ(city->AmbientLife().City(), city.get());
     EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
     EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().Sites().size());
-    EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
+    EXPECT_EQ(icons->GetGroup(CityIconsScreen::kDistricts)->icons.size(),
+              7u);  // the overlay built last
     EXPECT_TRUE(city->BlackBook()->active && city->BlackBook()->visible);
     EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kHidden);
     EXPECT_NE(city->BlackBook()->GetPlayer(), nullptr);  // its page read
     EXPECT_FALSE(city->Room()->active || city->Room()->visible);
     EXPECT_EQ(city->BlackBook()->Room(), city->Room());
-    EXPECT_EQ(city->Room()->blackBook, city->BlackBook());
+    EXPECT_EQ(MafiaRoomTestSeam::LinkedBook(*city->Room()), city->BlackBook());
     ASSERT_NE(city->Billboards(), nullptr);
     EXPECT_EQ(city->Landmark().World(), city->World());
     EXPECT_EQ(city->Landmark().SceneFile(), city->File());
@@ -118,11 +120,11 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     EXPECT_EQ(city->CityIndex(), 2);
     EXPECT_NE(city->Rain().Model(), nullptr);
     // The overlay emptied and built again: nothing open, nothing highlighted.
-    EXPECT_EQ(icons->openGroupId, 0);
-    EXPECT_EQ(icons->highlightedIcon, nullptr);
-    EXPECT_FALSE(icons->districtGroup.icons.empty());
+    EXPECT_EQ(icons->OpenGroupId(), 0);
+    EXPECT_EQ(icons->HighlightedIcon(), nullptr);
+    EXPECT_FALSE(icons->GetGroup(CityIconsScreen::kDistricts)->icons.empty());
     EXPECT_TRUE(city->Unload());
-    EXPECT_TRUE(icons->districtGroup.icons.empty());
+    EXPECT_TRUE(icons->GetGroup(CityIconsScreen::kDistricts)->icons.empty());
     EXPECT_EQ(city->Camera(), nullptr);
     EXPECT_EQ(city->File(), nullptr);
     EXPECT_TRUE(city->Scene().Models().empty());
@@ -183,7 +185,7 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     EXPECT_NE(city->Camera(), nullptr);
     EXPECT_FALSE(HasSky(city->Scene().Models()));
     city->Update(1.0f);
-    EXPECT_TRUE(city->AmbientLife().Sun().flare->enabled);
+    EXPECT_TRUE(city->AmbientLife().Sun().Flare()->Enabled());
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {

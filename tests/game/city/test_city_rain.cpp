@@ -18,7 +18,7 @@ protected:
         CreateGameSession();
     }
     // The ambient life's flare; the rain's switch sets whether it shows.
-    SunFlare& Flare() const { return *city->AmbientLife().Sun().flare; }
+    SunFlare& Flare() const { return *city->AmbientLife().Sun().Flare(); }
     void TearDown() override {
         city->Unload();
         DestroyGameSession();
@@ -32,9 +32,9 @@ TEST_F(CityRainTest, SeattleAndLosAngelesNeverRain) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(city->Load(id));
         EXPECT_EQ(city->Rain().Model(), nullptr);
-        Flare().enabled = false;
+        city->AmbientLife().SetSunFlareEnabled(false);
         for (int i = 0; i < 3; ++i) city->Update(1000.0f);
-        EXPECT_FALSE(Flare().enabled);
+        EXPECT_FALSE(Flare().Enabled());
     }
 }
 
@@ -44,10 +44,10 @@ TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInter
     EXPECT_EQ(city->Rain().Model()->particlesOn, 1);
     GetGame().session->speedFactor = 10.0f;
     app->frameTime = 0.5f;
-    Flare().enabled = false;
+    city->AmbientLife().SetSunFlareEnabled(false);
     city->Update(0.5f);
     EXPECT_EQ(city->Rain().Model()->particlesOn, 0);
-    EXPECT_TRUE(Flare().enabled);
+    EXPECT_TRUE(Flare().Enabled());
     for (const int emitting : {1, 0}) {
         const float interval = city->Rain().Timer();
         // 30 + (r & 0xFFFF) x 0.002746624: 30 to 210 seconds.
@@ -56,10 +56,10 @@ TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInter
         const int frames = int(std::ceil(interval / 5.0f));
         for (int i = 1; i < frames; ++i) city->Update(0.5f);
         EXPECT_EQ(city->Rain().Model()->particlesOn, 1 - emitting);
-        EXPECT_EQ(Flare().enabled, emitting == 1);
+        EXPECT_EQ(Flare().Enabled(), emitting == 1);
         city->Update(0.5f);
         EXPECT_EQ(city->Rain().Model()->particlesOn, emitting);
-        EXPECT_EQ(Flare().enabled, emitting == 0);
+        EXPECT_EQ(Flare().Enabled(), emitting == 0);
     }
     // The rain follows the camera at its own offset.
     const RwVec3 at = RwXform_GetWorldMatrix(city->Rain().Model()->clump->xform)->pos;

@@ -12,6 +12,7 @@
 #include "game/model/rival_shop.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/city_icons_screen_test_seam.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/sk_district_test_seam.h"
 
@@ -141,7 +142,7 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.group << " " << c.code);
-        icons->openGroupId = c.group;
+        CityIconsScreenTestSeam::ReadGroupAsOpen(*icons, c.group);
         SKDistrictTestSeam::HoverItem(city->Districts(), c.code);
         const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), c.colour);
         EXPECT_EQ(Quads(glows), c.quads);
@@ -152,7 +153,7 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
 }
 
 TEST_F(CityRenderTest, NothingBehindTheCameraGlows) {
-    icons->openGroupId = 0x4003;
+    CityIconsScreenTestSeam::ReadGroupAsOpen(*icons, 0x4003);
     const RwVec3 eye{0.0f, 150.0f, 200.0f}, away{0.0f, 150.0f, 400.0f}, up{0.0f, 1.0f, 0.0f};
     XformLookAt(city->Camera()->object.xform, &eye, &away, &up);
     const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), 0x283232FFu);
@@ -160,7 +161,7 @@ TEST_F(CityRenderTest, NothingBehindTheCameraGlows) {
 }
 
 TEST_F(CityRenderTest, TheGlowsAlphaPulsesBetweenEightAndSeventyTwo) {
-    icons->openGroupId = 0x4003;
+    CityIconsScreenTestSeam::ReadGroupAsOpen(*icons, 0x4003);
     for (const auto& [time, alpha] : {std::pair{0.3141593f, 72u}, {0.9424778f, 8u}}) {
         app->totalTime = time;
         const uint32_t colour = (alpha << 24) | 0x3232FFu;

@@ -43,9 +43,10 @@ TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
     struct Case {
         int contact, slot, height, offer, busy, firstAnswer;
     };
-    const Case cases[] = {{SKBlackBook::kTony, 2, 171, 3, 27, 9222},
-                          {SKBlackBook::kJimmy, 1, 172, 4, 28, 9216},
-                          {SKBlackBook::kLillie, 0, 183, 5, 29, 9217}};
+    const Case cases[] = {
+        {SKBlackBook::kTony, 2, 171, 3, 27, SKBlackBook::kTonyFirstAnswerText},
+        {SKBlackBook::kJimmy, 1, 172, 4, 28, SKBlackBook::kJimmyFirstAnswerText},
+        {SKBlackBook::kLillie, 0, 183, 5, 29, SKBlackBook::kLillieFirstAnswerText}};
     for (const Case& c : cases) {
         for (const bool busy : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.contact << (busy ? " busy" : ""));

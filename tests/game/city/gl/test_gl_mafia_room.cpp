@@ -22,6 +22,7 @@
 #include "game/city/country_map_screen.h"
 #include "game/city/mafia_room.h"
 #include "platform/win32/messages.h"
+#include "tests/support/mafia_room_test_seam.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
@@ -76,7 +77,7 @@ void RoomCapturingUpdate(float dt) {
     room.OnActivate(true);
     room.visible = true;
     room.SetDialogueState(MafiaRoom::DialogueState::LoanTopic);
-    room.fadeTimer = 0.0f;
+    MafiaRoomTestSeam::FinishFadeIn(room);
     gRoomCapture.roomOpened = true;
 }
 

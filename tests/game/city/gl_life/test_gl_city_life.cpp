@@ -140,7 +140,7 @@ uint32_t ShadedCarColour(const SKCity& view, const CityCar& car) {
 
 // The sun's flare source, straight from the sun light's place on its path.
 RwVec3 SunPoint(const SKCity& view) {
-    const RpLight* light = view.AmbientLife().Sun().sunLight;
+    const RpLight* light = view.AmbientLife().Sun().SunLight();
     const RwVec3 at = RwXform_GetWorldMatrix(light->object.xform)->pos;
     RwVec3 direction{};
     RwVec3_Normalise(&direction, &at);
@@ -206,7 +206,7 @@ void StepLoaded(SKCity& view) {
     }
     if (gRun.step == readHidden) {
         gRun.hiddenShot = Read();
-        gRun.hiddenIntensity = view.AmbientLife().Sun().flare->intensity;
+        gRun.hiddenIntensity = view.AmbientLife().Sun().Flare()->Intensity();
         DropBuilding();
         win32::PostQuitMessage(0);
     }

@@ -29,6 +29,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "platform/win32/messages.h"
+#include "tests/support/city_icons_screen_test_seam.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
@@ -118,7 +119,7 @@ void OverlayUpdate(float dt) {
             gRun.disc = gRun.read(gRun.fixture, &gRun.width);
             Project(view->Camera());
             if (CityIconsScreen* icons = FindCityIcons())
-                icons->openGroupId = CityIconsScreen::kDistricts;
+                CityIconsScreenTestSeam::ReadGroupAsOpen(*icons, CityIconsScreen::kDistricts);
             SKDistrictTestSeam::HoverItem(view->Districts(), HoverCode(kSite + 1));
             gRun.phase = kBandShown;
             return;

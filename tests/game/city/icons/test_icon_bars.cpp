@@ -266,15 +266,15 @@ TEST_F(IconsDrawTest, ShopIconsFollowTheirViewsAndDisabledOnesDrawAtHalfAlpha) {
     EXPECT_TRUE(Click(kShops, 3));
     EXPECT_FALSE(shops.icons[3]->highlighted);
     shops.SetHighlightedIcon(shops.icons[4]);
-    EXPECT_EQ(icons->highlightedIcon, nullptr);
+    EXPECT_EQ(icons->HighlightedIcon(), nullptr);
     EXPECT_TRUE(Click(kShops, 2));
     EXPECT_TRUE(shops.icons[2]->highlighted);
     const auto drawn = Frame();
     EXPECT_TRUE(Has(drawn, Raster(shops.icons[2]->texture), 255));
     EXPECT_TRUE(Has(drawn, Raster(shops.icons[3]->disabledTexture), 128));
     EXPECT_FALSE(Has(drawn, Raster(shops.icons[3]->texture), 255));
-    EXPECT_TRUE(Has(drawn, Raster(icons->largeHilight), 255));  // over the open header
-    EXPECT_TRUE(Has(drawn, Raster(icons->smallHilight), 255));  // over shop 2
+    EXPECT_TRUE(Has(drawn, Raster(icons->LargeHilight()), 255));  // over the open header
+    EXPECT_TRUE(Has(drawn, Raster(icons->SmallHilight()), 255));  // over shop 2
     // A shop view gone disables its icon at the next update.
     app->screens->RemoveChild(&second);
     icons->Update(0.0f);

@@ -24,18 +24,18 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
     EXPECT_FALSE(icons->OnMouse(mouse, 0, 0, 0, 0, 1));  // a release is not looked at
     EXPECT_TRUE(Press());
     EXPECT_TRUE(districts.open && districts.icons[0]->highlighted);
-    EXPECT_EQ(icons->openGroupId, kDistrictBar);
+    EXPECT_EQ(icons->OpenGroupId(), kDistrictBar);
     EXPECT_EQ(city->SelectionGroup(), 1);
     EXPECT_EQ(Played(kShick), 1);
     EXPECT_TRUE(Click(kShopBar, 0));
     EXPECT_FALSE(districts.open || districts.icons[0]->highlighted);
     EXPECT_TRUE(shops.open);
-    EXPECT_EQ(icons->openGroupId, kShopBar);
+    EXPECT_EQ(icons->OpenGroupId(), kShopBar);
     EXPECT_EQ(Played(kShick), 3);  // the district bar closing, the shop bar opening
     icons->Update(0.0f);
     EXPECT_EQ(city->SelectionGroup(), 2);
     EXPECT_TRUE(Click(kShopBar, 0));
-    EXPECT_EQ(icons->openGroupId, 0);
+    EXPECT_EQ(icons->OpenGroupId(), 0);
     EXPECT_EQ(Played(kShick), 4);
     icons->Update(0.0f);
     EXPECT_EQ(city->SelectionGroup(), 0);
@@ -68,7 +68,7 @@ TEST_F(IconsTest, TheInfluenceSwitchFlipsTheOverlaysAndItsOwnHighlight) {
         EXPECT_TRUE(Click(kInfluenceBar, 0));
         EXPECT_EQ(influence.highlighted, shown);
         EXPECT_EQ(city->Districts().OverlaysVisible(), shown);
-        EXPECT_EQ(icons->highlightedIcon, nullptr);
+        EXPECT_EQ(icons->HighlightedIcon(), nullptr);
     }
     EXPECT_EQ(Played(kMouseClick), 2);
     EXPECT_EQ(Played(kShick), 0);
@@ -103,7 +103,7 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
         EXPECT_EQ(uint16_t(city->Districts().HoveredCode()), c.code);
         EXPECT_EQ(city->SelectionGroup(), c.selectionGroup);
         EXPECT_TRUE(city->CameraControl().Blending()) << "flying";
-        EXPECT_EQ(icons->highlightedIcon, Group(c.bar).icons[c.index]);
+        EXPECT_EQ(icons->HighlightedIcon(), Group(c.bar).icons[c.index]);
         EXPECT_EQ(Logged(kSwallowed), 1);
     }
     // The Don's icon also gives his mood in the city's tooltip line.
@@ -132,13 +132,13 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bar) + " " + std::to_string(c.index));
         CityIcon* selected = icons->SelectIcon(c.bar, c.index);
-        EXPECT_EQ(icons->openGroupId, c.open);
+        EXPECT_EQ(icons->OpenGroupId(), c.open);
         if (c.highlighted) {
-            EXPECT_EQ(icons->highlightedIcon, selected);
+            EXPECT_EQ(icons->HighlightedIcon(), selected);
         }
         EXPECT_EQ(selected && selected->highlighted, c.highlighted);
     }
-    EXPECT_EQ(icons->highlightedIcon, nullptr);
+    EXPECT_EQ(icons->HighlightedIcon(), nullptr);
     EXPECT_EQ(Group(kDistrictBar).icons[0]->highlighted, false);
     // The Don's mood went to the city's tooltip line with his icon.
     EXPECT_EQ(city->Districts().HoverText(),
@@ -146,7 +146,7 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
     const int slides = Played(kShick);
     icons->CloseOpenGroup();
     EXPECT_FALSE(Group(kShopBar).open);
-    EXPECT_EQ(icons->openGroupId, 0);
+    EXPECT_EQ(icons->OpenGroupId(), 0);
     icons->CloseOpenGroup();
     EXPECT_EQ(Played(kShick), slides + 1);
 }

@@ -180,11 +180,11 @@ TEST_F(MoversTest, AtTenTimesSpeedTheMoversGoTenTimesAsFarTheSunKeepsToTheGameCl
         Session().speedFactor = factor;
         const float airliner = Life().Airliners()[1].t;
         const float train = Life().TrainCars()[0].t;
-        const float day = Life().Sun().dayFraction;
+        const float day = Life().Sun().DayFraction();
         city->Update(1.0f);
         EXPECT_NEAR(Life().Airliners()[1].t, airliner + 0.005f * factor, 1e-5f);
         EXPECT_NEAR(Life().TrainCars()[0].t, train + 0.01f * factor, 1e-5f);
-        EXPECT_NEAR(Life().Sun().dayFraction, day, 1e-6f);
+        EXPECT_NEAR(Life().Sun().DayFraction(), day, 1e-6f);
     }
 }
 

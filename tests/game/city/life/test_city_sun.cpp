@@ -54,25 +54,25 @@ TEST_F(CitySunTest, NoonIsWhiteUnderADeepSkyAndNightIsDark) {
     const Case cases[] = {{12.0f, 1.0f, 0.5f, {0, 191, 255, 0}, 0.5f},
                           {3.0f, 0.0f, 0.0240195f, {12, 12, 61, 0}, 0.0f}};
     const CitySun& sun = Life().Sun();
-    ASSERT_NE(sun.sunLight, nullptr);
-    ASSERT_NE(sun.ambientLight, nullptr);
+    ASSERT_NE(sun.SunLight(), nullptr);
+    ASSERT_NE(sun.AmbientLight(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hour);
         Session().gameTime = c.hour * kHour;
         Life().Update(0.0f);
-        ExpectColour(sun.sunLight->colour, c.sun, c.sun, c.sun, "sun");
-        EXPECT_NEAR(sun.ambientLight->colour.red, c.ambient, 1e-6f);
+        ExpectColour(sun.SunLight()->colour, c.sun, c.sun, c.sun, "sun");
+        EXPECT_NEAR(sun.AmbientLight()->colour.red, c.ambient, 1e-6f);
         const RwColour32 clear = app->clearColour;
         EXPECT_EQ(clear.red, c.clear.red);
         EXPECT_EQ(clear.green, c.clear.green);
         EXPECT_EQ(clear.blue, c.clear.blue);
         EXPECT_EQ(clear.alpha, 0);
-        EXPECT_EQ(sun.flare->glare, c.glare);
+        EXPECT_EQ(sun.Flare()->Glare(), c.glare);
     }
     // The light looks from its place on the path at the city's middle.
     Session().gameTime = 12.0f * kHour;
     Life().Update(0.0f);
-    const RwXformMatrix* m = RwXform_GetWorldMatrix(sun.sunLight->object.xform);
+    const RwXformMatrix* m = RwXform_GetWorldMatrix(sun.SunLight()->object.xform);
     const float length = std::sqrt(RwVec3_Dot(m->pos, m->pos));
     ASSERT_GT(length, 0.0f);
     EXPECT_NEAR(RwVec3_Dot(m->at, m->pos) / length, -1.0f, 1e-4f);
@@ -90,8 +90,8 @@ TEST_F(CitySunTest, DayThreeAtSevenLightsAsDayOneAtSeven) {
     const auto at = [&](float t) {
         Session().gameTime = t;
         Life().Update(0.0f);
-        return Seen{sun.sunLight->colour, app->clearColour,
-                    RwXform_GetWorldMatrix(sun.sunLight->object.xform)->pos, sun.dayFraction};
+        return Seen{sun.SunLight()->colour, app->clearColour,
+                    RwXform_GetWorldMatrix(sun.SunLight()->object.xform)->pos, sun.DayFraction()};
     };
     const Seen first = at(7.0f * kHour);
     const Seen third = at(2.0f * 86400.0f + 7.0f * kHour);
@@ -118,8 +118,8 @@ TEST_F(CitySunTest, WithoutASunPathTheFilesLightNamedSunIsKeptAsItIs) {
 
     ASSERT_TRUE(city->Load(0));
     const CitySun& sun = Life().Sun();
-    EXPECT_EQ(sun.sunLight, light);
-    EXPECT_EQ(sun.ambientLight, nullptr);
+    EXPECT_EQ(sun.SunLight(), light);
+    EXPECT_EQ(sun.AmbientLight(), nullptr);
     EXPECT_EQ(city->AmbientLife().GetSunLight(), light);
     Session().gameTime = 12.0f * kHour;
     Life().Update(0.0f);
@@ -141,14 +141,14 @@ TEST_F(CitySunTest, WithoutASunPathTheFilesLightNamedSunIsKeptAsItIs) {
 
 TEST_F(CitySunTest, ASunPathsLightsAreTheSunsOwnAndLeaveWithIt) {
     ASSERT_TRUE(city->Load(0));
-    RpLight* made = Life().Sun().sunLight;
+    RpLight* made = Life().Sun().SunLight();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(RpLight_GetWorld(made), city->World());
-    EXPECT_EQ(RpLight_GetWorld(Life().Sun().ambientLight), city->World());
+    EXPECT_EQ(RpLight_GetWorld(Life().Sun().AmbientLight()), city->World());
     EXPECT_EQ(WorldLights(), 2);
     Life().Release();
     EXPECT_EQ(WorldLights(), 0);
-    EXPECT_EQ(Life().Sun().flare, nullptr);
+    EXPECT_EQ(Life().Sun().Flare(), nullptr);
 }
 
 }  // namespace

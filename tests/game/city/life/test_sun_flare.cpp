@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(city->Load(0));
         Session().gameTime = kNoon;
         Life().Update(0.0f);
-        sun = Life().Sun().flare.get();
+        sun = Life().Sun().Flare();
         ASSERT_NE(sun, nullptr);
         eye = RwXform_GetWorldMatrix(city->Camera()->object.xform)->pos;
     }
@@ -49,7 +49,7 @@ protected:
     }
     // The flare source, where the sun's render places it.
     RwVec3 SunSource() const {
-        RwVec3 d = RwXform_GetWorldMatrix(Life().Sun().sunLight->object.xform)->pos;
+        RwVec3 d = RwXform_GetWorldMatrix(Life().Sun().SunLight()->object.xform)->pos;
         return RwVec3_Scale(d, 10000.0f / std::sqrt(RwVec3_Dot(d, d)));
     }
     // The camera at the eye, its view axis the angle (radians) away from
@@ -129,24 +129,24 @@ TEST_F(FlareTest, AWallBeforeTheSunTakesTheFlareOutInAQuarterSecondAndBack) {
     const RwVec3 source = SunSource();
     Look(eye, source);
     RenderLife();
-    ASSERT_EQ(sun->visibility, 1.0f);
+    ASSERT_EQ(sun->Visibility(), 1.0f);
     BuildWall(source);
     RenderLife();
-    EXPECT_EQ(sun->visibility, 0.0f);
+    EXPECT_EQ(sun->Visibility(), 0.0f);
     // 4 per second, never past the target.
     const float out[] = {0.5f, 0.0f, 0.0f};
     for (float expected : out) {
         Life().Update(0.125f);
-        EXPECT_FLOAT_EQ(sun->intensity, expected);
+        EXPECT_FLOAT_EQ(sun->Intensity(), expected);
     }
     EXPECT_TRUE(RenderLife().empty());  // at intensity 0: measured, not drawn
     DestroyWall();
     RenderLife();
-    EXPECT_EQ(sun->visibility, 1.0f);
+    EXPECT_EQ(sun->Visibility(), 1.0f);
     const float in[] = {0.5f, 1.0f, 1.0f};
     for (float expected : in) {
         Life().Update(0.125f);
-        EXPECT_FLOAT_EQ(sun->intensity, expected);
+        EXPECT_FLOAT_EQ(sun->Intensity(), expected);
     }
     EXPECT_FALSE(RenderLife().empty());
 }
@@ -158,12 +158,12 @@ TEST_F(FlareTest, RainFadesTheFlareOutAndKeepsItOutUntilItStops) {
         RenderLife();
         Life().Update(0.0625f);
     }
-    EXPECT_EQ(sun->intensity, 0.0f);
-    EXPECT_EQ(sun->visibility, 1.0f);
+    EXPECT_EQ(sun->Intensity(), 0.0f);
+    EXPECT_EQ(sun->Visibility(), 1.0f);
     EXPECT_TRUE(RenderLife().empty());
     Life().SetSunFlareEnabled(true);
     Life().Update(0.25f);
-    EXPECT_EQ(sun->intensity, 1.0f);
+    EXPECT_EQ(sun->Intensity(), 1.0f);
 }
 
 TEST_F(FlareTest, BehindTheViewerNothingNearTheRimOnlyTheCentralGlow) {
@@ -189,7 +189,7 @@ TEST_F(FlareTest, WithoutASunPathOrALightNamedSunThereIsNoFlare) {
     const RwVec3 source = SunSource();
     ReloadWithout("sunspline");
     Look(eye, source);
-    EXPECT_EQ(Life().Sun().sunLight, nullptr);
+    EXPECT_EQ(Life().Sun().SunLight(), nullptr);
     EXPECT_EQ(Life().GetSunLight(), nullptr);
     Life().Update(0.1f);
     EXPECT_TRUE(RenderLife().empty());
@@ -203,7 +203,7 @@ TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
         bool wash;
         uint32_t alpha;
     };
-    sun->matrix.pos = source;
+    sun->PlaceAt(source);
     const Case cases[] = {{1.0f, 0.5f, true, 127},
                           {1.0f, 0.0f, false, 0},
                           {0.92f, 0.5f, false, 0},
@@ -212,7 +212,7 @@ TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cosine << " " << c.glare);
         LookOffBy(source, std::acos(std::min(c.cosine, 1.0f)));
-        sun->glare = c.glare;
+        sun->SetGlare(c.glare);
         const std::vector<DrawnQuad> quads =
             Drawn([&] { RenderLensFlares(city->Camera(), &sun, 1, 1.0f); });
         ASSERT_FALSE(quads.empty());
@@ -230,11 +230,10 @@ TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
 TEST_F(FlareTest, TheSevenElementsLieOnTheLineThroughTheCentreAtTheirSizes) {
     // A flare of its own, a little off the view axis so the line has a
     // direction; the camera's world hides nothing of it.
-    SunFlare flare;
-    flare.ghostCount = 6;
+    SunFlare flare(6);
     const RwVec3 target = RwVec3_Add(eye, RwVec3{0.0f, -50.0f, -400.0f});
     Look(eye, RwVec3_Add(eye, RwVec3{20.0f, -40.0f, -400.0f}));
-    flare.matrix.pos = target;
+    flare.PlaceAt(target);
     const float f = 0.1f * std::sqrt(RwVec3_Dot(RwVec3_Sub(target, eye), RwVec3_Sub(target, eye)));
     SunFlare* flares[1] = {&flare};
     int drawn = 0;
@@ -266,7 +265,7 @@ TEST_F(FlareTest, TheSevenElementsLieOnTheLineThroughTheCentreAtTheirSizes) {
         EXPECT_NEAR(q.cx, s.x + dx * e.along, 0.001f * std::fabs(dx) + 0.01f);
         EXPECT_NEAR(q.cy, s.y + dy * e.along, 0.001f * std::fabs(dy) + 0.01f);
         EXPECT_NEAR(q.half, f * e.size, f * 0.001f);
-        RwTex* texture = flare.textures[e.texture];
+        RwTex* texture = flare.Texture(e.texture);
         EXPECT_EQ(q.raster, RasterState(texture ? texture->surface : nullptr));
     }
     EXPECT_EQ(quads[1].cx, quads[0].cx);

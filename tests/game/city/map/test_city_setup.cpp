@@ -10,6 +10,7 @@
 #include "framework/app/text_table.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
+#include "game/model/text_ids.h"
 #include "game/shop/shop_view.h"
 #include "tests/game/city/map/map_fixture.h"
 
@@ -66,7 +67,10 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
          0,
          5000,
          1805000,
-         {{523, 0}, {524, 2}, {525, 1}, {526, 3}},
+         {{TextId::kNormalReputationObjective, 0},
+          {TextId::kNormalSalesObjective, 2},
+          {TextId::kNormalShopsObjective, 1},
+          {TextId::kNormalHoldObjective, 3}},
          {}},
         {"short campaign, hard",
          GameType::Campaign,
@@ -84,7 +88,10 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
          2,
          0,
          500000,
-         {{523, 0}, {524, 2}, {525, 1}, {526, 3}},
+         {{TextId::kNormalReputationObjective, 0},
+          {TextId::kNormalSalesObjective, 2},
+          {TextId::kNormalShopsObjective, 1},
+          {TextId::kNormalHoldObjective, 3}},
          {2}},
         {"campaign of another length", GameType::Campaign, 2, 1, 0, 5000, 1800000, {}, {}},
         {"scenario 0", GameType::Scenario, 0, 1, 0, 5000, 1800000, {{540, -1}}, {}},
@@ -153,7 +160,7 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
         std::string icon;
         int32_t logo;  // -1: the rival's own
     } cases[] = {
-        {2, {0, 1}, 1552, 4, "competitor1", -1},
+        {2, {0, 1}, TextId::kFirstChainName, 4, "competitor1", -1},
         {3, {}, 1555, 0, "", -1},
         {4, {0, 2}, 1554, 3, "competitor3", 2},
     };

@@ -18,6 +18,17 @@ constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 
 using CountryMapTest = NewGameTest;
 
+// The map shows a city as the player's presses leave it: a city's button
+// shows that city, the shown city's button Seattle again.
+void ShowCity(CountryMapScreen& map, MouseDevice* mouse, int city) {
+    const int shown = map.ChosenCity();
+    if (shown == city) return;
+    const int press = city == CountryMapScreen::kSeattle ? shown : city;
+    mouse->SetX(924);
+    mouse->SetY(press == CountryMapScreen::kLosAngeles ? 239 : 411);
+    map.OnMouse(mouse, 0, 0, 0, kLeft, 0);
+}
+
 TEST(CountryMapButtons, TheCirclesAndOkAreOpenAreas) {
     const struct {
         int x, y, button;
@@ -49,7 +60,7 @@ TEST_F(CountryMapTest, ThePointerIsScaledTo800By600AndTruncated) {
         mouse->SetX(c.x);
         mouse->SetY(c.y);
         EXPECT_TRUE(map->OnMouse(mouse, 0, 0, 0, 0, 0));
-        EXPECT_EQ(map->hoverButton, c.button) << c.x << ", " << c.y;
+        EXPECT_EQ(map->HoverButton(), c.button) << c.x << ", " << c.y;
     }
 }
 
@@ -70,7 +81,7 @@ TEST_F(CountryMapTest, TheRollOverPlaysOnceForEachEntry) {
         mouse->SetX(m.x);
         mouse->SetY(m.y);
         map->OnMouse(mouse, 0, 0, 0, 0, 0);
-        EXPECT_EQ(map->hoverButton, m.hover) << m.x << ", " << m.y;
+        EXPECT_EQ(map->HoverButton(), m.hover) << m.x << ", " << m.y;
         EXPECT_EQ(sounds.Count(kRollOver), m.rollOvers) << m.x << ", " << m.y;
     }
     EXPECT_EQ(sounds.Count(kBeep), 0);
@@ -85,21 +96,21 @@ TEST_F(CountryMapTest, EachCityButtonShowsItsCityOrSeattleAgainWithAnyMouseButto
         {1, 500, 300, kLeft, 1},  // no button: nothing
     };
     for (const auto& c : cases) {
-        map->chosenCity = c.from;
+        ShowCity(*map, mouse, c.from);
         sounds.played.clear();
         mouse->SetX(c.x);
         mouse->SetY(c.y);
         EXPECT_TRUE(map->OnMouse(mouse, 0, 0, 0, c.pressed, 0));
-        EXPECT_EQ(map->chosenCity, c.to) << c.from << " at " << c.x << ", " << c.y;
+        EXPECT_EQ(map->ChosenCity(), c.to) << c.from << " at " << c.x << ", " << c.y;
         EXPECT_EQ(sounds.Count(kBeep), c.from == c.to ? 0 : 1);
     }
     // Pressing Los Angeles twice goes back to Seattle.
-    map->chosenCity = 0;
+    ShowCity(*map, mouse, 0);
     mouse->SetX(924);
     mouse->SetY(239);
     map->OnMouse(mouse, 0, 0, 0, kLeft, 0);
     map->OnMouse(mouse, 0, 0, 0, kLeft, 0);
-    EXPECT_EQ(map->chosenCity, 0);
+    EXPECT_EQ(map->ChosenCity(), 0);
 }
 
 TEST_F(CountryMapTest, ACampaignCityIsPlayedOnceAndScenariosRecordTheirOwn) {
@@ -116,21 +127,21 @@ TEST_F(CountryMapTest, ACampaignCityIsPlayedOnceAndScenariosRecordTheirOwn) {
     for (const auto& g : games) {
         SCOPED_TRACE(std::to_string(g.type) + " " + std::to_string(g.number));
         Choose(g.type, g.number, 1, 0);
-        map->chosenCity = CountryMapScreen::kNewYork;
+        ShowCity(*map, mouse, CountryMapScreen::kNewYork);
         EXPECT_TRUE(map->ConfirmCityChoice());
         EXPECT_EQ(Settings().playedCities,
                   g.recorded ? std::vector<int32_t>{2} : std::vector<int32_t>{});
         const bool campaignOnce = g.type == GameType::Campaign && g.recorded;
         EXPECT_EQ(map->ConfirmCityChoice(), !campaignOnce);
-        EXPECT_EQ(map->messageBox.textList != nullptr, campaignOnce);
+        EXPECT_EQ(map->RefusalBox().textList != nullptr, campaignOnce);
         if (campaignOnce) {
-            ASSERT_NE(map->messageBox.textList, nullptr);
-            ASSERT_FALSE(map->messageBox.textList->rows.empty());
+            ASSERT_NE(map->RefusalBox().textList, nullptr);
+            ASSERT_FALSE(map->RefusalBox().textList->rows.empty());
             EXPECT_EQ(Unicode::GetText(CountryMapScreen::kPlayedBeforeText)
-                          .rfind(map->messageBox.textList->rows.front(), 0),
+                          .rfind(map->RefusalBox().textList->rows.front(), 0),
                       0u);
-            map->messageBox.Reset();
-            map->chosenCity = CountryMapScreen::kSeattle;
+            map->RefusalBox().Reset();
+            ShowCity(*map, mouse, CountryMapScreen::kSeattle);
             EXPECT_TRUE(map->ConfirmCityChoice());
         }
     }
@@ -139,36 +150,36 @@ TEST_F(CountryMapTest, ACampaignCityIsPlayedOnceAndScenariosRecordTheirOwn) {
 TEST_F(CountryMapTest, OkOnACityPlayedBeforeLoadsNothing) {
     Choose(GameType::Campaign, 0, 1, 0);
     Settings().playedCities = {1};
-    map->chosenCity = CountryMapScreen::kLosAngeles;
+    ShowCity(*map, mouse, CountryMapScreen::kLosAngeles);
     mouse->SetX(850);
     mouse->SetY(540);
     EXPECT_FALSE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
     EXPECT_EQ(TheCompany().city->GetId(), 0);
     EXPECT_EQ(city->File(), nullptr);
-    EXPECT_EQ(map->chosenCity, CountryMapScreen::kLosAngeles);
+    EXPECT_EQ(map->ChosenCity(), CountryMapScreen::kLosAngeles);
 }
 
 TEST_F(CountryMapTest, ActivationGoesBackToSeattleWithItsPicturesSoundAndCamera) {
-    map->chosenCity = CountryMapScreen::kNewYork;
+    ShowCity(*map, mouse, CountryMapScreen::kNewYork);
     EXPECT_TRUE(map->OnActivate(true));
-    EXPECT_EQ(map->chosenCity, CountryMapScreen::kSeattle);
+    EXPECT_EQ(map->ChosenCity(), CountryMapScreen::kSeattle);
     for (RwSurface* picture :
          {map->MapOf(CountryMapScreen::kSeattle), map->MapOf(CountryMapScreen::kLosAngeles),
           map->MapOf(CountryMapScreen::kNewYork), map->OkButtonPicture(),
           map->CityHighlightPicture()})
         EXPECT_NE(picture, nullptr);
-    ASSERT_NE(map->mapCamera, nullptr);
-    EXPECT_FLOAT_EQ(map->mapCamera->nearClip, 0.1f);
-    EXPECT_FLOAT_EQ(map->mapCamera->farClip, 10.0f);
+    ASSERT_NE(map->MapCamera(), nullptr);
+    EXPECT_FLOAT_EQ(map->MapCamera()->nearClip, 0.1f);
+    EXPECT_FLOAT_EQ(map->MapCamera()->farClip, 10.0f);
     EXPECT_TRUE(map->Render());
     EXPECT_TRUE(map->Cleanup());
     EXPECT_EQ(map->MapOf(CountryMapScreen::kSeattle), nullptr);
-    EXPECT_EQ(map->mapCamera, nullptr);
+    EXPECT_EQ(map->MapCamera(), nullptr);
 }
 
 TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApplyNothing) {
     Choose(GameType::Campaign, 1, 1, 0);
-    map->chosenCity = CountryMapScreen::kLosAngeles;
+    ShowCity(*map, mouse, CountryMapScreen::kLosAngeles);
     mouse->SetX(850);
     mouse->SetY(540);
     EXPECT_TRUE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
@@ -195,7 +206,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     // A new game in the city that is loaded gets its set-up all the same.
     GetGame().session->ResetForNewGame(true);
     Choose(GameType::Scenario, 0, 1, 0);
-    map->chosenCity = CountryMapScreen::kSeattle;
+    ShowCity(*map, mouse, CountryMapScreen::kSeattle);
     map->EnterChosenCity();
     EXPECT_EQ(city->CityIndex(), 0);
     EXPECT_EQ(TheCompany().cash, 1800000);

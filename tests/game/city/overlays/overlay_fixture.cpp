@@ -10,6 +10,7 @@
 #include "framework/app/camera_frame.h"
 #include "framework/scene/layer_manager.h"
 #include "game/model/city_def.h"
+#include "tests/support/city_icons_screen_test_seam.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
 #include "tests/support/sk_district_test_seam.h"
@@ -89,7 +90,7 @@ void OverlayTest::SetReputations(int site, float shop, float rival) {
 }
 
 void OverlayTest::Hover(int openGroup, HoverCode code) {
-    icons->openGroupId = openGroup;
+    CityIconsScreenTestSeam::ReadGroupAsOpen(*icons, openGroup);
     SKDistrictTestSeam::HoverItem(districts, code);
 }
 

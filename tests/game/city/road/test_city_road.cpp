@@ -47,6 +47,7 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_view.h"
+#include "game/model/text_ids.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/shop_process.h"
@@ -233,7 +234,7 @@ void PointAt(int x, int y) {
 bool ShopIconEnabled(int number) {
     CityIconsScreen* icons = FindCityIcons();
     if (!icons) return false;
-    for (const CityIcon* icon : icons->shopGroup.icons)
+    for (const CityIcon* icon : icons->GetGroup(CityIconsScreen::kStores)->icons)
         if (icon->type == number) return icon->enabled;
     return false;
 }
@@ -314,10 +315,10 @@ void InCity() {
     gRoad.cashInCity = company.GetCash();
     for (const ScenarioObjective& o : company.settings.objectives)
         gRoad.objectives.push_back({o.text, o.kind});
-    gRoad.normalCampaign = {{Unicode::GetText(523), 0},
-                            {Unicode::GetText(524), 2},
-                            {Unicode::GetText(525), 1},
-                            {Unicode::GetText(526), 3}};
+    gRoad.normalCampaign = {{Unicode::GetText(TextId::kNormalReputationObjective), 0},
+                            {Unicode::GetText(TextId::kNormalSalesObjective), 2},
+                            {Unicode::GetText(TextId::kNormalShopsObjective), 1},
+                            {Unicode::GetText(TextId::kNormalHoldObjective), 3}};
     gRoad.loadingClosed = GetApplication()->loadingProgress < 0.0f;
     gRoad.siteCost = company.city->sites.at(kSite)->cost;
     const Pixel header = DistrictHeader();
@@ -327,8 +328,8 @@ void InCity() {
 
 // The press opened the bar this frame; the clock moves on by the slide.
 void Sliding() {
-    const CityIconsScreen* icons = FindCityIcons();
-    gRoad.districtsOpen = icons && icons->districtGroup.open;
+    CityIconsScreen* icons = FindCityIcons();
+    gRoad.districtsOpen = icons && icons->GetGroup(CityIconsScreen::kDistricts)->open;
     if (!gRoad.districtsOpen) return;
     test::Shell().ticks += kSlideTicks;
     gRoad.step = Step::Slid;
@@ -338,7 +339,7 @@ void Sliding() {
 void Slid() {
     if (++gRoad.waited < kFramesToShow) return;
     gRoad.waited = 0;
-    const CityIconGroup& districts = FindCityIcons()->districtGroup;
+    const CityIconGroup& districts = *FindCityIcons()->GetGroup(CityIconsScreen::kDistricts);
     gRoad.slideDone = !districts.animating && districts.progress == districts.openDuration;
     SKCity* view = FindCityView();
     if (gRoad.openGl) gRoad.cityFrame = ReadFrame(&gRoad.width);

@@ -26,6 +26,7 @@
 #include "game/model/rival_shop.h"
 #include "game/model/shop_site.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/mafia_room_test_seam.h"
 
 namespace room_test {
 
@@ -131,7 +132,7 @@ protected:
     // The dialogue panel's buttons, in order.
     std::vector<TextButton*> Buttons() const {
         std::vector<TextButton*> buttons;
-        for (Widget* child : Room().dialoguePanel->children)
+        for (Widget* child : MafiaRoomTestSeam::DialoguePanel(Room())->children)
             if (auto* button = dynamic_cast<TextButton*>(child)) buttons.push_back(button);
         return buttons;
     }
@@ -152,7 +153,8 @@ protected:
     void Press(int textId) { Press(Unicode::GetText(textId)); }
     // The topic menu's buttons: close, then the eight topics.
     TextButton* MenuButton(int index) const {
-        return static_cast<TextButton*>(Room().menuPanel->children.at(size_t(index)));
+        return static_cast<TextButton*>(
+            MafiaRoomTestSeam::MenuPanel(Room())->children.at(size_t(index)));
     }
     void Topic(int topic) { MenuButton(1 + topic)->OnPress(); }
     static std::u16string Text(int id) { return Unicode::GetText(id); }
@@ -168,7 +170,7 @@ protected:
     }
     // The refusal box's text (its rows joined), empty while it is closed.
     std::u16string Refusal() const {
-        const PopupBox& box = Room().refusalBox;
+        const PopupBox& box = MafiaRoomTestSeam::RefusalBox(Room());
         std::u16string text;
         if (!box.active || !box.textList) return text;
         for (const std::u16string& row : box.textList->rows)

@@ -4,6 +4,7 @@
 
 #include "game/fakes/fake_services.h"
 #include "tests/game/city/room/room_fixture.h"
+#include "tests/support/mafia_room_test_seam.h"
 
 namespace room_test {
 namespace {
@@ -61,7 +62,8 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
         }
         EXPECT_EQ(captions, c.captions);
         if (c.topic != 4) {
-            EXPECT_EQ(Room().displayText.empty(), Room().texts[9 + c.topic].empty());
+            EXPECT_EQ(MafiaRoomTestSeam::DisplayText(Room()).empty(),
+                      MafiaRoomTestSeam::Text(Room(), 9 + c.topic).empty());
         }
         Press(kBack);
         EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::Opening);
@@ -84,14 +86,14 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
     EXPECT_EQ(Buttons()[3]->y - Buttons()[0]->y, 99);
     // The contract's line ends with its price: level 3 x 2000 hundredths.
     Topic(4);
-    EXPECT_NE(Unwrapped(Room().displayText)
+    EXPECT_NE(Unwrapped(MafiaRoomTestSeam::DisplayText(Room()))
                   .find(Unwrapped(Unicode::GetText(MafiaRoom::kTextContractPrice, 60))),
               std::u16string::npos);
     // Out-of-range states change nothing.
     Room().SetDialogueState(31);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::ContractTopic);
     Room().SetDialogueState(30);
-    EXPECT_TRUE(Room().displayText.empty());
+    EXPECT_TRUE(MafiaRoomTestSeam::DisplayText(Room()).empty());
     EXPECT_TRUE(Buttons().empty());
 }
 
@@ -121,7 +123,8 @@ TEST_F(DealTest, ATakenOfferShowsWhereItStands) {
         Topic(c.topic);
         EXPECT_EQ(static_cast<int>(Room().State()), c.state);
         if (c.state != 9 + c.topic) {
-            EXPECT_EQ(Room().displayText.empty(), Room().texts[c.state].empty());
+            EXPECT_EQ(MafiaRoomTestSeam::DisplayText(Room()).empty(),
+                      MafiaRoomTestSeam::Text(Room(), c.state).empty());
             EXPECT_EQ(Captions(), c.continues ? std::vector<std::u16string>{Text(kContinue)}
                                               : std::vector<std::u16string>{});
         }
@@ -146,7 +149,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
         SCOPED_TRACE(c.what);
         Firm().ResetDon();
         Firm().donDisposition = c.disposition;
-        Room().refusalBox.Reset();
+        MafiaRoomTestSeam::RefusalBox(Room()).Reset();
         GameServices_Setup().moneyPopups.clear();
         sounds.played.clear();
         const int cash = Firm().GetCash();
@@ -165,7 +168,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
             EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::LoanTopic);
             EXPECT_EQ(Firm().GetCash(), cash);
             EXPECT_TRUE(Popups().empty());
-            EXPECT_EQ(Room().refusalBox.buttonSet, 3);
+            EXPECT_EQ(MafiaRoomTestSeam::RefusalBox(Room()).buttonSet, 3);
             EXPECT_EQ(Refusal(), Text(MafiaRoom::kTextLoanRefused));
             EXPECT_FALSE(Firm().contactsMet);
         }
@@ -199,7 +202,8 @@ TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
     EXPECT_TRUE(GameServices_Setup().moneyPopups.empty());
     Topic(2);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwaysRefused);
-    EXPECT_EQ(Unwrapped(Room().displayText), Text(MafiaRoom::kTextGiveAwaysRefused));
+    EXPECT_EQ(Unwrapped(MafiaRoomTestSeam::DisplayText(Room())),
+              Text(MafiaRoom::kTextGiveAwaysRefused));
     EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
     Press(kContinue);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::Opening);
@@ -251,7 +255,7 @@ TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
         SCOPED_TRACE(c.amount);
         Firm().ResetDon();
         Firm().AddCash(c.cash - Firm().GetCash());
-        Room().refusalBox.Reset();
+        MafiaRoomTestSeam::RefusalBox(Room()).Reset();
         GameServices_Setup().moneyPopups.clear();
         Topic(5);
         Press(c.caption);
@@ -339,7 +343,7 @@ TEST_F(DealTest, TheContactsOpenTheBookWithTheControlsStillOff) {
         EXPECT_FALSE(Room().active || Room().visible);
         EXPECT_FALSE(timeMenu->active || icons->active);
         EXPECT_TRUE(hud->active);
-        EXPECT_EQ(Room().music, nullptr);
+        EXPECT_EQ(MafiaRoomTestSeam::Music(Room()), nullptr);
         EXPECT_EQ(background.state, 3);
     }
 }

@@ -18,6 +18,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/context_menu.h"
 #include "tests/game/city/room/room_fixture.h"
+#include "tests/support/mafia_room_test_seam.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/xml_elements.h"
@@ -31,18 +32,19 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     LoadSeattle();
     MafiaRoom& room = Room();
     EXPECT_FALSE(room.active || room.visible);
-    EXPECT_EQ(room.blackBook, city->BlackBook());
-    ASSERT_NE(room.world, nullptr);
-    ASSERT_NE(room.camera, nullptr);
-    EXPECT_FALSE(room.ownCamera);
-    EXPECT_EQ(RwCamera_GetWorld(room.camera), room.world);
-    EXPECT_EQ(room.camera->frameBuffer, app->video->GetFrameRaster());
-    EXPECT_EQ(room.camera->depthBuffer, app->video->GetDepthRaster());
-    ASSERT_NE(room.spotLight, nullptr);
-    EXPECT_EQ(RpLight_GetWorld(room.spotLight), room.world);
-    ASSERT_NE(room.ambientLight, nullptr);
-    EXPECT_EQ(RpLight_GetWorld(room.ambientLight), room.world);
-    EXPECT_FLOAT_EQ(room.ambientLight->colour.red, 0.2f);
+    EXPECT_EQ(MafiaRoomTestSeam::LinkedBook(room), city->BlackBook());
+    ASSERT_NE(MafiaRoomTestSeam::World(room), nullptr);
+    ASSERT_NE(MafiaRoomTestSeam::Camera(room), nullptr);
+    EXPECT_FALSE(MafiaRoomTestSeam::OwnsCamera(room));
+    EXPECT_EQ(RwCamera_GetWorld(MafiaRoomTestSeam::Camera(room)), MafiaRoomTestSeam::World(room));
+    EXPECT_EQ(MafiaRoomTestSeam::Camera(room)->frameBuffer, app->video->GetFrameRaster());
+    EXPECT_EQ(MafiaRoomTestSeam::Camera(room)->depthBuffer, app->video->GetDepthRaster());
+    ASSERT_NE(MafiaRoomTestSeam::SpotLight(room), nullptr);
+    EXPECT_EQ(RpLight_GetWorld(MafiaRoomTestSeam::SpotLight(room)), MafiaRoomTestSeam::World(room));
+    ASSERT_NE(MafiaRoomTestSeam::AmbientLight(room), nullptr);
+    EXPECT_EQ(RpLight_GetWorld(MafiaRoomTestSeam::AmbientLight(room)),
+              MafiaRoomTestSeam::World(room));
+    EXPECT_FLOAT_EQ(MafiaRoomTestSeam::AmbientLight(room)->colour.red, 0.2f);
 
     struct Figure {
         const char* what;
@@ -52,9 +54,11 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
         float time;
     };
     const Figure figures[] = {
-        {"the Don", room.don.get(), "locator_thedon", "anm_ma01_idle01", 1.3f},
-        {"henchman 1", room.henchmen[0].get(), "locator_geezer00", "anm_hm01_idle01", 2.5f},
-        {"henchman 2", room.henchmen[1].get(), "locator_geezer01", "anm_hm01_idle01", 0.0f},
+        {"the Don", MafiaRoomTestSeam::Don(room), "locator_thedon", "anm_ma01_idle01", 1.3f},
+        {"henchman 1", MafiaRoomTestSeam::Henchman(room, 0), "locator_geezer00", "anm_hm01_idle01",
+         2.5f},
+        {"henchman 2", MafiaRoomTestSeam::Henchman(room, 1), "locator_geezer01", "anm_hm01_idle01",
+         0.0f},
     };
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.what);
@@ -68,27 +72,28 @@ TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
         ASSERT_NE(idle, nullptr);
         EXPECT_EQ(idle->name, f.idle);
     }
-    EXPECT_NE(Placed(room.henchmen[0].get()).x, Placed(room.henchmen[1].get()).x);
+    EXPECT_NE(Placed(MafiaRoomTestSeam::Henchman(room, 0)).x,
+              Placed(MafiaRoomTestSeam::Henchman(room, 1)).x);
 
     // The texts by their names; state 0 shows the first.
-    for (int i : {0, 9, 16, 28}) EXPECT_EQ(room.texts[i], Node(i)) << i;
-    EXPECT_FALSE(room.texts[0].empty());
+    for (int i : {0, 9, 16, 28}) EXPECT_EQ(MafiaRoomTestSeam::Text(room, i), Node(i)) << i;
+    EXPECT_FALSE(MafiaRoomTestSeam::Text(room, 0).empty());
     EXPECT_EQ(room.State(), MafiaRoom::DialogueState::Opening);
     EXPECT_TRUE(Buttons().empty());
 
     // The panels by the screen's size; the menu holds close and eight topics.
     const int w = Ui_ScreenWidth();
     const int h = Ui_ScreenHeight();
-    EXPECT_EQ(room.dialoguePanel->x, w / 2 - 350);
-    EXPECT_EQ(room.dialoguePanel->y, h / 2 - 50);
-    EXPECT_EQ(room.menuPanel->x, w - 270);
-    EXPECT_EQ(room.menuPanel->y, h / 2 - 290);
-    EXPECT_EQ(room.menuPanel->children.size(), 9u);
+    EXPECT_EQ(MafiaRoomTestSeam::DialoguePanel(room)->x, w / 2 - 350);
+    EXPECT_EQ(MafiaRoomTestSeam::DialoguePanel(room)->y, h / 2 - 50);
+    EXPECT_EQ(MafiaRoomTestSeam::MenuPanel(room)->x, w - 270);
+    EXPECT_EQ(MafiaRoomTestSeam::MenuPanel(room)->y, h / 2 - 290);
+    EXPECT_EQ(MafiaRoomTestSeam::MenuPanel(room)->children.size(), 9u);
     room.OnResize(1280, 960);
-    EXPECT_EQ(room.dialoguePanel->x, 290);
-    EXPECT_EQ(room.dialoguePanel->y, 430);
-    EXPECT_EQ(room.menuPanel->x, 1010);
-    EXPECT_EQ(room.menuPanel->y, 190);
+    EXPECT_EQ(MafiaRoomTestSeam::DialoguePanel(room)->x, 290);
+    EXPECT_EQ(MafiaRoomTestSeam::DialoguePanel(room)->y, 430);
+    EXPECT_EQ(MafiaRoomTestSeam::MenuPanel(room)->x, 1010);
+    EXPECT_EQ(MafiaRoomTestSeam::MenuPanel(room)->y, 190);
 }
 
 // A missing file or piece leaves that piece out; the room still opens and
@@ -121,13 +126,15 @@ TEST_F(RoomTest, AMissingPieceIsLeftOut) {
         city->Unload();
         LoadSeattle();
         MafiaRoom& room = Room();
-        EXPECT_EQ(room.world != nullptr, c.world);
-        ASSERT_NE(room.camera, nullptr);
-        EXPECT_EQ(room.ownCamera, !c.sceneCamera);
-        EXPECT_EQ(room.spotLight != nullptr, c.spot);
-        EXPECT_EQ(room.ambientLight != nullptr, c.world);
-        EXPECT_EQ(room.don != nullptr, c.don);
-        EXPECT_EQ(room.henchmen[0] != nullptr && room.henchmen[1] != nullptr, c.henchmen);
+        EXPECT_EQ(MafiaRoomTestSeam::World(room) != nullptr, c.world);
+        ASSERT_NE(MafiaRoomTestSeam::Camera(room), nullptr);
+        EXPECT_EQ(MafiaRoomTestSeam::OwnsCamera(room), !c.sceneCamera);
+        EXPECT_EQ(MafiaRoomTestSeam::SpotLight(room) != nullptr, c.spot);
+        EXPECT_EQ(MafiaRoomTestSeam::AmbientLight(room) != nullptr, c.world);
+        EXPECT_EQ(MafiaRoomTestSeam::Don(room) != nullptr, c.don);
+        EXPECT_EQ(MafiaRoomTestSeam::Henchman(room, 0) != nullptr &&
+                      MafiaRoomTestSeam::Henchman(room, 1) != nullptr,
+                  c.henchmen);
         city->OpenMafiaRoom();
         Topic(0);
         EXPECT_EQ(room.State(), MafiaRoom::DialogueState::LoanTopic);
@@ -150,9 +157,9 @@ TEST_F(RoomTest, TheTextsFileGivesAtMostThirtyTextsAndNoFileNoRoom) {
     ASSERT_TRUE(Mkdata_WriteXmlElements(DataPath(kMkdataMafiaTextsFile), "mafia", nodes));
     MafiaRoom room;
     ASSERT_TRUE(room.Init());
-    EXPECT_EQ(room.texts[0], Node(29));
-    EXPECT_TRUE(room.texts[3].empty());
-    EXPECT_EQ(room.texts[29], Node(0));
+    EXPECT_EQ(MafiaRoomTestSeam::Text(room, 0), Node(29));
+    EXPECT_TRUE(MafiaRoomTestSeam::Text(room, 3).empty());
+    EXPECT_EQ(MafiaRoomTestSeam::Text(room, 29), Node(0));
 
     HideData(kMkdataMafiaTextsFile);
     MafiaRoom without;
@@ -166,10 +173,10 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
     city->OpenMafiaRoom();
     EXPECT_TRUE(room.active && room.visible);
     EXPECT_FALSE(hud->active);
-    EXPECT_TRUE(room.hudWasActive);
+    EXPECT_TRUE(MafiaRoomTestSeam::HudWasActive(room));
     EXPECT_FALSE(timeMenu->active || icons->active);
     EXPECT_EQ(room.State(), MafiaRoom::DialogueState::Opening);
-    EXPECT_FLOAT_EQ(room.fadeTimer, 2.0f);
+    EXPECT_FLOAT_EQ(MafiaRoomTestSeam::FadeTimer(room), 2.0f);
     ASSERT_EQ(music.tracks.size(), 1u);
     RoomTrack& heist = *music.tracks[0];
     EXPECT_EQ(heist.name, "Music/Druvo/Mini Games/Mafia Heist");
@@ -177,7 +184,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
     EXPECT_TRUE(heist.looping);
     EXPECT_EQ(background.state, 2);
     room.Update(0.5f);
-    EXPECT_FLOAT_EQ(room.fadeTimer, 1.5f);
+    EXPECT_FLOAT_EQ(MafiaRoomTestSeam::FadeTimer(room), 1.5f);
 
     // Other keys stay with whoever else wants them; Escape leaves.
     struct Case {
@@ -201,7 +208,7 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
         EXPECT_TRUE(timeMenu->active && icons->active);
         EXPECT_EQ(track.state, 1);
         EXPECT_EQ(track.referenceCount, held - 1);
-        EXPECT_EQ(room.music, nullptr);
+        EXPECT_EQ(MafiaRoomTestSeam::Music(room), nullptr);
         EXPECT_EQ(background.state, 3);
     }
     // A display that was off stays off.

@@ -77,7 +77,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
 TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     Site(4).rival->closedDown = 1;
     icons->SelectIcon(CityIconsScreen::kRivals, 0);
-    ASSERT_EQ(icons->openGroupId, CityIconsScreen::kRivals);
+    ASSERT_EQ(icons->OpenGroupId(), CityIconsScreen::kRivals);
     ASSERT_NE(city->Districts().GetRivalStoreModel(4), nullptr);
     FakeLog_Clear();
     GetGameServices().cityRemoveCompetitorStore(4);
@@ -86,7 +86,7 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     RpClump* forSale = city->Districts().GetOwnStoreModel(4);
     ASSERT_NE(forSale, nullptr);
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(4), 1e-3f);
-    EXPECT_EQ(icons->openGroupId, 0);
+    EXPECT_EQ(icons->OpenGroupId(), 0);
 
     ShopAt(1, 3).takenFromRival = 1;
     city->RefreshDistrictStores(false);

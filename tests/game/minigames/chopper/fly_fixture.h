@@ -83,7 +83,7 @@ public:
         bool DestroyUfo(TargetUfo* ufo, Missile* missile) override {
             const RwXformMatrix at = *RwXform_GetWorldMatrix(ufo->clump->xform);
             if (!ufo->Break(test.ufoFile->FindClump("ufodead"), test.city->World())) return false;
-            ufo->killer = missile;
+            ufo->HitBy(missile);
             missile->PlaceEffects(at);
             destroyed.push_back(ufo);
             return true;

@@ -34,7 +34,7 @@ protected:
         return *pieces.at(name);
     }
     static uint8_t Alpha(const DebrisPiece& piece) {
-        return FwAtomicData_Of(piece.drawable)->colourOverride.alpha;
+        return FwAtomicData_Of(piece.Drawable())->colourOverride.alpha;
     }
 
     SceneModel dead;
@@ -61,16 +61,16 @@ TEST_F(DebrisTest, StartsFlungUpwardAtTwelveToFifteenWithSmokeOnItsFrame) {
         ASSERT_EQ(pieces.size(), 3u);
         for (const auto& [name, piece] : pieces) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(piece->speedFactor, c.factor);
-            EXPECT_EQ(piece->age, 0.0f);
-            const RwVec3 direction{piece->speed[0], piece->speed[1], piece->speed[2]};
-            for (const RwVec3& v : {direction, piece->tumbleAxis}) {
+            EXPECT_EQ(piece->SpeedFactor(), c.factor);
+            EXPECT_EQ(piece->Age(), 0.0f);
+            const RwVec3 direction{piece->Velocity().x, piece->Velocity().y, piece->Velocity().z};
+            for (const RwVec3& v : {direction, piece->TumbleAxis()}) {
                 EXPECT_NEAR(RwVec3_Length(&v), 1.0f, 1e-4f);
                 EXPECT_GE(v.y, 0.0f);
             }
-            EXPECT_TRUE(piece->smoke.IsEnabled());
-            EXPECT_EQ(RpDrawable_GetWorld(piece->smoke.GetAtomic()), world);
-            EXPECT_EQ(piece->smoke.GetAtomic()->object.xform, piece->drawable->object.xform);
+            EXPECT_TRUE(piece->Smoke().IsEnabled());
+            EXPECT_EQ(RpDrawable_GetWorld(piece->Smoke().GetAtomic()), world);
+            EXPECT_EQ(piece->Smoke().GetAtomic()->object.xform, piece->Drawable()->object.xform);
         }
     }
 }
@@ -79,13 +79,15 @@ TEST_F(DebrisTest, TumblesAbout1440DegreesASecondAndMovesInWorldAxesWhateverTheM
     // The broken model turned a quarter about the vertical.
     const RwVec3 up{0, 1, 0};
     RwXform_Rotate(dead.clump->xform, &up, 90.0f, RW_COMBINE_REPLACE);
+    // Every piece drawn with factor 12, tumbling about up, flung along x:
+    // a direction's draws are x's sign and size, y's size, z's sign and size.
+    draws().clear();
+    for (int each = 0; each < 3; ++each)
+        for (uint32_t draw : {0u, 0u, 0u, 0xFFFFu, 0u, 0u, 0u, 0xFFFFu, 0u, 0u, 0u})
+            draws().push_back(draw);
     DebrisPiece& piece = Broken("ring");
-    piece.tumbleAxis = {0, 1, 0};
-    piece.speed[0] = 1.0f;
-    piece.speed[1] = 0.0f;
-    piece.speed[2] = 0.0f;
-    piece.speedFactor = 12.0f;
-    RwXform* frame = piece.drawable->object.xform;
+    ASSERT_EQ(piece.SpeedFactor(), 12.0f);
+    RwXform* frame = piece.Drawable()->object.xform;
     const RwXformMatrix before = *RwXform_GetWorldMatrix(frame);
 
     ASSERT_TRUE(ChopperGame::UpdateDebrisPiece(piece, 0.125f));
@@ -96,15 +98,15 @@ TEST_F(DebrisTest, TumblesAbout1440DegreesASecondAndMovesInWorldAxesWhateverTheM
     EXPECT_NEAR(after.pos.y - before.pos.y, 0.0f, 1e-4f);
     EXPECT_NEAR(after.pos.z - before.pos.z, 0.0f, 1e-4f);
     EXPECT_EQ(Alpha(piece), 255);
-    EXPECT_EQ(piece.age, 0.0625f);
+    EXPECT_EQ(piece.Age(), 0.0625f);
     // From then on it falls, faster the older it gets.
     ASSERT_TRUE(ChopperGame::UpdateDebrisPiece(piece, 0.125f));
-    EXPECT_NEAR(piece.speed[1], -0.0625f * 0.125f * 2.0f, 1e-6f);
+    EXPECT_NEAR(piece.Velocity().y, -0.0625f * 0.125f * 2.0f, 1e-6f);
 }
 
 TEST_F(DebrisTest, FadesOutOverTwoSecondsThenStaysStillAndReleasesItsSmoke) {
     DebrisPiece& piece = Broken("dome");
-    RwXform* frame = piece.drawable->object.xform;
+    RwXform* frame = piece.Drawable()->object.xform;
     int active = 0;
     while (ChopperGame::UpdateDebrisPiece(piece, 0.25f) && active < 20) {
         ++active;
@@ -121,8 +123,8 @@ TEST_F(DebrisTest, FadesOutOverTwoSecondsThenStaysStillAndReleasesItsSmoke) {
 
     UpdateDebrisSmoke(pieces, 0.25f);
     HideDebrisSmoke(pieces);
-    for (const auto& [name, each] : pieces) EXPECT_FALSE(each->smoke.IsEnabled()) << name;
-    RpDrawable* smoke = piece.smoke.GetAtomic();
+    for (const auto& [name, each] : pieces) EXPECT_FALSE(each->Smoke().IsEnabled()) << name;
+    RpDrawable* smoke = piece.Smoke().GetAtomic();
     ASSERT_EQ(RpDrawable_GetWorld(smoke), world);
     ReleaseDebris(&pieces);
     EXPECT_TRUE(pieces.empty());

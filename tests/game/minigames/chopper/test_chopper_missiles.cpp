@@ -20,6 +20,7 @@
 #include "game/minigames/chopper_game.h"
 #include "game/minigames/chopper_missiles.h"
 #include "tests/game/minigames/chopper/fly_fixture.h"
+#include "tests/support/chopper_missiles_test_seam.h"
 #include "tests/support/vector_expect.h"
 
 namespace chopper_test {
@@ -42,7 +43,7 @@ int FramesToHit(ChopperMissiles& missiles, Missile* missile, FlyTest::GameHooks&
                 RpWorld* world, int limit, float dt = kStep) {
     for (int frame = 1; frame <= limit; ++frame) {
         missiles.Update(dt, world, hooks);
-        if (missile->exploding) return frame;
+        if (missile->IsExploding()) return frame;
     }
     return -1;
 }
@@ -62,11 +63,14 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
 
     // Within 60 degrees: the nearer one, unless it is already breaking up.
     TargetUfo* far = AddUfo(RwVec3{30.0f, 80.0f, 200.0f});
-    TargetUfo* near = AddUfo(RwVec3{-40.0f, 90.0f, 120.0f});
+    const RwVec3 nearPlace{-40.0f, 90.0f, 120.0f};
+    TargetUfo* near = AddUfo(nearPlace);
     EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), near);
-    near->dying = 1;
+    ASSERT_TRUE(near->Break(ufoFile->FindClump("ufodead"), city->World()));
     EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), far);
-    near->dying = 0;
+    // A whole one there again.
+    ufos.pop_back();
+    near = AddUfo(nearPlace);
 
     // The rail changed by the first click: this shot leaves 0.7 along the
     // helicopter's -x, a unit down and a unit back.
@@ -74,14 +78,14 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
     Missile* missile = FireAtNearest(missiles, heli, heliVelocity, ufos, city->World());
     ASSERT_NE(missile, nullptr);
     EXPECT_EQ(missiles.InFlight(), missile);
-    EXPECT_EQ(missile->target, near);
+    EXPECT_EQ(missile->Target(), near);
     EXPECT_EQ(missiles.LaunchSide(), 0);
-    EXPECT_EQ(RpClump_GetWorld(missile->clump), city->World());
-    const RwXformMatrix launched = *RwXform_GetWorldMatrix(missile->clump->xform);
+    EXPECT_EQ(RpClump_GetWorld(missile->Clump()), city->World());
+    const RwXformMatrix launched = *RwXform_GetWorldMatrix(missile->Clump()->xform);
     test::ExpectNear(launched.pos, RwVec3_Add(kSky, RwVec3{-0.7f, -1.0f, -1.0f}));
-    test::ExpectNear(missile->velocity, heliVelocity);
-    test::ExpectNear(missile->acceleration, RwVec3{0.0f, 0.0f, 100.0f});
-    for (RpDrawable* part : CollectClumpAtomics(missile->clump))
+    test::ExpectNear(missile->Velocity(), heliVelocity);
+    test::ExpectNear(missile->Acceleration(), RwVec3{0.0f, 0.0f, 100.0f});
+    for (RpDrawable* part : CollectClumpAtomics(missile->Clump()))
         EXPECT_FALSE(part->object.flags & RP_DRAWABLE_COLLIDE);
 
     // A second click while it flies does nothing at all.
@@ -94,7 +98,7 @@ TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
     LoadWeapons();
     missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World());
     ASSERT_NE(missile, nullptr);
-    test::ExpectNear(RwXform_GetWorldMatrix(missile->clump->xform)->pos,
+    test::ExpectNear(RwXform_GetWorldMatrix(missile->Clump()->xform)->pos,
                      RwVec3_Add(kSky, RwVec3{0.7f, -1.0f, -1.0f}));
 }
 
@@ -104,9 +108,9 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
     Missile* missile = FireAtNearest(missiles, Facing(kSky, kNorth), RwVec3{}, ufos, city->World());
     ASSERT_NE(missile, nullptr);
     // Its target lost: it flies straight on.
-    missile->target = nullptr;
+    ChopperMissilesTestSeam::LoseTarget(*missile);
     GameHooks ownHooks(*this);
-    const float startY = RwXform_GetWorldMatrix(missile->clump->xform)->pos.y;
+    const float startY = RwXform_GetWorldMatrix(missile->Clump()->xform)->pos.y;
     // The drop timer after each 1/8 s frame: 7/8 .. 1/8, then 0.
     float sunk = 0.0f;
     for (int k = 7; k >= 1; --k) sunk += kStep * 3.0f * float(k) / 8.0f;
@@ -119,13 +123,13 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
             speed += acceleration * kStep;
         }
         SCOPED_TRACE(frame);
-        EXPECT_NEAR(missile->acceleration.z, acceleration, 1e-2f);
-        EXPECT_NEAR(missile->velocity.z, speed, 1e-2f);
+        EXPECT_NEAR(missile->Acceleration().z, acceleration, 1e-2f);
+        EXPECT_NEAR(missile->Velocity().z, speed, 1e-2f);
     }
     EXPECT_NEAR(acceleration, 596.046f, 1e-2f);  // the first past 500, then held
-    EXPECT_NEAR(RwXform_GetWorldMatrix(missile->clump->xform)->pos.y, startY - sunk, 1e-3f);
+    EXPECT_NEAR(RwXform_GetWorldMatrix(missile->Clump()->xform)->pos.y, startY - sunk, 1e-3f);
     EXPECT_FLOAT_EQ(sunk, 1.3125f);
-    EXPECT_FALSE(missile->exploding);
+    EXPECT_FALSE(missile->IsExploding());
 }
 
 TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
@@ -134,13 +138,13 @@ TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
     Missile* missile = FireAtNearest(missiles, Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{},
                                      ufos, city->World());
     ASSERT_NE(missile, nullptr);
-    missile->target = nullptr;  // upwards into the empty sky
+    ChopperMissilesTestSeam::LoseTarget(*missile);  // upwards into the empty sky
     GameHooks ownHooks(*this);
     for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_EQ(missiles.Records().size(), 1u);
     missiles.Update(kStep, city->World(), ownHooks);  // ten seconds: done
-    EXPECT_TRUE(missile->done);
-    EXPECT_FALSE(missile->exploding);
+    EXPECT_TRUE(missile->IsDone());
+    EXPECT_FALSE(missile->IsExploding());
     missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_TRUE(missiles.Records().empty());
     EXPECT_EQ(missiles.InFlight(), nullptr);
@@ -161,28 +165,28 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
             AddUfo(c.other ? RwVec3{0.0f, 80.0f, 300.0f} : RwVec3{0.0f, 79.0f, 120.0f});
         Missile* missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World());
         ASSERT_NE(missile, nullptr);
-        ASSERT_EQ(missile->target, aimed);
+        ASSERT_EQ(missile->Target(), aimed);
         GameHooks ownHooks(*this);
         TargetUfo* hit = aimed;
         if (c.other) {
-            missile->target = nullptr;
+            ChopperMissilesTestSeam::LoseTarget(*missile);
             // Past its second of sinking, a hundred units ahead of it.
             for (int frame = 1; frame <= 8; ++frame)
                 missiles.Update(kStep, city->World(), ownHooks);
-            const RwVec3 at = RwXform_GetWorldMatrix(missile->clump->xform)->pos;
+            const RwVec3 at = RwXform_GetWorldMatrix(missile->Clump()->xform)->pos;
             hit = AddUfo(RwVec3_Add(at, RwVec3{0.0f, 0.0f, 100.0f}));
         }
         ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->World(), 40), 0);
         ASSERT_EQ(ownHooks.destroyed.size(), 1u);
         EXPECT_EQ(ownHooks.destroyed.front(), hit);
-        EXPECT_TRUE(hit->dying);
-        EXPECT_EQ(hit->killer, missile);
-        EXPECT_EQ(missile->target, hit);
-        EXPECT_FALSE(missile->smokeTrail.IsEnabled());
-        ASSERT_NE(missile->shockwave, nullptr);
-        EXPECT_EQ(RpClump_GetWorld(missile->shockwave->clump), city->World());
+        EXPECT_TRUE(hit->IsDying());
+        EXPECT_EQ(hit->Killer(), missile);
+        EXPECT_EQ(missile->Target(), hit);
+        EXPECT_FALSE(missile->SmokeTrail().IsEnabled());
+        ASSERT_NE(missile->Shockwave(), nullptr);
+        EXPECT_EQ(RpClump_GetWorld(missile->Shockwave()->clump), city->World());
         // The effects stand at the broken saucer.
-        test::ExpectNear(RwXform_GetWorldMatrix(missile->explosion->clump->xform)->pos,
+        test::ExpectNear(RwXform_GetWorldMatrix(missile->Explosion()->clump->xform)->pos,
                          hit->Position(), 1e-3f);
         // Nothing more fires while it explodes.
         EXPECT_EQ(FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World()), nullptr);
@@ -193,11 +197,11 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         missiles.Update(kStep, city->World(), ownHooks);
         ASSERT_EQ(ownHooks.bubbles.size(), 1u);
         test::ExpectNear(ownHooks.bubbles.front().pos,
-                         RwXform_GetWorldMatrix(missile->clump->xform)->pos, 1e-3f);
+                         RwXform_GetWorldMatrix(missile->Clump()->xform)->pos, 1e-3f);
         for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
-        EXPECT_FALSE(missile->done);
+        EXPECT_FALSE(missile->IsDone());
         missiles.Update(kStep, city->World(), ownHooks);
-        EXPECT_TRUE(missile->done);
+        EXPECT_TRUE(missile->IsDone());
         missiles.Update(kStep, city->World(), ownHooks);
         EXPECT_TRUE(missiles.Records().empty());
         EXPECT_EQ(missiles.InFlight(), nullptr);
@@ -215,25 +219,25 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     AddUfo(RwVec3{-285.0f, 20.0f, -330.0f});
     Missile* missile = FireAtNearest(missiles, heli, RwVec3{}, ufos, city->World());
     ASSERT_NE(missile, nullptr);
-    missile->target = nullptr;  // straight on, into the wall
+    ChopperMissilesTestSeam::LoseTarget(*missile);  // straight on, into the wall
     GameHooks ownHooks(*this);
     ASSERT_GT(FramesToHit(missiles, missile, ownHooks, city->World(), 40), 0);
     EXPECT_TRUE(ownHooks.destroyed.empty());
-    EXPECT_EQ(missile->target, nullptr);
+    EXPECT_EQ(missile->Target(), nullptr);
     // Stopped short of the wall's face at z -252.
-    EXPECT_GT(RwXform_GetWorldMatrix(missile->clump->xform)->pos.z, -252.0f);
+    EXPECT_GT(RwXform_GetWorldMatrix(missile->Clump()->xform)->pos.z, -252.0f);
 
     // The shockwave's animation follows its time, for the second it lasts;
     // then it leaves the world and the explosion and glow go dark.
-    RpClump* wave = missile->shockwave->clump;
-    RpClump* blast = missile->explosion->clump;
+    RpClump* wave = missile->Shockwave()->clump;
+    RpClump* blast = missile->Explosion()->clump;
     EXPECT_TRUE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
     const RpSurfaceMat* ring = CollectClumpAtomics(wave).front()->geometry->matList.materials[0];
     ASSERT_NE(RpMatUVAnim_GetSlotPlayer(ring, 0), nullptr);
     for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_FLOAT_EQ(RpMatUVAnim_GetSlotPlayer(ring, 0)->time, 0.5f);
     for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->World(), ownHooks);
-    EXPECT_FLOAT_EQ(missile->shockwaveTime, 1.0f);
+    EXPECT_FLOAT_EQ(missile->ShockwaveTime(), 1.0f);
     EXPECT_EQ(RpClump_GetWorld(wave), city->World());
     missiles.Update(kStep, city->World(), ownHooks);
     EXPECT_EQ(RpClump_GetWorld(wave), nullptr);

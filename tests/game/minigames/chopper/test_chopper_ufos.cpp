@@ -36,9 +36,7 @@ protected:
         ufos.push_back(std::make_unique<TargetUfo>());
         TargetUfo& ufo = *ufos.back();
         EXPECT_TRUE(ufo.Init(ufoFile->FindClump("ufo"), &loop, world));
-        ufo.StartOnPath(Line());
-        ufo.parameter = parameter;
-        ufo.height = height;
+        ufo.FlyPathFrom(Line(), parameter, height, TargetUfo::kPathSpeed);
         return ufo;
     }
     void TearDown() override {
@@ -107,15 +105,15 @@ TEST_F(TargetUfoTest, StartsAtADrawnParameterAndHeightWithItsOwnLoopingSoundInTh
         draws() = {c.parameterDraw, c.heightDraw};
         TargetUfo ufo;
         ufo.StartOnPath(Line());
-        EXPECT_NEAR(ufo.parameter, c.parameter, 1e-6f);
-        EXPECT_EQ(ufo.height, c.height);
-        EXPECT_EQ(ufo.pathSpeed, 0.002f);
+        EXPECT_NEAR(ufo.Parameter(), c.parameter, 1e-6f);
+        EXPECT_EQ(ufo.Height(), c.height);
+        EXPECT_EQ(ufo.PathSpeed(), 0.002f);
     }
 
     TargetUfo& ufo = Launch(0.0f, 10.0f);
     EXPECT_EQ(RpClump_GetWorld(ufo.clump), world);
     ASSERT_EQ(loop.copies.size(), 1u);
-    EXPECT_EQ(ufo.loopSound, loop.copies[0].get());
+    EXPECT_EQ(ufo.LoopSound(), loop.copies[0].get());
     EXPECT_TRUE(loop.copies[0]->looped);
     EXPECT_FALSE(loop.playing);
     ufos.clear();
@@ -139,12 +137,12 @@ TEST_F(TargetUfoTest, FliesThePathBobbingAndSpinningAndStartsAgainAfterALap) {
         TargetUfo& ufo = Launch(c.start, 20.0f);
         const RwVec3 before = ufo.Position();
         ufo.Fly(c.dt);
-        EXPECT_NEAR(ufo.parameter, c.parameter, 1e-5f);
+        EXPECT_NEAR(ufo.Parameter(), c.parameter, 1e-5f);
         RwVec3 expected{};
         path.Evaluate(c.parameter, &expected);
         expected.y = 20.0f + c.bob;
         ExpectNear(ufo.Position(), expected);
-        const LoopSound& sound = *static_cast<LoopSound*>(ufo.loopSound);
+        const LoopSound& sound = *static_cast<LoopSound*>(ufo.LoopSound());
         ExpectNear(sound.position, expected);
         ExpectNear(sound.velocity, RwVec3_Sub(expected, before));
     }
@@ -174,33 +172,33 @@ TEST_F(TargetUfoTest, AHitBreaksItIntoNamedPiecesThatLeaveTheVectorOnlyOnceDone)
     EXPECT_EQ(ClumpsIn(world), 2);
     ExpectNear(RwXform_GetWorldMatrix(ufo.clump->xform)->pos, at.pos);
     ExpectNear(RwXform_GetWorldMatrix(ufo.clump->xform)->right, at.right);
-    EXPECT_EQ(ufo.dying, 1);
-    EXPECT_EQ(ufo.debrisCountdown, 2.0f);
+    EXPECT_TRUE(ufo.IsDying());
+    EXPECT_EQ(ufo.DebrisCountdown(), 2.0f);
     std::vector<std::string> names;
-    for (const auto& [name, piece] : ufo.debris) {
+    for (const auto& [name, piece] : ufo.Debris()) {
         names.push_back(name);
-        EXPECT_STREQ(GetXformName(piece->drawable->object.xform), name.c_str());
-        EXPECT_EQ(RpDrawable_GetWorld(piece->smoke.GetAtomic()), world) << name;
+        EXPECT_STREQ(GetXformName(piece->Drawable()->object.xform), name.c_str());
+        EXPECT_EQ(RpDrawable_GetWorld(piece->Smoke().GetAtomic()), world) << name;
     }
     EXPECT_EQ(names, (std::vector<std::string>{"base", "dome", "ring"}));
 
     // The pieces fly for about two seconds; the sound plays on meanwhile.
-    const float parameter = ufo.parameter;
+    const float parameter = ufo.Parameter();
     float elapsed = 0.0f;
-    while (!ufo.done && elapsed < 5.0f) {
+    while (!ufo.IsDone() && elapsed < 5.0f) {
         ChopperUfos_Update(ufos, 0.1f);
         elapsed += 0.1f;
     }
     EXPECT_GT(elapsed, 1.95f);
     EXPECT_LT(elapsed, 2.25f);
-    EXPECT_EQ(ufo.parameter, parameter);
-    EXPECT_TRUE(ufo.loopSound->IsPlaying());
-    for (const auto& [name, piece] : ufo.debris) EXPECT_FALSE(piece->smoke.IsEnabled()) << name;
+    EXPECT_EQ(ufo.Parameter(), parameter);
+    EXPECT_TRUE(ufo.LoopSound()->IsPlaying());
+    for (const auto& [name, piece] : ufo.Debris()) EXPECT_FALSE(piece->Smoke().IsEnabled()) << name;
     ASSERT_EQ(ufos.size(), 2u);
 
     ChopperUfos_Update(ufos, 0.1f);
     ASSERT_EQ(ufos.size(), 1u);
-    EXPECT_FALSE(ufos[0]->dying);
+    EXPECT_FALSE(ufos[0]->IsDying());
     EXPECT_EQ(ClumpsIn(world), 1);
     EXPECT_FALSE(loop.copies[0]->playing);
     EXPECT_EQ(loop.copies[0]->referenceCount, 0);
@@ -212,12 +210,13 @@ protected:
         fleet.clear();
         ChopperTest::TearDown();
     }
-    // Two fleet UFOs and more at those places, flocking together.
-    IntroUfo& Flock(const std::vector<RwVec3>& places) {
+    // Two fleet UFOs and more at those places, bound for the target,
+    // flocking together.
+    IntroUfo& Flock(const std::vector<RwVec3>& places, const RwVec3& target = {1000, 0, 0}) {
         for (const RwVec3& place : places) {
             fleet.push_back(std::make_unique<IntroUfo>());
-            EXPECT_TRUE(fleet.back()->Init(ufoFile, place, {1000, 0, 0}, nullptr, &clock));
-            fleet.back()->fleet = &fleet;
+            EXPECT_TRUE(fleet.back()->Init(ufoFile, place, target, nullptr, &clock));
+            fleet.back()->JoinFleet(&fleet);
         }
         return *fleet.front();
     }
@@ -241,11 +240,11 @@ TEST_F(FleetTest, NinetyStartPointsInTenByThreeByThreeInTheCamerasAxesEveryEight
     int heard = 0;
     for (int i = 0; i < kFleetSize; ++i) {
         const IntroUfo& ufo = *fleet[size_t(i)];
-        EXPECT_EQ(ufo.loopSound != nullptr, i % 8 == 0) << i;
-        heard += ufo.loopSound ? 1 : 0;
-        EXPECT_EQ(ufo.fleet, &fleet);
-        EXPECT_EQ(ufo.clock, &clock);
-        const RwVec3 off = RwVec3_Sub(ufo.target, layout.observer);
+        EXPECT_EQ(ufo.LoopSound() != nullptr, i % 8 == 0) << i;
+        heard += ufo.LoopSound() ? 1 : 0;
+        EXPECT_EQ(ufo.Fleet(), &fleet);
+        EXPECT_EQ(ufo.Clock(), &clock);
+        const RwVec3 off = RwVec3_Sub(ufo.Target(), layout.observer);
         EXPECT_NEAR(RwVec3_Length(&off), 200.0f, 1e-2f) << i;
         EXPECT_EQ(RpClump_GetWorld(ufo.clump), nullptr);
         // Lying flat: its up axis along the world's z.
@@ -264,38 +263,37 @@ TEST_F(FleetTest, NinetyStartPointsInTenByThreeByThreeInTheCamerasAxesEveryEight
     EXPECT_TRUE(fleet.empty());
 }
 
-TEST_F(FleetTest, AloneTheSpeedDoublesUpTo200CrowdedItHalvesDownTo50) {
-    // Only peers beyond 200 units: alone.
-    IntroUfo& alone = Flock({{0, 0, 0}, {300, 0, 0}});
-    alone.cruiseSpeed = 60.0f;
-    for (float expected : {120.0f, 200.0f, 200.0f}) {
-        alone.Flock();
-        EXPECT_EQ(alone.cruiseSpeed, expected);
-    }
-    fleet.clear();
-
+TEST_F(FleetTest, CrowdedTheSpeedHalvesDownTo50AloneItDoublesUpTo200) {
     // One peer inside five radii, another within 200.
-    IntroUfo& crowded = Flock({{0, 0, 0}, {0.5f, 0, 0}, {150, 0, 0}});
-    ASSERT_GT(crowded.radius, 0.2f);
+    IntroUfo& ufo = Flock({{0, 0, 0}, {0.5f, 0, 0}, {150, 0, 0}});
+    ASSERT_GT(ufo.Radius(), 0.2f);
     for (float expected : {100.0f, 50.0f, 50.0f}) {
-        crowded.Flock();
-        EXPECT_EQ(crowded.cruiseSpeed, expected);
+        ufo.Flock();
+        EXPECT_EQ(ufo.CruiseSpeed(), expected);
+    }
+    // The peers moved 400 on: beyond 200 units, it is alone.
+    const RwVec3 away{400, 0, 0};
+    for (size_t i = 1; i < fleet.size(); ++i)
+        RwXform_Translate(fleet[i]->clump->xform, &away, RW_COMBINE_POST);
+    for (float expected : {100.0f, 200.0f, 200.0f}) {
+        ufo.Flock();
+        EXPECT_EQ(ufo.CruiseSpeed(), expected);
     }
 }
 
 TEST_F(FleetTest, FliesAtItsSpeedUntilWithin127OfItsTargetThenBobs10EveryPiSeconds) {
-    IntroUfo& ufo = Flock({{0, 0, 0}});
+    // 140 away: the first step ends 120 from it.
+    IntroUfo& ufo = Flock({{0, 0, 0}}, {140, 0, 0});
     ufo.Update(0.1f);
     ExpectNear(ufo.Position(), {20, 0, 0}, 1e-2f);
-    EXPECT_EQ(ufo.arrivalTime, 0.0f);
+    EXPECT_EQ(ufo.ArrivalTime(), 0.0f);
 
-    ufo.target = {140, 0, 0};
     ufo.Update(0.1f);
-    EXPECT_EQ(ufo.arrivalTime, 1.0f);
-    ExpectNear(ufo.hoverBase, {20, 0, 0}, 1e-2f);
+    EXPECT_EQ(ufo.ArrivalTime(), 1.0f);
+    ExpectNear(ufo.HoverBase(), {20, 0, 0}, 1e-2f);
     ExpectNear(ufo.Position(), {40, 0, 0}, 1e-2f);
 
-    const RwVec3 base = ufo.hoverBase;
+    const RwVec3 base = ufo.HoverBase();
     struct Case {
         float clock, lift;
     };
@@ -309,8 +307,8 @@ TEST_F(FleetTest, FliesAtItsSpeedUntilWithin127OfItsTargetThenBobs10EveryPiSecon
     // At pi it starts again from where it is.
     clock = 1.0f + kPi;
     ufo.Update(0.05f);
-    EXPECT_EQ(ufo.arrivalTime, clock);
-    const RwVec3 again = ufo.hoverBase;
+    EXPECT_EQ(ufo.ArrivalTime(), clock);
+    const RwVec3 again = ufo.HoverBase();
     clock += kPi / 2;
     ufo.Update(0.05f);
     ExpectNear(ufo.Position(), {again.x, again.y + 10.0f, again.z}, 2e-2f);

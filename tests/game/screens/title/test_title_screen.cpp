@@ -287,7 +287,7 @@ TEST_F(TitleScreenTest, TutorialsBesidesTheStoreOneEnterTheMapsCityAndTheStaffOn
         EXPECT_EQ(Settings().gameType, 2);
         EXPECT_EQ(Settings().scenarioNumber, c.tutorial);
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_EQ(GetGame().company->city->GetId(), map->chosenCity);
+        EXPECT_EQ(GetGame().company->city->GetId(), map->ChosenCity());
         EXPECT_FALSE(title->active);
     }
 }
