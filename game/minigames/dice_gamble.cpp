@@ -152,7 +152,7 @@ void GeezerGamble::BeginIntro() {
     if (gMusicManager && !music_) music_ = gMusicManager->OpenStream(kGambleMusic);
     if (music_) music_->Play(true);
     if (Participant() && Participant()->AssignedServePoint())
-        Participant()->TeleportTo(&Participant()->AssignedServePoint()->servePos,
+        Participant()->TeleportTo(&Participant()->AssignedServePoint()->ServePos(),
                                   &geezer_->Position());
     const RwVec3 from = geezer_->Position();
     const RwVec3 to = Participant() ? Participant()->Position() : from;
@@ -207,7 +207,8 @@ bool GeezerGamble::SetUp(bool build) {
     thrower_->BetOn(false);
     const RwVec3 p = Participant()->Position();
     const RwVec3 toPost = RwVec3_Sub(
-        Participant()->AssignedServePoint() ? Participant()->AssignedServePoint()->servePos : p, p);
+        Participant()->AssignedServePoint() ? Participant()->AssignedServePoint()->ServePos() : p,
+        p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);

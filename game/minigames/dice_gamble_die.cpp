@@ -238,9 +238,10 @@ bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
     RwVec3 stand = thrower_->Position();
     RwVec3 look = stand;
     if (const ServePoint* point = thrower_->AssignedServePoint()) {
-        const RwVec3 forward = point->serveLocator ? point->serveLocator->at : point->frame.at;
-        stand = RwVec3_Add(point->servePos, RwVec3_Scale(forward, kStandAhead));
-        look = point->servePos;
+        const RwVec3 forward =
+            point->ServeLocator() ? point->ServeLocator()->at : point->Frame().at;
+        stand = RwVec3_Add(point->ServePos(), RwVec3_Scale(forward, kStandAhead));
+        look = point->ServePos();
     }
     thrower_->ResetStates();
     thrower_->StopMainAnim(0.0f);

@@ -275,8 +275,8 @@ bool FoodFrenzy::SetUp(bool build) {
     ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
                             ? Scene()->Grids().Points()[0].get()
                             : nullptr;
-    if (first && first->girl && first->girl != Participant())
-        first->girl->SetInWorld(Scene()->World(), false);
+    if (first && first->Girl() && first->Girl() != Participant())
+        first->Girl()->SetInWorld(Scene()->World(), false);
     ResetParticipantAndShop();
     if (!hudFont_) hudFont_ = Font_Load(kFrenzyHudFont);
     consoleTexture_ = RwTex_Read(kConsoleTexture, nullptr);
@@ -687,8 +687,8 @@ bool FoodFrenzy::CleanUp() {
     ReleaseResources();
     ServePoint* first =
         !Scene()->Grids().Points().empty() ? Scene()->Grids().Points()[0].get() : nullptr;
-    if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld())
-        first->girl->SetInWorld(Scene()->World(), true);
+    if (first && first->Girl() && first->Girl() != Participant() && !first->Girl()->GetWorld())
+        first->Girl()->SetInWorld(Scene()->World(), true);
     if (restoreParticipant_ && Participant()) {
         if (Participant()->clump && Participant()->clump->xform)
             RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix_,

@@ -180,15 +180,14 @@ void Robber::RunHoldUp(float dt) {
             if (MiniGames_Now() - holdStart_ <= kHoldSeconds) break;
             ServePoint* point = participant_ ? participant_->AssignedServePoint() : nullptr;
             RwVec3 spot{};
-            if (point && FreeSpotNear(point->queueHead, &spot)) GiveWalkOrder(spot);
+            if (point && FreeSpotNear(point->QueueHead(), &spot)) GiveWalkOrder(spot);
             sequence_ = Sequence::kClosingIn;
             break;
         }
         case Sequence::kClosingIn: {
             ServePoint* point = participant_ ? participant_->AssignedServePoint() : nullptr;
             const RwVec3 head = BonePosition(*this, kRobberHeadBone, Position());
-            RwVec3 serving =
-                point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
+            RwVec3 serving = point ? point->CounterSpot() : head;
             serving.y = head.y;
             const RwLine line{head, serving};
             RpWorld* world = Scene() ? Scene()->World() : nullptr;

@@ -396,8 +396,8 @@ void Robbery::PlaceParticipant() {
     ServePoint* first = Scene() && !Scene()->Grids().Points().empty()
                             ? Scene()->Grids().Points().front().get()
                             : nullptr;
-    if (first && first->girl && first->girl != Participant() && Scene()->World())
-        first->girl->SetInWorld(Scene()->World(), false);
+    if (first && first->Girl() && first->Girl() != Participant() && Scene()->World())
+        first->Girl()->SetInWorld(Scene()->World(), false);
     participantPlaced_ = Participant() != nullptr;
     if (Participant()) Participant()->UpdateIdle(0.0f, nullptr);
 }
@@ -638,9 +638,9 @@ bool Robbery::CleanUp() {
     plateFile_ = nullptr;
     ServePoint* first =
         Scene()->Grids().Points().empty() ? nullptr : Scene()->Grids().Points().front().get();
-    if (first && first->girl && first->girl != Participant() && !first->girl->GetWorld() &&
+    if (first && first->Girl() && first->Girl() != Participant() && !first->Girl()->GetWorld() &&
         Scene()->World())
-        first->girl->SetInWorld(Scene()->World(), true);
+        first->Girl()->SetInWorld(Scene()->World(), true);
     if (participantPlaced_ && Participant()) {
         const RwVec3 at = savedParticipantMatrix_.pos;
         const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix_.at);

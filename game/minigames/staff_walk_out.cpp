@@ -92,8 +92,7 @@ void StaffWalkOut::SetOff() {
     }
     Participant()->WalkRoute(route, nullptr, Scene()->World());
     if (ServePoint* point = Participant()->AssignedServePoint()) {
-        point->Free();
-        point->girl = nullptr;
+        point->Release(Participant());
         Participant()->SetServePoint(nullptr);
     }
     Participant()->WalkThenEnter(WorkerState::WalkedOut);

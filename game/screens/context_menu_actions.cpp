@@ -135,8 +135,8 @@ Worker* MessCleaner(const ShopScene& scene) {
     if (scene.Staff().LeadGirl()) return scene.Staff().LeadGirl();
     if (scene.Staff().LeadStaff()) return scene.Staff().LeadStaff();
     for (const auto& point : scene.Grids().Points()) {
-        if (point->staff) return point->staff;
-        if (point->girl) return point->girl;
+        if (point->Staff()) return point->Staff();
+        if (point->Girl()) return point->Girl();
     }
     return nullptr;
 }

@@ -385,19 +385,11 @@ void Actor::ReleaseFollowers() {
 }
 
 void Actor::LeaveServePointQueue() {
-    if (!servePoint_ || servePoint_->queue.empty()) return;
-    std::vector<Customer*>& queue = servePoint_->queue;
-    auto found = queue.begin();
-    while (found != queue.end() && static_cast<Actor*>(*found) != this) ++found;
-    if (found == queue.end()) return;
-    queue.erase(found);
-    if (servePoint_->lastInLine == this) {
-        if (queueAhead_ == this || !queueAhead_) {
-            servePoint_->lastInLine = nullptr;
-        } else {
-            servePoint_->lastInLine = queueAhead_;
-            queueAhead_->queueBehind_ = nullptr;
-        }
+    if (!servePoint_ || !servePoint_->Leave(this)) return;
+    if (servePoint_->LastInLine() == this) {
+        Actor* ahead = queueAhead_ == this ? nullptr : queueAhead_;
+        servePoint_->EndLineAt(ahead);
+        if (ahead) ahead->queueBehind_ = nullptr;
     } else {
         if (queueBehind_)
             queueBehind_->queueAhead_ = queueAhead_ == this ? queueBehind_ : queueAhead_;

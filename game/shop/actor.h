@@ -230,6 +230,8 @@ private:
     bool ArriveAtWaypoint();
     void PassToOtherWorld();
     void JoinQueue();
+    // Last in the serve point's line, behind the one that was.
+    void LineUpLast();
     void ApplyGiveWayRule();
     bool NextSegment(float dt);
     bool ContinueWith(bool started, float leftover);

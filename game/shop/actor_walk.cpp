@@ -234,11 +234,15 @@ void Actor::JoinQueue() {
         !scene_->IsInsideRegion(&position_, servePoint_)) {
         return;
     }
-    Actor* last = servePoint_->lastInLine;
+    LineUpLast();
+}
+
+void Actor::LineUpLast() {
+    Actor* last = servePoint_->LastInLine();
     queueAhead_ = last ? last : this;
     if (last) last->queueBehind_ = this;
     queueBehind_ = nullptr;
-    servePoint_->lastInLine = this;
+    servePoint_->EndLineAt(this);
 }
 
 void Actor::ApplyGiveWayRule() {
@@ -312,7 +316,7 @@ bool Actor::Plan() {
 
 bool Actor::FindTarget(RwVec3* target) {
     const RwVec3 centre = Centre(*grid_, goalCell_);
-    const std::vector<RwVec3>* slots = servePoint_ ? &servePoint_->queueSlots : nullptr;
+    const std::vector<RwVec3>* slots = servePoint_ ? &servePoint_->QueueSlots() : nullptr;
     if (stateAfterWalk_ != kBoundForCounter || !route_.empty() || !slots || slots->empty())
         return scene_->FindFreeSpotNear(this, &centre, target, false, nullptr, 0, nullptr, false);
     if (IsQueued())
@@ -346,7 +350,7 @@ bool Actor::FindAndStartPath() {
     if (pathPoints_.empty()) return false;
     // No overtaking in a queue.
     if (IsQueued() && queueAhead_ && queueAhead_ != this) {
-        const RwVec3& head = servePoint_->queueHead;
+        const RwVec3& head = servePoint_->QueueHead();
         if (PointDistance(head, pathPoints_.back()) < PointDistance(head, queueAhead_->position_))
             return false;
     }

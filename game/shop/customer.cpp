@@ -325,8 +325,7 @@ void Customer::RestartAtCounter() {
 
 Worker* Customer::CounterStaff() const {
     if (!AssignedServePoint()) return nullptr;
-    if (AssignedServePoint()->girl) return AssignedServePoint()->girl;
-    return AssignedServePoint()->staff;
+    return AssignedServePoint()->Server();
 }
 
 float Customer::RandomFraction() { return float(RpRandGen_Next() & 0xFFFFu) * (1.0f / 65535.0f); }

@@ -143,7 +143,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
     customer->TeleportTo(&spot, &ahead);
     if (World() && customer->clump) RpWorld_AddClump(World(), customer->clump);
     customers_.Add(customer);
-    if (servePoint) servePoint->queue.push_back(customer);
+    if (servePoint) servePoint->Join(customer);
     AddPlantBonus(customer->VisitProfile());
 }
 
@@ -202,8 +202,8 @@ void ShopScene::SendHenchmanToCounter(Patron* henchman) {
     for (const Zinnet* girl : Staff().Girls()) {
         if (!girl->ServesAtCounter()) continue;
         if (const ServePoint* point = girl->AssignedServePoint()) {
-            goal = point->queueHead;
-            look = point->servePos;
+            goal = point->QueueHead();
+            look = point->ServePos();
         }
         break;
     }

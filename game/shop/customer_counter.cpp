@@ -64,7 +64,7 @@ int32_t ExposureLiked(int32_t preference, int32_t kind) {
 
 void Customer::CheckPatience(float dt) {
     if (StateAfterWalk() != CustomerState::AtCounter || !IsQueued()) return;
-    if (!AssignedServePoint()->girl && !AssignedServePoint()->staff) {
+    if (!AssignedServePoint()->Server()) {
         SetState(CustomerState::Leave);
         return;
     }
@@ -114,14 +114,15 @@ void Customer::AtCounter(float dt) {
 bool Customer::Greet(Worker* member) {
     RecordDoorPass(1);
     if (!member->FreeAtPost()) {
-        AssignedServePoint()->serviceFlag = 0;
+        AssignedServePoint()->AskForService();
         SetState(CustomerState::WaitForStaff);
         return false;
     }
     const ActorMessage hello = ActorMessage::WithActor(MsgGreet, this);
     member->OnMessage(&hello);
     if (CarriedTime() > 0.0f) member->SetExtraTime(TakeCarriedTime());
-    if (member == AssignedServePoint()->girl) likedStaff_ = RateStaff(AssignedServePoint()->girl);
+    if (member == AssignedServePoint()->Girl())
+        likedStaff_ = RateStaff(AssignedServePoint()->Girl());
     greeted_ = 1;
     greeting_ = true;
     if (SpeedSetting() == 0) PlayGreetingSound();
@@ -260,12 +261,12 @@ void Customer::Order(float dt) {
 // scene starts the game.
 bool Customer::StartPounding() {
     if (!Scene() || !AssignedServePoint() || !AssignedServePoint()->IsTaken() ||
-        !AssignedServePoint()->girl || !OnFloorGrid())
+        !AssignedServePoint()->Girl() || !OnFloorGrid())
         return false;
     if (!(Profile().GetMood() < poundingThreshold_)) return false;
-    const GirlDef* record = AssignedServePoint()->girl->GetGirl();
+    const GirlDef* record = AssignedServePoint()->Girl()->GetGirl();
     if (!record || !(record->morale < poundingThreshold_)) return false;
-    pounder_ = AssignedServePoint()->girl;
+    pounder_ = AssignedServePoint()->Girl();
     const ActorMessage fight = ActorMessage::WithActor(MsgStartPatronPounding, this);
     if (Scene()->OnMessage(&fight)) return true;
     pounder_ = nullptr;
@@ -303,9 +304,9 @@ void Customer::LeaveCounter() {
             Scene()->OnMessage(&freed);
             if (CarriedTime() > 0.0f) Scene()->SetExtraTime(TakeCarriedTime());
         }
-        Worker* member = AssignedServePoint()->staff
-                             ? static_cast<Worker*>(AssignedServePoint()->staff)
-                             : static_cast<Worker*>(AssignedServePoint()->girl);
+        Worker* member = AssignedServePoint()->Staff()
+                             ? static_cast<Worker*>(AssignedServePoint()->Staff())
+                             : static_cast<Worker*>(AssignedServePoint()->Girl());
         if (member) {
             const ActorMessage left =
                 ActorMessage::WithServePoint(MsgCustomerLeft, AssignedServePoint());

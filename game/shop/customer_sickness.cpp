@@ -120,7 +120,7 @@ void Customer::LieAfterSlip(float dt) {
     }
     if (Scene()) {
         for (const auto& point : Scene()->Grids().Points()) {
-            Zinnet* girl = point->girl;
+            Zinnet* girl = point->Girl();
             if (!girl || girl->Errands().CalmTarget() != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
             girl->OnMessage(&cancel);

@@ -195,10 +195,10 @@ void Customer::RunState(float dt) {
 void Customer::WalkToQueue() {
     if (!AssignedServePoint() || !entrance_) return;
     std::vector<RwVec3> waypoints = entrance_->path;
-    waypoints.push_back(AssignedServePoint()->queueSlots.empty()
-                            ? AssignedServePoint()->queueHead
-                            : AssignedServePoint()->queueSlots.front());
-    if (!WalkRoute(waypoints, &AssignedServePoint()->servePos, nullptr)) return;
+    waypoints.push_back(AssignedServePoint()->QueueSlots().empty()
+                            ? AssignedServePoint()->QueueHead()
+                            : AssignedServePoint()->QueueSlots().front());
+    if (!WalkRoute(waypoints, &AssignedServePoint()->ServePos(), nullptr)) return;
     SetState(CustomerState::Walking);
     EnterAfterWalk(CustomerState::AtCounter);
 }

@@ -96,9 +96,8 @@ void FranchiseStaffBase::QueuePostWalk() {
     RwVec3 look{};
     RwXformMatrix post{};
     if (AssignedServePoint()) {
-        target = AssignedServePoint()->serveLocator ? AssignedServePoint()->serveLocator->pos
-                                                    : AssignedServePoint()->servePos;
-        look = AssignedServePoint()->frame.pos;
+        target = AssignedServePoint()->CounterSpot();
+        look = AssignedServePoint()->QueueHead();
     } else if (Duty() == WorkerDuty::Upkeep) {
         if (!Scene()->CopyKitchenLocator(kUpkeepPost, &post)) return;
         target = post.pos;

@@ -95,40 +95,39 @@ bool ShopScene::BuildServePoints() {
     for (int32_t n = 0;; ++n) {
         const RwXformMatrix* queueLocator = FindLocator(Numbered("queue%02d", n).c_str());
         if (!queueLocator) break;
-        auto point = std::make_unique<ServePoint>();
-        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &point->queueHead, true,
-                              &Grids().Floor(), 0, nullptr, false)) {
+        RwXformMatrix frame = *queueLocator;
+        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &frame.pos, true, &Grids().Floor(), 0,
+                              nullptr, false)) {
             break;
         }
-        point->frame = *queueLocator;
-        point->frame.pos = point->queueHead;
-        point->registerLocator = FindLocator(Numbered("register%02d", n).c_str());
-        if (!point->registerLocator) break;
-        point->serveLocator = FindLocator(Numbered("serve%02d", n).c_str());
-        if (!point->serveLocator)
-            point->serveLocator = FindLocator(Numbered("zinnetserve%02d", n).c_str());
-        if (!point->serveLocator ||
-            !FindFreeSpotNear(nullptr, &point->serveLocator->pos, &point->servePos, true,
-                              &Grids().Floor(), 0, nullptr, false)) {
+        const RwXformMatrix* registerLocator = FindLocator(Numbered("register%02d", n).c_str());
+        if (!registerLocator) break;
+        const RwXformMatrix* serveLocator = FindLocator(Numbered("serve%02d", n).c_str());
+        if (!serveLocator) serveLocator = FindLocator(Numbered("zinnetserve%02d", n).c_str());
+        RwVec3 servePos{};
+        if (!serveLocator || !FindFreeSpotNear(nullptr, &serveLocator->pos, &servePos, true,
+                                               &Grids().Floor(), 0, nullptr, false)) {
             break;
         }
         // A blocked cell is tried again rather than skipped: the line ends there.
-        RwVec3 slot = point->queueHead;
-        const RwVec3 step = RwVec3_Scale(point->frame.at, WalkGrid::kCell);
+        std::vector<RwVec3> slots;
+        RwVec3 slot = frame.pos;
+        const RwVec3 step = RwVec3_Scale(frame.at, WalkGrid::kCell);
         for (int32_t tries = 0; tries < ServePoint::kQueueSlots; ++tries) {
             if (!IsPointFree(nullptr, &slot, true, &Grids().Floor())) continue;
-            point->queueSlots.push_back(slot);
+            slots.push_back(slot);
             slot = RwVec3_Add(slot, step);
         }
-        grids_.AddServePoint(std::move(point));
+        grids_.AddServePoint(std::make_unique<ServePoint>(frame, registerLocator, serveLocator,
+                                                          servePos, std::move(slots)));
     }
     return !Grids().Points().empty();
 }
 
 bool ShopScene::SetServeRegions() {
     for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
-        point->region = RwBounds3{{kRegionHalfWidth, kRegionHeight, kRegionLength},
-                                  {-kRegionHalfWidth, kRegionHeight, 0.0f}};
+        point->MarkOutRegion(RwBounds3{{kRegionHalfWidth, kRegionHeight, kRegionLength},
+                                       {-kRegionHalfWidth, kRegionHeight, 0.0f}});
     }
     return true;
 }
@@ -165,8 +164,8 @@ void ShopScene::ComputeCrowdPoints() {
 ServePoint* ShopScene::FindLeastBusyServePoint() {
     ServePoint* best = nullptr;
     for (const std::unique_ptr<ServePoint>& point : Grids().Points()) {
-        if (!point->IsTaken() || point->queue.size() >= kBusyQueue) continue;
-        if (!best || point->queue.size() < best->queue.size()) best = point.get();
+        if (!point->IsTaken() || point->Queue().size() >= kBusyQueue) continue;
+        if (!best || point->Queue().size() < best->Queue().size()) best = point.get();
     }
     return best;
 }
@@ -177,7 +176,7 @@ float ShopScene::GetQueueMood(int index, int* count) {
     for (size_t i = 0; i < Grids().Points().size(); ++i) {
         const ServePoint& point = *Grids().Points()[i];
         if ((index >= 0 && size_t(index) != i) || !point.IsTaken()) continue;
-        for (const Customer* customer : point.queue) {
+        for (const Customer* customer : point.Queue()) {
             if (!customer || !InQueueChain(customer)) continue;
             if (customer->VisitProfile()) sum += customer->VisitProfile()->mood;
             ++counted;

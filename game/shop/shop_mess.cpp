@@ -249,7 +249,7 @@ bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
     if (Grids().Points().empty()) return true;
     int32_t fromColumn = 0;
     int32_t fromRow = 0;
-    Grids().Floor().WorldToCell(&Grids().Points().front()->queueHead, &fromColumn, &fromRow);
+    Grids().Floor().WorldToCell(&Grids().Points().front()->QueueHead(), &fromColumn, &fromRow);
     ShopProcess& process = GetShopProcess();
     const uint8_t saved = process.pathThroughReserved;
     process.pathThroughReserved = 1;

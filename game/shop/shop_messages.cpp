@@ -19,7 +19,7 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
             // A fight only on the shop floor, not upstairs or in the kitchen.
             if (!customer || customer->Grid() != &Grids().Floor()) return false;
             const Zinnet* girl =
-                customer->AssignedServePoint() ? customer->AssignedServePoint()->girl : nullptr;
+                customer->AssignedServePoint() ? customer->AssignedServePoint()->Girl() : nullptr;
             return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
                                      girl ? girl->RecordId() : -1);
         }
@@ -50,10 +50,10 @@ bool ShopScene::LaunchMessageGame(int type, Customer* pounder, int32_t participa
 // Only a girl idle at the post with nobody to serve; the time the scene
 // holds goes with the customer.
 void ShopScene::WakeWaitingCustomer(ServePoint* point) {
-    if (!point || !point->IsTaken() || !point->girl) return;
-    const Zinnet* girl = point->girl;
+    if (!point || !point->IsTaken() || !point->Girl()) return;
+    const Zinnet* girl = point->Girl();
     if (!girl->FreeAtPost()) return;
-    for (Customer* customer : point->queue) {
+    for (Customer* customer : point->Queue()) {
         if (!customer || customer->State() != CustomerState::WaitForStaff) continue;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);

@@ -114,11 +114,11 @@ bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
 // The free cell nearest the serve point's servePos, facing the register.
 bool ShopScene::FindServeSpot(Worker* member, RwVec3* spot, RwVec3* look, bool* facing) {
     const ServePoint* point = member->AssignedServePoint();
-    if (!FindFreeSpotNear(member, &point->servePos, spot, false, nullptr, 0, nullptr, false))
+    if (!FindFreeSpotNear(member, &point->ServePos(), spot, false, nullptr, 0, nullptr, false))
         return false;
-    *facing = point->registerLocator != nullptr;
+    *facing = point->RegisterLocator() != nullptr;
     if (*facing) {
-        *look = RwVec3_Add(point->registerLocator->pos, point->registerLocator->at);
+        *look = RwVec3_Add(point->RegisterLocator()->pos, point->RegisterLocator()->at);
         look->y = spot->y;
     }
     return true;
@@ -144,11 +144,7 @@ void ShopScene::StartDuty(Worker* member) {
 }
 
 bool ShopScene::DiscardMember(Worker* member) {
-    if (ServePoint* point = member->AssignedServePoint()) {
-        if (point->girl == member) point->girl = nullptr;
-        if (point->staff == member) point->staff = nullptr;
-        point->Free();
-    }
+    if (ServePoint* point = member->AssignedServePoint()) point->Release(member);
     TakeOutOfWorld(member);
     delete member;
     return false;
@@ -160,7 +156,7 @@ ServePoint* ShopScene::AssignServePointByDuty(Zinnet* girl) {
     ServePoint* point = Grids().Points()[size_t(counter)].get();
     if (point->IsTaken()) return nullptr;
     point->Take();
-    point->girl = girl;
+    point->Post(girl);
     return point;
 }
 
@@ -169,9 +165,9 @@ ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
         if (point->IsTaken()) continue;
         point->Take();
         if (auto* girl = dynamic_cast<Zinnet*>(member); girl && member->GetGirl())
-            point->girl = girl;
+            point->Post(girl);
         else if (auto* staff = dynamic_cast<GeneralStaff*>(member); staff && staff->Record())
-            point->staff = staff;
+            point->Post(staff);
         return point.get();
     }
     return nullptr;
@@ -179,14 +175,14 @@ ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
 
 void ShopScene::RestartWaitingCustomers(ServePoint* point) {
     if (!point) return;
-    for (Customer* customer : point->queue) {
+    for (Customer* customer : point->Queue()) {
         if (!customer || !customer->AssignedServePoint()) continue;
         const CustomerState state = customer->State();
         if (state != CustomerState::AtCounter && state != CustomerState::Order &&
             state != CustomerState::AwaitOrder)
             continue;
         customer->ComeBackToCounter();
-        customer->AssignedServePoint()->serviceFlag = 0;
+        customer->AssignedServePoint()->AskForService();
     }
 }
 
@@ -204,11 +200,9 @@ bool ShopScene::RemoveWorker(int staffId) {
     Worker* member = FindWorker(staffId);
     if (!member) return false;
     if (ServePoint* point = member->AssignedServePoint()) {
-        if (point->girl == member) point->girl = nullptr;
-        if (point->staff == member) point->staff = nullptr;
-        point->Free();
+        point->Release(member);
         // Each customer leaves the queue as it is told, so tell a copy.
-        const std::vector<Customer*> queued = point->queue;
+        const std::vector<Customer*> queued = point->Queue();
         const ActorMessage leave = ActorMessage::Number(MsgLeaveShop, 0);
         for (Customer* customer : queued)
             if (customer) customer->OnMessage(&leave);
@@ -267,9 +261,8 @@ void ShopScene::ResetCharacters() {
 // The queue empties; the member posted there goes back to the free cell
 // nearest servePos, facing the register, idle.
 void ShopScene::ResetServePoint(ServePoint* point) {
-    point->queue.clear();
-    point->lastInLine = nullptr;
-    Worker* member = point->girl ? static_cast<Worker*>(point->girl) : point->staff;
+    point->EmptyQueue();
+    Worker* member = point->Server();
     if (!member) return;
     RwVec3 spot{};
     RwVec3 look{};

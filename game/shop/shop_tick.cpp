@@ -131,17 +131,17 @@ void ShopScene::UpdateCustomers(float step) {
 
 void ShopScene::OfferService(Customer* customer) {
     ServePoint* point = customer->AssignedServePoint();
-    if (!point || point->serviceFlag != 0) return;
+    if (!point || !point->WantsService()) return;
     const auto offer = [&](const Worker* member) {
         if (!member) return;
         const bool free = member->FreeAtPost() && customer->State() == CustomerState::WaitForStaff;
         if (!free && customer->State() != CustomerState::AtCounter) return;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
-        point->serviceFlag = 1;
+        point->MarkServiceCalled();
     };
-    offer(point->girl);
-    offer(point->staff);
+    offer(point->Girl());
+    offer(point->Staff());
 }
 
 void ShopScene::RemoveCustomer(size_t index) {

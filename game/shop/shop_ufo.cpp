@@ -199,8 +199,8 @@ void ShopScene::UpdateAbduction(float dt) {
 void ShopScene::ChooseAbductee() {
     std::vector<Patron*> candidates;
     for (const auto& point : Grids().Points()) {
-        if ((!point->girl && !point->staff) || point->queue.empty()) continue;
-        if (Patron* last = dynamic_cast<Patron*>(point->lastInLine)) candidates.push_back(last);
+        if (!point->Server() || point->Queue().empty()) continue;
+        if (Patron* last = dynamic_cast<Patron*>(point->LastInLine())) candidates.push_back(last);
     }
     if (candidates.empty()) return;
     Patron* chosen = candidates[RpRandGen_Next() % candidates.size()];
@@ -266,9 +266,7 @@ void ShopScene::FinishBeamedCustomer() {
     if (Patron* customer = ufo_.BeamedCustomer()) {
         ServePoint* point = customer->AssignedServePoint();
         if (point && customer->QueueAhead() == customer) {
-            Worker* member = point->girl ? static_cast<Worker*>(point->girl)
-                                         : static_cast<Worker*>(point->staff);
-            if (member) {
+            if (Worker* member = point->Server()) {
                 member->ResetToIdle();
                 member->ReturnToPost();
             }

@@ -204,12 +204,6 @@ void BlockAll(WalkGrid* grid, float height) {
     }
 }
 
-// The offset's coordinate along a frame axis, whatever the axis's length.
-float AlongAxis(const RwVec3& offset, const RwVec3& axis) {
-    const float length2 = RwVec3_Dot(axis, axis);
-    return length2 > 0.0f ? RwVec3_Dot(offset, axis) / length2 : 0.0f;
-}
-
 float Distance2(const RwVec3& a, const RwVec3& b) {
     const RwVec3 d = RwVec3_Sub(a, b);
     return RwVec3_Dot(d, d);
@@ -412,12 +406,7 @@ void ShopScene::AttachActor(Actor* actor, bool inKitchen) {
 }
 
 bool ShopScene::IsInsideRegion(const RwVec3* point, const ServePoint* region) {
-    const RwXformMatrix& frame = region->frame;
-    const RwVec3 offset = RwVec3_Sub(*point, frame.pos);
-    const float x = AlongAxis(offset, frame.right);
-    const float z = AlongAxis(offset, frame.at);
-    const RwBounds3& box = region->region;
-    return x >= box.minimum.x && x <= box.maximum.x && z >= box.minimum.z && z <= box.maximum.z;
+    return region->RegionHolds(*point);
 }
 
 bool ShopScene::IsNearCounter(int col, int row) {

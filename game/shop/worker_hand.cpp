@@ -29,8 +29,8 @@ void Worker::ReleaseBag() {
 
 // From the hand toward the customer, at the counter's height.
 void Worker::GlideBag(float dt) {
-    const float counter = AssignedServePoint() && AssignedServePoint()->serveLocator
-                              ? AssignedServePoint()->serveLocator->pos.y
+    const float counter = AssignedServePoint() && AssignedServePoint()->ServeLocator()
+                              ? AssignedServePoint()->ServeLocator()->pos.y
                               : bag_.GlideStart().y;
     bag_.Glide(dt, GetAnimDuration(kHandOverAnimation), handOver_.TimeLeft(), counter);
 }

@@ -79,15 +79,13 @@ void Worker::QueueFetch(const FacilityDef* facility) {
 
 void Worker::QueueReturnToCounter() {
     if (!AssignedServePoint() || !Scene()) return;
-    const RwVec3 locator = AssignedServePoint()->serveLocator
-                               ? AssignedServePoint()->serveLocator->pos
-                               : AssignedServePoint()->servePos;
+    const RwVec3 locator = AssignedServePoint()->CounterSpot();
     RwVec3 target = locator;
     RwVec3 free{};
     if (Scene()->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
         target = free;
-    const RwVec3 look{AssignedServePoint()->frame.pos.x, target.y,
-                      AssignedServePoint()->frame.pos.z};
+    const RwVec3 look{AssignedServePoint()->QueueHead().x, target.y,
+                      AssignedServePoint()->QueueHead().z};
     if (!QueueWalk(WorkerState::Serve, Scene()->World(), target, look, -1)) return;
     PushState(WorkerState::WalkTask);
     PushState(WorkerState::Serve);

@@ -137,8 +137,8 @@ void Worker::RingTill(float dt) {
         if (rules.countsChange)
             MiscountChange(RpRandGen_Next() % kChangeRolls, amount, rules.skill, company);
         if (company) company->AddSale(amount, shop);
-        const RwVec3 at = AssignedServePoint() && AssignedServePoint()->serveLocator
-                              ? AssignedServePoint()->serveLocator->pos
+        const RwVec3 at = AssignedServePoint() && AssignedServePoint()->ServeLocator()
+                              ? AssignedServePoint()->ServeLocator()->pos
                               : Position();
         GetGameServices().timeMenuAddMoneyPopup(amount, &at);
         const int32_t score = shop->RollServiceScore(def->GetRequiredFacility(0), rules.skill);

@@ -61,10 +61,10 @@ bool Worker::ReturnToPost() {
     if (!Scene()) return false;
     bool queued = false;
     if (AssignedServePoint()) {
-        RwVec3 look = AssignedServePoint()->frame.pos;
-        look.y = AssignedServePoint()->servePos.y;
+        RwVec3 look = AssignedServePoint()->QueueHead();
+        look.y = AssignedServePoint()->ServePos().y;
         queued = QueueWalk(WorkerState::IdleAtPost, Scene()->World(),
-                           AssignedServePoint()->servePos, look);
+                           AssignedServePoint()->ServePos(), look);
     } else if (RwXformMatrix post{}; Scene()->CopyKitchenLocator(kUpkeepLocator, &post)) {
         queued = QueueWalk(WorkerState::IdleAtPost, Scene()->KitchenWorld(), post.pos,
                            RwVec3_Add(post.pos, post.at));

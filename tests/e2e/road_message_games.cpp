@@ -167,7 +167,7 @@ Patron* CustomerAtHerCounter(const Zinnet* girl) {
                               customer->State() == CustomerState::Order ||
                               customer->State() == CustomerState::AwaitOrder;
         if (standing && customer->DoorPass() == 1 && customer->Grid() == &view->Grids().Floor() &&
-            customer->AssignedServePoint() && customer->AssignedServePoint()->girl == girl &&
+            customer->AssignedServePoint() && customer->AssignedServePoint()->Girl() == girl &&
             OnScreen(customer).x >= 0)
             return customer;
     }

@@ -138,7 +138,7 @@ void RoadTest::RatsPaidOff() {
         ASSERT_NE(scene, nullptr);
         ASSERT_FALSE(scene->Grids().Points().empty());
         // Litter dropped about the queue, a block apart.
-        RwVec3 at = scene->Grids().Points().front()->queueHead;
+        RwVec3 at = scene->Grids().Points().front()->QueueHead();
         for (int drop = 0; drop < 8 && Mess(*scene) <= scene->Level(); ++drop) {
             scene->DropTrash(&at, false);
             at.x += 2.0f * WalkGrid::kCell;

@@ -198,11 +198,11 @@ void RoadTest::HireAndAllocate() {
             ASSERT_NE(scene, nullptr);
             ASSERT_FALSE(scene->Grids().Points().empty());
             const ServePoint& counter = *scene->Grids().Points()[0];
-            ASSERT_NE(counter.girl, nullptr);
-            EXPECT_EQ(counter.girl->Record(), hired);
+            ASSERT_NE(counter.Girl(), nullptr);
+            EXPECT_EQ(counter.Girl()->Record(), hired);
             // Standing at the counter's serve position.
-            EXPECT_NEAR(counter.girl->Position().x, counter.servePos.x, 0.01f);
-            EXPECT_NEAR(counter.girl->Position().z, counter.servePos.z, 0.01f);
+            EXPECT_NEAR(counter.Girl()->Position().x, counter.ServePos().x, 0.01f);
+            EXPECT_NEAR(counter.Girl()->Position().z, counter.ServePos().z, 0.01f);
         });
 }
 

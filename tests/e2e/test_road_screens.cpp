@@ -204,7 +204,7 @@ bool CustomerQueued() {
     const ShopScene* scene = CurrentShopScene();
     if (!scene || scene->Grids().Points().empty()) return false;
     const ServePoint& counter = *scene->Grids().Points()[0];
-    return counter.girl && !counter.queue.empty();
+    return counter.Girl() && !counter.Queue().empty();
 }
 
 // Goes on a frame after the condition first holds: the frame read then is
@@ -302,11 +302,11 @@ protected:
             << "the counter";
         // The girl at her serve point, her head above the counter in her
         // body's colour (her outfit covers the rest).
-        const RwVec3 hired = counter.girl->Position();
-        EXPECT_NEAR(hired.x, counter.servePos.x, 0.01f);
-        EXPECT_NEAR(hired.z, counter.servePos.z, 0.01f);
+        const RwVec3 hired = counter.Girl()->Position();
+        EXPECT_NEAR(hired.x, counter.ServePos().x, 0.01f);
+        EXPECT_NEAR(hired.z, counter.ServePos().z, 0.01f);
         EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, {hired.x, 50.0f, hired.z})),
-                          palette::GirlBody(counter.girl->Record()->id)))
+                          palette::GirlBody(counter.Girl()->Record()->id)))
             << "the girl at her counter";
     }
 };

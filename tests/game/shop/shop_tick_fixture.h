@@ -102,13 +102,11 @@ protected:
     FakePatron* QueueAtCounter(FakeZinnet* girl) {
         ServePoint* point = scene->Grids().Points().at(0).get();
         point->Take();
-        point->girl = girl;
+        point->Post(girl);
         FakePatron* customer = AddCustomer(2);
         customer->SetServePoint(point);
-        ActorTestSeam::LineUpBehind(*customer, point->lastInLine ? point->lastInLine : customer);
-        if (point->lastInLine) ActorTestSeam::LineUpAhead(*point->lastInLine, customer);
-        point->queue.push_back(customer);
-        point->lastInLine = customer;
+        point->Join(customer);
+        ActorTestSeam::StandLastInLine(*customer);
         return customer;
     }
     // A customer's context menu is open about that character.

@@ -321,12 +321,10 @@ protected:
         for (int i = 0; i < n; ++i) {
             auto actor = std::make_unique<FakePatron>();
             actor->SetServePoint(&point);
-            ActorTestSeam::LineUpBehind(*actor, i == 0 ? actor.get() : members.back().get());
-            if (i > 0) ActorTestSeam::LineUpAhead(*members.back(), actor.get());
-            point.queue.push_back(actor.get());
+            point.Join(actor.get());
+            ActorTestSeam::StandLastInLine(*actor);
             members.push_back(std::move(actor));
         }
-        point.lastInLine = members.back().get();
     }
     ServePoint point;
     std::vector<std::unique_ptr<FakePatron>> members;
@@ -350,15 +348,15 @@ TEST_F(ActorQueueTest, LeavingTheQueueMendsTheChain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         members.clear();
-        point.queue.clear();
+        point.EmptyQueue();
         Line(c.size);
         FakePatron* leaving = members[size_t(c.leaving)].get();
         leaving->LeaveServePointQueue();
         EXPECT_EQ(leaving->AssignedServePoint(), nullptr);
         EXPECT_EQ(leaving->QueueAhead(), nullptr);
         EXPECT_EQ(leaving->QueueBehind(), nullptr);
-        EXPECT_EQ(point.queue.size(), size_t(c.size - 1));
-        EXPECT_EQ(point.lastInLine, c.last < 0 ? nullptr : members[size_t(c.last)].get());
+        EXPECT_EQ(point.Queue().size(), size_t(c.size - 1));
+        EXPECT_EQ(point.LastInLine(), c.last < 0 ? nullptr : members[size_t(c.last)].get());
         auto member = [&](int i) -> Actor* { return i < 0 ? nullptr : members[size_t(i)].get(); };
         for (const std::vector<int>& link : c.links) {
             EXPECT_EQ(members[size_t(link[0])]->QueueAhead(), member(link[1])) << link[0];
@@ -370,7 +368,7 @@ TEST_F(ActorQueueTest, LeavingTheQueueMendsTheChain) {
 TEST_F(ActorQueueTest, StopUnlinksButLeavesTheQueueVector) {
     Line(2);
     members[1]->Stop();
-    EXPECT_EQ(point.queue.size(), 2u);
+    EXPECT_EQ(point.Queue().size(), 2u);
     EXPECT_EQ(members[1]->QueueAhead(), nullptr);
     EXPECT_EQ(members[1]->AssignedServePoint(), nullptr);
 }

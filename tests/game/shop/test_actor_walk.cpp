@@ -385,12 +385,12 @@ TEST_F(ActorWalkTest, WalkersBoundForTheCounterJoinTheQueueInOrderWithoutOvertak
         ActorTestSeam::BoundFor(*actor, 3);
         actor->SetServePoint(point);
     }
-    const RwVec3 head = point->queueHead;
+    const RwVec3 head = point->QueueHead();
     ASSERT_TRUE(first->WalkTo(&head, nullptr, nullptr));
     WalkUntilStanding(first, 10.0f);
     ASSERT_TRUE(first->IsQueued());
     EXPECT_EQ(first->QueueAhead(), first);
-    EXPECT_EQ(point->lastInLine, first);
+    EXPECT_EQ(point->LastInLine(), first);
 
     ASSERT_TRUE(second->WalkTo(&head, nullptr, nullptr));
     for (int frame = 0;
@@ -409,7 +409,7 @@ TEST_F(ActorWalkTest, WalkersBoundForTheCounterJoinTheQueueInOrderWithoutOvertak
     ASSERT_TRUE(second->IsQueued());
     EXPECT_EQ(second->QueueAhead(), first);
     EXPECT_EQ(first->QueueBehind(), second);
-    EXPECT_EQ(point->lastInLine, second);
+    EXPECT_EQ(point->LastInLine(), second);
     EXPECT_GE(Distance(head, second->Position()), Distance(head, first->Position()));
 }
 

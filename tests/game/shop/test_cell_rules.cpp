@@ -252,10 +252,16 @@ TEST_F(CellRules, ATargetALevelAwayIsSearchedOnThatLevel) {
 }
 
 TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
-    point.frame = RwXformMatrix{{1, 0, 0}, 3, {0, 1, 0}, 0, {0, 0, 1}, 0, Centre(3, 3), 0};
-    scene.Grids().AddServePoint(std::make_unique<ServePoint>(point));
+    const RwXformMatrix frame{{1, 0, 0}, 3, {0, 1, 0}, 0, {0, 0, 1}, 0, Centre(3, 3), 0};
+    // The same, turned to face +x.
+    RwXformMatrix turnedFrame = frame;
+    turnedFrame.right = RwVec3{0, 0, -1};
+    turnedFrame.at = RwVec3{1, 0, 0};
+    scene.Grids().AddServePoint(std::make_unique<ServePoint>(frame));
+    scene.Grids().AddServePoint(std::make_unique<ServePoint>(turnedFrame));
     scene.SetServeRegions();
     const ServePoint& region = *scene.Grids().Points()[0];
+    const ServePoint& turned = *scene.Grids().Points()[1];
     struct Case {
         const char* what;
         RwVec3 offset;
@@ -272,9 +278,6 @@ TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
     }
 
     // Turned to face +x, the strip runs along x.
-    ServePoint turned = region;
-    turned.frame.right = RwVec3{0, 0, -1};
-    turned.frame.at = RwVec3{1, 0, 0};
     const RwVec3 ahead = RwVec3_Add(Centre(3, 3), RwVec3{20, 0, 0});
     EXPECT_TRUE(scene.IsInsideRegion(&ahead, &turned));
 

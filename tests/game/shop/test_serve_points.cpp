@@ -19,7 +19,7 @@ protected:
         scene.Grids().AddServePoint(std::make_unique<ServePoint>());
         ServePoint* point = scene.Grids().Points().back().get();
         if (taken) point->Take();
-        for (size_t i = 0; i < queued; ++i) point->queue.push_back(&waiting);
+        for (size_t i = 0; i < queued; ++i) point->Join(&waiting);
         return point;
     }
     // A queued customer of that mood, in the queue chain or not.
@@ -29,7 +29,7 @@ protected:
         customer->VisitProfile()->mood = mood;
         customer->SetServePoint(point);
         ActorTestSeam::LineUpBehind(*customer, chained ? customer.get() : nullptr);
-        point->queue.push_back(customer.get());
+        point->Join(customer.get());
         customers.push_back(std::move(customer));
         return customers.back().get();
     }

@@ -63,14 +63,14 @@ TEST_F(ShopLocators, EachCounterQueuesTenSlotsAlongItsLocator) {
     ASSERT_TRUE(scene->BuildServePoints());
     ASSERT_EQ(scene->Grids().Points().size(), 2u) << "without a serve locator the list ends";
     const ServePoint& first = *scene->Grids().Points()[0];
-    ExpectAt(first.queueHead, At(10, 5), "queue head");
-    ExpectAt(first.frame.pos, At(10, 5), "frame");
-    ExpectAt(first.servePos, At(10, 2), "staff place");
-    EXPECT_NE(first.registerLocator, nullptr);
-    ASSERT_EQ(first.queueSlots.size(), 10u);
-    for (int k = 0; k < 10; ++k) ExpectAt(first.queueSlots[size_t(k)], At(10, 5.0f + k), "slot");
-    EXPECT_EQ(first.serviceFlag, 1);
-    ExpectAt(scene->Grids().Points()[1]->servePos, At(20, 2), "the girl's serve locator");
+    ExpectAt(first.QueueHead(), At(10, 5), "queue head");
+    ExpectAt(first.Frame().pos, At(10, 5), "frame");
+    ExpectAt(first.ServePos(), At(10, 2), "staff place");
+    EXPECT_NE(first.RegisterLocator(), nullptr);
+    ASSERT_EQ(first.QueueSlots().size(), 10u);
+    for (int k = 0; k < 10; ++k) ExpectAt(first.QueueSlots()[size_t(k)], At(10, 5.0f + k), "slot");
+    EXPECT_FALSE(first.WantsService());
+    ExpectAt(scene->Grids().Points()[1]->ServePos(), At(20, 2), "the girl's serve locator");
 
     scene->SetServeRegions();
     const RwVec3 inQueue = At(10, 12);
@@ -85,8 +85,8 @@ TEST_F(ShopLocators, AQueueLineEndsAtItsFirstBlockedCell) {
     Open(shop);
     scene->Grids().Floor().Cell(10, 6).blocked = 1;
     ASSERT_TRUE(scene->BuildServePoints());
-    ASSERT_EQ(scene->Grids().Points()[0]->queueSlots.size(), 1u);
-    ExpectAt(scene->Grids().Points()[0]->queueSlots[0], At(10, 5), "the head alone");
+    ASSERT_EQ(scene->Grids().Points()[0]->QueueSlots().size(), 1u);
+    ExpectAt(scene->Grids().Points()[0]->QueueSlots()[0], At(10, 5), "the head alone");
 }
 
 TEST_F(ShopLocators, WithoutAUsableFirstQueueThereIsNoServePoint) {

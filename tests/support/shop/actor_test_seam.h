@@ -30,6 +30,8 @@ public:
     // In a line: the one ahead (itself when first) and the one behind.
     static void LineUpBehind(Actor& actor, Actor* ahead) { actor.queueAhead_ = ahead; }
     static void LineUpAhead(Actor& actor, Actor* behind) { actor.queueBehind_ = behind; }
+    // Last in its serve point's line, as reaching the line's strip leaves it.
+    static void StandLastInLine(Actor& actor) { actor.LineUpLast(); }
     static void InScene(Actor& actor, ShopScene* scene) { actor.scene_ = scene; }
     static void StandAt(Actor& actor, const RwVec3& place) { actor.position_ = place; }
     static void InCell(Actor& actor, const WalkCell& cell) { actor.currentCell_ = cell; }

@@ -68,7 +68,7 @@ TEST_F(WalkOutTest, SheWalksTheWayInBackwardsAndTheShopLetsHerGo) {
     EXPECT_EQ(girl->State(), WorkerState::WalkTask);
     EXPECT_EQ(girl->Queue().States(), (std::vector<WorkerState>{WorkerState::WalkedOut}));
     EXPECT_EQ(girl->AssignedServePoint(), nullptr);
-    EXPECT_EQ(post->girl, nullptr);
+    EXPECT_EQ(post->Girl(), nullptr);
     EXPECT_FALSE(post->IsTaken());
     EXPECT_EQ(game->Camera(), view->Cameras().Current());
 

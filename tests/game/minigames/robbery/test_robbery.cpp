@@ -142,7 +142,7 @@ TEST_F(RobberyTest, TheGirlAtTheFirstCounterStepsOutOfTheWayAndBack) {
     ASSERT_TRUE(scene->AddFranchiseStaff(1));
     auto* other = static_cast<Zinnet*>(scene->FindWorker(1));
     ASSERT_NE(other, nullptr);
-    ASSERT_EQ(scene->Grids().Points().front()->girl, girl);
+    ASSERT_EQ(scene->Grids().Points().front()->Girl(), girl);
     // The second girl plays; the first one's counter is where she stands.
     alone = std::make_unique<Robbery>();
     alone->SetScene(scene.get());

@@ -75,8 +75,8 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_EQ(henchman->PreviousState(), CustomerState::Idle);
         EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->World());
         EXPECT_LT(Flat(henchman->Position(), scene->Grids().Entrances()[0].position), 3 * C);
-        const RwVec3 goal = c.counter ? c.counter->queueHead : queue00;
-        const RwVec3 look = c.counter ? c.counter->servePos : queue00;
+        const RwVec3 goal = c.counter ? c.counter->QueueHead() : queue00;
+        const RwVec3 look = c.counter ? c.counter->ServePos() : queue00;
         EXPECT_LT(Flat(henchman->FinalDestination(), goal), 3 * C);
         ASSERT_NE(henchman->LookAtPoint(), nullptr);
         EXPECT_FLOAT_EQ(henchman->LookAtPoint()->x, look.x);

@@ -103,7 +103,7 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
         EXPECT_EQ(customer->AssignedServePoint(), point);
         EXPECT_EQ(RpClump_GetWorld(customer->clump), scene->World());
         EXPECT_EQ(scene->Customers().All().back(), customer);
-        EXPECT_EQ(point->queue.back(), customer);
+        EXPECT_EQ(point->Queue().back(), customer);
         EXPECT_EQ(customer->State(), CustomerState::ToQueue);
     }
     EXPECT_EQ(used.size(), 2u);

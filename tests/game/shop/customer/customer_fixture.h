@@ -71,7 +71,7 @@ protected:
         scene->Grids().Floor().CellToWorld(11, 24, &at);
         girl->TeleportTo(&at, nullptr);
         scene->Staff().Add(girl);
-        point->girl = girl;
+        point->Post(girl);
         point->Take();
         GirlDef& record = *GetGirlDef(kGirl);
         record.stats[kStatCharisma] = 0;

@@ -23,21 +23,21 @@ protected:
         return c;
     }
     static bool Queued(const ServePoint* at, const Customer* c) {
-        return std::find(at->queue.begin(), at->queue.end(), c) != at->queue.end();
+        return std::find(at->Queue().begin(), at->Queue().end(), c) != at->Queue().end();
     }
 };
 
 TEST_F(CustomerCounterTest, ABusyGirlIsWaitedForUntilTheTickCalls) {
     Patron* c = Waiting();
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(point->serviceFlag, 0);
+    EXPECT_TRUE(point->WantsService());
     EXPECT_EQ(c->DoorPass(), 1);
     EXPECT_TRUE(girl->messages.empty());
     Tick(3);
     EXPECT_EQ(c->State(), CustomerState::WaitForStaff);
     WorkerTestSeam::PutInState(*girl, WorkerState::IdleAtPost);
     Tick(2);
-    EXPECT_EQ(point->serviceFlag, 1);
+    EXPECT_FALSE(point->WantsService());
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages[0].type, MsgGreet);
     EXPECT_EQ(c->State(), CustomerState::AtCounter);
@@ -110,7 +110,7 @@ TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
 }
 
 TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
-    point->girl = nullptr;
+    point->Release(girl);
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 20.0f));

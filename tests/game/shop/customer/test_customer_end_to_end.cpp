@@ -137,7 +137,7 @@ protected:
     void StaffCounter(ServePoint& counter) {
         staff = PlaceStaff(view, kServer, kCounter);
         ASSERT_NE(staff, nullptr);
-        EXPECT_EQ(counter.staff, staff);
+        EXPECT_EQ(counter.Staff(), staff);
         EXPECT_EQ(staff->AssignedServePoint(), &counter);
         EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
     }
@@ -207,7 +207,7 @@ protected:
                 visit.bagInHand = visit.bagInHand || held;
                 visit.bagLoose = visit.bagLoose || !held;
             }
-            const RwVec3 off = RwVec3_Sub(staff->Position(), point->servePos);
+            const RwVec3 off = RwVec3_Sub(staff->Position(), point->ServePos());
             visit.farthest = std::max(visit.farthest, RwVec3_Length(&off));
             if (shop->eventLog.size() != before.comments) {
                 ++visit.evaluations;
@@ -273,7 +273,7 @@ protected:
         EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
         EXPECT_EQ(staff->ServedCustomer(), nullptr) << "the counter is free again";
         EXPECT_EQ(staff->Bag().Clump(), nullptr);
-        EXPECT_TRUE(point->queue.empty());
+        EXPECT_TRUE(point->Queue().empty());
         ExpectTill(visit);
         ExpectScore(visit);
     }
@@ -291,11 +291,11 @@ protected:
         const auto& popups = GameServices_Setup().moneyPopups;
         ASSERT_EQ(popups.size(), visit.takings.popups + 1);
         EXPECT_EQ(popups.back().amount, price);
-        ASSERT_NE(point->serveLocator, nullptr);
+        ASSERT_NE(point->ServeLocator(), nullptr);
         const RwVec3 at = popups.back().position;
-        EXPECT_FLOAT_EQ(at.x, point->serveLocator->pos.x);
-        EXPECT_FLOAT_EQ(at.y, point->serveLocator->pos.y);
-        EXPECT_FLOAT_EQ(at.z, point->serveLocator->pos.z);
+        EXPECT_FLOAT_EQ(at.x, point->ServeLocator()->pos.x);
+        EXPECT_FLOAT_EQ(at.y, point->ServeLocator()->pos.y);
+        EXPECT_FLOAT_EQ(at.z, point->ServeLocator()->pos.z);
         const auto made = visit.takings.sales.find(visit.product);
         EXPECT_EQ(now.sales.at(visit.product),
                   (made == visit.takings.sales.end() ? 0 : made->second) + 1);
@@ -445,14 +445,14 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
 
     GetGame().session->SiteDayStep(*site);
     EXPECT_TRUE(view->Customers().All().empty());
-    EXPECT_TRUE(point->queue.empty());
-    EXPECT_EQ(point->lastInLine, nullptr);
-    EXPECT_EQ(point->staff, staff);
+    EXPECT_TRUE(point->Queue().empty());
+    EXPECT_EQ(point->LastInLine(), nullptr);
+    EXPECT_EQ(point->Staff(), staff);
     EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
     EXPECT_EQ(staff->ServedCustomer(), nullptr);
     EXPECT_TRUE(staff->Queue().States().empty());
     EXPECT_FALSE(staff->Queue().HasTasks());
-    const RwVec3 off = RwVec3_Sub(staff->Position(), point->servePos);
+    const RwVec3 off = RwVec3_Sub(staff->Position(), point->ServePos());
     EXPECT_LT(RwVec3_Length(&off), C) << "back at the counter";
     EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
     if (chef) {

@@ -286,13 +286,13 @@ TEST_F(CustomerOnTheWayTest, ARemovedCustomerLeavesNoPointerBehind) {
     ActorTestSeam::PutInState(*follower, CustomerState::Gone);
     Tick();
     EXPECT_TRUE(leader->Followers().empty());
-    EXPECT_EQ(std::count(point->queue.begin(), point->queue.end(), follower), 0);
+    EXPECT_EQ(std::count(point->Queue().begin(), point->Queue().end(), follower), 0);
     WorkerTestSeam::BusyWith(*girl, leader);
     ActorTestSeam::PutInState(*leader, CustomerState::Gone);
     Tick();
     EXPECT_TRUE(scene->Customers().All().empty());
-    EXPECT_TRUE(point->queue.empty());
-    EXPECT_EQ(point->lastInLine, nullptr);
+    EXPECT_TRUE(point->Queue().empty());
+    EXPECT_EQ(point->LastInLine(), nullptr);
     EXPECT_EQ(girl->ServedCustomer(), nullptr);
 }
 

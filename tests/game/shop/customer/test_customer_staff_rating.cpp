@@ -145,13 +145,14 @@ TEST_F(StaffRatingTest, MoraleAndCharisma) {
 // General staff at the counter are not rated.
 TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     Record().morale = 300.0f;
-    point->girl = nullptr;
+    point->Release(girl);
     auto* member = new GeneralStaff;
     WorkerTestSeam::PutInState(*member, WorkerState::IdleAtPost);
     scene->Staff().Add(member);
     ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                   GetShopProcess().customerModels.modelGroupByType.at(0)));
-    point->staff = member;
+    point->Take();
+    point->Post(member);
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Greeted(*c); }, 20.0f));

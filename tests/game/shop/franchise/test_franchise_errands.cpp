@@ -46,7 +46,7 @@ TEST_F(FranchiseErrandTest, ABreakAtTheMicrowaveGivesThirtySecondsOfRest) {
     EXPECT_NEAR(record->morale - morale, 30.0f, 0.5f);
     EXPECT_NEAR(record->secondGauge - gauge, 300.0f - gauge, 0.5f) << "capped at 300";
     ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::IdleAtPost; }, 60.0f));
-    EXPECT_LT(Flat(girl->Position(), point->serveLocator->pos), 2 * C);
+    EXPECT_LT(Flat(girl->Position(), point->ServeLocator()->pos), 2 * C);
 }
 
 // Message 20: she tells the customer help comes, walks to it, plays

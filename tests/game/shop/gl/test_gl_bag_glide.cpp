@@ -51,7 +51,7 @@ protected:
         point = view->Grids().Points().at(0).get();
         member = PlaceStaff(view, kCounterHand, 0);
         ASSERT_NE(member, nullptr);
-        ASSERT_EQ(point->staff, member);
+        ASSERT_EQ(point->Staff(), member);
     }
     void TearDown() override {
         ShopViewGlTest::TearDown();

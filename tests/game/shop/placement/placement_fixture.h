@@ -83,12 +83,9 @@ protected:
         Patron* customer = nullptr;
         EXPECT_TRUE(scene->RequestCustomer(0, point, &customer, nullptr));
         if (!customer) return nullptr;
-        EXPECT_EQ(point->queue.back(), customer);
+        EXPECT_EQ(point->Queue().back(), customer);
         customer->SetServePoint(point);
-        Actor* ahead = point->lastInLine;
-        ActorTestSeam::LineUpBehind(*customer, ahead ? ahead : customer);
-        if (ahead) ActorTestSeam::LineUpAhead(*ahead, customer);
-        point->lastInLine = customer;
+        ActorTestSeam::StandLastInLine(*customer);
         ActorTestSeam::PutInState(*customer, state);
         return customer;
     }
@@ -107,7 +104,7 @@ protected:
     }
     // The register locator's point a member at the serve point looks at.
     static RwVec3 RegisterPoint(const ServePoint* point) {
-        const RwXformMatrix& r = *point->registerLocator;
+        const RwXformMatrix& r = *point->RegisterLocator();
         return RwVec3{r.pos.x + r.at.x, r.pos.y + r.at.y, r.pos.z + r.at.z};
     }
     RwVec3 KitchenLocator(const char* name, RwVec3* at = nullptr) {

@@ -98,8 +98,8 @@ TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
                   fillFirst ? 1u : 0u);
         for (size_t p = fillFirst ? 1 : 0; p < scene->Grids().Points().size(); ++p) {
             EXPECT_FALSE(scene->Grids().Points()[p]->IsTaken()) << p;
-            EXPECT_EQ(scene->Grids().Points()[p]->girl, nullptr) << p;
-            EXPECT_EQ(scene->Grids().Points()[p]->staff, nullptr) << p;
+            EXPECT_EQ(scene->Grids().Points()[p]->Girl(), nullptr) << p;
+            EXPECT_EQ(scene->Grids().Points()[p]->Staff(), nullptr) << p;
         }
         scene.reset();
     }
@@ -117,7 +117,7 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     GeneralStaff* first = PlaceStaff(200, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->AssignedServePoint(), scene->Grids().Points()[1].get());
-    EXPECT_EQ(scene->Grids().Points()[1]->staff, first);
+    EXPECT_EQ(scene->Grids().Points()[1]->Staff(), first);
     scene->Grids().Points()[0]->Free();
     GeneralStaff* odd = PlaceStaff(201, 7);
     ASSERT_NE(odd, nullptr);
@@ -125,7 +125,7 @@ TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
     for (GeneralStaff* member : {first, odd}) {
         SCOPED_TRACE(member->RecordId());
         const ServePoint* point = member->AssignedServePoint();
-        EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
+        EXPECT_LT(FlatDistance(Position(member), point->ServePos()), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
         EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
         EXPECT_EQ(member->GetWorld(), scene->World());
@@ -199,14 +199,14 @@ TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
                           {CustomerState::OnTheWayIn, CustomerState::OnTheWayIn}};
     std::vector<Patron*> queued;
     for (const Case& c : cases) queued.push_back(Queued(point, c.state));
-    point->serviceFlag = 1;
+    ASSERT_FALSE(point->WantsService());
     ASSERT_NE(PlaceGirl(0, 0), nullptr);
     for (size_t i = 0; i < queued.size(); ++i) {
         ASSERT_NE(queued[i], nullptr);
         EXPECT_EQ(queued[i]->State(), cases[i].after) << cases[i].state;
     }
-    EXPECT_EQ(point->serviceFlag, 0);
-    EXPECT_EQ(point->girl, scene->FindWorker(0));
+    EXPECT_TRUE(point->WantsService());
+    EXPECT_EQ(point->Girl(), scene->FindWorker(0));
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     EXPECT_TRUE(scene->RemoveWorker(200));
     EXPECT_TRUE(MenuClosed());
     for (Patron* customer : queued) EXPECT_EQ(customer->State(), CustomerState::Leave);
-    EXPECT_TRUE(point->queue.empty());
+    EXPECT_TRUE(point->Queue().empty());
     EXPECT_FALSE(point->IsTaken());
-    EXPECT_EQ(point->staff, nullptr);
+    EXPECT_EQ(point->Staff(), nullptr);
     const StaffDef& record = *FindStaffDef(200);
     EXPECT_EQ(record.shop, nullptr);
     EXPECT_EQ(record.duty, -1);
@@ -91,7 +91,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     for (ServePoint* point : {server->AssignedServePoint(), girl->AssignedServePoint()}) {
         Patron* customer = Queued(point, CustomerState::AwaitOrder);
         ASSERT_NE(customer, nullptr);
-        WorkerTestSeam::BusyWith(point->staff == server ? static_cast<Worker&>(*server) : *girl,
+        WorkerTestSeam::BusyWith(point->Staff() == server ? static_cast<Worker&>(*server) : *girl,
                                  customer);
     }
     scene->Customers().Select(scene->Customers().All().front());
@@ -133,9 +133,9 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
         SCOPED_TRACE(member->RecordId());
         const ServePoint* point = member->AssignedServePoint();
-        EXPECT_TRUE(point->queue.empty());
-        EXPECT_EQ(point->lastInLine, nullptr);
-        EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
+        EXPECT_TRUE(point->Queue().empty());
+        EXPECT_EQ(point->LastInLine(), nullptr);
+        EXPECT_LT(FlatDistance(Position(member), point->ServePos()), C);
         EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
         EXPECT_EQ(member->State(), WorkerState::IdleAtPost);
         EXPECT_TRUE(member->Queue().States().empty());

@@ -48,8 +48,8 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
     EXPECT_FALSE(mopSeen);
     EXPECT_TRUE(cleanedAtStand);
     ASSERT_TRUE(TickUntil([&] { return member->State() == WorkerState::IdleAtPost; }, 60.0f));
-    EXPECT_LT(std::hypot(member->Position().x - point->servePos.x,
-                         member->Position().z - point->servePos.z),
+    EXPECT_LT(std::hypot(member->Position().x - point->ServePos().x,
+                         member->Position().z - point->ServePos().z),
               C);
 }
 
@@ -98,8 +98,8 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     EXPECT_NEAR(rested, 10.0f, 2 * kStep);
     EXPECT_FALSE(member->HoldsMop());
     EXPECT_EQ(member->WalkAnimation(), "walk");
-    EXPECT_LT(std::hypot(member->Position().x - point->servePos.x,
-                         member->Position().z - point->servePos.z),
+    EXPECT_LT(std::hypot(member->Position().x - point->ServePos().x,
+                         member->Position().z - point->ServePos().z),
               C);
     ShopSceneTestSeam::ForgetTrash(*scene, kCell);
     DestroyClumpInWorld(trash);

@@ -110,9 +110,9 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         EXPECT_EQ(shop->sales[kCounterOnly], made + 1);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].amount, c.price);
-        ASSERT_NE(point->serveLocator, nullptr);
-        EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.x, point->serveLocator->pos.x);
-        EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
+        ASSERT_NE(point->ServeLocator(), nullptr);
+        EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.x, point->ServeLocator()->pos.x);
+        EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->ServeLocator()->pos.z);
         // The score of a clean appliance and a cook of no skill.
         EXPECT_EQ(customer->ServiceScore(), 10);
         TickUntil(

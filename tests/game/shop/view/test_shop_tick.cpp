@@ -65,17 +65,17 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         bool staff;
         int staffState;
         int customerState;
-        uint8_t flag;
+        bool asked;  // the customer asks for service
         size_t calls;
     };
     const Case cases[] = {
-        {"girl idle at her post", true, 31, false, false, 0, 2, 0, 1},
-        {"girl serving another", true, 31, true, false, 0, 2, 0, 0},
-        {"girl walking", true, 5, false, false, 0, 2, 0, 0},
-        {"ordering is called whatever she does", true, 5, true, false, 0, 3, 0, 1},
-        {"general staff idle", false, 0, false, true, 31, 2, 0, 1},
-        {"no staff at all", false, 0, false, false, 0, 3, 0, 0},
-        {"already called", true, 31, false, false, 0, 2, 1, 0},
+        {"girl idle at her post", true, 31, false, false, 0, 2, true, 1},
+        {"girl serving another", true, 31, true, false, 0, 2, true, 0},
+        {"girl walking", true, 5, false, false, 0, 2, true, 0},
+        {"ordering is called whatever she does", true, 5, true, false, 0, 3, true, 1},
+        {"general staff idle", false, 0, false, true, 31, 2, true, 1},
+        {"no staff at all", false, 0, false, false, 0, 3, true, 0},
+        {"already called", true, 31, false, false, 0, 2, false, 0},
     };
     FakePatron other;
     for (const Case& c : cases) {
@@ -85,9 +85,9 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         GeneralStaff staff;
         WorkerTestSeam::PutInState(staff, WorkerState(c.staffState));
         ServePoint point;
-        point.girl = c.girl ? &girl : nullptr;
-        point.staff = c.staff ? &staff : nullptr;
-        point.serviceFlag = c.flag;
+        if (c.girl) point.Post(&girl);
+        if (c.staff) point.Post(&staff);
+        if (c.asked) point.AskForService();
         FakePatron* customer = AddCustomer(c.customerState);
         customer->SetServePoint(&point);
         scene->Tick(0.0f);
@@ -95,7 +95,7 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         if (c.calls) {
             EXPECT_EQ(customer->messages.front().type, MsgComeToCounter) << c.what;
         }
-        EXPECT_EQ(point.serviceFlag, c.calls ? 1 : c.flag) << c.what;
+        EXPECT_EQ(point.WantsService(), c.asked && !c.calls) << c.what;
         customer->SetServePoint(nullptr);
         ActorTestSeam::PutInState(*customer, Actor::kLeftShopState);
         scene->Tick(0.0f);

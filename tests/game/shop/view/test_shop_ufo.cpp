@@ -96,7 +96,7 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
           Case{"an empty queue", true, false, false}}) {
         ServePoint* point = scene->Grids().Points().at(0).get();
         FakePatron* customer = QueueAtCounter(c.staffed ? &girl : nullptr);
-        if (!c.queued) point->queue.clear();
+        if (!c.queued) point->EmptyQueue();
         ShopSceneTestSeam::UfoTriesNow(*scene);
         scene->UpdateUfo(0.0f);
         EXPECT_EQ(scene->Ufo().BeamedCustomer() == customer, c.chosen) << c.what;
@@ -104,8 +104,7 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
                   c.chosen ? CustomerState::Abducted : CustomerState::WaitForStaff)
             << c.what;
         ShopSceneTestSeam::UfoCapturing(*scene, nullptr, 0.0f);
-        point->queue.clear();
-        point->lastInLine = nullptr;
+        point->EmptyQueue();
         customer->SetServePoint(nullptr);
         ActorTestSeam::PutInState(*customer, Actor::kLeftShopState);
         scene->Tick(0.0f);
@@ -152,8 +151,8 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     scene->Tick(0.2f);
     EXPECT_EQ(girl.resets, 1);
     EXPECT_EQ(girl.returns, 1);
-    EXPECT_TRUE(scene->Grids().Points().at(0)->queue.empty());
-    EXPECT_EQ(scene->Grids().Points().at(0)->lastInLine, nullptr);
+    EXPECT_TRUE(scene->Grids().Points().at(0)->Queue().empty());
+    EXPECT_EQ(scene->Grids().Points().at(0)->LastInLine(), nullptr);
     EXPECT_TRUE(scene->Customers().All().empty());
     EXPECT_EQ(scene->Ufo().BeamedCustomer(), nullptr);
     EXPECT_EQ(scene->Ufo().BeamProgress(), 0.0f);

@@ -286,7 +286,7 @@ TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(site.shop->closed, 0);
     ASSERT_EQ(view->Staff().Girls().size(), 1u);
-    EXPECT_EQ(view->Grids().Points().at(0)->girl, view->Staff().Girls()[0]);
+    EXPECT_EQ(view->Grids().Points().at(0)->Girl(), view->Staff().Girls()[0]);
     // A game hour at the fastest speed.
     constexpr float kFrame = 1.0f / 30.0f;
     GameSession& session = *GetGame().session;
