@@ -10,23 +10,26 @@
 #include "game/shop/franchise_girl.h"
 
 BoneAccessory::BoneAccessory(int16_t id, int32_t wornSlot, int32_t itemValue)
-    : accessoryId(id), slot(wornSlot), value(itemValue), model(std::make_unique<SceneModel>()) {}
+    : accessoryId_(id),
+      slot_(wornSlot),
+      value_(itemValue),
+      model_(std::make_unique<SceneModel>()) {}
 
 BoneAccessory::~BoneAccessory() { Release(); }
 
 void BoneAccessory::Release() {
-    if (model) {
+    if (model_) {
         MoveToWorld(nullptr);
-        RpClump* clump = model->clump;
-        if (onBone && clump && clump->xform && clump->xform->parent) RwXform_Detach(clump->xform);
-        model.reset();
+        RpClump* clump = model_->clump;
+        if (onBone_ && clump && clump->xform && clump->xform->parent) RwXform_Detach(clump->xform);
+        model_.reset();
     }
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
+    if (texture_) RwTex_Release(texture_);
+    texture_ = nullptr;
 }
 
 void BoneAccessory::MoveToWorld(RpWorld* destination) {
-    RpClump* clump = model ? model->clump : nullptr;
+    RpClump* clump = model_ ? model_->clump : nullptr;
     if (!clump) return;
     if (RpWorld* current = RpClump_GetWorld(clump)) RpWorld_RemoveClump(current, clump);
     if (destination) RpWorld_AddClump(destination, clump);
@@ -39,20 +42,21 @@ constexpr RwVec3 kSidewaysAxis{0.0f, 0.0f, 1.0f};
 // Items worn sideways as a neck item is, wherever they hang.
 constexpr int16_t kSidewaysItems[] = {104, 115};
 
-bool IsSideways(const BoneAccessory& item) {
-    if (item.slot == Zinnet::kNeckSlot) return true;
+bool IsSideways(int32_t slot, int16_t accessoryId) {
+    if (slot == Zinnet::kNeckSlot) return true;
     for (int16_t id : kSidewaysItems)
-        if (item.accessoryId == id) return true;
+        if (accessoryId == id) return true;
     return false;
 }
 
 }  // namespace
 
 void BoneAccessory::HangOn(RwXform* bone) {
-    RwXform* frame = model && model->clump ? model->clump->xform : nullptr;
+    RwXform* frame = model_ && model_->clump ? model_->clump->xform : nullptr;
     if (!frame) return;
-    onBone = 1;
-    if (IsSideways(*this)) RwXform_Rotate(frame, &kSidewaysAxis, kSidewaysTurn, RW_COMBINE_REPLACE);
+    onBone_ = 1;
+    if (IsSideways(slot_, accessoryId_))
+        RwXform_Rotate(frame, &kSidewaysAxis, kSidewaysTurn, RW_COMBINE_REPLACE);
     if (bone) RwXform_AddChild(bone, frame);
 }
 
@@ -79,7 +83,7 @@ bool Outfit_Hides(const WornItems& worn, int32_t slot) {
     if (slot != kOutfitSlotHair && slot != kOutfitSlotShoes) return false;
     const auto clothes = worn.find(kOutfitSlotClothes);
     if (clothes == worn.end()) return false;
-    const AccessoryDef* def = GetAccessoryDef(clothes->second->accessoryId);
+    const AccessoryDef* def = GetAccessoryDef(clothes->second->AccessoryId());
     if (!def) return false;
     return slot == kOutfitSlotHair ? def->coversHair != 0 : def->coversFeet != 0;
 }

@@ -29,12 +29,19 @@ public:
     // when its slot or id wears it sideways.
     void HangOn(RwXform* bone);
 
-    int16_t accessoryId = 0;
-    int32_t slot = 0;
-    int32_t value = 0;
-    std::unique_ptr<SceneModel> model;
-    uint8_t onBone = 0;
-    RwTex* texture = nullptr;  // owned; null when none
+    int16_t AccessoryId() const { return accessoryId_; }
+    // Null once released.
+    SceneModel* Model() const { return model_.get(); }
+    // Hung rigid on a bone frame rather than skinned onto her.
+    bool IsOnBone() const { return onBone_ != 0; }
+
+private:
+    int16_t accessoryId_ = 0;
+    int32_t slot_ = 0;
+    int32_t value_ = 0;
+    std::unique_ptr<SceneModel> model_;
+    uint8_t onBone_ = 0;
+    RwTex* texture_ = nullptr;  // owned; null when none
 };
 
 // Worn items by outfit slot.

@@ -38,7 +38,7 @@ void Zinnet::DressFromRecord() {
     RpWorld* shown = GetWorld();
     if (shown) SetInWorld(nullptr, false);
     for (auto worn = outfit_.begin(); worn != outfit_.end();) {
-        if (Record()->GetEquipped(worn->first) == worn->second->accessoryId) {
+        if (Record()->GetEquipped(worn->first) == worn->second->AccessoryId()) {
             ++worn;
             continue;
         }
@@ -82,7 +82,7 @@ void Zinnet::RemoveBoneItems() {
 bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     const int32_t slot = accessory.accessorySlot;
     const auto worn = outfit_.find(slot);
-    if (worn != outfit_.end() && worn->second->accessoryId == accessory.id) return false;
+    if (worn != outfit_.end() && worn->second->AccessoryId() == accessory.id) return false;
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
     RpClump* source = AccessoryClump(file);
@@ -91,14 +91,14 @@ bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     auto item = source && !refused
                     ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value)
                     : nullptr;
-    if (!item || !item->model->Init(source)) {
+    if (!item || !item->Model()->Init(source)) {
         file->Release();
         return false;
     }
     TakeOff(slot);
     if (slot == kOutfitSlotClothes && accessory.coversFeet) TakeOff(kOutfitSlotShoes);
     if (Outfit_IsSkinned(slot)) {
-        item->model->AttachTo(this);
+        item->Model()->AttachTo(this);
         if (Company* company = GetGame().company.get(); company && fromWardrobe)
             company->TakeFromWardrobe(accessory.id);
     } else {

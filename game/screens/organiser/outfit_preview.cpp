@@ -64,7 +64,7 @@ bool OutfitPreview::Create(const GirlDef& girl, RpWorld* destination, Wardrobe& 
 bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
     const int32_t slot = accessory.accessorySlot;
     const auto worn = parts.find(slot);
-    if (worn != parts.end() && worn->second->accessoryId == accessory.id) return false;
+    if (worn != parts.end() && worn->second->AccessoryId() == accessory.id) return false;
     if (slot < 0 || slot >= kSlotCount || !model->clump) return false;
     if (slot == kOutfitSlotShoes && Outfit_Hides(parts, kOutfitSlotShoes)) return false;
     const char* boneName = Outfit_BoneOfSlot(slot);
@@ -75,13 +75,13 @@ bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
     RpClump* source = FirstClump(file);
     auto part =
         source ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value) : nullptr;
-    if (!part || !part->model->Init(source)) {
+    if (!part || !part->Model()->Init(source)) {
         file->Release();
         return false;
     }
     TakeOff(slot, wardrobe);
     if (Outfit_IsSkinned(slot)) {
-        part->model->AttachTo(model.get());
+        part->Model()->AttachTo(model.get());
         if (slot == kOutfitSlotClothes && accessory.coversFeet) TakeOff(kOutfitSlotShoes, wardrobe);
     } else {
         part->HangOn(bone);
@@ -106,7 +106,7 @@ void OutfitPreview::TakeOffCategory(int32_t category, Wardrobe& wardrobe) {
 void OutfitPreview::TakeOff(int32_t slot, Wardrobe& wardrobe) {
     const auto worn = parts.find(slot);
     if (worn == parts.end()) return;
-    const int32_t id = worn->second->accessoryId;
+    const int32_t id = worn->second->AccessoryId();
     if (const auto count = wardrobe.find(id); count != wardrobe.end() && !IsDefaultItem(id))
         ++count->second;
     worn->second->Release();
@@ -143,7 +143,7 @@ void OutfitPreview::Release() {
 
 std::map<int, int> OutfitPreview::Outfit() const {
     std::map<int, int> outfit;
-    for (const auto& [slot, part] : parts) outfit[slot] = part->accessoryId;
+    for (const auto& [slot, part] : parts) outfit[slot] = part->AccessoryId();
     return outfit;
 }
 

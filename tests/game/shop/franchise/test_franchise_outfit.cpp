@@ -26,12 +26,12 @@ protected:
     }
     int16_t WornIn(int32_t slot) const {
         const auto worn = girl->Outfit().find(slot);
-        return worn == girl->Outfit().end() ? -1 : worn->second->accessoryId;
+        return worn == girl->Outfit().end() ? -1 : worn->second->AccessoryId();
     }
     RpWorld* WorldOf(int32_t slot) const {
         const auto worn = girl->Outfit().find(slot);
-        if (worn == girl->Outfit().end() || !worn->second->model->clump) return nullptr;
-        return RpClump_GetWorld(worn->second->model->clump);
+        if (worn == girl->Outfit().end() || !worn->second->Model()->clump) return nullptr;
+        return RpClump_GetWorld(worn->second->Model()->clump);
     }
     std::map<int32_t, int32_t>& Wardrobe() { return GetGame().company->wardrobe; }
 };
@@ -44,7 +44,7 @@ TEST_F(FranchiseOutfitTest, SheIsDressedFromHerRecordWithoutTouchingTheWardrobe)
     EXPECT_EQ(WornIn(kOutfitSlotShoes), kMkdataDefaultShoes);
     for (int32_t slot : {kOutfitSlotHair, kOutfitSlotClothes, kOutfitSlotShoes}) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(girl->Outfit().at(slot)->model->parent, girl);
+        EXPECT_EQ(girl->Outfit().at(slot)->Model()->parent, girl);
         EXPECT_EQ(WorldOf(slot), scene->World());
     }
     EXPECT_TRUE(Wardrobe().empty());
@@ -108,8 +108,8 @@ TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
         girl->PutOn(Item(c.item));
         ASSERT_EQ(WornIn(c.slot), c.item);
         const BoneAccessory& item = *girl->Outfit().at(c.slot);
-        EXPECT_EQ(item.onBone, 1);
-        RwXform* frame = item.model->clump->xform;
+        EXPECT_EQ(item.IsOnBone(), 1);
+        RwXform* frame = item.Model()->clump->xform;
         ASSERT_NE(frame->parent, nullptr);
         EXPECT_STREQ(GetXformName(frame->parent), c.frame);
         const RwXformMatrix& local = frame->modelling;

@@ -48,9 +48,9 @@ protected:
     }
     int Worn(int slot) const {
         const auto part = preview->parts.find(slot);
-        return part == preview->parts.end() ? -1 : part->second->accessoryId;
+        return part == preview->parts.end() ? -1 : part->second->AccessoryId();
     }
-    RpClump* ClumpOf(int slot) const { return preview->parts.at(slot)->model->clump; }
+    RpClump* ClumpOf(int slot) const { return preview->parts.at(slot)->Model()->clump; }
     int ClumpsInWorld() const {
         int count = 0;
         RpWorld_ForAllClumps(
@@ -77,8 +77,8 @@ TEST_F(OutfitPreviewTest, SheIdlesInHerOutfitInTheWorldFacingTheCamera) {
     EXPECT_EQ(RpClump_GetWorld(model.clump), world);
     for (const auto& [slot, part] : preview->parts) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(part->model->parent, &model);
-        EXPECT_EQ(RpClump_GetWorld(part->model->clump), world);
+        EXPECT_EQ(part->Model()->parent, &model);
+        EXPECT_EQ(RpClump_GetWorld(part->Model()->clump), world);
     }
     const RwXformMatrix& placed = model.clump->xform->modelling;
     EXPECT_NEAR(placed.right.x, -1.0f, 1e-4f);

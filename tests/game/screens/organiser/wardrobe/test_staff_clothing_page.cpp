@@ -271,10 +271,10 @@ TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePag
     test::PageDriver::Fire(Page(), "clothes");
     test::PageDriver::Fire(Page(), "clothing2");
     test::PageDriver::Fire(Page(), "confirmOutfit");
-    EXPECT_EQ(working->Outfit().at(kOutfitSlotClothes)->accessoryId, kMkdataDefaultClothes)
+    EXPECT_EQ(working->Outfit().at(kOutfitSlotClothes)->AccessoryId(), kMkdataDefaultClothes)
         << "until the page is left";
     test::PageDriver::Fire(Page(), "back");
-    EXPECT_EQ(working->Outfit().at(kOutfitSlotClothes)->accessoryId, kMkdataHairCoveringClothes);
+    EXPECT_EQ(working->Outfit().at(kOutfitSlotClothes)->AccessoryId(), kMkdataHairCoveringClothes);
     EXPECT_EQ(CompanyWardrobe().at(kMkdataHairCoveringClothes), 1);
     app->screens->RemoveChild(&view);
 }
