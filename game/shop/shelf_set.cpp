@@ -163,9 +163,9 @@ void TakeOutProduct(const ShelfProduct& product) {
 
 bool ShelfSet::Build(RpWorld* shopWorld, RWSfile* sceneFile, float shelfGap, float angle, bool flip,
                      const std::vector<int32_t>& groups) {
-    world = shopWorld;
-    gap = shelfGap;
-    if (!world || !sceneFile) return true;
+    world_ = shopWorld;
+    gap_ = shelfGap;
+    if (!world_ || !sceneFile) return true;
     for (const int32_t group : groups) {
         for (int32_t k = 1;; ++k) {
             char name[48];
@@ -186,7 +186,7 @@ void ShelfSet::FindShelves(const RwXformMatrix& locator, float angle, bool flip,
                        {locator.pos.x, locator.pos.y - kProbe, locator.pos.z}};
     CollisionHit hit{};
     Board board;
-    if (!WorldLineHitAtomics(world, &probe, &hit, 0) || !hit.object || !board.Read(hit.object) ||
+    if (!WorldLineHitAtomics(world_, &probe, &hit, 0) || !hit.object || !board.Read(hit.object) ||
         hit.triangle >= board.Count())
         return;
     const size_t count = size_t(board.Count());
@@ -226,19 +226,19 @@ void ShelfSet::FindShelves(const RwXformMatrix& locator, float angle, bool flip,
             shelf.drawable = hit.object;
             shelf.flipped = flip ? 1 : 0;
             shelf.group = group;
-            shelves.push_back(std::move(shelf));
+            shelves_.push_back(std::move(shelf));
         }
     }
 }
 
 ShelfProduct* ShelfSet::PlaceProduct(RpClump* model, Shelf& shelf, bool clone) {
-    if (!model || !world) return nullptr;
+    if (!model || !world_) return nullptr;
     RwBounds3 box{};
     GetClumpLocalBox(model, &box);
     int32_t width = 0;
     int32_t depth = 0;
-    if (!ToPackerUnits(box.maximum.x - box.minimum.x + gap, &width) ||
-        !ToPackerUnits(box.maximum.z - box.minimum.z + gap, &depth))
+    if (!ToPackerUnits(box.maximum.x - box.minimum.x + gap_, &width) ||
+        !ToPackerUnits(box.maximum.z - box.minimum.z + gap_, &depth))
         return nullptr;
     RpClump* clump = clone ? RpClump_Clone(model) : model;
     if (!clump) return nullptr;
@@ -249,7 +249,7 @@ ShelfProduct* ShelfSet::PlaceProduct(RpClump* model, Shelf& shelf, bool clone) {
         return nullptr;
     }
     shelf.products.push_back(ShelfProduct{rect, clump, uint8_t(clone ? 1 : 0)});
-    RpWorld_AddClump(world, clump);
+    RpWorld_AddClump(world_, clump);
     if (clump->xform) Position(clump, box, shelf, *rect);
     return &shelf.products.back();
 }
@@ -263,8 +263,8 @@ void ShelfSet::Position(RpClump* clump, const RwBounds3& box, const Shelf& shelf
     const RwVec3 toBox{-box.minimum.x, box.minimum.y, -box.minimum.z};
     RwXformMatrix_Translate(&m, &toBox, RW_COMBINE_POST);
     const RwVec3 corner{
-        gap / 2.0f + Length(shelf.edgeA) * float(rect.x) / float(shelf.packer.binWidth), 0.0f,
-        gap / 2.0f + Length(shelf.edgeB) * float(rect.y) / float(shelf.packer.binHeight)};
+        gap_ / 2.0f + Length(shelf.edgeA) * float(rect.x) / float(shelf.packer.binWidth), 0.0f,
+        gap_ / 2.0f + Length(shelf.edgeB) * float(rect.y) / float(shelf.packer.binHeight)};
     RwXformMatrix_Translate(&m, &corner, RW_COMBINE_POST);
     RwXformMatrix_Transform(&m, &shelf.matrix, RW_COMBINE_POST);
     if (const RwXformMatrix* frame = FrameMatrix(shelf.drawable))
@@ -287,7 +287,7 @@ void ShelfSet::Position(RpClump* clump, const RwBounds3& box, const Shelf& shelf
 ShelfProduct* ShelfSet::PlaceProductInGroup(RpClump* model, bool clone, int32_t group,
                                             Shelf** shelfOut) {
     if (shelfOut) *shelfOut = nullptr;
-    for (Shelf& shelf : shelves) {
+    for (Shelf& shelf : shelves_) {
         if (shelf.group != group) continue;
         ShelfProduct* product = PlaceProduct(model, shelf, clone);
         if (!product) continue;
@@ -298,10 +298,10 @@ ShelfProduct* ShelfSet::PlaceProductInGroup(RpClump* model, bool clone, int32_t 
 }
 
 void ShelfSet::Clear() {
-    for (Shelf& shelf : shelves) {
+    for (Shelf& shelf : shelves_) {
         for (const ShelfProduct& product : shelf.products) TakeOutProduct(product);
         shelf.products.clear();
         shelf.packer.Reset();
     }
-    shelves.clear();
+    shelves_.clear();
 }

@@ -61,11 +61,19 @@ public:
     // Every product out of the world (clones destroyed) and no shelves.
     void Clear();
 
-    RpWorld* world = nullptr;  // borrowed
-    std::vector<Shelf> shelves;
-    float gap = 0.0f;
+    // The world the products stand in (borrowed) and the gap left round
+    // each footprint, as the last Build gave them.
+    RpWorld* World() const { return world_; }
+    float Gap() const { return gap_; }
+    const std::vector<Shelf>& All() const { return shelves_; }
+    // A shelf to place products on by hand.
+    Shelf& ShelfAt(size_t index) { return shelves_.at(index); }
 
 private:
+    RpWorld* world_ = nullptr;
+    std::vector<Shelf> shelves_;
+    float gap_ = 0.0f;
+
     void FindShelves(const RwXformMatrix& locator, float angle, bool flip, int32_t group);
     void Position(RpClump* clump, const RwBounds3& box, const Shelf& shelf,
                   const PackRect& rect) const;

@@ -92,10 +92,10 @@ protected:
         WriteLocators({locator});
         ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap,
                                     kEightDegrees, flip, {1}));
-        ASSERT_EQ(shelves().shelves.size(), 1u);
+        ASSERT_EQ(shelves().All().size(), 1u);
     }
     ShelfSet& shelves() { return scene->Assets().Shelves(); }
-    Shelf& First() { return shelves().shelves.front(); }
+    Shelf& First() { return shelves().ShelfAt(0); }
     // Models the test made and the set does not own.
     RpClump* Model(const char* name, const RwBounds3& box) {
         models.push_back(MakeShelfModel(name, box));
@@ -128,16 +128,16 @@ TEST_F(ShelfSetTest, TheGroupsLocatorsAreReadUpToTheFirstMissingNumber) {
                    Above("shelf4_2", 4, 0, 4.5f, 0.3f, 1), Above("shelf1_1", 6, 0, 6.5f, 0.3f, 1)});
     ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
                                 true, {1}));
-    ASSERT_EQ(shelves().shelves.size(), 2u);
+    ASSERT_EQ(shelves().All().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        const Shelf& shelf = shelves().shelves[i];
+        const Shelf& shelf = shelves().All()[i];
         EXPECT_EQ(shelf.drawable, boards[i]) << i;
         EXPECT_EQ(shelf.group, 1) << i;
         EXPECT_EQ(shelf.flipped, 1) << i;
         EXPECT_TRUE(shelf.products.empty()) << i;
     }
-    EXPECT_EQ(shelves().world, scene->World());
-    EXPECT_EQ(shelves().gap, kGap);
+    EXPECT_EQ(shelves().World(), scene->World());
+    EXPECT_EQ(shelves().Gap(), kGap);
 }
 
 // Ascending corners start at the near left, descending ones at the far
@@ -228,7 +228,7 @@ TEST_F(ShelfSetTest, NoShelfWithoutABoardOrARectangle) {
         WriteLocators({{"shelf1_2", {0.3f, 1.1f, 0.2f}}});
         ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap,
                                     kEightDegrees, true, {1}));
-        EXPECT_EQ(shelves().shelves.size(), k.shelves);
+        EXPECT_EQ(shelves().All().size(), k.shelves);
     }
 }
 
@@ -239,9 +239,9 @@ TEST_F(ShelfSetTest, ProductsStandOnlyOnTheShelvesOfTheirGroup) {
     WriteLocators({Above("shelf1_1", 0, 0, 0.5f, 0.3f, 1), Above("shelf1_2", 2, 0, 2.5f, 0.3f, 1)});
     ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
                                 true, {0, 1}));
-    ASSERT_EQ(shelves().shelves.size(), 2u);
-    Shelf& groupZero = shelves().shelves[0];
-    Shelf& groupOne = shelves().shelves[1];
+    ASSERT_EQ(shelves().All().size(), 2u);
+    Shelf& groupZero = shelves().ShelfAt(0);
+    Shelf& groupOne = shelves().ShelfAt(1);
     ASSERT_EQ(groupZero.group, 0);
     ASSERT_EQ(groupOne.group, 1);
     RpClump* model = Model("prod", {{0.01f, 0.1f, 0.01f}, {-0.01f, 0, -0.01f}});
@@ -327,7 +327,7 @@ TEST_F(ShelfSetTest, ClearTakesEveryProductOutAndDestroysOnlyTheClones) {
     WriteLocators({Above("shelf1_2", 0, 0, 1, 0.3f, 1)});
     ASSERT_TRUE(shelves().Build(scene->World(), scene->Assets().SceneFile(), kGap, kEightDegrees,
                                 true, {1}));
-    ASSERT_EQ(shelves().shelves.size(), 1u);
+    ASSERT_EQ(shelves().All().size(), 1u);
     RpClump* model = Model("prod", {{0.01f, 0.1f, 0.01f}, {-0.01f, 0, -0.01f}});
     ShelfProduct* clone = shelves().PlaceProduct(model, First(), true);
     ASSERT_NE(clone, nullptr);
@@ -337,7 +337,7 @@ TEST_F(ShelfSetTest, ClearTakesEveryProductOutAndDestroysOnlyTheClones) {
     ASSERT_NE(shelves().PlaceProduct(model, First(), false), nullptr);
     EXPECT_EQ(CountWorldClumps(scene->World()), 3);
     shelves().Clear();
-    EXPECT_TRUE(shelves().shelves.empty());
+    EXPECT_TRUE(shelves().All().empty());
     EXPECT_EQ(CountWorldClumps(scene->World()), 1);
     EXPECT_EQ(RpClump_GetWorld(model), nullptr);
 }

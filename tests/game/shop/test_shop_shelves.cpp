@@ -48,7 +48,7 @@ protected:
     // How many of each product stand on the shelves, by model name.
     std::map<int, int> Shelved(TestShopScene& scene) {
         std::map<int, int> count;
-        for (const Shelf& shelf : scene.Assets().Shelves().shelves)
+        for (const Shelf& shelf : scene.Assets().Shelves().All())
             for (const ShelfProduct& product : shelf.products)
                 for (const int id : kMkdataShelfProducts)
                     if (GetClumpNameOrEmpty(product.clump) == GetProductDef(id)->clump) ++count[id];
@@ -75,7 +75,7 @@ TEST_F(ShopShelvesTest, TheLoadStandsUpToTenOfEachMakeableProductOnTheBoards) {
         Supply(shop, c.plain, c.crisps, c.secondFacility);
         std::unique_ptr<TestShopScene> scene = MakeScene(shop);
         ASSERT_TRUE(scene->Load(1, false));
-        ASSERT_EQ(scene->Assets().Shelves().shelves.size(), 2u);
+        ASSERT_EQ(scene->Assets().Shelves().All().size(), 2u);
         std::map<int, int> shelved = Shelved(*scene);
         EXPECT_EQ(shelved[kPlain], c.plainShelved);
         EXPECT_EQ(shelved[kCrisps], c.crispsShelved);
@@ -90,13 +90,13 @@ TEST_F(ShopShelvesTest, FullBoardsHoldOnlyTheirGroupsProductsWithinTheBoards) {
     Supply(shop, 50, 50, true);
     std::unique_ptr<TestShopScene> scene = MakeScene(shop);
     ASSERT_TRUE(scene->Load(1, false));
-    ASSERT_EQ(scene->Assets().Shelves().shelves.size(), 2u);
+    ASSERT_EQ(scene->Assets().Shelves().All().size(), 2u);
     std::map<int, int> shelved = Shelved(*scene);
     EXPECT_EQ(shelved[kPlain] + shelved[kCrisps], kShelfRoom);
     EXPECT_LE(shelved[kPlain], 10);
     EXPECT_LE(shelved[kCrisps], 10);
     for (int s = 0; s < 2; ++s) {
-        const Shelf& shelf = scene->Assets().Shelves().shelves[size_t(s)];
+        const Shelf& shelf = scene->Assets().Shelves().All()[size_t(s)];
         SCOPED_TRACE(s);
         EXPECT_EQ(shelf.group, 1);
         EXPECT_EQ(shelf.products.size(), size_t(kShelfRoom / 2));
@@ -117,7 +117,7 @@ TEST_F(ShopShelvesTest, FullBoardsHoldOnlyTheirGroupsProductsWithinTheBoards) {
         }
     }
     scene->Unload(true);
-    EXPECT_TRUE(scene->Assets().Shelves().shelves.empty());
+    EXPECT_TRUE(scene->Assets().Shelves().All().empty());
 }
 
 TEST_F(ShopShelvesTest, ModelsAreFoundByIdAndByTheirNamesBeginning) {

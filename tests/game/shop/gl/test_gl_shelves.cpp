@@ -50,9 +50,8 @@ TEST_F(ShelvesGlTest, ProductColoursShowOnlyOnTheBoards) {
     StockUpToLevel(*view->GetShop(), 5);
     ASSERT_TRUE(view->Unload(true));
     ASSERT_TRUE(view->Load(1, false));
-    ASSERT_EQ(view->Assets().Shelves().shelves.size(), 2u);
-    for (const Shelf& shelf : view->Assets().Shelves().shelves)
-        ASSERT_FALSE(shelf.products.empty());
+    ASSERT_EQ(view->Assets().Shelves().All().size(), 2u);
+    for (const Shelf& shelf : view->Assets().Shelves().All()) ASSERT_FALSE(shelf.products.empty());
 
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
