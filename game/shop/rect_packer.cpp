@@ -32,23 +32,23 @@ RectPacker::RectPacker(const RectPacker& other) { *this = other; }
 
 RectPacker& RectPacker::operator=(const RectPacker& other) {
     if (this == &other) return *this;
-    binWidth = other.binWidth;
-    binHeight = other.binHeight;
-    bin.reset();
-    if (other.bin) {
-        bin = std::make_unique<PackBin>();
-        bin->width = other.bin->width;
-        bin->height = other.bin->height;
-        bin->placed = CopyList(other.bin->placed, bin.get());
+    binWidth_ = other.binWidth_;
+    binHeight_ = other.binHeight_;
+    bin_.reset();
+    if (other.bin_) {
+        bin_ = std::make_unique<PackBin>();
+        bin_->width = other.bin_->width;
+        bin_->height = other.bin_->height;
+        bin_->placed = CopyList(other.bin_->placed, bin_.get());
     }
-    freeRects = CopyList(other.freeRects, bin.get());
-    pending = CopyList(other.pending, bin.get());
+    freeRects_ = CopyList(other.freeRects_, bin_.get());
+    pending_ = CopyList(other.pending_, bin_.get());
     return *this;
 }
 
 void RectPacker::Init(int32_t width, int32_t height) {
-    binWidth = width;
-    binHeight = height;
+    binWidth_ = width;
+    binHeight_ = height;
 }
 
 PackRect* RectPacker::Request(int32_t width, int32_t height) {
@@ -56,32 +56,32 @@ PackRect* RectPacker::Request(int32_t width, int32_t height) {
     rect->width = width;
     rect->height = height;
     PackRect* request = rect.get();
-    pending.push_back(std::move(rect));
+    pending_.push_back(std::move(rect));
     return request;
 }
 
 void RectPacker::InsertFree(std::unique_ptr<PackRect> rect) {
-    const auto before = std::find_if(freeRects.begin(), freeRects.end(), [&](const auto& e) {
+    const auto before = std::find_if(freeRects_.begin(), freeRects_.end(), [&](const auto& e) {
         return e->height > rect->height || (e->height == rect->height && e->width > rect->width);
     });
-    freeRects.insert(before, std::move(rect));
+    freeRects_.insert(before, std::move(rect));
 }
 
 void RectPacker::InsertPending(std::unique_ptr<PackRect> rect) {
-    const auto before = std::find_if(pending.begin(), pending.end(), [&](const auto& e) {
+    const auto before = std::find_if(pending_.begin(), pending_.end(), [&](const auto& e) {
         return e->height < rect->height || (e->height == rect->height && e->width < rect->width);
     });
-    pending.insert(before, std::move(rect));
+    pending_.insert(before, std::move(rect));
 }
 
 RectList::iterator RectPacker::FindFree(const PackRect& q) {
-    return std::find_if(freeRects.begin(), freeRects.end(),
+    return std::find_if(freeRects_.begin(), freeRects_.end(),
                         [&](const auto& p) { return Fits(q, p->width, p->height); });
 }
 
 void RectPacker::Place(std::unique_ptr<PackRect> p) {
-    std::unique_ptr<PackRect> q = std::move(pending.front());
-    pending.erase(pending.begin());
+    std::unique_ptr<PackRect> q = std::move(pending_.front());
+    pending_.erase(pending_.begin());
     std::unique_ptr<PackRect> above;
     std::unique_ptr<PackRect> right;
     // The full-width strip above q, and the strip right of q as high as q.
@@ -98,37 +98,37 @@ void RectPacker::Place(std::unique_ptr<PackRect> p) {
 }
 
 bool RectPacker::Pack() {
-    RectList requests = std::move(pending);
-    pending.clear();
+    RectList requests = std::move(pending_);
+    pending_.clear();
     for (auto& request : requests) InsertPending(std::move(request));
-    while (!pending.empty()) {
-        const auto found = FindFree(*pending.front());
-        if (found != freeRects.end()) {
+    while (!pending_.empty()) {
+        const auto found = FindFree(*pending_.front());
+        if (found != freeRects_.end()) {
             std::unique_ptr<PackRect> p = std::move(*found);
-            freeRects.erase(found);
+            freeRects_.erase(found);
             Place(std::move(p));
             continue;
         }
         // A request larger than a new bin leaves the packer without one.
-        if (bin || !Fits(*pending.front(), binWidth, binHeight)) return false;
-        bin = std::make_unique<PackBin>();
-        bin->width = binWidth;
-        bin->height = binHeight;
-        Place(std::unique_ptr<PackRect>(new PackRect{0, 0, binWidth, binHeight, bin.get()}));
+        if (bin_ || !Fits(*pending_.front(), binWidth_, binHeight_)) return false;
+        bin_ = std::make_unique<PackBin>();
+        bin_->width = binWidth_;
+        bin_->height = binHeight_;
+        Place(std::unique_ptr<PackRect>(new PackRect{0, 0, binWidth_, binHeight_, bin_.get()}));
     }
     return true;
 }
 
 bool RectPacker::CancelFirstRequest() {
-    if (pending.empty()) return false;
-    pending.erase(pending.begin());
+    if (pending_.empty()) return false;
+    pending_.erase(pending_.begin());
     return true;
 }
 
 void RectPacker::Reset() {
-    pending.clear();
-    freeRects.clear();
-    bin.reset();
-    binWidth = 0;
-    binHeight = 0;
+    pending_.clear();
+    freeRects_.clear();
+    bin_.reset();
+    binWidth_ = 0;
+    binHeight_ = 0;
 }

@@ -44,18 +44,25 @@ public:
     // Everything deleted and the bin size 0.
     void Reset();
 
-    int32_t binWidth = 0;
-    int32_t binHeight = 0;
+    // The size Init gave, 0 after a reset.
+    int32_t BinWidth() const { return binWidth_; }
+    int32_t BinHeight() const { return binHeight_; }
     // Ascending by (height, width).
-    std::vector<std::unique_ptr<PackRect>> freeRects;
-    std::vector<std::unique_ptr<PackRect>> pending;
+    const std::vector<std::unique_ptr<PackRect>>& FreeRects() const { return freeRects_; }
+    const std::vector<std::unique_ptr<PackRect>>& Pending() const { return pending_; }
     // Made at the first pack; there is never more than one.
-    std::unique_ptr<PackBin> bin;
+    const PackBin* Bin() const { return bin_.get(); }
 
 private:
+    int32_t binWidth_ = 0;
+    int32_t binHeight_ = 0;
+    std::vector<std::unique_ptr<PackRect>> freeRects_;
+    std::vector<std::unique_ptr<PackRect>> pending_;
+    std::unique_ptr<PackBin> bin_;
+
     void InsertFree(std::unique_ptr<PackRect> rect);
     void InsertPending(std::unique_ptr<PackRect> rect);
-    // The first free rectangle q fits in, or freeRects.end().
+    // The first free rectangle q fits in, or freeRects_.end().
     std::vector<std::unique_ptr<PackRect>>::iterator FindFree(const PackRect& q);
     // Splits p around q, which takes p's corner; p is deleted.
     void Place(std::unique_ptr<PackRect> p);

@@ -263,8 +263,8 @@ void ShelfSet::Position(RpClump* clump, const RwBounds3& box, const Shelf& shelf
     const RwVec3 toBox{-box.minimum.x, box.minimum.y, -box.minimum.z};
     RwXformMatrix_Translate(&m, &toBox, RW_COMBINE_POST);
     const RwVec3 corner{
-        gap_ / 2.0f + Length(shelf.edgeA) * float(rect.x) / float(shelf.packer.binWidth), 0.0f,
-        gap_ / 2.0f + Length(shelf.edgeB) * float(rect.y) / float(shelf.packer.binHeight)};
+        gap_ / 2.0f + Length(shelf.edgeA) * float(rect.x) / float(shelf.packer.BinWidth()), 0.0f,
+        gap_ / 2.0f + Length(shelf.edgeB) * float(rect.y) / float(shelf.packer.BinHeight())};
     RwXformMatrix_Translate(&m, &corner, RW_COMBINE_POST);
     RwXformMatrix_Transform(&m, &shelf.matrix, RW_COMBINE_POST);
     if (const RwXformMatrix* frame = FrameMatrix(shelf.drawable))

@@ -26,7 +26,7 @@ PackBox PackBoxOf(const PackRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 std::vector<PackBox> FreeBoxes(const RectPacker& packer) {
     std::vector<PackBox> boxes;
-    for (const auto& r : packer.freeRects) boxes.push_back(PackBoxOf(*r));
+    for (const auto& r : packer.FreeRects()) boxes.push_back(PackBoxOf(*r));
     return boxes;
 }
 
@@ -63,15 +63,15 @@ TEST(RectPacker, RequestsLandTallestFirstAndTheFreeSpaceStaysLowestFirst) {
         std::vector<PackRect*> requests;
         for (const PackBox& r : c.requests) requests.push_back(packer.Request(r.width, r.height));
         ASSERT_TRUE(packer.Pack());
-        ASSERT_NE(packer.bin, nullptr);
-        EXPECT_TRUE(packer.pending.empty());
-        EXPECT_EQ(packer.bin->placed.size(), requests.size());
+        ASSERT_NE(packer.Bin(), nullptr);
+        EXPECT_TRUE(packer.Pending().empty());
+        EXPECT_EQ(packer.Bin()->placed.size(), requests.size());
         for (size_t i = 0; i < requests.size(); ++i) {
             EXPECT_EQ(PackBoxOf(*requests[i]), c.placed[i]) << i;
-            EXPECT_EQ(requests[i]->bin, packer.bin.get()) << i;
+            EXPECT_EQ(requests[i]->bin, packer.Bin()) << i;
         }
         EXPECT_EQ(FreeBoxes(packer), c.free);
-        for (const auto& r : packer.freeRects)
+        for (const auto& r : packer.FreeRects())
             EXPECT_TRUE(r->width >= 1 && r->height >= 1) << "no empty free rectangle";
     }
 }
@@ -86,10 +86,10 @@ TEST(RectPacker, AFirstRequestThatCannotFitLeavesNoBin) {
         packer.Init(19, 11);
         PackRect* request = packer.Request(r.width, r.height);
         EXPECT_FALSE(packer.Pack());
-        EXPECT_EQ(packer.bin, nullptr);
-        EXPECT_TRUE(packer.freeRects.empty());
-        ASSERT_EQ(packer.pending.size(), 1u);
-        EXPECT_EQ(packer.pending.front().get(), request);
+        EXPECT_EQ(packer.Bin(), nullptr);
+        EXPECT_TRUE(packer.FreeRects().empty());
+        ASSERT_EQ(packer.Pending().size(), 1u);
+        EXPECT_EQ(packer.Pending().front().get(), request);
         EXPECT_EQ(request->bin, nullptr);
     }
 }
@@ -102,22 +102,22 @@ TEST(RectPacker, TheRequestThatDidNotFitIsCancelledAndTheBinKeepsTheRest) {
     ASSERT_TRUE(packer.Pack());
     packer.Request(10, 11);
     EXPECT_FALSE(packer.Pack()) << "9 x 11 is left";
-    ASSERT_EQ(packer.pending.size(), 1u);
+    ASSERT_EQ(packer.Pending().size(), 1u);
     EXPECT_TRUE(packer.CancelFirstRequest());
-    EXPECT_TRUE(packer.pending.empty());
+    EXPECT_TRUE(packer.Pending().empty());
     EXPECT_FALSE(packer.CancelFirstRequest());
     PackRect* fits = packer.Request(9, 6);
     ASSERT_TRUE(packer.Pack());
     EXPECT_EQ(PackBoxOf(*fits), (PackBox{10, 0, 9, 6}));
-    ASSERT_EQ(packer.bin->placed.size(), 2u);
-    EXPECT_EQ(packer.bin->placed.front().get(), first);
+    ASSERT_EQ(packer.Bin()->placed.size(), 2u);
+    EXPECT_EQ(packer.Bin()->placed.front().get(), first);
     EXPECT_EQ(FreeBoxes(packer), (std::vector<PackBox>{{10, 6, 9, 5}}));
 
     packer.Reset();
-    EXPECT_EQ(packer.binWidth, 0);
-    EXPECT_EQ(packer.binHeight, 0);
-    EXPECT_EQ(packer.bin, nullptr);
-    EXPECT_TRUE(packer.freeRects.empty());
+    EXPECT_EQ(packer.BinWidth(), 0);
+    EXPECT_EQ(packer.BinHeight(), 0);
+    EXPECT_EQ(packer.Bin(), nullptr);
+    EXPECT_TRUE(packer.FreeRects().empty());
     packer.Request(1, 1);
     EXPECT_FALSE(packer.Pack()) << "no room until the bin is sized again";
 }
@@ -129,24 +129,24 @@ TEST(RectPacker, ACopyOwnsItsRectanglesInItsOwnBin) {
     ASSERT_TRUE(packer.Pack());
     packer.Request(3, 3);
     const RectPacker copy(packer);
-    EXPECT_EQ(copy.binWidth, 19);
-    EXPECT_EQ(copy.binHeight, 11);
-    ASSERT_NE(copy.bin, nullptr);
-    EXPECT_NE(copy.bin.get(), packer.bin.get());
-    ASSERT_EQ(copy.bin->placed.size(), 1u);
-    EXPECT_EQ(copy.bin->placed.front()->bin, copy.bin.get());
-    EXPECT_EQ(PackBoxOf(*copy.bin->placed.front()), (PackBox{0, 0, 10, 5}));
+    EXPECT_EQ(copy.BinWidth(), 19);
+    EXPECT_EQ(copy.BinHeight(), 11);
+    ASSERT_NE(copy.Bin(), nullptr);
+    EXPECT_NE(copy.Bin(), packer.Bin());
+    ASSERT_EQ(copy.Bin()->placed.size(), 1u);
+    EXPECT_EQ(copy.Bin()->placed.front()->bin, copy.Bin());
+    EXPECT_EQ(PackBoxOf(*copy.Bin()->placed.front()), (PackBox{0, 0, 10, 5}));
     EXPECT_EQ(FreeBoxes(copy), FreeBoxes(packer));
-    for (const auto& r : copy.freeRects) EXPECT_EQ(r->bin, copy.bin.get());
-    ASSERT_EQ(copy.pending.size(), 1u);
-    EXPECT_NE(copy.pending.front().get(), packer.pending.front().get());
+    for (const auto& r : copy.FreeRects()) EXPECT_EQ(r->bin, copy.Bin());
+    ASSERT_EQ(copy.Pending().size(), 1u);
+    EXPECT_NE(copy.Pending().front().get(), packer.Pending().front().get());
 
     packer.Reset();
     RectPacker emptied;
     emptied = copy;
     EXPECT_TRUE(emptied.Pack()) << "the copy packs on its own";
-    EXPECT_EQ(emptied.bin->placed.size(), 2u);
-    EXPECT_EQ(copy.pending.size(), 1u);
+    EXPECT_EQ(emptied.Bin()->placed.size(), 2u);
+    EXPECT_EQ(copy.Pending().size(), 1u);
 }
 
 }  // namespace

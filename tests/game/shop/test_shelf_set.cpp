@@ -163,9 +163,9 @@ TEST_F(ShelfSetTest, AHalfByThreeTenthsBoardGivesA19By11Bin) {
         ExpectNear(shelf.matrix.right, RwVec3_Scale(c.edgeA, 2.0f), "right");
         ExpectNear(shelf.matrix.up, {0, 1, 0}, "up");
         ExpectNear(shelf.matrix.at, RwVec3_Scale(c.edgeB, 1.0f / 0.3f), "at");
-        EXPECT_EQ(shelf.packer.binWidth, 19);
-        EXPECT_EQ(shelf.packer.binHeight, 11);
-        EXPECT_EQ(shelf.packer.bin, nullptr);
+        EXPECT_EQ(shelf.packer.BinWidth(), 19);
+        EXPECT_EQ(shelf.packer.BinHeight(), 11);
+        EXPECT_EQ(shelf.packer.Bin(), nullptr);
     }
 }
 
@@ -175,8 +175,8 @@ TEST_F(ShelfSetTest, AProductDeeperThanTheBinIsNotPlaced) {
     RpClump* deep = Model("prod", {{0.05f, 0.1f, 0.05f}, {-0.05f, 0, -0.05f}});
     EXPECT_EQ(shelves().PlaceProduct(deep, First(), true), nullptr);
     EXPECT_TRUE(First().products.empty());
-    EXPECT_TRUE(First().packer.pending.empty()) << "the request is cancelled";
-    EXPECT_EQ(First().packer.bin, nullptr);
+    EXPECT_TRUE(First().packer.Pending().empty()) << "the request is cancelled";
+    EXPECT_EQ(First().packer.Bin(), nullptr);
     EXPECT_EQ(CountWorldClumps(scene->World()), 1) << "only the board";
     RpClump* flat = Model("prod", {{0.05f, 0.1f, 0.01f}, {-0.05f, 0, -0.01f}});
     ASSERT_NE(shelves().PlaceProduct(flat, First(), true), nullptr) << "13 x 10 fits";
