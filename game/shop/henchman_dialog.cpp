@@ -64,7 +64,7 @@ bool HenchmanDialog::Show(int font, const HenchmanDue& due, bool gambleOffered,
     bool built = panel != nullptr;
     int32_t row = height - kButtonRowsFromFoot * line;
     for (int32_t i = 0; built && i < kButtons; ++i) {
-        buttons[i] = nullptr;
+        buttons_[i] = nullptr;
         if (i == kGamble - 1 && !gambleOffered) continue;
         const std::u16string caption = Unicode::GetText(kButtonTexts[i]);
         const int32_t width = static_cast<int32_t>(Text_GetWidth(caption.c_str())) + kButtonMargin;
@@ -75,30 +75,30 @@ bool HenchmanDialog::Show(int font, const HenchmanDue& due, bool gambleOffered,
         button->SetText(&caption, font, 1.0f, &kRed, &kYellow);
         button->onPress = MakeCallback(henchman, kHandlers[i], i + 1);
         panel->AddChild(button);
-        buttons[i] = button;
+        buttons_[i] = button;
         row += 2 * static_cast<int32_t>(Text_GetHeight(caption.c_str(), nullptr));
     }
     const std::u16string text = built ? DemandText(due) : std::u16string();
     if (previous > 0) Font_Select(previous);
     if (!built) {
         delete panel;
-        for (TextButton*& button : buttons) button = nullptr;
+        for (TextButton*& button : buttons_) button = nullptr;
         return false;
     }
-    return demandBox.ShowWidget(panel, text);
+    return demandBox_.ShowWidget(panel, text);
 }
 
 void HenchmanDialog::Close() {
-    for (TextButton*& button : buttons) button = nullptr;
-    if (demandBox.active) demandBox.OnCross(0);
+    for (TextButton*& button : buttons_) button = nullptr;
+    if (demandBox_.active) demandBox_.OnCross(0);
 }
 
 void HenchmanDialog::ShowWarning() {
-    warningBox.Show(Unicode::GetText(kWarningText).c_str(), 1, true, nullptr, nullptr);
+    warningBox_.Show(Unicode::GetText(kWarningText).c_str(), 1, true, nullptr, nullptr);
 }
 
 bool HenchmanDialog::TakeWarningClosed() {
-    const bool ticked = warningBox.TakeTicked();
-    const bool crossed = warningBox.TakeCrossed();
+    const bool ticked = warningBox_.TakeTicked();
+    const bool crossed = warningBox_.TakeCrossed();
     return ticked || crossed;
 }

@@ -34,13 +34,20 @@ public:
     // Takes the demand down; nothing when it is not shown. Safe inside a
     // button's press: the buttons are not touched afterwards.
     void Close();
-    bool IsShown() const { return demandBox.active != 0; }
+    bool IsShown() const { return demandBox_.active != 0; }
     void ShowWarning();
     // True once after the warning was closed, with either button.
     bool TakeWarningClosed();
 
-    PopupBox demandBox;
-    PopupBox warningBox;
-    // By tag - 1; null when not offered or once the demand closed.
-    TextButton* buttons[kButtons] = {};
+    // The boxes as the popup queue holds them.
+    const PopupBox& DemandBox() const { return demandBox_; }
+    const PopupBox& WarningBox() const { return warningBox_; }
+    // Null when not offered or once the demand closed.
+    TextButton* Button(Choice choice) const { return buttons_[choice - 1]; }
+
+private:
+    PopupBox demandBox_;
+    PopupBox warningBox_;
+    // By tag - 1.
+    TextButton* buttons_[kButtons] = {};
 };

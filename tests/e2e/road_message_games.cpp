@@ -219,7 +219,7 @@ HenchmanDialog* Demand() {
 ScriptPoint GambleChoice() {
     const HenchmanDialog* dialog = Demand();
     const TextButton* button =
-        dialog && dialog->IsShown() ? dialog->buttons[HenchmanDialog::kGamble - 1] : nullptr;
+        dialog && dialog->IsShown() ? dialog->Button(HenchmanDialog::kGamble) : nullptr;
     return button ? MiddleOf(button->parent, button) : ScriptPoint{-1, -1};
 }
 

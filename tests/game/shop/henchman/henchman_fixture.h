@@ -115,12 +115,17 @@ protected:
     // Presses the button of that tag where the demand shows it.
     static void Press(Patron* henchman, int tag) {
         HenchmanDialog& dialog = Dialog(henchman);
-        TextButton* button = dialog.buttons[tag - 1];
+        TextButton* button = dialog.Button(HenchmanDialog::Choice(tag));
         ASSERT_NE(button, nullptr) << tag;
-        Widget* panel = dialog.demandBox.textPanel.get();
+        Widget* panel = dialog.DemandBox().textPanel.get();
         ASSERT_NE(panel, nullptr);
         panel->HandleMouse(0, 0, 0, 1, 0, panel->x + button->x + button->width / 2,
                            panel->y + button->y + button->height / 2);
+    }
+    // Closes the warning the queue shows, as its tick does.
+    void CloseWarning(Patron* henchman) {
+        ASSERT_EQ(queue->First(), &Dialog(henchman).WarningBox());
+        queue->First()->OnTick(0);
     }
     // The deal's charge and the protection as the dialog reads them.
     static void Owe(int kind, int32_t charge, bool protection) {

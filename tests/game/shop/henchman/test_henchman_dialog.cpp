@@ -34,7 +34,7 @@ TEST_F(HenchmanTest, TheDialogStatesTheChargeTheProtectionAndTheTotal) {
         Owe(c.kind, 220000, c.protection);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
-        EXPECT_EQ(Narrow(Dialog(henchman).demandBox.caption),
+        EXPECT_EQ(Narrow(Dialog(henchman).DemandBox().caption),
                   std::string("demand\n\n") + c.figures);
         view->RemoveHenchman();
     }
@@ -80,7 +80,7 @@ TEST_F(HenchmanTest, TheGambleIsOfferedByTheFirstGirlsDutyAndAnAbsentButtonTakes
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
         const HenchmanDialog& dialog = Dialog(henchman);
-        const Widget* panel = dialog.demandBox.textPanel.get();
+        const Widget* panel = dialog.DemandBox().textPanel.get();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->x, Ui_ScreenWidth() / 2 - 250);
         EXPECT_EQ(panel->y, Ui_ScreenHeight() / 2 - 15 * line / 2);
@@ -89,7 +89,7 @@ TEST_F(HenchmanTest, TheGambleIsOfferedByTheFirstGirlsDutyAndAnAbsentButtonTakes
         int32_t row = 8 * line;
         for (int tag = 1; tag <= HenchmanDialog::kButtons; ++tag) {
             SCOPED_TRACE(tag);
-            const TextButton* button = dialog.buttons[tag - 1];
+            const TextButton* button = dialog.Button(HenchmanDialog::Choice(tag));
             if (tag == HenchmanDialog::kGamble && !c.offered) {
                 EXPECT_EQ(button, nullptr);
                 continue;

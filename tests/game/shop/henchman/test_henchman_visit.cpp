@@ -56,13 +56,13 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     HenchmanDialog& dialog = Dialog(henchman);
     ASSERT_TRUE(dialog.IsShown());
     EXPECT_EQ(queue->Count(), 1);
-    EXPECT_EQ(queue->First(), &dialog.demandBox);
+    EXPECT_EQ(queue->First(), &dialog.DemandBox());
     // A rebuilt panel would come with its own alpha.
-    dialog.demandBox.textPanel->alpha = 77;
+    dialog.DemandBox().textPanel->alpha = 77;
     Tick(20);
     EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);
     EXPECT_EQ(henchman->FindActiveAnim("demand01"), nullptr) << "his idle took over";
-    EXPECT_EQ(dialog.demandBox.textPanel->alpha, 77);
+    EXPECT_EQ(dialog.DemandBox().textPanel->alpha, 77);
     EXPECT_EQ(queue->Count(), 1);
     EXPECT_TRUE(TickUntil([&] { return view->Customers().All().empty(); }, 60.0f));
 }
@@ -104,19 +104,19 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         HenchmanDialog& dialog = Dialog(henchman);
         Press(henchman, c.tag);
         EXPECT_FALSE(dialog.IsShown());
-        EXPECT_EQ(dialog.demandBox.textPanel, nullptr);
-        EXPECT_TRUE(std::all_of(std::begin(dialog.buttons), std::end(dialog.buttons),
-                                [](const TextButton* b) { return b == nullptr; }));
+        EXPECT_EQ(dialog.DemandBox().textPanel, nullptr);
+        for (const auto choice :
+             {HenchmanDialog::kGamble, HenchmanDialog::kPay, HenchmanDialog::kRefuse})
+            EXPECT_EQ(dialog.Button(choice), nullptr) << choice;
         EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
         EXPECT_EQ(company().cash, c.cashAfter);
         if (c.warned) {
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
             Tick(10);
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
-            EXPECT_EQ(queue->First(), &dialog.warningBox);
             EXPECT_EQ(queue->Count(), 1);
             EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
-            dialog.warningBox.OnTick(0);
+            CloseWarning(henchman);
             Tick();
             EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
         }
@@ -155,7 +155,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         EXPECT_EQ(dialog.IsShown(), !accepted);
         EXPECT_EQ(queue->Count(), accepted ? 0 : 1);
         if (!accepted) {
-            EXPECT_NE(dialog.buttons[HenchmanDialog::kGamble - 1], nullptr);
+            EXPECT_NE(dialog.Button(HenchmanDialog::kGamble), nullptr);
             view->RemoveHenchman();
             continue;
         }
@@ -195,7 +195,7 @@ TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
     ASSERT_NE(henchman, nullptr);
     Press(henchman, HenchmanDialog::kRefuse);
     Tick();
-    Dialog(henchman).warningBox.OnTick(0);
+    CloseWarning(henchman);
     Tick();
     ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
     EXPECT_LT(Flat(henchman->FinalDestination(), view->Grids().Entrances()[0].position), 3 * C);
