@@ -273,17 +273,14 @@ void ShopScene::DropTrash(const RwVec3* position, bool thrown) {
     column &= ~1;
     row &= ~1;
     if (!CanTakeTrash(column, row)) return;
-    TrashObject trash;
-    trash.clump = RpClump_Clone(model);
-    if (!trash.clump) return;
-    trash.column = column;
-    trash.row = row;
-    trash.state = thrown ? TrashObject::State::Falling : TrashObject::State::AtRest;
+    RpClump* clone = RpClump_Clone(model);
+    if (!clone) return;
     PathCell& block = Grids().Floor().Cell(column, row);
-    if (IsSpill(GetClumpNameOrEmpty(model))) {
-        spot.y = block.height;
-        trash.state = TrashObject::State::AtRest;
-    }
+    // A spill lies flat on the floor at once.
+    const bool spill = IsSpill(GetClumpNameOrEmpty(model));
+    if (spill) spot.y = block.height;
+    TrashObject trash(clone, column, row,
+                      thrown && !spill ? TrashObject::State::Falling : TrashObject::State::AtRest);
     RwXformMatrix placed = *RwXform_GetWorldMatrix(model->xform);
     placed.pos = spot;
     RwXform_Transform(trash.clump->xform, &placed, RW_COMBINE_REPLACE);

@@ -15,6 +15,12 @@ struct RwSurface;
 struct TrashObject {
     enum class State : int32_t { Falling = 0, Settling = 1, AtRest = 2 };
 
+    TrashObject() = default;
+    // The clump (owned, already in the shop world) lying on the block at
+    // that even cell, falling or at rest.
+    TrashObject(RpClump* model, int32_t blockColumn, int32_t blockRow, State start)
+        : clump(model), state(start), column(blockColumn), row(blockRow) {}
+
     RpClump* clump = nullptr;  // owned, in the shop world
     RwSurface* shadowRaster = nullptr;
     RwVec3 velocity{0.0f, 0.0f, 0.0f};

@@ -419,13 +419,9 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     RWSfile* trash = view->Mess().TrashFile();
     ASSERT_NE(trash, nullptr);
     ASSERT_FALSE(trash->clumps.empty());
-    TrashObject object;
-    object.clump = RpClump_Clone(trash->clumps[0]);
+    TrashObject object(RpClump_Clone(trash->clumps[0]), 4, 6, TrashObject::State::AtRest);
     ASSERT_NE(object.clump, nullptr);
     RpWorld_AddClump(view->World(), object.clump);
-    object.column = 4;
-    object.row = 6;
-    object.state = TrashObject::State::AtRest;
     view->Grids().Floor().Cell(4, 6).Mark();
     const int key = 4 + view->Grids().Floor().columnCount * 6;
     ShopSceneTestSeam::LayTrash(*view, key, object);

@@ -65,9 +65,8 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
     RwXformMatrix place{};
     MatrixTranslation(&place, &at);
     RwXform_Transform(trash->xform, &place, RW_COMBINE_REPLACE);
-    TrashObject lying;
-    lying.clump = trash;
-    ShopSceneTestSeam::LayTrash(*scene, kCell, lying);
+    ShopSceneTestSeam::LayTrash(*scene, kCell,
+                                TrashObject(trash, 0, 0, TrashObject::State::Falling));
     const ActorMessage mess = ActorMessage::Number(MsgFloorMess, kCell);
     member->OnMessage(&mess);
     bool walkedWithMop = false;
