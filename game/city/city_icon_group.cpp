@@ -35,11 +35,6 @@ RwTex* CityIcons_ReadTexture(const char* name) {
     return texture;
 }
 
-CityIcon::~CityIcon() {
-    if (texture) RwTex_Release(texture);
-    if (disabledTexture) RwTex_Release(disabledTexture);
-}
-
 CityIconGroup::CityIconGroup(int groupId, float slideSeconds, float top)
     : id_(groupId),
       y_(top),
@@ -67,18 +62,14 @@ void CityIconGroup::ClearIcons() {
 
 CityIcon* CityIconGroup::AddIcon(const char* name, const char* disabledName, float iconWidth,
                                  float iconHeight, int type, int, bool enabled) {
-    RwTex* texture = CityIcons_ReadTexture(name);
-    RwTex* disabled = CityIcons_ReadTexture(disabledName);
-    if (!texture || (disabledName && !disabled)) {
-        if (texture) RwTex_Release(texture);
-        if (disabled) RwTex_Release(disabled);
-        return nullptr;
-    }
+    TextureOwner texture(CityIcons_ReadTexture(name));
+    TextureOwner disabled(CityIcons_ReadTexture(disabledName));
+    if (!texture || (disabledName && !disabled)) return nullptr;
     auto icon = std::make_unique<CityIcon>();
     icon->fullWidth = icon->width = iconWidth;
     icon->fullHeight = icon->height = iconHeight;
-    icon->texture = texture;
-    icon->disabledTexture = disabled;
+    icon->texture = std::move(texture);
+    icon->disabledTexture = std::move(disabled);
     icon->type = type;
     icon->enabled = enabled;
     icons_.push_back(std::move(icon));
@@ -206,7 +197,7 @@ void CityIconGroup::DrawIcon(const CityIcon& icon, uint8_t alpha, RwTex* hilight
                              RwCamera* camera) const {
     const float left = x_ + icon.x;
     const float top = y_ + icon.y;
-    RwTex* texture = icon.enabled ? icon.texture : icon.disabledTexture;
+    RwTex* texture = icon.enabled ? icon.texture.get() : icon.disabledTexture.get();
     DrawTexturedRect(left, top, icon.width, icon.height, texture, alpha, camera, 0.0f, 0.0f, 1.0f,
                      1.0f, nullptr);
     if (icon.highlighted)

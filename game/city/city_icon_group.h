@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/scene/resource_owners.h"
+
 class CityIconsScreen;
 class MouseDevice;
 struct RwCamera;
-struct RwTex;
 
 // One picture of a bar; owns both textures.
 struct CityIcon {
-    CityIcon() = default;
-    ~CityIcon();
-    CityIcon(const CityIcon&) = delete;
-    CityIcon& operator=(const CityIcon&) = delete;
-
     // Site of a rival's icon, -1 otherwise.
     int32_t site = -1;
     float fullWidth = 0.0f;
@@ -31,8 +27,8 @@ struct CityIcon {
     // Inside the bar.
     float x = 0.0f;
     float y = 0.0f;
-    RwTex* disabledTexture = nullptr;
-    RwTex* texture = nullptr;
+    TextureOwner disabledTexture;
+    TextureOwner texture;
     bool enabled = true;
     bool highlighted = false;
     // 0 the header, 1.. the item's number (its meaning is the group's).

@@ -270,9 +270,9 @@ TEST_F(IconsDrawTest, ShopIconsFollowTheirViewsAndDisabledOnesDrawAtHalfAlpha) {
     EXPECT_TRUE(Click(kShops, 2));
     EXPECT_TRUE(shops.Icon(2)->highlighted);
     const auto drawn = Frame();
-    EXPECT_TRUE(Has(drawn, Raster(shops.Icon(2)->texture), 255));
-    EXPECT_TRUE(Has(drawn, Raster(shops.Icon(3)->disabledTexture), 128));
-    EXPECT_FALSE(Has(drawn, Raster(shops.Icon(3)->texture), 255));
+    EXPECT_TRUE(Has(drawn, Raster(shops.Icon(2)->texture.get()), 255));
+    EXPECT_TRUE(Has(drawn, Raster(shops.Icon(3)->disabledTexture.get()), 128));
+    EXPECT_FALSE(Has(drawn, Raster(shops.Icon(3)->texture.get()), 255));
     EXPECT_TRUE(Has(drawn, Raster(icons->LargeHilight()), 255));  // over the open header
     EXPECT_TRUE(Has(drawn, Raster(icons->SmallHilight()), 255));  // over shop 2
     // A shop view gone disables its icon at the next update.
@@ -286,8 +286,8 @@ TEST_F(IconsDrawTest, ClosedBarsDrawTheirHeadersOnlyAndNothingUnderTheOpenBook) 
     GetHoverTip().visible = false;
     auto drawn = Frame();
     EXPECT_EQ(drawn.size(), 6u);  // four headers, the influence switch and its highlight
-    EXPECT_TRUE(Has(drawn, Raster(Group(kInfluence).Icon(0)->texture), 255));
-    EXPECT_FALSE(Has(drawn, Raster(Group(kDistricts).Icon(1)->texture), 255));
+    EXPECT_TRUE(Has(drawn, Raster(Group(kInfluence).Icon(0)->texture.get()), 255));
+    EXPECT_FALSE(Has(drawn, Raster(Group(kDistricts).Icon(1)->texture.get()), 255));
     AddCity(true);
     SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), 2);
     EXPECT_TRUE(Frame().empty());
