@@ -3,22 +3,20 @@
 // accordion, sliding its item icons out to the right one after another, and
 // the tooltip of whatever icon the pointer rests on. The overlay holds five.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "framework/scene/resource_owners.h"
 
 class CityIconsScreen;
 class MouseDevice;
 struct RwCamera;
-struct RwTex;
 
 // One picture of a bar; owns both textures.
 struct CityIcon {
-    CityIcon() = default;
-    ~CityIcon();
-    CityIcon(const CityIcon&) = delete;
-    CityIcon& operator=(const CityIcon&) = delete;
-
     // Site of a rival's icon, -1 otherwise.
     int32_t site = -1;
     float fullWidth = 0.0f;
@@ -29,8 +27,8 @@ struct CityIcon {
     // Inside the bar.
     float x = 0.0f;
     float y = 0.0f;
-    RwTex* disabledTexture = nullptr;
-    RwTex* texture = nullptr;
+    TextureOwner disabledTexture;
+    TextureOwner texture;
     bool enabled = true;
     bool highlighted = false;
     // 0 the header, 1.. the item's number (its meaning is the group's).
@@ -44,13 +42,16 @@ class CityIconGroup {
 public:
     static constexpr float kHeaderSize = 59.0f;
     static constexpr float kItemSize = 48.0f;
+    // The headers' top in the window.
+    static constexpr float kBarTop = 20.0f;
 
-    CityIconGroup(int id, float slideSeconds);
-    virtual ~CityIconGroup();
+    // The bar stands at window row top and slides in slideSeconds both ways.
+    CityIconGroup(int id, float slideSeconds, float top);
+    virtual ~CityIconGroup() = default;
     CityIconGroup(const CityIconGroup&) = delete;
     CityIconGroup& operator=(const CityIconGroup&) = delete;
 
-    int GetID() const { return id; }
+    int GetID() const { return id_; }
     // Keeps the owner and builds the icons; false when the group cannot start.
     virtual bool Init(CityIconsScreen* screen);
     // A press at window pixel (x, y); true when the group took it.
@@ -77,35 +78,59 @@ public:
     // A disabled icon is never highlighted.
     void SetHighlightedIcon(CityIcon* icon);
 
-    float width = 0.0f;
-    float height = 0.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-    float openDuration = 0.0f;
-    float closeDuration = 0.0f;
-    // 0..openDuration while opening, closeDuration..0 while closing.
-    float progress = 0.0f;
-    bool animating = false;
-    // The type under the pointer in the last tooltip pass, -1 none.
-    int32_t hoveredType = -1;
-    // Seconds the pointer has rested on the group's icons.
-    float hoverTime = 0.0f;
-    std::u16string tooltipText;
-    bool open = false;
-    float closeRate = 0.0f;
-    float openRate = 0.0f;
-    // icons[0] is the header (the influence group's only icon).
-    std::vector<CityIcon*> icons;
-    CityIconsScreen* owner = nullptr;
+    // The overlay lines the bars up side by side each frame.
+    void PlaceAt(float left) { x_ = left; }
+    float Left() const { return x_; }
+    float Top() const { return y_; }
+    // The header plus the items slid out so far.
+    float Width() const { return width_; }
+
+    bool IsOpen() const { return open_; }
+    // A slide runs, either way.
+    bool IsSliding() const { return animating_; }
+    // Seconds into the slide: 0 shut, the slide's length fully open.
+    float Progress() const { return progress_; }
+    // The opening slide ran to its end.
+    bool IsFullyOpen() const { return !animating_ && progress_ == openDuration_; }
+    // The text of the icon type the pointer last rested on.
+    const std::u16string& HoverText() const { return tooltipText_; }
+    // Icon 0 is the header (the influence group's only icon).
+    const std::vector<std::unique_ptr<CityIcon>>& Icons() const { return icons_; }
+    // Null past the last icon.
+    CityIcon* Icon(size_t index) const {
+        return index < icons_.size() ? icons_[index].get() : nullptr;
+    }
 
 protected:
     // The tooltip of an icon type; false leaves the text as it was.
     virtual bool TooltipText(int type, std::u16string* text) const = 0;
     // The highlight drawn over the header.
     virtual RwTex* HeaderHilight() const;
+    CityIconsScreen* Owner() const { return owner_; }
 
 private:
+    void Slide(float dt);
+    void LayOutItems();
     void DrawIcon(const CityIcon& icon, uint8_t alpha, RwTex* hilight, RwCamera* camera) const;
 
-    const int id;
+    const int id_;
+    float width_ = 0.0f;
+    float height_ = 0.0f;
+    float x_ = 0.0f;
+    const float y_;
+    const float openDuration_;
+    const float closeDuration_;
+    // 0..openDuration_ while opening, closeDuration_..0 while closing.
+    float progress_ = 0.0f;
+    bool animating_ = false;
+    // The type under the pointer in the last tooltip pass, -1 none.
+    int32_t hoveredType_ = -1;
+    // Seconds the pointer has rested on the group's icons.
+    float hoverTime_ = 0.0f;
+    std::u16string tooltipText_;
+    bool open_ = false;
+    const float closeRate_;
+    const float openRate_;
+    std::vector<std::unique_ptr<CityIcon>> icons_;
+    CityIconsScreen* owner_ = nullptr;
 };

@@ -16,6 +16,9 @@ namespace {
 
 constexpr float kSlide = 0.3f;
 constexpr float kToggleSlide = 0.1f;
+// The influence switch's bottom lines up with the headers'.
+constexpr float kInfluenceTop =
+    CityIconGroup::kBarTop + CityIconGroup::kHeaderSize - CityIconGroup::kItemSize;
 constexpr int kSeattle = 0;
 constexpr int kShopIcons = 4;
 // The district and rival items: one per site.
@@ -66,7 +69,8 @@ bool FixedText(const int (&texts)[N], int type, std::u16string* text) {
 
 }  // namespace
 
-DistrictIconGroup::DistrictIconGroup() : CityIconGroup(CityIconsScreen::kDistricts, kSlide) {}
+DistrictIconGroup::DistrictIconGroup()
+    : CityIconGroup(CityIconsScreen::kDistricts, kSlide, kBarTop) {}
 
 bool DistrictIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
@@ -101,7 +105,7 @@ bool DistrictIconGroup::TooltipText(int type, std::u16string* text) const {
     return true;
 }
 
-ShopIconGroup::ShopIconGroup() : CityIconGroup(CityIconsScreen::kStores, kSlide) {}
+ShopIconGroup::ShopIconGroup() : CityIconGroup(CityIconsScreen::kStores, kSlide, kBarTop) {}
 
 bool ShopIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
@@ -118,7 +122,7 @@ bool ShopIconGroup::Init(CityIconsScreen* screen) {
 }
 
 bool ShopIconGroup::Update(float dt) {
-    for (CityIcon* icon : icons)
+    for (const auto& icon : Icons())
         if (icon->type >= 1 && icon->type <= kShopIcons)
             icon->enabled = ShopViewExists(icon->type - 1);
     return CityIconGroup::Update(dt);
@@ -141,7 +145,8 @@ bool ShopIconGroup::TooltipText(int type, std::u16string* text) const {
     return FixedText(kTooltipTexts, type, text);
 }
 
-CompetitorIconGroup::CompetitorIconGroup() : CityIconGroup(CityIconsScreen::kRivals, kSlide) {}
+CompetitorIconGroup::CompetitorIconGroup()
+    : CityIconGroup(CityIconsScreen::kRivals, kSlide, kBarTop) {}
 
 bool CompetitorIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
@@ -175,7 +180,7 @@ bool CompetitorIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int,
 bool CompetitorIconGroup::TooltipText(int type, std::u16string* text) const {
     if (type == 0) return SetText(kHeaderText, text);
     int index = type - 1;
-    for (const CityIcon* icon : icons)
+    for (const auto& icon : Icons())
         if (icon->type == type && icon->site >= 0) index = icon->site;
     const ShopSite* site = SiteAt(index);
     if (!site || !site->rival) return false;
@@ -183,7 +188,8 @@ bool CompetitorIconGroup::TooltipText(int type, std::u16string* text) const {
     return true;
 }
 
-WholesaleIconGroup::WholesaleIconGroup() : CityIconGroup(CityIconsScreen::kSpecials, kSlide) {}
+WholesaleIconGroup::WholesaleIconGroup()
+    : CityIconGroup(CityIconsScreen::kSpecials, kSlide, kBarTop) {}
 
 bool WholesaleIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
@@ -221,7 +227,7 @@ bool WholesaleIconGroup::TooltipText(int type, std::u16string* text) const {
 }
 
 InfluenceIconGroup::InfluenceIconGroup()
-    : CityIconGroup(CityIconsScreen::kInfluence, kToggleSlide) {}
+    : CityIconGroup(CityIconsScreen::kInfluence, kToggleSlide, kInfluenceTop) {}
 
 bool InfluenceIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
@@ -245,4 +251,6 @@ bool InfluenceIconGroup::TooltipText(int type, std::u16string* text) const {
     return type == kInfluenceType && SetText(kTooltipText, text);
 }
 
-RwTex* InfluenceIconGroup::HeaderHilight() const { return owner ? owner->SmallHilight() : nullptr; }
+RwTex* InfluenceIconGroup::HeaderHilight() const {
+    return Owner() ? Owner()->SmallHilight() : nullptr;
+}

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr float kBarTop = 20.0f;
-// The influence switch's bottom lines up with the headers'.
-constexpr float kInfluenceTop = kBarTop + CityIconGroup::kHeaderSize - CityIconGroup::kItemSize;
 constexpr int kSwallowClick = 8;
 constexpr int kDonItem = 3;
 
@@ -32,8 +29,6 @@ bool CityIconsScreen::Init() {
     overlayCamera_ = CreateMenuCamera();
     bool started = true;
     for (CityIconGroup* group : groups_) started = group->Init(this) && started;
-    for (CityIconGroup* group : groups_) group->y = kBarTop;
-    influenceGroup_.y = kInfluenceTop;
     largeHilight_ = CityIcons_ReadTexture("largeIcon_hilight");
     smallHilight_ = CityIcons_ReadTexture("smallIcon_hilight");
     // A new city's shops and rivals show at once, not district by district.
@@ -64,11 +59,11 @@ bool CityIconsScreen::Update(float dt) {
     if (SKCity* city = FindCityView()) city->SelectGroup(OpenSelectionGroup());
     for (CityIconGroup* group : groups_) group->UpdateTooltip(dt);
     float total = 0.0f;
-    for (const CityIconGroup* group : groups_) total += group->width;
+    for (const CityIconGroup* group : groups_) total += group->Width();
     float left = float(Ui_ScreenWidth()) / 2.0f - total / 2.0f;
     for (CityIconGroup* group : groups_) {
-        group->x = left;
-        left += group->width;
+        group->PlaceAt(left);
+        left += group->Width();
     }
     return updated;
 }
@@ -76,7 +71,7 @@ bool CityIconsScreen::Update(float dt) {
 uint8_t CityIconsScreen::OpenSelectionGroup() const {
     // Districts 1, shops 2, rivals 3, wholesale 4; the influence switch never opens.
     for (uint8_t k = 0; k < 4; ++k)
-        if (groups_[k]->open) return uint8_t(k + 1);
+        if (groups_[k]->IsOpen()) return uint8_t(k + 1);
     return 0;
 }
 
@@ -113,7 +108,7 @@ CityIconGroup* CityIconsScreen::GetGroup(int groupId) {
 CityIcon* CityIconsScreen::SelectIcon(int groupId, int index) {
     CityIconGroup* group = GetGroup(groupId);
     if (!group) return nullptr;
-    if (!group->open) group->ToggleOpen();
+    if (!group->IsOpen()) group->ToggleOpen();
     if (groupId == kSpecials && index == kDonItem) WholesaleIconGroup::ShowDonMood();
     return group->SelectIndex(index);
 }
@@ -127,7 +122,7 @@ void CityIconsScreen::CloseOpenGroup() {
 void CityIconsScreen::GroupOpened(int groupId) {
     if (openGroupId_ != 0 && openGroupId_ != groupId)
         if (CityIconGroup* other = GetGroup(openGroupId_))
-            if (other->open) other->ToggleOpen();
+            if (other->IsOpen()) other->ToggleOpen();
     openGroupId_ = groupId;
 }
 

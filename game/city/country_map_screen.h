@@ -6,14 +6,12 @@
 
 #include <cstdint>
 
-#include "engine/core/image/surface.h"
-#include "engine/core/released_by.h"
 #include "framework/app/screen.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/popup_box.h"
 
 class SoundInstance;
 struct RwCamera;
-struct RwSurface;
 
 class CountryMapScreen : public Screen {
 public:
@@ -67,8 +65,6 @@ public:
     RwSurface* CityHighlightPicture() const { return cityHighlight_.get(); }
 
 private:
-    using SurfaceOwner = ReleasedBy<RwSurface, &RwSurface_Destroy>;
-
     void DrawHighlight();
     void TrackHover(int x, int y);
     bool Press();

@@ -1,7 +1,5 @@
 #include "game/shop/shop_view.h"
-#include "game/shop/shop_matrices.h"
 
-#include <cmath>
 #include <new>
 
 #include "engine/core/camera.h"
@@ -20,13 +18,9 @@
 #include "framework/app/streamed_sound.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/helper_camera.h"
-#include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
-#include "framework/scene/scene_textures.h"
-#include "framework/ui/bitmap_font.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
-#include "framework/ui/nine_panel.h"
 #include "game/model/game_services.h"
 #include "game/model/shop.h"
 #include "game/shop/camera_frame.h"
@@ -39,24 +33,8 @@ constexpr char kMarkerFile[] = "Misc/Models/obj_misc_ufo.rws";
 constexpr char kStarsTexture[] = "Misc/Textures/tx8_misc_stars";
 constexpr char kLaserTexture[] = "Misc/Textures/tx8_misc_laser";
 constexpr char kSparkleTexture[] = "Shops/Textures/tx8_misc_smoke1";
-constexpr float kBlendStart = 0.000001f;
+constexpr float kAmbienceVolume = 0.25f;
 constexpr int32_t kCaptureMaskSize = 128;
-
-RwXformMatrix* WorldMatrixOf(RwCamera* camera) {
-    return camera && camera->object.xform ? RwXform_GetWorldMatrix(camera->object.xform) : nullptr;
-}
-
-void PlaceCamera(RwCamera* camera, const RwXformMatrix& matrix, const RwVec2& window) {
-    if (!camera) return;
-    RwCamera_SetViewWindow(camera, &window);
-    if (camera->object.xform) RwXform_Transform(camera->object.xform, &matrix, RW_COMBINE_REPLACE);
-}
-
-void ReleaseAmbience(StreamedSound*& stream) {
-    SoundInstance* sound = stream;
-    SoundInstance_Release(sound);
-    stream = nullptr;
-}
 
 void SetUpSparkles(ParticleEmitter& sparkles) {
     if (!sparkles.Create()) return;
@@ -83,7 +61,8 @@ void SetUpSparkles(ParticleEmitter& sparkles) {
 
 }  // namespace
 
-ShopView::ShopView(Shop* viewed, int32_t viewId) : ShopScene(viewed), viewId_(viewId) {
+ShopView::ShopView(Shop* viewed, int32_t viewId)
+    : ShopScene(viewed), ufoPopup_(*this), viewId_(viewId) {
     shown = false;
 }
 
@@ -98,24 +77,24 @@ std::string ShopView::AmbienceName(int siteNumber) {
 
 bool ShopView::Init() {
     if (!ShopScene::Init(GetShop())) return false;
-    starsTexture = RwTex_Read(kStarsTexture, nullptr);
-    laserTexture = RwTex_Read(kLaserTexture, nullptr);
-    SetUpSparkles(captureSparkles);
-    BuildUfoPopup();
+    starsTexture_.reset(RwTex_Read(kStarsTexture, nullptr));
+    laserTexture_.reset(RwTex_Read(kLaserTexture, nullptr));
+    SetUpSparkles(captureSparkles_);
+    ufoPopup_.Build();
     return true;
 }
 
 bool ShopView::Load(int newLevel, bool keep) {
     if (!ShopScene::Load(newLevel, keep)) return false;
-    if (!selectionMarker) {
-        RWSfile* file = RWSfile::Load(kMarkerFile, 0);
-        if (file && !file->clumps.empty()) selectionMarker = RpClump_Clone(file->clumps.front());
-        if (file) file->Release();
-        if (!selectionMarker) return false;
+    if (!selectionMarker_) {
+        const SceneFileOwner file(RWSfile::Load(kMarkerFile, 0));
+        if (file && !file->clumps.empty())
+            selectionMarker_.reset(RpClump_Clone(file->clumps.front()));
+        if (!selectionMarker_) return false;
     }
     GetGameServices().cityRefreshDistrictStores();
     if (MainFramework* app = GetApplication(); app && app->input) app->input->Flush();
-    blendRunning = 0;
+    blend_.ForgetRunning();
     return true;
 }
 
@@ -123,27 +102,24 @@ bool ShopView::Unload(bool dropStaff) {
     // The menu pages must not draw into the world about to go.
     if (World() && MenuPage::GetSharedWorld() == World()) MenuPage::SetSharedWorld(nullptr);
     ShopScene::Unload(dropStaff);
-    cameraBlend = 0.0f;
-    blendFromFollow = 0;
-    ReleaseAmbience(ambienceSound);
-    if (selectionMarker) RpClump_Destroy(selectionMarker);
-    selectionMarker = nullptr;
+    blend_.Stop();
+    ambience_.reset();
+    selectionMarker_.reset();
     return true;
 }
 
 bool ShopView::Cleanup() {
     MenuPage::SetSharedWorld(nullptr);
     ReleaseShared();
-    Font_Release(popupFont);
+    ufoPopup_.ReleaseFont();
     Sounds().ReleaseAll();
     if (GetShop() && GetShop()->view == this) GetShop()->view = nullptr;
     ForgetShop();
-    ReleaseTexture(starsTexture);
+    starsTexture_.reset();
     ReleaseCaptureTargets();
-    ReleaseTexture(laserTexture);
-    ufoPopup.reset();
-    for (TextButton*& button : ufoButtons) button = nullptr;
-    if (RpDrawable* sparkles = captureSparkles.GetAtomic()) {
+    laserTexture_.reset();
+    ufoPopup_.Destroy();
+    if (RpDrawable* sparkles = captureSparkles_.GetAtomic()) {
         if (RpWorld* in = RpDrawable_GetWorld(sparkles)) RpWorld_RemoveDrawable(in, sparkles);
     }
     Unload(true);
@@ -167,22 +143,26 @@ bool ShopView::SetShown(bool show) {
         mouse->SetCaptured(false);
     Sounds().ShowMurmur(show);
     Sounds().Mute(!show);
-    if (show && !ambienceSound && GetShop() && gSoundInterface) {
+    ShowAmbience(show);
+    return true;
+}
+
+void ShopView::ShowAmbience(bool show) {
+    if (show && !ambience_ && GetShop() && gSoundInterface) {
         const std::string name = AmbienceName(GetShop()->siteIndex);
-        if (!name.empty()) ambienceSound = gSoundInterface->OpenStream(name.c_str(), true, true);
-        if (ambienceSound) {
-            ambienceSound->SetVolume(kAmbienceVolume);
-            ambienceSound->PlayLooped();
+        if (!name.empty()) ambience_.reset(gSoundInterface->OpenStream(name.c_str(), true, true));
+        if (ambience_) {
+            ambience_->SetVolume(kAmbienceVolume);
+            ambience_->PlayLooped();
         }
-    } else if (ambienceSound) {
+    } else if (ambience_) {
         if (show) {
-            ambienceSound->SetVolume(kAmbienceVolume);
-            ambienceSound->PlayLooped();
+            ambience_->SetVolume(kAmbienceVolume);
+            ambience_->PlayLooped();
         } else {
-            ambienceSound->Stop();
+            ambience_->Stop();
         }
     }
-    return true;
 }
 
 bool ShopView::Update(float dt) {
@@ -190,9 +170,9 @@ bool ShopView::Update(float dt) {
     ++process.updateCounter;
     SetUpdateTick((process.updateCounter & 0xFF) == 0);
     Sounds().Update(shown);
-    captureSparkles.Update(dt);
+    captureSparkles_.Update(dt);
     const bool placed = shown && Cameras().Current();
-    const RwXformMatrix* before = placed ? WorldMatrixOf(Cameras().Current()) : nullptr;
+    const RwXformMatrix* before = placed ? CameraPose(Cameras().Current()) : nullptr;
     const RwVec3 from = before ? before->pos : RwVec3{};
     const bool answer = Tick(dt);
     UpdateCameraBlend(dt);
@@ -203,33 +183,20 @@ bool ShopView::Update(float dt) {
 
 void ShopView::UpdateCameraBlend(float dt) {
     CameraFrame* frame = GetCurrentCameraFrame();
-    if (!frame || cameraBlend <= 0.0f) return;
+    if (!frame || blend_.Progress() <= 0.0f) return;
     const HelperCamera* followCamera = Cameras().FollowCamera();
     RwCamera* blended =
         Cameras().Following() && followCamera ? followCamera->camera : frame->camera;
-    if (cameraBlend >= 1.0f) {
-        cameraBlend = 0.0f;
-        if (blendFromFollow) {
-            blendFromFollow = 0;
-        } else {
-            NextCamera();
-        }
-        blendRunning = 0;
-        PlaceCamera(blended, savedCameraMatrix, windowFrom);
+    if (blend_.Progress() >= 1.0f) {
+        if (!blend_.Finish()) NextCamera();
+        blend_.PutBack(blended);
         return;
     }
-    cameraBlend = std::fmin(cameraBlend + dt, 1.0f);
-    const float t = std::sin(cameraBlend * kHalfPi);
-    RwVec3 position{};
-    blendPath.Evaluate(t, &position);
-    const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendFrom, blendTo, t), position);
-    const RwVec2 window{windowFrom.x + (windowTo.x - windowFrom.x) * cameraBlend,
-                        windowFrom.y + (windowTo.y - windowFrom.y) * cameraBlend};
-    PlaceCamera(blended, pose, window);
+    blend_.Advance(blended, dt);
 }
 
 void ShopView::PlaceListener(const RwVec3& before) {
-    const RwXformMatrix* now = WorldMatrixOf(Cameras().Current());
+    const RwXformMatrix* now = CameraPose(Cameras().Current());
     if (!gSoundInterface || !now) return;
     const RwVec3 velocity = RwVec3_Sub(now->pos, before);
     gSoundInterface->SetListener(now);
@@ -240,42 +207,28 @@ void ShopView::PlaceListener(const RwVec3& before) {
 
 void ShopView::SwitchCamera() {
     Cameras().StopFollowing();
-    blendFromFollow = 0;
+    blend_.DropFollowReturn();
     CameraFrame* current = GetCurrentCameraFrame();
     if (!current) return;
     RwCamera* from = Cameras().Current();
     CameraFrame* target = current;
+    bool fromFollow = false;
     if (Cameras().Current() == current->camera) {
         target = PeekNextCameraFrame();
     } else {
         Cameras().Show(current->camera);
-        blendFromFollow = 1;
+        fromFollow = true;
     }
-    if (blendRunning) {
+    if (blend_.Running()) {
         // The step under way finishes at once; the blend starts from there.
-        cameraBlend = 0.0f;
+        blend_.Cut();
         NextCamera();
-        PlaceCamera(current->camera, savedCameraMatrix, windowFrom);
-        blendFromFollow = 0;
+        blend_.PutBack(current->camera);
+        fromFollow = false;
         from = Cameras().Current();
         target = PeekNextCameraFrame();
     }
-    blendRunning = 1;
-    const RwXformMatrix* start = WorldMatrixOf(from);
-    const RwXformMatrix* end = target ? WorldMatrixOf(target->camera) : nullptr;
-    if (!start || !end) {
-        NextCamera();
-        return;
-    }
-    RtRotQuat_FromMatrix(&blendFrom, start);
-    RtRotQuat_FromMatrix(&blendTo, end);
-    RtRotQuat_PrepareSlerp(&blendFrom, &blendTo, &blendCache);
-    cameraBlend = kBlendStart;
-    windowFrom = from->viewWindow;
-    windowTo = target->camera->viewWindow;
-    savedCameraMatrix = blendFromFollow ? *end : *start;
-    const RwVec3 points[2] = {start->pos, end->pos};
-    blendPath.BuildSmooth(points, 2, false);
+    if (!blend_.Start(from, target ? target->camera : nullptr, fromFollow)) NextCamera();
 }
 
 bool ShopView::CreateCaptureTargets() {
@@ -283,17 +236,17 @@ bool ShopView::CreateCaptureTargets() {
     const MainFramework* app = GetApplication();
     RwSurface* frame = app && app->video ? app->video->GetFrameRaster() : nullptr;
     if (!frame) return false;
-    captureSurface = RwSurface_Create(frame->width, frame->height, 32, RW_SURFACE_CAMERA_TEXTURE);
+    captureSurface_.reset(
+        RwSurface_Create(frame->width, frame->height, 32, RW_SURFACE_CAMERA_TEXTURE));
     RwSurface* mask = RwSurface_Create(kCaptureMaskSize, kCaptureMaskSize, 32, RW_SURFACE_TEXTURE);
-    captureMask = mask ? RwTex_Create(mask) : nullptr;
-    if (mask && !captureMask) RwSurface_Destroy(mask);
-    return captureSurface && captureMask;
+    captureMask_.reset(mask ? RwTex_Create(mask) : nullptr);
+    if (mask && !captureMask_) RwSurface_Destroy(mask);
+    return captureSurface_ && captureMask_;
 }
 
 void ShopView::ReleaseCaptureTargets() {
-    if (captureSurface) RwSurface_Destroy(captureSurface);
-    captureSurface = nullptr;
-    ReleaseTexture(captureMask);
+    captureSurface_.reset();
+    captureMask_.reset();
 }
 
 ShopScreen* ShopView_Make(Shop* shop, int viewIndex) {

@@ -7,26 +7,19 @@
 // sounds while hidden.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "engine/core/matrix.h"
-#include "engine/plugins/rot_quat.h"
-#include "framework/scene/cubic_spline.h"
+#include "engine/core/released_by.h"
+#include "framework/app/sound_instance.h"
 #include "framework/scene/particle_emitter.h"
+#include "framework/scene/resource_owners.h"
 #include "game/model/shop_view.h"
+#include "game/shop/camera_blend.h"
 #include "game/shop/shop_scene.h"
-
-class NinePanel;
-class StreamedSound;
-class TextButton;
-struct RwSurface;
+#include "game/shop/ufo_popup.h"
 
 class ShopView : public ShopScreen, public ShopScene {
 public:
-    static constexpr float kAmbienceVolume = 0.25f;
-    static constexpr int kUfoButtons = 3;
-
     // viewId: the screen id, kShopViewBit plus the view's index.
     ShopView(Shop* owner, int32_t viewId);
     ~ShopView() override;
@@ -67,38 +60,24 @@ public:
     bool IsRotating() const { return rotating_ != 0; }
     bool IsRotationSuspended() const { return rotationSuspended_ != 0; }
 
-    RpClump* selectionMarker = nullptr;
-    StreamedSound* ambienceSound = nullptr;
-    float cameraBlend = 0.0f;
-    RwXformMatrix savedCameraMatrix{};
-    CubicSpline blendPath;
-    RtRotQuat blendFrom{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuat blendTo{0.0f, 0.0f, 0.0f, 1.0f};
-    RtRotQuatArc blendCache{};
-    RwVec2 windowFrom{};
-    RwVec2 windowTo{};
-    uint8_t blendRunning = 0;
-    RwTex* starsTexture = nullptr;
-    RwTex* laserTexture = nullptr;
-    ParticleEmitter captureSparkles;
-    RwTex* captureMask = nullptr;
-    RwSurface* captureSurface = nullptr;
-    std::unique_ptr<NinePanel> ufoPopup;
-    TextButton* ufoButtons[kUfoButtons] = {};  // owned by the popup
-    std::u16string ufoPopupText;
-    int popupFont = 0;
-    uint8_t blendFromFollow = 0;
+    // The glide between camera poses that Tab starts.
+    const CameraBlend& Blend() const { return blend_; }
+    // What a click on the UFO opens.
+    const UfoPopup& Popup() const { return ufoPopup_; }
+    // The district ambience while shown; null when the site has none.
+    SoundInstance* Ambience() const { return ambience_.get(); }
+    // Drawn above the selected customer; made by the first load.
+    const RpClump* SelectionMarker() const { return selectionMarker_.get(); }
+    // The captured customer's picture and its dissolve mask; null outside
+    // CreateCaptureTargets and ReleaseCaptureTargets.
+    const RwSurface* CaptureSurface() const { return captureSurface_.get(); }
+    const RwTex* CaptureMask() const { return captureMask_.get(); }
 
 private:
-    friend class ShopSceneTestSeam;
-
-    int32_t viewId_ = 0;
-    uint8_t rotationSuspended_ = 0;
-    uint8_t rotating_ = 0;
-
     // Update.
     void UpdateCameraBlend(float dt);
     void PlaceListener(const RwVec3& before);
+    void ShowAmbience(bool show);
     // Input.
     void HandleClick(int x, int y);
     bool InKitchen(const Actor* actor) const;
@@ -107,12 +86,6 @@ private:
     void UpdateRotation(MouseDevice* mouse, bool rightHeld);
     void Turn(float degrees, bool tilt);
     void SetCursor(const char* texture);
-    // The UFO popup.
-    bool BuildUfoPopup();
-    void OnUfoButton(int32_t button);
-    void OnUfoRollOver(int32_t button);
-    void OnUfoRollOut(int32_t button);
-    void ResetUfoButtonColours();
     // Render.
     void RenderWorlds(bool inShop);
     // The white frame of a breakdown; false when none is due.
@@ -124,11 +97,23 @@ private:
     void RenderUfoArrival();
     void RenderCaptureBeam();
     void RenderCapture();
-    void RenderUfoPopup();
     // The henchman's and every customer's thought over their heads.
     void RenderThoughts();
     // The general staff's status pictures, of those in the camera's world.
     void RenderStaffStatus();
+
+    ClumpOwner selectionMarker_;
+    ReleasedBy<SoundInstance, &SoundInstance_Release> ambience_;
+    CameraBlend blend_;
+    TextureOwner starsTexture_;
+    TextureOwner laserTexture_;
+    ParticleEmitter captureSparkles_;
+    TextureOwner captureMask_;
+    SurfaceOwner captureSurface_;
+    UfoPopup ufoPopup_;
+    int32_t viewId_ = 0;
+    uint8_t rotationSuspended_ = 0;
+    uint8_t rotating_ = 0;
 };
 
 // The game services' view factory: a real view for the shop.

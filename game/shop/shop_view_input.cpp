@@ -14,7 +14,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/ui/menu_globals.h"
-#include "framework/ui/nine_panel.h"
 #include "game/model/game_services.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/franchise_girl.h"
@@ -100,9 +99,7 @@ void ShopView::Zoom(float step) {
 bool ShopView::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     const GameServices& services = GetGameServices();
     if (services.tutorialInputLocked() && !services.tutorialInputReleased()) return true;
-    if (ufoPopup && ufoPopup->visible && mouse &&
-        ufoPopup->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY()))
-        return true;
+    if (ufoPopup_.HandleMouse(mouse, dx, dy, wheel, pressed, released)) return true;
     if (services.contextMenuTarget() &&
         services.contextMenuOnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;
@@ -222,7 +219,7 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
             break;
         case kPickUfo:
             Ufo().OpenPopup();
-            if (ufoPopup) ufoPopup->SetVisible(true);
+            ufoPopup_.Show();
             break;
         default:
             break;

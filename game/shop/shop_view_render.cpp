@@ -111,7 +111,7 @@ bool ShopView::Render() {
             }
             if (inShop) RenderThoughts();
             RenderStaffStatus();
-            RenderUfoPopup();
+            ufoPopup_.Render();
             GetHoverTip().Draw();
             MenuPage::SetSharedWorld(World());
             RenderCapture();
@@ -165,7 +165,7 @@ void ShopView::RenderWorlds(bool inShop) {
     RenderUfoArrival();
     RenderCaptureBeam();
     if (auto* patron = dynamic_cast<Patron*>(Customers().Selected()))
-        patron->DrawMarker(selectionMarker);
+        patron->DrawMarker(selectionMarker_.get());
     RenderMessDecals();
     RenderTrashShadows();
 }
@@ -200,7 +200,7 @@ void ShopView::RenderUfoArrival() {
     const float length = RwVec3_Length(&toCamera);
     if (length > 0.0f) toCamera = Along({}, toCamera, 1.0f / length);
     const float k = std::sin(visitProgress * kPi);
-    SetAdditiveStates(layer, starsTexture);
+    SetAdditiveStates(layer, starsTexture_.get());
     for (int i = 0; i < 5; ++i) {
         const float b = static_cast<float>(i - 2) * kStarSpacing;
         const float jitter = b + static_cast<float>(RpRandGen_Next() & 0xFFFF) * kStarJitter;
@@ -222,19 +222,19 @@ void ShopView::RenderUfoArrival() {
 }
 
 void ShopView::RenderCaptureBeam() {
-    RpDrawable* sparkles = captureSparkles.GetAtomic();
+    RpDrawable* sparkles = captureSparkles_.GetAtomic();
     const Patron* beamedCustomer = Ufo().BeamedCustomer();
     const float abductionTimer = Ufo().AbductionTimer();
     const bool capturing = beamedCustomer && abductionTimer > 0.0f && abductionTimer < kCaptureTime;
     if (!capturing) {
-        captureSparkles.SetEnabled(false);
+        captureSparkles_.SetEnabled(false);
         if (RpWorld* in = sparkles ? RpDrawable_GetWorld(sparkles) : nullptr)
             RpWorld_RemoveDrawable(in, sparkles);
         return;
     }
     if (sparkles && !RpDrawable_GetWorld(sparkles)) {
         RpWorld_AddDrawable(World(), sparkles);
-        captureSparkles.SetEnabled(true);
+        captureSparkles_.SetEnabled(true);
     }
     ImmediateLayer3D* layer = OverlayLayer();
     RpClump* ufo = Ufo().Clump();
@@ -244,11 +244,11 @@ void ShopView::RenderCaptureBeam() {
     const RwVec3 foot = bone->pos;
     const RwVec3 corners[4] = {
         foot, {foot.x, foot.y - Inches(0.2), foot.z}, top, {top.x, top.y - Inches(0.2), top.z}};
-    SetAdditiveStates(layer, laserTexture);
+    SetAdditiveStates(layer, laserTexture_.get());
     AddQuad(layer, corners, 0xFF0000FFu, 1.0f, 0.8f);
     RwXformMatrix placed = *bone;
     placed.pos = RwVec3_Add(placed.pos, Ufo().BeamTarget());
-    captureSparkles.SetMatrix(&placed);
+    captureSparkles_.SetMatrix(&placed);
 }
 
 // The customer is out of the world while captured: drawn here alone,
@@ -258,12 +258,12 @@ void ShopView::RenderCapture() {
     const float abductionTimer = Ufo().AbductionTimer();
     if (!(abductionTimer > 0.0f && abductionTimer < kCaptureTime) || !beamedCustomer) return;
     if (!FillCaptureMask(abductionTimer)) return;
-    DrawClumpDissolved(beamedCustomer->clump, Cameras().Current(), captureSurface,
-                       captureMask->surface);
+    DrawClumpDissolved(beamedCustomer->clump, Cameras().Current(), captureSurface_.get(),
+                       captureMask_->surface);
 }
 
 bool ShopView::FillCaptureMask(float timer) {
-    RwSurface* mask = captureMask ? captureMask->surface : nullptr;
+    RwSurface* mask = captureMask_ ? captureMask_->surface : nullptr;
     uint8_t* texels = mask ? RwSurface_Lock(mask, 0, RW_SURFACE_LOCK_WRITE) : nullptr;
     if (!texels) return false;
     // A texel stays clear (the customer shows) while its random byte is

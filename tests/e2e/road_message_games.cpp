@@ -189,12 +189,12 @@ bool JabReady() {
 
 bool UfoPopupShown() {
     const ShopView* view = CurrentView();
-    return view && view->ufoPopup && view->ufoPopup->visible;
+    return view && view->Popup().Shown();
 }
 
 ScriptPoint ChopperChoice() {
     const ShopView* view = CurrentView();
-    return view ? MiddleOf(view->ufoPopup.get(), view->ufoButtons[0]) : ScriptPoint{-1, -1};
+    return view ? MiddleOf(view->Popup().Panel(), view->Popup().Choice(0)) : ScriptPoint{-1, -1};
 }
 
 // The how-to panel's continue button, once the game shows it.

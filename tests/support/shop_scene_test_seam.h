@@ -13,7 +13,6 @@
 #include "framework/scene/helper_camera.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_scene.h"
-#include "game/shop/shop_view.h"
 #include "tests/support/shop/shop_door_test_seam.h"
 
 class ShopSceneTestSeam {
@@ -168,6 +167,4 @@ public:
     }
     // This update is the one of 256 that marks the shop.
     static void MakeUpdateTick(ShopScene& scene, bool on) { scene.SetUpdateTick(on); }
-    // The right button turns the view's camera.
-    static void StartRotating(ShopView& view) { view.rotating_ = 1; }
 };

@@ -126,8 +126,10 @@ bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0) &
 std::pair<int, int> DistrictTest::IconSelection() const {
     CityIconGroup* group = icons->GetGroup(icons->OpenGroupId());
     if (!group) return {0, -1};
-    const auto& list = group->icons;
-    const auto at = std::find(list.begin(), list.end(), icons->HighlightedIcon());
+    const auto& list = group->Icons();
+    const auto at = std::find_if(list.begin(), list.end(), [&](const auto& icon) {
+        return icon.get() == icons->HighlightedIcon();
+    });
     return {icons->OpenGroupId(), at == list.end() ? -1 : int(at - list.begin())};
 }
 

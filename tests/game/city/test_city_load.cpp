@@ -78,7 +78,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_EQ(city->AmbientLife().City(), city.get());
     EXPECT_EQ(city->Ambience().Districts(), &city->Districts());
     EXPECT_EQ(city->Ambience().Positions().size(), city->Districts().Sites().size());
-    EXPECT_EQ(icons->GetGroup(CityIconsScreen::kDistricts)->icons.size(),
+    EXPECT_EQ(icons->GetGroup(CityIconsScreen::kDistricts)->Icons().size(),
               7u);  // the overlay built last
     EXPECT_TRUE(city->BlackBook()->active && city->BlackBook()->visible);
     EXPECT_EQ(city->BlackBook()->Node(), SKBlackBook::kHidden);
@@ -122,9 +122,9 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     // The overlay emptied and built again: nothing open, nothing highlighted.
     EXPECT_EQ(icons->OpenGroupId(), 0);
     EXPECT_EQ(icons->HighlightedIcon(), nullptr);
-    EXPECT_FALSE(icons->GetGroup(CityIconsScreen::kDistricts)->icons.empty());
+    EXPECT_FALSE(icons->GetGroup(CityIconsScreen::kDistricts)->Icons().empty());
     EXPECT_TRUE(city->Unload());
-    EXPECT_TRUE(icons->GetGroup(CityIconsScreen::kDistricts)->icons.empty());
+    EXPECT_TRUE(icons->GetGroup(CityIconsScreen::kDistricts)->Icons().empty());
     EXPECT_EQ(city->Camera(), nullptr);
     EXPECT_EQ(city->File(), nullptr);
     EXPECT_TRUE(city->Scene().Models().empty());

@@ -101,9 +101,9 @@ protected:
     // The window pixel at the middle of the group's icon.
     void PointAt(int group, size_t index) {
         const CityIconGroup& g = Group(group);
-        const CityIcon& icon = *g.icons.at(index);
-        mouse->SetX(int(g.x + icon.x + icon.width / 2));
-        mouse->SetY(int(g.y + icon.y + icon.height / 2));
+        const CityIcon& icon = *g.Icon(index);
+        mouse->SetX(int(g.Left() + icon.x + icon.width / 2));
+        mouse->SetY(int(g.Top() + icon.y + icon.height / 2));
     }
     bool Press() { return icons->OnMouse(mouse, 0, 0, 0, 1, 0); }
     bool Click(int group, size_t index) {

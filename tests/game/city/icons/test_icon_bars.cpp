@@ -22,13 +22,13 @@ constexpr int kDistricts = CityIconsScreen::kDistricts, kShops = CityIconsScreen
 
 std::vector<std::string> Pictures(const CityIconGroup& group) {
     std::vector<std::string> names;
-    for (const CityIcon* icon : group.icons) names.push_back(PictureOf(icon));
+    for (const auto& icon : group.Icons()) names.push_back(PictureOf(icon.get()));
     return names;
 }
 
 std::vector<int> Types(const CityIconGroup& group) {
     std::vector<int> types;
-    for (const CityIcon* icon : group.icons) types.push_back(icon->type);
+    for (const auto& icon : group.Icons()) types.push_back(icon->type);
     return types;
 }
 
@@ -48,23 +48,23 @@ TEST_F(IconsTest, EachCityGetsItsBarsAndOnlyStandingRivals) {
                                             "city_harbour", "city_industrial1", c.sixth}));
         EXPECT_EQ(Types(Group(kDistricts)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(Types(Group(kRivals)), (std::vector<int>{0, 1, 3, 4, 6}));
-        EXPECT_EQ(Group(kRivals).icons[2]->site, 2);
-        EXPECT_EQ(PictureOf(Group(kRivals).icons[2]), Rival(2)->icon);
+        EXPECT_EQ(Group(kRivals).Icon(2)->site, 2);
+        EXPECT_EQ(PictureOf(Group(kRivals).Icon(2)), Rival(2)->icon);
         EXPECT_EQ(Pictures(Group(kWholesale)),
                   (std::vector<std::string>{"wholesale", "wholesale_food", "wholesale_clothing",
                                             "don_icon"}));
         EXPECT_EQ(Types(Group(kShops)), (std::vector<int>{0, 1, 2, 3, 4}));
-        EXPECT_EQ(PictureOf(Group(kShops).icons[3]), "shop3");
-        const CityIcon& influence = *Group(kInfluence).icons.at(0);
+        EXPECT_EQ(PictureOf(Group(kShops).Icon(3)), "shop3");
+        const CityIcon& influence = *Group(kInfluence).Icon(0);
         EXPECT_EQ(influence.type, 4);
         EXPECT_TRUE(influence.highlighted);
         // Headers 59 square at the bar's corner, items 48 square on its bottom line.
-        const CityIcon& header = *Group(kDistricts).icons[0];
-        const CityIcon& item = *Group(kDistricts).icons[1];
+        const CityIcon& header = *Group(kDistricts).Icon(0);
+        const CityIcon& item = *Group(kDistricts).Icon(1);
         EXPECT_EQ(std::make_pair(header.width, header.height), std::make_pair(59.0f, 59.0f));
         EXPECT_EQ(std::make_pair(item.fullWidth, item.y), std::make_pair(48.0f, 11.0f));
-        EXPECT_EQ(Group(kDistricts).y, 20.0f);
-        EXPECT_EQ(Group(kInfluence).y, 31.0f);
+        EXPECT_EQ(Group(kDistricts).Top(), 20.0f);
+        EXPECT_EQ(Group(kInfluence).Top(), 31.0f);
     }
 }
 
@@ -83,11 +83,11 @@ TEST_F(IconsTest, MissingPicturesLeaveIconsOutOrTheOverlayUnstarted) {
         SCOPED_TRACE(c.hidden);
         HideData(c.hidden);
         EXPECT_EQ(icons->Init(), c.started);
-        EXPECT_EQ(Group(kDistricts).icons.size(), c.districtIcons);
+        EXPECT_EQ(Group(kDistricts).Icons().size(), c.districtIcons);
         // The other bars still lay out, centred.
         EXPECT_EQ(icons->Update(0.0f), c.districtIcons > 0);
-        EXPECT_FLOAT_EQ(Group(kShops).x, 512.0f - (c.districtIcons ? 284.0f : 225.0f) / 2 +
-                                             (c.districtIcons ? 59.0f : 0.0f));
+        EXPECT_FLOAT_EQ(Group(kShops).Left(), 512.0f - (c.districtIcons ? 284.0f : 225.0f) / 2 +
+                                                  (c.districtIcons ? 59.0f : 0.0f));
         RestoreData();
     }
     Build();
@@ -111,25 +111,25 @@ TEST_F(IconsTest, ItemsSlideOutOneAfterAnotherAndBack) {
     };
     for (const auto& step : opening) {
         icons->Update(step.dt);
-        SCOPED_TRACE(bar.progress);
+        SCOPED_TRACE(bar.Progress());
         float x = 59.0f;
         for (size_t k = 0; k < 6; ++k) {
-            EXPECT_NEAR(bar.icons[k + 1]->width, step.widths[k], 0.1f) << k;
-            EXPECT_NEAR(bar.icons[k + 1]->x, x, 0.5f) << k;
+            EXPECT_NEAR(bar.Icon(k + 1)->width, step.widths[k], 0.1f) << k;
+            EXPECT_NEAR(bar.Icon(k + 1)->x, x, 0.5f) << k;
             x += step.widths[k];
         }
-        EXPECT_NEAR(bar.width, x, 0.5f);
-        EXPECT_EQ(bar.animating, step.animating);
+        EXPECT_NEAR(bar.Width(), x, 0.5f);
+        EXPECT_EQ(bar.IsSliding(), step.animating);
     }
-    EXPECT_FLOAT_EQ(bar.progress, 0.3f);
+    EXPECT_FLOAT_EQ(bar.Progress(), 0.3f);
     ASSERT_TRUE(Click(kDistricts, 0));
     icons->Update(0.125f);
-    EXPECT_NEAR(bar.icons[3]->width, 48.0f, 0.01f);
-    EXPECT_NEAR(bar.icons[4]->width, 24.0f, 0.01f);
-    EXPECT_NEAR(bar.icons[5]->width, 0.0f, 0.01f);
+    EXPECT_NEAR(bar.Icon(3)->width, 48.0f, 0.01f);
+    EXPECT_NEAR(bar.Icon(4)->width, 24.0f, 0.01f);
+    EXPECT_NEAR(bar.Icon(5)->width, 0.0f, 0.01f);
     icons->Update(0.2f);
-    EXPECT_FALSE(bar.animating);
-    EXPECT_FLOAT_EQ(bar.width, 59.0f);
+    EXPECT_FALSE(bar.IsSliding());
+    EXPECT_FLOAT_EQ(bar.Width(), 59.0f);
 }
 
 TEST_F(IconsTest, TheBarsStayCentredAsOneOpens) {
@@ -138,8 +138,8 @@ TEST_F(IconsTest, TheBarsStayCentredAsOneOpens) {
     const auto expectCentred = [&](float total) {
         float x = 512.0f - total / 2;
         for (int id : bars) {
-            EXPECT_FLOAT_EQ(Group(id).x, x) << id;
-            x += Group(id).width;
+            EXPECT_FLOAT_EQ(Group(id).Left(), x) << id;
+            x += Group(id).Width();
         }
         EXPECT_FLOAT_EQ(x, 512.0f + total / 2);
     };
@@ -199,15 +199,15 @@ TEST_F(IconsTest, TooltipTextsOfEveryBar) {
         {kInfluence, 0, Unicode::GetText(InfluenceIconGroup::kTooltipText)},
     };
     for (const auto& tip : cases) {
-        SCOPED_TRACE(PictureOf(Group(tip.group).icons[tip.index]));
-        if (tip.index > 0 && !Group(tip.group).open) {
+        SCOPED_TRACE(PictureOf(Group(tip.group).Icon(tip.index)));
+        if (tip.index > 0 && !Group(tip.group).IsOpen()) {
             ASSERT_TRUE(Click(tip.group, 0));
             icons->Update(0.3f);
         }
         PointAt(tip.group, tip.index);
         icons->Update(0.0f);
         EXPECT_FALSE(tip.text.empty());
-        EXPECT_EQ(Group(tip.group).tooltipText, tip.text);
+        EXPECT_EQ(Group(tip.group).HoverText(), tip.text);
     }
 }
 
@@ -258,27 +258,27 @@ TEST_F(IconsDrawTest, ShopIconsFollowTheirViewsAndDisabledOnesDrawAtHalfAlpha) {
     GetHoverTip().visible = false;
     CityIconGroup& shops = Group(kShops);
     std::vector<bool> enabled;
-    for (const CityIcon* icon : shops.icons) enabled.push_back(icon->enabled);
+    for (const auto& icon : shops.Icons()) enabled.push_back(icon->enabled);
     EXPECT_EQ(enabled, (std::vector<bool>{true, false, true, false, false}));
     ASSERT_TRUE(Click(kShops, 0));
     icons->Update(0.3f);
     // A disabled icon takes no highlight; the click is still the overlay's.
     EXPECT_TRUE(Click(kShops, 3));
-    EXPECT_FALSE(shops.icons[3]->highlighted);
-    shops.SetHighlightedIcon(shops.icons[4]);
+    EXPECT_FALSE(shops.Icon(3)->highlighted);
+    shops.SetHighlightedIcon(shops.Icon(4));
     EXPECT_EQ(icons->HighlightedIcon(), nullptr);
     EXPECT_TRUE(Click(kShops, 2));
-    EXPECT_TRUE(shops.icons[2]->highlighted);
+    EXPECT_TRUE(shops.Icon(2)->highlighted);
     const auto drawn = Frame();
-    EXPECT_TRUE(Has(drawn, Raster(shops.icons[2]->texture), 255));
-    EXPECT_TRUE(Has(drawn, Raster(shops.icons[3]->disabledTexture), 128));
-    EXPECT_FALSE(Has(drawn, Raster(shops.icons[3]->texture), 255));
+    EXPECT_TRUE(Has(drawn, Raster(shops.Icon(2)->texture.get()), 255));
+    EXPECT_TRUE(Has(drawn, Raster(shops.Icon(3)->disabledTexture.get()), 128));
+    EXPECT_FALSE(Has(drawn, Raster(shops.Icon(3)->texture.get()), 255));
     EXPECT_TRUE(Has(drawn, Raster(icons->LargeHilight()), 255));  // over the open header
     EXPECT_TRUE(Has(drawn, Raster(icons->SmallHilight()), 255));  // over shop 2
     // A shop view gone disables its icon at the next update.
     app->screens->RemoveChild(&second);
     icons->Update(0.0f);
-    EXPECT_FALSE(shops.icons[2]->enabled);
+    EXPECT_FALSE(shops.Icon(2)->enabled);
 }
 
 TEST_F(IconsDrawTest, ClosedBarsDrawTheirHeadersOnlyAndNothingUnderTheOpenBook) {
@@ -286,8 +286,8 @@ TEST_F(IconsDrawTest, ClosedBarsDrawTheirHeadersOnlyAndNothingUnderTheOpenBook) 
     GetHoverTip().visible = false;
     auto drawn = Frame();
     EXPECT_EQ(drawn.size(), 6u);  // four headers, the influence switch and its highlight
-    EXPECT_TRUE(Has(drawn, Raster(Group(kInfluence).icons[0]->texture), 255));
-    EXPECT_FALSE(Has(drawn, Raster(Group(kDistricts).icons[1]->texture), 255));
+    EXPECT_TRUE(Has(drawn, Raster(Group(kInfluence).Icon(0)->texture.get()), 255));
+    EXPECT_FALSE(Has(drawn, Raster(Group(kDistricts).Icon(1)->texture.get()), 255));
     AddCity(true);
     SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), 2);
     EXPECT_TRUE(Frame().empty());

@@ -23,13 +23,13 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
     PointAt(kDistrictBar, 0);
     EXPECT_FALSE(icons->OnMouse(mouse, 0, 0, 0, 0, 1));  // a release is not looked at
     EXPECT_TRUE(Press());
-    EXPECT_TRUE(districts.open && districts.icons[0]->highlighted);
+    EXPECT_TRUE(districts.IsOpen() && districts.Icon(0)->highlighted);
     EXPECT_EQ(icons->OpenGroupId(), kDistrictBar);
     EXPECT_EQ(city->SelectionGroup(), 1);
     EXPECT_EQ(Played(kShick), 1);
     EXPECT_TRUE(Click(kShopBar, 0));
-    EXPECT_FALSE(districts.open || districts.icons[0]->highlighted);
-    EXPECT_TRUE(shops.open);
+    EXPECT_FALSE(districts.IsOpen() || districts.Icon(0)->highlighted);
+    EXPECT_TRUE(shops.IsOpen());
     EXPECT_EQ(icons->OpenGroupId(), kShopBar);
     EXPECT_EQ(Played(kShick), 3);  // the district bar closing, the shop bar opening
     icons->Update(0.0f);
@@ -49,21 +49,21 @@ TEST_F(IconsTest, TheRivalsHeaderStaysShutWithEveryRivalAtZeroButTakesThePress) 
     for (const auto& site : GetGame().company->city->sites) site->rival->reputation = 0.0f;
     Build();
     CityIconGroup& rivals = Group(kRivalBar);
-    EXPECT_EQ(rivals.icons.size(), 1u);
+    EXPECT_EQ(rivals.Icons().size(), 1u);
     EXPECT_TRUE(Click(kRivalBar, 0));
-    EXPECT_FALSE(rivals.open);
+    EXPECT_FALSE(rivals.IsOpen());
     EXPECT_EQ(Played(kShick), 0);
     EXPECT_EQ(Logged(kSwallowed), 1);
     Rival(3)->reputation = 40.0f;
     EXPECT_TRUE(Click(kRivalBar, 0));
-    EXPECT_TRUE(rivals.open);
+    EXPECT_TRUE(rivals.IsOpen());
     EXPECT_EQ(Played(kShick), 1);
 }
 
 TEST_F(IconsTest, TheInfluenceSwitchFlipsTheOverlaysAndItsOwnHighlight) {
     AddCity(false);
     Build();
-    CityIcon& influence = *Group(kInfluenceBar).icons[0];
+    CityIcon& influence = *Group(kInfluenceBar).Icon(0);
     for (bool shown : {false, true}) {
         EXPECT_TRUE(Click(kInfluenceBar, 0));
         EXPECT_EQ(influence.highlighted, shown);
@@ -77,8 +77,8 @@ TEST_F(IconsTest, TheInfluenceSwitchFlipsTheOverlaysAndItsOwnHighlight) {
 TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
     AddCity(true);
     icons->Update(0.0f);
-    ASSERT_EQ(Group(kRivalBar).icons.size(), 7u);
-    Group(kRivalBar).icons[1]->site = 4;  // site 0's rival as the weekly step placed it
+    ASSERT_EQ(Group(kRivalBar).Icons().size(), 7u);
+    Group(kRivalBar).Icon(1)->site = 4;  // site 0's rival as the weekly step placed it
     const struct {
         int bar;
         size_t index;
@@ -93,7 +93,7 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bar) + " " + std::to_string(c.index));
         GetGame().company->settings.scenarioNumber = c.scenario;
-        if (!Group(c.bar).open) {
+        if (!Group(c.bar).IsOpen()) {
             ASSERT_TRUE(Click(c.bar, 0));
             icons->Update(0.3f);
         }
@@ -103,7 +103,7 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
         EXPECT_EQ(uint16_t(city->Districts().HoveredCode()), c.code);
         EXPECT_EQ(city->SelectionGroup(), c.selectionGroup);
         EXPECT_TRUE(city->CameraControl().Blending()) << "flying";
-        EXPECT_EQ(icons->HighlightedIcon(), Group(c.bar).icons[c.index]);
+        EXPECT_EQ(icons->HighlightedIcon(), Group(c.bar).Icon(c.index));
         EXPECT_EQ(Logged(kSwallowed), 1);
     }
     // The Don's icon also gives his mood in the city's tooltip line.
@@ -139,13 +139,13 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
         EXPECT_EQ(selected && selected->highlighted, c.highlighted);
     }
     EXPECT_EQ(icons->HighlightedIcon(), nullptr);
-    EXPECT_EQ(Group(kDistrictBar).icons[0]->highlighted, false);
+    EXPECT_EQ(Group(kDistrictBar).Icon(0)->highlighted, false);
     // The Don's mood went to the city's tooltip line with his icon.
     EXPECT_EQ(city->Districts().HoverText(),
               Unicode::GetText(WholesaleIconGroup::kDonMoodText, 50));
     const int slides = Played(kShick);
     icons->CloseOpenGroup();
-    EXPECT_FALSE(Group(kShopBar).open);
+    EXPECT_FALSE(Group(kShopBar).IsOpen());
     EXPECT_EQ(icons->OpenGroupId(), 0);
     icons->CloseOpenGroup();
     EXPECT_EQ(Played(kShick), slides + 1);
@@ -158,22 +158,22 @@ TEST_F(IconsTest, TheModelRebuildsUpdatesAndAddsRivalIcons) {
     Rival(4)->reputation = 0.0f;
     Build();
     CityIconGroup& rivals = Group(kRivalBar);
-    ASSERT_EQ(rivals.icons.size(), 6u);
+    ASSERT_EQ(rivals.Icons().size(), 6u);
     GetGameServices().cityIconsAddIcon("competitor1", 2, 4);
     GetGameServices().cityIconsAddIcon("no_such_icon", 3, 5);
-    ASSERT_EQ(rivals.icons.size(), 7u);
-    const CityIcon& added = *rivals.icons.back();
+    ASSERT_EQ(rivals.Icons().size(), 7u);
+    const CityIcon& added = *rivals.Icons().back();
     EXPECT_EQ(PictureOf(&added), "competitor1");
     EXPECT_EQ(added.type, 2);
     EXPECT_EQ(added.site, 4);
     EXPECT_EQ(added.y, 11.0f);  // on the bar's bottom line like the others
     FakeShopScreen first(0);
     app->screens->AddChild(&first);
-    EXPECT_FALSE(Group(kShopBar).icons[1]->enabled);
+    EXPECT_FALSE(Group(kShopBar).Icon(1)->enabled);
     GetGameServices().cityIconsUpdate();
-    EXPECT_TRUE(Group(kShopBar).icons[1]->enabled);
+    EXPECT_TRUE(Group(kShopBar).Icon(1)->enabled);
     GetGameServices().cityIconsInit();
-    EXPECT_EQ(rivals.icons.size(), 6u);
+    EXPECT_EQ(rivals.Icons().size(), 6u);
 }
 
 }  // namespace

@@ -234,7 +234,7 @@ void PointAt(int x, int y) {
 bool ShopIconEnabled(int number) {
     CityIconsScreen* icons = FindCityIcons();
     if (!icons) return false;
-    for (const CityIcon* icon : icons->GetGroup(CityIconsScreen::kStores)->icons)
+    for (const auto& icon : icons->GetGroup(CityIconsScreen::kStores)->Icons())
         if (icon->type == number) return icon->enabled;
     return false;
 }
@@ -329,7 +329,7 @@ void InCity() {
 // The press opened the bar this frame; the clock moves on by the slide.
 void Sliding() {
     CityIconsScreen* icons = FindCityIcons();
-    gRoad.districtsOpen = icons && icons->GetGroup(CityIconsScreen::kDistricts)->open;
+    gRoad.districtsOpen = icons && icons->GetGroup(CityIconsScreen::kDistricts)->IsOpen();
     if (!gRoad.districtsOpen) return;
     test::Shell().ticks += kSlideTicks;
     gRoad.step = Step::Slid;
@@ -340,7 +340,7 @@ void Slid() {
     if (++gRoad.waited < kFramesToShow) return;
     gRoad.waited = 0;
     const CityIconGroup& districts = *FindCityIcons()->GetGroup(CityIconsScreen::kDistricts);
-    gRoad.slideDone = !districts.animating && districts.progress == districts.openDuration;
+    gRoad.slideDone = districts.IsFullyOpen();
     SKCity* view = FindCityView();
     if (gRoad.openGl) gRoad.cityFrame = ReadFrame(&gRoad.width);
     // District 1's ground between its stores, towards the camera.

@@ -27,7 +27,7 @@ RwVec3 WorldPosition(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xfor
 
 // The overlay's icon of the shop with that number (view slot + 1).
 bool ShopIconEnabled(int number) {
-    for (const CityIcon* icon : FindCityIcons()->GetGroup(CityIconsScreen::kStores)->icons)
+    for (const auto& icon : FindCityIcons()->GetGroup(CityIconsScreen::kStores)->Icons())
         if (icon->type == number) return icon->enabled;
     return false;
 }

@@ -59,7 +59,7 @@ TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFol
     EXPECT_TRUE(CustomerTestSeam::Bubble(*customers[0]).Visible());
     EXPECT_TRUE(CustomerTestSeam::Bubble(*customers[1]).Visible());
     EXPECT_FALSE(CustomerTestSeam::Bubble(*henchman).Visible());
-    const RwXformMatrix* marker = RwXform_GetWorldMatrix(view->selectionMarker->xform);
+    const RwXformMatrix* marker = RwXform_GetWorldMatrix(view->SelectionMarker()->xform);
     EXPECT_NEAR(marker->pos.x, head.pos.x + 2.0f, 1e-3f);
     EXPECT_NEAR(marker->pos.z, head.pos.z + 2.0f, 1e-3f);
 }

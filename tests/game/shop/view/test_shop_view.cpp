@@ -24,7 +24,6 @@
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/save_golden.h"
-#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -68,19 +67,19 @@ TEST_F(ShopViewTest, ShowingPlaysTheAmbienceOfTheSiteNumberAndHidingStopsIt) {
         view->GetShop()->siteIndex = c.site;
         view->SetShown(true);
         if (*c.name == '\0') {
-            EXPECT_EQ(view->ambienceSound, nullptr);
+            EXPECT_EQ(view->Ambience(), nullptr);
             continue;
         }
-        ASSERT_NE(view->ambienceSound, nullptr);
-        EXPECT_STREQ(view->ambienceSound->GetName(), c.name);
-        EXPECT_FLOAT_EQ(view->ambienceSound->GetVolume(), 0.25f);
-        EXPECT_TRUE(view->ambienceSound->IsPlaying());
+        ASSERT_NE(view->Ambience(), nullptr);
+        EXPECT_STREQ(view->Ambience()->GetName(), c.name);
+        EXPECT_FLOAT_EQ(view->Ambience()->GetVolume(), 0.25f);
+        EXPECT_TRUE(view->Ambience()->IsPlaying());
         view->SetShown(false);
-        EXPECT_FALSE(view->ambienceSound->IsPlaying());
+        EXPECT_FALSE(view->Ambience()->IsPlaying());
         view->SetShown(true);
-        EXPECT_TRUE(view->ambienceSound->IsPlaying());
+        EXPECT_TRUE(view->Ambience()->IsPlaying());
         view->Unload(false);  // the next site opens its own
-        EXPECT_EQ(view->ambienceSound, nullptr);
+        EXPECT_EQ(view->Ambience(), nullptr);
     }
 }
 
@@ -183,7 +182,19 @@ TEST_F(ShopViewTest, OneUpdateIn256OverAllViewsSetsUpdateTick) {
 TEST_F(ShopViewTest, ActivationUpdatesOnceAndDeactivationHides) {
     ShopView* view = MakeView(0, 1, false);
     view->SetShown(true);
-    ShopSceneTestSeam::StartRotating(*view);
+    InputManager input{&window};
+    ASSERT_TRUE(input.SetEnabled(true));
+    app->input = &input;
+    // The application forgets the input and the cursor, whatever fails below.
+    const std::unique_ptr<MainFramework, void (*)(MainFramework*)> forget(
+        app, [](MainFramework* a) {
+            a->input = nullptr;
+            a->SetCursorTexture(nullptr);
+        });
+    dinput::DirectInput_Deliver(dinput_test::ButtonEvent(SDL_BUTTON_RIGHT, true));
+    input.Update(0.016f);
+    view->OnMouse(input.GetMouse(), 0, 0, 0, 0, 0);
+    ASSERT_TRUE(view->IsRotating()) << "the right button turns the camera";
     EXPECT_TRUE(view->OnActivate(true));
     EXPECT_EQ(GetShopProcess().updateCounter, 1u);
     EXPECT_TRUE(view->OnActivate(false));

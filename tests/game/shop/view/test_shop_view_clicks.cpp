@@ -224,11 +224,11 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     RpWorld_AddClump(view->World(), ufo);
     ClickAt({place.x, place.y + 1.0f, place.z});
     EXPECT_TRUE(view->Ufo().PopupOpen());
-    ASSERT_TRUE(view->ufoPopup && view->ufoPopup->visible);
-    TextButton* close = view->ufoButtons[2];
+    ASSERT_TRUE(view->Popup().Shown());
+    const TextButton* close = view->Popup().Choice(2);
     ASSERT_NE(close, nullptr);
-    const int x = view->ufoPopup->x + close->x + 5;
-    const int y = view->ufoPopup->y + close->y + 5;
+    const int x = view->Popup().Panel()->x + close->x + 5;
+    const int y = view->Popup().Panel()->y + close->y + 5;
     mouse->SetX(x);
     mouse->SetY(y);
     EXPECT_TRUE(view->OnMouse(mouse, 1, 0, 0, 0, 0));
@@ -239,7 +239,7 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     mouse->SetX(x);
     view->OnMouse(mouse, 1, 0, 0, 0, 0);
     EXPECT_TRUE(view->OnMouse(mouse, 0, 0, 0, 1, 0));
-    EXPECT_FALSE(view->ufoPopup->visible);
+    EXPECT_FALSE(view->Popup().Shown());
     RpWorld_RemoveClump(view->World(), ufo);
 }
 

@@ -70,8 +70,8 @@ TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPos
     const RwVec2 savedWindow = first->viewWindow;
     EXPECT_TRUE(view->OnKey(keyboard, 15, true));
     EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"Tutorial Notify ShopCameraTab"});
-    EXPECT_EQ(view->blendRunning, 1);
-    EXPECT_FLOAT_EQ(view->cameraBlend, 0.000001f);
+    EXPECT_TRUE(view->Blend().Running());
+    EXPECT_FLOAT_EQ(view->Blend().Progress(), 0.000001f);
     view->Update(0.5f);
     // Half a second in, the eased blend is past the middle of the path.
     const float along = Distance(PoseOf(first).pos, start.pos) / Distance(end.pos, start.pos);
@@ -84,8 +84,8 @@ TEST_F(ShopViewInputTest, TabBlendsForOneSecondAndEndsOnTheNextViewWithTheOldPos
     view->Update(0.0f);
     EXPECT_EQ(view->Cameras().ShopViewIndex(), 1);
     EXPECT_EQ(view->Cameras().Current(), second);
-    EXPECT_EQ(view->blendRunning, 0);
-    EXPECT_EQ(view->cameraBlend, 0.0f);
+    EXPECT_FALSE(view->Blend().Running());
+    EXPECT_EQ(view->Blend().Progress(), 0.0f);
     EXPECT_NEAR(Distance(PoseOf(first).pos, start.pos), 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(first->viewWindow.x, savedWindow.x);
 }
@@ -101,7 +101,7 @@ TEST_F(ShopViewInputTest, TabDuringABlendFinishesItAndBlendsOnFromTheNewView) {
     EXPECT_EQ(view->Cameras().ShopViewIndex(), 1);
     EXPECT_EQ(view->Cameras().Current(), second);
     EXPECT_NEAR(Distance(PoseOf(first).pos, start.pos), 0.0f, 1e-3f);
-    EXPECT_NEAR(Distance(view->savedCameraMatrix.pos, secondPose.pos), 0.0f, 1e-3f);
+    EXPECT_NEAR(Distance(view->Blend().SavedPose().pos, secondPose.pos), 0.0f, 1e-3f);
     for (int i = 0; i < 3; ++i) view->Update(0.5f);
     EXPECT_EQ(view->Cameras().ShopViewIndex(), 2) << "the view after cam02 is cam10";
     EXPECT_EQ(view->Cameras().Current(), view->Cameras().ShopViews()[2]->camera);
@@ -123,7 +123,7 @@ TEST_F(ShopViewInputTest, KeysZoomOnlyWhileANumpadKeyIsHeldAndAHiddenViewTakesNo
     EXPECT_FLOAT_EQ(frame->fov, fov);
     view->SetShown(false);
     for (int key : {42, 15, 30}) EXPECT_FALSE(view->OnKey(keyboard, key, true)) << key;
-    EXPECT_EQ(view->blendRunning, 0);
+    EXPECT_FALSE(view->Blend().Running());
     EXPECT_FLOAT_EQ(frame->fov, fov);
 }
 

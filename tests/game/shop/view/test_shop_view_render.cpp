@@ -106,10 +106,10 @@ TEST_F(ShopViewRenderTest, TheMenuPagesShareTheShopWorldUntilItIsUnloaded) {
 TEST_F(ShopViewRenderTest, TheCaptureMaskClearsFewerTexelsAsTheCaptureGoesOn) {
     EXPECT_FALSE(view->FillCaptureMask(0.5f)) << "no targets yet";
     ASSERT_TRUE(view->CreateCaptureTargets());
-    ASSERT_NE(view->captureSurface, nullptr);
-    EXPECT_EQ(view->captureSurface->width, app->video->GetFrameRaster()->width);
-    EXPECT_EQ(view->captureSurface->height, app->video->GetFrameRaster()->height);
-    RwSurface* mask = view->captureMask->surface;
+    ASSERT_NE(view->CaptureSurface(), nullptr);
+    EXPECT_EQ(view->CaptureSurface()->width, app->video->GetFrameRaster()->width);
+    EXPECT_EQ(view->CaptureSurface()->height, app->video->GetFrameRaster()->height);
+    RwSurface* mask = view->CaptureMask()->surface;
     ASSERT_EQ(mask->width, 128);
     ASSERT_EQ(mask->height, 128);
     for (float t : {0.0f, 0.5f, 1.0f, 1.5f, 1.99f}) {
@@ -126,8 +126,8 @@ TEST_F(ShopViewRenderTest, TheCaptureMaskClearsFewerTexelsAsTheCaptureGoesOn) {
         EXPECT_NEAR(clear / 16384.0, std::cos(t * kPi / 4.0f), 0.03);
     }
     view->ReleaseCaptureTargets();
-    EXPECT_EQ(view->captureSurface, nullptr);
-    EXPECT_EQ(view->captureMask, nullptr);
+    EXPECT_EQ(view->CaptureSurface(), nullptr);
+    EXPECT_EQ(view->CaptureMask(), nullptr);
 }
 
 // The engine states in force at each 2D draw of a frame, keyed by the
@@ -161,8 +161,8 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
     RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_REPLACE);
     ShopSceneTestSeam::UfoCapturing(*view, &customer, 0.0f);
     view->Appliances().TakeEnvMapsDirty();  // the reflections render into textures of their own
-    const auto mask = reinterpret_cast<intptr_t>(view->captureMask->surface);
-    const auto picture = reinterpret_cast<intptr_t>(view->captureSurface);
+    const auto mask = reinterpret_cast<intptr_t>(view->CaptureMask()->surface);
+    const auto picture = reinterpret_cast<intptr_t>(view->CaptureSurface());
     const std::vector<std::string>& device = d3d9::Recording().log.Lines();
     auto lineAt = [&](const std::string& prefix, size_t from) {
         size_t i = from;
@@ -211,7 +211,7 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
         EXPECT_EQ(q[0].z, m[0].z);
         EXPECT_EQ(q[3].x, m[3].x);
         EXPECT_EQ(m[3].u, 1.0f);
-        const float width = static_cast<float>(view->captureSurface->width);
+        const float width = static_cast<float>(view->CaptureSurface()->width);
         EXPECT_FLOAT_EQ(q[0].u, (m[0].x + 0.01f) / width);
         EXPECT_FLOAT_EQ(q[3].u, (m[3].x - 0.01f) / width);
 
