@@ -53,7 +53,7 @@ bool IsGroup(const XmlNode& topic) { return topic.GetAttribute("text").empty(); 
 }  // namespace
 
 HelpList::HelpList(TutorialScreen& owner) : owner_(owner), font_(Font_Load(kHelpFont)) {
-    icon_ = new TextButton(kIconX, kIconY, kIconSize, kIconSize, nullptr);
+    icon_ = std::make_unique<TextButton>(kIconX, kIconY, kIconSize, kIconSize, nullptr);
     icon_->SetTexture(kIconLook);
     const std::u16string caption = Unicode::GetText(kIconCaption);
     icon_->SetText(&caption, font_, 1.0f, &kTopicColour, &kTopicColour);
@@ -62,7 +62,7 @@ HelpList::HelpList(TutorialScreen& owner) : owner_(owner), font_(Font_Load(kHelp
 
 HelpList::~HelpList() {
     Close();
-    delete icon_;
+    icon_.reset();
     Font_Release(font_);
 }
 
@@ -97,7 +97,7 @@ TextButton* HelpList::AddEntry(Widget& parent, int32_t x, int32_t y, int32_t wid
 void HelpList::Open(const XmlNode* topics, const std::u16string& switchCaption) {
     Close();
     if (!topics) return;
-    panel_ = new Widget(kListX, kListY, kListWidth, kListHeight);
+    panel_ = std::make_unique<Widget>(kListX, kListY, kListWidth, kListHeight);
     auto* toggle = new TextButton(0, kSwitchY, kEntryWidth, kEntryHeight, nullptr);
     toggle->SetTexture(kEntryLook);
     toggle->LoadHoverLook(kEntryRollOver, nullptr);
@@ -127,18 +127,16 @@ void HelpList::Open(const XmlNode* topics, const std::u16string& switchCaption) 
 
 void HelpList::Close() {
     CloseSubList();
-    delete panel_;  // the entries and arrows with it
-    panel_ = nullptr;
+    panel_.reset();  // the entries and arrows with it
     entries_.clear();
     arrows_.clear();
     topics_.clear();
     fading_ = false;
-    selected = -1;
+    selected_ = -1;
 }
 
 void HelpList::CloseSubList() {
-    delete subPanel_;
-    subPanel_ = nullptr;
+    subPanel_.reset();
     subEntries_.clear();
     subTopics_.clear();
     subFading_ = false;
@@ -150,22 +148,22 @@ void HelpList::SetSwitchCaption(const std::u16string& caption) {
 }
 
 void HelpList::OnRollOver(int32_t entry) {
-    if (entry == selected || entry < 0 || entry >= TopicCount()) return;
-    selected = entry;
+    if (entry == selected_ || entry < 0 || entry >= TopicCount()) return;
+    selected_ = entry;
     CloseSubList();
     if (IsGroup(*topics_[static_cast<size_t>(entry)])) OpenSubList();
     for (size_t i = 0; i < arrows_.size(); ++i)
-        if (arrows_[i]) arrows_[i]->SetAlpha(static_cast<int32_t>(i) == selected ? 255 : 0);
+        if (arrows_[i]) arrows_[i]->SetAlpha(static_cast<int32_t>(i) == selected_ ? 255 : 0);
 }
 
 void HelpList::OpenSubList() {
-    const XmlNode* group = topics_[static_cast<size_t>(selected)];
+    const XmlNode* group = topics_[static_cast<size_t>(selected_)];
     const XmlNode* first = TutorialFirstStep(*group);
     if (!first || first->GetName() != "subtut") return;
     subTopics_ = Children(*group);
     const int32_t count = static_cast<int32_t>(subTopics_.size());
-    subPanel_ = new Widget(kSubListX, kSubListY + kEntrySpacing * selected, kSubListWidth,
-                           kEntrySpacing * count);
+    subPanel_ = std::make_unique<Widget>(kSubListX, kSubListY + kEntrySpacing * selected_,
+                                         kSubListWidth, kEntrySpacing * count);
     const int32_t firstId = static_cast<int32_t>(entries_.size());
     for (int32_t k = 0; k < count; ++k)
         subEntries_.push_back(AddEntry(*subPanel_, 0, kEntrySpacing * k, kSubEntryWidth,
@@ -208,7 +206,7 @@ void HelpList::Fade(float dt) {
 void HelpList::FollowArrows() {
     for (size_t i = 0; i < arrows_.size(); ++i) {
         if (!arrows_[i]) continue;
-        const bool shown = selected < 0 || static_cast<int32_t>(i) == selected;
+        const bool shown = selected_ < 0 || static_cast<int32_t>(i) == selected_;
         arrows_[i]->SetAlpha(shown ? entries_[i + 1]->alpha : 0);
     }
 }

@@ -6,6 +6,7 @@
 // topic a click names.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,6 @@ public:
     bool HandleMouse(int dx, int dy, int wheel, int pressed, int released, int x, int y);
 
     int32_t TopicCount() const { return static_cast<int32_t>(topics_.size()); }
-    int32_t selected = -1;
     // The entry alphas by topic order; the switch's first.
     int32_t EntryAlpha(int32_t index) const;
     int32_t ArrowAlpha(int32_t topic) const;
@@ -68,14 +68,15 @@ private:
 
     TutorialScreen& owner_;
     int font_ = 0;
-    TextButton* icon_ = nullptr;
-    Widget* panel_ = nullptr;
+    std::unique_ptr<TextButton> icon_;
+    std::unique_ptr<Widget> panel_;
     std::vector<TextButton*> entries_;  // the switch, then the topics
     std::vector<Widget*> arrows_;       // by topic; null for a plain one
     std::vector<XmlNode*> topics_;
-    Widget* subPanel_ = nullptr;
+    std::unique_ptr<Widget> subPanel_;
     std::vector<TextButton*> subEntries_;
     std::vector<XmlNode*> subTopics_;
+    int32_t selected_ = -1;  // the topic last rolled over
     bool fading_ = false;
     size_t fadeIndex_ = 0;
     bool subFading_ = false;
