@@ -117,7 +117,7 @@ BoxRect TutorialBox_Place(int32_t windowWidth, int32_t windowHeight, const PageR
 }
 
 TutorialBox::TutorialBox(TutorialScreen& owner) : slider_(true, false, &kSliderTint) {
-    panel_ = new NinePanel(0, 0, 0, 0);
+    panel_ = std::make_unique<NinePanel>(0, 0, 0, 0);
     for (int32_t i = 0; i < NinePanel::kPieceCount; ++i) panel_->SetPiece(i, kPieces[i]);
     panel_->alpha = kPanelAlpha;
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(kButtons)); ++i) {
@@ -139,8 +139,8 @@ TutorialBox::TutorialBox(TutorialScreen& owner) : slider_(true, false, &kSliderT
 }
 
 TutorialBox::~TutorialBox() {
-    delete panel_;  // and its buttons
-    if (pageTurn_) RwSurface_Destroy(pageTurn_);
+    panel_.reset();  // and its buttons
+    pageTurn_.reset();
     Font_Release(textFont_);
 }
 
@@ -330,27 +330,25 @@ void TutorialBox::StartPageTurn() {
     }
     RwBitmap_Destroy(image);
     if (!picture) return;
-    if (pageTurn_) RwSurface_Destroy(pageTurn_);
-    pageTurn_ = picture;
-    pageTurnTimer = std::numeric_limits<float>::min();
+    pageTurn_.reset(picture);
+    pageTurnTimer_ = std::numeric_limits<float>::min();
 }
 
 void TutorialBox::AdvancePageTurn(float dt) {
-    if (pageTurnTimer <= 0.0f) return;
-    pageTurnTimer += dt;
-    if (pageTurnTimer <= 1.0f) return;
-    pageTurnTimer = 0.0f;
-    if (pageTurn_) RwSurface_Destroy(pageTurn_);
-    pageTurn_ = nullptr;
+    if (pageTurnTimer_ <= 0.0f) return;
+    pageTurnTimer_ += dt;
+    if (pageTurnTimer_ <= 1.0f) return;
+    pageTurnTimer_ = 0.0f;
+    pageTurn_.reset();
 }
 
 void TutorialBox::DrawPageTurn(int32_t windowWidth, int32_t windowHeight) {
-    if (pageTurnTimer <= 0.0f || !pageTurn_) return;
-    const float a = std::clamp(1.0f - pageTurnTimer, 0.0f, 1.0f);
+    if (pageTurnTimer_ <= 0.0f || !pageTurn_) return;
+    const float a = std::clamp(1.0f - pageTurnTimer_, 0.0f, 1.0f);
     const float s = std::sin(a * kPi / 2.0f);
     DrawBlendedQuad(0.0f, 0.0f, static_cast<float>(windowWidth) * s,
-                    static_cast<float>(windowHeight), pageTurn_, 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
-                    s, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
+                    static_cast<float>(windowHeight), pageTurn_.get(), 255, RW_FILTER_LINEAR, 0.0f,
+                    0.0f, s, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
 }
 
 // The screen's share of the box: the frame's slots and what the buttons do.

@@ -7,16 +7,17 @@
 // the box only lays out, draws and hands presses back.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/scroll_slider.h"
 
 class NinePanel;
 class TextButton;
 class TutorialScreen;
 struct PageRect;
-struct RwSurface;
 
 // The box rectangle in window pixels.
 struct BoxRect {
@@ -82,15 +83,13 @@ public:
     void StartPageTurn();
     // The timer after dt; the picture goes when it passes a second.
     void AdvancePageTurn(float dt);
-    bool PageTurning() const { return pageTurnTimer > 0.0f; }
+    bool PageTurning() const { return pageTurnTimer_ > 0.0f; }
 
     const BoxRect& Rect() const { return rect_; }
     const BoxTextLayout& Text() const { return text_; }
     const ScrollSlider& Slider() const { return slider_; }
     NinePanel& Panel() { return *panel_; }
     TextButton& Button(int32_t which) { return *buttons_[which]; }
-
-    float pageTurnTimer = 0.0f;
 
 private:
     void PlaceButtons();
@@ -102,7 +101,7 @@ private:
 
     void DrawText();
 
-    NinePanel* panel_ = nullptr;
+    std::unique_ptr<NinePanel> panel_;
     TextButton* buttons_[8] = {};
     bool showLookOn_ = false;
     ScrollSlider slider_;
@@ -112,5 +111,6 @@ private:
     BoxTextLayout text_;
     // Where each wrapped line begins, and one past the end.
     std::vector<size_t> lineStarts_;
-    RwSurface* pageTurn_ = nullptr;
+    SurfaceOwner pageTurn_;
+    float pageTurnTimer_ = 0.0f;
 };
