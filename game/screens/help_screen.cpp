@@ -76,9 +76,9 @@ bool HelpScreen::Init() {
 
 bool HelpScreen::Cleanup() {
     siteInfo_.reset();
-    popup.Reset();
-    waitingForPopup = false;
-    organiserSuspended = false;
+    popup_.Reset();
+    waitingForPopup_ = false;
+    organiserSuspended_ = false;
     asking_ = false;
     document_.Clear();
     return true;
@@ -98,16 +98,22 @@ bool HelpScreen::ShowTopic(const std::string& topic, const std::u16string& value
             topicText_.replace(at, wanted.size(), value);
     }
     OpenBox(topicText_, topic == kPurchaseTopic);
-    return waitingForPopup;
+    return waitingForPopup_;
+}
+
+bool HelpScreen::TakePurchaseConfirmed() {
+    const bool confirmed = purchaseConfirmed_;
+    purchaseConfirmed_ = false;
+    return confirmed;
 }
 
 void HelpScreen::ShowMessage(const std::u16string& text) { OpenBox(text, false); }
 
 void HelpScreen::OpenBox(const std::u16string& text, bool asking) {
-    purchaseConfirmed = false;
+    purchaseConfirmed_ = false;
     asking_ = asking;
-    waitingForPopup =
-        popup.Show(text.c_str(), asking ? kCrossAndTick : kTickOnly, true, nullptr, nullptr);
+    waitingForPopup_ =
+        popup_.Show(text.c_str(), asking ? kCrossAndTick : kTickOnly, true, nullptr, nullptr);
 }
 
 const char* HelpScreen::PageTopic(int pageId) {
@@ -120,15 +126,15 @@ void HelpScreen::TopicForPage(int pageId) {
     const char* topic = PageTopic(pageId);
     if (!topic) return;
     // Only a shown box is ever answered, and only the answer resumes.
-    if (!ShowTopic(topic, u"", "") || organiserSuspended) return;
+    if (!ShowTopic(topic, u"", "") || organiserSuspended_) return;
     ShowOrganiser(false);
-    organiserSuspended = true;
+    organiserSuspended_ = true;
 }
 
 void HelpScreen::ResumeOrganiser() {
-    if (!organiserSuspended) return;
+    if (!organiserSuspended_) return;
     ShowOrganiser(true);
-    organiserSuspended = false;
+    organiserSuspended_ = false;
 }
 
 void HelpScreen::ShowPageHelp(int siteIndex) {
@@ -147,12 +153,12 @@ void HelpScreen::ShowPageHelp(int siteIndex) {
 void HelpScreen::CloseSiteInfo() { siteInfo_.reset(); }
 
 bool HelpScreen::Update(float dt) {
-    if (waitingForPopup) {
-        const bool ticked = popup.TakeTicked();
-        const bool crossed = !ticked && popup.TakeCrossed();
-        purchaseConfirmed = ticked && asking_;
+    if (waitingForPopup_) {
+        const bool ticked = popup_.TakeTicked();
+        const bool crossed = !ticked && popup_.TakeCrossed();
+        purchaseConfirmed_ = ticked && asking_;
         if (ticked || crossed) {
-            waitingForPopup = false;
+            waitingForPopup_ = false;
             ResumeOrganiser();
         }
     }
@@ -191,32 +197,30 @@ void Help_FillGameServices(GameServices& services) {
         HelpScreen* help = FindHelpScreen();
         if (!help) return;
         help->ShowTopic(topic, value, placeholder);
-        if (help->waitingForPopup) ShowAndActivate(*help);
+        if (help->WaitingForAnswer()) ShowAndActivate(*help);
     };
     services.helpTopicForPage = [](int pageId, int) {
         HelpScreen* help = FindHelpScreen();
         if (!help) return;
         help->TopicForPage(pageId);
-        if (help->waitingForPopup) ShowAndActivate(*help);
+        if (help->WaitingForAnswer()) ShowAndActivate(*help);
     };
     services.helpShowMessage = [](const std::u16string& text) {
         HelpScreen* help = FindHelpScreen();
         if (!help) return;
         help->ShowMessage(text);
-        if (help->waitingForPopup) ShowAndActivate(*help);
+        if (help->WaitingForAnswer()) ShowAndActivate(*help);
     };
     services.helpShowPageHelp = [](int siteIndex) {
         if (HelpScreen* help = FindHelpScreen()) help->ShowPageHelp(siteIndex);
     };
     services.helpConfirmPurchase = [] {
-        if (HelpScreen* help = FindHelpScreen()) help->purchaseConfirmed = true;
+        if (HelpScreen* help = FindHelpScreen()) help->ConfirmPurchase();
     };
     services.helpTakePurchaseConfirmed = [] {
         HelpScreen* help = FindHelpScreen();
         if (!help) return false;
-        const bool confirmed = help->purchaseConfirmed;
-        help->purchaseConfirmed = false;
-        return confirmed;
+        return help->TakePurchaseConfirmed();
     };
     services.helpHide = [] {
         HelpScreen* help = FindHelpScreen();

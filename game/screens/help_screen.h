@@ -62,21 +62,33 @@ public:
     const XmlDocument& Document() const { return document_; }
     RivalInfoBox* SiteInfo() const { return siteInfo_.get(); }
 
-    bool organiserSuspended = false;
-    // Set while the box waits for its answer.
-    bool waitingForPopup = false;
-    PopupBox popup;
+    // A box waits for its answer.
+    bool WaitingForAnswer() const { return waitingForPopup_; }
+    // The organiser stays hidden until the page's box is answered.
+    bool OrganiserSuspended() const { return organiserSuspended_; }
+    // The box the popup queue draws and presses.
+    PopupBox& Box() { return popup_; }
+    const PopupBox& Box() const { return popup_; }
     // The purchase question's tick, read and cleared by the city.
-    bool purchaseConfirmed = false;
+    bool PurchaseConfirmed() const { return purchaseConfirmed_; }
+    void ConfirmPurchase() { purchaseConfirmed_ = true; }
+    // The tick once: cleared as it is read.
+    bool TakePurchaseConfirmed();
 
 private:
+    friend class HelpScreenTestSeam;
+
     // The box over the topic text; the purchase question has a cross too.
     void OpenBox(const std::u16string& text, bool asking);
     void ResumeOrganiser();
 
+    PopupBox popup_;
     XmlDocument document_;
     std::u16string topicText_;
     std::unique_ptr<RivalInfoBox> siteInfo_;
+    bool organiserSuspended_ = false;
+    bool waitingForPopup_ = false;
+    bool purchaseConfirmed_ = false;
     // The open box asks the purchase question.
     bool asking_ = false;
 };

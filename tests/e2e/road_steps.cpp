@@ -126,7 +126,7 @@ void RoadTest::BuyAFreeSite() {
             "the purchase question",
             [] {
                 const HelpScreen* help = FindHelpScreen();
-                return help && help->waitingForPopup && help->popup.active;
+                return help && help->WaitingForAnswer() && help->Box().active;
             },
             kSoon)
         .Key(SDL_SCANCODE_RETURN)

@@ -129,7 +129,7 @@ void Operate(TutorialScreen& screen, std::string_view& input) {
 void ShowTopics(HelpScreen& help, const XmlNode* node) {
     for (; node; node = node->GetNextSibling()) {
         help.ShowTopic(node->GetName(), u"12", ";storecost;");
-        help.popup.Reset();
+        help.Box().Reset();
         ShowTopics(help, node->GetFirstChildRaw());
     }
 }

@@ -17,6 +17,7 @@
 #include "game/screens/help_screen.h"
 #include "game/screens/rival_info_box.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/help_screen_test_seam.h"
 #include "tools/mkdata/help_data.h"
 
 namespace tutorial_test {
@@ -45,9 +46,9 @@ protected:
     }
     void Answer(bool tick) {
         if (tick) {
-            help->popup.OnTick(0);
+            help->Box().OnTick(0);
         } else {
-            help->popup.OnCross(0);
+            help->Box().OnCross(0);
         }
         help->Update(0.1f);
     }
@@ -84,19 +85,17 @@ TEST_F(HelpTest, ATopicIsItsTextsWithThePlaceholderStillStandingReplacedAfterEac
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.topic);
-        help->popup.Reset();
-        help->popup.active = 0;
-        help->waitingForPopup = false;
+        HelpScreenTestSeam::ForgetTheBox(*help);
         help->ShowTopic(c.topic, c.value, c.placeholder);
-        EXPECT_EQ(help->waitingForPopup, c.text != nullptr);
-        EXPECT_EQ(help->popup.active != 0, c.text != nullptr);
+        EXPECT_EQ(help->WaitingForAnswer(), c.text != nullptr);
+        EXPECT_EQ(help->Box().active != 0, c.text != nullptr);
         if (!c.text) {
             EXPECT_TRUE(help->TopicText().empty());
             continue;
         }
         EXPECT_EQ(help->TopicText(), c.text);
-        EXPECT_EQ(help->popup.buttonSet, c.buttonSet);
-        EXPECT_TRUE(help->popup.modal);
+        EXPECT_EQ(help->Box().buttonSet, c.buttonSet);
+        EXPECT_TRUE(help->Box().modal);
     }
 }
 
@@ -115,16 +114,16 @@ TEST_F(HelpTest, OnlyThePurchaseQuestionsTickIsAYesAndANewTopicClearsIt) {
         SCOPED_TRACE(std::string(c.topic) + (c.tick ? " tick" : " cross"));
         help->ShowTopic(c.topic, u"", "");
         help->Update(0.1f);
-        EXPECT_FALSE(help->purchaseConfirmed);  // nothing before the answer
+        EXPECT_FALSE(help->PurchaseConfirmed());  // nothing before the answer
         Answer(c.tick);
-        EXPECT_FALSE(help->waitingForPopup);
-        EXPECT_EQ(help->purchaseConfirmed, c.yes);
+        EXPECT_FALSE(help->WaitingForAnswer());
+        EXPECT_EQ(help->PurchaseConfirmed(), c.yes);
         EXPECT_EQ(GetGameServices().helpTakePurchaseConfirmed(), c.yes);
-        EXPECT_FALSE(help->purchaseConfirmed);  // taken once
+        EXPECT_FALSE(help->PurchaseConfirmed());  // taken once
     }
-    help->purchaseConfirmed = true;
+    help->ConfirmPurchase();
     help->ShowTopic("a", u"", "");
-    EXPECT_FALSE(help->purchaseConfirmed);
+    EXPECT_FALSE(help->PurchaseConfirmed());
 }
 
 TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
@@ -143,15 +142,15 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageId);
         GetGameServices().helpTopicForPage(c.pageId, 255);
-        EXPECT_EQ(help->waitingForPopup, c.box);
-        EXPECT_EQ(help->organiserSuspended, c.box);
+        EXPECT_EQ(help->WaitingForAnswer(), c.box);
+        EXPECT_EQ(help->OrganiserSuspended(), c.box);
         EXPECT_EQ(organiser->shown, !c.box);
         EXPECT_EQ(help->active && help->visible, c.box);
         if (!c.box) continue;
         help->TopicForPage(c.pageId);  // a second click: still one suspension
         for (bool tick : {true, false}) {
             Answer(tick);
-            EXPECT_FALSE(help->organiserSuspended);
+            EXPECT_FALSE(help->OrganiserSuspended());
             EXPECT_TRUE(organiser->shown);
             help->TopicForPage(c.pageId);
         }
@@ -160,7 +159,7 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
     }
     help->ShowTopic("a", u"", "");  // another box waits
     help->TopicForPage(PdaPageId::PlayerReputation);
-    EXPECT_FALSE(help->organiserSuspended);
+    EXPECT_FALSE(help->OrganiserSuspended());
     EXPECT_TRUE(organiser->shown);
 }
 
@@ -236,7 +235,7 @@ TEST_F(HelpTest, TheSampleDocumentHasEveryTopicItsCallersName) {
         SCOPED_TRACE(page);
         if (!HelpScreen::PageTopic(page)) continue;
         help->TopicForPage(page);
-        EXPECT_TRUE(help->waitingForPopup);
+        EXPECT_TRUE(help->WaitingForAnswer());
         EXPECT_FALSE(help->TopicText().empty());
         Answer(true);
     }
