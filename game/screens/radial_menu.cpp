@@ -97,17 +97,14 @@ RadialMenu::~RadialMenu() { RadialMenu::Cleanup(); }
 
 bool RadialMenu::Init() {
     ReleaseTextures();
-    kitchenSelect = RwTex_Read(kKitchenSelectName, nullptr);
-    kitchenHighlight = RwTex_Read(kKitchenHighlightName, nullptr);
-    greyOut = RwTex_Read(kGreyOutName, nullptr);
+    kitchenSelect_.reset(RwTex_Read(kKitchenSelectName, nullptr));
+    kitchenHighlight_.reset(RwTex_Read(kKitchenHighlightName, nullptr));
+    greyOut_.reset(RwTex_Read(kGreyOutName, nullptr));
     return MenuPage::Init() && LoadAnimation(kAnimation, true);
 }
 
 void RadialMenu::ReleaseTextures() {
-    for (RwTex** texture : {&kitchenSelect, &kitchenHighlight, &greyOut}) {
-        if (*texture) RwTex_Release(*texture);
-        *texture = nullptr;
-    }
+    for (TextureOwner* texture : {&kitchenSelect_, &kitchenHighlight_, &greyOut_}) texture->reset();
 }
 
 bool RadialMenu::Cleanup() {
@@ -157,7 +154,7 @@ bool RadialMenu::Render() {
     if (!MenuPage::Render()) return false;
     if (IsTutorialRunning()) return true;
     const Conditions now = ReadConditions();
-    const bool highlight = kitchenHover && !now.kitchenOff;
+    const bool highlight = kitchenHover_ && !now.kitchenOff;
     const bool anyGrey = now.noShops || now.noStaffGirl || now.inCity || now.kitchenOff;
     if (now.kitchenCameraOn || highlight || anyGrey) CameraPass(camera, [&] { DrawSquares(now); });
     return true;
@@ -169,11 +166,11 @@ void RadialMenu::DrawSquares(const Conditions& now) {
         DrawTexturedRect(x + left, y + top, size, size, texture, alpha, camera, 0.0f, 0.0f, 1.0f,
                          1.0f, nullptr);
     };
-    if (now.kitchenCameraOn) draw(kKitchenX, kKitchenY, kKitchenSize, kitchenSelect, 255);
-    if (kitchenHover && !now.kitchenOff)
-        draw(kKitchenX, kKitchenY, kKitchenSize, kitchenHighlight, kRadialHighlightAlpha);
+    if (now.kitchenCameraOn) draw(kKitchenX, kKitchenY, kKitchenSize, kitchenSelect_.get(), 255);
+    if (kitchenHover_ && !now.kitchenOff)
+        draw(kKitchenX, kKitchenY, kKitchenSize, kitchenHighlight_.get(), kRadialHighlightAlpha);
     for (const Square& square : kGreySquares)
-        if (now.*square.condition) draw(square.x, square.y, square.size, greyOut, 255);
+        if (now.*square.condition) draw(square.x, square.y, square.size, greyOut_.get(), 255);
 }
 
 bool RadialMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
@@ -199,8 +196,8 @@ void RadialMenu::TrackKitchenHover(int x, int y) {
     const float py = static_cast<float>(y) - pageRect.top;
     const bool over =
         Inside(px, py, kKitchenX, kKitchenY, kKitchenX + kKitchenSize, kKitchenY + kKitchenSize);
-    if (over && !kitchenHover) Ui_PlaySound(kKitchenRollOverSound);
-    kitchenHover = over;
+    if (over && !kitchenHover_) Ui_PlaySound(kKitchenRollOverSound);
+    kitchenHover_ = over;
 }
 
 bool RadialMenu::OnKey(KeyboardDevice*, int key, bool down) {

@@ -8,9 +8,8 @@
 
 #include <cstdint>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_page.h"
-
-struct RwTex;
 
 class RadialMenu : public MenuPage {
 public:
@@ -64,10 +63,13 @@ public:
     void OnOptions(Rt2dMessage* message);
     void OnHeadsUp(Rt2dMessage* message);
 
-    RwTex* kitchenSelect = nullptr;
-    RwTex* kitchenHighlight = nullptr;
-    RwTex* greyOut = nullptr;
-    bool kitchenHover = false;
+    // The pictures of the kitchen camera's look, the hovered kitchen
+    // button and the grey squares; null when missing.
+    RwTex* KitchenSelectPicture() const { return kitchenSelect_.get(); }
+    RwTex* KitchenHighlightPicture() const { return kitchenHighlight_.get(); }
+    RwTex* GreyPicture() const { return greyOut_.get(); }
+    // The pointer is over the kitchen button.
+    bool KitchenHovered() const { return kitchenHover_; }
 
 private:
     void OnRollOver(Rt2dMessage* message);
@@ -75,6 +77,11 @@ private:
     void DrawSquares(const Conditions& now);
     // The pointer over the kitchen button: the sound as it comes over.
     void TrackKitchenHover(int x, int y);
+
+    TextureOwner kitchenSelect_;
+    TextureOwner kitchenHighlight_;
+    TextureOwner greyOut_;
+    bool kitchenHover_ = false;
 };
 
 // The program's radial menu; null when there is none.

@@ -109,39 +109,40 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
         return all;
     };
     // Without any shop.
-    EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), join({noShops, staff, kitchen}));
+    EXPECT_EQ(Squares(Rendered(*radial), radial->GreyPicture()), join({noShops, staff, kitchen}));
 
     shop_test::TestShopScene& scene = ShopWithGirl(3);
-    EXPECT_TRUE(Squares(Rendered(*radial), radial->greyOut).empty());
+    EXPECT_TRUE(Squares(Rendered(*radial), radial->GreyPicture()).empty());
     shop->level = 2;
-    EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), kitchen);
+    EXPECT_EQ(Squares(Rendered(*radial), radial->GreyPicture()), kitchen);
     shop->level = 3;
     const Zinnet* girl = scene.Staff().Girls().back();
     scene.Staff().Release(girl);
-    EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), staff);
+    EXPECT_EQ(Squares(Rendered(*radial), radial->GreyPicture()), staff);
     scene.Staff().Add(const_cast<Zinnet*>(girl));
     scene.Staff().AppointLeadGirl(scene.Staff().Girls().back());
     city->visible = true;
-    EXPECT_EQ(Squares(Rendered(*radial), radial->greyOut), join({inCity, kitchen}));
+    EXPECT_EQ(Squares(Rendered(*radial), radial->GreyPicture()), join({inCity, kitchen}));
     city->visible = false;
 
     // The kitchen camera's look, and the highlight only where the kitchen acts.
     ShopSceneTestSeam::LookIntoKitchen(scene, true);
-    EXPECT_EQ(Squares(Rendered(*radial), radial->kitchenSelect), kitchen);
-    radial->kitchenHover = true;
+    EXPECT_EQ(Squares(Rendered(*radial), radial->KitchenSelectPicture()), kitchen);
+    driver.PointAt(X(80.0f), Y(150.0f));  // over the kitchen button
+    radial->OnMouse(Mouse(), 1, 0, 0, 0, 0);
     const std::vector<Drawn> hovered = Rendered(*radial);
-    ASSERT_EQ(Squares(hovered, radial->kitchenHighlight), kitchen);
-    EXPECT_EQ(Of(hovered, radial->kitchenHighlight)[0].vertices[0].colour >> 24, 192u);
+    ASSERT_EQ(Squares(hovered, radial->KitchenHighlightPicture()), kitchen);
+    EXPECT_EQ(Of(hovered, radial->KitchenHighlightPicture())[0].vertices[0].colour >> 24, 192u);
     shop->level = 2;
-    EXPECT_TRUE(Squares(Rendered(*radial), radial->kitchenHighlight).empty());
+    EXPECT_TRUE(Squares(Rendered(*radial), radial->KitchenHighlightPicture()).empty());
     shop->level = 3;
 
     // No squares during a tutorial, nothing over the open contacts book.
     FakeGame_Setup().tutorialRunning = true;
     shop->level = 1;
-    EXPECT_TRUE(Squares(Rendered(*radial), radial->greyOut).empty());
+    EXPECT_TRUE(Squares(Rendered(*radial), radial->GreyPicture()).empty());
     FakeGame_Setup().tutorialRunning = false;
-    EXPECT_FALSE(Squares(Rendered(*radial), radial->greyOut).empty());
+    EXPECT_FALSE(Squares(Rendered(*radial), radial->GreyPicture()).empty());
     SKCityTestSeam::GiveContactsBook(*city);
     SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kPage);
     EXPECT_TRUE(Rendered(*radial).empty());
@@ -385,7 +386,7 @@ TEST_F(RadialTest, TheKitchenSoundsOnceAsThePointerComesOverIt) {
         driver.PointAt(X(m.x), Y(m.y));
         radial->OnMouse(Mouse(), 1, 0, 0, 0, 0);
         EXPECT_EQ(Played(rollOver), m.played);
-        EXPECT_EQ(radial->kitchenHover, m.hover);
+        EXPECT_EQ(radial->KitchenHovered(), m.hover);
     }
 }
 
