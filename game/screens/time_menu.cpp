@@ -69,11 +69,6 @@ constexpr uint32_t kClearBlack = 0x00000000u;
 constexpr uint32_t kOpaqueGreen = 0xFF00FF00u;
 constexpr uint32_t kClearGreen = 0x0000FF00u;
 
-void ReleaseSurface(RwSurface*& surface) {
-    if (surface) RwSurface_Destroy(surface);
-    surface = nullptr;
-}
-
 // A point of the dial in that direction (0 straight down, positive to the
 // right).
 RwDxIm2DVertex Rim(float degrees, uint32_t colour) {
@@ -121,30 +116,30 @@ TimeMenu::TimeMenu() { anchorMode = AnchorMode::BottomLeft; }
 
 TimeMenu::~TimeMenu() {
     TimeMenu::Cleanup();
-    popups.Clear();
+    popups_.Clear();
 }
 
 bool TimeMenu::Init() {
     if (!MenuPage::Init()) return false;
     ReleaseTextures();
-    dial = RwSurface_ReadBitmapFile(kDialName);
-    reputationBackground = RwSurface_ReadBitmapFile(kReputationBackgroundName);
-    reputationLow = RwSurface_ReadBitmapFile(kReputationLowName);
+    dial_.reset(RwSurface_ReadBitmapFile(kDialName));
+    reputationBackground_.reset(RwSurface_ReadBitmapFile(kReputationBackgroundName));
+    reputationLow_.reset(RwSurface_ReadBitmapFile(kReputationLowName));
     showTimeIcons = true;
-    Font_Release(font);
-    font = Font_Load(kTimeMenuFontName);
-    for (int i = 0; i < 7; ++i) weekdayNames[size_t(i)] = Unicode::GetText(kFirstWeekdayText + i);
+    Font_Release(font_);
+    font_ = Font_Load(kTimeMenuFontName);
+    for (int i = 0; i < 7; ++i) weekdayNames_[size_t(i)] = Unicode::GetText(kFirstWeekdayText + i);
     return LoadAnimation(kAnimation, true);
 }
 
 void TimeMenu::ReleaseTextures() {
-    ReleaseSurface(dial);
-    ReleaseSurface(reputationBackground);
-    ReleaseSurface(reputationLow);
+    dial_.reset();
+    reputationBackground_.reset();
+    reputationLow_.reset();
 }
 
 bool TimeMenu::Cleanup() {
-    Font_Release(font);
+    Font_Release(font_);
     ReleaseTextures();
     return MenuPage::Cleanup();
 }
@@ -177,7 +172,7 @@ void TimeMenu::SetSpeedFromButton(int setting) {
 }
 
 void TimeMenu::AddMoneyPopup(int32_t cents, const RwVec3* position) {
-    popups.Add(cents, (GetGame().cheatFlags & kCheatDoubleCash) != 0);
+    popups_.Add(cents, (GetGame().cheatFlags & kCheatDoubleCash) != 0);
     if (!visible || MiniGameRunning() || !gSoundInterface) return;
     char name[32];
     std::snprintf(name, sizeof name, "money noises/money%d",
@@ -192,7 +187,7 @@ void TimeMenu::AddMoneyPopup(int32_t cents, const RwVec3* position) {
 
 bool TimeMenu::Update(float dt) {
     if (!MenuPage::Update(dt)) return false;
-    popups.Age(dt);
+    popups_.Age(dt);
     return true;
 }
 
@@ -211,7 +206,7 @@ float TimeMenu::HandAngle(float timeOfDay) { return (timeOfDay - 32400.0f) / 288
 
 const std::u16string& TimeMenu::WeekdayName(int32_t weekday) const {
     static const std::u16string none;
-    return weekday >= 0 && weekday < 7 ? weekdayNames[size_t(weekday)] : none;
+    return weekday >= 0 && weekday < 7 ? weekdayNames_[size_t(weekday)] : none;
 }
 
 bool TimeMenu::Render() {
@@ -234,13 +229,14 @@ void TimeMenu::RenderReputationBar(float height) {
     const int32_t top = static_cast<int32_t>(height - kBarUp);
     DrawGradientRect({int32_t(kBarX), top, filled, int32_t(kBarHeight)}, kBarLeft, kBarRight, -1,
                      -1);
-    if (reputationBackground)
-        DrawBlendedQuad(kBarX, height - kBarUp, float(kBarWidth), kBarHeight, reputationBackground,
-                        kBarAlpha, RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+    if (reputationBackground_)
+        DrawBlendedQuad(kBarX, height - kBarUp, float(kBarWidth), kBarHeight,
+                        reputationBackground_.get(), kBarAlpha, RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f,
+                        1.0f, 5, 6);
 }
 
 void TimeMenu::RenderTexts(float width) {
-    const int previousFont = Font_Select(font);
+    const int previousFont = Font_Select(font_);
     const float previousDepth = Text_GetDepth();
     const int previousAlign = Text_SetAlign(0);
     Text_SetScale(1.0f);
@@ -269,7 +265,7 @@ void TimeMenu::RenderTexts(float width) {
                 pageRect.top + kCashY - Text_GetHeight(money.c_str(), nullptr) / 2.0f,
                 money.c_str(), int(money.size()));
 
-    for (const MoneyPopup& popup : popups.Items()) {
+    for (const MoneyPopup& popup : popups_.Items()) {
         Text_SetColour(Channel(popup.red), Channel(popup.green), Channel(popup.blue),
                        Channel(popup.alpha));
         Text_PrintN(CentredX(pageRect.left + kCashX, popup.text.c_str()),
@@ -285,8 +281,8 @@ void TimeMenu::RenderTexts(float width) {
 void TimeMenu::RenderDial() {
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return;
-    if (dial)
-        DrawBlendedQuad(0.0f, 0.0f, float(dial->width), float(dial->height), dial, 255,
+    if (dial_)
+        DrawBlendedQuad(0.0f, 0.0f, float(dial_->width), float(dial_->height), dial_.get(), 255,
                         RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
     const GameSession* session = GetGame().session.get();
     const float theta = HandAngle(session ? session->GetTimeOfDay() : 32400.0f);

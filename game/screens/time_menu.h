@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_page.h"
 #include "game/model/text_ids.h"
 #include "game/screens/money_popups.h"
 
 struct GameServices;
-struct RwSurface;
 struct RwVec3;
 
 class TimeMenu : public MenuPage {
@@ -45,7 +45,7 @@ public:
     // shown and no mini-game runs, plays a coin sound, at the place when
     // one is given.
     void AddMoneyPopup(int32_t cents, const RwVec3* position);
-    void ClearMoneyPopups() { popups.Clear(); }
+    void ClearMoneyPopups() { popups_.Clear(); }
     // The speed buttons' work: the context menu fades, then the speed
     // setting changes unless a tutorial runs.
     void SetSpeedFromButton(int setting);
@@ -60,13 +60,8 @@ public:
     // The weekday's name; empty outside 0..6.
     const std::u16string& WeekdayName(int32_t weekday) const;
 
-    MoneyPopups popups;
-    RwSurface* dial = nullptr;
-    RwSurface* reputationBackground = nullptr;
-    // Loaded with the others and never drawn.
-    RwSurface* reputationLow = nullptr;
-    int font = 0;
-    std::array<std::u16string, 7> weekdayNames;
+    // The pop-ups floating now, oldest first.
+    const MoneyPopups& Popups() const { return popups_; }
 
 private:
     void OnNormalSpeed(Rt2dMessage* message);
@@ -78,6 +73,14 @@ private:
     void RenderReputationBar(float height);
     void RenderTexts(float width);
     void RenderDial();
+
+    MoneyPopups popups_;
+    SurfaceOwner dial_;
+    SurfaceOwner reputationBackground_;
+    // Loaded with the others and never drawn.
+    SurfaceOwner reputationLow_;
+    int font_ = 0;
+    std::array<std::u16string, 7> weekdayNames_;
 };
 
 // The program's time menu; null when there is none.

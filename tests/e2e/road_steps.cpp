@@ -283,7 +283,7 @@ void RoadTest::ADayOfTrade() {
             [this] {
                 const TimeMenu* time = FindTimeMenu();
                 return TheCompany()->GetTodayTakings() > morning.takings && time &&
-                       !time->popups.Items().empty();
+                       !time->Popups().Items().empty();
             },
             kWorkingDay)
         .Then([this] {

@@ -40,8 +40,8 @@ TEST_F(TimeMenuTest, APopupShowsTheDollarsInRedForALossAndGreenOtherwise) {
         menu->ClearMoneyPopups();
         // As the shop and the city reach it.
         GetGameServices().timeMenuAddMoneyPopup(c.cents, nullptr);
-        ASSERT_EQ(menu->popups.Items().size(), 1u);
-        const MoneyPopup& popup = menu->popups.Items()[0];
+        ASSERT_EQ(menu->Popups().Items().size(), 1u);
+        const MoneyPopup& popup = menu->Popups().Items()[0];
         EXPECT_EQ(popup.text, c.text);
         EXPECT_FLOAT_EQ(popup.red, c.red);
         EXPECT_FLOAT_EQ(popup.green, c.green);
@@ -74,7 +74,7 @@ TEST_F(TimeMenuTest, TheCoinSoundsOnlyWhileShownAndNoMiniGameRunsThePopupAlwaysQ
         menu->visible = c.visible;
         GameServices_Setup().shopMiniGameMarker = c.miniGame;
         menu->AddMoneyPopup(500, c.at);
-        EXPECT_EQ(menu->popups.Items().size(), 1u);
+        EXPECT_EQ(menu->Popups().Items().size(), 1u);
         ASSERT_EQ(sound.played.size(), c.sounds ? 1u : 0u);
         if (!c.sounds) continue;
         EXPECT_TRUE(IsCoinSound(sound.played[0])) << sound.played[0];
@@ -95,24 +95,24 @@ TEST_F(TimeMenuTest, APopupRisesFortyUnitsOverTwoSecondsOfUpdatesThenGoes) {
     menu->AddMoneyPopup(100, nullptr);
     ASSERT_TRUE(menu->Update(1.0f));
     menu->AddMoneyPopup(200, nullptr);
-    ASSERT_EQ(menu->popups.Items().size(), 2u);
-    EXPECT_FLOAT_EQ(menu->popups.Items()[0].rise, 20.0f);
-    EXPECT_FLOAT_EQ(menu->popups.Items()[0].alpha, 0.5f);
+    ASSERT_EQ(menu->Popups().Items().size(), 2u);
+    EXPECT_FLOAT_EQ(menu->Popups().Items()[0].rise, 20.0f);
+    EXPECT_FLOAT_EQ(menu->Popups().Items()[0].alpha, 0.5f);
     ASSERT_TRUE(menu->Update(0.99f));
-    ASSERT_EQ(menu->popups.Items().size(), 2u);
-    EXPECT_NEAR(menu->popups.Items()[0].rise, 39.8f, 1e-4f);
+    ASSERT_EQ(menu->Popups().Items().size(), 2u);
+    EXPECT_NEAR(menu->Popups().Items()[0].rise, 39.8f, 1e-4f);
     // The oldest goes at two seconds; the newer, oldest now, stays.
     ASSERT_TRUE(menu->Update(0.01f));
-    ASSERT_EQ(menu->popups.Items().size(), 1u);
-    EXPECT_EQ(menu->popups.Items()[0].text, u"$2.00");
+    ASSERT_EQ(menu->Popups().Items().size(), 1u);
+    EXPECT_EQ(menu->Popups().Items()[0].text, u"$2.00");
 }
 
 TEST_F(TimeMenuTest, ANewGameStartsWithoutTheLastGamesPopups) {
     GetGameServices().timeMenuAddMoneyPopup(-100, nullptr);
     GetGameServices().timeMenuAddMoneyPopup(300, nullptr);
-    ASSERT_EQ(menu->popups.Items().size(), 2u);
+    ASSERT_EQ(menu->Popups().Items().size(), 2u);
     GetGame().session->ResetForNewGame(true);
-    EXPECT_TRUE(menu->popups.Items().empty());
+    EXPECT_TRUE(menu->Popups().Items().empty());
 }
 
 }  // namespace
