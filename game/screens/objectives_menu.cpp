@@ -73,21 +73,21 @@ ObjectivesMenu::~ObjectivesMenu() { ObjectivesMenu::Cleanup(); }
 
 bool ObjectivesMenu::Init() {
     Cleanup();
-    view = CreateMenuWorldCamera(kObjectivesWorldReach);
-    heading = RwTex_Read(kHeadingName, nullptr);
-    base = RwTex_Read(kBaseName, nullptr);
-    complete = RwTex_Read(kCompleteName, nullptr);
-    pending = RwTex_Read(kPendingName, nullptr);
-    taskHeading = RwTex_Read(kTaskHeadingName, nullptr);
-    font = Font_Load(kObjectivesFontName);
+    view_ = CreateMenuWorldCamera(kObjectivesWorldReach);
+    heading_.reset(RwTex_Read(kHeadingName, nullptr));
+    base_.reset(RwTex_Read(kBaseName, nullptr));
+    complete_.reset(RwTex_Read(kCompleteName, nullptr));
+    pending_.reset(RwTex_Read(kPendingName, nullptr));
+    taskHeading_.reset(RwTex_Read(kTaskHeadingName, nullptr));
+    font_ = Font_Load(kObjectivesFontName);
     return true;
 }
 
 bool ObjectivesMenu::Cleanup() {
-    DestroyMenuWorldCamera(view);
-    for (RwTex** texture : {&heading, &base, &complete, &pending, &taskHeading})
-        ReleaseTexture(*texture);
-    Font_Release(font);
+    DestroyMenuWorldCamera(view_);
+    for (TextureOwner* texture : {&heading_, &base_, &complete_, &pending_, &taskHeading_})
+        texture->reset();
+    Font_Release(font_);
     return true;
 }
 
@@ -125,11 +125,11 @@ bool ObjectivesMenu::OnMouse(MouseDevice* mouse, int, int, int, int, int) {
 
 ObjectivesLayout ObjectivesMenu::Measure(int count, int windowWidth, int windowHeight) const {
     ObjectivesLayout layout;
-    layout.width = Width(heading);
-    layout.headingHeight = Height(heading);
-    layout.taskHeight = Height(taskHeading);
-    layout.rowHeight = layout.taskHeight + Height(pending);
-    layout.baseHeight = Height(base);
+    layout.width = Width(heading_.get());
+    layout.headingHeight = Height(heading_.get());
+    layout.taskHeight = Height(taskHeading_.get());
+    layout.rowHeight = layout.taskHeight + Height(pending_.get());
+    layout.baseHeight = Height(base_.get());
     layout.height = layout.headingHeight + layout.baseHeight + float(count) * layout.rowHeight;
     layout.x = float(windowWidth) / 2.0f - layout.width / 2.0f;
     layout.y = float(windowHeight) / 2.0f - layout.height / 2.0f;
@@ -142,25 +142,25 @@ ObjectivesLayout ObjectivesMenu::CurrentLayout() const {
 
 bool ObjectivesMenu::Render() {
     if (!active || !visible) return true;
-    CameraPass(view.camera, [&] { DrawList(); });
+    CameraPass(view_.camera, [&] { DrawList(); });
     return true;
 }
 
 void ObjectivesMenu::DrawList() {
     const std::vector<ScenarioObjective>& objectives = Objectives();
     const ObjectivesLayout layout = CurrentLayout();
-    const int previousFont = Font_Select(font);
+    const int previousFont = Font_Select(font_);
     const int previousAlign = Text_SetAlign(0);
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
-    DrawObjectivePicture(layout.x, layout.y, heading);
-    DrawObjectivePicture(layout.x, layout.BaseTop(int(objectives.size())), base);
+    DrawObjectivePicture(layout.x, layout.y, heading_.get());
+    DrawObjectivePicture(layout.x, layout.BaseTop(int(objectives.size())), base_.get());
     float top = layout.y + layout.headingHeight;
     for (size_t i = 0; i < objectives.size(); ++i) {
-        DrawObjectivePicture(layout.x, top, taskHeading);
+        DrawObjectivePicture(layout.x, top, taskHeading_.get());
         Print(layout.x + kNumberX, top + kNumberY, Unicode::GetText(kRowText, int(i + 1)));
         DrawObjectivePicture(layout.x, top + layout.taskHeight,
-                             objectives[i].done ? complete : pending);
+                             objectives[i].done ? complete_.get() : pending_.get());
         Text_Wrap(wrapped_, objectives[i].text.c_str(), int(layout.width) - kWrapMargin);
         if (!wrapped_.empty()) Print(layout.x + kTextX, top + layout.taskHeight + kTextY, wrapped_);
         top += layout.rowHeight;

@@ -11,9 +11,8 @@
 #include <string>
 
 #include "framework/app/screen.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_camera.h"
-
-struct RwTex;
 
 // Where the list goes in the window, in pixels.
 struct ObjectivesLayout {
@@ -58,19 +57,25 @@ public:
     // The list of that many objectives centred in a window of that size.
     ObjectivesLayout Measure(int count, int windowWidth, int windowHeight) const;
 
-    MenuWorldCamera view;
-    RwTex* heading = nullptr;
-    RwTex* base = nullptr;
-    RwTex* complete = nullptr;
-    RwTex* pending = nullptr;
-    RwTex* taskHeading = nullptr;
-    int font = 0;
+    // The five pictures; null where missing.
+    RwTex* HeadingPicture() const { return heading_.get(); }
+    RwTex* BasePicture() const { return base_.get(); }
+    RwTex* CompletePicture() const { return complete_.get(); }
+    RwTex* PendingPicture() const { return pending_.get(); }
+    RwTex* TaskHeadingPicture() const { return taskHeading_.get(); }
 
 private:
     void DrawList();
     // The list as the window and the game's objectives give it now.
     ObjectivesLayout CurrentLayout() const;
 
+    MenuWorldCamera view_;
+    TextureOwner heading_;
+    TextureOwner base_;
+    TextureOwner complete_;
+    TextureOwner pending_;
+    TextureOwner taskHeading_;
+    int font_ = 0;
     int seenMode_ = 0;
     // Reused by every wrap, so drawing allocates once it has grown.
     std::u16string wrapped_;

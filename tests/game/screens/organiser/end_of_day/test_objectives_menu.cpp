@@ -132,12 +132,13 @@ TEST_F(ObjectivesTest, EachObjectiveDrawsItsHeadingAndItsMarkBetweenHeadingAndBa
         const ObjectivesLayout at = list->Measure(n, 1024, 768);
         const auto surface = [](RwTex* texture) { return intptr_t(texture->surface); };
         std::vector<Picture> expected = {
-            {{at.x, at.y, kListWidth, kHeading}, surface(list->heading)},
-            {{at.x, at.BaseTop(n), kListWidth, kBase}, surface(list->base)}};
+            {{at.x, at.y, kListWidth, kHeading}, surface(list->HeadingPicture())},
+            {{at.x, at.BaseTop(n), kListWidth, kBase}, surface(list->BasePicture())}};
         for (int i = 0; i < n; ++i) {
             const float top = at.y + kHeading + float(i) * kRow;
-            RwTex* mark = c.objectives[size_t(i)].done ? list->complete : list->pending;
-            expected.push_back({{at.x, top, kListWidth, 28}, surface(list->taskHeading)});
+            RwTex* mark =
+                c.objectives[size_t(i)].done ? list->CompletePicture() : list->PendingPicture();
+            expected.push_back({{at.x, top, kListWidth, 28}, surface(list->TaskHeadingPicture())});
             expected.push_back({{at.x, top + 28, kListWidth, 36}, surface(mark)});
         }
         const std::vector<Picture> drawn = Pictures();
