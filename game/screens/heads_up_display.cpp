@@ -64,45 +64,40 @@ ShopScene* CurrentScene() {
 HeadsUpDisplay::~HeadsUpDisplay() { HeadsUpDisplay::Cleanup(); }
 
 bool HeadsUpDisplay::Init() {
-    if (initialised) return false;
-    view = CreateMenuWorldCamera(kWorldReach);
+    if (initialised_) return false;
+    view_ = CreateMenuWorldCamera(kWorldReach);
     for (int i = 0; i < kTextureCount; ++i)
-        textures[size_t(i)] = RwTex_Read(kTextureNames[i], nullptr);
-    font = Font_Load(kFontName);
-    initialised = true;
+        textures_[size_t(i)].reset(RwTex_Read(kTextureNames[i], nullptr));
+    font_ = Font_Load(kFontName);
+    initialised_ = true;
     return true;
 }
 
 bool HeadsUpDisplay::Cleanup() {
-    Font_Release(font);
-    for (RwTex*& texture : textures) {
-        if (texture) RwTex_Release(texture);
-        texture = nullptr;
-    }
-    for (auto& [id, portrait] : portraits)
-        if (portrait) RwTex_Release(portrait);
-    portraits.clear();
-    currentTexture = nullptr;
-    DestroyMenuWorldCamera(view);
-    initialised = false;
+    Font_Release(font_);
+    for (TextureOwner& texture : textures_) texture.reset();
+    portraits_.clear();
+    currentTexture_ = nullptr;
+    DestroyMenuWorldCamera(view_);
+    initialised_ = false;
     return true;
 }
 
 bool HeadsUpDisplay::SetShown(bool show) {
-    showRequested = show;
+    showRequested_ = show;
     return Screen::SetShown(show);
 }
 
 bool HeadsUpDisplay::OnKey(KeyboardDevice*, int key, bool down) {
     if (key != KeyCode::Escape || !down) return false;
-    showRequested = false;
+    showRequested_ = false;
     return true;
 }
 
 bool HeadsUpDisplay::Update(float dt) {
     const float step = kFadeRate * dt;
-    alpha = showRequested ? std::min(kFullAlpha, alpha + step) : std::max(0.0f, alpha - step);
-    if (alpha == kFullAlpha) OpenHelpOnCtrlClick();
+    alpha_ = showRequested_ ? std::min(kFullAlpha, alpha_ + step) : std::max(0.0f, alpha_ - step);
+    if (alpha_ == kFullAlpha) OpenHelpOnCtrlClick();
     return true;
 }
 
@@ -149,22 +144,27 @@ Zinnet* HeadsUpDisplay::ShownGirl(const ShopScene& scene) {
 }
 
 RwTex* HeadsUpDisplay::PortraitOf(const GirlDef& girl) {
-    const auto cached = portraits.find(girl.id);
-    if (cached != portraits.end()) return cached->second;
+    const auto cached = portraits_.find(girl.id);
+    if (cached != portraits_.end()) return cached->second.get();
     RwTex* portrait = RwTex_Read((kPortraitFolder + girl.headsup).c_str(), nullptr);
-    portraits.emplace(girl.id, portrait);
+    portraits_.emplace(girl.id, TextureOwner(portrait));
     return portrait;
 }
 
+RwTex* HeadsUpDisplay::ReadPortrait(int32_t staffId) const {
+    const auto found = portraits_.find(staffId);
+    return found != portraits_.end() ? found->second.get() : nullptr;
+}
+
 bool HeadsUpDisplay::Render() {
-    // Invisible at alpha 0: nothing is looked up or read for it.
-    if (alpha <= 0.0f || ContactsBookPageOpen()) return true;
+    // Invisible at alpha_ 0: nothing is looked up or read for it.
+    if (alpha_ <= 0.0f || ContactsBookPageOpen()) return true;
     const ShopScene* scene = CurrentScene();
     Zinnet* member = scene ? ShownGirl(*scene) : nullptr;
     if (!member || !member->Record()) return true;
     RwTex* portrait = PortraitOf(*member->Record());
     const float width = static_cast<float>(Ui_ScreenWidth());
-    CameraPass(view.camera, [&] { DrawGirl(*member, portrait, width); });
+    CameraPass(view_.camera, [&] { DrawGirl(*member, portrait, width); });
     return true;
 }
 
@@ -187,12 +187,12 @@ void HeadsUpDisplay::DrawGirl(const Zinnet& member, RwTex* portrait, float width
 }
 
 void HeadsUpDisplay::DrawName(const GirlDef& girl, float width) {
-    const int previousFont = Font_Select(font);
+    const int previousFont = Font_Select(font_);
     const float previousDepth = Text_GetDepth();
     const int previousAlign = Text_SetAlign(0);
     Text_SetScale(1.0f);
     Text_SetDepth(0.0f);
-    Text_SetColour(255, 255, 255, static_cast<uint8_t>(alpha));
+    Text_SetColour(255, 255, 255, static_cast<uint8_t>(alpha_));
     const float left = width - kNameCentre - Text_GetWidth(girl.name.c_str()) / 2.0f;
     Text_PrintN(left, kNameTop, girl.name.c_str(), static_cast<int>(girl.name.size()));
     Text_SetAlign(previousAlign);
@@ -200,9 +200,9 @@ void HeadsUpDisplay::DrawName(const GirlDef& girl, float width) {
     Font_Select(previousFont);
 }
 
-// Red at the left to (0, green, 0) at the right, at the panel's alpha.
+// Red at the left to (0, green, 0) at the right, at the panel's alpha_.
 void HeadsUpDisplay::DrawBar(float x, float y, int32_t width, uint8_t green) {
-    const uint8_t a = static_cast<uint8_t>(alpha);
+    const uint8_t a = static_cast<uint8_t>(alpha_);
     const uint8_t left[4] = {255, 0, 0, a};
     const uint8_t right[4] = {0, green, 0, a};
     DrawGradientRect({static_cast<int32_t>(x), static_cast<int32_t>(y), width, kStatBarHeight},
@@ -210,15 +210,15 @@ void HeadsUpDisplay::DrawBar(float x, float y, int32_t width, uint8_t green) {
 }
 
 bool HeadsUpDisplay::DrawQuad(float x, float y, int texture, float w, float h) {
-    if (!initialised) return false;
+    if (!initialised_) return false;
     if (texture >= kTextureCount) return false;
     if (texture >= 0) {
-        if (!textures[size_t(texture)]) return false;
-        currentTexture = textures[size_t(texture)];
+        if (!textures_[size_t(texture)]) return false;
+        currentTexture_ = textures_[size_t(texture)].get();
     }
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return false;
-    const RwSurface* surface = currentTexture ? currentTexture->surface : nullptr;
+    const RwSurface* surface = currentTexture_ ? currentTexture_->surface : nullptr;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(surface));
     layer->SetState(RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST);
     layer->SetState(RW_STATE_FOG_ENABLE, 0);
@@ -234,7 +234,7 @@ bool HeadsUpDisplay::DrawQuad(float x, float y, int texture, float w, float h) {
     const float dv = surface ? 0.5f / static_cast<float>(surface->height) : 0.0f;
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
     if (!v) return false;
-    const uint32_t colour = uint32_t(static_cast<uint8_t>(alpha)) << 24 | 0xFFFFFFu;
+    const uint32_t colour = uint32_t(static_cast<uint8_t>(alpha_)) << 24 | 0xFFFFFFu;
     v[0] = NearScreenVertex(x, y, colour, du, dv);
     v[1] = NearScreenVertex(x, y + h, colour, du, 1.0f + dv);
     v[2] = NearScreenVertex(x + w, y, colour, 1.0f + du, dv);
@@ -243,7 +243,7 @@ bool HeadsUpDisplay::DrawQuad(float x, float y, int texture, float w, float h) {
 }
 
 bool HeadsUpDisplay::DrawTexture(float x, float y, RwTex* texture, float w, float h) {
-    currentTexture = texture;
+    currentTexture_ = texture;
     return DrawQuad(x, y, -1, w, h);
 }
 

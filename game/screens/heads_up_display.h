@@ -10,12 +10,12 @@
 #include <map>
 
 #include "framework/app/screen.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_camera.h"
 
 class ShopScene;
 class Zinnet;
 struct GirlDef;
-struct RwTex;
 
 class HeadsUpDisplay : public Screen {
 public:
@@ -64,17 +64,17 @@ public:
     // the grill, else (or without one) the selected girl; null for none.
     static Zinnet* ShownGirl(const ShopScene& scene);
 
-    bool ShowRequested() const { return showRequested; }
-
-    float alpha = 0.0f;
-    bool showRequested = false;
-    bool initialised = false;
-    std::array<RwTex*, kTextureCount> textures{};
-    // By staff id, read on first use (null when it cannot be read).
-    std::map<int32_t, RwTex*> portraits;
-    RwTex* currentTexture = nullptr;
-    MenuWorldCamera view;
-    int font = 0;
+    bool ShowRequested() const { return showRequested_; }
+    // The panel's alpha, 0..255, as the fade has brought it.
+    float Alpha() const { return alpha_; }
+    // The camera the panel draws through.
+    RwCamera* Camera() const { return view_.camera; }
+    // The picture of that index; null before Init or when missing.
+    RwTex* Picture(Texture which) const { return textures_[size_t(which)].get(); }
+    // The girls whose portraits were asked for, and one's portrait (null
+    // when it could not be read or was never asked for).
+    size_t PortraitCount() const { return portraits_.size(); }
+    RwTex* ReadPortrait(int32_t staffId) const;
 
 private:
     RwTex* PortraitOf(const GirlDef& girl);
@@ -83,6 +83,18 @@ private:
     void DrawBar(float x, float y, int32_t width, uint8_t green);
     bool DrawTexture(float x, float y, RwTex* texture, float w, float h);
     void OpenHelpOnCtrlClick();
+
+    friend class HeadsUpDisplayTestSeam;
+
+    float alpha_ = 0.0f;
+    bool showRequested_ = false;
+    bool initialised_ = false;
+    std::array<TextureOwner, kTextureCount> textures_;
+    // By staff id, read on first use (null when it cannot be read).
+    std::map<int32_t, TextureOwner> portraits_;
+    RwTex* currentTexture_ = nullptr;
+    MenuWorldCamera view_;
+    int font_ = 0;
 };
 
 // The program's heads-up display; null when there is none.

@@ -81,7 +81,7 @@ TEST_F(GlHeadsUpTest, PanelPortraitFaceIconNameAndBarsFromRedToGreen) {
     ASSERT_TRUE(hud->Init());
     hud->SetShown(true);
     hud->Update(1.0f);
-    ASSERT_EQ(hud->alpha, 255.0f);
+    ASSERT_EQ(hud->Alpha(), 255.0f);
 
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(hud->Render());

@@ -12,6 +12,7 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
+#include "tests/support/heads_up_display_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tests/support/sk_black_book_test_seam.h"
@@ -29,7 +30,7 @@ protected:
         OpenShop();
         Zinnet* girl = AddGirl(1, 0);
         view->scene.Staff().AppointLeadGirl(girl);
-        hud->alpha = 255.0f;
+        HeadsUpDisplayTestSeam::FadedTo(*hud, 255.0f);
         hud->SetShown(true);
         return girl;
     }
@@ -56,7 +57,7 @@ TEST_F(HudTest, FadesAt512UnitsASecondAndEscapeHidesAFullPanelIn255Over512Second
     for (const auto& step : steps) {
         hud->SetShown(step.show);
         EXPECT_TRUE(hud->Update(step.dt));
-        EXPECT_FLOAT_EQ(hud->alpha, step.alpha) << step.show << " " << step.dt;
+        EXPECT_FLOAT_EQ(hud->Alpha(), step.alpha) << step.show << " " << step.dt;
     }
     hud->SetShown(true);
     hud->Update(1.0f);
@@ -66,10 +67,10 @@ TEST_F(HudTest, FadesAt512UnitsASecondAndEscapeHidesAFullPanelIn255Over512Second
     EXPECT_TRUE(hud->OnKey(nullptr, KeyCode::Escape, true));
     EXPECT_FALSE(hud->ShowRequested());
     hud->Update(0.498f);
-    EXPECT_GT(hud->alpha, 0.0f);
-    hud->alpha = 255.0f;
+    EXPECT_GT(hud->Alpha(), 0.0f);
+    HeadsUpDisplayTestSeam::FadedTo(*hud, 255.0f);
     hud->Update(255.0f / 512.0f);
-    EXPECT_EQ(hud->alpha, 0.0f);
+    EXPECT_EQ(hud->Alpha(), 0.0f);
 }
 
 // The tutorial's "hud" module reaches the display through the screen slot.
@@ -84,7 +85,7 @@ TEST_F(HudTest, TheTutorialsHudModuleShowsAndActivatesTheDisplay) {
     EXPECT_TRUE(hud->ShowRequested());
     EXPECT_TRUE(hud->active && hud->visible);
     hud->Update(0.5f);
-    EXPECT_EQ(hud->alpha, 255.0f);
+    EXPECT_EQ(hud->Alpha(), 255.0f);
 }
 
 // The in-game menu over it lets the shown display take Escape first.
@@ -126,7 +127,7 @@ TEST_F(HudTest, CtrlLeftStrictlyInsideTheCornerOpensTheTopicAtFullAlphaOncePerPr
         SCOPED_TRACE(c.name);
         FakeLog_Clear();
         hud->SetShown(true);
-        hud->alpha = c.alpha;
+        HeadsUpDisplayTestSeam::FadedTo(*hud, c.alpha);
         if (c.ctrl) driver.KeyDown(KeyCode::LeftCtrl);
         driver.PointAt(c.x, c.y);
         driver.LeftDown();
@@ -141,7 +142,7 @@ TEST_F(HudTest, CtrlLeftStrictlyInsideTheCornerOpensTheTopicAtFullAlphaOncePerPr
     }
     // A second press asks again.
     FakeLog_Clear();
-    hud->alpha = 255.0f;
+    HeadsUpDisplayTestSeam::FadedTo(*hud, 255.0f);
     driver.KeyDown(KeyCode::LeftCtrl);
     driver.PointAt(900, 100);
     for (int press = 1; press <= 2; ++press) {
@@ -207,7 +208,7 @@ TEST_F(HudTest, FaceByMoraleAndIconByPostAtTheirPlaces) {
         for (int face :
              {HeadsUpDisplay::kAngryFace, HeadsUpDisplay::kNeutralFace, HeadsUpDisplay::kHappyFace,
               HeadsUpDisplay::kCounterIcon, HeadsUpDisplay::kKitchenIcon}) {
-            const std::vector<Drawn> quads = Of(drawn, hud->textures[size_t(face)]);
+            const std::vector<Drawn> quads = Of(drawn, hud->Picture(HeadsUpDisplay::Texture(face)));
             const bool expected = face == c.face || face == c.post;
             ASSERT_EQ(quads.size(), expected ? 1u : 0u) << face;
             if (!expected) continue;
@@ -246,7 +247,7 @@ TEST_F(HudTest, BarsFillFiftyUnitsFromRedToTheirShareOfGreen) {
         }
     }
     // The left end is red at the panel's alpha.
-    hud->alpha = 128.0f;
+    HeadsUpDisplayTestSeam::FadedTo(*hud, 128.0f);
     const std::vector<Drawn> drawn = Rendered(*hud);
     bool redLeft = false;
     for (const Drawn& d : drawn)
@@ -260,8 +261,8 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
     Zinnet* second = AddGirl(2, 0);
     second->Record()->headsup = "no_such_picture";
     for (int frame = 0; frame < 3; ++frame) Rendered(*hud);
-    ASSERT_EQ(hud->portraits.size(), 1u);
-    RwTex* portrait = hud->portraits.at(1);
+    ASSERT_EQ(hud->PortraitCount(), 1u);
+    RwTex* portrait = hud->ReadPortrait(1);
     ASSERT_NE(portrait, nullptr);
     const std::vector<Drawn> drawn = Rendered(*hud);
     const std::vector<Drawn> quads = Of(drawn, portrait);
@@ -275,7 +276,7 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
     EXPECT_FLOAT_EQ(right - (kW - 152.0f), float(portrait->surface->width));
     EXPECT_FLOAT_EQ(bottom - 48.0f, float(portrait->surface->height));
     // The portrait first, the panel over it.
-    const RwSurface* panel = hud->textures[HeadsUpDisplay::kPanel]->surface;
+    const RwSurface* panel = hud->Picture(HeadsUpDisplay::kPanel)->surface;
     const auto order = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
         return d.raster == portrait->surface || d.raster == panel;
     });
@@ -285,12 +286,12 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
     // A girl without a picture is asked once and drawn without one.
     view->scene.Staff().AppointLeadGirl(second);
     for (int frame = 0; frame < 2; ++frame)
-        EXPECT_FALSE(Of(Rendered(*hud), hud->textures[0]).empty());
-    ASSERT_EQ(hud->portraits.size(), 2u);
-    EXPECT_EQ(hud->portraits.at(2), nullptr);
+        EXPECT_FALSE(Of(Rendered(*hud), hud->Picture(HeadsUpDisplay::kPanel)).empty());
+    ASSERT_EQ(hud->PortraitCount(), 2u);
+    EXPECT_EQ(hud->ReadPortrait(2), nullptr);
     view->scene.Staff().AppointLeadGirl(first);
     Rendered(*hud);
-    EXPECT_EQ(hud->portraits.at(1), portrait);
+    EXPECT_EQ(hud->ReadPortrait(1), portrait);
 }
 
 TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZero) {
@@ -301,9 +302,9 @@ TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZ
     EXPECT_TRUE(Rendered(*hud).empty());
     SKBlackBookTestSeam::StandAtNode(*city->BlackBook(), SKBlackBook::kIcon);
     EXPECT_FALSE(Rendered(*hud).empty());
-    hud->alpha = 0.0f;
+    HeadsUpDisplayTestSeam::FadedTo(*hud, 0.0f);
     EXPECT_TRUE(Rendered(*hud).empty());
-    hud->alpha = 255.0f;
+    HeadsUpDisplayTestSeam::FadedTo(*hud, 255.0f);
     GetGame().company->currentShop = nullptr;
     EXPECT_TRUE(Rendered(*hud).empty());
 }

@@ -35,7 +35,7 @@ protected:
         shop_test::TestShopScene& scene = OpenShop(level);
         scene.Staff().AppointLeadGirl(AddGirl(1, 0));
         ShopSceneTestSeam::GiveCameraViews(scene, {CameraFrame{}}, {CameraFrame{}});
-        scene.Cameras().Show(hud->view.camera);
+        scene.Cameras().Show(hud->Camera());
         return scene;
     }
     // Window pixels of a page point.
@@ -165,7 +165,7 @@ TEST_F(RadialTest, TheKitchenButtonTogglesTheCameraOnlyOverAVisibleShopFreeToCha
         FakeLog_Clear();
         sound.played.clear();
         ShopSceneTestSeam::LookIntoKitchen(scene, false);
-        scene.Cameras().Show(c.camera ? hud->view.camera : nullptr);
+        scene.Cameras().Show(c.camera ? hud->Camera() : nullptr);
         view->visible = c.viewVisible;
         GameServices_Setup().shopMiniGameMarker = c.miniGame ? 1 : 0;
         city->visible = c.inCity;
@@ -313,7 +313,7 @@ TEST_F(RadialTest, InTheShopModeHShowsTheDisplayEscapeHidesItAndPOpensTheOrganis
     driver.Key(KeyCode::H);
     EXPECT_TRUE(hud->ShowRequested());
     app->screens->Update(0.25f);
-    EXPECT_FLOAT_EQ(hud->alpha, 128.0f);
+    EXPECT_FLOAT_EQ(hud->Alpha(), 128.0f);
     app->screens->Update(0.25f);
     EXPECT_FALSE(Rendered(*hud).empty());
 
@@ -321,7 +321,7 @@ TEST_F(RadialTest, InTheShopModeHShowsTheDisplayEscapeHidesItAndPOpensTheOrganis
     EXPECT_FALSE(hud->ShowRequested());
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::Closed);
     app->screens->Update(0.5f);
-    EXPECT_EQ(hud->alpha, 0.0f);
+    EXPECT_EQ(hud->Alpha(), 0.0f);
 
     driver.Key(KeyCode::P);
     EXPECT_EQ(Mode(), GameMode::Organiser);
