@@ -163,7 +163,7 @@ bool HelpScreen::Update(float dt) {
         }
     }
     if (siteInfo_) {
-        if (siteInfo_->closed) {
+        if (siteInfo_->Closed()) {
             siteInfo_.reset();
         } else {
             siteInfo_->Update(dt);

@@ -47,15 +47,14 @@ NinePanel* Picture(int32_t x, int32_t y, int32_t w, int32_t h, const char* textu
 }  // namespace
 
 RivalInfoBox::~RivalInfoBox() {
-    Font_Release(titleFont);
-    Font_Release(textFont);
-    textPanel.reset();
-    portraitPanel.reset();
-    DestroyMenuCamera(camera);
+    Font_Release(titleFont_);
+    Font_Release(textFont_);
+    textPanel_.reset();
+    portraitPanel_.reset();
 }
 
 RivalShop* RivalInfoBox::Rival() const {
-    ShopSite* site = SiteAt(siteIndex);
+    ShopSite* site = SiteAt(siteIndex_);
     return site ? site->rival.get() : nullptr;
 }
 
@@ -64,111 +63,111 @@ TextButton* RivalInfoBox::AddButton(int32_t bx, int32_t by, const char* look,
     TextButton* button = MessageBoxButton(bx, by, kButtonSize, kButtonSize, look);
     if (!button) return nullptr;
     button->onPress = MakeCallback(this, handler, argument);
-    textPanel->AddChild(button);
+    textPanel_->AddChild(button);
     return button;
 }
 
 bool RivalInfoBox::AddReputation(const RivalShop& rival, const std::string& icon) {
-    bar = Picture(0, 15, 256, 64, "Misc/Textures/tx8_bar_repuation");
-    competitorIcon = Picture(20, 15, 64, 64, icon.c_str());
-    barFill = Picture(78, 40, static_cast<int32_t>(rival.reputation * 0.45f), 10, nullptr);
-    if (!bar || !competitorIcon || !barFill) {
-        delete bar;
-        delete competitorIcon;
-        delete barFill;
-        bar = competitorIcon = barFill = nullptr;
+    bar_ = Picture(0, 15, 256, 64, "Misc/Textures/tx8_bar_repuation");
+    competitorIcon_ = Picture(20, 15, 64, 64, icon.c_str());
+    barFill_ = Picture(78, 40, static_cast<int32_t>(rival.reputation * 0.45f), 10, nullptr);
+    if (!bar_ || !competitorIcon_ || !barFill_) {
+        delete bar_;
+        delete competitorIcon_;
+        delete barFill_;
+        bar_ = competitorIcon_ = barFill_ = nullptr;
         return false;
     }
     const auto d = static_cast<uint8_t>(static_cast<int32_t>(rival.reputation * 0.85f));
     const RwColour32 red{255, 0, 0, 255};
     const RwColour32 toGreen{static_cast<uint8_t>(255 - d), d, 0, 255};
-    barFill->SetColours(&red, &toGreen);
-    textPanel->AddChild(bar);
-    textPanel->AddChild(competitorIcon);
-    textPanel->AddChild(barFill);
+    barFill_->SetColours(&red, &toGreen);
+    textPanel_->AddChild(bar_);
+    textPanel_->AddChild(competitorIcon_);
+    textPanel_->AddChild(barFill_);
     return true;
 }
 
 bool RivalInfoBox::Build(int index) {
-    siteIndex = index;
-    text.clear();
+    siteIndex_ = index;
+    text_.clear();
     ShopSite* site = SiteAt(index);
     RivalShop* rival = site ? site->rival.get() : nullptr;
     if (!rival) return false;
-    closed = false;
-    if (!camera) camera = CreateMenuCamera();
-    iconPath = "Misc/Textures/tx8_icon_" + rival->icon;
-    if (!titleFont) titleFont = Font_Load("Misc/Textures/tx8_font_impact15-1");
-    if (!textFont) textFont = Font_Load("Misc/Textures/tx8_font_verdana10b1");
-    text = Unicode::GetText(kTextCompetitor) + u"\n" + rival->name + u"\n" +
-           Unicode::GetText(kTextSite) + u"\n" + site->fullName;
-    x = (Ui_ScreenWidth() - textWidth - kPortraitSize) >> 1;
-    y = (Ui_ScreenHeight() - textHeight) >> 1;
-    portraitPanel.reset(
-        MessageBoxPanel(x, y + ((textHeight - kPortraitSize) >> 1), kPortraitSize, kPortraitSize));
-    textPanel.reset(MessageBoxPanel(x + kPortraitSize, y, textWidth, textHeight));
-    closeButton = crossButton = buyButton = nullptr;
-    if (!portraitPanel || !textPanel) return false;
-    closeButton =
-        AddButton((textWidth >> 1) - 15, textHeight - 35, "tex_menu_tick", &RivalInfoBox::Close, 0);
+    closed_ = false;
+    if (!camera_) camera_.reset(CreateMenuCamera());
+    iconPath_ = "Misc/Textures/tx8_icon_" + rival->icon;
+    if (!titleFont_) titleFont_ = Font_Load("Misc/Textures/tx8_font_impact15-1");
+    if (!textFont_) textFont_ = Font_Load("Misc/Textures/tx8_font_verdana10b1");
+    text_ = Unicode::GetText(kTextCompetitor) + u"\n" + rival->name + u"\n" +
+            Unicode::GetText(kTextSite) + u"\n" + site->fullName;
+    x_ = (Ui_ScreenWidth() - textWidth_ - kPortraitSize) >> 1;
+    y_ = (Ui_ScreenHeight() - textHeight_) >> 1;
+    portraitPanel_.reset(MessageBoxPanel(x_, y_ + ((textHeight_ - kPortraitSize) >> 1),
+                                         kPortraitSize, kPortraitSize));
+    textPanel_.reset(MessageBoxPanel(x_ + kPortraitSize, y_, textWidth_, textHeight_));
+    closeButton_ = crossButton_ = buyButton_ = nullptr;
+    if (!portraitPanel_ || !textPanel_) return false;
+    closeButton_ = AddButton((textWidth_ >> 1) - 15, textHeight_ - 35, "tex_menu_tick",
+                             &RivalInfoBox::Close, 0);
     const bool weak = rival->reputation < kBuyOutBelow && !site->shop;
-    if (!closeButton || !AddReputation(*rival, iconPath)) return false;
+    if (!closeButton_ || !AddReputation(*rival, iconPath_)) return false;
     if (weak) {
-        buyButton = new (std::nothrow) TextButton(100, 30, 80, 32, nullptr);
-        if (!buyButton) return false;
+        buyButton_ = new (std::nothrow) TextButton(100, 30, 80, 32, nullptr);
+        if (!buyButton_) return false;
         const std::u16string caption = Unicode::GetText(kTextBuyOut);
         const RwColour32 white{255, 255, 255, 255};
-        buyButton->SetText(&caption, titleFont, 1.0f, &white, &white);
-        buyButton->onPress = MakeCallback(this, &RivalInfoBox::OfferBuyOut, index);
+        buyButton_->SetText(&caption, titleFont_, 1.0f, &white, &white);
+        buyButton_->onPress = MakeCallback(this, &RivalInfoBox::OfferBuyOut, index);
     }
-    built = true;
-    if (buyButton) textPanel->AddChild(buyButton);
+    built_ = true;
+    if (buyButton_) textPanel_->AddChild(buyButton_);
     return true;
 }
 
 void RivalInfoBox::OfferBuyOut(int32_t site) {
     RivalShop* rival = Rival();
-    centredText = true;
+    centredText_ = true;
     // The buy button pressed is among these: the widgets touch nothing after.
-    textPanel->DeleteChildren();
-    buyButton = closeButton = crossButton = nullptr;
+    textPanel_->DeleteChildren();
+    buyButton_ = closeButton_ = crossButton_ = nullptr;
     if (!rival) return;
     // Only the four chains of the sample cities have a competitor icon.
     const bool chain = rival->id >= 0 && rival->id < 4;
-    const bool made = AddReputation(*rival, chain ? kCompetitorIcons[rival->id] : iconPath);
-    crossButton =
-        AddButton((textWidth >> 1) + 5, textHeight - 35, "tex_menu_cross", &RivalInfoBox::Close, 0);
-    closeButton = AddButton((textWidth >> 1) - 30, textHeight - 35, "tex_menu_tick",
-                            &RivalInfoBox::BuyOut, site);
+    const bool made = AddReputation(*rival, chain ? kCompetitorIcons[rival->id] : iconPath_);
+    crossButton_ = AddButton((textWidth_ >> 1) + 5, textHeight_ - 35, "tex_menu_cross",
+                             &RivalInfoBox::Close, 0);
+    closeButton_ = AddButton((textWidth_ >> 1) - 30, textHeight_ - 35, "tex_menu_tick",
+                             &RivalInfoBox::BuyOut, site);
     // An offer that cannot be shown whole is not made.
-    if (!made || !crossButton || !closeButton) {
+    if (!made || !crossButton_ || !closeButton_) {
         Close(0);
         return;
     }
-    price = rival->level * kPricePerLevel +
-            static_cast<int32_t>(rival->reputation) * kPricePerReputation;
-    text = Unicode::GetText(kTextOffer, rival->name, price / 100);
+    price_ = rival->level * kPricePerLevel +
+             static_cast<int32_t>(rival->reputation) * kPricePerReputation;
+    text_ = Unicode::GetText(kTextOffer, rival->name, price_ / 100);
 }
 
 void RivalInfoBox::BuyOut(int32_t) {
-    closed = true;
+    closed_ = true;
     const GameServices& services = GetGameServices();
-    if (!GetGame().company || GetGame().company->GetCash() < price) {
+    if (!GetGame().company || GetGame().company->GetCash() < price_) {
         services.helpShowMessage(Unicode::GetText(kTextNoCash));
         return;
     }
     // Any box the purchase shows closes this panel: nothing of it is read after.
-    const int32_t cost = price;
+    const int32_t cost = price_;
     GetGame().company->AddCash(-cost);
     services.helpConfirmPurchase();
     // A refused takeover (four shops, or a shop that could not open) is not paid.
-    if (!services.cityPurchaseStore(siteIndex, true) && GetGame().company)
+    if (!services.cityPurchaseStore(siteIndex_, true) && GetGame().company)
         GetGame().company->AddCash(cost);
 }
 
 void RivalInfoBox::Close(int32_t) {
-    closed = true;
-    centredText = false;
+    closed_ = true;
+    centredText_ = false;
 }
 
 bool RivalInfoBox::Update(float dt) {
@@ -179,45 +178,45 @@ bool RivalInfoBox::Update(float dt) {
 
 bool RivalInfoBox::HandleMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                int released) {
-    if (textPanel && mouse)
-        textPanel->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY());
+    if (textPanel_ && mouse)
+        textPanel_->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY());
     return true;
 }
 
 void RivalInfoBox::Layout(int screenWidth, int screenHeight) {
-    x = (screenWidth - textWidth - kPortraitSize) >> 1;
-    y = (screenHeight - textHeight) >> 1;
-    if (portraitPanel) {
-        portraitPanel->x = x;
-        portraitPanel->y = y + ((textHeight - kPortraitSize) >> 1);
+    x_ = (screenWidth - textWidth_ - kPortraitSize) >> 1;
+    y_ = (screenHeight - textHeight_) >> 1;
+    if (portraitPanel_) {
+        portraitPanel_->x = x_;
+        portraitPanel_->y = y_ + ((textHeight_ - kPortraitSize) >> 1);
     }
-    if (textPanel) {
-        textPanel->x = x + kPortraitSize;
-        textPanel->y = y;
+    if (textPanel_) {
+        textPanel_->x = x_ + kPortraitSize;
+        textPanel_->y = y_;
     }
 }
 
 bool RivalInfoBox::Draw() {
-    if (!textPanel || !portraitPanel || !camera) return false;
-    if (RwCamera_BeginUpdate(camera)) {
-        portraitPanel->Draw(0.0f, 0.0f, 255);
-        textPanel->Draw(0.0f, 0.0f, 255);
-        const int previous = Font_Select(textFont);
+    if (!textPanel_ || !portraitPanel_ || !camera_) return false;
+    if (RwCamera_BeginUpdate(camera_.get())) {
+        portraitPanel_->Draw(0.0f, 0.0f, 255);
+        textPanel_->Draw(0.0f, 0.0f, 255);
+        const int previous = Font_Select(textFont_);
         std::u16string wrapped;
-        Text_Wrap(wrapped, text.c_str(), textPanel->width - 20);
+        Text_Wrap(wrapped, text_.c_str(), textPanel_->width - 20);
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
-        const int align = Text_SetAlign(centredText ? 1 : 0);
+        const int align = Text_SetAlign(centredText_ ? 1 : 0);
         const int32_t width = static_cast<int32_t>(Text_GetWidth(wrapped.c_str()));
-        Text_PrintN(static_cast<float>(textPanel->x + textPanel->width / 2 - width / 2),
-                    static_cast<float>(textPanel->y + 84), wrapped.c_str(),
+        Text_PrintN(static_cast<float>(textPanel_->x + textPanel_->width / 2 - width / 2),
+                    static_cast<float>(textPanel_->y + 84), wrapped.c_str(),
                     static_cast<int>(wrapped.size()));
         Text_SetAlign(align);
         if (previous > 0) Font_Select(previous);
-        RwCamera_EndUpdate(camera);
+        RwCamera_EndUpdate(camera_.get());
     }
     const GameHooks& hooks = GetGameHooks();
-    if (hooks.renderHostIntoPanel) hooks.renderHostIntoPanel(portraitPanel.get());
+    if (hooks.renderHostIntoPanel) hooks.renderHostIntoPanel(portraitPanel_.get());
     if (hooks.setHostInPanel) hooks.setHostInPanel(true);
     return true;
 }

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/released_by.h"
+#include "framework/ui/menu_camera.h"
+
 class MouseDevice;
 class NinePanel;
 class TextButton;
 struct RivalShop;
-struct RwCamera;
 
 class RivalInfoBox {
 public:
@@ -39,28 +41,25 @@ public:
     void OfferBuyOut(int32_t site);
     void BuyOut(int32_t unused);
 
-    int titleFont = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t price = 0;  // hundredths of a dollar
-    int32_t siteIndex = -1;
-    int textFont = 0;
-    bool closed = true;
-    bool centredText = false;
-    bool built = false;
-    std::u16string text;
-    std::unique_ptr<NinePanel> textPanel;
-    std::unique_ptr<NinePanel> portraitPanel;
-    TextButton* buyButton = nullptr;
-    TextButton* closeButton = nullptr;
-    TextButton* crossButton = nullptr;
-    NinePanel* bar = nullptr;
-    NinePanel* barFill = nullptr;
-    NinePanel* competitorIcon = nullptr;
-    int32_t textWidth = 256;
-    int32_t textHeight = 256;
-    std::string iconPath;
-    RwCamera* camera = nullptr;
+    // Closed by a button, or never built.
+    bool Closed() const { return closed_; }
+    bool Built() const { return built_; }
+    // The buy-out offer's text is centred.
+    bool CentredText() const { return centredText_; }
+    const std::u16string& Text() const { return text_; }
+    // The buy-out's price in hundredths of a dollar.
+    int32_t Price() const { return price_; }
+    // The box's left edge in window pixels.
+    int32_t Left() const { return x_; }
+    // The panels and the widgets in the text panel; null when not built.
+    const NinePanel* TextPanel() const { return textPanel_.get(); }
+    const NinePanel* PortraitPanel() const { return portraitPanel_.get(); }
+    TextButton* BuyButton() const { return buyButton_; }
+    TextButton* CloseButton() const { return closeButton_; }
+    TextButton* CrossButton() const { return crossButton_; }
+    const NinePanel* Bar() const { return bar_; }
+    const NinePanel* BarFill() const { return barFill_; }
+    const NinePanel* CompetitorIcon() const { return competitorIcon_; }
 
 private:
     // The rival of the built site, or null.
@@ -70,4 +69,28 @@ private:
     bool AddReputation(const RivalShop& rival, const std::string& icon);
     TextButton* AddButton(int32_t bx, int32_t by, const char* look,
                           void (RivalInfoBox::*handler)(int32_t), int32_t argument);
+
+    int titleFont_ = 0;
+    int32_t x_ = 0;
+    int32_t y_ = 0;
+    int32_t price_ = 0;  // hundredths of a dollar
+    int32_t siteIndex_ = -1;
+    int textFont_ = 0;
+    bool closed_ = true;
+    bool centredText_ = false;
+    bool built_ = false;
+    std::u16string text_;
+    std::unique_ptr<NinePanel> textPanel_;
+    std::unique_ptr<NinePanel> portraitPanel_;
+    // The buttons and pictures are the text panel's children.
+    TextButton* buyButton_ = nullptr;
+    TextButton* closeButton_ = nullptr;
+    TextButton* crossButton_ = nullptr;
+    NinePanel* bar_ = nullptr;
+    NinePanel* barFill_ = nullptr;
+    NinePanel* competitorIcon_ = nullptr;
+    int32_t textWidth_ = 256;
+    int32_t textHeight_ = 256;
+    std::string iconPath_;
+    ReleasedBy<RwCamera, &DestroyMenuCamera> camera_;
 };

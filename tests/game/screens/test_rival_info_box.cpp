@@ -76,8 +76,8 @@ protected:
 
 TEST_F(RivalInfoBoxTest, ASiteWithoutARivalBuildsNothing) {
     EXPECT_FALSE(box->Build(0));
-    EXPECT_TRUE(box->closed);
-    EXPECT_EQ(box->textPanel, nullptr);
+    EXPECT_TRUE(box->Closed());
+    EXPECT_EQ(box->TextPanel(), nullptr);
     EXPECT_FALSE(box->Build(9));
     EXPECT_FALSE(box->Build(-1));
 }
@@ -94,28 +94,28 @@ TEST_F(RivalInfoBoxTest, OnlyAWeakRivalOnASiteWithoutTheShopOffersTheBuyOut) {
         if (c.playerShop) Site(1).shop = std::make_unique<Shop>();
         box = std::make_unique<RivalInfoBox>();
         ASSERT_TRUE(box->Build(1));
-        EXPECT_FALSE(box->closed);
-        EXPECT_EQ(box->buyButton != nullptr, c.offer);
-        const std::vector<Widget*>& children = box->textPanel->children;
+        EXPECT_FALSE(box->Closed());
+        EXPECT_EQ(box->BuyButton() != nullptr, c.offer);
+        const std::vector<Widget*>& children = box->TextPanel()->children;
         ASSERT_EQ(children.size(), c.offer ? 5u : 4u);
-        EXPECT_EQ(children[0], box->closeButton);
+        EXPECT_EQ(children[0], box->CloseButton());
         if (c.offer) {
-            EXPECT_EQ(children.back(), box->buyButton);
+            EXPECT_EQ(children.back(), box->BuyButton());
         }
-        EXPECT_EQ(TextureOf(box->bar), "Misc/Textures/tx8_bar_repuation");
-        EXPECT_EQ(TextureOf(box->competitorIcon), "Misc/Textures/tx8_icon_baron");
-        EXPECT_EQ(box->barFill->width, int32_t(c.reputation * 0.45f));
+        EXPECT_EQ(TextureOf(box->Bar()), "Misc/Textures/tx8_bar_repuation");
+        EXPECT_EQ(TextureOf(box->CompetitorIcon()), "Misc/Textures/tx8_icon_baron");
+        EXPECT_EQ(box->BarFill()->width, int32_t(c.reputation * 0.45f));
         const auto d = uint8_t(int32_t(c.reputation * 0.85f));
-        EXPECT_EQ(box->barFill->secondColour.red, 255 - d);
-        EXPECT_EQ(box->barFill->secondColour.green, d);
+        EXPECT_EQ(box->BarFill()->secondColour.red, 255 - d);
+        EXPECT_EQ(box->BarFill()->secondColour.green, d);
         Site(1).shop.reset();
     }
     // The text: who holds which site.
-    EXPECT_NE(box->text.find(u"Burger Baron"), std::u16string::npos);
-    EXPECT_NE(box->text.find(u"Pier 1"), std::u16string::npos);
+    EXPECT_NE(box->Text().find(u"Burger Baron"), std::u16string::npos);
+    EXPECT_NE(box->Text().find(u"Pier 1"), std::u16string::npos);
     // Centred in the 1024 x 768 window beside its 200-wide portrait.
-    EXPECT_EQ(box->x, (1024 - 256 - 200) >> 1);
-    EXPECT_EQ(box->textPanel->x, box->x + 200);
+    EXPECT_EQ(box->Left(), (1024 - 256 - 200) >> 1);
+    EXPECT_EQ(box->TextPanel()->x, box->Left() + 200);
 }
 
 // Each panel, picture and button of the box refused in turn: Build answers
@@ -126,7 +126,7 @@ TEST_F(RivalInfoBoxTest, ABoxThatCannotBeBuiltIsNotShown) {
     const test::SweepResult result = test::SweepAllocations([&] {
         box = std::make_unique<RivalInfoBox>();
         const bool built = box->Build(1);
-        EXPECT_EQ(box->built, built);
+        EXPECT_EQ(box->Built(), built);
         return built;
     });
     test::TestMemory::PlanNothrowNew(false);
@@ -147,22 +147,22 @@ TEST_F(RivalInfoBoxTest, PressingBuyOutlistsThePriceAndTheCompetitorsOwnIcon) {
         GiveRival(2, c.id, 2, 45.7f);
         box = std::make_unique<RivalInfoBox>();
         ASSERT_TRUE(box->Build(2));
-        ASSERT_NE(box->buyButton, nullptr);
+        ASSERT_NE(box->BuyButton(), nullptr);
         // A real press: the button's handler deletes the button itself.
-        TextButton* buy = box->buyButton;
-        const int32_t px = box->textPanel->x + buy->x + 5, py = box->textPanel->y + buy->y + 5;
+        TextButton* buy = box->BuyButton();
+        const int32_t px = box->TextPanel()->x + buy->x + 5, py = box->TextPanel()->y + buy->y + 5;
         app->input->GetMouse()->SetX(px);
         app->input->GetMouse()->SetY(py);
         EXPECT_TRUE(box->HandleMouse(app->input->GetMouse(), 1, 0, 0, 0, 0));
         EXPECT_TRUE(box->HandleMouse(app->input->GetMouse(), 0, 0, 0, 1, 0));
-        EXPECT_TRUE(box->centredText);
-        EXPECT_EQ(box->buyButton, nullptr);
-        EXPECT_EQ(box->price, 4900000);  // 2 x 200000 + 45 x 100000
-        EXPECT_EQ(box->text, u"Buy Burger Baron out for $49000?");
-        EXPECT_EQ(TextureOf(box->competitorIcon), c.icon);
-        ASSERT_NE(box->crossButton, nullptr);
-        EXPECT_EQ(box->crossButton->x, (256 >> 1) + 5);
-        EXPECT_EQ(box->closeButton->x, (256 >> 1) - 30);
+        EXPECT_TRUE(box->CentredText());
+        EXPECT_EQ(box->BuyButton(), nullptr);
+        EXPECT_EQ(box->Price(), 4900000);  // 2 x 200000 + 45 x 100000
+        EXPECT_EQ(box->Text(), u"Buy Burger Baron out for $49000?");
+        EXPECT_EQ(TextureOf(box->CompetitorIcon()), c.icon);
+        ASSERT_NE(box->CrossButton(), nullptr);
+        EXPECT_EQ(box->CrossButton()->x, (256 >> 1) + 5);
+        EXPECT_EQ(box->CloseButton()->x, (256 >> 1) - 30);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     box->OfferBuyOut(3);
     SetCash(4900000 - 1);
     box->BuyOut(0);
-    EXPECT_TRUE(box->closed);
+    EXPECT_TRUE(box->Closed());
     FakeHelpScreen& help = FakeHelpScreen::Get();
     EXPECT_TRUE(help.waitingForPopup);
     EXPECT_TRUE(help.popup.active);
@@ -191,7 +191,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     SetCash(4900000);
     FakeLog_Clear();
     box->BuyOut(0);
-    EXPECT_TRUE(box->closed);
+    EXPECT_TRUE(box->Closed());
     EXPECT_EQ(GetGame().company->GetCash(), 0);
     EXPECT_FALSE(help.waitingForPopup);
     EXPECT_FALSE(help.purchaseConfirmed);  // read and cleared by the purchase
@@ -209,7 +209,7 @@ TEST_F(RivalInfoBoxTest, ARefusedTakeoverIsNotPaid) {
     box->OfferBuyOut(3);
     SetCash(5000000);
     box->BuyOut(0);
-    EXPECT_TRUE(box->closed);
+    EXPECT_TRUE(box->Closed());
     EXPECT_EQ(GetGame().company->GetCash(), 5000000);
 }
 
@@ -220,11 +220,11 @@ TEST_F(RivalInfoBoxTest, TheTickClosesAndTheBoxDrawsWithTheHostInItsPortrait) {
     EXPECT_TRUE(box->Draw());
     EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"RenderHostIntoPanel", "HostInPanel 1"}));
     box->Layout(800, 600);
-    EXPECT_EQ(box->portraitPanel->x, (800 - 256 - 200) >> 1);
-    EXPECT_EQ(box->portraitPanel->y, ((600 - 256) >> 1) + ((256 - 200) >> 1));
+    EXPECT_EQ(box->PortraitPanel()->x, (800 - 256 - 200) >> 1);
+    EXPECT_EQ(box->PortraitPanel()->y, ((600 - 256) >> 1) + ((256 - 200) >> 1));
     box->Close(0);
-    EXPECT_TRUE(box->closed);
-    EXPECT_FALSE(box->centredText);
+    EXPECT_TRUE(box->Closed());
+    EXPECT_FALSE(box->CentredText());
 }
 
 }  // namespace

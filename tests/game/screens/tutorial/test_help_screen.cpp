@@ -203,7 +203,7 @@ TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
     ASSERT_NE(panel, nullptr);
     panel->OfferBuyOut(1);
     Company& company = *GetGame().company;
-    company.AddCash(panel->price);
+    company.AddCash(panel->Price());
     const int32_t cash = company.GetCash();
     GameServices services = GetGameServices();
     // The city refuses with a box of its own, which closes the panel.
