@@ -143,7 +143,7 @@ bool SKCredits::ReadLines() {
 void SKCredits::ShowSurroundings(bool show) {
     if (show != hidSurroundings_) return;
     hidSurroundings_ = !show;
-    if (InGameMenu* menu = FindInGameMenu()) menu->hidden = !show;
+    if (InGameMenu* menu = FindInGameMenu()) menu->HidePanels(!show);
     AppCursor_SetVisible(show);
 }
 

@@ -89,40 +89,39 @@ InGameMenu::~InGameMenu() { ReleaseResources(); }
 
 bool InGameMenu::Init() {
     ReleaseResources();
-    font = Font_Load(kFont);
-    narrowFont = Font_Load(kNarrowFont);
-    camera = CreateMenuCamera();
-    tick = RwTex_Read(kTick, nullptr);
-    pauseOn = ReadPointSampled(kPauseOn);
-    pauseOff = ReadPointSampled(kPauseOff);
+    font_ = Font_Load(kFont);
+    narrowFont_ = Font_Load(kNarrowFont);
+    camera_.reset(CreateMenuCamera());
+    tick_.reset(RwTex_Read(kTick, nullptr));
+    pauseOn_.reset(ReadPointSampled(kPauseOn));
+    pauseOff_.reset(ReadPointSampled(kPauseOff));
     BuildIndexPanel();
     BuildSlotsPanel();
     BuildOptionsPanel();
-    windowWidth = Ui_ScreenWidth();
-    windowHeight = Ui_ScreenHeight();
+    windowWidth_ = Ui_ScreenWidth();
+    windowHeight_ = Ui_ScreenHeight();
     // The choice starts as the program runs.
     const MainFramework* app = GetApplication();
-    fullScreenToggle = app && app->video && app->video->IsFullScreen();
-    OnResize(windowWidth, windowHeight);
+    fullScreenToggle_ = app && app->video && app->video->IsFullScreen();
+    OnResize(windowWidth_, windowHeight_);
     return true;
 }
 
 void InGameMenu::ReleaseResources() {
-    Font_Release(font);
-    Font_Release(narrowFont);
-    DestroyMenuCamera(camera);
-    camera = nullptr;
-    exitButton = saveButton = loadButton = nullptr;
-    for (TextButton*& slot : slotButtons) slot = nullptr;
-    indexPanel.reset();
-    slotsPanel.reset();
-    optionsPanel.reset();
-    musicSlider.reset();
-    sfxSlider.reset();
-    modeList.reset();
-    ReleaseTexture(tick);
-    ReleaseTexture(pauseOn);
-    ReleaseTexture(pauseOff);
+    Font_Release(font_);
+    Font_Release(narrowFont_);
+    camera_.reset();
+    exitButton_ = saveButton_ = loadButton_ = nullptr;
+    for (TextButton*& slot : slotButtons_) slot = nullptr;
+    indexPanel_.reset();
+    slotsPanel_.reset();
+    optionsPanel_.reset();
+    musicSlider_.reset();
+    sfxSlider_.reset();
+    modeList_.reset();
+    tick_.reset();
+    pauseOn_.reset();
+    pauseOff_.reset();
 }
 
 bool InGameMenu::Cleanup() {
@@ -131,43 +130,43 @@ bool InGameMenu::Cleanup() {
 }
 
 void InGameMenu::BuildIndexPanel() {
-    indexPanel = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
-    indexPanel->SetTexture((std::string(kFolder) + "tx1_igm_index").c_str());
-    NinePanel& panel = *indexPanel;
+    indexPanel_ = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
+    indexPanel_->SetTexture((std::string(kFolder) + "tx1_igm_index").c_str());
+    NinePanel& panel = *indexPanel_;
     AddButton(panel, 30, 32, 320, 46, "tex_igm_onReturn")->onPress =
         MakeCallback(this, &InGameMenu::OnReturn);
-    loadButton = AddButton(panel, 30, 83, 320, 46, "tex_igm_onLoad");
-    loadButton->onPress = MakeCallback(this, &InGameMenu::OnLoad);
-    saveButton = AddButton(panel, 30, 134, 320, 46, "tex_igm_onSave");
-    saveButton->onPress = MakeCallback(this, &InGameMenu::OnSave);
+    loadButton_ = AddButton(panel, 30, 83, 320, 46, "tex_igm_onLoad");
+    loadButton_->onPress = MakeCallback(this, &InGameMenu::OnLoad);
+    saveButton_ = AddButton(panel, 30, 134, 320, 46, "tex_igm_onSave");
+    saveButton_->onPress = MakeCallback(this, &InGameMenu::OnSave);
     AddButton(panel, 30, 184, 320, 46, "tex_igm_onOptions")->onPress =
         MakeCallback(this, &InGameMenu::OnOptions);
-    exitButton = AddButton(panel, 30, 234, 320, 46, "tex_igm_onExit");
-    exitButton->onPress = MakeCallback(this, &InGameMenu::OnExit);
-    exitButton->SetVisible(false);
+    exitButton_ = AddButton(panel, 30, 234, 320, 46, "tex_igm_onExit");
+    exitButton_->onPress = MakeCallback(this, &InGameMenu::OnExit);
+    exitButton_->SetVisible(false);
     AddButton(panel, 139, 331, 103, 46, "tex_igm_onCancel")->onPress =
         MakeCallback(this, &InGameMenu::OnReturn);
 }
 
 void InGameMenu::BuildSlotsPanel() {
     static constexpr int32_t kSlotTops[kSlots] = {15, 66, 117, 167, 218, 268, 319};
-    slotsPanel = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
-    slotsPanel->SetTexture((std::string(kFolder) + "tx1_igm_loadSave").c_str());
-    slotsPanel->SetVisible(false);
+    slotsPanel_ = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
+    slotsPanel_->SetTexture((std::string(kFolder) + "tx1_igm_loadSave").c_str());
+    slotsPanel_->SetVisible(false);
     for (int i = 0; i < kSlots; ++i) {
-        slotButtons[i] = AddButton(*slotsPanel, 30, kSlotTops[i], 320, i == 3 ? 47 : 46,
-                                   "tx1_igm_onLoadSaveSlot");
-        slotButtons[i]->onPress = MakeCallback(this, &InGameMenu::OnSlot, i);
+        slotButtons_[i] = AddButton(*slotsPanel_, 30, kSlotTops[i], 320, i == 3 ? 47 : 46,
+                                    "tx1_igm_onLoadSaveSlot");
+        slotButtons_[i]->onPress = MakeCallback(this, &InGameMenu::OnSlot, i);
     }
-    AddButton(*slotsPanel, 385, 318, 103, 46, "tex_igm_onCancel")->onPress =
+    AddButton(*slotsPanel_, 385, 318, 103, 46, "tex_igm_onCancel")->onPress =
         MakeCallback(this, &InGameMenu::OnReturn);
 }
 
 void InGameMenu::BuildOptionsPanel() {
-    optionsPanel = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
-    optionsPanel->SetTexture((std::string(kFolder) + "tx1_igm_optionsMenu").c_str());
-    optionsPanel->SetVisible(false);
-    NinePanel& panel = *optionsPanel;
+    optionsPanel_ = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
+    optionsPanel_->SetTexture((std::string(kFolder) + "tx1_igm_optionsMenu").c_str());
+    optionsPanel_->SetVisible(false);
+    NinePanel& panel = *optionsPanel_;
     AddButton(panel, 126, 145, 28, 20, nullptr)->onPress =
         MakeCallback(this, &InGameMenu::OnFullScreen, 1);
     AddButton(panel, 349, 144, 28, 20, nullptr)->onPress =
@@ -181,24 +180,24 @@ void InGameMenu::BuildOptionsPanel() {
 }
 
 void InGameMenu::PlacePanels() {
-    for (NinePanel* panel : {indexPanel.get(), slotsPanel.get(), optionsPanel.get()}) {
+    for (NinePanel* panel : {indexPanel_.get(), slotsPanel_.get(), optionsPanel_.get()}) {
         if (!panel) continue;
-        panel->x = windowWidth / 2 - kPanelWidth / 2;
-        panel->y = windowHeight / 2 - kPanelHeight / 2;
+        panel->x = windowWidth_ / 2 - kPanelWidth / 2;
+        panel->y = windowHeight_ / 2 - kPanelHeight / 2;
     }
 }
 
-int InGameMenu::OptionsX() const { return windowWidth / 2 - kPanelWidth / 2; }
-int InGameMenu::OptionsY() const { return windowHeight / 2 - kPanelHeight / 2; }
+int InGameMenu::OptionsX() const { return windowWidth_ / 2 - kPanelWidth / 2; }
+int InGameMenu::OptionsY() const { return windowHeight_ / 2 - kPanelHeight / 2; }
 
 bool InGameMenu::OnResize(int width, int height) {
-    windowWidth = width;
-    windowHeight = height;
+    windowWidth_ = width;
+    windowHeight_ = height;
     PlacePanels();
     BuildSliders();
     BuildModeList();
     RefreshModes();
-    SetFullScreenToggle(fullScreenToggle);
+    SetFullScreenToggle(fullScreenToggle_);
     return true;
 }
 
@@ -212,50 +211,50 @@ bool InGameMenu::OnActivate(bool on) {
 }
 
 void InGameMenu::GoToState(MenuState next) {
-    stateStack.push_back(state);
-    state = next;
+    stateStack_.push_back(state_);
+    state_ = next;
     ShowState();
 }
 
 void InGameMenu::GoToState(StackPop pop) {
-    while (!stateStack.empty()) {
-        state = stateStack.back();
-        stateStack.pop_back();
+    while (!stateStack_.empty()) {
+        state_ = stateStack_.back();
+        stateStack_.pop_back();
         if (pop == StackPop::One) break;
     }
     ShowState();
 }
 
 void InGameMenu::ShowState() {
-    visible = !stateStack.empty();
+    visible = !stateStack_.empty();
     MainFramework* app = GetApplication();
     if (app) app->menuOpen = visible;
-    if (state == MenuState::Index) {
+    if (state_ == MenuState::Index) {
         if (app) app->SetCursorVisible(true);
-        Show(indexPanel.get(), true);
-        Show(slotsPanel.get(), false);
-        Show(optionsPanel.get(), false);
+        Show(indexPanel_.get(), true);
+        Show(slotsPanel_.get(), false);
+        Show(optionsPanel_.get(), false);
         RefreshSlots();
-    } else if (state == MenuState::Options) {
-        Show(indexPanel.get(), false);
-        Show(slotsPanel.get(), false);
-        Show(optionsPanel.get(), true);
-        if (optionsPanel) optionsPanel->enabled = 1;
-    } else if (state >= MenuState::LoadPage && state <= MenuState::SavePage) {
-        Show(indexPanel.get(), false);
-        Show(slotsPanel.get(), true);
+    } else if (state_ == MenuState::Options) {
+        Show(indexPanel_.get(), false);
+        Show(slotsPanel_.get(), false);
+        Show(optionsPanel_.get(), true);
+        if (optionsPanel_) optionsPanel_->enabled = 1;
+    } else if (state_ >= MenuState::LoadPage && state_ <= MenuState::SavePage) {
+        Show(indexPanel_.get(), false);
+        Show(slotsPanel_.get(), true);
     }
 }
 
 void InGameMenu::SetTutorialMode(bool on) {
-    Show(loadButton, !on);
-    Show(saveButton, !on);
+    Show(loadButton_, !on);
+    Show(saveButton_, !on);
 }
 
 void InGameMenu::ShowBox(int textId, int buttons) { ShowBox(Unicode::GetText(textId), buttons); }
 
 void InGameMenu::ShowBox(const std::u16string& text, int buttons) {
-    box.Show(text.c_str(), buttons, true, nullptr, nullptr);
+    box_.Show(text.c_str(), buttons, true, nullptr, nullptr);
 }
 
 void InGameMenu::OnReturn(int32_t) { GoToState(StackPop::One); }
@@ -293,8 +292,8 @@ bool InGameMenu::EscapeDeclined() const {
 bool InGameMenu::OnKey(KeyboardDevice*, int key, bool down) {
     if (key != KeyCode::Escape || !down || Ui_AnyButtonHeld()) return false;
     if (EscapeDeclined()) return false;
-    if (state != MenuState::Closed) {
-        if (state == MenuState::Options)
+    if (state_ != MenuState::Closed) {
+        if (state_ == MenuState::Options)
             CancelOptions();
         else
             GoToState(StackPop::One);
@@ -303,45 +302,45 @@ bool InGameMenu::OnKey(KeyboardDevice*, int key, bool down) {
     GoToState(MenuState::Index);
     const MainFramework* app = GetApplication();
     const int mode = app && app->screens ? app->screens->GetMode() : 0;
-    Show(exitButton, mode != GameMode::Title);
+    Show(exitButton_, mode != GameMode::Title);
     return true;
 }
 
 bool InGameMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (!visible) return false;
-    if (hidden || !mouse) return true;
+    if (hidden_ || !mouse) return true;
     const int x = mouse->GetX();
     const int y = mouse->GetY();
     Widget* panel = nullptr;
-    if (state == MenuState::Index || state == MenuState::ExitConfirm)
-        panel = indexPanel.get();
-    else if (state == MenuState::Options && !(modeList && modeList->sliderHeld))
-        panel = optionsPanel.get();
-    else if (state >= MenuState::LoadPage && state <= MenuState::SavePage)
-        panel = slotsPanel.get();
+    if (state_ == MenuState::Index || state_ == MenuState::ExitConfirm)
+        panel = indexPanel_.get();
+    else if (state_ == MenuState::Options && !(modeList_ && modeList_->sliderHeld))
+        panel = optionsPanel_.get();
+    else if (state_ >= MenuState::LoadPage && state_ <= MenuState::SavePage)
+        panel = slotsPanel_.get();
     if (panel) panel->HandleMouse(dx, dy, wheel, pressed, released, x, y);
     return true;
 }
 
 bool InGameMenu::Update(float dt) {
     if (!visible) {
-        if (pauseBlink != 0.0f) {
-            pauseBlink = 0.0f;
+        if (pauseBlink_ != 0.0f) {
+            pauseBlink_ = 0.0f;
             if (GameSession* session = GetGame().session.get()) session->menuPaused = 0;
         }
         return true;
     }
-    if (pauseBlink != 0.0f) pauseBlink += dt;
-    for (NinePanel* panel : {indexPanel.get(), slotsPanel.get()})
+    if (pauseBlink_ != 0.0f) pauseBlink_ += dt;
+    for (NinePanel* panel : {indexPanel_.get(), slotsPanel_.get()})
         if (panel && panel->visible) panel->Update();
     UpdateState();
     return true;
 }
 
 void InGameMenu::UpdateState() {
-    const bool ticked = box.TakeTicked();
-    const bool crossed = box.TakeCrossed();
-    switch (state) {
+    const bool ticked = box_.TakeTicked();
+    const bool crossed = box_.TakeCrossed();
+    switch (state_) {
         case MenuState::ExitConfirm:
             if (ticked) ExitConfirmed();
             if (crossed) GoToState(StackPop::One);
@@ -357,13 +356,13 @@ void InGameMenu::UpdateState() {
             if (crossed) GoToState(StackPop::One);
             break;
         case MenuState::OverwriteConfirm:
-            if (ticked) SaveToSlot(selectedSlot);
+            if (ticked) SaveToSlot(selectedSlot_);
             if (crossed) GoToState(StackPop::One);
             break;
         case MenuState::WindowedConfirm:
         case MenuState::FullScreenConfirm:
             if (ticked) {
-                WriteVideoChoice(state == MenuState::FullScreenConfirm);
+                WriteVideoChoice(state_ == MenuState::FullScreenConfirm);
                 GoToState(StackPop::All);
             }
             if (crossed) GoToState(StackPop::One);
@@ -377,23 +376,23 @@ void InGameMenu::UpdateState() {
 }
 
 bool InGameMenu::Render() {
-    if (ScreenActive(ScreenId::Story) || !camera) return true;
-    if (!RwCamera_BeginUpdate(camera)) return true;
+    if (ScreenActive(ScreenId::Story) || !camera_) return true;
+    if (!RwCamera_BeginUpdate(camera_.get())) return true;
     const Company* company = GetGame().company.get();
-    if (company && company->currentShop) hidden = GetGameServices().shopMiniGameMarker() != 0;
-    if (!hidden) RenderPanels();
+    if (company && company->currentShop) hidden_ = GetGameServices().shopMiniGameMarker() != 0;
+    if (!hidden_) RenderPanels();
     RenderPauseSign();
-    RwCamera_EndUpdate(camera);
+    RwCamera_EndUpdate(camera_.get());
     return true;
 }
 
 void InGameMenu::RenderPanels() {
-    if (state == MenuState::Index || state == MenuState::ExitConfirm) {
-        indexPanel->Draw(0.0f, 0.0f, 255);
-    } else if (state == MenuState::Options) {
+    if (state_ == MenuState::Index || state_ == MenuState::ExitConfirm) {
+        indexPanel_->Draw(0.0f, 0.0f, 255);
+    } else if (state_ == MenuState::Options) {
         RenderOptions();
-    } else if (state >= MenuState::LoadPage && state <= MenuState::SavePage) {
-        slotsPanel->Draw(0.0f, 0.0f, 255);
+    } else if (state_ >= MenuState::LoadPage && state_ <= MenuState::SavePage) {
+        slotsPanel_->Draw(0.0f, 0.0f, 255);
     }
 }
 
@@ -402,12 +401,12 @@ void InGameMenu::RenderPauseSign() {
     GameSession* session = GetGame().session.get();
     if (!app || !app->menuOpen || !session || session->GetTime() == kDayStart) return;
     session->menuPaused = 1;
-    if (pauseBlink == 0.0f) pauseBlink = 0.000001f;
-    RwTex* sign = pauseBlink - std::floor(pauseBlink) > 0.7f ? pauseOff : pauseOn;
+    if (pauseBlink_ == 0.0f) pauseBlink_ = 0.000001f;
+    RwTex* sign = pauseBlink_ - std::floor(pauseBlink_) > 0.7f ? pauseOff_.get() : pauseOn_.get();
     if (!sign || !sign->surface) return;
     const float w = static_cast<float>(sign->surface->width);
     const float h = static_cast<float>(sign->surface->height);
-    DrawTexturedRect(std::floor((static_cast<float>(windowWidth) - w) / 2.0f),
+    DrawTexturedRect(std::floor((static_cast<float>(windowWidth_) - w) / 2.0f),
                      static_cast<float>(OptionsY()) - h, w, h, sign, 255, nullptr, 0.0f, 0.0f, 1.0f,
                      1.0f, nullptr);
 }

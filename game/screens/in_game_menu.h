@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/released_by.h"
 #include "framework/app/screen.h"
+#include "framework/scene/resource_owners.h"
+#include "framework/ui/menu_camera.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/scroll_slider.h"
 #include "framework/ui/text_panel.h"
@@ -26,8 +29,6 @@
 class NinePanel;
 class TextButton;
 struct GameServices;
-struct RwCamera;
-struct RwTex;
 
 class InGameMenu : public Screen {
 public:
@@ -104,44 +105,40 @@ public:
     void SetFullScreenToggle(bool on);
     void RefreshModes();
 
-    MenuState State() const { return state; }
-    const std::vector<MenuState>& Stack() const { return stateStack; }
+    MenuState State() const { return state_; }
+    const std::vector<MenuState>& Stack() const { return stateStack_; }
     // The options panel's top left corner.
     int OptionsX() const;
     int OptionsY() const;
 
-    // The last volumes written as "Music" and "Sfx" (percent), -1 before any.
-    int32_t writtenMusic = -1;
-    int32_t writtenSfx = -1;
-
-    int selectedSlot = 0;
-    std::unique_ptr<ScrollSlider> musicSlider;
-    std::unique_ptr<ScrollSlider> sfxSlider;
-    float openingMusicX = 0.0f;
-    float openingSfxX = 0.0f;
-    int selectedRow = 0;
-    int currentRow = 0;
-    std::vector<std::u16string> modeNames;
-    std::map<std::u16string, int> modeIndexByName;
-    bool fullScreenToggle = false;
-    bool listDrag = false;
-    int windowWidth = 800;
-    int windowHeight = 600;
-    std::unique_ptr<TextPanel> modeList;
-    float listRect[4] = {};
-    // Panels are owned here; the buttons are their children.
-    std::unique_ptr<NinePanel> indexPanel;
-    std::unique_ptr<NinePanel> slotsPanel;
-    std::unique_ptr<NinePanel> optionsPanel;
-    TextButton* exitButton = nullptr;
-    TextButton* saveButton = nullptr;
-    TextButton* loadButton = nullptr;
-    TextButton* slotButtons[kSlots] = {};
-    std::u16string slotText[kSlots][2];
-    PopupBox box;
-    // Set: no panel is drawn and the mouse is swallowed.
-    bool hidden = false;
-    float pauseBlink = 0.0f;
+    // The volume sliders of the options panel.
+    ScrollSlider& MusicSlider() { return *musicSlider_; }
+    ScrollSlider& SfxSlider() { return *sfxSlider_; }
+    // The full-screen modes listed, by name, and each name's engine index.
+    const std::vector<std::u16string>& ModeNames() const { return modeNames_; }
+    const std::map<std::u16string, int>& ModeIndexByName() const { return modeIndexByName_; }
+    // The list's selected row and the row of the mode the program runs in.
+    int SelectedRow() const { return selectedRow_; }
+    int CurrentRow() const { return currentRow_; }
+    bool FullScreenChosen() const { return fullScreenToggle_; }
+    const TextPanel& ModeList() const { return *modeList_; }
+    // The list's top left corner in window pixels.
+    float ListLeft() const { return listRect_[0]; }
+    float ListTop() const { return listRect_[1]; }
+    const NinePanel& IndexPanel() const { return *indexPanel_; }
+    const TextButton& ExitButton() const { return *exitButton_; }
+    const TextButton& SaveButton() const { return *saveButton_; }
+    const TextButton& LoadButton() const { return *loadButton_; }
+    const TextButton& SlotButton(int slot) const { return *slotButtons_[slot]; }
+    // The box the popup queue draws for the menu's questions and answers.
+    PopupBox& Box() { return box_; }
+    const PopupBox& Box() const { return box_; }
+    // Set: no panel is drawn and the mouse is swallowed (while the credits
+    // roll over the menu).
+    bool PanelsHidden() const { return hidden_; }
+    void HidePanels(bool hide) { hidden_ = hide; }
+    // The pause sign's blink clock; 0 while the menu is closed.
+    float PauseBlink() const { return pauseBlink_; }
 
 private:
     void BuildIndexPanel();
@@ -184,14 +181,48 @@ private:
     void OnReset(int32_t unused);
     void OnBack(int32_t unused);
 
-    MenuState state = MenuState::Closed;
-    std::vector<MenuState> stateStack;
-    RwCamera* camera = nullptr;
-    int font = 0;
-    int narrowFont = 0;
-    RwTex* tick = nullptr;
-    RwTex* pauseOn = nullptr;
-    RwTex* pauseOff = nullptr;
+    friend class InGameMenuTestSeam;
+
+    // The last volumes written as "Music" and "Sfx" (percent), -1 before any.
+    int32_t writtenMusic_ = -1;
+    int32_t writtenSfx_ = -1;
+
+    int selectedSlot_ = 0;
+    std::unique_ptr<ScrollSlider> musicSlider_;
+    std::unique_ptr<ScrollSlider> sfxSlider_;
+    float openingMusicX_ = 0.0f;
+    float openingSfxX_ = 0.0f;
+    int selectedRow_ = 0;
+    int currentRow_ = 0;
+    std::vector<std::u16string> modeNames_;
+    std::map<std::u16string, int> modeIndexByName_;
+    bool fullScreenToggle_ = false;
+    bool listDrag_ = false;
+    int windowWidth_ = 800;
+    int windowHeight_ = 600;
+    std::unique_ptr<TextPanel> modeList_;
+    float listRect_[4] = {};
+    // Panels are owned here; the buttons are their children.
+    std::unique_ptr<NinePanel> indexPanel_;
+    std::unique_ptr<NinePanel> slotsPanel_;
+    std::unique_ptr<NinePanel> optionsPanel_;
+    TextButton* exitButton_ = nullptr;
+    TextButton* saveButton_ = nullptr;
+    TextButton* loadButton_ = nullptr;
+    TextButton* slotButtons_[kSlots] = {};
+    std::u16string slotText_[kSlots][2];
+    PopupBox box_;
+    // Set: no panel is drawn and the mouse is swallowed.
+    bool hidden_ = false;
+    float pauseBlink_ = 0.0f;
+    MenuState state_ = MenuState::Closed;
+    std::vector<MenuState> stateStack_;
+    ReleasedBy<RwCamera, &DestroyMenuCamera> camera_;
+    int font_ = 0;
+    int narrowFont_ = 0;
+    TextureOwner tick_;
+    TextureOwner pauseOn_;
+    TextureOwner pauseOff_;
 };
 
 // The menu among the screens, null when none.

@@ -74,77 +74,77 @@ void PrintShadowed(float x, float y, const std::u16string& text) {
 void InGameMenu::BuildSliders() {
     const float x = static_cast<float>(OptionsX()) + kTrackX;
     const float y = static_cast<float>(OptionsY());
-    musicSlider = std::make_unique<ScrollSlider>(false, true, nullptr);
-    sfxSlider = std::make_unique<ScrollSlider>(false, true, nullptr);
-    musicSlider->Setup(kSlider, x + MusicVolume() * kTrackLength, y + kMusicTrackY, kThumbSize,
-                       kThumbSize, x, y + kMusicTrackY, kTrackLength, kTrackHeight, false);
-    sfxSlider->Setup(kSlider, x + SfxVolume() * kTrackLength, y + kSfxTrackY, kThumbSize,
-                     kThumbSize, x, y + kSfxTrackY, kTrackLength, kTrackHeight, false);
+    musicSlider_ = std::make_unique<ScrollSlider>(false, true, nullptr);
+    sfxSlider_ = std::make_unique<ScrollSlider>(false, true, nullptr);
+    musicSlider_->Setup(kSlider, x + MusicVolume() * kTrackLength, y + kMusicTrackY, kThumbSize,
+                        kThumbSize, x, y + kMusicTrackY, kTrackLength, kTrackHeight, false);
+    sfxSlider_->Setup(kSlider, x + SfxVolume() * kTrackLength, y + kSfxTrackY, kThumbSize,
+                      kThumbSize, x, y + kSfxTrackY, kTrackLength, kTrackHeight, false);
 }
 
 void InGameMenu::SyncSliders() {
-    if (!musicSlider || !sfxSlider) return;
-    musicSlider->SetThumbX(musicSlider->track.x + MusicVolume() * kTrackLength);
-    sfxSlider->SetThumbX(sfxSlider->track.x + SfxVolume() * kTrackLength);
+    if (!musicSlider_ || !sfxSlider_) return;
+    musicSlider_->SetThumbX(musicSlider_->track.x + MusicVolume() * kTrackLength);
+    sfxSlider_->SetThumbX(sfxSlider_->track.x + SfxVolume() * kTrackLength);
 }
 
 void InGameMenu::BuildModeList() {
-    listRect[0] = static_cast<float>(OptionsX()) + kOptionsListX;
-    listRect[1] = static_cast<float>(OptionsY()) + kOptionsListY;
-    listRect[2] = kOptionsListWidth;
-    listRect[3] = kOptionsListHeight;
-    modeList = std::make_unique<TextPanel>(false, false, camera);
-    modeList->SetupList(true, listRect, narrowFont, false, 10.0f, true, &kListGrey);
+    listRect_[0] = static_cast<float>(OptionsX()) + kOptionsListX;
+    listRect_[1] = static_cast<float>(OptionsY()) + kOptionsListY;
+    listRect_[2] = kOptionsListWidth;
+    listRect_[3] = kOptionsListHeight;
+    modeList_ = std::make_unique<TextPanel>(false, false, camera_.get());
+    modeList_->SetupList(true, listRect_, narrowFont_, false, 10.0f, true, &kListGrey);
 }
 
 void InGameMenu::RefreshModes() {
-    modeNames.clear();
-    modeIndexByName.clear();
+    modeNames_.clear();
+    modeIndexByName_.clear();
     const int32_t count = RwKernel_GetVideoModeCount();
-    const int first = fullScreenToggle ? 1 : 0;
-    const int last = fullScreenToggle ? count - 1 : std::min(count - 1, 0);
+    const int first = fullScreenToggle_ ? 1 : 0;
+    const int last = fullScreenToggle_ ? count - 1 : std::min(count - 1, 0);
     for (int index = first; index <= last; ++index) {
         RwVideoMode mode{};
         if (!RwKernel_GetVideoModeInfo(&mode, index) || !Listed(mode)) continue;
         const std::u16string name = ModeName(mode.width, mode.height, mode.depth);
-        if (modeIndexByName.count(name)) continue;
-        modeIndexByName[name] = index;
-        modeNames.push_back(name);
+        if (modeIndexByName_.count(name)) continue;
+        modeIndexByName_[name] = index;
+        modeNames_.push_back(name);
     }
-    selectedRow = 0;
-    currentRow = 0;
+    selectedRow_ = 0;
+    currentRow_ = 0;
     VideoSubsystem* video = Video();
-    if (fullScreenToggle && video) {
+    if (fullScreenToggle_ && video) {
         const std::u16string current =
             ModeName(video->GetWidth(), video->GetHeight(), video->GetDepth());
-        for (size_t row = 0; row < modeNames.size(); ++row) {
-            if (modeNames[row] != current) continue;
-            selectedRow = currentRow = static_cast<int>(row);
+        for (size_t row = 0; row < modeNames_.size(); ++row) {
+            if (modeNames_[row] != current) continue;
+            selectedRow_ = currentRow_ = static_cast<int>(row);
         }
     }
-    if (modeList) modeList->SetLines(nullptr, &modeNames, true);
+    if (modeList_) modeList_->SetLines(nullptr, &modeNames_, true);
 }
 
 void InGameMenu::SetFullScreenToggle(bool on) {
-    fullScreenToggle = on;
+    fullScreenToggle_ = on;
     RefreshModes();
-    if (!modeList) return;
-    modeList->selectedRow = modeNames.empty() ? -1 : selectedRow;
-    modeList->SetPendingSelection(selectedRow);
-    modeList->ApplyPendingSelection();
+    if (!modeList_) return;
+    modeList_->selectedRow = modeNames_.empty() ? -1 : selectedRow_;
+    modeList_->SetPendingSelection(selectedRow_);
+    modeList_->ApplyPendingSelection();
 }
 
 void InGameMenu::OnFullScreen(int32_t on) { SetFullScreenToggle(on != 0); }
 
 void InGameMenu::OpenOptions() {
     GoToState(MenuState::Options);
-    if (musicSlider) openingMusicX = musicSlider->thumb.x;
-    if (sfxSlider) openingSfxX = sfxSlider->thumb.x;
+    if (musicSlider_) openingMusicX_ = musicSlider_->thumb.x;
+    if (sfxSlider_) openingSfxX_ = sfxSlider_->thumb.x;
 }
 
 int InGameMenu::SelectedModeIndex() const {
-    if (selectedRow < 0 || static_cast<size_t>(selectedRow) >= modeNames.size()) return -1;
-    return modeIndexByName.at(modeNames[static_cast<size_t>(selectedRow)]);
+    if (selectedRow_ < 0 || static_cast<size_t>(selectedRow_) >= modeNames_.size()) return -1;
+    return modeIndexByName_.at(modeNames_[static_cast<size_t>(selectedRow_)]);
 }
 
 void InGameMenu::OnAccept(int32_t) { ApplyVideoMode(); }
@@ -159,7 +159,7 @@ void InGameMenu::ApplyVideoMode() {
         GoToState(StackPop::One);
         return;
     }
-    if (fullScreenToggle) {
+    if (fullScreenToggle_) {
         GoToState(MenuState::FullScreenConfirm);
         ShowBox(kFullScreenQuestion, 2);
     } else {
@@ -190,11 +190,11 @@ void InGameMenu::ResetOptions() {
 void InGameMenu::OnBack(int32_t) { CancelOptions(); }
 
 void InGameMenu::CancelOptions() {
-    if (musicSlider && sfxSlider) {
-        musicSlider->SetThumbX(openingMusicX);
-        sfxSlider->SetThumbX(openingSfxX);
-        const float music = musicSlider->GetHorizontalFraction();
-        const float sfx = sfxSlider->GetHorizontalFraction();
+    if (musicSlider_ && sfxSlider_) {
+        musicSlider_->SetThumbX(openingMusicX_);
+        sfxSlider_->SetThumbX(openingSfxX_);
+        const float music = musicSlider_->GetHorizontalFraction();
+        const float sfx = sfxSlider_->GetHorizontalFraction();
         SetMusicVolume(music);
         SetSfxVolume(sfx);
         WriteVolumes(music, sfx);
@@ -212,81 +212,82 @@ void InGameMenu::SetSfxVolume(float volume) {
 }
 
 void InGameMenu::WriteVolumes(float music, float sfx) {
-    writtenMusic = Percent(music);
-    writtenSfx = Percent(sfx);
-    WriteSettingInt(kSound, "Music", writtenMusic);
-    WriteSettingInt(kSound, "Sfx", writtenSfx);
+    writtenMusic_ = Percent(music);
+    writtenSfx_ = Percent(sfx);
+    WriteSettingInt(kSound, "Music", writtenMusic_);
+    WriteSettingInt(kSound, "Sfx", writtenSfx_);
 }
 
 void InGameMenu::UpdateOptions() {
     UpdateListDrag();
-    if (optionsPanel) optionsPanel->Update();
+    if (optionsPanel_) optionsPanel_->Update();
     DragVolumes();
-    if (modeList) {
-        modeList->Update(false);
-        modeList->selectedRow = modeNames.empty() ? -1 : selectedRow;
+    if (modeList_) {
+        modeList_->Update(false);
+        modeList_->selectedRow = modeNames_.empty() ? -1 : selectedRow_;
     }
 }
 
 // A row under the held pointer is selected once the press began in the list.
 void InGameMenu::UpdateListDrag() {
     MouseDevice* mouse = Ui_GetMouse();
-    if (!mouse || !modeList) return;
+    if (!mouse || !modeList_) return;
     if (!mouse->IsLeftDown()) {
-        listDrag = false;
+        listDrag_ = false;
         return;
     }
     const float px = static_cast<float>(mouse->GetX());
     const float py = static_cast<float>(mouse->GetY());
-    const bool inside = px >= listRect[0] && px < listRect[0] + listRect[2] && py >= listRect[1] &&
-                        py < listRect[1] + listRect[3];
-    if (mouse->WasLeftPressed() && inside) listDrag = true;
-    if (!listDrag || !inside || modeList->rowHeight <= 0.0f) return;
-    const int row = modeList->firstRow + static_cast<int>((py - listRect[1]) / modeList->rowHeight);
-    if (row >= 0 && row < static_cast<int>(modeNames.size())) selectedRow = row;
+    const bool inside = px >= listRect_[0] && px < listRect_[0] + listRect_[2] &&
+                        py >= listRect_[1] && py < listRect_[1] + listRect_[3];
+    if (mouse->WasLeftPressed() && inside) listDrag_ = true;
+    if (!listDrag_ || !inside || modeList_->rowHeight <= 0.0f) return;
+    const int row =
+        modeList_->firstRow + static_cast<int>((py - listRect_[1]) / modeList_->rowHeight);
+    if (row >= 0 && row < static_cast<int>(modeNames_.size())) selectedRow_ = row;
 }
 
 // One slider moves at a time; the settings file is written only when the
 // whole percent changes.
 void InGameMenu::DragVolumes() {
-    if (!musicSlider || !sfxSlider) return;
-    if (!sfxSlider->dragging) musicSlider->Update();
-    if (musicSlider->dragging) {
-        const float volume = musicSlider->GetHorizontalFraction();
+    if (!musicSlider_ || !sfxSlider_) return;
+    if (!sfxSlider_->dragging) musicSlider_->Update();
+    if (musicSlider_->dragging) {
+        const float volume = musicSlider_->GetHorizontalFraction();
         SetMusicVolume(volume);
-        if (Percent(volume) != writtenMusic) {
-            writtenMusic = Percent(volume);
-            WriteSettingInt(kSound, "Music", writtenMusic);
+        if (Percent(volume) != writtenMusic_) {
+            writtenMusic_ = Percent(volume);
+            WriteSettingInt(kSound, "Music", writtenMusic_);
         }
         return;
     }
-    sfxSlider->Update();
-    if (!sfxSlider->dragging) return;
-    const float volume = sfxSlider->GetHorizontalFraction();
+    sfxSlider_->Update();
+    if (!sfxSlider_->dragging) return;
+    const float volume = sfxSlider_->GetHorizontalFraction();
     SetSfxVolume(volume);
-    if (Percent(volume) != writtenSfx) {
-        writtenSfx = Percent(volume);
-        WriteSettingInt(kSound, "Sfx", writtenSfx);
+    if (Percent(volume) != writtenSfx_) {
+        writtenSfx_ = Percent(volume);
+        WriteSettingInt(kSound, "Sfx", writtenSfx_);
     }
 }
 
 void InGameMenu::RenderOptions() {
-    optionsPanel->Draw(0.0f, 0.0f, 255);
-    musicSlider->Draw();
-    sfxSlider->Draw();
+    optionsPanel_->Draw(0.0f, 0.0f, 255);
+    musicSlider_->Draw();
+    sfxSlider_->Draw();
     const float x = static_cast<float>(OptionsX());
     const float y = static_cast<float>(OptionsY());
-    Font_Select(font);
+    Font_Select(font_);
     Text_SetScale(1.0f);
     const int align = Text_SetAlign(1);
     PrintShadowed(
         x + 473.0f, y + 59.0f,
-        Unicode::GetText(kVolumeText, double(musicSlider->GetHorizontalFraction()) * 100.0));
+        Unicode::GetText(kVolumeText, double(musicSlider_->GetHorizontalFraction()) * 100.0));
     PrintShadowed(
         x + 473.0f, y + 84.0f,
-        Unicode::GetText(kVolumeText, double(sfxSlider->GetHorizontalFraction()) * 100.0));
+        Unicode::GetText(kVolumeText, double(sfxSlider_->GetHorizontalFraction()) * 100.0));
     Text_SetAlign(align);
-    DrawTexturedRect(x + (fullScreenToggle ? 125.0f : 348.0f), y + 145.0f, 30.0f, 20.0f, tick, 255,
-                     nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
-    modeList->Draw();
+    DrawTexturedRect(x + (fullScreenToggle_ ? 125.0f : 348.0f), y + 145.0f, 30.0f, 20.0f,
+                     tick_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    modeList_->Draw();
 }

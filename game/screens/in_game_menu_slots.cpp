@@ -45,16 +45,16 @@ void ClearHiredStaff() {
 
 void InGameMenu::RefreshSlots() {
     for (int i = 0; i < kSlots; ++i) {
-        std::u16string& first = slotText[i][0];
-        std::u16string& second = slotText[i][1];
+        std::u16string& first = slotText_[i][0];
+        std::u16string& second = slotText_[i][1];
         first = Unicode::GetText(kSlotText, i + 1);
         if (!ProbeSaveSlot(i, &first, &second)) {
             first.clear();
             second.clear();
         }
-        if (!slotButtons[i]) continue;
+        if (!slotButtons_[i]) continue;
         const std::u16string caption = first.empty() ? Unicode::GetText(kEmptySlotText) : first;
-        slotButtons[i]->SetText(&caption, narrowFont, 1.0f, nullptr, nullptr);
+        slotButtons_[i]->SetText(&caption, narrowFont_, 1.0f, nullptr, nullptr);
     }
 }
 
@@ -62,15 +62,15 @@ void InGameMenu::OnSlot(int32_t slot) { SelectSlot(slot); }
 
 void InGameMenu::SelectSlot(int slot) {
     if (slot < 0 || slot >= kSlots) return;
-    selectedSlot = slot;
-    const bool used = !slotText[slot][0].empty();
-    if (state == MenuState::LoadPage) {
+    selectedSlot_ = slot;
+    const bool used = !slotText_[slot][0].empty();
+    if (state_ == MenuState::LoadPage) {
         if (!used) return;
-        ShowBox(Unicode::GetText(kLoadQuestion, slotText[slot][0], slotText[slot][1]), 2);
+        ShowBox(Unicode::GetText(kLoadQuestion, slotText_[slot][0], slotText_[slot][1]), 2);
         GoToState(MenuState::LoadConfirm);
         return;
     }
-    if (state != MenuState::SavePage || !GameRuns() ||
+    if (state_ != MenuState::SavePage || !GameRuns() ||
         GetGame().company->settings.gameType == GameType::Tutorial)
         return;
     if (!used) {
@@ -88,7 +88,7 @@ void InGameMenu::SaveToSlot(int slot) {
 
 void InGameMenu::LoadSelected() {
     SaveImage image;
-    if (ReadSaveGame(selectedSlot, image) != SaveResult::Ok) {
+    if (ReadSaveGame(selectedSlot_, image) != SaveResult::Ok) {
         ShowBox(kLoadRefused, 1);
         return;
     }

@@ -192,7 +192,7 @@ bool MenuInState(InGameMenu::MenuState state) {
 
 bool MenuBoxOpen() {
     const InGameMenu* menu = FindInGameMenu();
-    return menu && menu->box.active;
+    return menu && menu->Box().active;
 }
 
 // The Don's girl is never offered for hire.

@@ -88,7 +88,7 @@ protected:
     // otherwise (the texts here fit one line).
     std::u16string BoxText() const {
         const PopupBox* box = queue->First();
-        if (box != &menu->box || !box->textList || box->textList->rows.empty()) return {};
+        if (box != &menu->Box() || !box->textList || box->textList->rows.empty()) return {};
         return box->textList->rows.front();
     }
     static std::u16string Text(int id) { return Unicode::GetText(id); }

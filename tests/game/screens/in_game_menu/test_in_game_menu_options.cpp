@@ -1,6 +1,7 @@
 // The options: volumes, the video choice and the settings they write.
 
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
+#include "tests/support/in_game_menu_test_seam.h"
 
 #include "engine/core/kernel.h"
 #include "framework/app/mouse_device.h"
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(OptionsTest, ADragWritesTheVolumeOnlyWhenTheWholePercentChanges) {
-    ScrollSlider& slider = *menu->musicSlider;
+    ScrollSlider& slider = menu->MusicSlider();
     Grab(slider);
     int written = -1;
     int kept = 0;
@@ -66,7 +67,7 @@ TEST_F(OptionsTest, EscapeRestoresAndWritesTheOpeningVolumes) {
     menu->SyncSliders();
     menu->GoToState(InGameMenu::StackPop::One);
     menu->OpenOptions();  // the opening volumes are these
-    Grab(*menu->musicSlider);
+    Grab(menu->MusicSlider());
     for (int i = 0; i < 20; ++i) Drag(-2);
     driver->LeftUp();
     ASSERT_LT(sound.musicVolume, 0.95f);
@@ -82,7 +83,7 @@ TEST_F(OptionsTest, EscapeRestoresAndWritesTheOpeningVolumes) {
 TEST_F(OptionsTest, AcceptOnTheCurrentModeClosesAndKeepsTheDraggedVolumes) {
     ASSERT_FALSE(app->video->IsFullScreen());
     menu->SetFullScreenToggle(false);
-    Grab(*menu->sfxSlider);
+    Grab(menu->SfxSlider());
     for (int i = 0; i < 10; ++i) Drag(-3);
     driver->LeftUp();
     const float dragged = sound.sfxVolume;
@@ -103,11 +104,11 @@ TEST_F(OptionsTest, OnlyModesOfAtLeast800By600And16BitsAreListed) {
         const bool big = mode.width > 799 && mode.height > 599 && mode.depth > 15;
         const std::u16string name =
             Text_Format(u"%dx%d %d bit", mode.width, mode.height, mode.depth);
-        EXPECT_EQ(menu->modeIndexByName.count(name) != 0, big) << index;
-        listed += big && menu->modeIndexByName.at(name) == index ? 1 : 0;
+        EXPECT_EQ(menu->ModeIndexByName().count(name) != 0, big) << index;
+        listed += big && menu->ModeIndexByName().at(name) == index ? 1 : 0;
     }
-    EXPECT_EQ(listed, menu->modeNames.size());
-    ASSERT_FALSE(menu->modeNames.empty()) << "the recording adapter offers full-screen modes";
+    EXPECT_EQ(listed, menu->ModeNames().size());
+    ASSERT_FALSE(menu->ModeNames().empty()) << "the recording adapter offers full-screen modes";
 }
 
 // Accept decides by the toggle: the first full-screen row is full screen;
@@ -130,9 +131,9 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
         menu->GoToState(InGameMenu::MenuState::Index);
         menu->OpenOptions();
         menu->SetFullScreenToggle(c.toggle);
-        ASSERT_FALSE(menu->modeNames.empty());
-        menu->selectedRow = 0;
-        const int index = menu->modeIndexByName.at(menu->modeNames[0]);
+        ASSERT_FALSE(menu->ModeNames().empty());
+        InGameMenuTestSeam::PickRow(*menu, 0);
+        const int index = menu->ModeIndexByName().at(menu->ModeNames()[0]);
         RwVideoMode mode{};
         ASSERT_TRUE(RwKernel_GetVideoModeInfo(&mode, index));
         menu->ApplyVideoMode();
@@ -152,8 +153,7 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
 }
 
 TEST_F(OptionsTest, AcceptWithAnEmptyListWritesNothing) {
-    menu->modeNames.clear();
-    menu->modeIndexByName.clear();
+    InGameMenuTestSeam::ListNoModes(*menu);
     menu->ApplyVideoMode();
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options);
     EXPECT_EQ(queue->Count(), 0);
@@ -162,32 +162,32 @@ TEST_F(OptionsTest, AcceptWithAnEmptyListWritesNothing) {
 
 TEST_F(OptionsTest, ResetPutsTheCurrentRowAndDefaultVolumesAndWritesNothing) {
     menu->SetFullScreenToggle(true);
-    menu->selectedRow = int(menu->modeNames.size()) - 1;
+    InGameMenuTestSeam::PickRow(*menu, int(menu->ModeNames().size()) - 1);
     sound.musicVolume = 0.2f;
     sound.sfxVolume = 0.3f;
     menu->ResetOptions();
-    EXPECT_FALSE(menu->fullScreenToggle);  // running windowed
-    EXPECT_EQ(menu->selectedRow, menu->currentRow);
+    EXPECT_FALSE(menu->FullScreenChosen());  // running windowed
+    EXPECT_EQ(menu->SelectedRow(), menu->CurrentRow());
     EXPECT_FLOAT_EQ(sound.musicVolume, 0.5f);
     EXPECT_FLOAT_EQ(music.volume, 0.5f);
     EXPECT_FLOAT_EQ(sound.sfxVolume, 1.0f);
-    EXPECT_FLOAT_EQ(menu->musicSlider->GetHorizontalFraction(), 0.5f);
-    EXPECT_FLOAT_EQ(menu->sfxSlider->GetHorizontalFraction(), 1.0f);
+    EXPECT_FLOAT_EQ(menu->MusicSlider().GetHorizontalFraction(), 0.5f);
+    EXPECT_FLOAT_EQ(menu->SfxSlider().GetHorizontalFraction(), 1.0f);
     EXPECT_FALSE(SettingsExist());
 }
 
 TEST_F(OptionsTest, APressInTheListSelectsTheRowsItIsDraggedOver) {
     menu->SetFullScreenToggle(true);
-    ASSERT_GE(menu->modeNames.size(), 2u);
-    const float rowHeight = menu->modeList->rowHeight;
+    ASSERT_GE(menu->ModeNames().size(), 2u);
+    const float rowHeight = menu->ModeList().rowHeight;
     ASSERT_GT(rowHeight, 0.0f);
-    const int x = int(menu->listRect[0]) + 20;
-    const int top = int(menu->listRect[1]);
+    const int x = int(menu->ListLeft()) + 20;
+    const int top = int(menu->ListTop());
     driver->PointAt(x, top + int(rowHeight * 1.5f));
     driver->LeftDown();
     Frame();
-    EXPECT_EQ(menu->selectedRow, 1);
-    EXPECT_EQ(menu->modeList->selectedRow, 1);
+    EXPECT_EQ(menu->SelectedRow(), 1);
+    EXPECT_EQ(menu->ModeList().selectedRow, 1);
     driver->LeftUp();
     Frame();
     // A press outside the list drags no selection in.
@@ -198,7 +198,7 @@ TEST_F(OptionsTest, APressInTheListSelectsTheRowsItIsDraggedOver) {
     driver->PointAt(x, top + int(rowHeight * 0.5f));
     Drag(0);
     ASSERT_TRUE(app->input->GetMouse()->IsLeftDown());
-    EXPECT_EQ(menu->selectedRow, 1);
+    EXPECT_EQ(menu->SelectedRow(), 1);
     driver->LeftUp();
 }
 

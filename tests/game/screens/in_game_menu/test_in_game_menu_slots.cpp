@@ -42,7 +42,7 @@ TEST_F(InGameMenuTest, ASlotShowsWhatItsFileHolds) {
         std::filesystem::remove(SlotFile(2));
         if (!c.bytes.empty()) WriteSlot(2, c.bytes);
         menu->RefreshSlots();
-        EXPECT_EQ(menu->slotButtons[2]->caption, c.caption) << c.what;
+        EXPECT_EQ(menu->SlotButton(2).caption, c.caption) << c.what;
     }
     EXPECT_EQ(Text(InGameMenu::kEmptySlotText),
               u"Empty");  // the sample data's, so the cases differ
@@ -182,14 +182,14 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     GetGame().company->cash = 5;
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::ExitConfirm);
-    menu->box.Show(u"?", 2, true, nullptr, nullptr);
+    menu->Box().Show(u"?", 2, true, nullptr, nullptr);
     ASSERT_TRUE(Answer(true));
     EXPECT_FALSE(menu->visible);
     EXPECT_FALSE(tutorial->running);
     EXPECT_EQ(GetGame().company->cash, 3000000);
     EXPECT_EQ(Mode(), GameMode::Title);
-    EXPECT_TRUE(menu->loadButton->visible);
-    EXPECT_TRUE(menu->saveButton->visible);
+    EXPECT_TRUE(menu->LoadButton().visible);
+    EXPECT_TRUE(menu->SaveButton().visible);
 }
 
 TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEndless) {
@@ -199,7 +199,7 @@ TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEn
         GetGame().company->settings.campaignLength = length;
         menu->GoToState(InGameMenu::MenuState::Index);
         menu->GoToState(InGameMenu::MenuState::ExitConfirm);
-        menu->box.Show(u"?", 2, true, nullptr, nullptr);
+        menu->Box().Show(u"?", 2, true, nullptr, nullptr);
         ASSERT_TRUE(Answer(true));
         EXPECT_FALSE(menu->visible);
         EXPECT_EQ(Mode(), length == -1 ? GameMode::City : GameMode::Title) << length;

@@ -123,9 +123,9 @@ TEST_F(InGameMenuTest, EscapeOpensTheIndexWithExitOutsideTheTitleAndClosesIt) {
         app->screens->SetMode(mode);
         ASSERT_TRUE(Escape());
         EXPECT_EQ(menu->State(), InGameMenu::MenuState::Index);
-        EXPECT_EQ(menu->exitButton->visible != 0, mode != GameMode::Title) << mode;
+        EXPECT_EQ(menu->ExitButton().visible != 0, mode != GameMode::Title) << mode;
         EXPECT_TRUE(app->menuOpen);
-        EXPECT_TRUE(menu->indexPanel->visible);
+        EXPECT_TRUE(menu->IndexPanel().visible);
         EXPECT_FALSE(menu->OnKey(app->input->GetKeyboard(), 1, false));  // released
         ASSERT_TRUE(Escape());
         EXPECT_FALSE(menu->visible);
@@ -134,16 +134,16 @@ TEST_F(InGameMenuTest, EscapeOpensTheIndexWithExitOutsideTheTitleAndClosesIt) {
 
 TEST_F(InGameMenuTest, TheModelsEntriesReachTheMenu) {
     GetGameServices().inGameMenuSetTutorialMode(true);
-    EXPECT_FALSE(menu->loadButton->visible);
-    EXPECT_FALSE(menu->saveButton->visible);
+    EXPECT_FALSE(menu->LoadButton().visible);
+    EXPECT_FALSE(menu->SaveButton().visible);
     GetGameServices().inGameMenuSetTutorialMode(false);
-    EXPECT_TRUE(menu->loadButton->visible);
-    EXPECT_TRUE(menu->saveButton->visible);
+    EXPECT_TRUE(menu->LoadButton().visible);
+    EXPECT_TRUE(menu->SaveButton().visible);
     sound.musicVolume = 0.25f;
     sound.sfxVolume = 0.75f;
     GetGameServices().inGameMenuRefresh();
-    EXPECT_FLOAT_EQ(menu->musicSlider->GetHorizontalFraction(), 0.25f);
-    EXPECT_FLOAT_EQ(menu->sfxSlider->GetHorizontalFraction(), 0.75f);
+    EXPECT_FLOAT_EQ(menu->MusicSlider().GetHorizontalFraction(), 0.25f);
+    EXPECT_FLOAT_EQ(menu->SfxSlider().GetHorizontalFraction(), 0.75f);
 }
 
 TEST_F(InGameMenuTest, ThePauseSignSetsTheSessionsFlagUntilTheMenuCloses) {
@@ -151,11 +151,11 @@ TEST_F(InGameMenuTest, ThePauseSignSetsTheSessionsFlagUntilTheMenuCloses) {
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->Render();
     EXPECT_TRUE(GetGame().session->menuPaused);
-    EXPECT_GT(menu->pauseBlink, 0.0f);
+    EXPECT_GT(menu->PauseBlink(), 0.0f);
     menu->GoToState(InGameMenu::StackPop::All);
     Frame();
     EXPECT_FALSE(GetGame().session->menuPaused);
-    EXPECT_EQ(menu->pauseBlink, 0.0f);
+    EXPECT_EQ(menu->PauseBlink(), 0.0f);
     // Not at the very start of a day.
     GetGame().session->SetTime(32400.0f);
     menu->GoToState(InGameMenu::MenuState::Index);

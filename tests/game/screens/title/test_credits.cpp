@@ -97,7 +97,7 @@ TEST_F(CreditsTest, InitFailsWithoutTheFileOrAnyOfItsThreeFonts) {
         SKCredits credits(pause);
         EXPECT_FALSE(credits.Init());
         EXPECT_TRUE(app->cursorVisible);
-        EXPECT_FALSE(menu->hidden);
+        EXPECT_FALSE(menu->PanelsHidden());
         std::filesystem::rename(path + ".aside", path);
     }
 }
@@ -105,14 +105,14 @@ TEST_F(CreditsTest, InitFailsWithoutTheFileOrAnyOfItsThreeFonts) {
 TEST_F(CreditsTest, TheCursorAndTheInGameMenuAreHiddenWhileTheyRun) {
     auto credits = Roll("Hello\n");
     EXPECT_FALSE(app->cursorVisible);
-    EXPECT_TRUE(menu->hidden);
+    EXPECT_TRUE(menu->PanelsHidden());
     credits->Cleanup();
     EXPECT_TRUE(app->cursorVisible);
-    EXPECT_FALSE(menu->hidden);
+    EXPECT_FALSE(menu->PanelsHidden());
     // A second clean-up, as the destructor's, changes what others set since.
-    menu->hidden = true;
+    menu->HidePanels(true);
     credits.reset();
-    EXPECT_TRUE(menu->hidden);
+    EXPECT_TRUE(menu->PanelsHidden());
 }
 
 TEST_F(CreditsTest, AnEmptyLineIsOneSpaceInTheLookOfTheLineBefore) {

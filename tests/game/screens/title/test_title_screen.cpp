@@ -357,7 +357,7 @@ TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
     ClickChild(3);
     ASSERT_NE(title->credits, nullptr);
     const SKCredits* credits = title->credits.get();
-    EXPECT_TRUE(menu->hidden);
+    EXPECT_TRUE(menu->PanelsHidden());
     for (int i = 0; i < 70; ++i) Frame();
     // The new-game item under the pointer: the click closes the credits.
     ClickChild(0);
@@ -368,7 +368,7 @@ TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
     EXPECT_EQ(title->credits.get(), credits);
     for (int i = 0; i < 70 && title->credits; ++i) Frame();
     EXPECT_EQ(title->credits, nullptr);
-    EXPECT_FALSE(menu->hidden);
+    EXPECT_FALSE(menu->PanelsHidden());
     EXPECT_TRUE(app->cursorVisible);
 
     RemoveData("Misc/credits.txt");
