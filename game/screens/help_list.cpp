@@ -254,7 +254,7 @@ void TutorialScreen::OnIconClick(int32_t) {
         helpList_->Close();
         return;
     }
-    helpList_->Open(script_.FindNode("helplist", true), tooltipCaption);
+    helpList_->Open(script_.FindNode("helplist", true), tooltipCaption_);
 }
 
 void TutorialScreen::CloseHelpList() {
@@ -267,15 +267,15 @@ void TutorialScreen::ToggleTooltips() {
     GameSession* session = GetGame().session.get();
     if (!session) return;
     session->tipsOn = session->tipsOn ? 0 : 1;
-    tooltipCaption = Unicode::GetText(session->tipsOn ? kTipsOnCaption : kTipsOffCaption);
-    helpList_->SetSwitchCaption(tooltipCaption);
+    tooltipCaption_ = Unicode::GetText(session->tipsOn ? kTipsOnCaption : kTipsOffCaption);
+    helpList_->SetSwitchCaption(tooltipCaption_);
 }
 
 void TutorialScreen::OnHelpItemClick(int32_t entry) {
     XmlNode* first = helpList_->StepsOfEntry(entry);
     if (!first) return;
-    helpMode = true;
-    mouseAllowed = true;
-    cursor = first;
+    helpMode_ = true;
+    mouseAllowed_ = true;
+    cursor_ = first;
     ShowStep();
 }

@@ -138,7 +138,7 @@ void HelpScreen::ResumeOrganiser() {
 }
 
 void HelpScreen::ShowPageHelp(int siteIndex) {
-    if (const TutorialScreen* tutorial = FindTutorialScreen(); tutorial && tutorial->running)
+    if (const TutorialScreen* tutorial = FindTutorialScreen(); tutorial && tutorial->Running())
         return;
     CloseSiteInfo();
     siteInfo_.reset(new (std::nothrow) RivalInfoBox());

@@ -73,7 +73,7 @@ void TutorialScreen::BuyFirstSite() {
     GetGameServices().cityPurchaseStore(kTutorialSite, false);
     if (city) city->HoldPurchasePromptOpen(false);
     // The new shop view's mouse stays the tutorial's.
-    mouseAllowed = false;
+    mouseAllowed_ = false;
 }
 
 void TutorialScreen::EnterShop() {
@@ -83,20 +83,20 @@ void TutorialScreen::EnterShop() {
 }
 
 void TutorialScreen::ShowFinishedText() {
-    buttons.next = true;
-    if (const XmlNode* closing = cursor ? cursor->GetNextSibling() : nullptr)
+    buttons_.next = true;
+    if (const XmlNode* closing = cursor_ ? cursor_->GetNextSibling() : nullptr)
         ShowStepText(*closing);
-    pendingAction = PendingAction::Quit;
+    pendingAction_ = PendingAction::Quit;
 }
 
 void TutorialScreen::Quit() {
-    quitConfirmation = false;
-    helpMode = false;
+    quitConfirmation_ = false;
+    helpMode_ = false;
     GetGameServices().inGameMenuSetTutorialMode(false);
     CloseHelpList();
-    cursor = nullptr;
-    running = false;
-    boxShown = false;
+    cursor_ = nullptr;
+    running_ = false;
+    boxShown_ = false;
     ScreenManager* screens = TheScreens();
     const int mode = screens ? screens->GetMode() : 0;
     // The country map has no game to reset yet.
@@ -112,13 +112,13 @@ void TutorialScreen::LeaveForTitle(bool resetGame) {
 }
 
 bool TutorialScreen::ServeIconPending() {
-    if (pendingAction == PendingAction::BuySiteAndSkip) {
-        pendingAction = PendingAction::None;
+    if (pendingAction_ == PendingAction::BuySiteAndSkip) {
+        pendingAction_ = PendingAction::None;
         BuyFirstSite();
         SkipTwoSteps();
         return true;
     }
-    if (pendingAction == PendingAction::Finish) {
+    if (pendingAction_ == PendingAction::Finish) {
         Finish();
         return true;
     }
@@ -126,23 +126,23 @@ bool TutorialScreen::ServeIconPending() {
 }
 
 void TutorialScreen::OnCross() {
-    if (helpMode || eventMessage) {
-        boxShown = false;
-        helpMode = false;
-        eventMessage = false;
-        mouseAllowed = true;
+    if (helpMode_ || eventMessage_) {
+        boxShown_ = false;
+        helpMode_ = false;
+        eventMessage_ = false;
+        mouseAllowed_ = true;
         return;
     }
-    quitConfirmation = true;
+    quitConfirmation_ = true;
     quitQuestion_.Show(Unicode::GetText(kQuitText).c_str(), kTickAndCross, true, nullptr, nullptr);
 }
 
 void TutorialScreen::UpdateQuitQuestion() {
-    if (!quitConfirmation) return;
+    if (!quitConfirmation_) return;
     if (quitQuestion_.TakeTicked()) {
         Quit();
     } else if (quitQuestion_.TakeCrossed()) {
-        quitConfirmation = false;
+        quitConfirmation_ = false;
         quitQuestion_.Reset();
     }
 }

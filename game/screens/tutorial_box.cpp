@@ -364,20 +364,20 @@ void TutorialScreen::SetText(const std::u16string& text) {
 }
 
 void TutorialScreen::ShowBox() {
-    boxShown = true;
-    collapsed = false;
+    boxShown_ = true;
+    collapsed_ = false;
     UpdateHideButton();
 }
 
 bool TutorialScreen::HideOffered() const {
-    const XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr;
+    const XmlNode* awaited = cursor_ ? cursor_->GetNextSibling() : nullptr;
     return awaited && awaited->GetName() == "action" && awaited->GetNextSibling();
 }
 
 void TutorialScreen::OnHide() {
     if (!HideOffered()) return;
-    boxShown = false;
-    collapsed = true;
+    boxShown_ = false;
+    collapsed_ = true;
 }
 
 void TutorialScreen::StartPageTurn() {
@@ -425,15 +425,15 @@ void TutorialScreen::ScrollDown() {
     if (box_) box_->ScrollDown();
 }
 
-void TutorialScreen::OnProceed() { buttons = BoxButtons{}; }
+void TutorialScreen::OnProceed() { buttons_ = BoxButtons{}; }
 
-void TutorialScreen::OnNotProceed() { buttons = BoxButtons{}; }
+void TutorialScreen::OnNotProceed() { buttons_ = BoxButtons{}; }
 
 // The frame's slots: the box, the host and the help list together.
 
 bool TutorialScreen::Update(float dt) {
     if (!box_) return true;
-    helpList_->OfferIcon(!IsTutorialGame() || !running);
+    helpList_->OfferIcon(!IsTutorialGame() || !running_);
     UpdateQuitQuestion();
     if (HostAnimated()) host_->Update(dt);
     helpList_->Fade(dt);
@@ -450,12 +450,13 @@ bool TutorialScreen::Render() {
             helpList_->DrawIcon();
             helpList_->Draw();
         }
-        box_->ShowButtons(buttons.next, buttons.back, buttons.hide, buttons.proceed, collapsed);
-        box_->Draw(boxShown, collapsed);
+        box_->ShowButtons(buttons_.next, buttons_.back, buttons_.hide, buttons_.proceed,
+                          collapsed_);
+        box_->Draw(boxShown_, collapsed_);
         box_->DrawPageTurn(Ui_ScreenWidth(), Ui_ScreenHeight());
         RwCamera_EndUpdate(camera_);
     }
-    if (boxShown) {
+    if (boxShown_) {
         const BoxRect& rect = box_->Rect();
         host_->RenderInto(host_->Portrait(), {rect.x - kPortraitLeft, rect.y - kPortraitUp,
                                               kPortraitSize, kPortraitSize});
@@ -469,19 +470,19 @@ bool TutorialScreen::OnMouse(MouseDevice*, int dx, int dy, int wheel, int presse
     const int y = Ui_PointerY();
     const MainFramework* app = GetApplication();
     if (app && app->cursorVisible) {
-        if (!TopModeIsCountryMap() && !boxShown) {
+        if (!TopModeIsCountryMap() && !boxShown_) {
             if (helpList_->HandleIconMouse(dx, dy, wheel, pressed, released, x, y)) return true;
             if (helpList_->HandleMouse(dx, dy, wheel, pressed, released, x, y)) return true;
         }
-        if (boxShown) {
-            box_->ShowButtons(buttons.next, buttons.back, buttons.hide, buttons.proceed, false);
+        if (boxShown_) {
+            box_->ShowButtons(buttons_.next, buttons_.back, buttons_.hide, buttons_.proceed, false);
             if (box_->HandleMouse(dx, dy, wheel, pressed, released, x, y)) return true;
-        } else if (collapsed && box_->OverShowButton(x, y)) {
+        } else if (collapsed_ && box_->OverShowButton(x, y)) {
             if (pressed == 1) ShowBox();
             return true;
         }
     }
-    return running && !mouseAllowed && buttons.next;
+    return running_ && !mouseAllowed_ && buttons_.next;
 }
 
 bool TutorialScreen::TopModeIsCountryMap() const {

@@ -38,7 +38,7 @@ bool ReadDocument(XmlDocument& document, const char* file) {
 
 }  // namespace
 
-TutorialScreen::TutorialScreen() : tooltipCaption(Unicode::GetText(kTipsOnCaption)) {}
+TutorialScreen::TutorialScreen() : tooltipCaption_(Unicode::GetText(kTipsOnCaption)) {}
 
 TutorialScreen::~TutorialScreen() { Cleanup(); }
 
@@ -67,8 +67,8 @@ bool TutorialScreen::ReadDocuments() {
 }
 
 bool TutorialScreen::Cleanup() {
-    cursor = nullptr;
-    running = false;
+    cursor_ = nullptr;
+    running_ = false;
     script_.Clear();
     events_.Clear();
     helpList_.reset();
@@ -81,52 +81,52 @@ bool TutorialScreen::Cleanup() {
 
 bool TutorialScreen::OnActivate(bool on) {
     if (!on) {
-        running = false;
+        running_ = false;
         return true;
     }
-    pendingAction = PendingAction::None;
+    pendingAction_ = PendingAction::None;
     // A popup box that hid and shows the screen again does not restart it.
-    if (running) return true;
+    if (running_) return true;
     const char* rootName = ChosenRoot();
     XmlNode* root = rootName ? script_.FindNode(rootName, true) : nullptr;
     XmlNode* first = root ? TutorialFirstStep(*root) : nullptr;
     if (!first) return true;
-    cursor = first;
-    running = true;
+    cursor_ = first;
+    running_ = true;
     GetGameServices().inGameMenuSetTutorialMode(true);
     ShowStepText(*first);
-    buttons.back = false;
-    buttons.next = first->GetAttribute("nonext") != "true";
-    buttons.proceed = false;
-    boxShown = true;
+    buttons_.back = false;
+    buttons_.next = first->GetAttribute("nonext") != "true";
+    buttons_.proceed = false;
+    boxShown_ = true;
     UpdateHideButton();
     return true;
 }
 
 bool TutorialScreen::IsAwaitedAction(const std::u16string& key) const {
-    if (!running) return true;
-    const XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr;
+    if (!running_) return true;
+    const XmlNode* awaited = cursor_ ? cursor_->GetNextSibling() : nullptr;
     return Step_Is(awaited, "action") && Step_IsKey(*awaited, key);
 }
 
 bool TutorialScreen::ShowEventMessage(const std::string& eventName) {
-    eventMessage = true;
+    eventMessage_ = true;
     const XmlNode* event = events_.FindNode(eventName, true);
     if (!event) return false;
-    boxShown = true;
+    boxShown_ = true;
     ShowStepText(*event);
-    buttons.next = false;
-    buttons.back = false;
-    buttons.hide = false;
+    buttons_.next = false;
+    buttons_.back = false;
+    buttons_.hide = false;
     return true;
 }
 
 void TutorialScreen::ShowCurrentText() {
-    if (!cursor) return;
-    boxShown = true;
-    ShowStepText(*cursor);
-    buttons.next = true;
-    buttons.back = true;
+    if (!cursor_) return;
+    boxShown_ = true;
+    ShowStepText(*cursor_);
+    buttons_.next = true;
+    buttons_.back = true;
 }
 
 bool TutorialScreen::IsNotNavigationTutorial() const {
@@ -137,15 +137,15 @@ bool TutorialScreen::IsNotNavigationTutorial() const {
 void TutorialScreen::Finish() {
     GetGameServices().inGameMenuSetTutorialMode(false);
     CloseHelpList();
-    cursor = nullptr;
-    running = false;
-    collapsed = false;
-    boxShown = false;
+    cursor_ = nullptr;
+    running_ = false;
+    collapsed_ = false;
+    boxShown_ = false;
     LeaveForTitle(true);
 }
 
 void TutorialScreen::UpdateHideButton() {
-    buttons.hide = cursor && Step_Is(cursor->GetNextSibling(), "action");
+    buttons_.hide = cursor_ && Step_Is(cursor_->GetNextSibling(), "action");
 }
 
 void TutorialScreen::ShowStepText(const XmlNode& step) {
@@ -156,10 +156,17 @@ void TutorialScreen::ApplyAllowZoom(const XmlNode& step) {
     if (!GetGame().company->currentShop) return;
     // The shop view reads the flag as its release from the tutorial's lock.
     if (step.GetAttribute("allowzoom") == "true") {
-        mouseAllowed = true;
-    } else if (!helpMode) {
-        mouseAllowed = false;
+        mouseAllowed_ = true;
+    } else if (!helpMode_) {
+        mouseAllowed_ = false;
     }
+}
+
+void TutorialScreen::ShowForEvent(bool show) {
+    active = show;
+    OnActivate(show);
+    visible = show;
+    boxShown_ = show;
 }
 
 XmlNode* TutorialFirstStep(const XmlNode& parent) {
@@ -174,12 +181,12 @@ TutorialScreen* FindTutorialScreen() {
 void Tutorial_FillGameHooks(GameHooks& hooks) {
     hooks.tutorialRunning = [] {
         const TutorialScreen* screen = FindTutorialScreen();
-        return screen && screen->running;
+        return screen && screen->Running();
     };
     // The organiser is locked against dragging while a tutorial runs.
     hooks.organiserLocked = hooks.tutorialRunning;
     hooks.setHostInPanel = [](bool on) {
-        if (TutorialScreen* screen = FindTutorialScreen()) screen->hostKept = on;
+        if (TutorialScreen* screen = FindTutorialScreen()) screen->KeepHostForPanel(on);
     };
     hooks.tutorialHost = []() -> void* {
         const TutorialScreen* screen = FindTutorialScreen();
@@ -198,23 +205,18 @@ void Tutorial_FillGameHooks(GameHooks& hooks) {
 void Tutorial_FillGameServices(GameServices& services) {
     // Shown with a rival's event, or hidden: the screen's activation and box.
     services.tutorialShow = [](bool show) {
-        TutorialScreen* screen = FindTutorialScreen();
-        if (!screen) return;
-        screen->active = show;
-        screen->OnActivate(show);
-        screen->visible = show;
-        screen->boxShown = show;
+        if (TutorialScreen* screen = FindTutorialScreen()) screen->ShowForEvent(show);
     };
     services.tutorialShowEventMessage = [](const std::string& key) {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->ShowEventMessage(key);
     };
     services.tutorialInputLocked = [] {
         const TutorialScreen* screen = FindTutorialScreen();
-        return screen && screen->running;
+        return screen && screen->Running();
     };
     services.tutorialInputReleased = [] {
         const TutorialScreen* screen = FindTutorialScreen();
-        return screen && screen->mouseAllowed;
+        return screen && screen->MouseAllowed();
     };
     services.tutorialNotify = [](const std::string& event) {
         TutorialScreen* screen = FindTutorialScreen();

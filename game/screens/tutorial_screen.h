@@ -109,8 +109,8 @@ public:
     // Offered only while the step after the cursor is an action.
     void UpdateHideButton();
 
-    // The box (tutorial_box.cpp). The walk sets `buttons`, `boxShown` and
-    // `collapsed` as plain state; the box's widgets follow them when drawn
+    // The box (tutorial_box.cpp). The walk sets the buttons, box-shown and
+    // collapsed as plain state; the box's widgets follow them when drawn
     // and fed.
     // Shown again: box-shown set, collapsed cleared, the hide look back.
     void ShowBox();
@@ -193,22 +193,31 @@ public:
     const XmlDocument& Script() const { return script_; }
     const XmlDocument& Events() const { return events_; }
 
-    bool eventMessage = false;
-    bool helpMode = false;
-    bool quitConfirmation = false;
-    bool ctrlAllowed = false;
-    bool boxShown = false;
-    bool collapsed = false;
-    bool running = false;
+    // A rival's event message is in the box (no tutorial step).
+    bool EventMessageShown() const { return eventMessage_; }
+    // A help topic runs with nothing gated.
+    bool InHelpMode() const { return helpMode_; }
+    // The quit question is asked.
+    bool QuitAsked() const { return quitConfirmation_; }
+    bool CtrlAllowed() const { return ctrlAllowed_; }
+    bool BoxShown() const { return boxShown_; }
+    bool Collapsed() const { return collapsed_; }
+    bool Running() const { return running_; }
     // The step whose text is in the box; the awaited action is its next
     // sibling. Null when nothing runs.
-    XmlNode* cursor = nullptr;
-    bool mouseAllowed = false;
-    PendingAction pendingAction = PendingAction::None;
-    // Set by the panels that draw the host, so it keeps animating.
-    bool hostKept = false;
-    BoxButtons buttons;
-    std::u16string tooltipCaption;
+    XmlNode* Cursor() const { return cursor_; }
+    // The awaited action lets the mouse through.
+    bool MouseAllowed() const { return mouseAllowed_; }
+    PendingAction Pending() const { return pendingAction_; }
+    // A panel draws the host, so it keeps animating.
+    bool HostKept() const { return hostKept_; }
+    void KeepHostForPanel(bool on) { hostKept_ = on; }
+    // What the box offers beside its text.
+    const BoxButtons& Buttons() const { return buttons_; }
+    const std::u16string& TooltipCaption() const { return tooltipCaption_; }
+    // Shown with a rival's event, or hidden: the screen's activation and
+    // its box.
+    void ShowForEvent(bool show);
 
 private:
     // The box's portrait of the host: its size and how far it sits left of
@@ -219,7 +228,7 @@ private:
 
     bool TopModeIsCountryMap() const;
     // The box, a panel that keeps the host or the billboard dialog shows it.
-    bool HostAnimated() const { return boxShown || hostKept || advertDialog_; }
+    bool HostAnimated() const { return boxShown_ || hostKept_ || advertDialog_; }
     // The step's text from the text table by its name.
     void ShowStepText(const XmlNode& step);
     // The awaited action's allowzoom, while a shop is current.
@@ -234,7 +243,22 @@ private:
     // Back one mode and the loading screen, the game reset unless told not.
     void LeaveForTitle(bool resetGame);
 
-    // Apart from hostKept: the dialog's popups set and clear that one.
+    friend class TutorialScreenTestSeam;
+
+    bool eventMessage_ = false;
+    bool helpMode_ = false;
+    bool quitConfirmation_ = false;
+    bool ctrlAllowed_ = false;
+    bool boxShown_ = false;
+    bool collapsed_ = false;
+    bool running_ = false;
+    XmlNode* cursor_ = nullptr;
+    bool mouseAllowed_ = false;
+    PendingAction pendingAction_ = PendingAction::None;
+    bool hostKept_ = false;
+    BoxButtons buttons_;
+    std::u16string tooltipCaption_;
+    // Apart from hostKept_: the dialog's popups set and clear that one.
     bool advertDialog_ = false;
     XmlDocument script_;
     XmlDocument events_;

@@ -53,32 +53,32 @@ bool SameName(const XmlNode* a, const XmlNode* b) { return a && b && a->GetName(
 }  // namespace
 
 void TutorialScreen::Next() {
-    if (!cursor) return;
-    ctrlAllowed = false;
+    if (!cursor_) return;
+    ctrlAllowed_ = false;
     // The purchase inside may report the awaited "SelectDistrict" and move
     // the cursor, or end the script.
-    if (pendingAction == PendingAction::EnterShop) EnterShop();
-    if (!cursor) return;
-    if (pendingAction == PendingAction::ShowClosingText) {
+    if (pendingAction_ == PendingAction::EnterShop) EnterShop();
+    if (!cursor_) return;
+    if (pendingAction_ == PendingAction::ShowClosingText) {
         ShowFinishedText();
         return;
     }
-    if (pendingAction == PendingAction::Quit) {
+    if (pendingAction_ == PendingAction::Quit) {
         Quit();
         return;
     }
     MenuPage::AllowedButtons().clear();
-    XmlNode* const left = cursor;
-    buttons.back = !Step_Is(left, "break");
+    XmlNode* const left = cursor_;
+    buttons_.back = !Step_Is(left, "break");
     XmlNode* const next = left->GetNextSibling();
     XmlNode* const afterNext = next ? next->GetNextSibling() : nullptr;
     if (afterNext) {
         // The shop is entered first; the cursor waits before the marker.
         if (Step_Is(afterNext, "entershop")) {
-            pendingAction = PendingAction::EnterShop;
+            pendingAction_ = PendingAction::EnterShop;
             return;
         }
-        if (Step_IsTrue(*afterNext, "finished")) pendingAction = PendingAction::ShowClosingText;
+        if (Step_IsTrue(*afterNext, "finished")) pendingAction_ = PendingAction::ShowClosingText;
     }
     if (Step_Is(left, "paragraph")) {
         if (!left->GetAttribute("pdamodule").empty())
@@ -92,33 +92,33 @@ void TutorialScreen::Next() {
     }
     const std::string& hide = left->GetAttribute("hide");
     if (hide == "0") {
-        boxShown = false;
+        boxShown_ = false;
     } else if (hide == "1") {
-        pendingAction = PendingAction::BuySiteAndSkip;
-        boxShown = false;
+        pendingAction_ = PendingAction::BuySiteAndSkip;
+        boxShown_ = false;
     } else if (hide == "2") {
-        pendingAction = PendingAction::Finish;
-        boxShown = false;
+        pendingAction_ = PendingAction::Finish;
+        boxShown_ = false;
         return;
     } else {
-        cursor = next;
+        cursor_ = next;
     }
     ApplyAllowZoom(*next);
     UpdateHideButton();
     if (Step_Is(next, "break")) {
         // A break at the end leaves nothing to show: the script ran out.
-        cursor = next->GetNextSibling();
-        if (!cursor) {
+        cursor_ = next->GetNextSibling();
+        if (!cursor_) {
             Finish();
             return;
         }
     }
-    if (Step_IsTrue(*cursor, "entershop")) pendingAction = PendingAction::EnterShop;
-    if (Step_IsTrue(*cursor, "allowctrlkey")) ctrlAllowed = true;
+    if (Step_IsTrue(*cursor_, "entershop")) pendingAction_ = PendingAction::EnterShop;
+    if (Step_IsTrue(*cursor_, "allowctrlkey")) ctrlAllowed_ = true;
     // An "auto" step names no text: the page before it stays in the box.
-    if (cursor->GetAttribute("text") != kAuto) ShowStepText(*cursor);
+    if (cursor_->GetAttribute("text") != kAuto) ShowStepText(*cursor_);
     ShowNextButtons(afterNext);
-    if (cursor->GetAttribute("backbutton") == "false") buttons.back = false;
+    if (cursor_->GetAttribute("backbutton") == "false") buttons_.back = false;
     ApplyHighlights();
 }
 
@@ -126,56 +126,56 @@ void TutorialScreen::Next() {
 // after the page hides it, and an introduction offers its proceed pair.
 // With nothing after the step left, the kinds count as different.
 void TutorialScreen::ShowNextButtons(const XmlNode* afterLeft) {
-    const XmlNode* following = cursor->GetNextSibling();
+    const XmlNode* following = cursor_->GetNextSibling();
     if (!following) {
-        buttons.next = false;
+        buttons_.next = false;
         return;
     }
-    const bool awaits = !SameName(afterLeft, cursor) && !Step_Is(following, "break");
-    buttons.next = !awaits && !Step_IsTrue(*cursor, "nonext");
-    if (!buttons.next && Step_Is(cursor->GetParent(), "introduction")) buttons.proceed = true;
+    const bool awaits = !SameName(afterLeft, cursor_) && !Step_Is(following, "break");
+    buttons_.next = !awaits && !Step_IsTrue(*cursor_, "nonext");
+    if (!buttons_.next && Step_Is(cursor_->GetParent(), "introduction")) buttons_.proceed = true;
 }
 
 void TutorialScreen::Back() {
-    if (!cursor) return;
-    ctrlAllowed = false;
+    if (!cursor_) return;
+    ctrlAllowed_ = false;
     MenuPage::AllowedButtons().clear();
-    XmlNode* const before = Step_Before(*cursor);
+    XmlNode* const before = Step_Before(*cursor_);
     if (!before) return;
     if (Step_Is(before, "break")) {
-        buttons.back = false;
+        buttons_.back = false;
     } else {
-        cursor = before;
+        cursor_ = before;
     }
-    XmlNode* const previous = Step_Before(*cursor);
-    if (!previous || cursor->GetAttribute("backbutton") == "false") buttons.back = false;
-    buttons.next = !Step_IsTrue(*cursor, "nonext");
-    ApplyAllowZoom(*cursor);
+    XmlNode* const previous = Step_Before(*cursor_);
+    if (!previous || cursor_->GetAttribute("backbutton") == "false") buttons_.back = false;
+    buttons_.next = !Step_IsTrue(*cursor_, "nonext");
+    ApplyAllowZoom(*cursor_);
     // As if Next had just been pressed on the step before.
     if (previous) {
         if (!previous->GetAttribute("pdamodule").empty()) OpenPdaModule(*previous);
         if (!previous->GetAttribute("module").empty()) ShowModule(*previous);
-        if (Step_IsTrue(*previous, "allowctrlkey")) ctrlAllowed = true;
+        if (Step_IsTrue(*previous, "allowctrlkey")) ctrlAllowed_ = true;
     }
-    ShowStepText(*cursor);
+    ShowStepText(*cursor_);
     UpdateHideButton();
-    pendingAction = PendingAction::None;
+    pendingAction_ = PendingAction::None;
 }
 
 void TutorialScreen::ShowStep() {
-    if (!Step_Is(cursor, "paragraph") && !Step_Is(cursor, "district")) return;
+    if (!Step_Is(cursor_, "paragraph") && !Step_Is(cursor_, "district")) return;
     CloseHelpList();
-    ShowStepText(*cursor);
-    buttons.back = false;
-    const XmlNode* following = cursor->GetNextSibling();
-    buttons.next =
-        following && ((SameName(following, cursor) && !Step_IsTrue(*following, "nonext")) ||
+    ShowStepText(*cursor_);
+    buttons_.back = false;
+    const XmlNode* following = cursor_->GetNextSibling();
+    buttons_.next =
+        following && ((SameName(following, cursor_) && !Step_IsTrue(*following, "nonext")) ||
                       following->GetAttribute("text") == kAuto);
     ShowBox();
 }
 
 void TutorialScreen::ApplyHighlights() {
-    XmlNode* const awaited = cursor ? cursor->GetNextSibling() : nullptr;
+    XmlNode* const awaited = cursor_ ? cursor_->GetNextSibling() : nullptr;
     if (!Step_Is(awaited, "action") && !Step_Is(awaited, "break")) return;
     const std::string& button = awaited->GetAttribute("hlbtn");
     if (button.empty()) return;
@@ -188,23 +188,23 @@ void TutorialScreen::ApplyHighlights() {
         AllowButtons(*awaited);
     }
     // Nobody reports "auto": the walk passes on to the highlighted step.
-    if (cursor->GetAttribute("text") == kAuto) {
-        cursor = awaited;
+    if (cursor_->GetAttribute("text") == kAuto) {
+        cursor_ = awaited;
         ShowStep();
     }
 }
 
 void TutorialScreen::SkipTwoSteps() {
-    if (!cursor) return;
+    if (!cursor_) return;
     for (int i = 0; i < 2; ++i)
-        if (XmlNode* next = cursor->GetNextSibling()) cursor = next;
+        if (XmlNode* next = cursor_->GetNextSibling()) cursor_ = next;
     ShowStep();
 }
 
 bool TutorialScreen::OnPlayerAction(const std::u16string& key, int districtId) {
-    if (!running) return true;
+    if (!running_) return true;
     bool matched = false;
-    if (XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr;
+    if (XmlNode* awaited = cursor_ ? cursor_->GetNextSibling() : nullptr;
         Step_Is(awaited, "action")) {
         // Every report applies the awaited step's zoom, matching or not.
         ApplyAllowZoom(*awaited);
@@ -214,7 +214,7 @@ bool TutorialScreen::OnPlayerAction(const std::u16string& key, int districtId) {
             AppCursor_SetVisible(true);
         }
     }
-    if (running && (!cursor || !cursor->GetNextSibling())) Finish();
+    if (running_ && (!cursor_ || !cursor_->GetNextSibling())) Finish();
     return matched;
 }
 
@@ -228,15 +228,15 @@ void TutorialScreen::AdvanceOnMatch(XmlNode& awaited, const std::u16string& key,
         XmlNode* page = &awaited;
         while (page && !Step_Is(page, "paragraph")) page = page->GetNextSibling();
         if (page) {
-            cursor = page;
+            cursor_ = page;
             ShowStep();
             return;
         }
     }
-    cursor = &awaited;
+    cursor_ = &awaited;
     OpenPdaModule(awaited);
-    if (XmlNode* following = cursor->GetNextSibling(); Step_Is(following, "paragraph"))
-        cursor = following;
+    if (XmlNode* following = cursor_->GetNextSibling(); Step_Is(following, "paragraph"))
+        cursor_ = following;
     ShowStep();
     ApplyHighlights();
 }
@@ -244,14 +244,14 @@ void TutorialScreen::AdvanceOnMatch(XmlNode& awaited, const std::u16string& key,
 // The district's text is shown while the action stays awaited; an id no
 // district carries shows nothing.
 void TutorialScreen::ShowDistrict(int districtId) {
-    XmlNode* const kept = cursor;
+    XmlNode* const kept = cursor_;
     for (XmlNode* district = script_.FindNode("district", true); district;
          district = district->GetNextSibling()) {
         int id = 0;
         if (!Step_Number(*district, "id", &id) || id != districtId) continue;
-        cursor = district;
+        cursor_ = district;
         ShowStep();
         break;
     }
-    cursor = kept;
+    cursor_ = kept;
 }

@@ -13,6 +13,7 @@
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/staff_walk_out_test_seam.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace host_test {
 namespace {
@@ -371,14 +372,14 @@ TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
     app->screens->AddChild(tutorial);
     app->screens->AddChild(menu);
     tutorial->active = true;
-    tutorial->running = true;
+    TutorialScreenTestSeam::LetATutorialRun(*tutorial, true);
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::Options);
     ASSERT_TRUE(GetApplication()->menuOpen);
 
     EXPECT_TRUE(host->OnActivate(true));
     EXPECT_FALSE(tutorial->active);
-    EXPECT_FALSE(tutorial->running);
+    EXPECT_FALSE(tutorial->Running());
     EXPECT_FALSE(menu->visible);
     EXPECT_FALSE(GetApplication()->menuOpen);
 

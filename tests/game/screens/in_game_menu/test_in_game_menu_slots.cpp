@@ -6,6 +6,7 @@
 #include "game/screens/tutorial_screen.h"
 #include "platform/win32/file_replace.h"
 #include "tests/support/save_golden.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace in_game_menu_test {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(InGameMenuTest, AFailedSaveIsReportedAndTheSlotKeepsItsFile) {
 TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     auto* tutorial = new TutorialScreen();
     app->screens->AddChild(tutorial);
-    tutorial->running = true;
+    TutorialScreenTestSeam::LetATutorialRun(*tutorial, true);
     menu->SetTutorialMode(true);
     app->screens->SetMode(GameMode::Title);
     app->screens->SetMode(GameMode::City);
@@ -185,7 +186,7 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     menu->Box().Show(u"?", 2, true, nullptr, nullptr);
     ASSERT_TRUE(Answer(true));
     EXPECT_FALSE(menu->visible);
-    EXPECT_FALSE(tutorial->running);
+    EXPECT_FALSE(tutorial->Running());
     EXPECT_EQ(GetGame().company->cash, 3000000);
     EXPECT_EQ(Mode(), GameMode::Title);
     EXPECT_TRUE(menu->LoadButton().visible);

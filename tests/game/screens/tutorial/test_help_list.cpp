@@ -83,12 +83,13 @@ TEST_F(HelpListTest, RollingOverAGroupOpensItsSubListAndLightsOnlyItsArrow) {
 TEST_F(HelpListTest, TheSwitchFlipsTheSessionsTooltipsAndItsCaption) {
     OpenList();
     ASSERT_EQ(GetGame().session->tipsOn, 1);
-    EXPECT_EQ(screen->tooltipCaption, Unicode::GetText(TutorialScreen::kTipsOnCaption));
+    EXPECT_EQ(screen->TooltipCaption(), Unicode::GetText(TutorialScreen::kTipsOnCaption));
     for (const uint8_t want : {0, 1, 0}) {
         screen->OnTooltipSwitch(0);
         EXPECT_EQ(GetGame().session->tipsOn, want);
-        EXPECT_EQ(screen->tooltipCaption, Unicode::GetText(want ? TutorialScreen::kTipsOnCaption
-                                                                : TutorialScreen::kTipsOffCaption));
+        EXPECT_EQ(screen->TooltipCaption(),
+                  Unicode::GetText(want ? TutorialScreen::kTipsOnCaption
+                                        : TutorialScreen::kTipsOffCaption));
     }
     EXPECT_FALSE(Unicode::GetText(TutorialScreen::kTipsOffCaption).empty());
 }
@@ -97,8 +98,8 @@ TEST_F(HelpListTest, ATopicRunsInHelpModeWithNothingGated) {
     OpenList();
     HelpList& list = screen->Helps();
     screen->OnHelpItemClick(kGroup);  // a group runs nothing
-    EXPECT_FALSE(screen->helpMode);
-    EXPECT_EQ(screen->cursor, nullptr);
+    EXPECT_FALSE(screen->InHelpMode());
+    EXPECT_EQ(screen->Cursor(), nullptr);
 
     list.OnRollOver(kGroup);
     const int32_t firstSub = 1 + list.TopicCount();
@@ -115,10 +116,10 @@ TEST_F(HelpListTest, ATopicRunsInHelpModeWithNothingGated) {
         screen->OnHelpItemClick(c.entry);
         EXPECT_EQ(CursorText(), c.first);
         EXPECT_EQ(screen->GetText(), Text(c.first));
-        EXPECT_TRUE(screen->helpMode);
-        EXPECT_TRUE(screen->mouseAllowed);
-        EXPECT_TRUE(screen->boxShown);
-        EXPECT_FALSE(screen->running);
+        EXPECT_TRUE(screen->InHelpMode());
+        EXPECT_TRUE(screen->MouseAllowed());
+        EXPECT_TRUE(screen->BoxShown());
+        EXPECT_FALSE(screen->Running());
         EXPECT_TRUE(screen->IsAwaitedAction(u"AnythingAtAll"));
     }
 }

@@ -18,6 +18,7 @@
 #include "game/screens/rival_info_box.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
 #include "tests/support/help_screen_test_seam.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 #include "tools/mkdata/help_data.h"
 
 namespace tutorial_test {
@@ -170,11 +171,11 @@ TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
     help->active = help->visible = false;
 
-    screen->running = true;  // a tutorial runs
+    TutorialScreenTestSeam::LetATutorialRun(*screen, true);  // a tutorial runs
     help->ShowPageHelp(1);
     EXPECT_EQ(help->SiteInfo(), nullptr);
     EXPECT_FALSE(help->visible);
-    screen->running = false;
+    TutorialScreenTestSeam::LetATutorialRun(*screen, false);
 
     help->ShowPageHelp(0);  // no rival there
     EXPECT_EQ(help->SiteInfo(), nullptr);

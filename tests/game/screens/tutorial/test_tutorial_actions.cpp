@@ -15,6 +15,7 @@
 #include "game/city/city_view.h"
 #include "game/fakes/fake_screen.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace tutorial_test {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(TutorialTest, AMatchedActionMovesTheScriptOn) {
         app->cursorVisible = false;
         EXPECT_EQ(screen->OnPlayerAction(c.key, c.district), c.matched);
         EXPECT_EQ(CursorText(), c.cursor);
-        EXPECT_EQ(screen->running, *c.cursor != '\0');
+        EXPECT_EQ(screen->Running(), *c.cursor != '\0');
         EXPECT_EQ(screen->GetText(), Text(c.shown));
         EXPECT_EQ(app->cursorVisible, c.matched);
     }
@@ -180,7 +181,7 @@ TEST_F(TutorialTest, AnAutoStepPassesOnOnlyToAHighlightedActionOrBreak) {
         Start(Navigation(std::string("<paragraph text=\"OneXml\"/><action text=\"auto\"/>") +
                          c.after + "<paragraph text=\"FourXml\"/>"));
         // The page before the auto step offers Next.
-        EXPECT_TRUE(screen->buttons.next);
+        EXPECT_TRUE(screen->Buttons().next);
         screen->Next();
         EXPECT_EQ(CursorText(), c.cursor);
     }
@@ -266,18 +267,18 @@ protected:
 TEST_F(TutorialShopEntryTest, TheSecondNextBuysSiteOneAndMovesPastTheMarker) {
     Start(Navigation(kSteps));
     screen->Next();
-    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
+    EXPECT_EQ(screen->Pending(), Pending::EnterShop);
     EXPECT_TRUE(gPurchases.empty());
-    screen->mouseAllowed = true;
+    TutorialScreenTestSeam::AllowMouse(*screen, true);
     screen->Next();
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
     EXPECT_FALSE(city->Prompts().PurchasePending());
-    EXPECT_FALSE(screen->mouseAllowed);
+    EXPECT_FALSE(screen->MouseAllowed());
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
     // The purchase reached the page past the marker; the press went on once.
     EXPECT_EQ(CursorText(), "ThreeXml");
     EXPECT_EQ(screen->GetText(), Text("ThreeXml"));
-    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
+    EXPECT_EQ(screen->Pending(), Pending::EnterShop);
 }
 
 TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
@@ -288,7 +289,7 @@ TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
     EXPECT_TRUE(gPurchases.empty());
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
     EXPECT_EQ(CursorText(), "OneXml");
-    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
+    EXPECT_EQ(screen->Pending(), Pending::EnterShop);
 }
 
 TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
@@ -297,51 +298,51 @@ TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
         Navigation("<paragraph text=\"OneXml\" hide=\"1\"/><action text=\"CameraPen\"/>"
                    "<paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>"));
     screen->Next();
-    EXPECT_FALSE(screen->boxShown);
+    EXPECT_FALSE(screen->BoxShown());
     EXPECT_TRUE(screen->ServeIconPending());
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
-    EXPECT_EQ(screen->pendingAction, Pending::None);
+    EXPECT_EQ(screen->Pending(), Pending::None);
     EXPECT_EQ(CursorText(), "TwoXml");
-    EXPECT_TRUE(screen->boxShown);
+    EXPECT_TRUE(screen->BoxShown());
     EXPECT_FALSE(screen->ServeIconPending());
     // hide 2: the icon finishes.
     Start(Navigation("<paragraph text=\"OneXml\" hide=\"2\"/><paragraph text=\"TwoXml\"/>"));
     screen->Next();
     EXPECT_TRUE(screen->ServeIconPending());
-    EXPECT_FALSE(screen->running);
+    EXPECT_FALSE(screen->Running());
 }
 
 TEST_F(TutorialTest, TheCrossClosesATopicOrEventAndAsksBeforeLeavingATutorial) {
     Start(Navigation("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"));
     for (const bool event : {false, true}) {
-        screen->helpMode = !event;
-        screen->eventMessage = event;
-        screen->boxShown = true;
+        TutorialScreenTestSeam::RunInHelpMode(*screen, !event);
+        TutorialScreenTestSeam::ShowingEventMessage(*screen, event);
+        TutorialScreenTestSeam::LeaveBoxShown(*screen, true);
         screen->OnCross();
-        EXPECT_FALSE(screen->boxShown);
-        EXPECT_FALSE(screen->helpMode);
-        EXPECT_FALSE(screen->eventMessage);
-        EXPECT_TRUE(screen->mouseAllowed);
-        EXPECT_FALSE(screen->quitConfirmation);
+        EXPECT_FALSE(screen->BoxShown());
+        EXPECT_FALSE(screen->InHelpMode());
+        EXPECT_FALSE(screen->EventMessageShown());
+        EXPECT_TRUE(screen->MouseAllowed());
+        EXPECT_FALSE(screen->QuitAsked());
     }
     auto* queue = new PopupQueue();
     app->screens->AddChild(queue);
     // Crossed: the question closes and the tutorial goes on.
     screen->OnCross();
-    EXPECT_TRUE(screen->quitConfirmation);
+    EXPECT_TRUE(screen->QuitAsked());
     ASSERT_NE(queue->First(), nullptr);
     queue->First()->OnCross(0);
     screen->Update(0.0f);
-    EXPECT_FALSE(screen->quitConfirmation);
-    EXPECT_TRUE(screen->running);
+    EXPECT_FALSE(screen->QuitAsked());
+    EXPECT_TRUE(screen->Running());
     EXPECT_EQ(queue->Count(), 0);
     // Ticked: the tutorial is left for the title.
     screen->OnCross();
     ASSERT_NE(queue->First(), nullptr);
     queue->First()->OnTick(0);
     screen->Update(0.0f);
-    EXPECT_FALSE(screen->quitConfirmation);
-    EXPECT_FALSE(screen->running);
+    EXPECT_FALSE(screen->QuitAsked());
+    EXPECT_FALSE(screen->Running());
     EXPECT_EQ(app->screens->GetMode(), GameMode::Title);
 }
 

@@ -16,6 +16,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/tutorial_host.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace tutorial_test {
 namespace {
@@ -40,7 +41,7 @@ protected:
     void MoveTo(int step) {
         XmlNode* node = screen->Script().FindNode("navigation", true)->GetFirstChildRaw();
         for (int i = 0; i < step; ++i) node = node->GetNextSibling();
-        screen->cursor = node;
+        TutorialScreenTestSeam::StandAt(*screen, node);
     }
     void MakeShopCurrent() { GetGame().company->SetCurrentShop(&ShopAt(1)); }
 };
@@ -57,10 +58,10 @@ TEST_F(TutorialHooksTest, OutsideATutorialGameEveryOperationAnswersFreeAndChange
         }
         EXPECT_TRUE(screen->IsNotNavigationTutorial());
         screen->ShowCurrentText();
-        EXPECT_FALSE(screen->running);
-        EXPECT_EQ(screen->cursor, nullptr);
-        EXPECT_FALSE(screen->boxShown);
-        EXPECT_FALSE(screen->mouseAllowed);
+        EXPECT_FALSE(screen->Running());
+        EXPECT_EQ(screen->Cursor(), nullptr);
+        EXPECT_FALSE(screen->BoxShown());
+        EXPECT_FALSE(screen->MouseAllowed());
         EXPECT_TRUE(screen->GetText().empty());
         EXPECT_TRUE(FakeLog_Lines().empty());
         const GameServices& services = GetGameServices();
@@ -118,19 +119,19 @@ TEST_F(TutorialHooksTest, AReportMatchesOnlyTheAwaitedKeyAndEveryReportAppliesIt
         GetGame().company->SetCurrentShop(c.shop ? &ShopAt(1) : nullptr);
         Start(kScript);
         MoveTo(c.cursor);
-        XmlNode* const cursor = screen->cursor;
-        screen->helpMode = c.helpMode;
-        screen->mouseAllowed = c.mouseBefore;
+        XmlNode* const cursor = screen->Cursor();
+        TutorialScreenTestSeam::RunInHelpMode(*screen, c.helpMode);
+        TutorialScreenTestSeam::AllowMouse(*screen, c.mouseBefore);
         EXPECT_EQ(screen->OnPlayerAction(c.key, -1), c.matched);
-        EXPECT_EQ(screen->mouseAllowed, c.mouseAfter);
+        EXPECT_EQ(screen->MouseAllowed(), c.mouseAfter);
         // Only a match moves the script on.
-        EXPECT_EQ(screen->cursor != cursor, c.matched);
+        EXPECT_EQ(screen->Cursor() != cursor, c.matched);
     }
     // The shop and the city report through the services.
     MakeShopCurrent();
     Start(kScript);
     GetGameServices().tutorialNotify("ShopCameraTab");
-    EXPECT_TRUE(screen->mouseAllowed);
+    EXPECT_TRUE(screen->MouseAllowed());
     EXPECT_TRUE(GetGameServices().tutorialInputReleased());
 }
 
@@ -139,8 +140,8 @@ TEST_F(TutorialHooksTest, AReportWhenTheScriptHasRunOutFinishesTheTutorial) {
     MoveTo(4);
     FakeLog_Clear();
     EXPECT_FALSE(screen->OnPlayerAction(u"SelectStaff", -1));
-    EXPECT_FALSE(screen->running);
-    EXPECT_EQ(screen->cursor, nullptr);
+    EXPECT_FALSE(screen->Running());
+    EXPECT_EQ(screen->Cursor(), nullptr);
     EXPECT_TRUE(Logged("InGameMenu TutorialMode 0"));
 }
 
@@ -148,14 +149,14 @@ TEST_F(TutorialHooksTest, FinishGoesBackShowsTheLoadingScreenAndResetsTheGame) {
     Start(kScript);
     app->screens->SetMode(GameMode::City);
     app->screens->SetMode(GameMode::Organiser);
-    screen->collapsed = true;
+    TutorialScreenTestSeam::CollapseBox(*screen);
     GetGame().company->cash = 5;
     FakeLog_Clear();
     screen->Finish();
-    EXPECT_FALSE(screen->running);
-    EXPECT_EQ(screen->cursor, nullptr);
-    EXPECT_FALSE(screen->collapsed);
-    EXPECT_FALSE(screen->boxShown);
+    EXPECT_FALSE(screen->Running());
+    EXPECT_EQ(screen->Cursor(), nullptr);
+    EXPECT_FALSE(screen->Collapsed());
+    EXPECT_FALSE(screen->BoxShown());
     EXPECT_EQ(FakeLog_Lines().front(), "InGameMenu TutorialMode 0");
     EXPECT_EQ(app->loadingProgress, 0.0f);
     // ResetForNewGame(false): a fresh company on the title.
@@ -176,39 +177,39 @@ TEST_F(TutorialHooksTest, ARivalsEventShowsItsTextInTheBoxInAnyGame) {
     GetGame().session->ShowEventText("halt", true);
     EXPECT_TRUE(screen->active);
     EXPECT_TRUE(screen->visible);
-    EXPECT_TRUE(screen->eventMessage);
-    EXPECT_TRUE(screen->boxShown);
+    EXPECT_TRUE(screen->EventMessageShown());
+    EXPECT_TRUE(screen->BoxShown());
     EXPECT_EQ(screen->GetText(), Text("HaltXml"));
-    EXPECT_FALSE(screen->buttons.next);
-    EXPECT_FALSE(screen->buttons.back);
-    EXPECT_FALSE(screen->buttons.hide);
+    EXPECT_FALSE(screen->Buttons().next);
+    EXPECT_FALSE(screen->Buttons().back);
+    EXPECT_FALSE(screen->Buttons().hide);
     // Found anywhere in the document.
     EXPECT_TRUE(screen->ShowEventMessage("poison"));
     EXPECT_EQ(screen->GetText(), Text("PoisonXml"));
     // An event the document lacks changes nothing but the event flag.
-    screen->eventMessage = false;
-    screen->boxShown = false;
+    TutorialScreenTestSeam::ShowingEventMessage(*screen, false);
+    TutorialScreenTestSeam::LeaveBoxShown(*screen, false);
     EXPECT_FALSE(screen->ShowEventMessage("sabotage"));
-    EXPECT_TRUE(screen->eventMessage);
-    EXPECT_FALSE(screen->boxShown);
+    EXPECT_TRUE(screen->EventMessageShown());
+    EXPECT_FALSE(screen->BoxShown());
     EXPECT_EQ(screen->GetText(), Text("PoisonXml"));
     // Hidden again with the screen.
     GetGame().session->ShowEventText("halt", false);
     EXPECT_FALSE(screen->active);
     EXPECT_FALSE(screen->visible);
-    EXPECT_FALSE(screen->boxShown);
+    EXPECT_FALSE(screen->BoxShown());
 }
 
 TEST_F(TutorialHooksTest, TheCurrentTextComesBackWithNextAndBack) {
     Start(kScript);
     MoveTo(2);
-    screen->boxShown = false;
+    TutorialScreenTestSeam::LeaveBoxShown(*screen, false);
     screen->SetText(u"");
     screen->ShowCurrentText();
-    EXPECT_TRUE(screen->boxShown);
+    EXPECT_TRUE(screen->BoxShown());
     EXPECT_EQ(screen->GetText(), Text("TwoXml"));
-    EXPECT_TRUE(screen->buttons.next);
-    EXPECT_TRUE(screen->buttons.back);
+    EXPECT_TRUE(screen->Buttons().next);
+    EXPECT_TRUE(screen->Buttons().back);
 }
 
 TEST_F(TutorialHooksTest, OnlyTheNavigationTutorialIsTheNavigationTutorial) {
@@ -234,17 +235,17 @@ TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWit
     Tutorial_FillGameHooks(ownHooks);
     const GameServices& services = GetGameServices();
     Start(kScript);
-    screen->mouseAllowed = true;
+    TutorialScreenTestSeam::AllowMouse(*screen, true);
     EXPECT_TRUE(ownHooks.tutorialRunning());
     EXPECT_TRUE(ownHooks.organiserLocked());
     EXPECT_TRUE(services.tutorialInputLocked());
     EXPECT_TRUE(services.tutorialInputReleased());
     ownHooks.setHostInPanel(true);
-    EXPECT_TRUE(screen->hostKept);
+    EXPECT_TRUE(screen->HostKept());
     ownHooks.setHostInPanel(false);
-    EXPECT_FALSE(screen->hostKept);
+    EXPECT_FALSE(screen->HostKept());
     services.tutorialShowEventMessage("halt");
-    EXPECT_TRUE(screen->eventMessage);
+    EXPECT_TRUE(screen->EventMessageShown());
 
     delete screen;
     screen = nullptr;
@@ -264,7 +265,7 @@ TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWit
 // the box hidden, and a panel's advance takes no second step.
 TEST_F(TutorialHooksTest, TheBillboardDialogKeepsTheHostAnimatingWhileOpen) {
     Start(kScript, GameType::Campaign);
-    ASSERT_FALSE(screen->boxShown);
+    ASSERT_FALSE(screen->BoxShown());
     GameHooks ownHooks{};
     Tutorial_FillGameHooks(ownHooks);
     TutorialHost& host = screen->Host();

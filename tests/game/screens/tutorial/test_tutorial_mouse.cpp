@@ -12,6 +12,7 @@
 #include "game/screens/help_list.h"
 #include "game/screens/tutorial_box.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace tutorial_test {
 namespace {
@@ -66,10 +67,11 @@ TEST_F(TutorialMouseTest, ARunningTutorialWithNextShownTakesEveryEventNothingEls
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.running) + std::to_string(c.mouseAllowed) +
                      std::to_string(c.next));
-        screen->running = c.running;
-        screen->mouseAllowed = c.mouseAllowed;
-        screen->buttons.next = c.next;
-        screen->boxShown = false;  // nothing of the box under the pointer
+        TutorialScreenTestSeam::LetATutorialRun(*screen, c.running);
+        TutorialScreenTestSeam::AllowMouse(*screen, c.mouseAllowed);
+        TutorialScreenTestSeam::OfferNext(*screen, c.next);
+        TutorialScreenTestSeam::LeaveBoxShown(*screen,
+                                              false);  // nothing of the box under the pointer
         EXPECT_EQ(ClickAt(600, 300), c.taken);
     }
 }
@@ -81,12 +83,12 @@ TEST_F(TutorialMouseTest, NothingWhileTheOrganiserIsDraggedAndNoIconOnTheCountry
     ASSERT_TRUE(screen->Helps().IconOffered());
 
     SetPdaDragging(true);
-    screen->running = true;
-    screen->buttons.next = true;
+    TutorialScreenTestSeam::LetATutorialRun(*screen, true);
+    TutorialScreenTestSeam::OfferNext(*screen, true);
     EXPECT_FALSE(ClickAt(kIconX, kIconY));
     EXPECT_FALSE(screen->Helps().IsOpen());
     SetPdaDragging(false);
-    screen->running = false;
+    TutorialScreenTestSeam::LetATutorialRun(*screen, false);
 
     EXPECT_TRUE(ClickAt(kIconX, kIconY));
     EXPECT_TRUE(screen->Helps().IsOpen());
@@ -105,16 +107,16 @@ TEST_F(TutorialMouseTest, CollapsingAndExpandingKeepCursorTextAndScroll) {
     screen->SetText(longText);
     screen->ScrollDown();
     screen->ScrollDown();
-    const XmlNode* cursor = screen->cursor;
+    const XmlNode* cursor = screen->Cursor();
     ASSERT_EQ(screen->Box().Text().scroll, 2);
 
     screen->OnBoxButton(TutorialScreen::kHideButton);
-    EXPECT_TRUE(screen->collapsed);
-    EXPECT_FALSE(screen->boxShown);
+    EXPECT_TRUE(screen->Collapsed());
+    EXPECT_FALSE(screen->BoxShown());
     screen->ShowBox();
-    EXPECT_FALSE(screen->collapsed);
-    EXPECT_TRUE(screen->boxShown);
-    EXPECT_EQ(screen->cursor, cursor);
+    EXPECT_FALSE(screen->Collapsed());
+    EXPECT_TRUE(screen->BoxShown());
+    EXPECT_EQ(screen->Cursor(), cursor);
     EXPECT_EQ(screen->GetText(), longText);
     EXPECT_EQ(screen->Box().Text().scroll, 2);
 }
@@ -132,8 +134,8 @@ TEST_F(TutorialMouseTest, TheHideButtonOnlyBeforeAnAwaitedActionThatIsNotTheLast
         SCOPED_TRACE(c.steps);
         Start(std::string("<tutorial><navigation>") + c.steps + "</navigation></tutorial>");
         screen->OnBoxButton(TutorialScreen::kHideButton);
-        EXPECT_EQ(screen->collapsed, c.offered);
-        EXPECT_EQ(screen->boxShown, !c.offered);
+        EXPECT_EQ(screen->Collapsed(), c.offered);
+        EXPECT_EQ(screen->BoxShown(), !c.offered);
     }
 }
 

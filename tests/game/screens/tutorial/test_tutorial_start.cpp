@@ -6,6 +6,7 @@
 
 #include "framework/app/main_framework.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace tutorial_test {
 namespace {
@@ -64,13 +65,13 @@ TEST_F(TutorialTest, ActivationStartsTheChosenTutorialOnItsFirstElement) {
         SCOPED_TRACE(c.tutorial);
         FakeLog_Clear();
         Start(kFourTutorials, GameType::Tutorial, c.tutorial);
-        EXPECT_TRUE(screen->running);
+        EXPECT_TRUE(screen->Running());
         EXPECT_EQ(CursorText(), c.text);
         EXPECT_EQ(screen->GetText(), Text(c.text));
-        EXPECT_TRUE(screen->boxShown);
-        EXPECT_EQ(screen->buttons.next, c.next);
-        EXPECT_FALSE(screen->buttons.back);
-        EXPECT_EQ(screen->buttons.hide, c.hide);
+        EXPECT_TRUE(screen->BoxShown());
+        EXPECT_EQ(screen->Buttons().next, c.next);
+        EXPECT_FALSE(screen->Buttons().back);
+        EXPECT_EQ(screen->Buttons().hide, c.hide);
         EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"InGameMenu TutorialMode 1"});
     }
 }
@@ -97,9 +98,9 @@ TEST_F(TutorialTest, NothingStartsOutsideATutorialGameOrWithoutItsRootOrAPage) {
         SCOPED_TRACE(c.name);
         FakeLog_Clear();
         Start(c.script, c.gameType, c.tutorial);
-        EXPECT_FALSE(screen->running);
-        EXPECT_EQ(screen->cursor, nullptr);
-        EXPECT_FALSE(screen->boxShown);
+        EXPECT_FALSE(screen->Running());
+        EXPECT_EQ(screen->Cursor(), nullptr);
+        EXPECT_FALSE(screen->BoxShown());
         EXPECT_TRUE(screen->GetText().empty());
         EXPECT_TRUE(FakeLog_Lines().empty());
     }
@@ -108,25 +109,25 @@ TEST_F(TutorialTest, NothingStartsOutsideATutorialGameOrWithoutItsRootOrAPage) {
 TEST_F(TutorialTest, ARunningTutorialGoesOnWhenActivatedAgainAndDeactivationClearsRunningAlone) {
     Start(kFourTutorials);
     FakeLog_Clear();
-    XmlNode* const first = screen->cursor;
+    XmlNode* const first = screen->Cursor();
     // As a popup box hides the screen and shows it again.
-    screen->cursor = first->GetNextSibling();
-    screen->pendingAction = TutorialScreen::PendingAction::Quit;
+    TutorialScreenTestSeam::StandAt(*screen, first->GetNextSibling());
+    TutorialScreenTestSeam::PendAction(*screen, TutorialScreen::PendingAction::Quit);
     Activate(true);
-    EXPECT_EQ(screen->cursor, first->GetNextSibling());
-    EXPECT_EQ(screen->pendingAction, TutorialScreen::PendingAction::None);
+    EXPECT_EQ(screen->Cursor(), first->GetNextSibling());
+    EXPECT_EQ(screen->Pending(), TutorialScreen::PendingAction::None);
     EXPECT_TRUE(FakeLog_Lines().empty());
 
-    screen->pendingAction = TutorialScreen::PendingAction::Quit;
+    TutorialScreenTestSeam::PendAction(*screen, TutorialScreen::PendingAction::Quit);
     Activate(false);
-    EXPECT_FALSE(screen->running);
-    EXPECT_EQ(screen->cursor, first->GetNextSibling());
-    EXPECT_TRUE(screen->boxShown);
-    EXPECT_EQ(screen->pendingAction, TutorialScreen::PendingAction::Quit);
+    EXPECT_FALSE(screen->Running());
+    EXPECT_EQ(screen->Cursor(), first->GetNextSibling());
+    EXPECT_TRUE(screen->BoxShown());
+    EXPECT_EQ(screen->Pending(), TutorialScreen::PendingAction::Quit);
     // Activated again, it starts afresh on the first page.
     Activate(true);
-    EXPECT_TRUE(screen->running);
-    EXPECT_EQ(screen->cursor, first);
+    EXPECT_TRUE(screen->Running());
+    EXPECT_EQ(screen->Cursor(), first);
 }
 
 // The generated documents the program reads: every tutorial starts on a page
@@ -140,15 +141,15 @@ TEST_F(TutorialTest, TheSampleTutorialsStartWithATextAndTheRivalsEventsHaveOne) 
         Settings().scenarioNumber = tutorial;
         Activate(false);
         Activate(true);
-        ASSERT_TRUE(screen->running);
+        ASSERT_TRUE(screen->Running());
         EXPECT_FALSE(screen->GetText().empty());
-        const XmlNode* ask = screen->cursor;
+        const XmlNode* ask = screen->Cursor();
         while (ask->GetNextSibling() && ask->GetNextSibling()->GetName() != "action")
             ask = ask->GetNextSibling();
         const XmlNode* action = ask->GetNextSibling();
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(Text(ask->GetAttribute("text")).empty());
-        screen->cursor = const_cast<XmlNode*>(ask);
+        TutorialScreenTestSeam::StandAt(*screen, const_cast<XmlNode*>(ask));
         std::u16string key;
         for (char c : action->GetAttribute("text")) key += char16_t(c);
         EXPECT_TRUE(screen->IsAwaitedAction(key));

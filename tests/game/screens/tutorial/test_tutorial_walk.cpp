@@ -9,6 +9,7 @@
 #include "framework/ui/menu_page.h"
 #include "game/fakes/fake_screen.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 
 namespace tutorial_test {
 namespace {
@@ -27,12 +28,12 @@ void ExpectBox(const TutorialTest& test, TutorialScreen& screen, const BoxState&
                const std::string& cursorText) {
     EXPECT_EQ(cursorText, want.cursor);
     EXPECT_EQ(screen.GetText(), Unicode::GetTextByName(want.shown));
-    EXPECT_EQ(screen.buttons.next, want.next);
-    EXPECT_EQ(screen.buttons.back, want.back);
-    EXPECT_EQ(screen.buttons.hide, want.hide);
-    EXPECT_EQ(screen.buttons.proceed, want.proceed);
-    EXPECT_EQ(screen.boxShown, want.boxShown);
-    EXPECT_EQ(screen.pendingAction, want.pending);
+    EXPECT_EQ(screen.Buttons().next, want.next);
+    EXPECT_EQ(screen.Buttons().back, want.back);
+    EXPECT_EQ(screen.Buttons().hide, want.hide);
+    EXPECT_EQ(screen.Buttons().proceed, want.proceed);
+    EXPECT_EQ(screen.BoxShown(), want.boxShown);
+    EXPECT_EQ(screen.Pending(), want.pending);
     (void)test;
 }
 
@@ -121,7 +122,7 @@ TEST_F(TutorialTest, NextPagesOnAsEachStepSays) {
         SCOPED_TRACE(c.name);
         Start(Navigation(c.steps));
         for (int i = 0; i < c.presses; ++i) screen->Next();
-        EXPECT_TRUE(screen->running);
+        EXPECT_TRUE(screen->Running());
         ExpectBox(*this, *screen, c.box, CursorText());
     }
 }
@@ -132,10 +133,10 @@ TEST_F(TutorialTest, NextSetsTheCtrlFlagOfTheStepReachedAndClearsTheAllowedButto
                    "<paragraph text=\"ThreeXml\"/>"));
     MenuPage::AllowedButtons() = {"staff"};
     screen->Next();
-    EXPECT_TRUE(screen->ctrlAllowed);
+    EXPECT_TRUE(screen->CtrlAllowed());
     EXPECT_TRUE(MenuPage::AllowedButtons().empty());
     screen->Next();
-    EXPECT_FALSE(screen->ctrlAllowed);
+    EXPECT_FALSE(screen->CtrlAllowed());
 }
 
 TEST_F(TutorialTest, AnIntroductionOffersProceedWhereNextHides) {
@@ -144,11 +145,11 @@ TEST_F(TutorialTest, AnIntroductionOffersProceedWhereNextHides) {
         "<tutorial><helplist><introduction fullname=\"OneXml\">"
         "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><action text=\"auto\"/>"
         "<paragraph text=\"ThreeXml\"/></introduction></helplist></tutorial>");
-    screen->cursor = StepOf("OneXml");
+    TutorialScreenTestSeam::StandAt(*screen, StepOf("OneXml"));
     screen->Next();
     EXPECT_EQ(CursorText(), "TwoXml");
-    EXPECT_FALSE(screen->buttons.next);
-    EXPECT_TRUE(screen->buttons.proceed);
+    EXPECT_FALSE(screen->Buttons().next);
+    EXPECT_TRUE(screen->Buttons().proceed);
 }
 
 TEST_F(TutorialTest, NextPastTheLastStepFinishesAndTheClosingTextQuitsToTheTitle) {
@@ -170,9 +171,9 @@ TEST_F(TutorialTest, NextPastTheLastStepFinishesAndTheClosingTextQuitsToTheTitle
         app->screens->SetMode(GameMode::City);
         FakeLog_Clear();
         for (int i = 0; i < c.presses; ++i) screen->Next();
-        EXPECT_FALSE(screen->running);
-        EXPECT_EQ(screen->cursor, nullptr);
-        EXPECT_FALSE(screen->boxShown);
+        EXPECT_FALSE(screen->Running());
+        EXPECT_EQ(screen->Cursor(), nullptr);
+        EXPECT_FALSE(screen->BoxShown());
         EXPECT_EQ(FakeLog_Lines().front(), "InGameMenu TutorialMode 0");
         EXPECT_EQ(app->loadingProgress, 0.0f);
         EXPECT_EQ(Settings().gameType, -1);  // a new game
@@ -180,19 +181,19 @@ TEST_F(TutorialTest, NextPastTheLastStepFinishesAndTheClosingTextQuitsToTheTitle
         // Nothing more happens without a cursor.
         screen->Next();
         screen->Back();
-        EXPECT_EQ(screen->cursor, nullptr);
+        EXPECT_EQ(screen->Cursor(), nullptr);
     }
 }
 
 TEST_F(TutorialTest, QuittingFromTheCountryMapKeepsTheGame) {
     Start(Navigation("<paragraph text=\"OneXml\"/>"));
-    screen->helpMode = true;
-    screen->quitConfirmation = true;
+    TutorialScreenTestSeam::RunInHelpMode(*screen, true);
+    TutorialScreenTestSeam::AskToQuit(*screen);
     app->screens->SetMode(GameMode::CountryMap);
     screen->Quit();
-    EXPECT_FALSE(screen->running);
-    EXPECT_FALSE(screen->helpMode);
-    EXPECT_FALSE(screen->quitConfirmation);
+    EXPECT_FALSE(screen->Running());
+    EXPECT_FALSE(screen->InHelpMode());
+    EXPECT_FALSE(screen->QuitAsked());
     EXPECT_EQ(Settings().gameType, GameType::Tutorial);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Title);
 }
@@ -226,22 +227,22 @@ TEST_F(TutorialTest, BackPagesBackAndNeverOntoABreakOrALeadingComment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start(Navigation(c.steps));
-        screen->cursor = StepOf(c.from);
-        screen->buttons.back = true;  // as when it is pressed
-        screen->pendingAction = Pending::EnterShop;
-        screen->ctrlAllowed = true;
+        TutorialScreenTestSeam::StandAt(*screen, StepOf(c.from));
+        TutorialScreenTestSeam::OfferBack(*screen);  // as when it is pressed
+        TutorialScreenTestSeam::PendAction(*screen, Pending::EnterShop);
+        TutorialScreenTestSeam::AllowCtrl(*screen);
         MenuPage::AllowedButtons() = {"staff"};
         screen->Back();
         ExpectBox(*this, *screen, c.box, CursorText());
-        EXPECT_FALSE(screen->ctrlAllowed);
+        EXPECT_FALSE(screen->CtrlAllowed());
         EXPECT_TRUE(MenuPage::AllowedButtons().empty());
     }
     // On the first page Back changes nothing, a comment before it or not.
     Start(Navigation("<!-- opening --><paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"));
-    screen->pendingAction = Pending::EnterShop;
+    TutorialScreenTestSeam::PendAction(*screen, Pending::EnterShop);
     screen->Back();
     EXPECT_EQ(CursorText(), "OneXml");
-    EXPECT_EQ(screen->pendingAction, Pending::EnterShop);
+    EXPECT_EQ(screen->Pending(), Pending::EnterShop);
 }
 
 TEST_F(TutorialTest, BackReappliesWhatTheStepBeforeAsked) {
@@ -251,10 +252,10 @@ TEST_F(TutorialTest, BackReappliesWhatTheStepBeforeAsked) {
     GameServices_Setup().organiserPage = Page();
     auto* hud = new FakeScreen(ScreenId::HeadsUpDisplay);
     app->screens->AddChild(hud);
-    screen->cursor = StepOf("ThreeXml");
+    TutorialScreenTestSeam::StandAt(*screen, StepOf("ThreeXml"));
     FakeLog_Clear();
     screen->Back();
-    EXPECT_TRUE(screen->ctrlAllowed);
+    EXPECT_TRUE(screen->CtrlAllowed());
     EXPECT_TRUE(Logged("OrganiserGoToPage 32772"));
     EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
     EXPECT_TRUE(hud->active);
@@ -281,23 +282,23 @@ TEST_F(TutorialTest, AStepShownByOtherMovesOffersNextOnlyForTheSameKindOrAnAutoS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start(Navigation(c.steps));
-        screen->boxShown = false;
-        screen->collapsed = true;
-        screen->buttons.back = true;
+        TutorialScreenTestSeam::LeaveBoxShown(*screen, false);
+        TutorialScreenTestSeam::CollapseBox(*screen);
+        TutorialScreenTestSeam::OfferBack(*screen);
         screen->ShowStep();
         EXPECT_EQ(screen->GetText(), Text("OneXml"));
-        EXPECT_EQ(screen->buttons.next, c.next);
-        EXPECT_EQ(screen->buttons.hide, c.hide);
-        EXPECT_FALSE(screen->buttons.back);
-        EXPECT_TRUE(screen->boxShown);
-        EXPECT_FALSE(screen->collapsed);
+        EXPECT_EQ(screen->Buttons().next, c.next);
+        EXPECT_EQ(screen->Buttons().hide, c.hide);
+        EXPECT_FALSE(screen->Buttons().back);
+        EXPECT_TRUE(screen->BoxShown());
+        EXPECT_FALSE(screen->Collapsed());
     }
     // Neither an action nor a break is shown.
     Start(Navigation("<paragraph text=\"OneXml\"/><action text=\"CameraPen\"/>"));
-    screen->cursor = StepOf("CameraPen");
-    screen->boxShown = false;
+    TutorialScreenTestSeam::StandAt(*screen, StepOf("CameraPen"));
+    TutorialScreenTestSeam::LeaveBoxShown(*screen, false);
     screen->ShowStep();
-    EXPECT_FALSE(screen->boxShown);
+    EXPECT_FALSE(screen->BoxShown());
 }
 
 TEST_F(TutorialTest, SkippingTwoStepsStopsAtTheLastStep) {
@@ -315,13 +316,13 @@ TEST_F(TutorialTest, SkippingTwoStepsStopsAtTheLastStep) {
         Start(
             Navigation("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
                        "<paragraph text=\"ThreeXml\"/><paragraph text=\"FourXml\"/>"));
-        screen->cursor = StepOf(c.from);
+        TutorialScreenTestSeam::StandAt(*screen, StepOf(c.from));
         screen->SkipTwoSteps();
         EXPECT_EQ(CursorText(), c.reached);
         EXPECT_EQ(screen->GetText(), Text(c.reached));
     }
     // The city asks for it through the services.
-    screen->cursor = StepOf("OneXml");
+    TutorialScreenTestSeam::StandAt(*screen, StepOf("OneXml"));
     GetGameServices().tutorialSkipTwoSteps();
     EXPECT_EQ(CursorText(), "ThreeXml");
 }
@@ -343,22 +344,22 @@ TEST_F(TutorialTest, EverySampleTutorialRunsToItsEnd) {
         Settings().scenarioNumber = tutorial;
         Activate(false);
         Activate(true);
-        ASSERT_TRUE(screen->running);
+        ASSERT_TRUE(screen->Running());
         int texts = 0;
-        for (int turn = 0; turn < 40 && screen->running; ++turn) {
-            if (screen->boxShown && !screen->GetText().empty()) ++texts;
-            const XmlNode* awaited = screen->cursor->GetNextSibling();
+        for (int turn = 0; turn < 40 && screen->Running(); ++turn) {
+            if (screen->BoxShown() && !screen->GetText().empty()) ++texts;
+            const XmlNode* awaited = screen->Cursor()->GetNextSibling();
             const std::string key = awaited ? awaited->GetAttribute("text") : "";
             if (awaited && awaited->GetName() == "action" && key != "auto") {
                 EXPECT_TRUE(screen->OnPlayerAction(std::u16string(key.begin(), key.end()), -1));
-            } else if (screen->boxShown && screen->buttons.next) {
+            } else if (screen->BoxShown() && screen->Buttons().next) {
                 screen->Next();
             } else {
-                ASSERT_FALSE(screen->boxShown) << CursorText() << " leaves the player stuck";
+                ASSERT_FALSE(screen->BoxShown()) << CursorText() << " leaves the player stuck";
                 screen->SkipTwoSteps();
             }
         }
-        EXPECT_FALSE(screen->running);
+        EXPECT_FALSE(screen->Running());
         EXPECT_EQ(app->screens->GetMode(), GameMode::Title);
         EXPECT_GE(texts, 4);
         CreateGameSession();  // the quit reset the game
@@ -370,9 +371,10 @@ TEST_F(TutorialTest, EverySampleDistrictHasItsTextAndEveryHelpTopicAPage) {
     Settings().gameType = GameType::Tutorial;
     Settings().scenarioNumber = 1;
     Activate(true);
-    screen->cursor = screen->Script().FindNode("storesetup", true)->GetFirstChildRaw();
-    while (screen->cursor->GetNextSibling()->GetName() != "action")
-        screen->cursor = screen->cursor->GetNextSibling();
+    TutorialScreenTestSeam::StandAt(
+        *screen, screen->Script().FindNode("storesetup", true)->GetFirstChildRaw());
+    while (screen->Cursor()->GetNextSibling()->GetName() != "action")
+        TutorialScreenTestSeam::StandAt(*screen, screen->Cursor()->GetNextSibling());
     for (int district = 0; district < 6; ++district) {
         SCOPED_TRACE(district);
         screen->SetText(u"");

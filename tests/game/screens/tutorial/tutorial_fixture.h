@@ -109,7 +109,7 @@ protected:
     }
     // The step's text attribute at the cursor, "" without a cursor.
     std::string CursorText() const {
-        return screen->cursor ? screen->cursor->GetAttribute("text") : std::string();
+        return screen->Cursor() ? screen->Cursor()->GetAttribute("text") : std::string();
     }
     static bool Logged(const std::string& line) {
         const auto& lines = FakeLog_Lines();

@@ -41,6 +41,7 @@
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/gl/gl_game_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 #include "tests/support/ui/flicker_free_time.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -136,7 +137,7 @@ TEST_F(GlTutorialBoxTest, FramePiecesTwoWhiteTextLinesAndTheHostInItsPortrait) {
     ASSERT_EQ(screen->Box().Rect().y, kBoxY);
     screen->SetText(u"MMMM MMMM\nWWWW WWWW");
     ASSERT_EQ(screen->Box().Text().lines, 2);
-    screen->boxShown = true;
+    TutorialScreenTestSeam::LeaveBoxShown(*screen, true);
     screen->active = screen->visible = true;
     screen->Update(0.5f);
     app->totalTime = test::FlickerFreeTime();

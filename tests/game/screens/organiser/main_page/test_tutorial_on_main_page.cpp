@@ -14,6 +14,7 @@
 #include "game/model/page_ids.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/organiser/main_page/main_page_fixture.h"
+#include "tests/support/tutorial_screen_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 
 namespace main_page_test {
@@ -59,7 +60,8 @@ TEST_F(TutorialOnMainPageTest, AScriptOpensRegisteredPagesOnlyAndDressesTheFirst
 
 TEST_F(TutorialOnMainPageTest, TheHighlightedButtonAloneFires) {
     OpenOrganiser();
-    tutorial.cursor = tutorial.Script().FindNode("staffmanagement", true)->GetFirstChildRaw();
+    TutorialScreenTestSeam::StandAt(
+        tutorial, tutorial.Script().FindNode("staffmanagement", true)->GetFirstChildRaw());
     tutorial.Next();
     EXPECT_EQ(MenuPage::AllowedButtons(), std::vector<std::string>{"recruitment"});
     EXPECT_TRUE(GetTutorialHighlight().active);
