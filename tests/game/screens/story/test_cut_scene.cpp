@@ -199,7 +199,7 @@ TEST_F(CutSceneTest, RenderClearsDrawsTheLetterboxAndTheFade) {
     scene.Start(CutScene::Kind::SellOut);
     scene.Update(0.0f);
     scene.Update(0.5f);
-    RwCamera* target = story->camera;
+    RwCamera* target = story->Camera();
     const float bar = CutScene::LetterboxBar(1024.0f, 768.0f, 0.5f);
     {
         test::EngineCallLog log;
