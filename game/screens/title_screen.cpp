@@ -149,7 +149,7 @@ bool TitleScreen::Update(float dt) {
     scene.Update(dt, app ? app->totalTime : 0.0f);
     if (credits) {
         credits->Update(dt);
-        if (!credits->running) credits.reset();
+        if (!credits->IsRunning()) credits.reset();
     }
     return true;
 }

@@ -362,7 +362,7 @@ TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
     // The new-game item under the pointer: the click closes the credits.
     ClickChild(0);
     EXPECT_EQ(title->credits.get(), credits);
-    EXPECT_TRUE(credits->closing);
+    EXPECT_TRUE(credits->IsClosing());
     EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
     title->OnItemClicked(3);
     EXPECT_EQ(title->credits.get(), credits);
