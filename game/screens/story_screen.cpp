@@ -190,7 +190,7 @@ bool StoryScreen::Update(float dt) {
     }
     if (cutScene_) {
         cutScene_->Update(dt);
-        if (cutScene_->state == CutScene::State::Finished) cutScene_.reset();
+        if (cutScene_->CurrentState() == CutScene::State::Finished) cutScene_.reset();
         return true;
     }
     AfterCutScene();

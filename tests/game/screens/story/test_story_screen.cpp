@@ -50,7 +50,7 @@ TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
         story->Advance(static_cast<StoryScreen::Step>(c.step));
         EXPECT_EQ(story->CurrentStep(), static_cast<StoryScreen::Step>(c.step));
         const CutScene* scene = story->PlayingCutScene();
-        EXPECT_EQ(scene ? scene->kind : CutScene::Kind::None, c.kind) << c.step;
+        EXPECT_EQ(scene ? scene->GetKind() : CutScene::Kind::None, c.kind) << c.step;
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(StoryScreenTest, ThirdWonCityPlaysTheFinalMovieAndStartsTheProgressAgain)
     Settings().campaignCity = 2;
     story->Advance(StoryScreen::Step::CityWon);
     ASSERT_NE(story->PlayingCutScene(), nullptr);
-    EXPECT_EQ(story->PlayingCutScene()->kind, CutScene::Kind::FinalMovie);
+    EXPECT_EQ(story->PlayingCutScene()->GetKind(), CutScene::Kind::FinalMovie);
     EXPECT_EQ(story->CurrentStep(), StoryScreen::Step::GameWon);
     EXPECT_EQ(Settings().campaignCity, 0);
 }
@@ -227,7 +227,7 @@ TEST_F(StoryScreenTest, TheSessionReachesTheScreenThroughItsService) {
     GetGameServices().storyAdvance(static_cast<int>(StoryScreen::Step::Bankrupt));
     EXPECT_EQ(story->CurrentStep(), StoryScreen::Step::Bankrupt);
     ASSERT_NE(story->PlayingCutScene(), nullptr);
-    EXPECT_EQ(story->PlayingCutScene()->kind, CutScene::Kind::SellOut);
+    EXPECT_EQ(story->PlayingCutScene()->GetKind(), CutScene::Kind::SellOut);
 }
 
 }  // namespace
