@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/released_by.h"
 #include "framework/app/screen.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_camera.h"
@@ -217,7 +216,7 @@ private:
     float pauseBlink_ = 0.0f;
     MenuState state_ = MenuState::Closed;
     std::vector<MenuState> stateStack_;
-    ReleasedBy<RwCamera, &DestroyMenuCamera> camera_;
+    MenuCameraOwner camera_;
     int font_ = 0;
     int narrowFont_ = 0;
     TextureOwner tick_;

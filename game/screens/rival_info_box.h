@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/released_by.h"
 #include "framework/ui/menu_camera.h"
 
 class MouseDevice;
@@ -92,5 +91,5 @@ private:
     int32_t textWidth_ = 256;
     int32_t textHeight_ = 256;
     std::string iconPath_;
-    ReleasedBy<RwCamera, &DestroyMenuCamera> camera_;
+    MenuCameraOwner camera_;
 };
