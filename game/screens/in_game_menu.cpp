@@ -13,7 +13,6 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_camera.h"

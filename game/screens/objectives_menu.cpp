@@ -9,7 +9,6 @@
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_camera.h"
