@@ -292,10 +292,10 @@ void RoadTest::ADayOfTrade() {
         })
         .Step(
             "17:00: the day's accounts",
-            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->figuresTaken; },
+            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->FiguresTaken(); },
             kWorkingDay)
         .Then([this] {
-            const DayFigures& day = Accounts()->figures;
+            const DayFigures& day = Accounts()->Figures();
             const GirlDef* hired = GetGirlDef(girl);
             ASSERT_NE(hired, nullptr);
             EXPECT_EQ(day.wages, int32_t(std::trunc(hired->salary * 0.14285715)));
