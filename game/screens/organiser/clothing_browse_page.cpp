@@ -274,13 +274,13 @@ void ClothingBrowsePage::DrawItem() {
     const float x = anchorX, top = IntY();
     Text_SetAlign(0);
     Text_SetScale(1.0f);
-    Font_Select(titleFont);
+    Font_Select(TitleFont());
     Text_SetColourRgba(kOrange);
     Text_Print(x + 120, top + 190, slotText.c_str());
-    Font_Select(textFont);
+    Font_Select(TextFont());
     Text_SetColour(255, 255, 255, 255);
     Text_Print(x + 120, top + 220, details.c_str());
-    Font_Select(titleFont);
+    Font_Select(TitleFont());
     const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
     Text_Print(x + 289 + (62 - Text_GetWidth(amountText.c_str())) / 2,
                top + 454 + (16 - Text_GetHeight(amountText.c_str(), nullptr)) / 2,
@@ -307,7 +307,7 @@ bool ClothingBrowsePage::Render() {
     if (!MenuPage::Render()) return false;
     DrawStrip();
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         DrawItem();
         DrawShopMark();
         Font_Select(previousFont);

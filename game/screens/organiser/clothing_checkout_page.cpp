@@ -182,12 +182,12 @@ void ClothingCheckoutPage::DrawLines() const {
             DrawTexturedRect(x + 46, top, 64, 64, atlases[item->type - 1u], 255, camera, item->u0,
                              item->v0, item->u1, item->v1, nullptr);
         const int32_t unit = ClothingItems_Price(accessoryId);
-        Font_Select(textFont);
+        Font_Select(TextFont());
         Text_SetColour(255, 255, 255, 255);
         PrintCentredIn(
             x + 120, top, kRowStep,
             Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0));
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         PrintCentredIn(x + kLineCostX, top, kRowStep, DollarsText(int64_t(quantity) * unit));
     }
 }
@@ -195,11 +195,11 @@ void ClothingCheckoutPage::DrawLines() const {
 bool ClothingCheckoutPage::Render() {
     if (!MenuPage::Render()) return false;
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         Text_SetAlign(0);
         Text_SetScale(1.0f);
         DrawLines();
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         Text_SetColour(255, 255, 255, 255);
         PrintCentredIn(anchorX + kTotalX, IntY() + kTotalY, kTotalHeight, DollarsText(total));
         Font_Select(previousFont);

@@ -229,7 +229,7 @@ void FoodBrowsePage::SelectFoodItem(int slot, bool decrement) {
     currentItem = stockId;
     const StockDef* def = FindStockDef(stockId);
     itemName = def ? def->name : std::u16string();
-    const int previousFont = Font_Select(textFont);
+    const int previousFont = Font_Select(TextFont());
     Text_SetScale(1.0f);
     description.clear();
     allows.clear();
@@ -362,7 +362,7 @@ void FoodBrowsePage::DrawItemPanel() {
     if (!def) return;
     const float x = anchorX, top = IntY();
     Text_SetAlign(0);
-    Font_Select(titleFont);
+    Font_Select(TitleFont());
     Text_SetColourRgba(kFoodOrange);
     Text_Print(x + 120, top + 190, itemName.c_str());
     float y = top + 190 + Text_GetHeight(itemName.c_str(), nullptr);
@@ -374,7 +374,7 @@ void FoodBrowsePage::DrawItemPanel() {
         Text_Print(x + 135, y, text.c_str());
         y += Text_GetHeight(text.c_str(), nullptr);
     };
-    Font_Select(textFont);
+    Font_Select(TextFont());
     line(Unicode::GetText(kDescriptionHeading), true);
     line(description, false);
     if (!allows.empty()) {
@@ -384,7 +384,7 @@ void FoodBrowsePage::DrawItemPanel() {
     line(Unicode::GetText(kPriceHeading), true);
     y += 15;
     line(Unicode::GetText(TextId::kMoney, double(def->value) / 100.0), false);
-    Font_Select(titleFont);
+    Font_Select(TitleFont());
     const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
     Text_Print(x + 320 - Text_GetWidth(amountText.c_str()), anchorY + 445, amountText.c_str());
     lineCost = int64_t(def->value) * amount;
@@ -396,7 +396,7 @@ bool FoodBrowsePage::Render() {
     if (!MenuPage::Render()) return false;
     DrawStrip();
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         DrawItemPanel();
         const int shop = FoodShopNumber();
         const PdaScreen* organiser = GetOrganiser();

@@ -190,14 +190,14 @@ void FoodCheckoutPage::DrawLines() const {
         if (RwTex* icon = textures.StockIcon(stockId))
             DrawTexturedRect(x + 46, top, 64, 64, icon, 255, nullptr, 0, 0, 1, 1, nullptr);
         const int32_t unit = FoodOrder_UnitValue(stockId);
-        Font_Select(textFont);
+        Font_Select(TextFont());
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
         Text_Print(
             x + 120, top + 21,
             Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0)
                 .c_str());
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         Text_Print(x + kMoneyX, top + 20, Money(int64_t(quantity) * unit).c_str());
     }
 }
@@ -205,9 +205,9 @@ void FoodCheckoutPage::DrawLines() const {
 bool FoodCheckoutPage::Render() {
     if (!MenuPage::Render()) return false;
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         DrawLines();
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         Text_SetColour(255, 255, 255, 255);
         Text_Print(IntX() + kMoneyX, IntY() + kFoodCheckoutTotalY, Money(total).c_str());
         DrawShopMark();
