@@ -227,8 +227,8 @@ void RoadTest::StockAtTheWholesaler() {
         // At 800 x 600 the help list's icon lies over the middle of this tab.
         .Click(PageButton("prepackaged", 0.15f))
         .Step(
-            "prepackaged stock listed", [] { return !FoodBrowse()->listed.empty(); }, kSoon)
-        .Then([this] { stock = FoodBrowse()->listed[0]; })
+            "prepackaged stock listed", [] { return !FoodBrowse()->Listed().empty(); }, kSoon)
+        .Then([this] { stock = FoodBrowse()->Listed()[0]; })
         .Click(FirstStripSlot)
         .Step(
             "the item chosen", [this] { return FoodBrowse()->currentItem == stock; }, kSoon)

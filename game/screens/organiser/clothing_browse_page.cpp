@@ -134,8 +134,8 @@ bool ClothingBrowsePage::OnActivate(bool activating) {
             if (ClothingCart* cart = ClothingItems_Cart()) cart->clear();
         }
         ResetItem();
-        strip.Reset();
-        listed.clear();
+        ScrollStrip().Reset();
+        ClearList();
         LoadFonts();
     } else {
         ReleaseFonts();
@@ -173,22 +173,22 @@ void ClothingBrowsePage::ResetItem() {
 }
 
 void ClothingBrowsePage::ShowClothingTab(int type) {
-    listed.clear();
+    ClearList();
     ResetItem();
-    strip.Reset();
+    ScrollStrip().Reset();
     PdaPlaySelectedBeep();
     ReleaseAtlas();
     if (const char* name = ClothingItems_Atlas(type)) atlas = RwTex_Read(name, nullptr);
     for (int id = 0; id <= kLastClothingId; ++id)
         if (const AccessoryDef* item = GetAccessoryDef(int16_t(id));
             item && ClothingItems_Lists(*item, type))
-            listed.push_back(id);
+            AddToList(id);
 }
 
 void ClothingBrowsePage::SelectClothingItem(int slot) {
-    const int index = slot - strip.position;
-    if (index < 0 || index >= int(listed.size())) return;
-    const int id = listed[size_t(index)];
+    const int index = slot - Strip().position;
+    if (index < 0 || index >= int(Listed().size())) return;
+    const int id = Listed()[size_t(index)];
     const AccessoryDef* item = GetAccessoryDef(int16_t(id));
     if (!item) return;
     if (id != currentItem) {
@@ -247,7 +247,7 @@ bool ClothingBrowsePage::Update(float dt) {
 bool ClothingBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                  int released) {
     if (pressed && mouse && PressArrowAt(mouse->GetX(), mouse->GetY())) return true;
-    if (released && strip.Release()) return true;
+    if (released && ScrollStrip().Release()) return true;
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -261,10 +261,10 @@ bool ClothingBrowsePage::OnKey(KeyboardDevice*, int key, bool down) {
 void ClothingBrowsePage::DrawStrip() {
     if (!atlas) return;
     CameraPass(stripCamera, [&] {
-        for (size_t i = 0; i < listed.size(); ++i)
-            if (const AccessoryDef* item = GetAccessoryDef(int16_t(listed[i])))
-                DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, atlas, 255, stripCamera, item->u0,
-                                 item->v0, item->u1, item->v1, nullptr);
+        for (size_t i = 0; i < Listed().size(); ++i)
+            if (const AccessoryDef* item = GetAccessoryDef(int16_t(Listed()[i])))
+                DrawTexturedRect(Strip().IconX(int(i)), 0, 64, 64, atlas, 255, stripCamera,
+                                 item->u0, item->v0, item->u1, item->v1, nullptr);
     });
 }
 

@@ -131,8 +131,8 @@ bool FoodBrowsePage::OnActivate(bool activating) {
         LoadFonts();
         preview.CreateLights(ownWorld);
         ResetItem();
-        strip.Reset();
-        listed.clear();
+        ScrollStrip().Reset();
+        ClearList();
         if (Wholesale_IsTutorialNumber(1)) {
             const Company* company = GetGame().company.get();
             Shop* first = company && company->city ? company->city->FindShopByView(0) : nullptr;
@@ -193,9 +193,9 @@ bool FoodBrowsePage::StockIsUsable(int stockId) {
 }
 
 void FoodBrowsePage::ShowFoodGroup(int group) {
-    listed.clear();
+    ClearList();
     ResetItem();
-    strip.Reset();
+    ScrollStrip().Reset();
     PdaPlaySelectedBeep();
     const Shop* selected = GetSelectedShop();
     const PdaScreen* organiser = GetOrganiser();
@@ -203,18 +203,18 @@ void FoodBrowsePage::ShowFoodGroup(int group) {
         const StockDef* def = FindStockDef(stockId);
         if (def && def->level <= selected->level && organiser->Textures().StockIcon(stockId) &&
             def->category == group && StockIsUsable(stockId))
-            listed.push_back(stockId);
+            AddToList(stockId);
     }
-    if (listed.empty()) {
+    if (Listed().empty()) {
         Ask(box, kEmptyGroupText, false);
         questionPending = true;
     }
 }
 
 void FoodBrowsePage::SelectFoodItem(int slot, bool decrement) {
-    const int index = slot - strip.position;
-    if (index < 0 || index >= int(listed.size())) return;
-    const int stockId = listed[size_t(index)];
+    const int index = slot - Strip().position;
+    if (index < 0 || index >= int(Listed().size())) return;
+    const int stockId = Listed()[size_t(index)];
     if (stockId != currentItem) {
         const FoodCart* cart = FoodOrder_Cart();
         const auto line = cart ? cart->find(stockId) : FoodCart::const_iterator();
@@ -286,7 +286,7 @@ void FoodBrowsePage::RunOrder(StandingOrderAction action) {
     if (cart) FoodOrder_Run(action, *cart);
     if (action == StandingOrderAction::Save || action == StandingOrderAction::Load) {
         ResetItem();
-        strip.Reset();
+        ScrollStrip().Reset();
     }
 }
 
@@ -322,7 +322,7 @@ bool FoodBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
                              int released) {
     if (pressed && mouse && PressAt(mouse->GetX(), mouse->GetY(), pressed == kRightButton))
         return true;
-    if (released && strip.Release()) return true;
+    if (released && ScrollStrip().Release()) return true;
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -350,9 +350,9 @@ RpClump* FoodBrowsePage::ShownModel(int stockId, ShopScene* currentScene) const 
 void FoodBrowsePage::DrawStrip() {
     const PdaScreen* organiser = GetOrganiser();
     if (!organiser || !stripTarget.Begin(camera)) return;
-    for (size_t i = 0; i < listed.size(); ++i)
-        if (RwTex* icon = organiser->Textures().StockIcon(listed[i]))
-            DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, icon, 255, nullptr, 0, 0, 1, 1,
+    for (size_t i = 0; i < Listed().size(); ++i)
+        if (RwTex* icon = organiser->Textures().StockIcon(Listed()[i]))
+            DrawTexturedRect(Strip().IconX(int(i)), 0, 64, 64, icon, 255, nullptr, 0, 0, 1, 1,
                              nullptr);
     stripTarget.End(camera);
 }

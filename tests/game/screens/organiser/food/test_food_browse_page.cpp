@@ -35,8 +35,8 @@ protected:
     // Group 0 shown and stock 0 made current by a press on its slot.
     void Choose() {
         Page().ShowFoodGroup(0);
-        ASSERT_FALSE(Page().listed.empty());
-        ASSERT_EQ(Page().listed.front(), kStock);
+        ASSERT_FALSE(Page().Listed().empty());
+        ASSERT_EQ(Page().Listed().front(), kStock);
         Page().SelectFoodItem(0, false);
     }
     void Press(int times, bool right = false) {
@@ -149,10 +149,10 @@ TEST_F(FoodBrowseTest, ListingNeedsTheShopItsViewAndAMakeableProduct) {
         organiser->Carts().SetFoodShopNumber(c.shopNumber);
         Page().box.Reset();
         Page().ShowFoodGroup(0);
-        const bool found =
-            std::find(Page().listed.begin(), Page().listed.end(), kStock) != Page().listed.end();
+        const bool found = std::find(Page().Listed().begin(), Page().Listed().end(), kStock) !=
+                           Page().Listed().end();
         EXPECT_EQ(found, c.listed);
-        if (Page().listed.empty()) {
+        if (Page().Listed().empty()) {
             EXPECT_EQ(BoxText(Page().box), StandInText(FoodBrowsePage::kEmptyGroupText));
             EXPECT_TRUE(Page().questionPending);
         }
@@ -165,7 +165,7 @@ TEST_F(FoodBrowseTest, AnItemAboveTheShopsLevelOrOfAnotherGroupIsNotListed) {
     for (int group = 0; group < 5; ++group) {
         Page().box.Reset();
         Page().ShowFoodGroup(group);
-        for (int stockId : Page().listed) {
+        for (int stockId : Page().Listed()) {
             EXPECT_EQ(stockId % 5, group);
             EXPECT_EQ(stockId % 3, 0) << "level above the shop's: " << stockId;
         }
@@ -204,10 +204,10 @@ TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
 TEST_F(FoodBrowseTest, UpAndDownCycleTheGroups) {
     Open();
     driver->Key(KeyCode::Up);
-    EXPECT_EQ(Page().tabIndex, 4);
+    EXPECT_EQ(Page().TabIndex(), 4);
     driver->Key(KeyCode::Down);
     driver->Key(KeyCode::Down);
-    EXPECT_EQ(Page().tabIndex, 1);
+    EXPECT_EQ(Page().TabIndex(), 1);
 }
 
 TEST_F(FoodBrowseTest, TheFirstActivationEmptiesTheCartAndLaterOnesKeepIt) {
