@@ -106,7 +106,7 @@ bool ProductsPage::Init() {
 
 bool ProductsPage::Cleanup() {
     preview.DestroyLights();
-    preview.target.Release();
+    preview.ReleaseTarget();
     slider.reset();
     Font_Release(pageFont);
     return MenuPage::Cleanup();

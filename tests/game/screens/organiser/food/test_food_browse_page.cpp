@@ -270,8 +270,7 @@ TEST_F(FoodBrowseTest, ThePreviewTurnsTheCurrentStockAndGivesTheCameraBack) {
     RpClump* model = Page().PreviewModel(0);
     ASSERT_NE(model, nullptr);
     ASSERT_NE(Page().camera, nullptr);
-    ASSERT_NE(Page().preview.directional, nullptr);
-    ASSERT_NE(Page().preview.ambient, nullptr);
+    ASSERT_TRUE(Page().preview.HasLights());
     const RwXformMatrix before = Page().camera->object.xform->modelling;
     Choose();
     app->totalTime = 1.5f;
