@@ -87,7 +87,7 @@ TEST_F(GlClothingBrowsePageTest, TheStripShowsEachItemsAtlasCell) {
     ASSERT_TRUE(page->OnActivate(true));
     ASSERT_EQ(page->anchorX, 0.0f);
     ASSERT_EQ(page->anchorY, 0.0f);
-    ASSERT_NE(page->stripCamera, nullptr);
+    ASSERT_NE(page->StripCamera(), nullptr);
     page->ShowClothingTab(kClothing);
     ASSERT_GE(page->Listed().size(), 5u);
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
