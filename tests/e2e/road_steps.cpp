@@ -231,13 +231,13 @@ void RoadTest::StockAtTheWholesaler() {
         .Then([this] { stock = FoodBrowse()->Listed()[0]; })
         .Click(FirstStripSlot)
         .Step(
-            "the item chosen", [this] { return FoodBrowse()->currentItem == stock; }, kSoon)
+            "the item chosen", [this] { return FoodBrowse()->CurrentItem() == stock; }, kSoon)
         .Step(
-            "one of it", [] { return FoodBrowse()->amount == 1; }, kSoon);
+            "one of it", [] { return FoodBrowse()->Amount() == 1; }, kSoon);
     for (int32_t more = 1; more < kOrder; ++more) player.Click(PageButton("amountUp"));
     player
         .Step(
-            "a day's worth", [] { return FoodBrowse()->amount == kOrder; }, kSoon)
+            "a day's worth", [] { return FoodBrowse()->Amount() == kOrder; }, kSoon)
         .Click(PageButton("addToCart"))
         .Click(PageButton("checkout"))
         .Step(
