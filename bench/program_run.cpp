@@ -73,7 +73,7 @@ int Mode() {
 bool OnTheTitle() {
     const auto* title = dynamic_cast<const TitleScreen*>(GetScreenById(ScreenId::Title));
     return Mode() == GameMode::Title && title && title->active &&
-           title->currentPage == TitleScreen::Page::Main;
+           title->CurrentPageId() == TitleScreen::Page::Main;
 }
 
 double ProcessCpuSeconds() {

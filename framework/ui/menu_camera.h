@@ -4,6 +4,8 @@
 // looking from (0, 0, -1) at the origin, onto the video subsystem's frame
 // and depth rasters.
 
+#include "engine/core/released_by.h"
+
 struct RpWorld;
 struct RwCamera;
 
@@ -11,6 +13,7 @@ struct RwCamera;
 RwCamera* CreateMenuCamera();
 // Takes the rasters off first: they stay the video subsystem's.
 void DestroyMenuCamera(RwCamera* camera);
+using MenuCameraOwner = ReleasedBy<RwCamera, &DestroyMenuCamera>;
 
 // A menu camera in an empty world of its own, for screens that draw models
 // over the menus; either is null when it cannot be made.

@@ -86,33 +86,33 @@ CreditsScript Credits_Read(std::string_view bytes) {
     return script;
 }
 
-SKCredits::SKCredits(CreditsPause& shared) : pause(shared) {
-    pause.timer = 0.0f;
-    pause.offset = 0.0f;
-    pause.length = 0.0f;
+SKCredits::SKCredits(CreditsPause& shared) : pause_(shared) {
+    pause_.timer = 0.0f;
+    pause_.offset = 0.0f;
+    pause_.length = 0.0f;
 }
 
 SKCredits::~SKCredits() { Cleanup(); }
 
 bool SKCredits::Init() {
     if (!LoadFonts() || !ReadLines()) return false;
-    camera = CreateMenuCamera();
+    camera_.reset(CreateMenuCamera());
     ShowSurroundings(false);
-    fade = 0.0f;
-    background = RwTex_Read(kBackground, nullptr);
-    if (background)
-        background->filterAddressing =
-            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_LINEAR;
+    fade_ = 0.0f;
+    background_.reset(RwTex_Read(kBackground, nullptr));
+    if (background_)
+        background_->filterAddressing =
+            (background_->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_LINEAR;
     return true;
 }
 
 bool SKCredits::LoadFonts() {
     for (int i = 0; i < 3; ++i) {
-        fonts[i] = Font_Load(kFontNames[i]);
-        if (fonts[i] == 0) return false;
+        fonts_[i] = Font_Load(kFontNames[i]);
+        if (fonts_[i] == 0) return false;
     }
-    maxLineHeight = 0;
-    for (int font : fonts) maxLineHeight = std::max(maxLineHeight, OneHeight(font));
+    maxLineHeight_ = 0;
+    for (int font : fonts_) maxLineHeight_ = std::max(maxLineHeight_, OneHeight(font));
     return true;
 }
 
@@ -125,17 +125,17 @@ bool SKCredits::ReadLines() {
         bytes.append(block, got);
     RwFileSys_CloseFile(file);
     CreditsScript script = Credits_Read(bytes);
-    if (script.pauseLine >= 0) pause.line = script.pauseLine;
-    lines.clear();
-    lines.reserve(script.lines.size());
+    if (script.pauseLine >= 0) pause_.line = script.pauseLine;
+    lines_.clear();
+    lines_.reserve(script.lines.size());
     for (const CreditText& read : script.lines) {
         Line line;
         Text_Widen(line.text, read.text);
-        line.font = fonts[static_cast<int>(read.font)];
+        line.font = fonts_[static_cast<int>(read.font)];
         Font_Select(line.font);
         line.width = Text_GetWidth(line.text.c_str());
         line.height = Text_GetHeight(line.text.c_str(), nullptr) + 2.0f;
-        lines.push_back(std::move(line));
+        lines_.push_back(std::move(line));
     }
     return true;
 }
@@ -149,99 +149,98 @@ void SKCredits::ShowSurroundings(bool show) {
 
 bool SKCredits::Cleanup() {
     ShowSurroundings(true);
-    DestroyMenuCamera(camera);
-    camera = nullptr;
-    lines.clear();
-    for (int& font : fonts) Font_Release(font);
-    if (background) RwTex_Release(background);
-    background = nullptr;
+    camera_.reset();
+    lines_.clear();
+    for (int& font : fonts_) Font_Release(font);
+    background_.reset();
     return true;
 }
 
 bool SKCredits::OnResize(int width, int height) {
-    screenWidth = width;
-    screenHeight = height;
+    screenWidth_ = width;
+    screenHeight_ = height;
     return true;
 }
 
 bool SKCredits::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
-    if (pressed & 1) closing = true;
+    if (pressed & 1) closing_ = true;
     return true;
 }
 
 bool SKCredits::Update(float dt) {
-    if (!running) return true;
+    if (!running_) return true;
     const MainFramework* app = GetApplication();
     KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    if (keyboard && keyboard->WasPressed(KeyCode::Escape)) closing = true;
-    if (closing) {
-        fade -= dt;
-        if (fade <= 0.0f) {
-            fade = 0.0f;
-            running = false;
+    if (keyboard && keyboard->WasPressed(KeyCode::Escape)) closing_ = true;
+    if (closing_) {
+        fade_ -= dt;
+        if (fade_ <= 0.0f) {
+            fade_ = 0.0f;
+            running_ = false;
             return true;
         }
     } else {
-        fade = std::min(1.0f, fade + dt);
+        fade_ = std::min(1.0f, fade_ + dt);
     }
     if (Holding(dt)) return true;
-    scroll += dt * kScrollSpeed * GetUiScale();
-    if (allEntered) {
-        const float height = static_cast<float>(screenHeight);
-        if (pause.length == 0.0f && scroll > (height - pause.offset) * 0.5f) {
-            pause.timer = 0.000001f;
-            pause.length = kHoldSeconds;
+    scroll_ += dt * kScrollSpeed * GetUiScale();
+    if (allEntered_) {
+        const float height = static_cast<float>(screenHeight_);
+        if (pause_.length == 0.0f && scroll_ > (height - pause_.offset) * 0.5f) {
+            pause_.timer = 0.000001f;
+            pause_.length = kHoldSeconds;
         }
-        if (scroll > 2.0f * height) {
-            allEntered = false;
-            linesEntered = 0;
-            scroll = 0.0f;
-            pause.offset = 0.0f;
-            pause.length = 0.0f;
-        } else if (pause.offset != 0.0f) {
+        if (scroll_ > 2.0f * height) {
+            allEntered_ = false;
+            linesEntered_ = 0;
+            scroll_ = 0.0f;
+            pause_.offset = 0.0f;
+            pause_.length = 0.0f;
+        } else if (pause_.offset != 0.0f) {
             return true;
         }
     } else {
         EnterLines();
-        if (pause.offset != 0.0f) return true;
+        if (pause_.offset != 0.0f) return true;
     }
     // The marker after the last line names no line to hold at.
-    if (linesEntered == pause.line && size_t(pause.line) < lines.size())
-        pause.offset = 1.0f - lines[size_t(pause.line)].height;
+    if (linesEntered_ == pause_.line && size_t(pause_.line) < lines_.size())
+        pause_.offset = 1.0f - lines_[size_t(pause_.line)].height;
     return true;
 }
 
 bool SKCredits::Holding(float dt) {
-    if (pause.timer == 0.0f) return false;
-    pause.timer += dt;
-    if (pause.timer < pause.length) return true;
-    pause.timer = 0.0f;
-    pause.offset = 0.0f;
+    if (pause_.timer == 0.0f) return false;
+    pause_.timer += dt;
+    if (pause_.timer < pause_.length) return true;
+    pause_.timer = 0.0f;
+    pause_.offset = 0.0f;
     return false;
 }
 
 void SKCredits::EnterLines() {
     // Without a shown line the roll has entered everything at once.
-    if (lines.empty()) {
-        allEntered = true;
+    if (lines_.empty()) {
+        allEntered_ = true;
         return;
     }
-    const float next = lines[size_t(linesEntered)].height;
-    if (scroll < next) return;
-    ++linesEntered;
-    scroll -= next;
-    if (size_t(linesEntered) == lines.size())
-        allEntered = true;
-    else if (pause.offset != 0.0f)
-        pause.offset += next;
+    const float next = lines_[size_t(linesEntered_)].height;
+    if (scroll_ < next) return;
+    ++linesEntered_;
+    scroll_ -= next;
+    if (size_t(linesEntered_) == lines_.size())
+        allEntered_ = true;
+    else if (pause_.offset != 0.0f)
+        pause_.offset += next;
 }
 
 bool SKCredits::Render() {
-    if (!running || !camera || !RwCamera_BeginUpdate(camera)) return true;
-    const float width = static_cast<float>(screenWidth);
-    const float height = static_cast<float>(screenHeight);
-    DrawTexturedRect(0.0f, 0.0f, width, height, background,
-                     static_cast<uint8_t>(static_cast<int>(fade * 160.0f)), camera, 0.0f, 0.0f,
+    RwCamera* const camera = camera_.get();
+    if (!running_ || !camera || !RwCamera_BeginUpdate(camera)) return true;
+    const float width = static_cast<float>(screenWidth_);
+    const float height = static_cast<float>(screenHeight_);
+    DrawTexturedRect(0.0f, 0.0f, width, height, background_.get(),
+                     static_cast<uint8_t>(static_cast<int>(fade_ * 160.0f)), camera, 0.0f, 0.0f,
                      1.0f, 1.0f, nullptr);
     DrawLines();
     RwCamera_EndUpdate(camera);
@@ -251,7 +250,7 @@ bool SKCredits::Render() {
 // Lines fade in over the bottom band and out over the top one, each band f
 // high.
 float SKCredits::LineAlpha(float y, float base, float band) const {
-    const float height = static_cast<float>(screenHeight);
+    const float height = static_cast<float>(screenHeight_);
     if (y > height - band) return (height - y) * base / band;
     if (y < band / 2.0f) return std::max(0.0f, (y - band / 2.0f + band) * base / band);
     return base;
@@ -264,9 +263,9 @@ float SKCredits::Sway(float y, float total, float rasterHeight) const {
     const float envelope = k * (1.0f - std::exp(k));
     float sway = 100.0f * std::sin(total + 0.02f * y) * std::sin(0.01f * (y + 10.0f * total)) *
                  envelope * envelope;
-    if (pause.length != 0.0f) {
-        if (pause.timer == 0.0f) return 0.0f;
-        const float r = pause.timer / pause.length;
+    if (pause_.length != 0.0f) {
+        if (pause_.timer == 0.0f) return 0.0f;
+        const float r = pause_.timer / pause_.length;
         const float v = std::sin(r * kPi / 2.0f);
         sway *= (1.0f - v) * std::exp(v) * (1.0f - r);
     }
@@ -274,21 +273,22 @@ float SKCredits::Sway(float y, float total, float rasterHeight) const {
 }
 
 void SKCredits::DrawLines() {
-    const int base = closing ? static_cast<int>(fade * 255.0f) : 255;
-    Font_Select(fonts[0]);
+    const int base = closing_ ? static_cast<int>(fade_ * 255.0f) : 255;
+    Font_Select(fonts_[0]);
     const int band = static_cast<int>(2.0f * GetUiScale() * Text_GetHeight(u"1", nullptr));
     if (band <= 0) return;
     const float total = Ui_TotalTime();
-    const float rasterHeight = camera->frameBuffer ? static_cast<float>(camera->frameBuffer->height)
-                                                   : static_cast<float>(screenHeight);
+    const float rasterHeight = camera_->frameBuffer
+                                   ? static_cast<float>(camera_->frameBuffer->height)
+                                   : static_cast<float>(screenHeight_);
     int y =
-        std::max(0, static_cast<int>(static_cast<float>(screenHeight + maxLineHeight) - scroll));
-    float sign = linesEntered % 2 == 1 ? 1.0f : -1.0f;
-    for (int i = linesEntered - 1; i >= 0 && y >= 0; --i) {
-        const Line& line = lines[size_t(i)];
+        std::max(0, static_cast<int>(static_cast<float>(screenHeight_ + maxLineHeight_) - scroll_));
+    float sign = linesEntered_ % 2 == 1 ? 1.0f : -1.0f;
+    for (int i = linesEntered_ - 1; i >= 0 && y >= 0; --i) {
+        const Line& line = lines_[size_t(i)];
         y -= static_cast<int>(line.height);
         const float fy = static_cast<float>(y);
-        const int x = (screenWidth - static_cast<int>(line.width)) / 2;
+        const int x = (screenWidth_ - static_cast<int>(line.width)) / 2;
         const float alpha = LineAlpha(fy, static_cast<float>(base), static_cast<float>(band));
         Font_Select(line.font);
         Text_SetColour(255, 255, 255, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "framework/app/screen.h"
-
-struct RwCamera;
-struct RwTex;
+#include "framework/scene/resource_owners.h"
+#include "framework/ui/menu_camera.h"
 
 // The three looks of a line: body text, sub-heading (">> "), heading
 // (">>>>> ").
@@ -73,20 +72,19 @@ public:
     // A left press starts the fade-out; always consumed.
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
-    std::vector<Line> lines;
-    int fonts[3] = {};
-    int32_t linesEntered = 0;
-    float scroll = 0.0f;
-    int32_t screenWidth = 0;
-    int32_t screenHeight = 0;
-    int32_t maxLineHeight = 0;
-    bool allEntered = false;
-    RwTex* background = nullptr;
-    float fade = 0.0f;
-    RwCamera* camera = nullptr;
-    bool running = true;
-    bool closing = false;
-    CreditsPause& pause;
+    // The shown lines of the file, in order.
+    const std::vector<Line>& Lines() const { return lines_; }
+    // How many lines have risen in; all once the last one has.
+    int32_t LinesEntered() const { return linesEntered_; }
+    bool AllEntered() const { return allEntered_; }
+    // How far the roll has risen since the last line entered.
+    float Scroll() const { return scroll_; }
+    // 0 to 1: the roll's fade in and out.
+    float Fade() const { return fade_; }
+    // Fading out after Escape or a left press.
+    bool IsClosing() const { return closing_; }
+    // Clear once the fade-out is done: the title then deletes the roll.
+    bool IsRunning() const { return running_; }
 
 private:
     bool LoadFonts();
@@ -99,6 +97,20 @@ private:
     float Sway(float y, float total, float rasterHeight) const;
     void ShowSurroundings(bool show);
 
+    std::vector<Line> lines_;
+    int fonts_[3] = {};
+    int32_t linesEntered_ = 0;
+    float scroll_ = 0.0f;
+    int32_t screenWidth_ = 0;
+    int32_t screenHeight_ = 0;
+    int32_t maxLineHeight_ = 0;
+    bool allEntered_ = false;
+    TextureOwner background_;
+    float fade_ = 0.0f;
+    MenuCameraOwner camera_;
+    bool running_ = true;
+    bool closing_ = false;
+    CreditsPause& pause_;
     // Set while this roll has the cursor hidden and the in-game menu hidden.
     bool hidSurroundings_ = false;
 };

@@ -65,9 +65,9 @@ std::string AnimationName(const RWSfile& file, const RtKeyAnim* anim) {
     return "";
 }
 
-float SlotDuration(const CutScene::Slot& slot) {
+float RigsDuration(const std::vector<CutScene::Rig>& rigs) {
     float sum = 0.0f;
-    for (const CutScene::Rig& r : slot.rigs) sum += r.length;
+    for (const CutScene::Rig& r : rigs) sum += r.length;
     return sum;
 }
 
@@ -99,44 +99,44 @@ CutScene::~CutScene() { Release(); }
 void CutScene::Start(Kind startKind) {
     if (MainFramework* app = GetApplication()) app->StopMusic();
     Release();
-    kind = startKind;
-    scene = lastScene = rig = 0;
-    state = State::Loading;
+    kind_ = startKind;
+    scene_ = lastScene_ = rig_ = 0;
+    state_ = State::Loading;
 }
 
-float CutScene::GetSceneDuration() const { return SlotDuration(slots[scene]); }
+float CutScene::GetSceneDuration() const { return RigsDuration(slots_[scene_].rigs); }
 
 void CutScene::Update(float dt) {
     MainFramework* app = GetApplication();
-    switch (state) {
+    switch (state_) {
         case State::Loading:
             if (app) app->SetCursorVisible(false);
             // A load that fails would fail again: the playback ends and the
             // story goes on.
-            if (!Load() || kind == Kind::CityMovie || kind == Kind::FinalMovie) {
+            if (!Load() || kind_ == Kind::CityMovie || kind_ == Kind::FinalMovie) {
                 Finish();
                 return;
             }
             StartScene();
             StartSting();
-            state = State::Playing;
+            state_ = State::Playing;
             return;
         case State::Playing:
         case State::Fading:
             ReplaySting();
-            elapsed += dt;
-            rigTime += dt;
-            for (auto& actor : slots[scene].actors) actor->Update(dt);
-            slots[scene].rigs[size_t(rig)].model->Update(dt);
-            if (state == State::Fading) {
-                if (elapsed >= duration) Finish();
+            elapsed_ += dt;
+            rigTime_ += dt;
+            for (auto& actor : slots_[scene_].actors) actor->Update(dt);
+            slots_[scene_].rigs[size_t(rig_)].model->Update(dt);
+            if (state_ == State::Fading) {
+                if (elapsed_ >= duration_) Finish();
                 return;
             }
             AdvanceRigs();
             return;
         case State::NextScene:
             SwitchScene();
-            state = State::Playing;
+            state_ = State::Playing;
             return;
         case State::Idle:
         case State::Finished:
@@ -147,41 +147,42 @@ void CutScene::Update(float dt) {
 void CutScene::Finish() {
     AppCursor_SetVisible(true);
     Release();
-    state = State::Finished;
+    state_ = State::Finished;
 }
 
 // The next rig when this one has run out; the next scene or the fade when
 // the scene's time is up.
 void CutScene::AdvanceRigs() {
-    if (rigTime >= slots[scene].rigs[size_t(rig)].length && rig + 1 < int(slots[scene].rigs.size()))
+    if (rigTime_ >= slots_[scene_].rigs[size_t(rig_)].length &&
+        rig_ + 1 < int(slots_[scene_].rigs.size()))
         NextCameraRig();
     FollowRig();
-    if (kind == Kind::DonDeath && scene == 0 && elapsed >= duration)
-        state = State::NextScene;
-    else if (scene == lastScene && elapsed >= duration * (1.0f - kFadeShare))
-        state = State::Fading;
+    if (kind_ == Kind::DonDeath && scene_ == 0 && elapsed_ >= duration_)
+        state_ = State::NextScene;
+    else if (scene_ == lastScene_ && elapsed_ >= duration_ * (1.0f - kFadeShare))
+        state_ = State::Fading;
 }
 
 bool CutScene::Load() {
     MainFramework* app = GetApplication();
     if (app) app->ShowLoadingScreen(0.0f, 1);
-    if (kind == Kind::CityMovie || kind == Kind::FinalMovie) {
+    if (kind_ == Kind::CityMovie || kind_ == Kind::FinalMovie) {
         const Company* company = GetGame().company.get();
         const int city = company && company->city ? company->city->GetId() : -1;
-        if (kind == Kind::FinalMovie)
+        if (kind_ == Kind::FinalMovie)
             PlayMovie(kFinalMoviePath);
         else if (city >= 0 && city < 3)
             PlayMovie(kCityMovies[city]);
         return true;
     }
     bool loaded = false;
-    if (kind == Kind::SellOut) {
-        loaded = LoadScene(kSellOutScene, slots[0]) && PlaceCharacter(slots[0]);
-    } else if (kind == Kind::DonDeath) {
-        loaded = LoadScene(kDonScene, slots[0]) && LoadScene(kDonWaterScene, slots[1]);
-        lastScene = 1;
+    if (kind_ == Kind::SellOut) {
+        loaded = LoadScene(kSellOutScene, slots_[0]) && PlaceCharacter(slots_[0]);
+    } else if (kind_ == Kind::DonDeath) {
+        loaded = LoadScene(kDonScene, slots_[0]) && LoadScene(kDonWaterScene, slots_[1]);
+        lastScene_ = 1;
         std::stable_sort(
-            slots[0].rigs.begin(), slots[0].rigs.end(),
+            slots_[0].rigs.begin(), slots_[0].rigs.end(),
             [](const Rig& a, const Rig& b) { return CutScene_NameBefore(a.anim, b.anim); });
     }
     if (app) app->ShowLoadingScreen(1.0f, 1);
@@ -206,10 +207,10 @@ void CutScene::PlayMovie(const std::string& path) {
 }
 
 bool CutScene::LoadScene(const char* name, Slot& slot) {
-    slot.file = RWSfile::Load(name, 0);
+    slot.file.reset(RWSfile::Load(name, 0));
     if (!slot.file || slot.file->worlds.empty()) return false;
     slot.world = slot.file->worlds.front();
-    return SetupScene(slot) && !slot.rigs.empty() && SlotDuration(slot) > 0.0f;
+    return SetupScene(slot) && !slot.rigs.empty() && RigsDuration(slot.rigs) > 0.0f;
 }
 
 // Every clump becomes a model; the plan decides its animations, and those
@@ -257,7 +258,7 @@ bool CutScene::SetupScene(Slot& slot) {
 bool CutScene::PlaceCharacter(Slot& slot) {
     RwXform* locator = slot.file->FindLocator(kCharacterLocator);
     RWSfile* file = RWSfile::Load(kSellOutCharacter, 0);
-    if (file) characterFiles.push_back(file);
+    if (file) characterFiles_.emplace_back(file);
     if (!locator || !file || file->clumps.empty()) return false;
     auto model = std::make_unique<SceneModel>();
     if (!model->Init(file->clumps.front()) || !model->clump->xform) return false;
@@ -284,70 +285,70 @@ bool CutScene::PlaceCharacter(Slot& slot) {
 }
 
 bool CutScene::SetupCamera() {
-    camera = RwCamera_Create();
-    if (!camera) return false;
-    if (RwXform* frame = RwXform_Create()) RwAttachable_SetXform(&camera->object, frame);
+    camera_.reset(RwCamera_Create());
+    if (!camera_) return false;
+    if (RwXform* frame = RwXform_Create()) RwAttachable_SetXform(&camera_->object, frame);
     MainFramework* app = GetApplication();
     if (app && app->video) {
-        camera->frameBuffer = app->video->GetFrameRaster();
-        camera->depthBuffer = app->video->GetDepthRaster();
+        camera_->frameBuffer = app->video->GetFrameRaster();
+        camera_->depthBuffer = app->video->GetDepthRaster();
     }
-    RwCamera_SetNearClip(camera, kNearClip);
-    RwCamera_SetFarClip(camera, kFarClip);
+    RwCamera_SetNearClip(camera_.get(), kNearClip);
+    RwCamera_SetFarClip(camera_.get(), kFarClip);
     const float width = float(std::max(1, Ui_ScreenWidth()));
     const float height = float(std::max(1, Ui_ScreenHeight()));
     const float half = std::tan(kHalfAngle * kPi / 180.0f);
     const RwVec2 window{half, half * height / width};
-    RwCamera_SetViewWindow(camera, &window);
-    if (!camera->object.xform) return false;
-    RpWorld_AddCamera(slots[0].world, camera);
+    RwCamera_SetViewWindow(camera_.get(), &window);
+    if (!camera_->object.xform) return false;
+    RpWorld_AddCamera(slots_[0].world, camera_.get());
     return true;
 }
 
 void CutScene::StartScene() {
-    rig = 0;
-    duration = GetSceneDuration();
-    elapsed = 0.0f;
+    rig_ = 0;
+    duration_ = GetSceneDuration();
+    elapsed_ = 0.0f;
     StartRig();
 }
 
 void CutScene::StartRig() {
-    Rig& current = slots[scene].rigs[size_t(rig)];
+    Rig& current = slots_[scene_].rigs[size_t(rig_)];
     current.model->ClearAnims();
     SceneModel::PlayRequest play;
     play.name = current.anim;
     current.model->PlayAnim(play);
-    rigTime = 0.0f;
+    rigTime_ = 0.0f;
     FollowRig();
 }
 
 void CutScene::FollowRig() {
-    if (!camera || !camera->object.xform) return;
-    if (const RwXformMatrix* m = RigMatrix(*slots[scene].rigs[size_t(rig)].model)) {
+    if (!camera_ || !camera_->object.xform) return;
+    if (const RwXformMatrix* m = RigMatrix(*slots_[scene_].rigs[size_t(rig_)].model)) {
         RwXformMatrix place = *m;
-        SetXformWorldMatrix(camera->object.xform, &place, RW_COMBINE_REPLACE);
+        SetXformWorldMatrix(camera_->object.xform, &place, RW_COMBINE_REPLACE);
     }
 }
 
 void CutScene::NextCameraRig() {
-    ++rig;
+    ++rig_;
     StartRig();
 }
 
 void CutScene::SwitchScene() {
-    if (camera) RpWorld_RemoveCamera(slots[scene].world, camera);
-    scene = 1;
-    if (camera) RpWorld_AddCamera(slots[scene].world, camera);
+    if (camera_) RpWorld_RemoveCamera(slots_[scene_].world, camera_.get());
+    scene_ = 1;
+    if (camera_) RpWorld_AddCamera(slots_[scene_].world, camera_.get());
     StartScene();
 }
 
 void CutScene::StartSting() {
-    const char* name = kind == Kind::DonDeath ? kDonSting : kGameOverSting;
-    stingPlaysLeft = kind == Kind::DonDeath ? 2 : 1;
-    sting = gMusicManager ? gMusicManager->OpenStream(name) : nullptr;
-    if (!sting) return;
-    sting->Play(false);
-    --stingPlaysLeft;
+    const char* name = kind_ == Kind::DonDeath ? kDonSting : kGameOverSting;
+    stingPlaysLeft_ = kind_ == Kind::DonDeath ? 2 : 1;
+    sting_ = gMusicManager ? gMusicManager->OpenStream(name) : nullptr;
+    if (!sting_) return;
+    sting_->Play(false);
+    --stingPlaysLeft_;
 }
 
 // A sting that has played out stands stopped; it plays again from here, on
@@ -355,10 +356,10 @@ void CutScene::StartSting() {
 // worker after the cut-scene is gone, so none is registered.)
 void CutScene::ReplaySting() {
     constexpr int kStopped = 1;
-    if (!sting || stingPlaysLeft <= 0 || sting->GetState() != kStopped) return;
-    --stingPlaysLeft;
-    sting->Rewind();
-    sting->Play(false);
+    if (!sting_ || stingPlaysLeft_ <= 0 || sting_->GetState() != kStopped) return;
+    --stingPlaysLeft_;
+    sting_->Rewind();
+    sting_->Play(false);
 }
 
 void CutScene::ReleaseSlot(Slot& slot) {
@@ -366,28 +367,27 @@ void CutScene::ReleaseSlot(Slot& slot) {
     for (auto& actor : slot.actors) ReleaseModel(actor);
     slot.rigs.clear();
     slot.actors.clear();
-    if (slot.file) slot.file->Release();
     slot = Slot{};
 }
 
 void CutScene::Release() {
-    if (sting) {
-        sting->Stop();
-        --sting->referenceCount;
-        sting = nullptr;
+    if (sting_) {
+        sting_->Stop();
+        --sting_->referenceCount;
+        sting_ = nullptr;
     }
-    if (camera) {
-        if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
-        RwXform* frame = camera->object.xform;
-        RwAttachable_DetachXform(&camera->object);
-        if (frame) RwXform_Destroy(frame);
-        camera->frameBuffer = camera->depthBuffer = nullptr;
-        RwCamera_Destroy(camera);
-        camera = nullptr;
-    }
-    for (Slot& slot : slots) ReleaseSlot(slot);
-    for (RWSfile* file : characterFiles) file->Release();
-    characterFiles.clear();
+    camera_.reset();
+    for (Slot& slot : slots_) ReleaseSlot(slot);
+    characterFiles_.clear();
+}
+
+void CutScene::DestroyCamera(RwCamera* camera) {
+    if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
+    RwXform* frame = camera->object.xform;
+    RwAttachable_DetachXform(&camera->object);
+    if (frame) RwXform_Destroy(frame);
+    camera->frameBuffer = camera->depthBuffer = nullptr;
+    RwCamera_Destroy(camera);
 }
 
 float CutScene::LetterboxBar(float width, float height, float sinceStart) {
@@ -406,26 +406,26 @@ void CutScene::Render(RwCamera* target) {
     if (!target) return;
     const RwColour32 black{0, 0, 0, 255};
     RwCamera_Clear(target, &black, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-    if (state == State::Finished || state == State::Loading || !camera) return;
-    if (RwCamera_BeginUpdate(camera)) {
-        RpWorld_Render(slots[scene].world);
-        RwCamera_EndUpdate(camera);
+    if (state_ == State::Finished || state_ == State::Loading || !camera_) return;
+    if (RwCamera_BeginUpdate(camera_.get())) {
+        RpWorld_Render(slots_[scene_].world);
+        RwCamera_EndUpdate(camera_.get());
     }
     if (!RwCamera_BeginUpdate(target)) return;
     DrawLetterbox(target);
-    if (state == State::Fading) DrawFadeOut(target);
+    if (state_ == State::Fading) DrawFadeOut(target);
     RwCamera_EndUpdate(target);
 }
 
 void CutScene::DrawLetterbox(RwCamera* target) const {
     const float width = float(Ui_ScreenWidth()), height = float(Ui_ScreenHeight());
-    const float bar = LetterboxBar(width, height, elapsed);
+    const float bar = LetterboxBar(width, height, elapsed_);
     if (bar <= 0.0f) return;
     DrawColourRect(target, 0.0f, 0.0f, width, bar, kBlack);
     DrawColourRect(target, 0.0f, height - bar, width, bar, kBlack);
 }
 
 void CutScene::DrawFadeOut(RwCamera* target) const {
-    const uint8_t fade[4] = {0, 0, 0, uint8_t(FadeAlpha(duration, elapsed))};
+    const uint8_t fade[4] = {0, 0, 0, uint8_t(FadeAlpha(duration_, elapsed_))};
     DrawColourRect(target, 0.0f, 0.0f, float(Ui_ScreenWidth()), float(Ui_ScreenHeight()), fade);
 }

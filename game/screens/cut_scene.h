@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/scene/resource_owners.h"
+
 class OggInterface;
-class RWSfile;
 class SceneModel;
 struct RpWorld;
 struct RwCamera;
@@ -50,12 +51,6 @@ public:
         std::string anim;
         float length = 0.0f;
     };
-    struct Slot {
-        RWSfile* file = nullptr;
-        RpWorld* world = nullptr;
-        std::vector<Rig> rigs;
-        std::vector<std::unique_ptr<SceneModel>> actors;
-    };
 
     CutScene();
     ~CutScene();
@@ -78,21 +73,35 @@ public:
     // The fade's alpha at that time of a scene of that duration.
     static float FadeAlpha(float duration, float elapsed);
 
-    Kind kind = Kind::None;
-    State state = State::Idle;
-    Slot slots[2];
-    std::vector<RWSfile*> characterFiles;
-    RwCamera* camera = nullptr;
-    int scene = 0;
-    int lastScene = 0;
-    int rig = 0;
-    float duration = 0.0f;
-    float elapsed = 0.0f;  // since the current scene started
-    float rigTime = 0.0f;
-    OggInterface* sting = nullptr;
-    int stingPlaysLeft = 0;
+    Kind GetKind() const { return kind_; }
+    State CurrentState() const { return state_; }
+    // The scene slot (0, or 1 for the Don's second scene) playing, and the
+    // last one the playback reaches.
+    int CurrentScene() const { return scene_; }
+    int LastScene() const { return lastScene_; }
+    int CurrentRig() const { return rig_; }
+    float SceneTime() const { return elapsed_; }
+    RwCamera* Camera() const { return camera_.get(); }
+    // What a scene slot holds: its camera rigs in play order, the other
+    // models, and whether its scene file is still loaded.
+    const std::vector<Rig>& SceneRigs(int slot) const { return slots_[slot].rigs; }
+    const std::vector<std::unique_ptr<SceneModel>>& SceneActors(int slot) const {
+        return slots_[slot].actors;
+    }
+    bool HoldsSceneFile(int slot) const { return slots_[slot].file != nullptr; }
 
 private:
+    struct Slot {
+        SceneFileOwner file;
+        RpWorld* world = nullptr;
+        std::vector<Rig> rigs;
+        std::vector<std::unique_ptr<SceneModel>> actors;
+    };
+
+    // Out of its world, its frame destroyed and the borrowed rasters
+    // taken off first.
+    static void DestroyCamera(RwCamera* camera);
+
     // False when a scene file cannot be read or set up.
     bool Load();
     void PlayMovie(const std::string& path);
@@ -112,4 +121,18 @@ private:
     void ReleaseSlot(Slot& slot);
     void DrawLetterbox(RwCamera* target) const;
     void DrawFadeOut(RwCamera* target) const;
+
+    Kind kind_ = Kind::None;
+    State state_ = State::Idle;
+    Slot slots_[2];
+    std::vector<SceneFileOwner> characterFiles_;
+    ReleasedBy<RwCamera, &CutScene::DestroyCamera> camera_;
+    int scene_ = 0;
+    int lastScene_ = 0;
+    int rig_ = 0;
+    float duration_ = 0.0f;
+    float elapsed_ = 0.0f;  // since the current scene started
+    float rigTime_ = 0.0f;
+    OggInterface* sting_ = nullptr;
+    int stingPlaysLeft_ = 0;
 };

@@ -14,7 +14,6 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
@@ -42,11 +41,6 @@ constexpr float kSnapshotScale = 1.5f;
 const uint8_t kTint[4] = {0, 0, 0, 20};
 constexpr uint8_t kTrailAlpha = 150;
 constexpr uint8_t kStillSnapshotAlpha = 245;
-
-void DestroySurface(RwSurface*& surface) {
-    if (surface) RwSurface_Destroy(surface);
-    surface = nullptr;
-}
 
 // One pass into other rasters: the camera's own come back afterwards.
 template <class Draw>
@@ -127,43 +121,42 @@ bool SKNewspaper::Init() {
     XmlDocument events;
     events.Load(kEventsFile);
     for (const std::string& name : Newspaper_ReadHeadlineNames(events))
-        headlines.push_back(Unicode::GetTextByName(name));
-    paperTexture = RwTex_Read(kPaperTexture, nullptr);
+        headlines_.push_back(Unicode::GetTextByName(name));
+    paperTexture_.reset(RwTex_Read(kPaperTexture, nullptr));
     for (int i = 0; i < kPictures; ++i) {
         const bool titlePicture = i < 4, headlinePicture = i >= kFirstHeadlinePicture;
         if (!titlePicture && !headlinePicture) continue;
         const std::string name = kPicturePrefix + std::to_string(titlePicture ? i + 1 : i);
-        pictures[size_t(i)] = RwTex_Read(name.c_str(), nullptr);
+        pictures_[size_t(i)].reset(RwTex_Read(name.c_str(), nullptr));
     }
-    titleFont = Font_Load(kTitleFont);
-    headlineFont = Font_Load(kHeadlineFont);
-    camera = CreateMenuCamera();
+    titleFont_ = Font_Load(kTitleFont);
+    headlineFont_ = Font_Load(kHeadlineFont);
+    camera_.reset(CreateMenuCamera());
     return true;
 }
 
 bool SKNewspaper::Cleanup() {
     StopSting();
-    shownPaper = false;
-    spin = 0.0f;
-    headlines.clear();
+    shownPaper_ = false;
+    spin_ = 0.0f;
+    headlines_.clear();
     ReleaseTextures();
     DestroyPictures();
-    Font_Release(titleFont);
-    Font_Release(headlineFont);
-    if (camera) DestroyMenuCamera(camera);
-    camera = nullptr;
+    Font_Release(titleFont_);
+    Font_Release(headlineFont_);
+    camera_.reset();
     return true;
 }
 
 void SKNewspaper::ReleaseTextures() {
-    ReleaseTexture(paperTexture);
-    for (RwTex*& picture : pictures) ReleaseTexture(picture);
+    paperTexture_.reset();
+    for (TextureOwner& picture : pictures_) picture.reset();
 }
 
 void SKNewspaper::DestroyPictures() {
-    DestroySurface(paper);
-    DestroySurface(snapshot);
-    for (RwSurface*& trail : trails) DestroySurface(trail);
+    paper_.reset();
+    snapshot_.reset();
+    for (SurfaceOwner& trail : trails_) trail.reset();
 }
 
 int SKNewspaper::TitleText(int kind) {
@@ -172,6 +165,12 @@ int SKNewspaper::TitleText(int kind) {
 
 int SKNewspaper::TitlePicture(int kind, uint32_t draw) {
     return kind == 1 ? int(draw % 3u) : kind == 2 ? 3 : 0;
+}
+
+int SKNewspaper::ComposedSurfaces() const {
+    int held = (paper_ != nullptr) + (snapshot_ != nullptr);
+    for (const SurfaceOwner& trail : trails_) held += trail != nullptr;
+    return held;
 }
 
 int SKNewspaper::HeadlinePicture(int index) {
@@ -192,70 +191,68 @@ bool SKNewspaper::ShowPaperOver(RwCamera* viewCamera, Screen* view, int kind) {
         SetTimeLocked(false);
         return false;
     }
-    shownPaper = true;
-    spin = kSpinStart;
+    shownPaper_ = true;
+    spin_ = kSpinStart;
     if (MainFramework* app = GetApplication()) app->SetMusicPaused(true);
     StartSting();
     return true;
 }
 
 bool SKNewspaper::ComposePaper(RwCamera* viewCamera, int kind) {
-    paper = RwSurface_Create(kPaperWidth, kPaperHeight, 32, kCameraTexture);
-    RwSurface* depth = RwSurface_Create(kPaperWidth, kPaperHeight, 32, RW_SURFACE_DEPTH);
-    if (paper && depth) {
+    paper_.reset(RwSurface_Create(kPaperWidth, kPaperHeight, 32, kCameraTexture));
+    const SurfaceOwner depth(RwSurface_Create(kPaperWidth, kPaperHeight, 32, RW_SURFACE_DEPTH));
+    if (paper_ && depth) {
         const RwColour32 clear{0, 0, 0, 0};
-        DrawInto(viewCamera, paper, depth, &clear, [&] { DrawFrontPage(kind); });
+        DrawInto(viewCamera, paper_.get(), depth.get(), &clear, [&] { DrawFrontPage(kind); });
     }
-    DestroySurface(depth);
-    return paper != nullptr;
+    return paper_ != nullptr;
 }
 
 void SKNewspaper::DrawFrontPage(int kind) {
-    DrawPicture(paperTexture, 0.0f, 0.0f, float(kPaperWidth), float(kPaperHeight));
+    DrawPicture(paperTexture_.get(), 0.0f, 0.0f, float(kPaperWidth), float(kPaperHeight));
     Text_SetColour(0, 0, 0, 255);
-    Font_Select(titleFont);
+    Font_Select(titleFont_);
     Text_SetScale(kTitleScale);
     const uint32_t titleDraw = kind == 1 ? random_() : 0u;
     if (const int textId = TitleText(kind)) {
         const std::u16string title = Unicode::GetText(textId);
         Text_Print(kTitleCentreX - Text_GetWidth(title.c_str()) * 0.5f, kTitleY, u"%s", title);
     }
-    DrawPicture(pictures[size_t(TitlePicture(kind, titleDraw))], kTitlePicture);
-    if (headlines.empty()) return;
-    Font_Select(headlineFont);
+    DrawPicture(pictures_[size_t(TitlePicture(kind, titleDraw))].get(), kTitlePicture);
+    if (headlines_.empty()) return;
+    Font_Select(headlineFont_);
     Text_SetScale(kHeadlineScale);
-    const int index = int(random_() % uint32_t(headlines.size()));
-    Text_Print(kHeadlineAt[0], kHeadlineAt[1], u"%s", headlines[size_t(index)]);
+    const int index = int(random_() % uint32_t(headlines_.size()));
+    Text_Print(kHeadlineAt[0], kHeadlineAt[1], u"%s", headlines_[size_t(index)]);
     if (const int entry = HeadlinePicture(index); entry >= 0)
-        DrawPicture(pictures[size_t(entry)], kHeadlinePicture);
+        DrawPicture(pictures_[size_t(entry)].get(), kHeadlinePicture);
 }
 
 bool SKNewspaper::TakeSnapshot(RwCamera* viewCamera, Screen* view) {
-    snapshot = RwSurface_Create(kSnapshotSide, kSnapshotSide, 32, kCameraTexture);
-    RwSurface* depth = RwSurface_Create(kSnapshotSide, kSnapshotSide, 32, RW_SURFACE_DEPTH);
-    if (snapshot && depth) {
+    snapshot_.reset(RwSurface_Create(kSnapshotSide, kSnapshotSide, 32, kCameraTexture));
+    const SurfaceOwner depth(RwSurface_Create(kSnapshotSide, kSnapshotSide, 32, RW_SURFACE_DEPTH));
+    if (snapshot_ && depth) {
         MainFramework* app = GetApplication();
         const RwColour32 clear = app ? app->clearColour : RwColour32{0, 0, 0, 0};
         RwSurface* const savedFrame = viewCamera->frameBuffer;
         RwSurface* const savedDepth = viewCamera->depthBuffer;
-        viewCamera->frameBuffer = snapshot;
-        viewCamera->depthBuffer = depth;
+        viewCamera->frameBuffer = snapshot_.get();
+        viewCamera->depthBuffer = depth.get();
         RwCamera_Clear(viewCamera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
         if (view) view->Render();
         viewCamera->frameBuffer = savedFrame;
         viewCamera->depthBuffer = savedDepth;
     }
-    DestroySurface(depth);
-    return snapshot != nullptr;
+    return snapshot_ != nullptr;
 }
 
 bool SKNewspaper::MakeTrails(RwCamera* viewCamera) {
     const RwColour32 clear{0, 0, 0, 0};
-    for (RwSurface*& trail : trails) {
-        trail = RwSurface_Create(Ui_ScreenWidth(), Ui_ScreenHeight(), 32, kCameraTexture);
+    for (SurfaceOwner& trail : trails_) {
+        trail.reset(RwSurface_Create(Ui_ScreenWidth(), Ui_ScreenHeight(), 32, kCameraTexture));
         if (!trail) return false;
         RwSurface* const savedFrame = viewCamera->frameBuffer;
-        viewCamera->frameBuffer = trail;
+        viewCamera->frameBuffer = trail.get();
         RwCamera_Clear(viewCamera, &clear, RW_CLEAR_FRAME_BUFFER);
         viewCamera->frameBuffer = savedFrame;
     }
@@ -264,33 +261,33 @@ bool SKNewspaper::MakeTrails(RwCamera* viewCamera) {
 
 void SKNewspaper::StartSting() {
     StopSting();
-    sting = gMusicManager ? gMusicManager->OpenStream(kSting) : nullptr;
-    if (sting) sting->Play(false);
+    sting_ = gMusicManager ? gMusicManager->OpenStream(kSting) : nullptr;
+    if (sting_) sting_->Play(false);
 }
 
 // The music manager deletes the track once nobody holds it.
 void SKNewspaper::StopSting() {
-    if (!sting) return;
-    sting->Stop();
-    --sting->referenceCount;
-    sting = nullptr;
+    if (!sting_) return;
+    sting_->Stop();
+    --sting_->referenceCount;
+    sting_ = nullptr;
 }
 
 void SKNewspaper::ClosePaper() {
-    shownPaper = false;
-    spin = 0.0f;
+    shownPaper_ = false;
+    spin_ = 0.0f;
     SetTimeLocked(false);
     StopSting();
     if (MainFramework* app = GetApplication()) app->SetMusicPaused(false);
 }
 
 bool SKNewspaper::Update(float dt) {
-    if (spin > 0.0f && spin < kSpinEnd) spin = std::min(kSpinEnd, spin + kSpinRate * dt);
+    if (spin_ > 0.0f && spin_ < kSpinEnd) spin_ = std::min(kSpinEnd, spin_ + kSpinRate * dt);
     return true;
 }
 
 bool SKNewspaper::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
-    if (!shownPaper) return false;
+    if (!shownPaper_) return false;
     if (pressed != 0) ClosePaper();
     return true;
 }
@@ -298,34 +295,37 @@ bool SKNewspaper::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
 // The trails build up from frame to frame: each pass draws over what the
 // last frame left.
 void SKNewspaper::RenderTrails(float width, float height) {
+    RwCamera* const camera = camera_.get();
     RwSurface* const depth = camera->depthBuffer;
-    DrawInto(camera, trails[0], depth, nullptr, [&] {
-        DrawSpunQuad(camera, snapshot, kSnapshotScale * width, kSnapshotScale * height, 255,
-                     (kSpinEnd - spin) * 90.0f);
+    DrawInto(camera, trails_[0].get(), depth, nullptr, [&] {
+        DrawSpunQuad(camera, snapshot_.get(), kSnapshotScale * width, kSnapshotScale * height, 255,
+                     (kSpinEnd - spin_) * 90.0f);
     });
-    for (size_t i = 1; i < trails.size(); ++i) {
-        DrawInto(camera, trails[i], depth, nullptr, [&] {
+    for (size_t i = 1; i < trails_.size(); ++i) {
+        DrawInto(camera, trails_[i].get(), depth, nullptr, [&] {
             DrawColourRect(camera, 0.0f, 0.0f, width, height, kTint);
-            DrawBlendedQuad(0.0f, 0.0f, width, height, trails[i - 1], kTrailAlpha, RW_FILTER_LINEAR,
-                            0.0f, 0.0f, 1.0f, 1.0f, RW_BLEND_SRC_ALPHA, RW_BLEND_INV_SRC_ALPHA);
+            DrawBlendedQuad(0.0f, 0.0f, width, height, trails_[i - 1].get(), kTrailAlpha,
+                            RW_FILTER_LINEAR, 0.0f, 0.0f, 1.0f, 1.0f, RW_BLEND_SRC_ALPHA,
+                            RW_BLEND_INV_SRC_ALPHA);
         });
     }
 }
 
 bool SKNewspaper::Render() {
-    if (!shownPaper || !camera) return true;
+    if (!shownPaper_ || !camera_) return true;
     const float width = float(Ui_ScreenWidth()), height = float(Ui_ScreenHeight());
-    const bool spinning = spin < kSpinEnd;
+    const bool spinning = spin_ < kSpinEnd;
     if (spinning) RenderTrails(width, height);
+    RwCamera* const camera = camera_.get();
     if (!RwCamera_BeginUpdate(camera)) return true;
     if (spinning)
-        DrawBlendedQuad(0.0f, 0.0f, width, height, trails[2], 255, RW_FILTER_LINEAR, 0.0f, 0.0f,
-                        1.0f, 1.0f, RW_BLEND_ONE, RW_BLEND_ZERO);
+        DrawBlendedQuad(0.0f, 0.0f, width, height, trails_[2].get(), 255, RW_FILTER_LINEAR, 0.0f,
+                        0.0f, 1.0f, 1.0f, RW_BLEND_ONE, RW_BLEND_ZERO);
     else
-        DrawSpunQuad(camera, snapshot, kSnapshotScale * width, kSnapshotScale * height,
+        DrawSpunQuad(camera, snapshot_.get(), kSnapshotScale * width, kSnapshotScale * height,
                      kStillSnapshotAlpha, 0.0f);
-    DrawSpunQuad(camera, paper, float(kPaperWidth) / kSpinEnd * spin,
-                 float(kPaperHeight) / kSpinEnd * spin, 255, 720.0f * spin);
+    DrawSpunQuad(camera, paper_.get(), float(kPaperWidth) / kSpinEnd * spin_,
+                 float(kPaperHeight) / kSpinEnd * spin_, 255, 720.0f * spin_);
     RwCamera_EndUpdate(camera);
     return true;
 }
@@ -342,6 +342,6 @@ void Newspaper_FillGameServices(GameServices& services) {
     };
     services.newspaperShown = [] {
         const SKNewspaper* paper = FindNewspaper();
-        return paper && paper->shownPaper;
+        return paper && paper->IsPaperShown();
     };
 }

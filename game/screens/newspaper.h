@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "framework/app/screen.h"
+#include "framework/scene/resource_owners.h"
+#include "framework/ui/menu_camera.h"
 
 class OggInterface;
 struct GameServices;
-struct RwCamera;
-struct RwSurface;
-struct RwTex;
 
 class SKNewspaper : public Screen {
 public:
@@ -71,18 +70,16 @@ public:
     // The picture entry of the headline at that index, -1 past the table.
     static int HeadlinePicture(int index);
 
-    std::vector<std::u16string> headlines;
-    RwTex* paperTexture = nullptr;
-    std::array<RwTex*, kPictures> pictures{};
-    RwSurface* paper = nullptr;
-    RwSurface* snapshot = nullptr;
-    std::array<RwSurface*, 3> trails{};
-    bool shownPaper = false;
-    float spin = 0.0f;
-    int titleFont = 0;
-    int headlineFont = 0;
-    OggInterface* sting = nullptr;
-    RwCamera* camera = nullptr;  // the window's, for the spin
+    // The headlines' texts as the events file names them.
+    const std::vector<std::u16string>& Headlines() const { return headlines_; }
+    bool IsPaperShown() const { return shownPaper_; }
+    // 0 while no paper is shown; grows to kSpinEnd as the paper spins in.
+    float Spin() const { return spin_; }
+    bool HoldsPaperTexture() const { return paperTexture_ != nullptr; }
+    bool HoldsPicture(int entry) const { return pictures_[size_t(entry)] != nullptr; }
+    // The front page, the snapshot and the trails held for a shown paper.
+    int ComposedSurfaces() const;
+    bool PlaysSting() const { return sting_ != nullptr; }
 
 private:
     void ReleaseTextures();
@@ -96,6 +93,18 @@ private:
     void StopSting();
 
     RandomFn random_;
+    std::vector<std::u16string> headlines_;
+    TextureOwner paperTexture_;
+    std::array<TextureOwner, kPictures> pictures_;
+    SurfaceOwner paper_;
+    SurfaceOwner snapshot_;
+    std::array<SurfaceOwner, 3> trails_;
+    bool shownPaper_ = false;
+    float spin_ = 0.0f;
+    int titleFont_ = 0;
+    int headlineFont_ = 0;
+    OggInterface* sting_ = nullptr;
+    MenuCameraOwner camera_;  // the window's, for the spin
 };
 
 // The program's newspaper; null when there is none.

@@ -55,23 +55,22 @@ StoryScreen::~StoryScreen() { Cleanup(); }
 
 bool StoryScreen::Init() {
     Cleanup();
-    camera = CreateMenuCamera();
-    font = Font_Load(kFontName);
-    return camera != nullptr;
+    camera_.reset(CreateMenuCamera());
+    font_ = Font_Load(kFontName);
+    return camera_ != nullptr;
 }
 
 bool StoryScreen::Cleanup() {
-    cutScene.reset();
-    endGameBox.Reset();
-    if (camera) DestroyMenuCamera(camera);
-    camera = nullptr;
-    Font_Release(font);
+    cutScene_.reset();
+    endGameBox_.Reset();
+    camera_.reset();
+    Font_Release(font_);
     return true;
 }
 
 void StoryScreen::Advance(Step next) {
-    step = next;
-    switch (step) {
+    step_ = next;
+    switch (step_) {
         case Step::CityWon:
             CarryCityWon();
             return;
@@ -94,8 +93,8 @@ void StoryScreen::Advance(Step next) {
 }
 
 void StoryScreen::StartCutScene(CutScene::Kind kind) {
-    cutScene = std::make_unique<CutScene>();
-    cutScene->Start(kind);
+    cutScene_ = std::make_unique<CutScene>();
+    cutScene_->Start(kind);
 }
 
 // The third won city ends the campaign with the final movie.
@@ -113,11 +112,11 @@ void StoryScreen::CarryCityWon() {
 }
 
 void StoryScreen::ShowEndGameMenu() {
-    endGameBox.Reset();
+    endGameBox_.Reset();
     constexpr int kCrossOnly = 3;
-    if (!endGameBox.Show(nullptr, kCrossOnly, true, nullptr, nullptr) || !endGameBox.textPanel)
+    if (!endGameBox_.Show(nullptr, kCrossOnly, true, nullptr, nullptr) || !endGameBox_.textPanel)
         return;
-    Widget& panel = *endGameBox.textPanel;
+    Widget& panel = *endGameBox_.textPanel;
     if (!panel.children.empty()) {
         panel.children.front()->SetVisible(false);
         panel.children.front()->enabled = 0;
@@ -127,7 +126,7 @@ void StoryScreen::ShowEndGameMenu() {
     panel.SetVisible(true);
     panel.enabled = 1;
     const int32_t length = GetGame().company->settings.campaignLength;
-    if (length < 0 || length >= kCampaignLengths || campaignChoice != 1) return;
+    if (length < 0 || length >= kCampaignLengths || !campaignChoices_) return;
     AddChoiceButton(kReplayText, 30, kReplayCity);
     AddChoiceButton(kRestartText, 60, kRestartCampaign);
     AddChoiceButton(kQuitText, 90, kQuit);
@@ -135,14 +134,14 @@ void StoryScreen::ShowEndGameMenu() {
 
 void StoryScreen::AddChoiceButton(int textId, int y, int choice) {
     const std::u16string text = Unicode::GetText(textId);
-    Font_Select(font);
+    Font_Select(font_);
     Text_SetScale(1.0f);
     const int width = int(Text_GetWidth(text.c_str())) + kButtonMargin;
     auto* button = new TextButton((kPanelWidth - width) / 2, y, width, kButtonHeight, u"");
     const RwColour32 white{255, 255, 255, 255}, yellow{255, 255, 0, 255};
-    button->SetText(&text, font, 1.0f, &white, &yellow);
+    button->SetText(&text, font_, 1.0f, &white, &yellow);
     button->onPress = MakeCallback(this, &StoryScreen::OnChoiceButton, choice);
-    endGameBox.textPanel->AddChild(button);
+    endGameBox_.textPanel->AddChild(button);
 }
 
 void StoryScreen::OnChoiceButton(int32_t choice) { pendingChoice_ = choice; }
@@ -175,11 +174,11 @@ void StoryScreen::OnEndGameChoice(int choice) {
         SwitchScreenMode(GameMode::CountryMap);
     }
     AppCursor_SetVisible(true);
-    campaignChoice = 0;
-    step = Step::Done;
+    campaignChoices_ = false;
+    step_ = Step::Done;
     active = false;
     // The menu goes with the choice: the box would otherwise stay on top.
-    endGameBox.Reset();
+    endGameBox_.Reset();
 }
 
 bool StoryScreen::Update(float dt) {
@@ -189,9 +188,9 @@ bool StoryScreen::Update(float dt) {
         OnEndGameChoice(choice);
         return true;
     }
-    if (cutScene) {
-        cutScene->Update(dt);
-        if (cutScene->state == CutScene::State::Finished) cutScene.reset();
+    if (cutScene_) {
+        cutScene_->Update(dt);
+        if (cutScene_->CurrentState() == CutScene::State::Finished) cutScene_.reset();
         return true;
     }
     AfterCutScene();
@@ -200,7 +199,7 @@ bool StoryScreen::Update(float dt) {
 
 void StoryScreen::AfterCutScene() {
     const int32_t gameType = GetGame().company->settings.gameType;
-    switch (step) {
+    switch (step_) {
         case Step::CityWon:
             AppCursor_SetVisible(true);
             active = false;
@@ -218,7 +217,7 @@ void StoryScreen::AfterCutScene() {
         case Step::Bankrupt:
         case Step::DonAngry:
             if (gameType == GameType::Campaign) {
-                campaignChoice = 1;
+                campaignChoices_ = true;
                 Advance(Step::EndMenu);
             } else if (gameType == GameType::Scenario) {
                 BackToTitle();
@@ -238,10 +237,10 @@ void StoryScreen::BackToTitle() {
 }
 
 bool StoryScreen::Render() {
-    if (!camera) return true;
+    if (!camera_) return true;
     const RwColour32 black{0, 0, 0, 255};
-    RwCamera_Clear(camera, &black, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-    if (cutScene) cutScene->Render(camera);
+    RwCamera_Clear(camera_.get(), &black, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    if (cutScene_) cutScene_->Render(camera_.get());
     return true;
 }
 

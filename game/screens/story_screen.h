@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/app/screen.h"
+#include "framework/ui/menu_camera.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/cut_scene.h"
 
@@ -47,14 +48,16 @@ public:
     void Advance(Step next);
     void OnEndGameChoice(int choice);
 
-    std::unique_ptr<CutScene> cutScene;
-    Step step = Step::Done;
-    RwCamera* camera = nullptr;
-    // The end-of-game menu is the box's text panel; the popup queue draws
-    // the box and hands it the mouse.
-    PopupBox endGameBox;
-    int campaignChoice = -1;
-    int font = 0;
+    Step CurrentStep() const { return step_; }
+    // Null once the outcome's cut-scene has run out.
+    const CutScene* PlayingCutScene() const { return cutScene_.get(); }
+    RwCamera* Camera() const { return camera_.get(); }
+    // The end-of-game menu's panel; null while no menu is shown.
+    const Widget* EndGameMenu() const { return endGameBox_.textPanel.get(); }
+    // The menu's buttons are offered after a defeat in a campaign, until
+    // a choice is made.
+    bool OffersCampaignChoices() const { return campaignChoices_; }
+    int ButtonFont() const { return font_; }
 
 private:
     void StartCutScene(CutScene::Kind kind);
@@ -67,6 +70,14 @@ private:
     void AfterCutScene();
     void BackToTitle();
 
+    std::unique_ptr<CutScene> cutScene_;
+    Step step_ = Step::Done;
+    MenuCameraOwner camera_;
+    // The end-of-game menu is the box's text panel; the popup queue draws
+    // the box and hands it the mouse.
+    PopupBox endGameBox_;
+    bool campaignChoices_ = false;
+    int font_ = 0;
     int pendingChoice_ = -1;
 };
 

@@ -23,24 +23,24 @@ void PlayCheatSound(const char* name) {
 
 bool TitleScreen::OnKey(KeyboardDevice*, int key, bool down) {
     if (!down) return false;
-    typedKeys.push_front(static_cast<uint8_t>(key));
-    if (typedKeys.size() > size_t(kMostTypedKeys)) typedKeys.pop_back();
+    typedKeys_.push_front(static_cast<uint8_t>(key));
+    if (typedKeys_.size() > size_t(kMostTypedKeys)) typedKeys_.pop_back();
     for (int k = 0; k < 2; ++k) {
         if (!MatchSequence(k)) continue;
         PlayCheatSound(kTitleCheats[k].sound);
         if (k == 0)
-            scene.StartBanner();
+            scene_.StartBanner();
         else
-            scene.RemoveGirlClothes();
+            scene_.RemoveGirlClothes();
     }
     return false;
 }
 
 bool TitleScreen::MatchSequence(int index) {
     const TitleCheat& cheat = kTitleCheats[index];
-    if (typedKeys.size() < size_t(cheat.length)) return false;
+    if (typedKeys_.size() < size_t(cheat.length)) return false;
     for (int32_t i = 0; i < cheat.length; ++i)
-        if (typedKeys[size_t(i)] != cheat.codes[cheat.length - 1 - i]) return false;
+        if (typedKeys_[size_t(i)] != cheat.codes[cheat.length - 1 - i]) return false;
     uint8_t& flags = GetGame().cheatFlags;
     if (flags & cheat.flag) return false;
     flags |= cheat.flag;

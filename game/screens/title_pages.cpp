@@ -129,13 +129,13 @@ int NewGameMode(const GameSettings& settings) {
 }  // namespace
 
 Widget* TitleScreen::CurrentPage() const {
-    if (currentPage == Page::None || Index(currentPage) >= pages.size()) return nullptr;
-    return pages[Index(currentPage)].get();
+    if (currentPage_ == Page::None || Index(currentPage_) >= pages_.size()) return nullptr;
+    return pages_[Index(currentPage_)].get();
 }
 
 void TitleScreen::BuildMenu(Page page) {
     const PageSpec& spec = kPageSpecs[Index(page)];
-    auto widget = std::make_unique<Widget>(pageX, pageY, 800, 600);
+    auto widget = std::make_unique<Widget>(pageX_, pageY_, 800, 600);
     widget->SetTexture(InFolder(spec.background).c_str());
     for (int32_t item = 0; item < kItemCounts[Index(page)]; ++item) {
         TextButton* button = AddItemButton(*widget, spec.items[item], kTitleRollOverSound);
@@ -152,30 +152,30 @@ void TitleScreen::BuildMenu(Page page) {
         back->onPress = MakeCallback(this, &TitleScreen::GoBack);
     }
     ShowPage(widget.get(), false);
-    pages.push_back(std::move(widget));
+    pages_.push_back(std::move(widget));
 }
 
 void TitleScreen::OpenPage(Page page) {
-    hoveredItem = -1;
+    hoveredItem_ = -1;
     ShowPage(CurrentPage(), false);
-    currentPage = page;
+    currentPage_ = page;
     ShowPage(CurrentPage(), true);
-    pageStack.push_back(page);
+    pageStack_.push_back(page);
 }
 
 void TitleScreen::GoBack(int32_t) {
     PlayButtonSound(kMouseClick);
-    if (!pageStack.empty()) pageStack.pop_back();
+    if (!pageStack_.empty()) pageStack_.pop_back();
     ShowPage(CurrentPage(), false);
-    if (pageStack.empty()) return;
-    currentPage = pageStack.back();
+    if (pageStack_.empty()) return;
+    currentPage_ = pageStack_.back();
     ShowPage(CurrentPage(), true);
 }
 
 void TitleScreen::OnItemClicked(int32_t item) {
     PlayButtonSound(kMouseClick);
     GameSettings* settings = Settings();
-    switch (currentPage) {
+    switch (currentPage_) {
         case Page::Main:
             if (item == 0) OpenPage(Page::GameType);
             if (item == 1) {
@@ -243,59 +243,59 @@ void TitleScreen::StartNewGame() {
 
 void TitleScreen::OnExitClicked(int32_t) {
     PlayButtonSound(kExitGame);
-    exitPending = true;
-    exitBox.Show(Unicode::GetText(kExitText).c_str(), 2, true, nullptr, nullptr);
+    exitPending_ = true;
+    exitBox_.Show(Unicode::GetText(kExitText).c_str(), 2, true, nullptr, nullptr);
 }
 
 void TitleScreen::ShowHint(int32_t hint) {
     Font_Select(GetMenuFont());
-    std::u16string composed = hintStrings[size_t(hint)];
+    std::u16string composed = hintStrings_[size_t(hint)];
     for (int text : kHintTailTexts) composed += u" " + Unicode::GetText(text);
-    const int width = hintTop && hintTop->surface ? hintTop->surface->width - 20 : 0;
-    Text_Wrap(hintText, composed.c_str(), width);
-    hoveredItem = currentPage == Page::Scenario ? hint - 2 : hint;
-    dismissedItem = -1;
-    hintHeight = Text_GetHeight(hintText.c_str(), nullptr);
+    const int width = hintTop_ && hintTop_->surface ? hintTop_->surface->width - 20 : 0;
+    Text_Wrap(hintText_, composed.c_str(), width);
+    hoveredItem_ = currentPage_ == Page::Scenario ? hint - 2 : hint;
+    dismissedItem_ = -1;
+    hintHeight_ = Text_GetHeight(hintText_.c_str(), nullptr);
 }
 
 void TitleScreen::HideHint(int32_t hint) {
-    dismissedItem = currentPage == Page::Scenario ? hint - 2 : hint;
+    dismissedItem_ = currentPage_ == Page::Scenario ? hint - 2 : hint;
 }
 
 int TitleScreen::ShownHintItem() const {
-    return hoveredItem != -1 && hoveredItem != dismissedItem ? hoveredItem : -1;
+    return hoveredItem_ != -1 && hoveredItem_ != dismissedItem_ ? hoveredItem_ : -1;
 }
 
 // The arrow beside the hovered item, the box right of it grown upwards to
 // the text's height and kept on the screen, the text inside.
 void TitleScreen::DrawHintBox() {
     const Widget* page = CurrentPage();
-    if (!page || !hintTop || !hintBottom || !hintArrow ||
-        size_t(hoveredItem) >= page->children.size())
+    if (!page || !hintTop_ || !hintBottom_ || !hintArrow_ ||
+        size_t(hoveredItem_) >= page->children.size())
         return;
-    const Widget& item = *page->children[size_t(hoveredItem)];
-    const float arrowW = float(hintArrow->surface->width);
-    const float arrowH = float(hintArrow->surface->height);
-    const float topW = float(hintTop->surface->width);
-    const float topH = float(hintTop->surface->height);
-    const float arrowX = float(pageX + item.x + item.width);
-    const float arrowY = float(pageY + item.y + item.height / 2) - arrowH;
-    DrawTexturedRect(arrowX, arrowY, arrowW, arrowH, hintArrow, 255, nullptr, 0.0f, 0.0f, 1.0f,
-                     1.0f, nullptr);
+    const Widget& item = *page->children[size_t(hoveredItem_)];
+    const float arrowW = float(hintArrow_->surface->width);
+    const float arrowH = float(hintArrow_->surface->height);
+    const float topW = float(hintTop_->surface->width);
+    const float topH = float(hintTop_->surface->height);
+    const float arrowX = float(pageX_ + item.x + item.width);
+    const float arrowY = float(pageY_ + item.y + item.height / 2) - arrowH;
+    DrawTexturedRect(arrowX, arrowY, arrowW, arrowH, hintArrow_.get(), 255, nullptr, 0.0f, 0.0f,
+                     1.0f, 1.0f, nullptr);
     const float boxX = arrowX + 11.0f;
-    const float boxY = std::max(arrowY, hintHeight + 10.0f) + 3.0f;
-    DrawTexturedRect(boxX, boxY, float(hintBottom->surface->width),
-                     float(hintBottom->surface->height), hintBottom, 255, nullptr, 0.0f, 0.0f, 1.0f,
-                     1.0f, nullptr);
-    const float stretch = hintHeight - topH + 10.0f;
+    const float boxY = std::max(arrowY, hintHeight_ + 10.0f) + 3.0f;
+    DrawTexturedRect(boxX, boxY, float(hintBottom_->surface->width),
+                     float(hintBottom_->surface->height), hintBottom_.get(), 255, nullptr, 0.0f,
+                     0.0f, 1.0f, 1.0f, nullptr);
+    const float stretch = hintHeight_ - topH + 10.0f;
     if (stretch > 0.0f) {
         const float lastRow = (topH - 0.5f) / topH;
-        DrawTexturedRect(boxX, boxY - stretch, topW, stretch, hintTop, 255, nullptr, 0.0f, lastRow,
-                         1.0f, lastRow, nullptr);
+        DrawTexturedRect(boxX, boxY - stretch, topW, stretch, hintTop_.get(), 255, nullptr, 0.0f,
+                         lastRow, 1.0f, lastRow, nullptr);
     }
-    DrawTexturedRect(boxX, boxY - hintHeight - 10.0f, topW, topH, hintTop, 255, nullptr, 0.0f, 0.0f,
-                     1.0f, 1.0f, nullptr);
+    DrawTexturedRect(boxX, boxY - hintHeight_ - 10.0f, topW, topH, hintTop_.get(), 255, nullptr,
+                     0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     Font_Select(GetMenuFont());
     Text_SetColour(255, 255, 255, 255);
-    Text_PrintN(boxX + 10.0f, boxY - hintHeight, hintText.c_str(), int(hintText.size()));
+    Text_PrintN(boxX + 10.0f, boxY - hintHeight_, hintText_.c_str(), int(hintText_.size()));
 }

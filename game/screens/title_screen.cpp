@@ -11,7 +11,6 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/widget.h"
 #include "game/model/company.h"
@@ -35,23 +34,15 @@ win32::SYSTEMTIME LocalNow() {
     return time;
 }
 
-void Release(SoundInstance*& sound) {
-    if (sound) {
-        sound->Stop();
-        --sound->referenceCount;
-    }
-    sound = nullptr;
-}
-
 SoundInstance* Load(const char* name) {
     return gSoundInterface ? gSoundInterface->LoadSound(name, false) : nullptr;
 }
 
 }  // namespace
 
-TitleScreen::TitleScreen() : now(LocalNow()), scene(now) {
-    for (int i = 0; i < kHints; ++i) hintStrings.push_back(Unicode::GetText(kFirstHintText + i));
-    pages.reserve(kPages);
+TitleScreen::TitleScreen() : now_(LocalNow()), scene_(now_) {
+    for (int i = 0; i < kHints; ++i) hintStrings_.push_back(Unicode::GetText(kFirstHintText + i));
+    pages_.reserve(kPages);
 }
 
 TitleScreen::~TitleScreen() { Cleanup(); }
@@ -63,16 +54,16 @@ bool TitleScreen::OnActivate(bool on) {
         if (MouseDevice* mouse = app->input->GetMouse()) mouse->Flush();
     if (Company* company = GetGame().company.get()) company->settings.Clear();
     if (app) app->SetCursorVisible(true);
-    scene.LoadLogo();
-    hintTop = RwTex_Read(kHintTop, nullptr);
-    hintBottom = RwTex_Read(kHintBottom, nullptr);
-    hintArrow = RwTex_Read(kHintArrow, nullptr);
+    scene_.LoadLogo();
+    hintTop_.reset(RwTex_Read(kHintTop, nullptr));
+    hintBottom_.reset(RwTex_Read(kHintBottom, nullptr));
+    hintArrow_.reset(RwTex_Read(kHintArrow, nullptr));
     if (app && app->video) OnResize(app->video->GetWidth(), app->video->GetHeight());
     for (int page = 0; page < kPages; ++page) BuildMenu(static_cast<Page>(page));
     OpenPage(Page::Main);
     // Every way into the title opened the loading screen: it closes on
     // every way out of here.
-    if (!scene.SetUp()) {
+    if (!scene_.SetUp()) {
         if (app) app->ShowLoadingScreen(1.0f, 0);
         return false;
     }
@@ -87,51 +78,51 @@ bool TitleScreen::OnActivate(bool on) {
 }
 
 void TitleScreen::LoadSounds() {
-    ambience = Load(kAmbience);
-    if (ambience) {
-        ambience->SetVolume(kAmbienceVolume);
-        ambience->PlayLooped();
+    ambience_.reset(Load(kAmbience));
+    if (ambience_) {
+        ambience_->SetVolume(kAmbienceVolume);
+        ambience_->PlayLooped();
     }
-    for (int slot = 0; slot < 3; ++slot) buttonSounds[slot] = Load(kButtonSounds[slot]);
+    for (int slot = 0; slot < 3; ++slot) buttonSounds_[slot].reset(Load(kButtonSounds[slot]));
 }
 
 void TitleScreen::ReleaseSounds() {
-    Release(ambience);
-    for (SoundInstance*& sound : buttonSounds) Release(sound);
+    ambience_.reset();
+    for (SoundOwner& sound : buttonSounds_) sound.reset();
 }
 
 void TitleScreen::PlayButtonSound(int slot) {
-    if (buttonSounds[slot]) buttonSounds[slot]->Play();
+    if (buttonSounds_[slot]) buttonSounds_[slot]->Play();
 }
 
 bool TitleScreen::Cleanup() {
-    ReleaseTexture(hintTop);
-    ReleaseTexture(hintBottom);
-    ReleaseTexture(hintArrow);
-    pages.clear();
-    currentPage = Page::None;
-    hoveredItem = -1;
-    scene.Release();
+    hintTop_.reset();
+    hintBottom_.reset();
+    hintArrow_.reset();
+    pages_.clear();
+    currentPage_ = Page::None;
+    hoveredItem_ = -1;
+    scene_.Release();
     ReleaseSounds();
-    credits.reset();
+    credits_.reset();
     return true;
 }
 
 bool TitleScreen::OnResize(int width, int height) {
-    pageX = (width - 800) / 2;
-    pageY = (height - 600) / 2;
-    for (const auto& page : pages) {
-        page->x = pageX;
-        page->y = pageY;
+    pageX_ = (width - 800) / 2;
+    pageY_ = (height - 600) / 2;
+    for (const auto& page : pages_) {
+        page->x = pageX_;
+        page->y = pageY_;
     }
-    scene.SetPageOrigin(pageX, pageY);
-    if (credits) credits->OnResize(width, height);
+    scene_.SetPageOrigin(pageX_, pageY_);
+    if (credits_) credits_->OnResize(width, height);
     return true;
 }
 
 bool TitleScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                           int released) {
-    if (credits) return credits->OnMouse(mouse, dx, dy, wheel, pressed, released);
+    if (credits_) return credits_->OnMouse(mouse, dx, dy, wheel, pressed, released);
     Widget* page = CurrentPage();
     if (page && mouse)
         page->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY());
@@ -140,25 +131,25 @@ bool TitleScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
 
 bool TitleScreen::Update(float dt) {
     if (Widget* page = CurrentPage()) page->Update();
-    if (exitPending) {
-        if (exitBox.TakeTicked())
+    if (exitPending_) {
+        if (exitBox_.TakeTicked())
             if (MainFramework* app = GetApplication()) app->running = false;
-        if (exitBox.TakeCrossed()) exitPending = false;
+        if (exitBox_.TakeCrossed()) exitPending_ = false;
     }
     const MainFramework* app = GetApplication();
-    scene.Update(dt, app ? app->totalTime : 0.0f);
-    if (credits) {
-        credits->Update(dt);
-        if (!credits->running) credits.reset();
+    scene_.Update(dt, app ? app->totalTime : 0.0f);
+    if (credits_) {
+        credits_->Update(dt);
+        if (!credits_->IsRunning()) credits_.reset();
     }
     return true;
 }
 
 bool TitleScreen::Render() {
     const MainFramework* app = GetApplication();
-    scene.Render(app ? app->frameTime : 0.0f, app ? app->totalTime : 0.0f, credits != nullptr);
-    if (credits) return credits->Render();
-    RwCamera* camera = scene.Camera();
+    scene_.Render(app ? app->frameTime : 0.0f, app ? app->totalTime : 0.0f, credits_ != nullptr);
+    if (credits_) return credits_->Render();
+    RwCamera* camera = scene_.Camera();
     Widget* page = CurrentPage();
     if (!camera || !page || !RwCamera_BeginUpdate(camera)) return true;
     page->Draw(0.0f, 0.0f, 255);
@@ -168,13 +159,13 @@ bool TitleScreen::Render() {
 }
 
 void TitleScreen::OpenCredits() {
-    if (credits) return;
-    credits = std::make_unique<SKCredits>(creditsPause);
+    if (credits_) return;
+    credits_ = std::make_unique<SKCredits>(creditsPause_);
     // One that cannot start goes at once.
-    if (!credits->Init()) {
-        credits.reset();
+    if (!credits_->Init()) {
+        credits_.reset();
         return;
     }
     const MainFramework* app = GetApplication();
-    if (app && app->video) credits->OnResize(app->video->GetWidth(), app->video->GetHeight());
+    if (app && app->video) credits_->OnResize(app->video->GetWidth(), app->video->GetHeight());
 }

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "framework/app/screen.h"
+#include "framework/app/sound_instance.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/credits.h"
 #include "game/screens/title_scene.h"
 #include "platform/win32/local_time.h"
 
-class SoundInstance;
 class Widget;
-struct RwTex;
 
 class TitleScreen : public Screen {
 public:
@@ -85,34 +85,25 @@ public:
     int ShownHintItem() const;
     Widget* CurrentPage() const;
 
-    // Read first: the scene takes it.
-    win32::SYSTEMTIME now{};
-    TitleScene scene;
-    RwTex* hintTop = nullptr;
-    RwTex* hintBottom = nullptr;
-    RwTex* hintArrow = nullptr;
-    std::vector<std::unique_ptr<Widget>> pages;
-    int32_t pageX = 0;
-    int32_t pageY = 0;
-    int32_t hoveredItem = -1;
-    int32_t dismissedItem = -1;
-    std::vector<std::u16string> hintStrings;
-    std::u16string hintText;
-    float hintHeight = 0.0f;
-    Page currentPage = Page::None;
-    // Every opened page is pushed; only the top matters.
-    std::vector<Page> pageStack;
-    std::unique_ptr<SKCredits> credits;
-    // The credits' hold, kept across rolls for the run.
-    CreditsPause creditsPause;
-    SoundInstance* ambience = nullptr;
-    SoundInstance* buttonSounds[kSoundSlots] = {};
-    PopupBox exitBox;
-    // Newest at the front.
-    std::deque<uint8_t> typedKeys;
-    bool exitPending = false;
+    Page CurrentPageId() const { return currentPage_; }
+    const TitleScene& Scene() const { return scene_; }
+    // The pages activation built (all kPages, none once cleaned up).
+    size_t BuiltPages() const { return pages_.size(); }
+    const Widget* PageWidget(Page page) const { return pages_[Index(page)].get(); }
+    // The hint's own text, before the tail texts are added.
+    const std::u16string& HintString(int hint) const { return hintStrings_[size_t(hint)]; }
+    // The shown hint, wrapped to the box, and its height.
+    const std::u16string& HintText() const { return hintText_; }
+    float HintHeight() const { return hintHeight_; }
+    // The running credits; null when none run.
+    const SKCredits* Credits() const { return credits_.get(); }
+    // The exit question is open or was ticked.
+    bool IsExitAsked() const { return exitPending_; }
+    size_t TypedKeyCount() const { return typedKeys_.size(); }
 
 private:
+    using SoundOwner = ReleasedBy<SoundInstance, &SoundInstance_Release>;
+
     void LoadSounds();
     void ReleaseSounds();
     void PlayButtonSound(int slot);
@@ -121,4 +112,31 @@ private:
     // Sets the flag's bit and answers true when the sequence has just been
     // typed and its bit was clear.
     bool MatchSequence(int index);
+
+    // Read first: the scene takes it.
+    win32::SYSTEMTIME now_{};
+    TitleScene scene_;
+    TextureOwner hintTop_;
+    TextureOwner hintBottom_;
+    TextureOwner hintArrow_;
+    std::vector<std::unique_ptr<Widget>> pages_;
+    int32_t pageX_ = 0;
+    int32_t pageY_ = 0;
+    int32_t hoveredItem_ = -1;
+    int32_t dismissedItem_ = -1;
+    std::vector<std::u16string> hintStrings_;
+    std::u16string hintText_;
+    float hintHeight_ = 0.0f;
+    Page currentPage_ = Page::None;
+    // Every opened page is pushed; only the top matters.
+    std::vector<Page> pageStack_;
+    std::unique_ptr<SKCredits> credits_;
+    // The credits' hold, kept across rolls for the run.
+    CreditsPause creditsPause_;
+    SoundOwner ambience_;
+    SoundOwner buttonSounds_[kSoundSlots];
+    PopupBox exitBox_;
+    // Newest at the front.
+    std::deque<uint8_t> typedKeys_;
+    bool exitPending_ = false;
 };

@@ -54,8 +54,8 @@ void CountedUpdate(float dt) {
     const MainFramework* app = GetApplication();
     gProbe.mode = app && app->screens ? app->screens->GetMode() : 0;
     const auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
-    gProbe.titleShown = title && title->active && title->visible && title->scene.IsSetUp() &&
-                        title->currentPage == TitleScreen::Page::Main;
+    gProbe.titleShown = title && title->active && title->visible && title->Scene().IsSetUp() &&
+                        title->CurrentPageId() == TitleScreen::Page::Main;
     if (const Company* company = GetGame().company.get()) gProbe.settings = company->settings;
     win32::PostQuitMessage(0);
 }

@@ -79,7 +79,7 @@ ScriptPoint Pointer() {
 
 bool TitleOnPage(TitleScreen::Page page) {
     const TitleScreen* title = Title();
-    return Mode() == GameMode::Title && title && title->active && title->currentPage == page;
+    return Mode() == GameMode::Title && title && title->active && title->CurrentPageId() == page;
 }
 
 ScriptPlayer::PointSource TitleItem(int item) {

@@ -26,7 +26,7 @@ void Play(CutScene::Kind kind) {
     for (const float dt : kSteps) {
         scene.Update(dt);
         scene.Render(fuzz::SceneCamera());
-        if (scene.state == CutScene::State::Finished) break;
+        if (scene.CurrentState() == CutScene::State::Finished) break;
     }
     scene.Release();
 }

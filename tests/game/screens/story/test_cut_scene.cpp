@@ -87,18 +87,18 @@ using CutSceneTest = StoryTest;
 TEST_F(CutSceneTest, SellOutPlaysItsRigPlacesTheCharacterOnTheLocatorAndEndsReleased) {
     CutScene scene;
     scene.Start(CutScene::Kind::SellOut);
-    EXPECT_EQ(scene.state, CutScene::State::Loading);
+    EXPECT_EQ(scene.CurrentState(), CutScene::State::Loading);
     EXPECT_EQ(background.Count("stop"), 1);
     scene.Update(0.0f);
-    ASSERT_EQ(scene.state, CutScene::State::Playing);
-    ASSERT_EQ(scene.slots[0].rigs.size(), 1u);
-    EXPECT_EQ(scene.slots[0].rigs[0].anim, kMkdataSellOutRig);
-    EXPECT_FLOAT_EQ(scene.duration, kMkdataSellOutSeconds);
-    ASSERT_NE(scene.camera, nullptr);
+    ASSERT_EQ(scene.CurrentState(), CutScene::State::Playing);
+    ASSERT_EQ(scene.SceneRigs(0).size(), 1u);
+    EXPECT_EQ(scene.SceneRigs(0)[0].anim, kMkdataSellOutRig);
+    EXPECT_FLOAT_EQ(scene.GetSceneDuration(), kMkdataSellOutSeconds);
+    ASSERT_NE(scene.Camera(), nullptr);
     EXPECT_FALSE(app->cursorVisible);
     // The character's hips stand on the locator.
     const RwXform* hips = nullptr;
-    for (const auto& actor : scene.slots[0].actors)
+    for (const auto& actor : scene.SceneActors(0))
         if (RwXform* found = FindClumpXformByName(actor->clump, "Hips")) hips = found;
     ASSERT_NE(hips, nullptr);
     const RwVec3 at = RwXform_GetWorldMatrix(const_cast<RwXform*>(hips))->pos;
@@ -118,13 +118,13 @@ TEST_F(CutSceneTest, SellOutPlaysItsRigPlacesTheCharacterOnTheLocatorAndEndsRele
          {Step{1.0f, CutScene::State::Playing}, Step{0.875f, CutScene::State::Fading},
           Step{0.0625f, CutScene::State::Fading}, Step{0.0625f, CutScene::State::Finished}}) {
         scene.Update(s.dt);
-        EXPECT_EQ(scene.state, s.state) << scene.elapsed;
+        EXPECT_EQ(scene.CurrentState(), s.state) << scene.SceneTime();
     }
     EXPECT_EQ(sting->Count("play"), 1);
     EXPECT_EQ(sting->Count("stop"), 1);
-    EXPECT_EQ(scene.camera, nullptr);
-    EXPECT_EQ(scene.slots[0].file, nullptr);
-    EXPECT_TRUE(scene.slots[0].actors.empty());
+    EXPECT_EQ(scene.Camera(), nullptr);
+    EXPECT_FALSE(scene.HoldsSceneFile(0));
+    EXPECT_TRUE(scene.SceneActors(0).empty());
     EXPECT_TRUE(app->cursorVisible);
 }
 
@@ -132,11 +132,11 @@ TEST_F(CutSceneTest, DonsSceneSortsItsRigsTakesOverTheSecondSceneAndPlaysTheStin
     CutScene scene;
     scene.Start(CutScene::Kind::DonDeath);
     scene.Update(0.0f);
-    ASSERT_EQ(scene.state, CutScene::State::Playing);
-    ASSERT_EQ(scene.slots[0].rigs.size(), 2u);
-    EXPECT_EQ(scene.slots[0].rigs[0].anim, "camera_a");
-    EXPECT_EQ(scene.slots[0].rigs[1].anim, "camera_b");
-    EXPECT_EQ(scene.lastScene, 1);
+    ASSERT_EQ(scene.CurrentState(), CutScene::State::Playing);
+    ASSERT_EQ(scene.SceneRigs(0).size(), 2u);
+    EXPECT_EQ(scene.SceneRigs(0)[0].anim, "camera_a");
+    EXPECT_EQ(scene.SceneRigs(0)[1].anim, "camera_b");
+    EXPECT_EQ(scene.LastScene(), 1);
     RecordingTrack* sting = music.Track(CutScene::kDonSting);
     ASSERT_NE(sting, nullptr);
     struct Step {
@@ -151,10 +151,10 @@ TEST_F(CutSceneTest, DonsSceneSortsItsRigsTakesOverTheSecondSceneAndPlaysTheStin
         {0.125f, CutScene::State::Finished, 0, 0}};
     for (const Step& s : steps) {
         scene.Update(s.dt);
-        EXPECT_EQ(scene.state, s.state) << s.dt;
-        if (scene.state == CutScene::State::Finished) break;
-        EXPECT_EQ(scene.scene, s.scene);
-        EXPECT_EQ(scene.rig, s.rig);
+        EXPECT_EQ(scene.CurrentState(), s.state) << s.dt;
+        if (scene.CurrentState() == CutScene::State::Finished) break;
+        EXPECT_EQ(scene.CurrentScene(), s.scene);
+        EXPECT_EQ(scene.CurrentRig(), s.rig);
         // Each end of the sting brings one more play while plays remain.
         sting->Finish();
     }
@@ -188,8 +188,8 @@ TEST_F(CutSceneTest, LoadsThatCannotSucceedEndThePlaybackAtOnce) {
         CutScene scene;
         scene.Start(c.kind);
         scene.Update(0.0f);
-        EXPECT_EQ(scene.state, CutScene::State::Finished) << c.what;
-        EXPECT_EQ(scene.camera, nullptr) << c.what;
+        EXPECT_EQ(scene.CurrentState(), CutScene::State::Finished) << c.what;
+        EXPECT_EQ(scene.Camera(), nullptr) << c.what;
         EXPECT_TRUE(app->cursorVisible) << c.what;
     }
 }
@@ -199,7 +199,7 @@ TEST_F(CutSceneTest, RenderClearsDrawsTheLetterboxAndTheFade) {
     scene.Start(CutScene::Kind::SellOut);
     scene.Update(0.0f);
     scene.Update(0.5f);
-    RwCamera* target = story->camera;
+    RwCamera* target = story->Camera();
     const float bar = CutScene::LetterboxBar(1024.0f, 768.0f, 0.5f);
     {
         test::EngineCallLog log;
@@ -209,7 +209,7 @@ TEST_F(CutSceneTest, RenderClearsDrawsTheLetterboxAndTheFade) {
         EXPECT_FALSE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));
     }
     scene.Update(1.4f);
-    ASSERT_EQ(scene.state, CutScene::State::Fading);
+    ASSERT_EQ(scene.CurrentState(), CutScene::State::Fading);
     test::EngineCallLog log;
     scene.Render(target);
     EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));

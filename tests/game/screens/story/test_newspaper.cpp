@@ -64,12 +64,11 @@ TEST(NewspaperPage, TitleAndPictureByKindAndHeadlinePicturesForFifteen) {
 }
 
 TEST_F(StoryTest, InitReadsTheHeadlinesAndThePicturesOfTheTable) {
-    ASSERT_EQ(paper->headlines.size(), 3u);
-    EXPECT_EQ(paper->headlines[2], u"Headline2");
-    EXPECT_NE(paper->paperTexture, nullptr);
-    for (int entry : {0, 1, 2, 3, 10, 11, 12, 24})
-        EXPECT_NE(paper->pictures[size_t(entry)], nullptr) << entry;
-    for (int entry : {4, 9}) EXPECT_EQ(paper->pictures[size_t(entry)], nullptr) << entry;
+    ASSERT_EQ(paper->Headlines().size(), 3u);
+    EXPECT_EQ(paper->Headlines()[2], u"Headline2");
+    EXPECT_TRUE(paper->HoldsPaperTexture());
+    for (int entry : {0, 1, 2, 3, 10, 11, 12, 24}) EXPECT_TRUE(paper->HoldsPicture(entry)) << entry;
+    for (int entry : {4, 9}) EXPECT_FALSE(paper->HoldsPicture(entry)) << entry;
 }
 
 TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
@@ -81,17 +80,16 @@ TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
     EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 640.0f, 480.0f}));
     EXPECT_TRUE(DrewBox(log, kTitlePictureBox));
     EXPECT_TRUE(DrewBox(log, kHeadlinePictureBox));
-    EXPECT_TRUE(paper->shownPaper);
-    EXPECT_FLOAT_EQ(paper->spin, SKNewspaper::kSpinStart);
+    EXPECT_TRUE(paper->IsPaperShown());
+    EXPECT_FLOAT_EQ(paper->Spin(), SKNewspaper::kSpinStart);
     EXPECT_TRUE(GetGameServices().newspaperShown());
     EXPECT_EQ(GetGame().session->halted, 1);
     EXPECT_EQ(background.Count("pause"), 1);
     RecordingTrack* sting = music.Track(SKNewspaper::kSting);
     ASSERT_NE(sting, nullptr);
     EXPECT_EQ(sting->calls, std::vector<std::string>{"play"});
-    EXPECT_NE(paper->paper, nullptr);
-    EXPECT_NE(paper->snapshot, nullptr);
-    for (RwSurface* trail : paper->trails) EXPECT_NE(trail, nullptr);
+    // The front page, the snapshot and the three trails.
+    EXPECT_EQ(paper->ComposedSurfaces(), 5);
 }
 
 TEST_F(StoryTest, NoHeadlinePrintsNothingAndPastTheFifteenthHasNoPicture) {
@@ -124,7 +122,7 @@ TEST_F(StoryTest, PaperThatCannotBeComposedIsNotShownAndGivesTheTimeBack) {
     app->screens->SetMode(GameMode::Title);
     GetGame().session->halted = 1;
     EXPECT_FALSE(paper->ShowPaper(1));
-    EXPECT_FALSE(paper->shownPaper);
+    EXPECT_FALSE(paper->IsPaperShown());
     EXPECT_EQ(GetGame().session->halted, 0);
     EXPECT_EQ(music.Track(SKNewspaper::kSting), nullptr);
     EXPECT_EQ(background.Count("pause"), 0);
@@ -139,15 +137,18 @@ TEST_F(StoryTest, SpinGrowsThreePerSecondUpToFour) {
     struct Step {
         float dt, spin;
     };
-    paper->spin = SKNewspaper::kSpinStart;
+    EnterCity();
+    ASSERT_TRUE(paper->ShowPaper(1));
+    EXPECT_FLOAT_EQ(paper->Spin(), SKNewspaper::kSpinStart);
     for (const Step& s :
          {Step{0.5f, 1.500001f}, Step{0.5f, 3.000001f}, Step{0.5f, 4.0f}, Step{1.0f, 4.0f}}) {
         paper->Update(s.dt);
-        EXPECT_NEAR(paper->spin, s.spin, 1e-5f);
+        EXPECT_NEAR(paper->Spin(), s.spin, 1e-5f);
     }
-    paper->spin = 0.0f;
+    paper->ClosePaper();
+    EXPECT_EQ(paper->Spin(), 0.0f);
     paper->Update(1.0f);
-    EXPECT_EQ(paper->spin, 0.0f);
+    EXPECT_EQ(paper->Spin(), 0.0f);
 }
 
 TEST_F(StoryTest, WhileShownEveryMouseEventIsTakenAndAPressClosesEvenDuringTheSpin) {
@@ -162,14 +163,14 @@ TEST_F(StoryTest, WhileShownEveryMouseEventIsTakenAndAPressClosesEvenDuringTheSp
     const int held = sting->referenceCount;
     EXPECT_TRUE(paper->OnMouse(nullptr, 3, 4, 0, 0, 0));
     EXPECT_TRUE(paper->OnMouse(nullptr, 0, 0, 0, 0, 1));
-    EXPECT_TRUE(paper->shownPaper);
+    EXPECT_TRUE(paper->IsPaperShown());
     EXPECT_TRUE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
-    EXPECT_FALSE(paper->shownPaper);
-    EXPECT_EQ(paper->spin, 0.0f);
+    EXPECT_FALSE(paper->IsPaperShown());
+    EXPECT_EQ(paper->Spin(), 0.0f);
     EXPECT_EQ(GetGame().session->halted, 0);
     EXPECT_EQ(sting->Count("stop"), 1);
     EXPECT_EQ(sting->referenceCount, held - 1);
-    EXPECT_EQ(paper->sting, nullptr);
+    EXPECT_FALSE(paper->PlaysSting());
     EXPECT_EQ(background.calls.back(), "play");
     EXPECT_FALSE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
 }
@@ -179,13 +180,15 @@ TEST_F(StoryTest, SpinningFrameDrawsTheTrailsAndTheLastFrameThePaperCentred) {
     ASSERT_TRUE(paper->ShowPaper(1));
     {
         // Half way: the paper 320 x 240, turned 1440 degrees (square again).
-        paper->spin = 2.0f;
+        paper->Update((2.0f - SKNewspaper::kSpinStart) / SKNewspaper::kSpinRate);
+        ASSERT_NEAR(paper->Spin(), 2.0f, 1e-5f);
         test::EngineCallLog log;
         paper->Render();
         EXPECT_TRUE(DrewBox(log, {352.0f, 264.0f, 672.0f, 504.0f}, 0.01f));
         EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));
     }
-    paper->spin = SKNewspaper::kSpinEnd;
+    paper->Update(1.0f);
+    ASSERT_EQ(paper->Spin(), SKNewspaper::kSpinEnd);
     test::EngineCallLog log;
     paper->Render();
     EXPECT_TRUE(DrewBox(log, {192.0f, 144.0f, 832.0f, 624.0f}, 0.01f));
@@ -202,11 +205,10 @@ TEST_F(StoryTest, NextPaperAndCleanupFreeThePictures) {
     paper->ClosePaper();
     ASSERT_TRUE(paper->ShowPaper(2));
     ASSERT_TRUE(paper->Cleanup());
-    EXPECT_EQ(paper->paper, nullptr);
-    EXPECT_EQ(paper->snapshot, nullptr);
-    for (RwSurface* trail : paper->trails) EXPECT_EQ(trail, nullptr);
-    for (RwTex* picture : paper->pictures) EXPECT_EQ(picture, nullptr);
-    EXPECT_FALSE(paper->shownPaper);
+    EXPECT_EQ(paper->ComposedSurfaces(), 0);
+    for (int entry = 0; entry < SKNewspaper::kPictures; ++entry)
+        EXPECT_FALSE(paper->HoldsPicture(entry)) << entry;
+    EXPECT_FALSE(paper->IsPaperShown());
 }
 
 }  // namespace

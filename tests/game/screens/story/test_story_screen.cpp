@@ -26,6 +26,17 @@ using StoryScreenTest = StoryTest;
 
 GameSettings& Settings() { return GetGame().company->settings; }
 
+// A campaign city lost by bankruptcy: its cut-scene runs out and the
+// end-of-game menu follows with the campaign's choices.
+void LoseCampaignCity(StoryScreen& story) {
+    Settings().gameType = GameType::Campaign;
+    story.Advance(StoryScreen::Step::Bankrupt);
+    for (int frame = 0; frame < 8 && story.CurrentStep() != StoryScreen::Step::EndMenu; ++frame)
+        story.Update(2.5f);
+    ASSERT_EQ(story.CurrentStep(), StoryScreen::Step::EndMenu);
+    ASSERT_TRUE(story.OffersCampaignChoices());
+}
+
 TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
     struct Case {
         int step;
@@ -34,20 +45,21 @@ TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
     for (const Case& c : {Case{0, CutScene::Kind::CityMovie}, Case{1, CutScene::Kind::FinalMovie},
                           Case{2, CutScene::Kind::SellOut}, Case{3, CutScene::Kind::SellOut},
                           Case{4, CutScene::Kind::DonDeath}, Case{5, CutScene::Kind::None}}) {
-        story->cutScene.reset();
+        ASSERT_TRUE(story->Init());  // no cut-scene left from the case before
         Settings().campaignCity = 0;
         story->Advance(static_cast<StoryScreen::Step>(c.step));
-        EXPECT_EQ(story->step, static_cast<StoryScreen::Step>(c.step));
-        EXPECT_EQ(story->cutScene ? story->cutScene->kind : CutScene::Kind::None, c.kind) << c.step;
+        EXPECT_EQ(story->CurrentStep(), static_cast<StoryScreen::Step>(c.step));
+        const CutScene* scene = story->PlayingCutScene();
+        EXPECT_EQ(scene ? scene->GetKind() : CutScene::Kind::None, c.kind) << c.step;
     }
 }
 
 TEST_F(StoryScreenTest, ThirdWonCityPlaysTheFinalMovieAndStartsTheProgressAgain) {
     Settings().campaignCity = 2;
     story->Advance(StoryScreen::Step::CityWon);
-    ASSERT_NE(story->cutScene, nullptr);
-    EXPECT_EQ(story->cutScene->kind, CutScene::Kind::FinalMovie);
-    EXPECT_EQ(story->step, StoryScreen::Step::GameWon);
+    ASSERT_NE(story->PlayingCutScene(), nullptr);
+    EXPECT_EQ(story->PlayingCutScene()->GetKind(), CutScene::Kind::FinalMovie);
+    EXPECT_EQ(story->CurrentStep(), StoryScreen::Step::GameWon);
     EXPECT_EQ(Settings().campaignCity, 0);
 }
 
@@ -101,30 +113,34 @@ TEST_F(StoryScreenTest, AfterTheCutSceneEachOutcomeGoesWhereItLeads) {
         Settings().gameType = c.gameType;
         Settings().campaignLength = 0;
         Settings().campaignCity = 0;
-        story->campaignChoice = -1;
+        ASSERT_TRUE(story->Init());  // no menu left from the case before
         story->Advance(static_cast<StoryScreen::Step>(c.step));
         // The movies and scenes run out; the outcome follows on.
         for (int frame = 0;
-             frame < 8 && story->step == static_cast<StoryScreen::Step>(c.step) && story->active;
+             frame < 8 && story->CurrentStep() == static_cast<StoryScreen::Step>(c.step) &&
+             story->active;
              ++frame) {
             story->active = true;
             story->Update(2.5f);
         }
         EXPECT_EQ(Mode(), c.mode) << c.step << " " << c.gameType;
-        EXPECT_EQ(story->endGameBox.textPanel != nullptr, c.menu) << c.step << " " << c.gameType;
-        EXPECT_EQ(story->step == StoryScreen::Step::EndMenu, c.menu);
+        EXPECT_EQ(story->EndGameMenu() != nullptr, c.menu) << c.step << " " << c.gameType;
+        EXPECT_EQ(story->CurrentStep() == StoryScreen::Step::EndMenu, c.menu);
         EXPECT_EQ(story->active, c.stays) << c.step << " " << c.gameType;
-        story->endGameBox.Reset();
     }
 }
 
 TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
+    // Without a lost campaign city there is only the box.
+    Settings().campaignLength = 0;
+    story->Advance(StoryScreen::Step::EndMenu);
+    ASSERT_NE(story->EndGameMenu(), nullptr);
+    EXPECT_EQ(story->EndGameMenu()->children.size(), 1u);
     for (const int length : {0, 1, 2, -1}) {
         Settings().campaignLength = length;
-        story->campaignChoice = 1;
-        story->Advance(StoryScreen::Step::EndMenu);
-        ASSERT_NE(story->endGameBox.textPanel, nullptr);
-        const Widget& panel = *story->endGameBox.textPanel;
+        LoseCampaignCity(*story);
+        ASSERT_NE(story->EndGameMenu(), nullptr);
+        const Widget& panel = *story->EndGameMenu();
         EXPECT_EQ(panel.width, StoryScreen::kPanelWidth);
         EXPECT_EQ(panel.height, StoryScreen::kPanelHeight);
         ASSERT_FALSE(panel.children.empty());
@@ -138,7 +154,7 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
             const auto* button = static_cast<const TextButton*>(panel.children[size_t(i) + 1]);
             const std::u16string caption = Unicode::GetText(texts[i][0]);
             EXPECT_EQ(button->caption, caption);
-            Font_Select(story->font);
+            Font_Select(story->ButtonFont());
             Text_SetScale(1.0f);
             const int width = int(Text_GetWidth(caption.c_str())) + 20;
             EXPECT_EQ(button->width, width);
@@ -149,28 +165,21 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
             EXPECT_EQ(button->normalColour.blue, 255);
         }
     }
-    // Without the flag there is only the box.
-    Settings().campaignLength = 0;
-    story->campaignChoice = 0;
-    story->Advance(StoryScreen::Step::EndMenu);
-    EXPECT_EQ(story->endGameBox.textPanel->children.size(), 1u);
 }
 
 TEST_F(StoryScreenTest, PressedChoiceIsCarriedOutByTheNextUpdate) {
     app->screens->SetMode(GameMode::Story);
-    Settings().gameType = GameType::Campaign;
     Settings().campaignLength = 0;
-    story->campaignChoice = 1;
-    story->Advance(StoryScreen::Step::EndMenu);
-    Widget* quit = story->endGameBox.textPanel->children.back();
+    LoseCampaignCity(*story);
+    Widget* quit = story->EndGameMenu()->children.back();
     quit->OnPress();
     EXPECT_EQ(Mode(), GameMode::Story);
     story->Update(0.0f);
     EXPECT_EQ(Mode(), GameMode::Title);
-    EXPECT_EQ(story->step, StoryScreen::Step::Done);
-    EXPECT_EQ(story->campaignChoice, 0);
+    EXPECT_EQ(story->CurrentStep(), StoryScreen::Step::Done);
+    EXPECT_FALSE(story->OffersCampaignChoices());
     EXPECT_FALSE(story->active);
-    EXPECT_EQ(story->endGameBox.textPanel, nullptr);
+    EXPECT_EQ(story->EndGameMenu(), nullptr);
 }
 
 TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
@@ -198,7 +207,7 @@ TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
         story->active = true;
         story->OnEndGameChoice(c.choice);
         EXPECT_EQ(Mode(), c.mode) << c.choice << " " << c.length;
-        EXPECT_EQ(story->step, StoryScreen::Step::Done);
+        EXPECT_EQ(story->CurrentStep(), StoryScreen::Step::Done);
         EXPECT_FALSE(story->active);
         EXPECT_EQ(Settings().scenarioTimer, 0.0f);
         EXPECT_EQ(Settings().scenarioTimerOn, 0);
@@ -216,9 +225,9 @@ TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
 TEST_F(StoryScreenTest, TheSessionReachesTheScreenThroughItsService) {
     app->screens->SetMode(GameMode::Story);
     GetGameServices().storyAdvance(static_cast<int>(StoryScreen::Step::Bankrupt));
-    EXPECT_EQ(story->step, StoryScreen::Step::Bankrupt);
-    ASSERT_NE(story->cutScene, nullptr);
-    EXPECT_EQ(story->cutScene->kind, CutScene::Kind::SellOut);
+    EXPECT_EQ(story->CurrentStep(), StoryScreen::Step::Bankrupt);
+    ASSERT_NE(story->PlayingCutScene(), nullptr);
+    EXPECT_EQ(story->PlayingCutScene()->GetKind(), CutScene::Kind::SellOut);
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ protected:
 TEST_F(GlNewspaperTest, LastFrameShowsTheFrontPageCentredOverTheBackdrop) {
     paper = std::make_unique<SKNewspaper>(FirstDraw);
     ASSERT_TRUE(paper->Init());
-    ASSERT_FALSE(paper->headlines.empty());
+    ASSERT_FALSE(paper->Headlines().empty());
     app->clearColour = kViewClear;
     ASSERT_TRUE(paper->ShowPaperOver(engine.camera, nullptr, 2));
     paper->Update(2.0f);
-    ASSERT_EQ(paper->spin, SKNewspaper::kSpinEnd);
+    ASSERT_EQ(paper->Spin(), SKNewspaper::kSpinEnd);
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(paper->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();

@@ -80,7 +80,7 @@ protected:
     // Updates until the roll's lines all entered, at most that many times.
     static int UpdateUntilAllEntered(SKCredits& credits, float dt, int most) {
         int n = 0;
-        while (!credits.allEntered && n < most) credits.Update(dt), ++n;
+        while (!credits.AllEntered() && n < most) credits.Update(dt), ++n;
         return n;
     }
 
@@ -117,12 +117,12 @@ TEST_F(CreditsTest, TheCursorAndTheInGameMenuAreHiddenWhileTheyRun) {
 
 TEST_F(CreditsTest, AnEmptyLineIsOneSpaceInTheLookOfTheLineBefore) {
     auto credits = Roll(">>>>> Heading\n\nBody\n\n");
-    ASSERT_EQ(credits->lines.size(), 4u);
-    EXPECT_EQ(credits->lines[1].text, u" ");
-    EXPECT_EQ(credits->lines[1].font, credits->lines[0].font);
-    EXPECT_EQ(credits->lines[1].height, credits->lines[0].height);
-    EXPECT_EQ(credits->lines[3].height, credits->lines[2].height);
-    EXPECT_GT(credits->lines[0].height, credits->lines[2].height);
+    ASSERT_EQ(credits->Lines().size(), 4u);
+    EXPECT_EQ(credits->Lines()[1].text, u" ");
+    EXPECT_EQ(credits->Lines()[1].font, credits->Lines()[0].font);
+    EXPECT_EQ(credits->Lines()[1].height, credits->Lines()[0].height);
+    EXPECT_EQ(credits->Lines()[3].height, credits->Lines()[2].height);
+    EXPECT_GT(credits->Lines()[0].height, credits->Lines()[2].height);
 }
 
 // The lines enter one at a time; once all are in, the roll holds ten
@@ -131,27 +131,27 @@ TEST_F(CreditsTest, LinesEnterOneByOneHoldTenSecondsAndTheRollRestarts) {
     auto credits = Roll("One\nTwo\n@pause@\nThree\nFour\nFive\n");
     const float dt = 0.05f;
     int entered = 0;
-    for (int i = 0; i < 2000 && !credits->allEntered; ++i) {
+    for (int i = 0; i < 2000 && !credits->AllEntered(); ++i) {
         credits->Update(dt);
-        ASSERT_LE(credits->linesEntered - entered, 1);
-        ASSERT_GE(credits->linesEntered, entered);
-        entered = credits->linesEntered;
+        ASSERT_LE(credits->LinesEntered() - entered, 1);
+        ASSERT_GE(credits->LinesEntered(), entered);
+        entered = credits->LinesEntered();
     }
-    ASSERT_TRUE(credits->allEntered);
-    EXPECT_EQ(credits->linesEntered, 5);
+    ASSERT_TRUE(credits->AllEntered());
+    EXPECT_EQ(credits->LinesEntered(), 5);
     // Then the hold: the scroll stands for ten seconds.
     int moving = 0;
     while (pause.timer == 0.0f && moving < 2000) credits->Update(dt), ++moving;
     ASSERT_NE(pause.timer, 0.0f);
     EXPECT_EQ(pause.length, SKCredits::kHoldSeconds);
-    const float held = credits->scroll;
+    const float held = credits->Scroll();
     int frames = 0;
-    while (credits->scroll == held && frames < 1000) credits->Update(dt), ++frames;
+    while (credits->Scroll() == held && frames < 1000) credits->Update(dt), ++frames;
     EXPECT_NEAR(frames * dt, SKCredits::kHoldSeconds, 2 * dt);
     // On to the restart.
-    for (int i = 0; i < 4000 && credits->allEntered; ++i) credits->Update(dt);
-    EXPECT_FALSE(credits->allEntered);
-    EXPECT_EQ(credits->linesEntered, 0);
+    for (int i = 0; i < 4000 && credits->AllEntered(); ++i) credits->Update(dt);
+    EXPECT_FALSE(credits->AllEntered());
+    EXPECT_EQ(credits->LinesEntered(), 0);
     EXPECT_EQ(pause.length, 0.0f);
 }
 
@@ -161,7 +161,7 @@ TEST_F(CreditsTest, EscapeOrALeftPressFadesThemOutOverASecond) {
         auto credits = Roll("Line\n");
         const float dt = 0.25f;
         for (int i = 0; i < 4; ++i) credits->Update(dt);
-        EXPECT_EQ(credits->fade, 1.0f);
+        EXPECT_EQ(credits->Fade(), 1.0f);
         if (escape) {
             driver->KeyDown(KeyCode::Escape);
         } else {
@@ -169,11 +169,11 @@ TEST_F(CreditsTest, EscapeOrALeftPressFadesThemOutOverASecond) {
         }
         for (int i = 0; i < 3; ++i) credits->Update(dt);
         if (escape) driver->KeyUp(KeyCode::Escape);
-        EXPECT_TRUE(credits->closing);
-        EXPECT_EQ(credits->fade, 0.25f);
-        EXPECT_TRUE(credits->running);
+        EXPECT_TRUE(credits->IsClosing());
+        EXPECT_EQ(credits->Fade(), 0.25f);
+        EXPECT_TRUE(credits->IsRunning());
         credits->Update(dt);
-        EXPECT_FALSE(credits->running);
+        EXPECT_FALSE(credits->IsRunning());
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(CreditsTest, ClosingDuringTheHoldFadesAtOnceAndTheNextRollHoldsNothing) {
     ASSERT_NE(pause.timer, 0.0f);
     credits->OnMouse(nullptr, 0, 0, 0, 1, 0);
     for (int i = 0; i < 4; ++i) credits->Update(dt);
-    EXPECT_FALSE(credits->running);
+    EXPECT_FALSE(credits->IsRunning());
     EXPECT_NE(pause.timer, 0.0f);
 
     auto next = Roll("One\n@pause@\nTwo\n");
@@ -192,7 +192,7 @@ TEST_F(CreditsTest, ClosingDuringTheHoldFadesAtOnceAndTheNextRollHoldsNothing) {
     EXPECT_EQ(pause.length, 0.0f);
     EXPECT_EQ(pause.offset, 0.0f);
     next->Update(dt);
-    EXPECT_GT(next->scroll, 0.0f);
+    EXPECT_GT(next->Scroll(), 0.0f);
 }
 
 // The marker's line is the roll's for the run: a file without one keeps it.
@@ -211,15 +211,15 @@ TEST_F(CreditsTest, AFileWithoutShownLinesOrWithTheMarkLastRollsOn) {
         SCOPED_TRACE(text);
         auto credits = Roll(text);
         credits->Update(0.05f);
-        if (credits->lines.empty()) {
-            EXPECT_TRUE(credits->allEntered);
+        if (credits->Lines().empty()) {
+            EXPECT_TRUE(credits->AllEntered());
         }
         bool restarted = false;
         for (int i = 0; i < 3000 && !restarted; ++i) {
-            const bool before = credits->allEntered;
+            const bool before = credits->AllEntered();
             credits->Update(0.05f);
             credits->Render();
-            restarted = before && !credits->allEntered;
+            restarted = before && !credits->AllEntered();
         }
         EXPECT_TRUE(restarted);
     }

@@ -91,7 +91,7 @@ protected:
         Frame();
     }
     int ExitButton() const {
-        return TitleScreen::kItemCounts[TitleScreen::Index(title->currentPage)];
+        return TitleScreen::kItemCounts[TitleScreen::Index(title->CurrentPageId())];
     }
     int BackButton() const { return ExitButton() + 1; }
     int Mode() const { return app->screens->GetMode(); }
@@ -145,9 +145,9 @@ TEST_F(TitleScreenTest, ActivationBuildsMenuSceneAndSoundsAndDeactivationGivesEv
         EXPECT_EQ(Settings().gameType, -1);
         EXPECT_TRUE(Settings().playedCities.empty());
         EXPECT_TRUE(app->cursorVisible);
-        EXPECT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
-        EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
-        EXPECT_TRUE(title->scene.IsSetUp());
+        EXPECT_EQ(title->BuiltPages(), size_t(TitleScreen::kPages));
+        EXPECT_EQ(title->CurrentPageId(), TitleScreen::Page::Main);
+        EXPECT_TRUE(title->Scene().IsSetUp());
         const KeptSound* ambience = sound.Last("Druvo/Title Screen/Beach&Birdloop");
         ASSERT_NE(ambience, nullptr);
         EXPECT_TRUE(ambience->looped);
@@ -167,8 +167,8 @@ TEST_F(TitleScreenTest, ActivationBuildsMenuSceneAndSoundsAndDeactivationGivesEv
 
         app->screens->SetMode(GameMode::CountryMap);
         EXPECT_FALSE(title->active);
-        EXPECT_TRUE(title->pages.empty());
-        EXPECT_FALSE(title->scene.IsSetUp());
+        EXPECT_EQ(title->BuiltPages(), 0u);
+        EXPECT_FALSE(title->Scene().IsSetUp());
         EXPECT_EQ(sound.Held(), 0);
         EXPECT_EQ(CacheHolds(kMkdataTitleSceneFile), 0);
         EXPECT_EQ(CacheHolds(kMkdataTitleGirlFile), 0);
@@ -200,8 +200,8 @@ TEST_F(TitleScreenTest, WithoutTheSceneOrTheGirlActivationFailsWithTheMenuAndNoL
                             "\": it is missing or cannot be opened.\n"),
                   std::string::npos)
             << said;
-        EXPECT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
-        EXPECT_EQ(title->scene.Camera(), nullptr);
+        EXPECT_EQ(title->BuiltPages(), size_t(TitleScreen::kPages));
+        EXPECT_EQ(title->Scene().Camera(), nullptr);
         EXPECT_LT(app->loadingProgress, 0.0f);
         EXPECT_TRUE(title->Render());
         title->OnActivate(false);
@@ -233,8 +233,8 @@ TEST_F(TitleScreenTest, ADamagedPagePictureIsNamedOnceAndItsPageBuiltWithoutIt) 
     const size_t first = said.find(line);
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.rfind(line), first);
-    ASSERT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
-    const Widget& page = *title->pages[TitleScreen::Index(TitleScreen::Page::Main)];
+    ASSERT_EQ(title->BuiltPages(), size_t(TitleScreen::kPages));
+    const Widget& page = *title->PageWidget(TitleScreen::Page::Main);
     EXPECT_EQ(page.background, nullptr);
     EXPECT_EQ(page.children.size(),
               size_t(TitleScreen::kItemCounts[TitleScreen::Index(TitleScreen::Page::Main)] + 1));
@@ -301,13 +301,13 @@ TEST_F(TitleScreenTest, BackFromThePersonalityPageReturnsToThePageThatOpenedIt) 
         SCOPED_TRACE(c.type);
         Enter();
         ClickItems({0, c.type, 0});
-        ASSERT_EQ(title->currentPage, TitleScreen::Page::Personality);
+        ASSERT_EQ(title->CurrentPageId(), TitleScreen::Page::Personality);
         ClickChild(BackButton());
-        EXPECT_EQ(title->currentPage, c.page);
+        EXPECT_EQ(title->CurrentPageId(), c.page);
         EXPECT_TRUE(title->CurrentPage()->visible);
-        EXPECT_FALSE(title->pages[TitleScreen::Index(TitleScreen::Page::Personality)]->visible);
+        EXPECT_FALSE(title->PageWidget(TitleScreen::Page::Personality)->visible);
         ClickChild(BackButton());
-        EXPECT_EQ(title->currentPage, TitleScreen::Page::GameType);
+        EXPECT_EQ(title->CurrentPageId(), TitleScreen::Page::GameType);
     }
 }
 
@@ -327,9 +327,9 @@ TEST_F(TitleScreenTest, RollingOntoAHintedItemShowsItsHintAndOffItHidesIt) {
         EXPECT_EQ(title->ShownHintItem(), -1);
         PointAtChild(c.first);
         EXPECT_EQ(title->ShownHintItem(), c.first);
-        EXPECT_NE(title->hintText.find(title->hintStrings[size_t(c.hint)].substr(0, 8)),
+        EXPECT_NE(title->HintText().find(title->HintString(c.hint).substr(0, 8)),
                   std::u16string::npos);
-        EXPECT_GT(title->hintHeight, 0.0f);
+        EXPECT_GT(title->HintHeight(), 0.0f);
         title->Render();
         driver->PointAt(790, 590);
         Frame();
@@ -349,31 +349,31 @@ TEST_F(TitleScreenTest, LoadGameAndOptionsOpenTheInGameMenusPages) {
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options);
     EXPECT_TRUE(menu->active);
     EXPECT_TRUE(menu->visible);
-    EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
+    EXPECT_EQ(title->CurrentPageId(), TitleScreen::Page::Main);
 }
 
 TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
     Enter();
     ClickChild(3);
-    ASSERT_NE(title->credits, nullptr);
-    const SKCredits* credits = title->credits.get();
+    ASSERT_NE(title->Credits(), nullptr);
+    const SKCredits* credits = title->Credits();
     EXPECT_TRUE(menu->hidden);
     for (int i = 0; i < 70; ++i) Frame();
     // The new-game item under the pointer: the click closes the credits.
     ClickChild(0);
-    EXPECT_EQ(title->credits.get(), credits);
-    EXPECT_TRUE(credits->closing);
-    EXPECT_EQ(title->currentPage, TitleScreen::Page::Main);
+    EXPECT_EQ(title->Credits(), credits);
+    EXPECT_TRUE(credits->IsClosing());
+    EXPECT_EQ(title->CurrentPageId(), TitleScreen::Page::Main);
     title->OnItemClicked(3);
-    EXPECT_EQ(title->credits.get(), credits);
-    for (int i = 0; i < 70 && title->credits; ++i) Frame();
-    EXPECT_EQ(title->credits, nullptr);
+    EXPECT_EQ(title->Credits(), credits);
+    for (int i = 0; i < 70 && title->Credits(); ++i) Frame();
+    EXPECT_EQ(title->Credits(), nullptr);
     EXPECT_FALSE(menu->hidden);
     EXPECT_TRUE(app->cursorVisible);
 
     RemoveData("Misc/credits.txt");
     ClickChild(3);
-    EXPECT_EQ(title->credits, nullptr);
+    EXPECT_EQ(title->Credits(), nullptr);
 }
 
 TEST_F(TitleScreenTest, ExitAsksAndItsTickEndsTheLoopWhileItsCrossKeepsTheTitle) {
@@ -381,18 +381,18 @@ TEST_F(TitleScreenTest, ExitAsksAndItsTickEndsTheLoopWhileItsCrossKeepsTheTitle)
         SCOPED_TRACE(tick ? "tick" : "cross");
         Enter();
         ClickChild(ExitButton());
-        EXPECT_TRUE(title->exitPending);
+        EXPECT_TRUE(title->IsExitAsked());
         EXPECT_EQ(BoxText(), Unicode::GetText(TitleScreen::kExitText));
         ASSERT_TRUE(driver->AnswerPopup(tick));
         Frame();
         EXPECT_EQ(app->running, !tick);
-        EXPECT_EQ(title->exitPending, tick);
+        EXPECT_EQ(title->IsExitAsked(), tick);
     }
 }
 
 TEST_F(TitleScreenTest, EachTypedSequenceSetsItsFlagOnceWithItsBleep) {
     Enter();
-    ASSERT_EQ(ClothesOn(title->scene), 1);
+    ASSERT_EQ(ClothesOn(title->Scene()), 1);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const TitleCheat& cheat = kTitleCheats[k];
@@ -414,14 +414,14 @@ TEST_F(TitleScreenTest, EachTypedSequenceSetsItsFlagOnceWithItsBleep) {
         const size_t loads = sound.loaded.size();
         Type(cheat.codes, cheat.length);
         EXPECT_EQ(sound.loaded.size(), loads);
-        EXPECT_LE(title->typedKeys.size(), size_t(TitleScreen::kMostTypedKeys));
+        EXPECT_LE(title->TypedKeyCount(), size_t(TitleScreen::kMostTypedKeys));
     }
-    EXPECT_GT(title->scene.BannerProgress(), 0.0f);
-    EXPECT_EQ(ClothesOn(title->scene), 0);
+    EXPECT_GT(title->Scene().BannerProgress(), 0.0f);
+    EXPECT_EQ(ClothesOn(title->Scene()), 0);
     // And at every later activation.
     app->screens->SetMode(GameMode::CountryMap);
     Enter();
-    EXPECT_EQ(ClothesOn(title->scene), 0);
+    EXPECT_EQ(ClothesOn(title->Scene()), 0);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void ShotsUpdate(float dt) {
         case Step::Stand:
             if (gShots.frames < kStandFrames || !title || !title->active) break;
             gShots.titleShown =
-                title->scene.IsSetUp() && title->currentPage == TitleScreen::Page::Main;
+                title->Scene().IsSetUp() && title->CurrentPageId() == TitleScreen::Page::Main;
             gShots.standing = gShots.read(&gShots.width);
             Mouse()->SetX(197);
             Mouse()->SetY(157);
@@ -101,7 +101,7 @@ void ShotsUpdate(float dt) {
             break;
         case Step::Release:
             if (!Waited()) break;
-            gShots.pageAfterClick = title ? title->currentPage : TitleScreen::Page::None;
+            gShots.pageAfterClick = title ? title->CurrentPageId() : TitleScreen::Page::None;
             gShots.clicked = gShots.read(&gShots.width);
             gShots.step = Step::Done;
             break;
