@@ -227,17 +227,17 @@ void RoadTest::StockAtTheWholesaler() {
         // At 800 x 600 the help list's icon lies over the middle of this tab.
         .Click(PageButton("prepackaged", 0.15f))
         .Step(
-            "prepackaged stock listed", [] { return !FoodBrowse()->listed.empty(); }, kSoon)
-        .Then([this] { stock = FoodBrowse()->listed[0]; })
+            "prepackaged stock listed", [] { return !FoodBrowse()->Listed().empty(); }, kSoon)
+        .Then([this] { stock = FoodBrowse()->Listed()[0]; })
         .Click(FirstStripSlot)
         .Step(
-            "the item chosen", [this] { return FoodBrowse()->currentItem == stock; }, kSoon)
+            "the item chosen", [this] { return FoodBrowse()->CurrentItem() == stock; }, kSoon)
         .Step(
-            "one of it", [] { return FoodBrowse()->amount == 1; }, kSoon);
+            "one of it", [] { return FoodBrowse()->Amount() == 1; }, kSoon);
     for (int32_t more = 1; more < kOrder; ++more) player.Click(PageButton("amountUp"));
     player
         .Step(
-            "a day's worth", [] { return FoodBrowse()->amount == kOrder; }, kSoon)
+            "a day's worth", [] { return FoodBrowse()->Amount() == kOrder; }, kSoon)
         .Click(PageButton("addToCart"))
         .Click(PageButton("checkout"))
         .Step(
@@ -292,10 +292,10 @@ void RoadTest::ADayOfTrade() {
         })
         .Step(
             "17:00: the day's accounts",
-            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->figuresTaken; },
+            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->FiguresTaken(); },
             kWorkingDay)
         .Then([this] {
-            const DayFigures& day = Accounts()->figures;
+            const DayFigures& day = Accounts()->Figures();
             const GirlDef* hired = GetGirlDef(girl);
             ASSERT_NE(hired, nullptr);
             EXPECT_EQ(day.wages, int32_t(std::trunc(hired->salary * 0.14285715)));

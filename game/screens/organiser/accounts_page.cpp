@@ -7,7 +7,6 @@
 #include "engine/core/image/texture.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_globals.h"
@@ -87,18 +86,16 @@ AccountsPage::AccountsPage() {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
-AccountsPage::~AccountsPage() { ReleaseTexture(highlight); }
-
 int AccountsPage::GetID() { return PdaPageId::Accounts; }
 
 bool AccountsPage::OnActivate(bool activating) {
     if (activating) {
         if (!player) {
             if (!LoadAnimation(kAnimation, false)) return false;
-            ReleaseTexture(highlight);
-            highlight = RwTex_Read(kHighlight, nullptr);
+            highlight_.reset();
+            highlight_.reset(RwTex_Read(kHighlight, nullptr));
         }
-        for (int tab = 0; tab < kShopTabs; ++tab) shopPresent[tab] = ShopOfTab(tab) != nullptr;
+        for (int tab = 0; tab < kShopTabs; ++tab) shopPresent_[tab] = ShopOfTab(tab) != nullptr;
     } else {
         PdaPlaySelectedBeep();
     }
@@ -107,7 +104,7 @@ bool AccountsPage::OnActivate(bool activating) {
 
 bool AccountsPage::Cleanup() {
     const bool done = MenuPage::Cleanup();
-    ReleaseTexture(highlight);
+    highlight_.reset();
     return done;
 }
 
@@ -147,7 +144,7 @@ int AccountsPage::TabAt(int x, int y) {
 
 bool AccountsPage::TabExists(int tab) const {
     if (tab == kAllShopsTab) return true;
-    return tab >= 0 && tab < kShopTabs && shopPresent[tab];
+    return tab >= 0 && tab < kShopTabs && shopPresent_[tab];
 }
 
 bool AccountsPage::Figures(int tab, AccountFigures* out) const {
@@ -176,18 +173,18 @@ bool AccountsPage::Figures(int tab, AccountFigures* out) const {
 
 bool AccountsPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                            int released) {
-    hoveredTab = -1;
+    hoveredTab_ = -1;
     const int tab = mouse ? TabAt(mouse->GetX() - RwFloat_ToInt<int>(anchorX),
                                   mouse->GetY() - RwFloat_ToInt<int>(anchorY))
                           : -1;
     if (tab >= 0) {
-        hoveredTab = tab;
+        hoveredTab_ = tab;
         if (!TabExists(tab)) return true;
         if (pressed == 1 && mouse->IsLeftDown()) {
-            selectedTab = tab;
+            selectedTab_ = tab;
             PdaPlaySelectedBeep();
         }
-        if (hoveredTab == selectedTab) return true;
+        if (hoveredTab_ == selectedTab_) return true;
     }
     return PdaPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
@@ -199,8 +196,8 @@ bool AccountsPage::Render() {
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
         RenderFigures();
-        if (TabExists(selectedTab)) RenderHighlight(selectedTab);
-        if (TabExists(hoveredTab)) RenderHighlight(hoveredTab);
+        if (TabExists(selectedTab_)) RenderHighlight(selectedTab_);
+        if (TabExists(hoveredTab_)) RenderHighlight(hoveredTab_);
         RenderLabels();
         Font_Select(previousFont);
     });
@@ -209,7 +206,7 @@ bool AccountsPage::Render() {
 
 void AccountsPage::RenderFigures() {
     AccountFigures f;
-    if (!Figures(selectedTab, &f)) return;
+    if (!Figures(selectedTab_, &f)) return;
     const int32_t lines[] = {f.takings, f.wages, f.stock, f.loans, f.costs, f.profit};
     for (size_t i = 0; i < std::size(lines); ++i)
         PrintAccountMoney(anchorX + kFigureX, anchorY + kFigureY[i], lines[i]);
@@ -217,7 +214,8 @@ void AccountsPage::RenderFigures() {
 
 void AccountsPage::RenderHighlight(int tab) {
     DrawTexturedRect(anchorX + kHighlightX[tab], anchorY + kHighlightY, kHighlightWidth,
-                     kHighlightHeight, highlight, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                     kHighlightHeight, highlight_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f,
+                     nullptr);
 }
 
 void AccountsPage::RenderLabels() {
@@ -225,7 +223,7 @@ void AccountsPage::RenderLabels() {
         if (!TabExists(tab)) continue;
         const std::u16string text = tab == kAllShopsTab ? Unicode::GetText(kAllShopsText)
                                                         : Unicode::GetText(kShopTabText, tab + 1);
-        const bool lit = tab == hoveredTab || tab == selectedTab;
+        const bool lit = tab == hoveredTab_ || tab == selectedTab_;
         if (lit)
             Text_SetColour(255, 255, 255, 255);
         else

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 
 class Shop;
-struct RwTex;
 
 // One tab's month in hundredths.
 struct AccountFigures {
@@ -29,7 +29,6 @@ public:
     static constexpr int kAllShopsTab = 4;
 
     AccountsPage();
-    ~AccountsPage() override;
 
     int GetID() override;
     // The animation and the tab highlight are read at the first activation
@@ -48,11 +47,9 @@ public:
     bool TabExists(int tab) const;
     // False, out untouched, when the tab has no shop now.
     bool Figures(int tab, AccountFigures* out) const;
-
-    int hoveredTab = -1;
-    int selectedTab = -1;
-    bool shopPresent[kShopTabs] = {};
-    RwTex* highlight = nullptr;
+    // The tab clicked last, -1 before any.
+    int SelectedTab() const { return selectedTab_; }
+    const RwTex* Highlight() const { return highlight_.get(); }
 
 private:
     void Advertising(Rt2dMessage*);
@@ -64,4 +61,9 @@ private:
     void RenderFigures();
     void RenderHighlight(int tab);
     void RenderLabels();
+
+    int hoveredTab_ = -1;
+    int selectedTab_ = -1;
+    bool shopPresent_[kShopTabs] = {};
+    TextureOwner highlight_;
 };

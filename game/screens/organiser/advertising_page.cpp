@@ -105,10 +105,8 @@ float AdvertisingPage::KnobX(int channel, float share) {
 }
 
 void AdvertisingPage::ReleaseTextures() {
-    for (RwTex** texture : {&lampTexture, &knobTexture}) {
-        if (*texture) RwTex_Release(*texture);
-        *texture = nullptr;
-    }
+    lampTexture_.reset();
+    knobTexture_.reset();
 }
 
 bool AdvertisingPage::Cleanup() {
@@ -121,11 +119,11 @@ bool AdvertisingPage::OnActivate(bool activating) {
         if (!player) {
             if (!LoadAnimation(kAdvertAnimation, false)) return false;
             ReleaseTextures();
-            lampTexture = RwTex_Read(kLampName, nullptr);
-            knobTexture = RwTex_Read(kKnobName, nullptr);
+            lampTexture_.reset(RwTex_Read(kLampName, nullptr));
+            knobTexture_.reset(RwTex_Read(kKnobName, nullptr));
         }
         PlaceKnobs();
-        dragged = -1;
+        dragged_ = -1;
     }
     return PdaPage::OnActivate(activating);
 }
@@ -133,7 +131,7 @@ bool AdvertisingPage::OnActivate(bool activating) {
 void AdvertisingPage::PlaceKnobs() {
     const Company* company = TheCompany();
     for (int c = 0; c < kChannels; ++c)
-        knobs[size_t(c)] = {KnobX(c, company ? company->GetAdvertLevel(c) : 0.0f), kKnobY[c]};
+        knobs_[size_t(c)] = {KnobX(c, company ? company->GetAdvertLevel(c) : 0.0f), kKnobY[c]};
 }
 
 void AdvertisingPage::RegisterHandlers(Rt2dPlayer*) {
@@ -201,10 +199,10 @@ void AdvertisingPage::MoveKnob(int channel, float dx) {
     Company* company = TheCompany();
     if (!company || channel < 0 || channel >= kChannels || company->IsAdvertOn(channel)) return;
     const float start = TrackStart(channel);
-    const float x = knobs[size_t(channel)].x;
+    const float x = knobs_[size_t(channel)].x;
     if (x + dx < start) {
         company->SetAdvertLevel(channel, 0.0f);
-        knobs[size_t(channel)].x = start;
+        knobs_[size_t(channel)].x = start;
         return;
     }
     if (x + dx > start + kTrackLength) dx = start + kTrackLength - x;
@@ -257,12 +255,12 @@ bool AdvertisingPage::StepBudgetAt(int x, int y) {
 
 bool AdvertisingPage::GrabKnob(int x, int y) {
     for (int c = 0; c < kChannels; ++c) {
-        const Knob& knob = knobs[size_t(c)];
+        const Knob& knob = knobs_[size_t(c)];
         const float cx = anchorX + knob.x + kGrabCentreX;
         const float cy = anchorY + knob.y + kGrabCentreY;
         if (std::hypot(float(x) - cx, float(y) - cy) > kGrabReach) continue;
-        dragged = c;
-        grabOffset = float(x) - (anchorX + knob.x);
+        dragged_ = c;
+        grabOffset_ = float(x) - (anchorX + knob.x);
         return true;
     }
     return false;
@@ -272,31 +270,32 @@ bool AdvertisingPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int
                               int released) {
     if (mouse && mouse->IsLeftDown()) {
         const int x = mouse->GetX(), y = mouse->GetY();
-        if (dx != 0 && (dragged >= 0 || GrabKnob(x, y))) {
-            MoveKnob(dragged, float(x) - (anchorX + knobs[size_t(dragged)].x + grabOffset));
+        if (dx != 0 && (dragged_ >= 0 || GrabKnob(x, y))) {
+            MoveKnob(dragged_, float(x) - (anchorX + knobs_[size_t(dragged_)].x + grabOffset_));
             return true;
         }
-        repeatDelay = 1.0f;
+        repeatDelay_ = 1.0f;
         if (StepBudgetAt(x, y)) return true;
     } else {
-        dragged = -1;
-        repeatDelay = 0.0f;
+        dragged_ = -1;
+        repeatDelay_ = 0.0f;
     }
     return PdaPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
 bool AdvertisingPage::Update(float dt) {
     MouseDevice* mouse = Ui_GetMouse();
-    if (dragged >= 0) {
-        const Knob& knob = knobs[size_t(dragged)];
+    if (dragged_ >= 0) {
+        const Knob& knob = knobs_[size_t(dragged_)];
         const float x = mouse ? float(mouse->GetX()) : 0.0f;
         const float y = mouse ? float(mouse->GetY()) : 0.0f;
-        if (std::hypot(x - (anchorX + knob.x), y - (anchorY + knob.y)) > kTrackLength) dragged = -1;
+        if (std::hypot(x - (anchorX + knob.x), y - (anchorY + knob.y)) > kTrackLength)
+            dragged_ = -1;
     } else {
         PdaPage::Update(dt);
     }
-    if (repeatDelay > 0.0f) repeatDelay -= dt;
-    if (repeatDelay <= 0.0f && mouse && mouse->IsLeftDown())
+    if (repeatDelay_ > 0.0f) repeatDelay_ -= dt;
+    if (repeatDelay_ <= 0.0f && mouse && mouse->IsLeftDown())
         StepBudgetAt(mouse->GetX(), mouse->GetY());
     return true;
 }
@@ -311,15 +310,15 @@ bool AdvertisingPage::Render() {
             layer->SetState(RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA);
             layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
         }
-        for (const Knob& knob : knobs)
+        for (const Knob& knob : knobs_)
             DrawTexturedRect(anchorX + knob.x, anchorY + knob.y, kKnobWidth, kKnobHeight,
-                             knobTexture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             knobTexture_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         DrawTexts();
         const Company* company = TheCompany();
         for (int c = 0; company && c < kChannels; ++c)
             if (company->IsAdvertOn(c))
                 DrawTexturedRect(anchorX + LampX(c), anchorY + kLampY[c], kLampWidth, kLampHeight,
-                                 lampTexture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                                 lampTexture_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     });
     return true;
 }

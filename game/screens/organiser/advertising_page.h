@@ -7,10 +7,9 @@
 
 #include <array>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "game/model/text_ids.h"
-
-struct RwTex;
 
 class AdvertisingPage : public PdaPage {
 public:
@@ -46,14 +45,10 @@ public:
     struct Knob {
         float x = 0.0f, y = 0.0f;
     };
-    std::array<Knob, kChannels> knobs;
-    RwTex* lampTexture = nullptr;
-    RwTex* knobTexture = nullptr;
-    // -1: no knob held.
-    int dragged = -1;
-    float grabOffset = 0.0f;
-    // Seconds until a held budget button repeats.
-    float repeatDelay = 0.0f;
+    const Knob& KnobOf(int channel) const { return knobs_[size_t(channel)]; }
+    // The knob held, -1 for none.
+    int DraggedKnob() const { return dragged_; }
+    const RwTex* KnobTexture() const { return knobTexture_.get(); }
 
 private:
     void PlaceKnobs();
@@ -69,4 +64,13 @@ private:
     void Accounts(Rt2dMessage*);
     template <int Channel>
     void ToggleLock(Rt2dMessage*);
+
+    std::array<Knob, kChannels> knobs_;
+    TextureOwner lampTexture_;
+    TextureOwner knobTexture_;
+    // -1: no knob held.
+    int dragged_ = -1;
+    float grabOffset_ = 0.0f;
+    // Seconds until a held budget button repeats.
+    float repeatDelay_ = 0.0f;
 };

@@ -8,7 +8,6 @@
 #include "framework/app/key_codes.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/pda_navigation.h"
@@ -105,15 +104,13 @@ bool ClothingBrowsePage::Cleanup() {
 }
 
 void ClothingBrowsePage::DestroyStripCamera() {
-    if (!stripCamera) return;
-    if (RpWorld* world = RwCamera_GetWorld(stripCamera)) RpWorld_RemoveCamera(world, stripCamera);
-    DestroyRasterCamera(stripCamera);
-    stripCamera = nullptr;
+    if (!stripCamera_) return;
+    if (RpWorld* world = RwCamera_GetWorld(stripCamera_)) RpWorld_RemoveCamera(world, stripCamera_);
+    DestroyRasterCamera(stripCamera_);
+    stripCamera_ = nullptr;
 }
 
-void ClothingBrowsePage::ReleaseAtlas() {
-    if (atlas) ReleaseTexture(atlas);
-}
+void ClothingBrowsePage::ReleaseAtlas() { atlas_.reset(); }
 
 bool ClothingBrowsePage::OnResize(int width, int height) {
     WholesalePage::OnResize(width, height);
@@ -121,9 +118,9 @@ bool ClothingBrowsePage::OnResize(int width, int height) {
     DestroyStripCamera();
     const RwRect rect{RwFloat_ToInt<int>(anchorX) + kStripX, GetAnchorYInt() + kStripY, kStripW,
                       kStripH};
-    stripCamera = CreateRasterCamera(rect, kStripViewHeight);
-    if (!stripCamera) return false;
-    if (ownWorld) RpWorld_AddCamera(ownWorld, stripCamera);
+    stripCamera_ = CreateRasterCamera(rect, kStripViewHeight);
+    if (!stripCamera_) return false;
+    if (ownWorld) RpWorld_AddCamera(ownWorld, stripCamera_);
     return true;
 }
 
@@ -134,8 +131,8 @@ bool ClothingBrowsePage::OnActivate(bool activating) {
             if (ClothingCart* cart = ClothingItems_Cart()) cart->clear();
         }
         ResetItem();
-        strip.Reset();
-        listed.clear();
+        ScrollStrip().Reset();
+        ClearList();
         LoadFonts();
     } else {
         ReleaseFonts();
@@ -165,68 +162,68 @@ void ClothingBrowsePage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void ClothingBrowsePage::ResetItem() {
-    currentItem = -1;
-    amount = 0;
-    lineCost = 0;
-    slotText.clear();
-    details.clear();
+    currentItem_ = -1;
+    amount_ = 0;
+    lineCost_ = 0;
+    slotText_.clear();
+    details_.clear();
 }
 
 void ClothingBrowsePage::ShowClothingTab(int type) {
-    listed.clear();
+    ClearList();
     ResetItem();
-    strip.Reset();
+    ScrollStrip().Reset();
     PdaPlaySelectedBeep();
     ReleaseAtlas();
-    if (const char* name = ClothingItems_Atlas(type)) atlas = RwTex_Read(name, nullptr);
+    if (const char* name = ClothingItems_Atlas(type)) atlas_.reset(RwTex_Read(name, nullptr));
     for (int id = 0; id <= kLastClothingId; ++id)
         if (const AccessoryDef* item = GetAccessoryDef(int16_t(id));
             item && ClothingItems_Lists(*item, type))
-            listed.push_back(id);
+            AddToList(id);
 }
 
 void ClothingBrowsePage::SelectClothingItem(int slot) {
-    const int index = slot - strip.position;
-    if (index < 0 || index >= int(listed.size())) return;
-    const int id = listed[size_t(index)];
+    const int index = slot - Strip().position;
+    if (index < 0 || index >= int(Listed().size())) return;
+    const int id = Listed()[size_t(index)];
     const AccessoryDef* item = GetAccessoryDef(int16_t(id));
     if (!item) return;
-    if (id != currentItem) {
+    if (id != currentItem_) {
         const ClothingCart* cart = ClothingItems_Cart();
         const auto line = cart ? cart->find(id) : ClothingCart::const_iterator();
-        amount = cart && line != cart->end() ? line->second : 1;
+        amount_ = cart && line != cart->end() ? line->second : 1;
     } else if (Wholesale_ShiftHeld()) {
-        if (amount < kMostAmount - kStepBig) amount += kStepBig;
-    } else if (amount < kMostAmount) {
-        ++amount;
+        if (amount_ < kMostAmount - kStepBig) amount_ += kStepBig;
+    } else if (amount_ < kMostAmount) {
+        ++amount_;
     }
-    currentItem = id;
+    currentItem_ = id;
     const int slotTextId = SlotTextId(*item);
-    slotText = slotTextId != kNoSlotText ? Unicode::GetText(slotTextId) : std::u16string();
-    details = Details(*item);
+    slotText_ = slotTextId != kNoSlotText ? Unicode::GetText(slotTextId) : std::u16string();
+    details_ = Details(*item);
     PdaPlaySelectedBeep();
 }
 
 void ClothingBrowsePage::AmountUp(Rt2dMessage*) {
-    if (currentItem < 0) return;
+    if (currentItem_ < 0) return;
     PdaPlaySelectedBeep();
     if (Wholesale_ShiftHeld()) {
-        if (amount < kMostAmount - kStepBig) amount += kStepBig;
-    } else if (amount < kMostAmount) {
-        ++amount;
+        if (amount_ < kMostAmount - kStepBig) amount_ += kStepBig;
+    } else if (amount_ < kMostAmount) {
+        ++amount_;
     }
 }
 
 void ClothingBrowsePage::AmountDown(Rt2dMessage*) {
-    if (currentItem < 0 || amount < 2) return;
+    if (currentItem_ < 0 || amount_ < 2) return;
     PdaPlaySelectedBeep();
-    amount = Wholesale_ShiftHeld() ? std::max(amount - kStepBig, 1) : amount - 1;
+    amount_ = Wholesale_ShiftHeld() ? std::max(amount_ - kStepBig, 1) : amount_ - 1;
 }
 
 void ClothingBrowsePage::AddToClothingCart(Rt2dMessage*) {
-    if (amount == 0 || currentItem < 0) return;
+    if (amount_ == 0 || currentItem_ < 0) return;
     PdaPlaySelectedBeep();
-    if (ClothingCart* cart = ClothingItems_Cart()) (*cart)[currentItem] = amount;
+    if (ClothingCart* cart = ClothingItems_Cart()) (*cart)[currentItem_] = amount_;
     ResetItem();
     Wholesale_Notify("AddToCart");
 }
@@ -247,7 +244,7 @@ bool ClothingBrowsePage::Update(float dt) {
 bool ClothingBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                  int released) {
     if (pressed && mouse && PressArrowAt(mouse->GetX(), mouse->GetY())) return true;
-    if (released && strip.Release()) return true;
+    if (released && ScrollStrip().Release()) return true;
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -259,37 +256,37 @@ bool ClothingBrowsePage::OnKey(KeyboardDevice*, int key, bool down) {
 }
 
 void ClothingBrowsePage::DrawStrip() {
-    if (!atlas) return;
-    CameraPass(stripCamera, [&] {
-        for (size_t i = 0; i < listed.size(); ++i)
-            if (const AccessoryDef* item = GetAccessoryDef(int16_t(listed[i])))
-                DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, atlas, 255, stripCamera, item->u0,
-                                 item->v0, item->u1, item->v1, nullptr);
+    if (!atlas_) return;
+    CameraPass(stripCamera_, [&] {
+        for (size_t i = 0; i < Listed().size(); ++i)
+            if (const AccessoryDef* item = GetAccessoryDef(int16_t(Listed()[i])))
+                DrawTexturedRect(Strip().IconX(int(i)), 0, 64, 64, atlas_.get(), 255, stripCamera_,
+                                 item->u0, item->v0, item->u1, item->v1, nullptr);
     });
 }
 
 void ClothingBrowsePage::DrawItem() {
-    const AccessoryDef* item = GetAccessoryDef(int16_t(currentItem));
-    if (currentItem < 0 || !item) return;
+    const AccessoryDef* item = GetAccessoryDef(int16_t(currentItem_));
+    if (currentItem_ < 0 || !item) return;
     const float x = anchorX, top = IntY();
     Text_SetAlign(0);
     Text_SetScale(1.0f);
-    Font_Select(titleFont);
+    Font_Select(TitleFont());
     Text_SetColourRgba(kOrange);
-    Text_Print(x + 120, top + 190, slotText.c_str());
-    Font_Select(textFont);
+    Text_Print(x + 120, top + 190, slotText_.c_str());
+    Font_Select(TextFont());
     Text_SetColour(255, 255, 255, 255);
-    Text_Print(x + 120, top + 220, details.c_str());
-    Font_Select(titleFont);
-    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
+    Text_Print(x + 120, top + 220, details_.c_str());
+    Font_Select(TitleFont());
+    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount_);
     Text_Print(x + 289 + (62 - Text_GetWidth(amountText.c_str())) / 2,
                top + 454 + (16 - Text_GetHeight(amountText.c_str(), nullptr)) / 2,
                amountText.c_str());
-    lineCost = int64_t(item->value) * amount;
-    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost) / 100.0);
+    lineCost_ = int64_t(item->value) * amount_;
+    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost_) / 100.0);
     Text_Print(x + 447, top + 510 + (47 - Text_GetHeight(cost.c_str(), nullptr)) / 2, cost.c_str());
     if (const PdaScreen* organiser = GetOrganiser())
-        if (RwTex* picture = organiser->Textures().ClothingIcon(currentItem))
+        if (RwTex* picture = organiser->Textures().ClothingIcon(currentItem_))
             DrawTexturedRect(x + 478, top + 193, 256, 256, picture, 255, nullptr, 0, 0, 1, 1,
                              nullptr);
 }
@@ -307,7 +304,7 @@ bool ClothingBrowsePage::Render() {
     if (!MenuPage::Render()) return false;
     DrawStrip();
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         DrawItem();
         DrawShopMark();
         Font_Select(previousFont);

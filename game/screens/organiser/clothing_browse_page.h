@@ -6,10 +6,11 @@
 
 #include <cstdint>
 #include <string>
+
+#include "framework/scene/resource_owners.h"
 #include "game/screens/organiser/wholesale_browse_page.h"
 
 struct RwCamera;
-struct RwTex;
 
 class ClothingBrowsePage : public WholesaleBrowsePage {
 public:
@@ -46,13 +47,17 @@ public:
     void AddToClothingCart(Rt2dMessage*);
     void GoToCheckout(Rt2dMessage*);
 
-    RwCamera* stripCamera = nullptr;
-    int currentItem = -1;
-    int amount = 0;
-    int64_t lineCost = 0;
-    std::u16string slotText;
-    RwTex* atlas = nullptr;
-    std::u16string details;
+    const RwCamera* StripCamera() const { return stripCamera_; }
+    // The accessory id chosen, -1 for none.
+    int CurrentItem() const { return currentItem_; }
+    int Amount() const { return amount_; }
+    // The amount times the price, as last drawn.
+    int64_t LineCost() const { return lineCost_; }
+    // Where the chosen item is worn, and its bonuses.
+    const std::u16string& SlotText() const { return slotText_; }
+    const std::u16string& ItemDetails() const { return details_; }
+    // The tab's atlas, none before a tab is chosen.
+    const RwTex* Atlas() const { return atlas_.get(); }
 
 private:
     void ResetItem();
@@ -70,4 +75,13 @@ private:
     void DrawStrip();
     void DrawItem();
     void DrawShopMark() const;
+
+    // Made and destroyed with the page's resources.
+    RwCamera* stripCamera_ = nullptr;
+    int currentItem_ = -1;
+    int amount_ = 0;
+    int64_t lineCost_ = 0;
+    std::u16string slotText_;
+    TextureOwner atlas_;
+    std::u16string details_;
 };

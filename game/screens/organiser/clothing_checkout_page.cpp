@@ -8,7 +8,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/pda_navigation.h"
@@ -50,8 +49,6 @@ void PrintCentredIn(float x, float top, float height, const std::u16string& text
 
 }  // namespace
 
-ClothingCheckoutPage::~ClothingCheckoutPage() { ReleaseAtlases(); }
-
 int ClothingCheckoutPage::GetID() { return PdaPageId::ClothingCheckout; }
 
 bool ClothingCheckoutPage::Cleanup() {
@@ -60,15 +57,15 @@ bool ClothingCheckoutPage::Cleanup() {
 }
 
 void ClothingCheckoutPage::ReleaseAtlases() {
-    for (RwTex*& atlas : atlases) ReleaseTexture(atlas);
+    for (TextureOwner& atlas : atlases_) atlas.reset();
 }
 
 bool ClothingCheckoutPage::OnActivate(bool activating) {
     if (activating) {
         if (!player) {
             if (!LoadOnce(PdaPage_Animation(PdaPageId::ClothingCheckout))) return false;
-            for (size_t i = 0; i < atlases.size(); ++i)
-                atlases[i] = RwTex_Read(ClothingItems_Atlas(int(i) + 1), nullptr);
+            for (size_t i = 0; i < atlases_.size(); ++i)
+                atlases_[i].reset(RwTex_Read(ClothingItems_Atlas(int(i) + 1), nullptr));
         }
         RecomputeTotal();
         this->active = true;
@@ -99,7 +96,7 @@ void ClothingCheckoutPage::RegisterHandlers(Rt2dPlayer*) {
 
 void ClothingCheckoutPage::RecomputeTotal() {
     const ClothingCart* cart = ClothingItems_Cart();
-    total = cart ? ClothingItems_Total(*cart) : 0;
+    total_ = cart ? ClothingItems_Total(*cart) : 0;
 }
 
 void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
@@ -109,13 +106,13 @@ void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
     // What is paid is what the cart holds now.
     RecomputeTotal();
     // A negative total (a damaged price table) would pay the player.
-    if (total > company->GetCash() || total < 0) {
-        refusalBox.Show(Unicode::GetText(kNoCashText).c_str(), 1, true, this, nullptr);
+    if (total_ > company->GetCash() || total_ < 0) {
+        refusalBox_.Show(Unicode::GetText(kNoCashText).c_str(), 1, true, this, nullptr);
         return;
     }
     for (const auto& [accessoryId, quantity] : *cart) company->AddToWardrobe(accessoryId, quantity);
     // Not above the cash, so it fits the counters' width.
-    const int32_t paid = int32_t(total);
+    const int32_t paid = int32_t(total_);
     company->AddCash(-paid);
     // The saved counter stops at its largest value rather than wrap.
     int32_t& spent = company->pageValues[CompanyState::kClothingSpending];
@@ -126,7 +123,7 @@ void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
 
 void ClothingCheckoutPage::Leave(Rt2dMessage*) {
     if (ClothingCart* cart = ClothingItems_Cart()) cart->clear();
-    total = 0;
+    total_ = 0;
     PdaPlaySelectedBeep();
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->SetMode(GameMode::City);
@@ -138,28 +135,28 @@ void ClothingCheckoutPage::Back(Rt2dMessage*) {
 }
 
 void ClothingCheckoutPage::ScrollUp(Rt2dMessage*) {
-    if (firstLine <= 0) return;
-    --firstLine;
+    if (firstLine_ <= 0) return;
+    --firstLine_;
     PdaPlaySelectedBeep();
 }
 
 void ClothingCheckoutPage::ScrollDown(Rt2dMessage*) {
-    if (firstLine >= ClothingCartLines() - kLinesShown) return;
-    ++firstLine;
+    if (firstLine_ >= ClothingCartLines() - kLinesShown) return;
+    ++firstLine_;
     PdaPlaySelectedBeep();
 }
 
 template <int Pane>
 void ClothingCheckoutPage::SelectPane(Rt2dMessage*) {
     const ClothingCart* cart = ClothingItems_Cart();
-    const int line = firstLine + Pane - 1;
+    const int line = firstLine_ + Pane - 1;
     if (!cart || line >= int(cart->size())) return;
-    selectedItem = std::next(cart->begin(), line)->first;
+    selectedItem_ = std::next(cart->begin(), line)->first;
     PdaPlaySelectedBeep();
 }
 
 void ClothingCheckoutPage::RemoveItem(Rt2dMessage*) {
-    if (ClothingCart* cart = ClothingItems_Cart()) cart->erase(selectedItem);
+    if (ClothingCart* cart = ClothingItems_Cart()) cart->erase(selectedItem_);
     PdaPlaySelectedBeep();
     RecomputeTotal();
 }
@@ -172,22 +169,22 @@ void ClothingCheckoutPage::DrawLines() const {
     const float x = anchorX;
     int row = 0;
     for (auto line = cart->begin(); line != cart->end() && row < kLinesShown; ++line) {
-        if (std::distance(cart->begin(), line) < firstLine) continue;
+        if (std::distance(cart->begin(), line) < firstLine_) continue;
         const auto [accessoryId, quantity] = *line;
         const float top = IntY() + kFirstRowY + kRowStep * float(row++);
-        if (accessoryId == selectedItem && selection)
+        if (accessoryId == selectedItem_ && selection)
             DrawTexturedRect(x + 41, top, 371, 64, selection, 255, nullptr, 0, 0, 1, 1, nullptr);
         const AccessoryDef* item = GetAccessoryDef(int16_t(accessoryId));
-        if (item && item->type >= 1 && item->type <= 4 && atlases[item->type - 1u])
-            DrawTexturedRect(x + 46, top, 64, 64, atlases[item->type - 1u], 255, camera, item->u0,
-                             item->v0, item->u1, item->v1, nullptr);
+        if (item && item->type >= 1 && item->type <= 4 && atlases_[item->type - 1u])
+            DrawTexturedRect(x + 46, top, 64, 64, atlases_[item->type - 1u].get(), 255, camera,
+                             item->u0, item->v0, item->u1, item->v1, nullptr);
         const int32_t unit = ClothingItems_Price(accessoryId);
-        Font_Select(textFont);
+        Font_Select(TextFont());
         Text_SetColour(255, 255, 255, 255);
         PrintCentredIn(
             x + 120, top, kRowStep,
             Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0));
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         PrintCentredIn(x + kLineCostX, top, kRowStep, DollarsText(int64_t(quantity) * unit));
     }
 }
@@ -195,13 +192,13 @@ void ClothingCheckoutPage::DrawLines() const {
 bool ClothingCheckoutPage::Render() {
     if (!MenuPage::Render()) return false;
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         Text_SetAlign(0);
         Text_SetScale(1.0f);
         DrawLines();
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         Text_SetColour(255, 255, 255, 255);
-        PrintCentredIn(anchorX + kTotalX, IntY() + kTotalY, kTotalHeight, DollarsText(total));
+        PrintCentredIn(anchorX + kTotalX, IntY() + kTotalY, kTotalHeight, DollarsText(total_));
         Font_Select(previousFont);
     });
     return true;

@@ -7,10 +7,9 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/wholesale_page.h"
-
-struct RwTex;
 
 class ClothingCheckoutPage : public WholesalePage {
 public:
@@ -18,8 +17,6 @@ public:
     static constexpr int kOneText = 12288;
     static constexpr int kManyText = 12289;
     static constexpr int kNoCashText = 12290;
-
-    ~ClothingCheckoutPage() override;
 
     int GetID() override;
     bool Cleanup() override;
@@ -31,12 +28,12 @@ public:
     void PurchaseClothing(Rt2dMessage*);
     void RecomputeTotal();
 
-    int firstLine = 0;
-    int selectedItem = -1;
-    int64_t total = 0;
-    // By type 1..4.
-    std::array<RwTex*, 4> atlases = {};
-    PopupBox refusalBox;
+    // The cart line shown at the top.
+    int FirstLine() const { return firstLine_; }
+    // The accessory id of the line picked, -1 before any.
+    int SelectedItem() const { return selectedItem_; }
+    int64_t Total() const { return total_; }
+    PopupBox& RefusalBox() { return refusalBox_; }
 
 private:
     void Leave(Rt2dMessage*);
@@ -48,4 +45,11 @@ private:
     void RemoveItem(Rt2dMessage*);
     void ReleaseAtlases();
     void DrawLines() const;
+
+    int firstLine_ = 0;
+    int selectedItem_ = -1;
+    int64_t total_ = 0;
+    // By type 1..4.
+    std::array<TextureOwner, 4> atlases_;
+    PopupBox refusalBox_;
 };

@@ -92,11 +92,11 @@ bool EndOfDayPage::Open(const char* animation) {
 }
 
 bool EndOfDayPage::CountOpenTime(float dt) {
-    if (openTime >= kOpenSeconds) {
+    if (openTime_ >= kOpenSeconds) {
         Close();
         return true;
     }
-    openTime += dt;
+    openTime_ += dt;
     return false;
 }
 
@@ -114,9 +114,9 @@ void DailyAccounts::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void DailyAccounts::ClearFigures() {
-    figures = {};
-    openTime = 0.0f;
-    figuresTaken = false;
+    figures_ = {};
+    RestartOpenTime();
+    figuresTaken_ = false;
 }
 
 bool DailyAccounts::OnActivate(bool activating) {
@@ -126,7 +126,7 @@ bool DailyAccounts::OnActivate(bool activating) {
     // The day end's site pass sets every shop's day costs to 0 before the
     // page's first update: they are read here.
     if (const Company* company = TheCompany())
-        figures.stockPurchases = company->SumShopCostsToday();
+        figures_.stockPurchases = company->SumShopCostsToday();
     return Open(kDailyAccountsAnimation);
 }
 
@@ -145,9 +145,9 @@ DayFigures DailyAccounts::TakeFigures(int32_t stockPurchases) {
 bool DailyAccounts::Update(float dt) {
     MenuPage::Update(dt);
     if (CountOpenTime(dt)) return true;
-    if (!figuresTaken) {
-        figures = TakeFigures(figures.stockPurchases);
-        figuresTaken = true;
+    if (!figuresTaken_) {
+        figures_ = TakeFigures(figures_.stockPurchases);
+        figuresTaken_ = true;
     }
     return true;
 }
@@ -158,12 +158,12 @@ bool DailyAccounts::Render() {
     DrawTexts(camera, [&] {
         const float x = anchorX + kDayFigureX;
         const Company* company = TheCompany();
-        PrintMoney(x, anchorY + kCashY, figures.cash);
-        PrintMoney(x, anchorY + kWagesY, figures.wages);
-        PrintMoney(x, anchorY + kStockY, figures.stockPurchases);
+        PrintMoney(x, anchorY + kCashY, figures_.cash);
+        PrintMoney(x, anchorY + kWagesY, figures_.wages);
+        PrintMoney(x, anchorY + kStockY, figures_.stockPurchases);
         PrintMoney(x, anchorY + kZeroY, company ? company->GetUnusedAccountsLine() : 0);
-        PrintMoney(x, anchorY + kCostsY, figures.totalCosts);
-        PrintMoney(x, anchorY + kProfitY, figures.profit);
+        PrintMoney(x, anchorY + kCostsY, figures_.totalCosts);
+        PrintMoney(x, anchorY + kProfitY, figures_.profit);
     });
     return true;
 }
@@ -193,16 +193,16 @@ void HottestProduct::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void HottestProduct::ClearFigures() {
-    figures = {};
-    figures.name = Unicode::GetText(kNoProductText);
-    openTime = 0.0f;
+    figures_ = {};
+    figures_.name = Unicode::GetText(kNoProductText);
+    RestartOpenTime();
 }
 
 bool HottestProduct::OnActivate(bool activating) {
     if (!activating) return true;
     ClearFigures();
     if (!Open(kHottestProductAnimation)) return false;
-    figures = TakeFigures();
+    figures_ = TakeFigures();
     return true;
 }
 
@@ -235,10 +235,10 @@ bool HottestProduct::Render() {
     if (!player) return true;
     DrawTexts(camera, [&] {
         const float x = anchorX + kProductFigureX;
-        PrintMoney(x, anchorY + kTakingsY, figures.takings);
-        PrintPageText(x, anchorY + kNameY, figures.name);
-        PrintNumber(x, anchorY + kUnitsY, figures.unitsSold);
-        PrintNumber(x, anchorY + kDayCountY, figures.dayCount);
+        PrintMoney(x, anchorY + kTakingsY, figures_.takings);
+        PrintPageText(x, anchorY + kNameY, figures_.name);
+        PrintNumber(x, anchorY + kUnitsY, figures_.unitsSold);
+        PrintNumber(x, anchorY + kDayCountY, figures_.dayCount);
     });
     return true;
 }

@@ -44,18 +44,20 @@ public:
     // Every event is the page's.
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
-    float openTime = 0.0f;
-
 protected:
     // The context menu closed, the animation loaded when the page has none
     // (false when it cannot be), the page centred in the window.
     bool Open(const char* animation);
     // Counts the open time; true when the time-out closed the report.
     bool CountOpenTime(float dt);
+    void RestartOpenTime() { openTime_ = 0.0f; }
     // The page's fields cleared, then the whole report closed.
     virtual void Close() = 0;
     void OnExit(Rt2dMessage*) { Close(); }
     void RollOver(Rt2dMessage*);
+
+private:
+    float openTime_ = 0.0f;
 };
 
 class DailyAccounts : public EndOfDayPage {
@@ -74,14 +76,17 @@ public:
 
     // The company's day now, the stock purchases as read at activation.
     static DayFigures TakeFigures(int32_t stockPurchases);
-
-    DayFigures figures;
-    bool figuresTaken = false;
+    const DayFigures& Figures() const { return figures_; }
+    // The figures of this showing are taken (at its first update).
+    bool FiguresTaken() const { return figuresTaken_; }
 
 private:
     void Close() override;
     void ClearFigures();
     void OnInventorySales(Rt2dMessage*);
+
+    DayFigures figures_;
+    bool figuresTaken_ = false;
 };
 
 class HottestProduct : public EndOfDayPage {
@@ -98,10 +103,11 @@ public:
     // The current shop's day (only the takings without one); the shop is
     // only read.
     static ProductFigures TakeFigures();
-
-    ProductFigures figures;
+    const ProductFigures& Figures() const { return figures_; }
 
 private:
     void Close() override;
     void ClearFigures();
+
+    ProductFigures figures_;
 };

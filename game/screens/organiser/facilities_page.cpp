@@ -93,7 +93,7 @@ void DrawPicture(RwTex* texture, float x, float y, float width, float height) {
 
 FacilitiesPage::FacilitiesPage() {
     SetFocusButtons(kFacilitiesFocusButtons, static_cast<int>(std::size(kFacilitiesFocusButtons)));
-    preview.clearColour = {0, 0, 0, 0};
+    preview_.clearColour = {0, 0, 0, 0};
 }
 
 FacilitiesPage::~FacilitiesPage() { FacilitiesPage::Cleanup(); }
@@ -107,32 +107,30 @@ int32_t FacilitiesPage::UpgradePrice(int32_t level) {
 
 bool FacilitiesPage::Init() {
     if (!MenuPage::Init()) return false;
-    preview.CreateWithClip(kPreviewRect, 0.1f, 100.0f);
-    preview.SetViewWindow(1.0f, 1.0f, 1);
+    preview_.CreateWithClip(kPreviewRect, 0.1f, 100.0f);
+    preview_.SetViewWindow(1.0f, 1.0f, 1);
     return true;
 }
 
 void FacilitiesPage::ReleaseTextures() {
-    for (RwTex** texture : {&ownedMark, &upgradeMark, &kitchenTab, &shopFloorTab}) {
-        if (*texture) RwTex_Release(*texture);
-        *texture = nullptr;
-    }
+    for (TextureOwner* texture : {&ownedMark_, &upgradeMark_, &kitchenTab_, &shopFloorTab_})
+        texture->reset();
 }
 
 // Shines from (-5, 10, -10) towards the origin.
 void FacilitiesPage::MakeLight() {
-    light = MakeFramedLight(ownWorld, RP_LIGHT_DIRECTIONAL);
-    if (!light) return;
+    light_ = MakeFramedLight(ownWorld, RP_LIGHT_DIRECTIONAL);
+    if (!light_) return;
     const RwColourF colour{0.8f, 0.8f, 0.8f, 1.0f};
-    RpLight_SetColour(light, &colour);
+    RpLight_SetColour(light_, &colour);
     const RwVec3 eye{-5.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
-    XformLookAt(light->object.xform, &eye, &target, &up);
+    XformLookAt(light_->object.xform, &eye, &target, &up);
 }
 
 bool FacilitiesPage::Cleanup() {
-    DestroyFramedLight(light);
+    DestroyFramedLight(light_);
     ReleaseTextures();
-    catalogue.Clear();
+    catalogue_.Clear();
     return MenuPage::Cleanup();
 }
 
@@ -143,7 +141,7 @@ RenderTargetRect FacilitiesPage::PreviewRect() const {
 
 void FacilitiesPage::PlacePreview() {
     const RenderTargetRect rect = PreviewRect();
-    preview.SetPosition(rect.x, rect.y);
+    preview_.SetPosition(rect.x, rect.y);
 }
 
 bool FacilitiesPage::OnResize(int width, int height) {
@@ -159,16 +157,16 @@ bool FacilitiesPage::OnActivate(bool activating) {
     if (activating && !player) {
         if (!LoadAnimation(kFacilitiesAnimation, false)) return false;
         ReleaseTextures();
-        ownedMark = RwTex_Read(kOwnedMarkName, nullptr);
-        upgradeMark = RwTex_Read(kUpgradeMarkName, nullptr);
-        kitchenTab = RwTex_Read(kKitchenTabName, nullptr);
-        shopFloorTab = RwTex_Read(kShopFloorTabName, nullptr);
+        ownedMark_.reset(RwTex_Read(kOwnedMarkName, nullptr));
+        upgradeMark_.reset(RwTex_Read(kUpgradeMarkName, nullptr));
+        kitchenTab_.reset(RwTex_Read(kKitchenTabName, nullptr));
+        shopFloorTab_.reset(RwTex_Read(kShopFloorTabName, nullptr));
     }
     if (!PdaPage::OnActivate(activating)) return false;
     if (!activating) return true;
-    if (!light && ownWorld) MakeLight();
+    if (!light_ && ownWorld) MakeLight();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
-    preview.Create(PreviewRect());
+    preview_.Create(PreviewRect());
     const Company* company = TheCompany();
     if (company && company->city && company->settings.gameType == GameType::Tutorial &&
         company->settings.scenarioNumber == kTutorialForcingFirstShop)
@@ -204,60 +202,60 @@ void FacilitiesPage::Buy(Rt2dMessage*) { BuyItem(); }
 void FacilitiesPage::Upgrade(Rt2dMessage*) { RequestUpgrade(); }
 
 void FacilitiesPage::Back(Rt2dMessage*) {
-    catalogue.Clear();
+    catalogue_.Clear();
     PdaGoBack(PdaPageId::Facilities);
 }
 
 void FacilitiesPage::Main(Rt2dMessage*) {
     PdaPlaySelectedBeep();
-    catalogue.Clear();
+    catalogue_.Clear();
     PdaGoToPage(PdaPageId::Main, true);
 }
 
 // PdaExit plays the beep itself.
 void FacilitiesPage::Exit(Rt2dMessage*) {
-    catalogue.Clear();
+    catalogue_.Clear();
     PdaExit();
 }
 
 void FacilitiesPage::ShopFloorTip(Rt2dMessage*) {
     PlayEffect(kFacilitiesRollOverSound);
-    shopFloorTabHover = true;
+    shopFloorTabHover_ = true;
 }
 
 void FacilitiesPage::KitchenTip(Rt2dMessage*) {
     PlayEffect(kFacilitiesRollOverSound);
-    kitchenTabHover = true;
+    kitchenTabHover_ = true;
 }
 
-void FacilitiesPage::KitchenTipOff(Rt2dMessage*) { kitchenTabHover = false; }
-void FacilitiesPage::ShopFloorTipOff(Rt2dMessage*) { shopFloorTabHover = false; }
+void FacilitiesPage::KitchenTipOff(Rt2dMessage*) { kitchenTabHover_ = false; }
+void FacilitiesPage::ShopFloorTipOff(Rt2dMessage*) { shopFloorTabHover_ = false; }
 
 void FacilitiesPage::TakeSphere() {
-    const FacilitiesCatalogue::Entry* item = catalogue.Current();
-    if (item && item->model) GetClumpWorldSphere(item->model, &sphere);
+    const FacilitiesCatalogue::Entry* item = catalogue_.Current();
+    if (item && item->model) GetClumpWorldSphere(item->model, &sphere_);
 }
 
 // Without a selected shop there is nothing to offer.
 void FacilitiesPage::BuildCatalogue(int newTab) {
-    tab = newTab;
+    tab_ = newTab;
     const Company* company = TheCompany();
     if (!GetSelectedShop() || !company || !company->city) {
-        catalogue.Clear();
+        catalogue_.Clear();
         return;
     }
-    catalogue.Build(newTab, company->city->GetId());
+    catalogue_.Build(newTab, company->city->GetId());
     TakeSphere();
 }
 
 void FacilitiesPage::NextItem() {
-    if (!catalogue.Next()) return;
+    if (!catalogue_.Next()) return;
     TakeSphere();
     PdaPlaySelectedBeep();
 }
 
 void FacilitiesPage::PreviousItem() {
-    if (!catalogue.Previous()) return;
+    if (!catalogue_.Previous()) return;
     TakeSphere();
     PdaPlaySelectedBeep();
 }
@@ -265,13 +263,13 @@ void FacilitiesPage::PreviousItem() {
 void FacilitiesPage::ShowMessage(int textId, int32_t price) {
     const std::u16string text =
         price < 0 ? Unicode::GetText(textId) : Unicode::GetText(textId, WholeDollars(price));
-    messageBox.Show(text.c_str(), 1, true, this, nullptr);
+    messageBox_.Show(text.c_str(), 1, true, this, nullptr);
 }
 
 // The entry's own record: plants of several cities share a type, and the
 // table's first record of a type may be another city's.
 void FacilitiesPage::BuyItem() {
-    const FacilitiesCatalogue::Entry* item = catalogue.Current();
+    const FacilitiesCatalogue::Entry* item = catalogue_.Current();
     Shop* shop = GetSelectedShop();
     Company* company = TheCompany();
     if (!item || !shop || !company) return;
@@ -309,13 +307,13 @@ void FacilitiesPage::RequestUpgrade() {
         ShowMessage(kTopLevelText);
         return;
     }
-    if (const int32_t price = UpgradePrice(shop->level); price > 0) upgradePrice = price;
-    if (upgradePrice > company->GetCash()) {
-        ShowMessage(kNoCashText, upgradePrice);
+    if (const int32_t price = UpgradePrice(shop->level); price > 0) upgradePrice_ = price;
+    if (upgradePrice_ > company->GetCash()) {
+        ShowMessage(kNoCashText, upgradePrice_);
         return;
     }
-    const std::u16string text = Unicode::GetText(kUpgradeQuestionText, WholeDollars(upgradePrice));
-    questionBox.Show(text.c_str(), 2, true, nullptr, nullptr);
+    const std::u16string text = Unicode::GetText(kUpgradeQuestionText, WholeDollars(upgradePrice_));
+    questionBox_.Show(text.c_str(), 2, true, nullptr, nullptr);
 }
 
 // Time ran while the question was open: the cash is checked again. The
@@ -324,8 +322,8 @@ void FacilitiesPage::PerformUpgrade() {
     Shop* shop = GetSelectedShop();
     Company* company = TheCompany();
     if (!shop || !company || shop->level >= kTopLevel) return;
-    if (upgradePrice > company->GetCash()) {
-        ShowMessage(kNoCashText, upgradePrice);
+    if (upgradePrice_ > company->GetCash()) {
+        ShowMessage(kNoCashText, upgradePrice_);
         return;
     }
     const uint8_t closed = shop->closed;
@@ -338,7 +336,7 @@ void FacilitiesPage::PerformUpgrade() {
     ++shop->level;
     if (ShopSimulation* simulation = shop->view ? shop->view->GetScene() : nullptr)
         simulation->Load(shop->level, true);
-    company->AddCash(-upgradePrice);
+    company->AddCash(-upgradePrice_);
     if (app) app->ShowLoadingScreen(1.0f, 0);
     SetSharedWorld(nullptr);
     shop->closed = closed;
@@ -347,8 +345,8 @@ void FacilitiesPage::PerformUpgrade() {
 
 bool FacilitiesPage::Update(float dt) {
     if (!PdaPage::Update(dt)) return false;
-    if (questionBox.TakeTicked()) {
-        questionBox.Reset();
+    if (questionBox_.TakeTicked()) {
+        questionBox_.Reset();
         PerformUpgrade();
     }
     if (moved) PlacePreview();
@@ -373,19 +371,19 @@ void FacilitiesPage::RenderPreview(RpClump* model) {
     const RwVec3 vertical{0.0f, 1.0f, 0.0f};
     RwXform_Rotate(model->xform, &vertical, seconds * kDegreesPerSecond, RW_COMBINE_REPLACE);
     const RwVec3& at = RwXform_GetWorldMatrix(model->xform)->pos;
-    const RwVec3 centre{at.x, sphere.centre.y, at.z};
-    const float r = sphere.radius;
+    const RwVec3 centre{at.x, sphere_.centre.y, at.z};
+    const float r = sphere_.radius;
     RwXform* cameraFrame = camera->object.xform;
     if (!cameraFrame || !ownWorld) return;
     const RwXformMatrix saved = cameraFrame->modelling;
     const RwVec3 eye{centre.x, centre.y + 0.8f * r, centre.z - 2.0f * r};
     XformLookAt(cameraFrame, &eye, &centre, nullptr);
-    preview.SetClipPlanes(0.1f * r, 6.0f * r);
-    preview.SetViewWindow(0.5f * float(kPreviewRect.width) / float(kPreviewRect.height), 0.5f, 1);
+    preview_.SetClipPlanes(0.1f * r, 6.0f * r);
+    preview_.SetViewWindow(0.5f * float(kPreviewRect.width) / float(kPreviewRect.height), 0.5f, 1);
     RpWorld_AddCamera(ownWorld, camera);
-    if (preview.Begin(camera)) {
+    if (preview_.Begin(camera)) {
         RpClump_Render(model);
-        preview.End(camera);
+        preview_.End(camera);
     }
     RpWorld_RemoveCamera(ownWorld, camera);
     RwXform_Transform(cameraFrame, &saved, RW_COMBINE_REPLACE);
@@ -402,12 +400,12 @@ void FacilitiesPage::DrawItem(const FacilityDef& record) const {
     const auto mark = [&](RwTex* texture, const MarkPlace& place) {
         DrawPicture(texture, anchorX + place.x, anchorY + place.y, place.size, place.size);
     };
-    if (shop->GetSlotState(record.type) > 0) mark(ownedMark, kOwnedPlace);
-    if (shop->level < record.levelreq) mark(upgradeMark, kUpgradePlace);
+    if (shop->GetSlotState(record.type) > 0) mark(ownedMark_.get(), kOwnedPlace);
+    if (shop->level < record.levelreq) mark(upgradeMark_.get(), kUpgradePlace);
     if (Facility_IsPlant(record)) {
         ShopScene* shopScene = SceneOf(shop);
         if (!shopScene || !shopScene->FindLocator((record.locator + "01").c_str()))
-            mark(upgradeMark, kUpgradePlace);
+            mark(upgradeMark_.get(), kUpgradePlace);
     }
     std::u16string wrapped;
     Text_Wrap(wrapped, record.about.c_str(), int(kFacilitiesDescriptionWidth));
@@ -421,18 +419,19 @@ void FacilitiesPage::DrawTabs() const {
     const auto draw = [&](RwTex* texture, float x) {
         DrawPicture(texture, anchorX + x, anchorY + kTabY, kTabWidth, kTabHeight);
     };
-    if (shopFloorTabHover && tab != FacilitiesCatalogue::kShopFloor)
-        draw(shopFloorTab, kShopFloorTabX);
-    if (kitchenTabHover && tab != FacilitiesCatalogue::kKitchen) draw(kitchenTab, kKitchenTabX);
-    if (tab == FacilitiesCatalogue::kShopFloor)
-        draw(shopFloorTab, kShopFloorTabX);
+    if (shopFloorTabHover_ && tab_ != FacilitiesCatalogue::kShopFloor)
+        draw(shopFloorTab_.get(), kShopFloorTabX);
+    if (kitchenTabHover_ && tab_ != FacilitiesCatalogue::kKitchen)
+        draw(kitchenTab_.get(), kKitchenTabX);
+    if (tab_ == FacilitiesCatalogue::kShopFloor)
+        draw(shopFloorTab_.get(), kShopFloorTabX);
     else
-        draw(kitchenTab, kKitchenTabX);
+        draw(kitchenTab_.get(), kKitchenTabX);
 }
 
 bool FacilitiesPage::Render() {
     if (!MenuPage::Render()) return false;
-    const FacilitiesCatalogue::Entry* item = GetSelectedShop() ? catalogue.Current() : nullptr;
+    const FacilitiesCatalogue::Entry* item = GetSelectedShop() ? catalogue_.Current() : nullptr;
     if (item && item->model && camera) RenderPreview(item->model);
     CameraPass(camera, [&] {
         if (item) DrawItem(*item->record);

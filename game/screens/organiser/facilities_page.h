@@ -9,13 +9,13 @@
 
 #include "engine/core/camera.h"
 #include "framework/scene/render_target.h"
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/facilities_catalogue.h"
 
 struct FacilityDef;
 struct RpLight;
-struct RwTex;
 
 class FacilitiesPage : public PdaPage {
 public:
@@ -56,20 +56,12 @@ public:
     void RequestUpgrade();
     void PerformUpgrade();
 
-    int tab = FacilitiesCatalogue::kShopFloor;
-    FacilitiesCatalogue catalogue;
-    RenderTarget preview;
-    RpLight* light = nullptr;
-    RwTex* ownedMark = nullptr;
-    RwTex* upgradeMark = nullptr;
-    RwTex* kitchenTab = nullptr;
-    RwTex* shopFloorTab = nullptr;
-    RwSphere sphere = {};
-    PopupBox messageBox;
-    PopupBox questionBox;
-    int32_t upgradePrice = 0;
-    bool kitchenTabHover = false;
-    bool shopFloorTabHover = false;
+    // The tab shown: FacilitiesCatalogue::kShopFloor or kKitchen.
+    int Tab() const { return tab_; }
+    const FacilitiesCatalogue& Catalogue() const { return catalogue_; }
+    const RwTex* UpgradeMark() const { return upgradeMark_.get(); }
+    PopupBox& MessageBox() { return messageBox_; }
+    PopupBox& QuestionBox() { return questionBox_; }
 
 private:
     void ReleaseTextures();
@@ -95,4 +87,20 @@ private:
     void KitchenTip(Rt2dMessage*);
     void KitchenTipOff(Rt2dMessage*);
     void ShopFloorTipOff(Rt2dMessage*);
+
+    int tab_ = FacilitiesCatalogue::kShopFloor;
+    FacilitiesCatalogue catalogue_;
+    RenderTarget preview_;
+    // Made and destroyed through the framed-light calls.
+    RpLight* light_ = nullptr;
+    TextureOwner ownedMark_;
+    TextureOwner upgradeMark_;
+    TextureOwner kitchenTab_;
+    TextureOwner shopFloorTab_;
+    RwSphere sphere_ = {};
+    PopupBox messageBox_;
+    PopupBox questionBox_;
+    int32_t upgradePrice_ = 0;
+    bool kitchenTabHover_ = false;
+    bool shopFloorTabHover_ = false;
 };

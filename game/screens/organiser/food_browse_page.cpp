@@ -84,7 +84,7 @@ int FoodBrowsePage::GetID() { return PdaPageId::FoodWholesale; }
 
 bool FoodBrowsePage::Init() {
     MenuPage::Init();
-    if (previewModels.empty()) LoadPreviewModels();
+    if (previewModels_.empty()) LoadPreviewModels();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
 }
@@ -96,21 +96,21 @@ void FoodBrowsePage::LoadPreviewModels() {
         const char* name = clump ? GetXformName(clump->xform) : "";
         for (int stockId = 0; stockId <= kLastStockId; ++stockId) {
             const StockDef* def = FindStockDef(stockId);
-            if (!def || def->clump.empty() || def->clump != name || previewModels.count(stockId))
+            if (!def || def->clump.empty() || def->clump != name || previewModels_.count(stockId))
                 continue;
-            if (RpClump* copy = RpClump_Clone(clump)) previewModels[stockId] = copy;
+            if (RpClump* copy = RpClump_Clone(clump)) previewModels_[stockId] = copy;
         }
     }
     file->Release();
 }
 
 void FoodBrowsePage::ReleasePreviewModels() {
-    for (auto& [stockId, model] : previewModels) RpClump_Destroy(model);
-    previewModels.clear();
+    for (auto& [stockId, model] : previewModels_) RpClump_Destroy(model);
+    previewModels_.clear();
 }
 
 bool FoodBrowsePage::Cleanup() {
-    preview.DestroyLights();
+    preview_.DestroyLights();
     ReleasePreviewModels();
     return MenuPage::Cleanup();
 }
@@ -119,20 +119,20 @@ bool FoodBrowsePage::OnResize(int width, int height) {
     if (!active) return true;
     WholesalePage::OnResize(width, height);
     const int x = RwFloat_ToInt<int>(anchorX), y = RwFloat_ToInt<int>(anchorY);
-    stripTarget.CreateWithClip(
+    stripTarget_.CreateWithClip(
         {x + int(kFoodStripX), y + int(kFoodStripY), int(kFoodStripW), int(kFoodStripH)}, 0.1f,
         100.0f);
-    preview.Create(anchorX, anchorY);
+    preview_.Create(anchorX, anchorY);
     return true;
 }
 
 bool FoodBrowsePage::OnActivate(bool activating) {
     if (activating) {
         LoadFonts();
-        preview.CreateLights(ownWorld);
+        preview_.CreateLights(ownWorld);
         ResetItem();
-        strip.Reset();
-        listed.clear();
+        ScrollStrip().Reset();
+        ClearList();
         if (Wholesale_IsTutorialNumber(1)) {
             const Company* company = GetGame().company.get();
             Shop* first = company && company->city ? company->city->FindShopByView(0) : nullptr;
@@ -170,12 +170,12 @@ void FoodBrowsePage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void FoodBrowsePage::ResetItem() {
-    currentItem = -1;
-    amount = 0;
-    lineCost = 0;
-    itemName.clear();
-    description.clear();
-    allows.clear();
+    currentItem_ = -1;
+    amount_ = 0;
+    lineCost_ = 0;
+    itemName_.clear();
+    description_.clear();
+    allows_.clear();
 }
 
 bool FoodBrowsePage::StockIsUsable(int stockId) {
@@ -193,9 +193,9 @@ bool FoodBrowsePage::StockIsUsable(int stockId) {
 }
 
 void FoodBrowsePage::ShowFoodGroup(int group) {
-    listed.clear();
+    ClearList();
     ResetItem();
-    strip.Reset();
+    ScrollStrip().Reset();
     PdaPlaySelectedBeep();
     const Shop* selected = GetSelectedShop();
     const PdaScreen* organiser = GetOrganiser();
@@ -203,65 +203,65 @@ void FoodBrowsePage::ShowFoodGroup(int group) {
         const StockDef* def = FindStockDef(stockId);
         if (def && def->level <= selected->level && organiser->Textures().StockIcon(stockId) &&
             def->category == group && StockIsUsable(stockId))
-            listed.push_back(stockId);
+            AddToList(stockId);
     }
-    if (listed.empty()) {
-        Ask(box, kEmptyGroupText, false);
-        questionPending = true;
+    if (Listed().empty()) {
+        Ask(box_, kEmptyGroupText, false);
+        questionPending_ = true;
     }
 }
 
 void FoodBrowsePage::SelectFoodItem(int slot, bool decrement) {
-    const int index = slot - strip.position;
-    if (index < 0 || index >= int(listed.size())) return;
-    const int stockId = listed[size_t(index)];
-    if (stockId != currentItem) {
+    const int index = slot - Strip().position;
+    if (index < 0 || index >= int(Listed().size())) return;
+    const int stockId = Listed()[size_t(index)];
+    if (stockId != currentItem_) {
         const FoodCart* cart = FoodOrder_Cart();
         const auto line = cart ? cart->find(stockId) : FoodCart::const_iterator();
-        amount = cart && line != cart->end() ? line->second : 1;
+        amount_ = cart && line != cart->end() ? line->second : 1;
     } else if (Wholesale_ShiftHeld()) {
-        if (decrement && amount >= kFoodStepBig) amount -= kFoodStepBig;
-        if (!decrement && amount < kMostAmount - kFoodStepBig) amount += kFoodStepBig;
+        if (decrement && amount_ >= kFoodStepBig) amount_ -= kFoodStepBig;
+        if (!decrement && amount_ < kMostAmount - kFoodStepBig) amount_ += kFoodStepBig;
     } else {
-        if (decrement && amount != 0) --amount;
-        if (!decrement && amount < kMostAmount - 1) ++amount;
+        if (decrement && amount_ != 0) --amount_;
+        if (!decrement && amount_ < kMostAmount - 1) ++amount_;
     }
-    currentItem = stockId;
+    currentItem_ = stockId;
     const StockDef* def = FindStockDef(stockId);
-    itemName = def ? def->name : std::u16string();
-    const int previousFont = Font_Select(textFont);
+    itemName_ = def ? def->name : std::u16string();
+    const int previousFont = Font_Select(TextFont());
     Text_SetScale(1.0f);
-    description.clear();
-    allows.clear();
-    if (def) Text_Wrap(description, def->description.c_str(), kTextWidth);
-    if (def && !def->allows.empty()) Text_Wrap(allows, def->allows.c_str(), kTextWidth);
+    description_.clear();
+    allows_.clear();
+    if (def) Text_Wrap(description_, def->description.c_str(), kTextWidth);
+    if (def && !def->allows.empty()) Text_Wrap(allows_, def->allows.c_str(), kTextWidth);
     Font_Select(previousFont);
 }
 
 void FoodBrowsePage::AmountUp(Rt2dMessage*) {
-    if (currentItem < 0) return;
+    if (currentItem_ < 0) return;
     PdaPlaySelectedBeep();
     if (Wholesale_ShiftHeld()) {
-        if (amount < kMostAmount - kFoodStepBig) amount += kFoodStepBig;
-    } else if (amount < kMostAmount) {
-        ++amount;
+        if (amount_ < kMostAmount - kFoodStepBig) amount_ += kFoodStepBig;
+    } else if (amount_ < kMostAmount) {
+        ++amount_;
     }
 }
 
 void FoodBrowsePage::AmountDown(Rt2dMessage*) {
-    if (currentItem < 0 || amount <= 0) return;
+    if (currentItem_ < 0 || amount_ <= 0) return;
     PdaPlaySelectedBeep();
     if (Wholesale_ShiftHeld()) {
-        if (amount > kFoodStepBig - 1) amount -= kFoodStepBig;
+        if (amount_ > kFoodStepBig - 1) amount_ -= kFoodStepBig;
     } else {
-        --amount;
+        --amount_;
     }
 }
 
 void FoodBrowsePage::AddToFoodCart(Rt2dMessage*) {
-    if (amount == 0 || currentItem < 0) return;
-    if (IsTutorialGame() && currentItem != kTutorialStock) return;
-    if (FoodCart* cart = FoodOrder_Cart()) (*cart)[currentItem] = amount;
+    if (amount_ == 0 || currentItem_ < 0) return;
+    if (IsTutorialGame() && currentItem_ != kTutorialStock) return;
+    if (FoodCart* cart = FoodOrder_Cart()) (*cart)[currentItem_] = amount_;
     ResetItem();
     PdaPlaySelectedBeep();
 }
@@ -276,9 +276,9 @@ void FoodBrowsePage::GoToFoodCheckout(Rt2dMessage*) {
 
 template <StandingOrderAction Action>
 void FoodBrowsePage::AskOrder(Rt2dMessage*) {
-    Ask(box, Action == StandingOrderAction::Save ? kSaveText : kLoadOrClearText, true);
-    questionPending = true;
-    pendingAction = Action;
+    Ask(box_, Action == StandingOrderAction::Save ? kSaveText : kLoadOrClearText, true);
+    questionPending_ = true;
+    pendingAction_ = Action;
 }
 
 void FoodBrowsePage::RunOrder(StandingOrderAction action) {
@@ -286,19 +286,19 @@ void FoodBrowsePage::RunOrder(StandingOrderAction action) {
     if (cart) FoodOrder_Run(action, *cart);
     if (action == StandingOrderAction::Save || action == StandingOrderAction::Load) {
         ResetItem();
-        strip.Reset();
+        ScrollStrip().Reset();
     }
 }
 
 bool FoodBrowsePage::Update(float dt) {
-    if (questionPending) {
-        if (box.TakeTicked()) {
-            questionPending = false;
-            RunOrder(pendingAction);
-            pendingAction = StandingOrderAction::None;
-        } else if (box.TakeCrossed()) {
-            questionPending = false;
-            pendingAction = StandingOrderAction::None;
+    if (questionPending_) {
+        if (box_.TakeTicked()) {
+            questionPending_ = false;
+            RunOrder(pendingAction_);
+            pendingAction_ = StandingOrderAction::None;
+        } else if (box_.TakeCrossed()) {
+            questionPending_ = false;
+            pendingAction_ = StandingOrderAction::None;
         }
     }
     AdvanceStrip(dt);
@@ -322,7 +322,7 @@ bool FoodBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
                              int released) {
     if (pressed && mouse && PressAt(mouse->GetX(), mouse->GetY(), pressed == kRightButton))
         return true;
-    if (released && strip.Release()) return true;
+    if (released && ScrollStrip().Release()) return true;
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -336,8 +336,8 @@ bool FoodBrowsePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
 }
 
 RpClump* FoodBrowsePage::PreviewModel(int stockId) const {
-    const auto found = previewModels.find(stockId);
-    return found == previewModels.end() ? nullptr : found->second;
+    const auto found = previewModels_.find(stockId);
+    return found == previewModels_.end() ? nullptr : found->second;
 }
 
 RpClump* FoodBrowsePage::ShownModel(int stockId, ShopScene* currentScene) const {
@@ -349,23 +349,23 @@ RpClump* FoodBrowsePage::ShownModel(int stockId, ShopScene* currentScene) const 
 
 void FoodBrowsePage::DrawStrip() {
     const PdaScreen* organiser = GetOrganiser();
-    if (!organiser || !stripTarget.Begin(camera)) return;
-    for (size_t i = 0; i < listed.size(); ++i)
-        if (RwTex* icon = organiser->Textures().StockIcon(listed[i]))
-            DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, icon, 255, nullptr, 0, 0, 1, 1,
+    if (!organiser || !stripTarget_.Begin(camera)) return;
+    for (size_t i = 0; i < Listed().size(); ++i)
+        if (RwTex* icon = organiser->Textures().StockIcon(Listed()[i]))
+            DrawTexturedRect(Strip().IconX(int(i)), 0, 64, 64, icon, 255, nullptr, 0, 0, 1, 1,
                              nullptr);
-    stripTarget.End(camera);
+    stripTarget_.End(camera);
 }
 
 void FoodBrowsePage::DrawItemPanel() {
-    const StockDef* def = FindStockDef(currentItem);
+    const StockDef* def = FindStockDef(currentItem_);
     if (!def) return;
     const float x = anchorX, top = IntY();
     Text_SetAlign(0);
-    Font_Select(titleFont);
+    Font_Select(TitleFont());
     Text_SetColourRgba(kFoodOrange);
-    Text_Print(x + 120, top + 190, itemName.c_str());
-    float y = top + 190 + Text_GetHeight(itemName.c_str(), nullptr);
+    Text_Print(x + 120, top + 190, itemName_.c_str());
+    float y = top + 190 + Text_GetHeight(itemName_.c_str(), nullptr);
     const auto line = [&](const std::u16string& text, bool orange) {
         if (orange)
             Text_SetColourRgba(kFoodOrange);
@@ -374,21 +374,21 @@ void FoodBrowsePage::DrawItemPanel() {
         Text_Print(x + 135, y, text.c_str());
         y += Text_GetHeight(text.c_str(), nullptr);
     };
-    Font_Select(textFont);
+    Font_Select(TextFont());
     line(Unicode::GetText(kDescriptionHeading), true);
-    line(description, false);
-    if (!allows.empty()) {
+    line(description_, false);
+    if (!allows_.empty()) {
         line(Unicode::GetText(kAllowsHeading), true);
-        line(allows, false);
+        line(allows_, false);
     }
     line(Unicode::GetText(kPriceHeading), true);
     y += 15;
     line(Unicode::GetText(TextId::kMoney, double(def->value) / 100.0), false);
-    Font_Select(titleFont);
-    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount);
+    Font_Select(TitleFont());
+    const std::u16string amountText = Unicode::GetText(TextId::kInteger, amount_);
     Text_Print(x + 320 - Text_GetWidth(amountText.c_str()), anchorY + 445, amountText.c_str());
-    lineCost = int64_t(def->value) * amount;
-    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost) / 100.0);
+    lineCost_ = int64_t(def->value) * amount_;
+    const std::u16string cost = Unicode::GetText(TextId::kAmount, double(lineCost_) / 100.0);
     Text_Print(x + 550 - Text_GetWidth(cost.c_str()), top + 519, cost.c_str());
 }
 
@@ -396,7 +396,7 @@ bool FoodBrowsePage::Render() {
     if (!MenuPage::Render()) return false;
     DrawStrip();
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         DrawItemPanel();
         const int shop = FoodShopNumber();
         const PdaScreen* organiser = GetOrganiser();
@@ -410,8 +410,8 @@ bool FoodBrowsePage::Render() {
     ShopScene* shopScene =
         company && company->currentShop ? TurningPreview_SceneOf(*company->currentShop) : nullptr;
     const MainFramework* app = GetApplication();
-    if (RpClump* model = currentItem >= 0 ? ShownModel(currentItem, shopScene) : nullptr;
+    if (RpClump* model = currentItem_ >= 0 ? ShownModel(currentItem_, shopScene) : nullptr;
         model && app)
-        preview.DrawModel(camera, ownWorld, model, app->totalTime);
+        preview_.DrawModel(camera, ownWorld, model, app->totalTime);
     return true;
 }

@@ -56,20 +56,20 @@ public:
     // of the current shop's scene, the others their own; null for none.
     RpClump* ShownModel(int stockId, ShopScene* currentScene) const;
 
-    std::map<int, RpClump*> previewModels;
-    RenderTarget stripTarget;
-    TurningPreview preview{kPreviewLook};
-    int currentItem = -1;
-    int amount = 0;
-    int64_t lineCost = 0;
-    bool questionPending = false;
-    std::u16string itemName;
-    std::u16string description;
-    std::u16string allows;
-    StandingOrderAction pendingAction = StandingOrderAction::None;
-    PopupBox box;
+    // The stock id chosen, -1 for none.
+    int CurrentItem() const { return currentItem_; }
+    int Amount() const { return amount_; }
+    // The amount times the price, as last drawn.
+    int64_t LineCost() const { return lineCost_; }
+    // A question box waits for its answer.
+    bool QuestionPending() const { return questionPending_; }
+    const std::u16string& ItemName() const { return itemName_; }
+    const TurningPreview& Preview() const { return preview_; }
+    PopupBox& Box() { return box_; }
 
 private:
+    friend class FoodBrowsePageTestSeam;
+
     void ResetItem();
     void LoadPreviewModels();
     void ReleasePreviewModels();
@@ -85,4 +85,17 @@ private:
     void AskOrder(Rt2dMessage*);
     void DrawStrip();
     void DrawItemPanel();
+
+    std::map<int, RpClump*> previewModels_;
+    RenderTarget stripTarget_;
+    TurningPreview preview_{kPreviewLook};
+    int currentItem_ = -1;
+    int amount_ = 0;
+    int64_t lineCost_ = 0;
+    bool questionPending_ = false;
+    std::u16string itemName_;
+    std::u16string description_;
+    std::u16string allows_;
+    StandingOrderAction pendingAction_ = StandingOrderAction::None;
+    PopupBox box_;
 };

@@ -54,7 +54,7 @@ bool FoodCheckoutPage::OnActivate(bool activating) {
     if (!LoadOnce(PdaPage_Animation(PdaPageId::FoodCheckout))) return false;
     LoadFonts();
     const WholesaleCarts* carts = Wholesale_Carts();
-    shopNumber = carts ? carts->foodShopNumber : 0;
+    shopNumber_ = carts ? carts->foodShopNumber : 0;
     RecomputeTotal();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
@@ -85,7 +85,7 @@ void FoodCheckoutPage::RegisterHandlers(Rt2dPlayer*) {
 
 void FoodCheckoutPage::RecomputeTotal() {
     const FoodCart* cart = FoodOrder_Cart();
-    total = cart ? FoodOrder_Total(*cart) : 0;
+    total_ = cart ? FoodOrder_Total(*cart) : 0;
 }
 
 void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
@@ -95,16 +95,16 @@ void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
     // What is paid is what the cart holds now.
     RecomputeTotal();
     // A negative total (a damaged price table) would pay the player.
-    if (total > company->GetCash() || total < 0) {
-        refusalBox.Show(Unicode::GetText(kNoCashText).c_str(), 1, true, this, nullptr);
+    if (total_ > company->GetCash() || total_ < 0) {
+        refusalBox_.Show(Unicode::GetText(kNoCashText).c_str(), 1, true, this, nullptr);
         return;
     }
-    Shop* shop = FoodOrder_WholesalerShop(shopNumber);
+    Shop* shop = FoodOrder_WholesalerShop(shopNumber_);
     if (!shop) return;
     for (const auto& [stockId, quantity] : *cart) shop->AddStock(stockId, quantity);
     PdaPlaySelectedBeep();
     // Not above the cash, so it fits the counters' width.
-    const int32_t paid = int32_t(total);
+    const int32_t paid = int32_t(total_);
     company->AddCash(-paid);
     shop->costsToday += paid;
     shop->costsMonth += paid;
@@ -114,7 +114,7 @@ void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
 
 void FoodCheckoutPage::LeaveFoodWholesaler(Rt2dMessage*) {
     if (FoodCart* cart = FoodOrder_Cart()) cart->clear();
-    total = 0;
+    total_ = 0;
     PdaPlaySelectedBeep();
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->SetMode(GameMode::City);
@@ -127,15 +127,15 @@ void FoodCheckoutPage::LeaveFoodWholesaler(Rt2dMessage*) {
 void FoodCheckoutPage::Back(Rt2dMessage*) { PdaGoToPage(PdaPageId::FoodWholesale, true); }
 
 void FoodCheckoutPage::ScrollUp(Rt2dMessage*) {
-    if (firstLine <= 0) return;
+    if (firstLine_ <= 0) return;
     PdaPlaySelectedBeep();
-    --firstLine;
+    --firstLine_;
 }
 
 void FoodCheckoutPage::ScrollDown(Rt2dMessage*) {
-    if (firstLine >= FoodCartLines() - kLinesShown) return;
+    if (firstLine_ >= FoodCartLines() - kLinesShown) return;
     PdaPlaySelectedBeep();
-    ++firstLine;
+    ++firstLine_;
 }
 
 template <int Pane>
@@ -143,33 +143,33 @@ void FoodCheckoutPage::SelectPane(Rt2dMessage*) {
     const FoodCart* cart = FoodOrder_Cart();
     if (!cart || int(cart->size()) < Pane) return;
     PdaPlaySelectedBeep();
-    const int line = firstLine + Pane - 1;
+    const int line = firstLine_ + Pane - 1;
     if (line >= int(cart->size())) return;
-    selectedStock = std::next(cart->begin(), line)->first;
+    selectedStock_ = std::next(cart->begin(), line)->first;
 }
 
 void FoodCheckoutPage::Remove(Rt2dMessage*) {
     PdaPlaySelectedBeep();
-    if (FoodCart* cart = FoodOrder_Cart()) cart->erase(selectedStock);
+    if (FoodCart* cart = FoodOrder_Cart()) cart->erase(selectedStock_);
     RecomputeTotal();
 }
 
 template <StandingOrderAction Action>
 void FoodCheckoutPage::AskOrder(Rt2dMessage*) {
-    Ask(questionBox,
+    Ask(questionBox_,
         Action == StandingOrderAction::Save ? FoodBrowsePage::kSaveText
                                             : FoodBrowsePage::kLoadOrClearText,
         true);
-    pendingAction = Action;
+    pendingAction_ = Action;
 }
 
 bool FoodCheckoutPage::Update(float) {
-    if (questionBox.TakeTicked()) {
-        if (FoodCart* cart = FoodOrder_Cart()) FoodOrder_Run(pendingAction, *cart);
-        if (pendingAction == StandingOrderAction::Load) RecomputeTotal();
-        pendingAction = StandingOrderAction::None;
+    if (questionBox_.TakeTicked()) {
+        if (FoodCart* cart = FoodOrder_Cart()) FoodOrder_Run(pendingAction_, *cart);
+        if (pendingAction_ == StandingOrderAction::Load) RecomputeTotal();
+        pendingAction_ = StandingOrderAction::None;
     }
-    if (questionBox.TakeCrossed()) pendingAction = StandingOrderAction::None;
+    if (questionBox_.TakeCrossed()) pendingAction_ = StandingOrderAction::None;
     return true;
 }
 
@@ -181,23 +181,23 @@ void FoodCheckoutPage::DrawLines() const {
     const float x = IntX();
     int row = 0;
     for (auto line = cart->begin(); line != cart->end() && row < kLinesShown; ++line) {
-        if (std::distance(cart->begin(), line) < firstLine) continue;
+        if (std::distance(cart->begin(), line) < firstLine_) continue;
         const auto [stockId, quantity] = *line;
         const float top = IntY() + kFoodCheckoutFirstRowY + kFoodCheckoutRowStep * float(row++);
-        if (stockId == selectedStock && textures.checkoutSelection)
+        if (stockId == selectedStock_ && textures.checkoutSelection)
             DrawTexturedRect(x + 26, top - 1, 371, 64, textures.checkoutSelection, 255, nullptr, 0,
                              0, 1, 1, nullptr);
         if (RwTex* icon = textures.StockIcon(stockId))
             DrawTexturedRect(x + 46, top, 64, 64, icon, 255, nullptr, 0, 0, 1, 1, nullptr);
         const int32_t unit = FoodOrder_UnitValue(stockId);
-        Font_Select(textFont);
+        Font_Select(TextFont());
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
         Text_Print(
             x + 120, top + 21,
             Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0)
                 .c_str());
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         Text_Print(x + kMoneyX, top + 20, Money(int64_t(quantity) * unit).c_str());
     }
 }
@@ -205,11 +205,11 @@ void FoodCheckoutPage::DrawLines() const {
 bool FoodCheckoutPage::Render() {
     if (!MenuPage::Render()) return false;
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(textFont);
+        const int previousFont = Font_Select(TextFont());
         DrawLines();
-        Font_Select(titleFont);
+        Font_Select(TitleFont());
         Text_SetColour(255, 255, 255, 255);
-        Text_Print(IntX() + kMoneyX, IntY() + kFoodCheckoutTotalY, Money(total).c_str());
+        Text_Print(IntX() + kMoneyX, IntY() + kFoodCheckoutTotalY, Money(total_).c_str());
         DrawShopMark();
         Font_Select(previousFont);
     });
@@ -218,8 +218,8 @@ bool FoodCheckoutPage::Render() {
 
 void FoodCheckoutPage::DrawShopMark() const {
     const PdaScreen* organiser = GetOrganiser();
-    if (!organiser || shopNumber < 1 || shopNumber > 4) return;
-    const int i = shopNumber - 1;
+    if (!organiser || shopNumber_ < 1 || shopNumber_ > 4) return;
+    const int i = shopNumber_ - 1;
     if (RwTex* mark = organiser->Textures().checkoutShopButtons[size_t(i)])
         DrawTexturedRect(IntX() + kMarkX[i], anchorY + kMarkY[i], 82, 35, mark, 255, nullptr, 0, 0,
                          1, 1, nullptr);

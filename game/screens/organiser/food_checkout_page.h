@@ -34,14 +34,13 @@ public:
     void LeaveFoodWholesaler(Rt2dMessage*);
     void RecomputeTotal();
 
-    PopupBox refusalBox;
-    // FoodShopNumber as the page was opened.
-    int shopNumber = 0;
-    int firstLine = 0;
-    int selectedStock = -1;
-    int64_t total = 0;
-    StandingOrderAction pendingAction = StandingOrderAction::None;
-    PopupBox questionBox;
+    // The cart line shown at the top.
+    int FirstLine() const { return firstLine_; }
+    // The stock id of the line picked, -1 before any.
+    int SelectedStock() const { return selectedStock_; }
+    int64_t Total() const { return total_; }
+    PopupBox& RefusalBox() { return refusalBox_; }
+    PopupBox& QuestionBox() { return questionBox_; }
 
 private:
     void Back(Rt2dMessage*);
@@ -55,4 +54,13 @@ private:
     void Ignore(Rt2dMessage*) {}
     void DrawLines() const;
     void DrawShopMark() const;
+
+    PopupBox refusalBox_;
+    // FoodShopNumber as the page was opened.
+    int shopNumber_ = 0;
+    int firstLine_ = 0;
+    int selectedStock_ = -1;
+    int64_t total_ = 0;
+    StandingOrderAction pendingAction_ = StandingOrderAction::None;
+    PopupBox questionBox_;
 };

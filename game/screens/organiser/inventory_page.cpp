@@ -72,13 +72,13 @@ void InventoryPage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); }
 void InventoryPage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void InventoryPage::ShowStockGroup(int group) {
-    stockIds.clear();
+    stockIds_.clear();
     const Shop* shop = GetSelectedShop();
     if (!shop) return;
     for (int id = 0; id < kStockIds; ++id)
         if (const StockDef* stock = FindStockDef(id);
             stock && stock->category == group && stock->level <= shop->level)
-            stockIds.push_back(id);
+            stockIds_.push_back(id);
 }
 
 bool InventoryPage::Render() {
@@ -89,9 +89,9 @@ bool InventoryPage::Render() {
         const int previousFont = Font_Select(GetMenuFont());
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
-        const int rowCount = std::min(int(stockIds.size()), kMostShown);
+        const int rowCount = std::min(int(stockIds_.size()), kMostShown);
         for (int i = 0; i < rowCount; ++i) {
-            const int32_t id = stockIds[size_t(i)];
+            const int32_t id = stockIds_[size_t(i)];
             const StockDef* stock = FindStockDef(id);
             const float y = anchorY + kInventoryFirstRowY + kInventoryRowStep * float(i / 2);
             if (stock) PrintPageText(anchorX + kInventoryNameX[i % 2], y, stock->GetName());

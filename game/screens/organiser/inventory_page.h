@@ -26,8 +26,7 @@ public:
 
     // The group's stock ids at or below the selected shop's level, ascending.
     void ShowStockGroup(int group);
-
-    std::vector<int32_t> stockIds;
+    const std::vector<int32_t>& StockIds() const { return stockIds_; }
 
 private:
     void Prepackaged(Rt2dMessage*) { ShowStockGroup(0); }
@@ -39,4 +38,6 @@ private:
     void Back(Rt2dMessage*);
     void Main(Rt2dMessage*);
     void Exit(Rt2dMessage*);
+
+    std::vector<int32_t> stockIds_;
 };

@@ -7,7 +7,6 @@
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_globals.h"
@@ -95,37 +94,32 @@ LoansPage::LoansPage() {
     SetFocusButtons(kLoansFocusButtons, static_cast<int>(std::size(kLoansFocusButtons)));
 }
 
-LoansPage::~LoansPage() {
-    ReleaseTexture(panelTexture);
-    ReleaseTexture(tick);
-}
-
 int LoansPage::GetID() { return PdaPageId::Loans; }
 
 bool LoansPage::OnActivate(bool activating) {
     if (!PdaPage::OnActivate(activating)) return false;
-    panelOpen = false;
+    panelOpen_ = false;
     if (!activating) {
         PdaPlaySelectedBeep();
         return true;
     }
     if (!player) {
         if (!LoadAnimation(kLoansAnimation, false)) return false;
-        ReleaseTexture(panelTexture);
-        ReleaseTexture(tick);
-        panelTexture = RwTex_Read(kPanelTexture, nullptr);
-        tick = RwTex_Read(kTickTexture, nullptr);
+        panelTexture_.reset();
+        tick_.reset();
+        panelTexture_.reset(RwTex_Read(kPanelTexture, nullptr));
+        tick_.reset(RwTex_Read(kTickTexture, nullptr));
     }
     // A refusal of cash is kept: it shows again when the panel reopens.
     SetDigits({});
-    clicked = false;
-    amountTooLarge = false;
+    clicked_ = false;
+    amountTooLarge_ = false;
     return true;
 }
 
 bool LoansPage::Cleanup() {
-    ReleaseTexture(panelTexture);
-    ReleaseTexture(tick);
+    panelTexture_.reset();
+    tick_.reset();
     return MenuPage::Cleanup();
 }
 
@@ -164,11 +158,11 @@ void LoansPage::LumpSum(Rt2dMessage*) {
     const Company* company = TheCompany();
     if (company && !company->loans.empty()) {
         SetDigits({});
-        panelOpen = true;
+        panelOpen_ = true;
     } else {
-        box.Show(Unicode::GetText(kNoLoanText).c_str(), 1, true, this, nullptr);
+        box_.Show(Unicode::GetText(kNoLoanText).c_str(), 1, true, this, nullptr);
     }
-    clicked = false;
+    clicked_ = false;
 }
 
 void LoansPage::RequestLoan(float minimumReputation, int kind) {
@@ -182,34 +176,34 @@ void LoansPage::RequestLoan(float minimumReputation, int kind) {
 }
 
 void LoansPage::Refuse(int textId) {
-    box.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
+    box_.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
     PlayOnce(kLoansRefusedSound);
 }
 
 void LoansPage::SetDigits(std::string typed) {
-    digits = std::move(typed);
-    shown.clear();
-    for (char digit : digits) shown += Unicode::GetText(kFirstDigitText + (digit - '0'));
+    digits_ = std::move(typed);
+    shown_.clear();
+    for (char digit : digits_) shown_ += Unicode::GetText(kFirstDigitText + (digit - '0'));
 }
 
 void LoansPage::ClosePanel() {
-    panelOpen = false;
-    notEnoughCash = false;
-    amountTooLarge = false;
+    panelOpen_ = false;
+    notEnoughCash_ = false;
+    amountTooLarge_ = false;
     SetDigits({});
 }
 
 void LoansPage::ConfirmLumpSum() {
     Company* company = TheCompany();
-    if (digits.empty() || !company) return;
-    const int32_t dollars = std::stoi(digits);
+    if (digits_.empty() || !company) return;
+    const int32_t dollars = std::stoi(digits_);
     if (company->GetCash() / 100 < dollars) {
-        notEnoughCash = true;
+        notEnoughCash_ = true;
         SetDigits({});
         return;
     }
     if (dollars * 100 > company->SumLoanBalances()) {
-        amountTooLarge = true;
+        amountTooLarge_ = true;
         SetDigits({});
         return;
     }
@@ -225,13 +219,13 @@ void LoansPage::ConfirmLumpSum() {
 }
 
 bool LoansPage::TypeKey(int key) {
-    if (key == KeyCode::Backspace && !digits.empty()) {
-        SetDigits(digits.substr(0, digits.size() - 1));
+    if (key == KeyCode::Backspace && !digits_.empty()) {
+        SetDigits(digits_.substr(0, digits_.size() - 1));
         return true;
     }
     const int digit = DigitOfKey(key);
-    if (digit >= 0 && digits.size() < size_t(kMostDigits)) {
-        SetDigits(digits + char('0' + digit));
+    if (digit >= 0 && digits_.size() < size_t(kMostDigits)) {
+        SetDigits(digits_ + char('0' + digit));
         return true;
     }
     if (key == KeyCode::Enter || key == KeyCode::PadEnter) {
@@ -243,13 +237,13 @@ bool LoansPage::TypeKey(int key) {
 
 bool LoansPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (!down) return false;
-    if (panelOpen && TypeKey(key)) return true;
+    if (panelOpen_ && TypeKey(key)) return true;
     return MenuPage::OnKey(keyboard, key, down);
 }
 
 bool LoansPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (MenuPage::OnMouse(mouse, dx, dy, wheel, pressed, released)) return true;
-    if (released != 0) clicked = true;
+    if (released != 0) clicked_ = true;
     return PdaPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -261,7 +255,7 @@ bool LoansPage::Render() {
         Text_SetColour(255, 255, 255, 255);
         RenderFigures();
         RenderTicks();
-        if (panelOpen) RenderPanel();
+        if (panelOpen_) RenderPanel();
         Font_Select(previousFont);
     });
     return true;
@@ -292,22 +286,23 @@ void LoansPage::RenderTicks() {
     for (const auto& loan : company->loans)
         if (loan->type >= 0 && loan->type < kLoanKinds)
             DrawTexturedRect(anchorX + kTickX, anchorY + kTickY[loan->type], kTickWidth,
-                             kTickHeight, tick, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             kTickHeight, tick_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f,
+                             nullptr);
 }
 
 void LoansPage::RenderPanel() {
     DrawTexturedRect(anchorX + kPanelLeft, anchorY + kPanelTop, kPanelWidth, kPanelHeight,
-                     panelTexture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
-    PrintPageText(anchorX + kTypedX, anchorY + kTypedY, shown);
+                     panelTexture_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    PrintPageText(anchorX + kTypedX, anchorY + kTypedY, shown_);
     MouseDevice* mouse = Ui_GetMouse();
-    if (clicked && mouse && Within(*mouse, anchorX + kCancelX, anchorY + kSpotY)) {
+    if (clicked_ && mouse && Within(*mouse, anchorX + kCancelX, anchorY + kSpotY)) {
         PdaPlaySelectedBeep();
         ClosePanel();
-    } else if (clicked && mouse && Within(*mouse, anchorX + kConfirmX, anchorY + kSpotY)) {
+    } else if (clicked_ && mouse && Within(*mouse, anchorX + kConfirmX, anchorY + kSpotY)) {
         PdaPlaySelectedBeep();
         ConfirmLumpSum();
     }
-    if (amountTooLarge) PrintCentred(anchorX + kRefusalX, anchorY + kRefusalY, kAboveDebtText);
-    if (notEnoughCash) PrintCentred(anchorX + kRefusalX, anchorY + kRefusalY, kNoCashText);
-    clicked = false;
+    if (amountTooLarge_) PrintCentred(anchorX + kRefusalX, anchorY + kRefusalY, kAboveDebtText);
+    if (notEnoughCash_) PrintCentred(anchorX + kRefusalX, anchorY + kRefusalY, kNoCashText);
+    clicked_ = false;
 }

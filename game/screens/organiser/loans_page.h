@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
-
-struct RwTex;
 
 class LoansPage : public PdaPage {
 public:
@@ -22,7 +21,6 @@ public:
     static constexpr int kReputationLowText = 2562;
 
     LoansPage();
-    ~LoansPage() override;
 
     int GetID() override;
     // The animation and both pictures are read at the first activation that
@@ -41,19 +39,15 @@ public:
     // Repays what was typed, or says why it cannot.
     void ConfirmLumpSum();
     // While true the digit keys type here instead of switching shops.
-    bool IsTyping() const { return panelOpen; }
-
+    bool IsTyping() const { return panelOpen_; }
     // The typed amount in whole dollars, as digits, and as shown.
-    std::string digits;
-    std::u16string shown;
-    bool notEnoughCash = false;
-    bool amountTooLarge = false;
-    // A button was released over the page and its animation did not take it.
-    bool clicked = false;
-    bool panelOpen = false;
-    RwTex* panelTexture = nullptr;
-    RwTex* tick = nullptr;
-    PopupBox box;
+    const std::string& Digits() const { return digits_; }
+    const std::u16string& ShownDigits() const { return shown_; }
+    // The refusals the panel shows.
+    bool NotEnoughCash() const { return notEnoughCash_; }
+    bool AmountTooLarge() const { return amountTooLarge_; }
+    const RwTex* Tick() const { return tick_.get(); }
+    PopupBox& Box() { return box_; }
 
 private:
     void Advertising(Rt2dMessage*);
@@ -76,4 +70,15 @@ private:
     void RenderFigures();
     void RenderTicks();
     void RenderPanel();
+
+    std::string digits_;
+    std::u16string shown_;
+    bool notEnoughCash_ = false;
+    bool amountTooLarge_ = false;
+    // A button was released over the page and its animation did not take it.
+    bool clicked_ = false;
+    bool panelOpen_ = false;
+    TextureOwner panelTexture_;
+    TextureOwner tick_;
+    PopupBox box_;
 };

@@ -29,33 +29,33 @@ bool IsDefaultItem(int32_t id) { return id == kDefaultClothesId || id == kDefaul
 
 }  // namespace
 
-OutfitPreview::OutfitPreview() : model(std::make_unique<SceneModel>()) {}
+OutfitPreview::OutfitPreview() : model_(std::make_unique<SceneModel>()) {}
 
 OutfitPreview::~OutfitPreview() { Release(); }
 
 bool OutfitPreview::Create(const GirlDef& girl, RpWorld* destination, Wardrobe& wardrobe) {
     Release();
-    model = std::make_unique<SceneModel>();
-    world = destination;
-    girlId = girl.id;
-    file_ = RWSfile::Load(girl.rwsFileName.c_str(), 0);
+    model_ = std::make_unique<SceneModel>();
+    world_ = destination;
+    girlId_ = girl.id;
+    file_.reset(RWSfile::Load(girl.rwsFileName.c_str(), 0));
     if (!file_) return false;
-    RpClump* source = FirstClump(file_);
-    if (!source || !model->Init(source)) return false;
+    RpClump* source = FirstClump(file_.get());
+    if (!source || !model_->Init(source)) return false;
     for (const auto& [name, anim] : file_->animationMap)
-        model->AddAnim(SceneModel::StripTwoNamePrefixes(name), anim);
-    for (const auto& [name, anim] : file_->deltaAnimationMap) model->AddMorphAnim(name, anim);
-    model->StartAnim({.name = kIdle});
-    if (!model->morphAnimations.empty())
-        model->PlayMorphAnim(model->morphAnimations.begin()->first.c_str());
-    RwXform* frame = model->clump->xform;
+        model_->AddAnim(SceneModel::StripTwoNamePrefixes(name), anim);
+    for (const auto& [name, anim] : file_->deltaAnimationMap) model_->AddMorphAnim(name, anim);
+    model_->StartAnim({.name = kIdle});
+    if (!model_->morphAnimations.empty())
+        model_->PlayMorphAnim(model_->morphAnimations.begin()->first.c_str());
+    RwXform* frame = model_->clump->xform;
     RwXform_Rotate(frame, &kUp, kFacing, RW_COMBINE_REPLACE);
     RwXform_Translate(frame, &kPlace, RW_COMBINE_POST);
     for (const auto& [slot, accessoryId] : girl.GetOutfit()) {
         const AccessoryDef* accessory = GetAccessoryDef(int16_t(accessoryId));
         if (accessory && accessory->id == accessoryId) Wear(*accessory, wardrobe);
     }
-    SetInWorld(world, true);
+    SetInWorld(world_, true);
     return true;
 }
 
@@ -63,12 +63,12 @@ bool OutfitPreview::Create(const GirlDef& girl, RpWorld* destination, Wardrobe& 
 // off, so a refused item leaves her and the wardrobe as they were.
 bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
     const int32_t slot = accessory.accessorySlot;
-    const auto worn = parts.find(slot);
-    if (worn != parts.end() && worn->second->AccessoryId() == accessory.id) return false;
-    if (slot < 0 || slot >= kSlotCount || !model->clump) return false;
-    if (slot == kOutfitSlotShoes && Outfit_Hides(parts, kOutfitSlotShoes)) return false;
+    const auto worn = parts_.find(slot);
+    if (worn != parts_.end() && worn->second->AccessoryId() == accessory.id) return false;
+    if (slot < 0 || slot >= kSlotCount || !model_->clump) return false;
+    if (slot == kOutfitSlotShoes && Outfit_Hides(parts_, kOutfitSlotShoes)) return false;
     const char* boneName = Outfit_BoneOfSlot(slot);
-    RwXform* bone = boneName ? FindXformByName(model->clump->xform, boneName) : nullptr;
+    RwXform* bone = boneName ? FindXformByName(model_->clump->xform, boneName) : nullptr;
     if (boneName && !bone) return false;
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
@@ -81,12 +81,12 @@ bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
     }
     TakeOff(slot, wardrobe);
     if (Outfit_IsSkinned(slot)) {
-        part->Model()->AttachTo(model.get());
+        part->Model()->AttachTo(model_.get());
         if (slot == kOutfitSlotClothes && accessory.coversFeet) TakeOff(kOutfitSlotShoes, wardrobe);
     } else {
         part->HangOn(bone);
     }
-    parts[slot] = std::move(part);
+    parts_[slot] = std::move(part);
     if (const auto count = wardrobe.find(accessory.id);
         count != wardrobe.end() && count->second > 0)
         --count->second;
@@ -104,62 +104,61 @@ void OutfitPreview::TakeOffCategory(int32_t category, Wardrobe& wardrobe) {
 }
 
 void OutfitPreview::TakeOff(int32_t slot, Wardrobe& wardrobe) {
-    const auto worn = parts.find(slot);
-    if (worn == parts.end()) return;
+    const auto worn = parts_.find(slot);
+    if (worn == parts_.end()) return;
     const int32_t id = worn->second->AccessoryId();
     if (const auto count = wardrobe.find(id); count != wardrobe.end() && !IsDefaultItem(id))
         ++count->second;
     worn->second->Release();
-    parts.erase(worn);
+    parts_.erase(worn);
 }
 
 void OutfitPreview::SetInWorld(RpWorld* destination, bool in) {
-    RpClump* clump = model ? model->clump : nullptr;
+    RpClump* clump = model_ ? model_->clump : nullptr;
     if (clump)
         if (RpWorld* current = RpClump_GetWorld(clump)) RpWorld_RemoveClump(current, clump);
     if (in && clump && destination) RpWorld_AddClump(destination, clump);
-    for (const auto& [slot, part] : parts)
-        part->MoveToWorld(in && !Outfit_Hides(parts, slot) ? destination : nullptr);
+    for (const auto& [slot, part] : parts_)
+        part->MoveToWorld(in && !Outfit_Hides(parts_, slot) ? destination : nullptr);
 }
 
 void OutfitPreview::Update(float dt) {
-    if (model && model->clump) model->Update(dt);
+    if (model_ && model_->clump) model_->Update(dt);
 }
 
 void OutfitPreview::Render() {
-    if (world) RpWorld_Render(world);
+    if (world_) RpWorld_Render(world_);
 }
 
 void OutfitPreview::Release() {
-    for (auto& [slot, part] : parts) part->Release();
-    parts.clear();
-    if (model) {
+    for (auto& [slot, part] : parts_) part->Release();
+    parts_.clear();
+    if (model_) {
         SetInWorld(nullptr, false);
-        model.reset();
+        model_.reset();
     }
-    if (file_) file_->Release();
-    file_ = nullptr;
+    file_.reset();
 }
 
 std::map<int, int> OutfitPreview::Outfit() const {
     std::map<int, int> outfit;
-    for (const auto& [slot, part] : parts) outfit[slot] = part->AccessoryId();
+    for (const auto& [slot, part] : parts_) outfit[slot] = part->AccessoryId();
     return outfit;
 }
 
 float OutfitPreview::ViewSize() const {
     RwSphere sphere{};
-    if (!model || !model->clump || !GetClumpWorldSphere(model->clump, &sphere)) return 1.0f;
+    if (!model_ || !model_->clump || !GetClumpWorldSphere(model_->clump, &sphere)) return 1.0f;
     return sphere.radius > 0.0f ? sphere.radius : 1.0f;
 }
 
 RwVec3 OutfitPreview::ViewCentre() const {
     RwSphere sphere{};
-    if (!model || !model->clump || !GetClumpWorldSphere(model->clump, &sphere)) return {};
+    if (!model_ || !model_->clump || !GetClumpWorldSphere(model_->clump, &sphere)) return {};
     return sphere.centre;
 }
 
 void OutfitPreview::Turn(float degrees) {
-    if (!model || !model->clump) return;
-    RwXform_Rotate(model->clump->xform, &kUp, degrees, RW_COMBINE_PRE);
+    if (!model_ || !model_->clump) return;
+    RwXform_Rotate(model_->clump->xform, &kUp, degrees, RW_COMBINE_PRE);
 }

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "engine/core/matrix.h"
+#include "framework/scene/resource_owners.h"
 #include "game/shop/bone_accessory.h"
 
 class SceneModel;
-class RWSfile;
 struct AccessoryDef;
 struct GirlDef;
 struct RpWorld;
@@ -56,13 +56,20 @@ public:
     // About the vertical axis, before her current turn.
     void Turn(float degrees);
 
-    int32_t girlId = -1;
-    std::unique_ptr<SceneModel> model;
-    WornItems parts;
-    RpWorld* world = nullptr;
+    // The girl last made, -1 before any.
+    int32_t GirlId() const { return girlId_; }
+    // Her model; none after a release.
+    SceneModel* Model() { return model_.get(); }
+    const SceneModel* Model() const { return model_.get(); }
+    // Slot -> the item worn there.
+    const WornItems& Worn() const { return parts_; }
 
 private:
     void TakeOff(int32_t slot, Wardrobe& wardrobe);
 
-    RWSfile* file_ = nullptr;
+    int32_t girlId_ = -1;
+    std::unique_ptr<SceneModel> model_;
+    WornItems parts_;
+    RpWorld* world_ = nullptr;
+    SceneFileOwner file_;
 };

@@ -93,22 +93,22 @@ ProductsPage::ProductsPage() {
     SetFocusButtons(kProductsFocusButtons, static_cast<int>(std::size(kProductsFocusButtons)));
 }
 
-ProductsPage::~ProductsPage() { Font_Release(pageFont); }
+ProductsPage::~ProductsPage() { Font_Release(pageFont_); }
 
 int ProductsPage::GetID() { return PdaPageId::Products; }
 
 bool ProductsPage::Init() {
     if (!MenuPage::Init()) return false;
-    preview.Create(GetUiOriginX(), GetUiOriginY());
-    pageFont = Font_Load(kPageFont);
+    preview_.Create(GetUiOriginX(), GetUiOriginY());
+    pageFont_ = Font_Load(kPageFont);
     return true;
 }
 
 bool ProductsPage::Cleanup() {
-    preview.DestroyLights();
-    preview.target.Release();
-    slider.reset();
-    Font_Release(pageFont);
+    preview_.DestroyLights();
+    preview_.ReleaseTarget();
+    slider_.reset();
+    Font_Release(pageFont_);
     return MenuPage::Cleanup();
 }
 
@@ -119,14 +119,14 @@ bool ProductsPage::OnActivate(bool activating) {
     if (!activating) {
         // The lights are in the world the pages share now, which may go
         // before the page does.
-        preview.DestroyLights();
+        preview_.DestroyLights();
         PdaPlaySelectedBeep();
         return true;
     }
     // The organiser may have been dragged since the last visit.
-    preview.Place(GetUiOriginX(), GetUiOriginY());
+    preview_.Place(GetUiOriginX(), GetUiOriginY());
     BuildSlider();
-    preview.CreateLights(PageWorld());
+    preview_.CreateLights(PageWorld());
     ShowGroup(0);
     return true;
 }
@@ -134,18 +134,18 @@ bool ProductsPage::OnActivate(bool activating) {
 bool ProductsPage::OnResize(int width, int height) {
     if (!active) return true;
     if (!PdaPage::OnResize(width, height)) return false;
-    preview.Place(GetUiOriginX(), GetUiOriginY());
+    preview_.Place(GetUiOriginX(), GetUiOriginY());
     BuildSlider();
     return true;
 }
 
 void ProductsPage::BuildSlider() {
     const float ox = GetUiOriginX(), oy = GetUiOriginY();
-    slider = std::make_unique<ScrollSlider>(true, true, nullptr);
+    slider_ = std::make_unique<ScrollSlider>(true, true, nullptr);
     const SliderRect thumb = At(kThumb, ox, oy), track = At(kTrack, ox, oy);
-    slider->Setup(kThumbTexture, thumb.x, thumb.y, thumb.width, thumb.height, track.x, track.y,
-                  track.width, track.height, false);
-    slider->SetThumbY(oy + kTrack.y);
+    slider_->Setup(kThumbTexture, thumb.x, thumb.y, thumb.width, thumb.height, track.x, track.y,
+                   track.width, track.height, false);
+    slider_->SetThumbY(oy + kTrack.y);
 }
 
 void ProductsPage::RegisterHandlers(Rt2dPlayer*) {
@@ -179,33 +179,33 @@ void ProductsPage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void ProductsPage::ShowGroup(int group) {
-    products.clear();
+    products_.clear();
     if (const Shop* shop = GetSelectedShop())
         for (int32_t id = 0; id < kProductIds; ++id) {
             const ProductDef* product = GetProductDef(id);
             if (product && product->GetLevel() <= shop->level && product->GetCategory() == group &&
                 shop->CountMakeable(id, false) != 0)
-                products.push_back(id);
+                products_.push_back(id);
         }
-    firstVisible = 0;
-    if (slider) slider->SetThumbY(GetUiOriginY() + kTrack.y);
+    firstVisible_ = 0;
+    if (slider_) slider_->SetThumbY(GetUiOriginY() + kTrack.y);
     Highlight(0);
 }
 
 void ProductsPage::Highlight(size_t index) {
-    highlighted = std::min(index, products.size());
+    highlighted_ = std::min(index, products_.size());
     const ProductDef* product =
-        highlighted < products.size() ? GetProductDef(products[highlighted]) : nullptr;
-    description.clear();
+        highlighted_ < products_.size() ? GetProductDef(products_[highlighted_]) : nullptr;
+    description_.clear();
     if (!product) return;
     const int previousFont = Font_Select(GetMenuFont());
     Text_SetScale(1.0f);
-    Text_Wrap(description, product->description.c_str(), kDescriptionWidth);
+    Text_Wrap(description_, product->description.c_str(), kDescriptionWidth);
     Font_Select(previousFont);
 }
 
 int32_t ProductsPage::HighlightedProduct() const {
-    return highlighted < products.size() ? products[highlighted] : -1;
+    return highlighted_ < products_.size() ? products_[highlighted_] : -1;
 }
 
 template <class Change>
@@ -217,10 +217,10 @@ void ProductsPage::ChangePrices(int row, Change change) {
             shop->SetProductPrice(id, change(product->GetBasePrice(), shop->GetProductPrice(id)));
     };
     if (row == kAllRows) {
-        for (int32_t id : products) apply(id);
-    } else if (row >= 0 && size_t(row) < products.size() &&
-               firstVisible + size_t(row) < products.size()) {
-        apply(products[firstVisible + size_t(row)]);
+        for (int32_t id : products_) apply(id);
+    } else if (row >= 0 && size_t(row) < products_.size() &&
+               firstVisible_ + size_t(row) < products_.size()) {
+        apply(products_[firstVisible_ + size_t(row)]);
     }
 }
 
@@ -242,21 +242,21 @@ void ProductsPage::ResetPrices() {
 }
 
 void ProductsPage::ScrollUp() {
-    if (firstVisible == 0) return;
-    --firstVisible;
+    if (firstVisible_ == 0) return;
+    --firstVisible_;
     FollowThumb();
 }
 
 void ProductsPage::ScrollDown() {
-    if (products.size() <= size_t(kRows) || firstVisible + kRows >= products.size()) return;
-    ++firstVisible;
+    if (products_.size() <= size_t(kRows) || firstVisible_ + kRows >= products_.size()) return;
+    ++firstVisible_;
     FollowThumb();
 }
 
 void ProductsPage::FollowThumb() {
-    if (!slider || products.size() <= size_t(kRows)) return;
-    const float steps = float(products.size() - kRows);
-    slider->SetThumbY(GetUiOriginY() + kTrack.y + float(firstVisible) / steps * kTrack.height);
+    if (!slider_ || products_.size() <= size_t(kRows)) return;
+    const float steps = float(products_.size() - kRows);
+    slider_->SetThumbY(GetUiOriginY() + kTrack.y + float(firstVisible_) / steps * kTrack.height);
 }
 
 void ProductsPage::Inventory(Rt2dMessage*) {
@@ -280,7 +280,7 @@ void ProductsPage::Exit(Rt2dMessage*) { PdaExit(); }
 void ProductsPage::Wholesaler(Rt2dMessage*) {
     const Company* company = GetGame().company.get();
     if (company && company->deliveriesHalted) {
-        box.Show(Unicode::GetText(TextId::kSupplyHalted).c_str(), 2, true, nullptr, nullptr);
+        box_.Show(Unicode::GetText(TextId::kSupplyHalted).c_str(), 2, true, nullptr, nullptr);
         return;
     }
     const Shop* shop = GetSelectedShop();
@@ -297,13 +297,13 @@ bool ProductsPage::Update(float dt) {
     if (!PdaPage::Update(dt)) return false;
     const float ox = GetUiOriginX(), oy = GetUiOriginY();
     if (moved) {
-        if (slider) slider->SetTrack(At(kTrack, ox, oy));
-        preview.Place(ox, oy);
+        if (slider_) slider_->SetTrack(At(kTrack, ox, oy));
+        preview_.Place(ox, oy);
     }
-    if (slider) {
-        slider->Update();
-        if (products.size() > size_t(kRows))
-            firstVisible = size_t(float(products.size() - kRows) * slider->GetFraction());
+    if (slider_) {
+        slider_->Update();
+        if (products_.size() > size_t(kRows))
+            firstVisible_ = size_t(float(products_.size() - kRows) * slider_->GetFraction());
     }
     return true;
 }
@@ -320,11 +320,11 @@ bool ProductsPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
     if (mouse && pressed != 0) {
         const int row = RowAt(mouse->GetX() - RwFloat_ToInt<int>(anchorX),
                               mouse->GetY() - RwFloat_ToInt<int>(anchorY));
-        if (row >= 0 && size_t(row) < products.size()) {
-            if (firstVisible + size_t(row) >= products.size())
-                description.clear();
+        if (row >= 0 && size_t(row) < products_.size()) {
+            if (firstVisible_ + size_t(row) >= products_.size())
+                description_.clear();
             else
-                Highlight(firstVisible + size_t(row));
+                Highlight(firstVisible_ + size_t(row));
         }
     }
     return PdaPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
@@ -341,14 +341,14 @@ bool ProductsPage::Render() {
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
         RenderHighlighted();
-        if (slider) slider->Draw();
+        if (slider_) slider_->Draw();
         RenderRows(*shop);
         Font_Select(previousFont);
     });
     ShopScene* shopScene = TurningPreview_SceneOf(*shop);
     const MainFramework* app = GetApplication();
     if (shopScene && app && HighlightedProduct() >= 0)
-        preview.Draw(camera, PageWorld(), *shopScene, HighlightedProduct(), app->totalTime);
+        preview_.Draw(camera, PageWorld(), *shopScene, HighlightedProduct(), app->totalTime);
     return true;
 }
 
@@ -356,8 +356,8 @@ void ProductsPage::RenderHighlighted() {
     const ProductDef* product =
         HighlightedProduct() >= 0 ? GetProductDef(HighlightedProduct()) : nullptr;
     if (!product) return;
-    PrintCentredAcross(anchorX + kProductsHighlightX, anchorY + kDescriptionY, description);
-    const int menuFont = Font_Select(pageFont);
+    PrintCentredAcross(anchorX + kProductsHighlightX, anchorY + kDescriptionY, description_);
+    const int menuFont = Font_Select(pageFont_);
     PrintCentredAcross(anchorX + kProductsHighlightX, anchorY + kHighlightNameY,
                        product->GetName());
     Font_Select(menuFont);
@@ -365,10 +365,10 @@ void ProductsPage::RenderHighlighted() {
 
 // A product above the shop's level takes no row but counts toward the six.
 void ProductsPage::RenderRows(const Shop& shop) {
-    const size_t end = std::min(products.size(), firstVisible + kRows);
+    const size_t end = std::min(products_.size(), firstVisible_ + kRows);
     int row = 0;
-    for (size_t i = firstVisible; i < end; ++i) {
-        const int32_t id = products[i];
+    for (size_t i = firstVisible_; i < end; ++i) {
+        const int32_t id = products_[i];
         const ProductDef* product = GetProductDef(id);
         if (!product || product->GetLevel() > shop.level) continue;
         const float y = anchorY + kRowTextY + kProductsRowStep * float(row++);

@@ -62,15 +62,16 @@ public:
     // The row (0..5) under a point relative to the page's origin, -1 for none.
     static int RowAt(int x, int y);
 
-    std::vector<int32_t> products;
-    size_t firstVisible = 0;
-    // products.size() when none.
-    size_t highlighted = 0;
-    std::unique_ptr<ScrollSlider> slider;
-    PopupBox box;
-    std::u16string description;
-    int pageFont = -1;
-    TurningPreview preview;
+    // The group's products listed, by id.
+    const std::vector<int32_t>& Products() const { return products_; }
+    // The listed product shown in the top row.
+    size_t FirstVisible() const { return firstVisible_; }
+    // None before the first showing.
+    ScrollSlider* Slider() { return slider_.get(); }
+    PopupBox& Box() { return box_; }
+    // The highlighted product's description.
+    const std::u16string& Description() const { return description_; }
+    TurningPreview& Preview() { return preview_; }
 
 private:
     void Prepackaged(Rt2dMessage*) { ShowGroup(0); }
@@ -102,4 +103,14 @@ private:
     void RenderRows(const Shop& shop);
     void RenderHighlighted();
     RpWorld* PageWorld() const;
+
+    std::vector<int32_t> products_;
+    size_t firstVisible_ = 0;
+    // products_.size() when none.
+    size_t highlighted_ = 0;
+    std::unique_ptr<ScrollSlider> slider_;
+    PopupBox box_;
+    std::u16string description_;
+    int pageFont_ = -1;
+    TurningPreview preview_;
 };

@@ -8,7 +8,6 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_globals.h"
@@ -112,9 +111,9 @@ PlayerReputationPage::~PlayerReputationPage() { PlayerReputationPage::Cleanup();
 int PlayerReputationPage::GetID() { return PdaPageId::PlayerReputation; }
 
 bool PlayerReputationPage::Cleanup() {
-    Font_Release(siteFont);
-    comments.reset();
-    ReleaseTexture(shopIcon);
+    Font_Release(siteFont_);
+    comments_.reset();
+    shopIcon_.reset();
     return MenuPage::Cleanup();
 }
 
@@ -126,18 +125,18 @@ bool PlayerReputationPage::OnActivate(bool activating) {
     }
     if (!player) {
         if (!LoadAnimation(kPlayerAnimation, false)) return false;
-        comments = std::make_unique<TextPanel>(false, true, camera);
+        comments_ = std::make_unique<TextPanel>(false, true, camera);
         const float box[4] = {anchorX + kBoxX, anchorY + kBoxY, kBoxWidth, kBoxHeight};
         const float slider[4] = {anchorX + kSliderX, anchorY + kSliderY, kSliderWidth, kBoxHeight};
         const RwColour32 colour{0, 0, 0, 0};
-        comments->SetupTextBox(box, slider, GetMenuFont(), kMostComments, &colour);
-        ReleaseTexture(shopIcon);
-        shopIcon = RwTex_Read(kShopIconName, nullptr);
-        if (shopIcon)
-            shopIcon->filterAddressing =
-                (shopIcon->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_NEAREST;
-        Font_Release(siteFont);
-        siteFont = Font_Load(kSiteFontName);
+        comments_->SetupTextBox(box, slider, GetMenuFont(), kMostComments, &colour);
+        shopIcon_.reset();
+        shopIcon_.reset(RwTex_Read(kShopIconName, nullptr));
+        if (shopIcon_)
+            shopIcon_->filterAddressing =
+                (shopIcon_->filterAddressing & ~RW_TEX_FILTER_MASK) | RW_FILTER_NEAREST;
+        Font_Release(siteFont_);
+        siteFont_ = Font_Load(kSiteFontName);
     }
     ClearFocus();
     return true;
@@ -157,11 +156,11 @@ void PlayerReputationPage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void PlayerReputationPage::ScrollUp(Rt2dMessage*) {
-    if (comments && comments->slider) comments->slider->StepPage(-kScrollStep);
+    if (comments_ && comments_->slider) comments_->slider->StepPage(-kScrollStep);
 }
 
 void PlayerReputationPage::ScrollDown(Rt2dMessage*) {
-    if (comments && comments->slider) comments->slider->StepPage(kScrollStep);
+    if (comments_ && comments_->slider) comments_->slider->StepPage(kScrollStep);
 }
 
 void PlayerReputationPage::Competitors(Rt2dMessage*) {
@@ -175,7 +174,7 @@ void PlayerReputationPage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, tru
 void PlayerReputationPage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void PlayerReputationPage::ClearComments() {
-    if (comments) comments->text.clear();
+    if (comments_) comments_->text.clear();
 }
 
 int32_t PlayerReputationPage::OverallWidth(float ratio) {
@@ -197,14 +196,14 @@ bool PlayerReputationPage::Update(float dt) {
     const Company* company = TheCompany();
     Shop* shop = company ? company->currentShop : nullptr;
     // Without a box the comments stay with the shop.
-    if (!shop || !comments) return true;
+    if (!shop || !comments_) return true;
     const int32_t number = shop->GetViewIndex() + 1;
     for (const ShopEvent& comment : shop->eventLog)
-        comments->SetText(Unicode::GetText(kCommentText, number) + comment.text);
+        comments_->SetText(Unicode::GetText(kCommentText, number) + comment.text);
     shop->ClearEventLog();
-    comments->SetPosition(anchorX + kBoxX, anchorY + kBoxY);
-    comments->Update(false);
-    comments->SetSliderTrack(
+    comments_->SetPosition(anchorX + kBoxX, anchorY + kBoxY);
+    comments_->Update(false);
+    comments_->SetSliderTrack(
         {anchorX + kSliderX, anchorY + kSliderTrackY, kSliderWidth, kSliderTrackHeight});
     return true;
 }
@@ -223,9 +222,9 @@ bool PlayerReputationPage::Render() {
             DrawTexturedRect(anchorX + focusRect.x, anchorY + focusRect.y, focusRect.width,
                              focusRect.height, focusImage, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f,
                              nullptr);
-        if (comments) comments->Draw();
+        if (comments_) comments_->Draw();
     });
-    if (comments) comments->RenderText();
+    if (comments_) comments_->RenderText();
     return true;
 }
 
@@ -237,7 +236,7 @@ void PlayerReputationPage::DrawSites() const {
     const Company* company = TheCompany();
     if (!company->city) return;
     const float cap = company->reputationCap;
-    const int previousFont = Font_Select(siteFont);
+    const int previousFont = Font_Select(siteFont_);
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
     const auto& sites = company->city->GetSites();
@@ -250,7 +249,7 @@ void PlayerReputationPage::DrawSites() const {
             DrawSolidBar(anchorX, anchorY, column, row, SiteBarWidth(site.shop->reputation, cap),
                          kGreen);
             DrawTexturedRect(anchorX + column - 38.0f, anchorY + row - 2.0f, kIconSize, kIconSize,
-                             shopIcon, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             shopIcon_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         }
         if (site.rival)
             DrawSolidBar(anchorX, anchorY, column, row + kRivalBarBelow,
@@ -289,7 +288,7 @@ int CompetitorReputationPage::GetID() { return PdaPageId::CompetitorReputation; 
 
 bool CompetitorReputationPage::Cleanup() {
     const bool cleaned = MenuPage::Cleanup();
-    for (RwTex*& icon : icons) ReleaseTexture(icon);
+    for (TextureOwner& icon : icons_) icon.reset();
     return cleaned;
 }
 
@@ -297,7 +296,8 @@ bool CompetitorReputationPage::OnActivate(bool activating) {
     if (activating) {
         if (!player && !LoadAnimation(kCompetitorAnimation, false)) return false;
         for (int i = 0; i < kRivalIcons; ++i)
-            if (!icons[size_t(i)]) icons[size_t(i)] = RwTex_Read(kRivalIconNames[i], nullptr);
+            if (!icons_[size_t(i)])
+                icons_[size_t(i)].reset(RwTex_Read(kRivalIconNames[i], nullptr));
     } else {
         PdaPlaySelectedBeep();
     }
@@ -354,7 +354,7 @@ void CompetitorReputationPage::DrawRivals() const {
         // An id outside the chains has no icon.
         if (rival->id >= 0 && rival->id < kRivalIcons)
             DrawTexturedRect(anchorX + float(x) - kRivalIconLeft, anchorY + float(y) - kRivalIconUp,
-                             kRivalIconSize, kRivalIconSize, icons[size_t(rival->id)], 255, camera,
-                             0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             kRivalIconSize, kRivalIconSize, icons_[size_t(rival->id)].get(), 255,
+                             camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     }
 }

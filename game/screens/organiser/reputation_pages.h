@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "game/model/text_ids.h"
 
 class TextPanel;
-struct RwTex;
 
 class PlayerReputationPage : public PdaPage {
 public:
@@ -48,9 +48,9 @@ public:
     static uint8_t OverallGreen(float ratio);
     static int32_t SiteBarWidth(float reputation, float cap);
 
-    std::unique_ptr<TextPanel> comments;
-    RwTex* shopIcon = nullptr;
-    int siteFont = 0;
+    // The comments box, none before the first showing or after a clean-up.
+    const TextPanel* Comments() const { return comments_.get(); }
+    const RwTex* ShopIcon() const { return shopIcon_.get(); }
 
 private:
     void DrawOverall() const;
@@ -63,6 +63,10 @@ private:
     void Back(Rt2dMessage*);
     void Main(Rt2dMessage*);
     void Exit(Rt2dMessage*);
+
+    std::unique_ptr<TextPanel> comments_;
+    TextureOwner shopIcon_;
+    int siteFont_ = 0;
 };
 
 class CompetitorReputationPage : public PdaPage {
@@ -83,12 +87,12 @@ public:
     static int32_t RivalWidth(float reputation);
     static uint8_t RivalGreen(float reputation);
 
-    std::array<RwTex*, kRivalIcons> icons = {};
-
 private:
     void DrawRivals() const;
 
     void Back(Rt2dMessage*);
     void Main(Rt2dMessage*);
     void Exit(Rt2dMessage*);
+
+    std::array<TextureOwner, kRivalIcons> icons_;
 };

@@ -84,10 +84,10 @@ const ShopSelectionKind kFacilitiesShopSelection = {
 
 ShopSelectionPage::ShopSelectionPage(const ShopSelectionKind& kind) : kind_(kind) {
     SetFocusButtons(kSelectionFocusButtons, static_cast<int>(std::size(kSelectionFocusButtons)));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].area.x = static_cast<int32_t>(kSelectionRowX);
-        rows[i].area.y = static_cast<int32_t>(kSelectionRowY[i]);
-        rows[i].area.id = static_cast<int16_t>(kShopViewBit + 1 + int(i));
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i].area.x = static_cast<int32_t>(kSelectionRowX);
+        rows_[i].area.y = static_cast<int32_t>(kSelectionRowY[i]);
+        rows_[i].area.id = static_cast<int16_t>(kShopViewBit + 1 + int(i));
     }
 }
 
@@ -103,7 +103,7 @@ bool ShopSelectionPage::OnActivate(bool activating) {
         if (kind_.beepOnLeave) PdaPlaySelectedBeep();
         return true;
     }
-    MarkAbsentShops(rows.data(), static_cast<int>(rows.size()));
+    MarkAbsentShops(rows_.data(), static_cast<int>(rows_.size()));
     if (kind_.focusKept) {
         focusIndex = focus;
         focusImage = image;
@@ -143,7 +143,7 @@ void ShopSelectionPage::SelectShop(int viewId) {
         PdaGoToPage(kind_.destination, true);
         return;
     }
-    box.Show(Unicode::GetText(kind_.refusalText).c_str(), 1, true, this, nullptr);
+    refusalBox_.Show(Unicode::GetText(kind_.refusalText).c_str(), 1, true, this, nullptr);
 }
 
 int ShopSelectionPage::RowAt(int x, int y) {
@@ -179,7 +179,7 @@ bool ShopSelectionPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
 bool ShopSelectionPage::Render() {
     MenuPage::Render();
     CameraPass(camera, [&] {
-        for (const ShopButton& row : rows) {
+        for (const ShopButton& row : rows_) {
             if (!row.overlay) continue;
             const float x = anchorX + float(row.area.x) - 2.0f;
             const float y = anchorY + float(row.area.y) - 2.0f;

@@ -57,8 +57,8 @@ public:
     void SelectShop(int viewId);
 
     // Shops 2 to 4; shop 1 is never greyed.
-    std::array<ShopButton, kShopCount - 1> rows;
-    PopupBox box;
+    const std::array<ShopButton, kShopCount - 1>& Rows() const { return rows_; }
+    PopupBox& RefusalBox() { return refusalBox_; }
 
 private:
     void Shop1(Rt2dMessage*);
@@ -70,4 +70,6 @@ private:
     void Exit(Rt2dMessage*);
 
     const ShopSelectionKind& kind_;
+    std::array<ShopButton, kShopCount - 1> rows_;
+    PopupBox refusalBox_;
 };

@@ -199,7 +199,7 @@ void StaffClothingPage::MakePreview() {
 // Her working model shows her record again, whatever was tried here.
 void StaffClothingPage::Leave() {
     if (!preview_) return;
-    if (const GirlDef* girl = GetGirlDef(preview_->girlId))
+    if (const GirlDef* girl = GetGirlDef(preview_->GirlId()))
         if (Zinnet* working = WorkingModel(*girl)) working->DressFromRecord();
     PdaPlaySelectedBeep();
     preview_.reset();
@@ -320,7 +320,7 @@ void StaffClothingPage::TakeOff() {
                 preview_->SetInWorld(nullptr, false);
                 preview_->TakeOffCategory(OutfitPreview::kAccessoriesCategory, wardrobe_);
                 preview_->SetInWorld(world_, true);
-                if (const GirlDef* girl = GetGirlDef(preview_->girlId))
+                if (const GirlDef* girl = GetGirlDef(preview_->GirlId()))
                     if (Zinnet* working = WorkingModel(*girl)) working->RemoveBoneItems();
             }
             ConfirmOutfit();
@@ -340,7 +340,7 @@ void StaffClothingPage::TakeOff() {
 void StaffClothingPage::ConfirmOutfit(Rt2dMessage*) {
     PdaPlaySelectedBeep();
     Company* company = TheCompany();
-    GirlDef* girl = preview_ ? GetGirlDef(preview_->girlId) : nullptr;
+    GirlDef* girl = preview_ ? GetGirlDef(preview_->GirlId()) : nullptr;
     if (girl && !confirmed_.empty()) {
         confirmed_ = preview_->Outfit();
         girl->SetOutfit(confirmed_);

@@ -144,7 +144,7 @@ void StaffMainPage::Refill() {
 }
 
 void StaffMainPage::Say(int textId) {
-    box.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
+    box_.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
 }
 
 void StaffMainPage::Profile(Rt2dMessage*) {

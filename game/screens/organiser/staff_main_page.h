@@ -30,8 +30,7 @@ public:
     // The list of the menu-wide kind from its start, the menu-wide member's
     // row selected (the first row when none shows him).
     void Refill() override;
-
-    PopupBox box;
+    PopupBox& Box() { return box_; }
 
 private:
     void Profile(Rt2dMessage*);
@@ -49,4 +48,6 @@ private:
     void Say(int textId);
     void DrawGirl(int id) const;
     void DrawStaff(int id) const;
+
+    PopupBox box_;
 };

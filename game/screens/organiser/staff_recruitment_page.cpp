@@ -223,14 +223,14 @@ void StaffRecruitmentPage::ChangeSalary(bool up) {
     const int id = rows_.Row(current_).staffId;
     if (id < 0) return;
     if (id >= kFirstStaffId) {
-        box.Show(Unicode::GetText(OrganiserText::kGeneralStaffSalary).c_str(), 1, true, this,
-                 nullptr);
+        box_.Show(Unicode::GetText(OrganiserText::kGeneralStaffSalary).c_str(), 1, true, this,
+                  nullptr);
         return;
     }
     GirlDef* girl = GetGirlDef(id);
     if (!girl) return;
     if (!girl->hired) {
-        box.Show(Unicode::GetText(kNotHiredText).c_str(), 1, true, this, nullptr);
+        box_.Show(Unicode::GetText(kNotHiredText).c_str(), 1, true, this, nullptr);
         return;
     }
     up ? Staff_RaiseSalary(*girl) : Staff_LowerSalary(*girl);

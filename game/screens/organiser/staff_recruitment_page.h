@@ -42,8 +42,7 @@ public:
     const StaffRows& Rows() const { return rows_; }
     int CurrentRow() const { return current_; }
     const TextPanel* AboutBox() const { return about_.get(); }
-
-    PopupBox box;
+    PopupBox& Box() { return box_; }
 
 private:
     void ScrollUp(Rt2dMessage*);
@@ -77,4 +76,6 @@ private:
     int current_ = 0;
     std::unique_ptr<TextPanel> about_;
     RwTex* hiredMark_ = nullptr;
+
+    PopupBox box_;
 };

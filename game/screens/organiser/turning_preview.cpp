@@ -48,27 +48,28 @@ RenderTargetRect TurningPreview::Rect(float originX, float originY) const {
 }
 
 bool TurningPreview::Create(float originX, float originY) {
-    if (!target.CreateWithClip(Rect(originX, originY), look_.nearClip, look_.farClip)) return false;
-    target.SetViewWindow(1.0f, 1.0f, RW_PROJECTION_PERSPECTIVE);
-    target.clearColour = {0, 0, 0, 0};
+    if (!target_.CreateWithClip(Rect(originX, originY), look_.nearClip, look_.farClip))
+        return false;
+    target_.SetViewWindow(1.0f, 1.0f, RW_PROJECTION_PERSPECTIVE);
+    target_.clearColour = {0, 0, 0, 0};
     return true;
 }
 
-void TurningPreview::Place(float originX, float originY) { target.Create(Rect(originX, originY)); }
+void TurningPreview::Place(float originX, float originY) { target_.Create(Rect(originX, originY)); }
 
 void TurningPreview::CreateLights(RpWorld* world) {
-    if (!directional && (directional = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL))) {
-        RpLight_SetColour(directional, &kDirectionalColour);
+    if (!directional_ && (directional_ = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL))) {
+        RpLight_SetColour(directional_, &kDirectionalColour);
         const RwVec3 origin{0.0f, 0.0f, 0.0f};
-        XformLookAt(directional->object.xform, &kLightFrom, &origin, &kTurningUp);
+        XformLookAt(directional_->object.xform, &kLightFrom, &origin, &kTurningUp);
     }
-    if (!ambient && (ambient = MakeFramedLight(world, RP_LIGHT_AMBIENT)))
-        RpLight_SetColour(ambient, &kAmbientColour);
+    if (!ambient_ && (ambient_ = MakeFramedLight(world, RP_LIGHT_AMBIENT)))
+        RpLight_SetColour(ambient_, &kAmbientColour);
 }
 
 void TurningPreview::DestroyLights() {
-    DestroyFramedLight(directional);
-    DestroyFramedLight(ambient);
+    DestroyFramedLight(directional_);
+    DestroyFramedLight(ambient_);
 }
 
 bool TurningPreview::Draw(RwCamera* camera, RpWorld* world, ShopScene& scene, int32_t productId,
@@ -113,13 +114,13 @@ bool TurningPreview::Turn(RwCamera* camera, RpWorld* world, RpClump* const* mode
 // Straight into the target: the layers would draw the models into the
 // camera that opened their frame.
 void TurningPreview::Render(RwCamera* camera, RpClump* const* models, float radius) {
-    target.SetClipPlanes(0.1f * radius, look_.farRadii * radius);
-    target.SetViewWindow(look_.viewWidth, look_.viewHeight, RW_PROJECTION_PERSPECTIVE);
+    target_.SetClipPlanes(0.1f * radius, look_.farRadii * radius);
+    target_.SetViewWindow(look_.viewWidth, look_.viewHeight, RW_PROJECTION_PERSPECTIVE);
     LayerManager::SetHooksEnabled(false);
-    if (target.Begin(camera)) {
+    if (target_.Begin(camera)) {
         for (int i = 0; i < 3; ++i)
             if (models[i]) RpClump_Render(models[i]);
-        target.End(camera);
+        target_.End(camera);
     }
     LayerManager::SetHooksEnabled(true);
 }

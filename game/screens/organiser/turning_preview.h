@@ -51,6 +51,9 @@ public:
     // Made once, into the world.
     void CreateLights(RpWorld* world);
     void DestroyLights();
+    // Both lights made.
+    bool HasLights() const { return directional_ && ambient_; }
+    void ReleaseTarget() { target_.Release(); }
 
     // Nothing without the product's main model. The models' frames are
     // posed for the turn at that many seconds of running time; the camera's
@@ -60,14 +63,14 @@ public:
     // The one model turned alone; nothing without it.
     bool DrawModel(RwCamera* camera, RpWorld* world, RpClump* model, float totalSeconds);
 
-    RenderTarget target;
-    RpLight* directional = nullptr;
-    RpLight* ambient = nullptr;
-
 private:
     bool Turn(RwCamera* camera, RpWorld* world, RpClump* const* models, float totalSeconds);
     void Render(RwCamera* camera, RpClump* const* models, float radius);
     RenderTargetRect Rect(float originX, float originY) const;
 
     TurningPreviewLook look_;
+    RenderTarget target_;
+    // Made and destroyed in pairs through the framed-light calls.
+    RpLight* directional_ = nullptr;
+    RpLight* ambient_ = nullptr;
 };

@@ -11,27 +11,27 @@ bool WholesaleBrowsePage::PressArrowAt(int x, int y) {
 }
 
 void WholesaleBrowsePage::AdvanceStrip(float dt) {
-    if (strip.Advance(dt, int(listed.size()))) PdaPlaySelectedBeep();
+    if (strip_.Advance(dt, int(listed_.size()))) PdaPlaySelectedBeep();
 }
 
 void WholesaleBrowsePage::StripKey(int key, bool down) {
     if (!down) {
-        strip.Release();
+        strip_.Release();
         return;
     }
     if (key == KeyCode::Left) LeftArrow();
     if (key == KeyCode::Right) RightArrow();
     const int step = key == KeyCode::Down ? 1 : key == KeyCode::Up ? -1 : 0;
     if (step) {
-        tabIndex = (tabIndex + step + tabCount_) % tabCount_;
-        ShowTabAt(tabIndex);
+        tabIndex_ = (tabIndex_ + step + tabCount_) % tabCount_;
+        ShowTabAt(tabIndex_);
     }
 }
 
 void WholesaleBrowsePage::LeftArrow() {
-    if (strip.PressLeft()) PdaPlaySelectedBeep();
+    if (strip_.PressLeft()) PdaPlaySelectedBeep();
 }
 
 void WholesaleBrowsePage::RightArrow() {
-    if (strip.ScrollRight(int(listed.size()))) PdaPlaySelectedBeep();
+    if (strip_.ScrollRight(int(listed_.size()))) PdaPlaySelectedBeep();
 }

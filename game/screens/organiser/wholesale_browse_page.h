@@ -11,9 +11,11 @@
 
 class WholesaleBrowsePage : public WholesalePage {
 public:
-    std::vector<int> listed;
-    WholesaleStrip strip;
-    int tabIndex = 0;  // in the key order
+    // The ids the current tab lists, in the strip's order.
+    const std::vector<int>& Listed() const { return listed_; }
+    const WholesaleStrip& Strip() const { return strip_; }
+    // The tab shown, as a place in the key order.
+    int TabIndex() const { return tabIndex_; }
 
 protected:
     explicit WholesaleBrowsePage(int tabCount) : tabCount_(tabCount) {}
@@ -27,10 +29,16 @@ protected:
     // A release ends a held arrow; Left and Right step the strip, Down and
     // Up the tabs.
     void StripKey(int key, bool down);
+    void ClearList() { listed_.clear(); }
+    void AddToList(int id) { listed_.push_back(id); }
+    WholesaleStrip& ScrollStrip() { return strip_; }
 
 private:
     void LeftArrow();
     void RightArrow();
 
     int tabCount_;
+    std::vector<int> listed_;
+    WholesaleStrip strip_;
+    int tabIndex_ = 0;
 };

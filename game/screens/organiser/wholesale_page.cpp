@@ -54,13 +54,13 @@ bool WholesalePage::LoadOnce(const char* path) {
 
 void WholesalePage::LoadFonts() {
     ReleaseFonts();
-    textFont = Font_Load(kTextFont);
-    titleFont = Font_Load(kTitleFont);
+    textFont_ = Font_Load(kTextFont);
+    titleFont_ = Font_Load(kTitleFont);
 }
 
 void WholesalePage::ReleaseFonts() {
-    Font_Release(textFont);
-    Font_Release(titleFont);
+    Font_Release(textFont_);
+    Font_Release(titleFont_);
 }
 
 void WholesalePage::Ask(PopupBox& box, int textId, bool withCross) {

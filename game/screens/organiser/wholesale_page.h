@@ -19,14 +19,13 @@ public:
     // Every mouse event is the page's.
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
-    int textFont = 0;
-    int titleFont = 0;
-
 protected:
     // The animation the first time (false when it cannot be read).
     bool LoadOnce(const char* path);
     void LoadFonts();
     void ReleaseFonts();
+    int TextFont() const { return textFont_; }
+    int TitleFont() const { return titleFont_; }
     // The text in the box, with a tick alone or a cross and a tick.
     void Ask(PopupBox& box, int textId, bool withCross);
     // The origin truncated, as some of the pages' positions are measured.
@@ -39,6 +38,10 @@ protected:
     static bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
         return x > x0 && x < x1 && y > y0 && y < y1;
     }
+
+private:
+    int textFont_ = 0;
+    int titleFont_ = 0;
 };
 
 // The game being played is the tutorial of that number.

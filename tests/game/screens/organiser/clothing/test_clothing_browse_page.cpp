@@ -27,9 +27,9 @@ protected:
     // The tab shown and the first item on it made current.
     int Choose(int type = kSwimsuits) {
         Page().ShowClothingTab(type);
-        EXPECT_FALSE(Page().listed.empty());
+        EXPECT_FALSE(Page().Listed().empty());
         Page().SelectClothingItem(0);
-        return Page().currentItem;
+        return Page().CurrentItem();
     }
     void Shift(bool down) { driver->KeyEvent(KeyCode::LeftShift, down); }
 };
@@ -46,13 +46,13 @@ TEST_F(ClothingBrowseTest, TabsListTheirTypeWithoutTheDefaultClothesAndShoesInTh
                                          IdsOfType(kSwimsuits)};
     for (const std::vector<int>& ids : expected) {
         driver->Key(KeyCode::Down);
-        EXPECT_EQ(Page().listed, ids);
-        EXPECT_NE(Page().atlas, nullptr);
+        EXPECT_EQ(Page().Listed(), ids);
+        EXPECT_NE(Page().Atlas(), nullptr);
     }
     driver->Key(KeyCode::Up);
-    EXPECT_EQ(Page().listed, IdsOfType(kAccessories));
+    EXPECT_EQ(Page().Listed(), IdsOfType(kAccessories));
     Page().ShowClothingTab(kClothing);
-    EXPECT_EQ(Page().listed, clothing);
+    EXPECT_EQ(Page().Listed(), clothing);
 }
 
 TEST_F(ClothingBrowseTest, AmountsStayWithinOneAndAThousand) {
@@ -76,14 +76,14 @@ TEST_F(ClothingBrowseTest, AmountsStayWithinOneAndAThousand) {
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Cart()[IdsOfType(kSwimsuits).front()] = c.start;
         Choose();
-        Page().amount = c.start;
         Shift(c.shift);
         for (int expected : {c.once, c.twice}) {
             if (c.act == PressItem) Page().SelectClothingItem(0);
             if (c.act == Up) driver->Fire(Page(), "amountUp");
             if (c.act == Down) driver->Fire(Page(), "amountDwn");
-            EXPECT_EQ(Page().amount, expected);
+            EXPECT_EQ(Page().Amount(), expected);
         }
         Shift(false);
     }
@@ -94,13 +94,12 @@ TEST_F(ClothingBrowseTest, WithoutACurrentItemTheButtonsDoNothing) {
     Page().ShowClothingTab(kSwimsuits);
     const int beeps = Beeps();
     for (const char* label : {"amountUp", "amountDwn", "addToCart"}) driver->Fire(Page(), label);
-    EXPECT_EQ(Page().amount, 0);
+    EXPECT_EQ(Page().Amount(), 0);
     EXPECT_TRUE(Cart().empty());
     EXPECT_EQ(Beeps(), beeps);
     // A slot past the listed items chooses nothing.
-    Page().listed.resize(2);
-    Page().SelectClothingItem(2);
-    EXPECT_EQ(Page().currentItem, -1);
+    Page().SelectClothingItem(int(Page().Listed().size()));
+    EXPECT_EQ(Page().CurrentItem(), -1);
 }
 
 TEST_F(ClothingBrowseTest, AnItemStartsAtItsCartQuantityAndAddingReplacesIt) {
@@ -108,14 +107,14 @@ TEST_F(ClothingBrowseTest, AnItemStartsAtItsCartQuantityAndAddingReplacesIt) {
     const int id = IdsOfType(kSwimsuits).front();
     Cart()[id] = 7;
     ASSERT_EQ(Choose(), id);
-    EXPECT_EQ(Page().amount, 7);
-    Page().amount = 3;
+    EXPECT_EQ(Page().Amount(), 7);
+    for (int i = 0; i < 4; ++i) driver->Fire(Page(), "amountDwn");
     ASSERT_TRUE(driver->Fire(Page(), "addToCart"));
     EXPECT_EQ(Cart(), (std::map<int, int>{{id, 3}}));
-    EXPECT_EQ(Page().currentItem, -1);
-    EXPECT_TRUE(Page().details.empty());
+    EXPECT_EQ(Page().CurrentItem(), -1);
+    EXPECT_TRUE(Page().ItemDetails().empty());
     Page().SelectClothingItem(1);
-    EXPECT_EQ(Page().amount, 1);
+    EXPECT_EQ(Page().Amount(), 1);
     driver->Fire(Page(), "checkout");
     EXPECT_EQ(History().back(), kCheckout);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"AddToCart", "Checkout"}));
@@ -149,12 +148,13 @@ TEST_F(ClothingBrowseTest, TheSlotLineNamesWhereTheItemIsWornAndTheDetailsItsBon
         SCOPED_TRACE(c.slot);
         item.accessorySlot = c.slot;
         item.type = uint8_t(c.type);
-        Page().listed = {id};
-        Page().currentItem = -1;
-        Page().SelectClothingItem(0);
-        EXPECT_EQ(Page().slotText, c.line);
+        Page().ShowClothingTab(c.type);
+        const auto listed = std::find(Page().Listed().begin(), Page().Listed().end(), id);
+        ASSERT_NE(listed, Page().Listed().end());
+        Page().SelectClothingItem(int(listed - Page().Listed().begin()));
+        EXPECT_EQ(Page().SlotText(), c.line);
         // Charisma, delivery, exposure, confrontation, stamina; the zeros left out.
-        EXPECT_EQ(Page().details, u"C2\nE1\nF3\nP15.50");
+        EXPECT_EQ(Page().ItemDetails(), u"C2\nE1\nF3\nP15.50");
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(ClothingBrowseTest, TheFirstActivationEmptiesTheCartAndLaterOnesKeepIt) {
     ASSERT_TRUE(organiser->GoToPage(kCheckout, kBrowse));
     ASSERT_TRUE(organiser->GoToPage(kBrowse, kCheckout));
     EXPECT_EQ(Cart().size(), 1u);
-    EXPECT_TRUE(Page().listed.empty()) << "no tab until one is chosen";
+    EXPECT_TRUE(Page().Listed().empty()) << "no tab until one is chosen";
 }
 
 // Each 2D draw's rectangle and the raster it was drawn with.
@@ -210,20 +210,20 @@ bool NearUv(float a, float b) { return std::abs(a - b) <= 1.0f / 256.0f; }
 TEST_F(ClothingBrowseTest, TheStripCutsEachIconFromTheTabsAtlasAtItsRecordsRectangle) {
     Open();
     Page().ShowClothingTab(kShoes);
-    ASSERT_GE(Page().listed.size(), 4u);
-    ASSERT_NE(Page().atlas, nullptr);
-    ASSERT_NE(Page().stripCamera, nullptr);
+    ASSERT_GE(Page().Listed().size(), 4u);
+    ASSERT_NE(Page().Atlas(), nullptr);
+    ASSERT_NE(Page().StripCamera(), nullptr);
     // In the strip's own pixels, one 65-pixel step apart.
     size_t icons = 0;
     for (const DrawnRect& r : DrawnRects(Page())) {
-        if (r.raster != RasterState(Page().atlas->surface) || !Near(r.width, 64)) continue;
-        ASSERT_LT(icons, Page().listed.size());
-        const AccessoryDef& item = Item(Page().listed[icons]);
+        if (r.raster != RasterState(Page().Atlas()->surface) || !Near(r.width, 64)) continue;
+        ASSERT_LT(icons, Page().Listed().size());
+        const AccessoryDef& item = Item(Page().Listed()[icons]);
         EXPECT_TRUE(NearUv(r.u0, item.u0) && NearUv(r.v0, item.v0)) << item.id;
         EXPECT_TRUE(Near(r.left, 65.0f * float(icons)) && Near(r.top, 0.0f));
         ++icons;
     }
-    EXPECT_EQ(icons, Page().listed.size());
+    EXPECT_EQ(icons, Page().Listed().size());
 }
 
 TEST_F(ClothingBrowseTest, TheLargePictureIsTheItemsOwnWhenAnEarlierRecordHasNone) {
@@ -236,7 +236,7 @@ TEST_F(ClothingBrowseTest, TheLargePictureIsTheItemsOwnWhenAnEarlierRecordHasNon
     OpenAt(kBrowse);
     Page().ShowClothingTab(kSwimsuits);
     Page().SelectClothingItem(1);
-    ASSERT_EQ(Page().currentItem, shown);
+    ASSERT_EQ(Page().CurrentItem(), shown);
     RwTex* own = organiser->Textures().ClothingIcon(shown);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(organiser->Textures().ClothingIcon(without), nullptr);
@@ -253,35 +253,36 @@ TEST_F(ClothingBrowseTest, TheLargePictureIsTheItemsOwnWhenAnEarlierRecordHasNon
 
 TEST_F(ClothingBrowseTest, TheLineCostOfALargeAmountDoesNotWrap) {
     Open();
-    const int id = Choose();
+    const int id = IdsOfType(kSwimsuits).front();
+    Cart()[id] = 1000;
+    ASSERT_EQ(Choose(), id);
     Item(id).value = 2147483000;
-    Page().amount = 1000;
     Page().Render();
-    EXPECT_EQ(Page().lineCost, int64_t(2147483000) * 1000);
+    EXPECT_EQ(Page().LineCost(), int64_t(2147483000) * 1000);
 }
 
 TEST_F(ClothingBrowseTest, AHeldArrowScrollsTheStripAndAReleaseStopsIt) {
     Open();
     Page().ShowClothingTab(kClothing);
-    const int count = int(Page().listed.size());
+    const int count = int(Page().Listed().size());
     ASSERT_GT(count, 6);
     const float step = WholesaleStrip::kStep / WholesaleStrip::kSpeed;
     PointAtPage(420, 130);
     driver->LeftDown();
-    EXPECT_EQ(Page().strip.position, -1);
+    EXPECT_EQ(Page().Strip().position, -1);
     Page().Update(step);
-    EXPECT_EQ(Page().strip.position, -2);
+    EXPECT_EQ(Page().Strip().position, -2);
     driver->LeftUp();
     Page().Update(step);
-    EXPECT_EQ(Page().strip.position, -2);
+    EXPECT_EQ(Page().Strip().position, -2);
     driver->KeyDown(KeyCode::Left);
-    EXPECT_EQ(Page().strip.position, -1);
+    EXPECT_EQ(Page().Strip().position, -1);
     driver->KeyUp(KeyCode::Left);
     Page().Update(step);
-    EXPECT_EQ(Page().strip.position, -1);
+    EXPECT_EQ(Page().Strip().position, -1);
     // A slot press counts from the scrolled position.
     Page().SelectClothingItem(0);
-    EXPECT_EQ(Page().currentItem, Page().listed[1]);
+    EXPECT_EQ(Page().CurrentItem(), Page().Listed()[1]);
 }
 
 }  // namespace

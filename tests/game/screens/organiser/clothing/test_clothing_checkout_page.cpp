@@ -53,14 +53,14 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
             ASSERT_FALSE(Heard().empty());
             EXPECT_EQ(Heard().back(), "PurchaseExit");
         } else {
-            EXPECT_EQ(BoxText(Checkout().refusalBox),
+            EXPECT_EQ(BoxText(Checkout().RefusalBox()),
                       StandInText(ClothingCheckoutPage::kNoCashText));
             EXPECT_TRUE(company().wardrobe.empty());
             EXPECT_EQ(company().GetCash(), c.cash);
             EXPECT_EQ(Spent(), 0);
             EXPECT_EQ(Cart(), c.cart);
             EXPECT_EQ(Mode(), GameMode::Organiser);
-            Checkout().refusalBox.Reset();
+            Checkout().RefusalBox().Reset();
         }
     }
 }
@@ -94,7 +94,7 @@ TEST_F(ClothingCheckoutTest, ExitEmptiesTheCartAndBackKeepsIt) {
     ASSERT_TRUE(organiser->GoToPage(kBrowse, kCheckout));
     Cart() = {{80, 4}};
     ASSERT_TRUE(organiser->GoToPage(kCheckout, kBrowse));
-    EXPECT_EQ(Checkout().total, 600);
+    EXPECT_EQ(Checkout().Total(), 600);
     ASSERT_TRUE(driver->Fire(Checkout(), "back"));
     EXPECT_EQ(History().back(), kBrowse);
     EXPECT_EQ(Cart().size(), 1u);
@@ -110,21 +110,21 @@ TEST_F(ClothingCheckoutTest,
     for (int id = 80; id < 87; ++id) cart[id] = 1;
     Open(5000, cart);
     for (int i = 0; i < 3; ++i) driver->Fire(Checkout(), "scrollDown");
-    EXPECT_EQ(Checkout().firstLine, 2);
+    EXPECT_EQ(Checkout().FirstLine(), 2);
     driver->Fire(Checkout(), "pane5");
-    EXPECT_EQ(Checkout().selectedItem, 86);
-    const int64_t before = Checkout().total;
+    EXPECT_EQ(Checkout().SelectedItem(), 86);
+    const int64_t before = Checkout().Total();
     driver->Fire(Checkout(), "removeItem");
     EXPECT_EQ(Cart().count(86), 0u);
-    EXPECT_EQ(Checkout().total, before - Item(86).value);
+    EXPECT_EQ(Checkout().Total(), before - Item(86).value);
     driver->Fire(Checkout(), "removeItem");
     EXPECT_EQ(Cart().size(), 6u);
-    EXPECT_EQ(Checkout().total, before - Item(86).value);
+    EXPECT_EQ(Checkout().Total(), before - Item(86).value);
     // Six lines from the third: a fifth pane shows nothing to select.
     driver->Fire(Checkout(), "pane5");
-    EXPECT_EQ(Checkout().selectedItem, 86);
+    EXPECT_EQ(Checkout().SelectedItem(), 86);
     for (int i = 0; i < 3; ++i) driver->Fire(Checkout(), "scrollUp");
-    EXPECT_EQ(Checkout().firstLine, 0);
+    EXPECT_EQ(Checkout().FirstLine(), 0);
 }
 
 TEST_F(ClothingCheckoutTest, OnlyFiveLinesAreDrawnAndKeysDoNothing) {
@@ -145,7 +145,7 @@ TEST_F(ClothingCheckoutTest, OnlyFiveLinesAreDrawnAndKeysDoNothing) {
     }
     EXPECT_EQ(icons, 5);
     driver->Key(KeyCode::Down);
-    EXPECT_EQ(Checkout().firstLine, 0);
+    EXPECT_EQ(Checkout().FirstLine(), 0);
     EXPECT_EQ(Cart().size(), 7u);
 }
 

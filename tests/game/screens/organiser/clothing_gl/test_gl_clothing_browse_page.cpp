@@ -87,9 +87,9 @@ TEST_F(GlClothingBrowsePageTest, TheStripShowsEachItemsAtlasCell) {
     ASSERT_TRUE(page->OnActivate(true));
     ASSERT_EQ(page->anchorX, 0.0f);
     ASSERT_EQ(page->anchorY, 0.0f);
-    ASSERT_NE(page->stripCamera, nullptr);
+    ASSERT_NE(page->StripCamera(), nullptr);
     page->ShowClothingTab(kClothing);
-    ASSERT_GE(page->listed.size(), 5u);
+    ASSERT_GE(page->Listed().size(), 5u);
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(page->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
@@ -100,7 +100,7 @@ TEST_F(GlClothingBrowsePageTest, TheStripShowsEachItemsAtlasCell) {
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const int32_t x = kStripX + 65 * int32_t(i) + 32, y = kStripY + 31;
-        const uint32_t cell = Mkdata_ClothingCellColour(page->listed[i]);
+        const uint32_t cell = Mkdata_ClothingCellColour(page->Listed()[i]);
         EXPECT_TRUE(Near(at(x, y), cell)) << std::hex << at(x, y) << " " << cell;
     }
     // Past the strip's right edge (142 + 263), before the right arrow.

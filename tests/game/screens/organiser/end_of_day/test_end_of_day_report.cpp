@@ -80,11 +80,11 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     // The day end's site pass has cleared the shops' day costs by now.
     EXPECT_EQ(first.costsToday + second.costsToday, 0);
     EXPECT_EQ(Session().speedSetting, 0);
-    EXPECT_FALSE(Accounts().figuresTaken);
+    EXPECT_FALSE(Accounts().FiguresTaken());
     Frame(0.1f);
 
-    const DayFigures& f = Accounts().figures;
-    EXPECT_TRUE(Accounts().figuresTaken);
+    const DayFigures& f = Accounts().Figures();
+    EXPECT_TRUE(Accounts().FiguresTaken());
     EXPECT_EQ(f.wages, 3571 + 4285);
     EXPECT_EQ(f.stockPurchases, 1500);
     EXPECT_EQ(f.totalCosts, 7856 + 1500);
@@ -109,10 +109,10 @@ TEST_F(ReportTest, EveryPageActivationClosesTheContextMenuAndStartsFromClearedFi
     EXPECT_EQ(MenuPage::AllowedButtons(), std::vector<std::string>{"ClickPDA"});
     MenuPage::AllowedButtons().clear();
     Frame(0.1f);
-    ASSERT_TRUE(Accounts().figuresTaken);
+    ASSERT_TRUE(Accounts().FiguresTaken());
     EXPECT_TRUE(report->SetShown(true));
-    EXPECT_FALSE(Accounts().figuresTaken);
-    EXPECT_EQ(Accounts().figures.cash, 0);
+    EXPECT_FALSE(Accounts().FiguresTaken());
+    EXPECT_EQ(Accounts().Figures().cash, 0);
     EXPECT_EQ(closes(), 3);
     ASSERT_TRUE(driver->Click(Accounts(), "inventorySales-btn"));
     EXPECT_EQ(closes(), 4);
@@ -241,7 +241,7 @@ TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
         if (c.bestSeller) {
             ASSERT_TRUE(driver->Click(Accounts(), "inventorySales-btn"));
             page = &Hottest();
-            EXPECT_EQ(Hottest().figures.unitsSold, 4);
+            EXPECT_EQ(Hottest().Figures().unitsSold, 4);
         }
         sound.played.clear();
         if (c.way == kEscape) driver->Key(KeyCode::Escape);

@@ -68,12 +68,12 @@ FacilitiesPage& FacilitiesTest::Page() const {
 }
 
 int FacilitiesTest::CurrentType() const {
-    const FacilitiesCatalogue::Entry* item = Page().catalogue.Current();
+    const FacilitiesCatalogue::Entry* item = Page().Catalogue().Current();
     return item ? item->record->type : -1;
 }
 
 void FacilitiesTest::ScrollTo(int type) {
-    for (int i = 0; i < Page().catalogue.Size() && CurrentType() != type; ++i) Page().NextItem();
+    for (int i = 0; i < Page().Catalogue().Size() && CurrentType() != type; ++i) Page().NextItem();
     ASSERT_EQ(CurrentType(), type);
     sound.played.clear();
 }

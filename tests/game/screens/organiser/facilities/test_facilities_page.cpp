@@ -46,8 +46,8 @@ protected:
     Company& TheCompany() const { return *GetGame().company; }
     std::vector<int> Types() {
         std::vector<int> types;
-        Page().BuildCatalogue(Page().tab);
-        for (int i = 0; i < Page().catalogue.Size(); ++i, Page().NextItem())
+        Page().BuildCatalogue(Page().Tab());
+        for (int i = 0; i < Page().Catalogue().Size(); ++i, Page().NextItem())
             types.push_back(CurrentType());
         return types;
     }
@@ -73,7 +73,7 @@ protected:
     }
     bool Key(int key) { return organiser->OnKey(app->input->GetKeyboard(), key, true); }
     void Tick() {
-        Page().questionBox.OnTick(0);
+        Page().QuestionBox().OnTick(0);
         Page().Update(0.0f);
     }
     // A text's stand-in with the price it names.
@@ -93,7 +93,7 @@ TEST_F(FacilitiesPageTest, EachTabOffersItsRecordsByTypeAndTheCityPlantKeepsItsO
     EXPECT_EQ(Types(), (std::vector<int>{24, 25, 27, 28, 29, 30, 31, 32}));
     Page().BuildCatalogue(FacilitiesCatalogue::kShopFloor);
     ScrollTo(kMkdataCityPlantType);
-    const FacilityDef& shown = *Page().catalogue.Current()->record;
+    const FacilityDef& shown = *Page().Catalogue().Current()->record;
     EXPECT_EQ(shown.city, 0);
     EXPECT_NE(&shown, FindFacilityByType(kMkdataCityPlantType));
     EXPECT_EQ(shown.filename, Mkdata_CityPlantModelFile(0));
@@ -125,8 +125,8 @@ TEST_F(FacilitiesPageTest, ALaterRecordOfATypeReplacesTheEntryAndItsModel) {
     Open();
     Page().BuildCatalogue(FacilitiesCatalogue::kKitchen);
     EXPECT_EQ(CurrentType(), 1);
-    EXPECT_EQ(Page().catalogue.Current()->record, &later);
-    EXPECT_EQ(Page().catalogue.Size(), kMkdataKitchenFacilities - 2);
+    EXPECT_EQ(Page().Catalogue().Current()->record, &later);
+    EXPECT_EQ(Page().Catalogue().Size(), kMkdataKitchenFacilities - 2);
 }
 
 TEST_F(FacilitiesPageTest, ScrollingStopsAtTheEndsTheRightBeepingTheLeftSilent) {
@@ -188,16 +188,16 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         selected.slotDamage[size_t(c.type)] = 90;
         FakeLog_Clear();
         EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
-        EXPECT_EQ(BoxText(Page().messageBox), c.box);
+        EXPECT_EQ(BoxText(Page().MessageBox()), c.box);
         EXPECT_EQ(sound.played, c.sounds);
-        const int32_t price = Page().catalogue.Current()->record->price;
+        const int32_t price = Page().Catalogue().Current()->record->price;
         EXPECT_EQ(TheCompany().cash, c.bought ? c.cash - price : c.cash);
         EXPECT_EQ(selected.GetSlotState(c.type) > 0, c.bought);
         EXPECT_EQ(selected.slotDirt[size_t(c.type)], c.bought ? 0.0f : 0.5f);
         EXPECT_EQ(selected.slotDamage[size_t(c.type)], c.bought ? 0 : 90);
         EXPECT_EQ(TutorialReports(),
                   c.bought ? std::vector<std::string>{"BuyMicrowave"} : std::vector<std::string>{});
-        Page().messageBox.Reset();
+        Page().MessageBox().Reset();
         sound.played.clear();
     }
 }
@@ -208,7 +208,7 @@ TEST_F(FacilitiesPageTest, WhileTheTutorialRunsOnlyItsApplianceCanBeBought) {
     Open();
     ScrollTo(kFitting);
     EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
-    EXPECT_EQ(BoxText(Page().messageBox), u"");
+    EXPECT_EQ(BoxText(Page().MessageBox()), u"");
     EXPECT_TRUE(sound.played.empty());
     EXPECT_EQ(TheCompany().cash, 100000000);
     // Its appliance gets as far as the level check.
@@ -216,7 +216,7 @@ TEST_F(FacilitiesPageTest, WhileTheTutorialRunsOnlyItsApplianceCanBeBought) {
     ScrollTo(kTutorialAppliance);
     ASSERT_GT(LevelRequired(kTutorialAppliance), 1);
     EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
-    EXPECT_EQ(BoxText(Page().messageBox), StandInText(FacilitiesPage::kLevelTooLowText));
+    EXPECT_EQ(BoxText(Page().MessageBox()), StandInText(FacilitiesPage::kLevelTooLowText));
 }
 
 TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
@@ -239,10 +239,10 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
         Open();
         EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
         EXPECT_EQ(Beeps(), 1);
-        EXPECT_EQ(BoxText(Page().messageBox), c.message);
-        EXPECT_EQ(BoxText(Page().questionBox), c.question);
-        Page().messageBox.Reset();
-        Page().questionBox.Reset();
+        EXPECT_EQ(BoxText(Page().MessageBox()), c.message);
+        EXPECT_EQ(BoxText(Page().QuestionBox()), c.question);
+        Page().MessageBox().Reset();
+        Page().QuestionBox().Reset();
         EXPECT_EQ(selected.level, c.level);
         EXPECT_EQ(TheCompany().cash, c.cash);
         app->screens->RemoveChild(view.get());
@@ -260,7 +260,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     TheCompany().SetCurrentShop(&viewed);
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
-    ASSERT_EQ(BoxText(Page().questionBox), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
+    ASSERT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
     const float angle = app->ringAngle;
     Tick();
     EXPECT_EQ(selected.level, 2);
@@ -275,7 +275,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     EXPECT_EQ(selected.level, 2) << "one tick, one level";
     TheCompany().cash = 500000;
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
-    EXPECT_EQ(BoxText(Page().questionBox), Priced(FacilitiesPage::kUpgradeQuestionText, u"5000"));
+    EXPECT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"5000"));
 }
 
 TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
@@ -284,7 +284,7 @@ TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     TheCompany().cash = 199999;
     Tick();
-    EXPECT_EQ(BoxText(Page().messageBox), Priced(FacilitiesPage::kNoCashText, u"2000"));
+    EXPECT_EQ(BoxText(Page().MessageBox()), Priced(FacilitiesPage::kNoCashText, u"2000"));
     EXPECT_EQ(selected.level, 1);
     EXPECT_EQ(TheCompany().cash, 199999);
 }
@@ -323,7 +323,7 @@ TEST_F(FacilitiesPageTest, TheMarksShowWhatIsOwnedAndWhatNeedsALargerShop) {
         ScrollTo(c.type);
         if (c.buy) {
             EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
-            EXPECT_EQ(BoxText(Page().messageBox), u"");
+            EXPECT_EQ(BoxText(Page().MessageBox()), u"");
         }
         EXPECT_EQ(DrawnAt(kOwnedMark), c.owned);
         EXPECT_EQ(DrawnAt(kUpgradeMark), c.upgrade);
@@ -355,7 +355,7 @@ TEST_F(FacilitiesPageTest, AMissingPictureIsNotDrawn) {
     SelectShop(1, 0);
     Open();
     ASSERT_EQ(CurrentType(), kHighFitting);
-    EXPECT_EQ(Page().upgradeMark, nullptr);
+    EXPECT_EQ(Page().UpgradeMark(), nullptr);
     EXPECT_FALSE(DrawnAt(kUpgradeMark));
 }
 
@@ -363,7 +363,7 @@ TEST_F(FacilitiesPageTest, ThePreviewTurnsWithTheRunningTimeAndTheCameraIsPutBac
     SelectShop(1, 0);
     Open();
     app->totalTime = 1.5f;
-    RpClump* model = Page().catalogue.Current()->model;
+    RpClump* model = Page().Catalogue().Current()->model;
     RwXform* cameraFrame = Page().camera->object.xform;
     const RwXformMatrix before = cameraFrame->modelling;
     Drawn();
@@ -382,11 +382,11 @@ TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
     Shop& selected = SelectShop(1, 10000000);
     SetSelectedShop(nullptr);
     Open();
-    EXPECT_TRUE(Page().catalogue.Empty());
+    EXPECT_TRUE(Page().Catalogue().Empty());
     for (const char* label : {"buyItem", "scrollRight", "upgradeShop"})
         EXPECT_TRUE(driver->Fire(Page(), label));
-    EXPECT_EQ(BoxText(Page().messageBox), u"");
-    EXPECT_EQ(BoxText(Page().questionBox), u"");
+    EXPECT_EQ(BoxText(Page().MessageBox()), u"");
+    EXPECT_EQ(BoxText(Page().QuestionBox()), u"");
     EXPECT_EQ(TheCompany().cash, 10000000);
     EXPECT_EQ(selected.level, 1);
     EXPECT_FALSE(DrawnAt(kOwnedMark) || DrawnAt(kUpgradeMark));
@@ -399,7 +399,7 @@ TEST_F(FacilitiesPageTest, TheThirdTutorialSellsInTheFirstShop) {
     TheCompany().settings.scenarioNumber = 3;
     Open();
     EXPECT_EQ(GetSelectedShop(), &selected);
-    EXPECT_FALSE(Page().catalogue.Empty());
+    EXPECT_FALSE(Page().Catalogue().Empty());
 }
 
 TEST_F(FacilitiesPageTest, ThePageButtonsEmptyTheCatalogueAndEscapeKeepsIt) {
@@ -407,16 +407,16 @@ TEST_F(FacilitiesPageTest, ThePageButtonsEmptyTheCatalogueAndEscapeKeepsIt) {
     for (const char* label : {"back", "main", "exit"}) {
         SCOPED_TRACE(label);
         Open();
-        ASSERT_FALSE(Page().catalogue.Empty());
+        ASSERT_FALSE(Page().Catalogue().Empty());
         EXPECT_TRUE(driver->Fire(Page(), label));
-        EXPECT_TRUE(Page().catalogue.Empty());
+        EXPECT_TRUE(Page().Catalogue().Empty());
     }
     // The organiser leaves on Escape once the tutorial screen exists.
     ASSERT_TRUE(app->screens->AddChild(new FakeScreen(ScreenId::Tutorial)));
     Open();
     EXPECT_TRUE(Key(KeyCode::Escape));
     EXPECT_EQ(organiser->GetTopPageId(), kMain);
-    EXPECT_FALSE(Page().catalogue.Empty());
+    EXPECT_FALSE(Page().Catalogue().Empty());
 }
 
 TEST_F(FacilitiesPageTest, ReturnPressesTheFocusedButtonThroughTheTutorialsCheck) {
@@ -426,10 +426,10 @@ TEST_F(FacilitiesPageTest, ReturnPressesTheFocusedButtonThroughTheTutorialsCheck
     EXPECT_TRUE(Key(KeyCode::Tab));
     EXPECT_EQ(Page().focusIndex, 0);
     EXPECT_TRUE(Key(KeyCode::Enter));
-    EXPECT_EQ(BoxText(Page().questionBox), u"") << "not an allowed button";
+    EXPECT_EQ(BoxText(Page().QuestionBox()), u"") << "not an allowed button";
     MenuPage::AllowedButtons().push_back("upgradeShop");
     EXPECT_TRUE(Key(KeyCode::Enter));
-    EXPECT_EQ(BoxText(Page().questionBox), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
+    EXPECT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
 }
 
 // Every label the generated page sends has a handler and every handler a
@@ -451,7 +451,7 @@ TEST_F(FacilitiesPageTest, AMissingAnimationFailsTheActivation) {
     app->screens->SetMode(GameMode::City);
     app->screens->SetMode(GameMode::Organiser);
     EXPECT_FALSE(Page().OnActivate(true));
-    EXPECT_TRUE(Page().catalogue.Empty());
+    EXPECT_TRUE(Page().Catalogue().Empty());
 }
 
 }  // namespace

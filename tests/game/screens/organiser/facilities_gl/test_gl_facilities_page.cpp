@@ -198,7 +198,7 @@ TEST_F(GlFacilitiesPageTest, ThePreviewShowsTheLitApplianceOverThePage) {
     ASSERT_TRUE(page->OnActivate(true));
     ASSERT_EQ(page->anchorX, 0.0f);
     ASSERT_EQ(page->anchorY, 0.0f);
-    ASSERT_EQ(page->catalogue.Size(), 1);
+    ASSERT_EQ(page->Catalogue().Size(), 1);
     app->totalTime = 1.5f;
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(page->Render());

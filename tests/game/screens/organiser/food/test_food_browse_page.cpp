@@ -13,6 +13,7 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "tests/game/screens/organiser/food/food_fixture.h"
+#include "tests/support/organiser/food_browse_page_test_seam.h"
 
 namespace food_test {
 namespace {
@@ -35,8 +36,8 @@ protected:
     // Group 0 shown and stock 0 made current by a press on its slot.
     void Choose() {
         Page().ShowFoodGroup(0);
-        ASSERT_FALSE(Page().listed.empty());
-        ASSERT_EQ(Page().listed.front(), kStock);
+        ASSERT_FALSE(Page().Listed().empty());
+        ASSERT_EQ(Page().Listed().front(), kStock);
         Page().SelectFoodItem(0, false);
     }
     void Press(int times, bool right = false) {
@@ -48,25 +49,25 @@ protected:
 TEST_F(FoodBrowseTest, AmountsStepByPressAndButtonWithinTheirBounds) {
     Open();
     Choose();
-    EXPECT_EQ(Page().amount, 1);
+    EXPECT_EQ(Page().Amount(), 1);
     Press(1000);
-    EXPECT_EQ(Page().amount, 999);
+    EXPECT_EQ(Page().Amount(), 999);
     Page().AmountUp(nullptr);
     Page().AmountUp(nullptr);
-    EXPECT_EQ(Page().amount, 1000);
+    EXPECT_EQ(Page().Amount(), 1000);
     Shift(true);
     Press(1, true);
-    EXPECT_EQ(Page().amount, 990);
+    EXPECT_EQ(Page().Amount(), 990);
     Page().AmountUp(nullptr);  // only below 990
-    EXPECT_EQ(Page().amount, 990);
+    EXPECT_EQ(Page().Amount(), 990);
     Page().AmountDown(nullptr);
-    EXPECT_EQ(Page().amount, 980);
+    EXPECT_EQ(Page().Amount(), 980);
     Shift(false);
-    Page().amount = 0;
+    FoodBrowsePageTestSeam::RunTheAmountDown(Page());
     Press(1, true);
-    EXPECT_EQ(Page().amount, 0);
+    EXPECT_EQ(Page().Amount(), 0);
     Page().AmountDown(nullptr);
-    EXPECT_EQ(Page().amount, 0);
+    EXPECT_EQ(Page().Amount(), 0);
 }
 
 TEST_F(FoodBrowseTest, WithoutACurrentItemTheAmountButtonsDoNothing) {
@@ -74,7 +75,7 @@ TEST_F(FoodBrowseTest, WithoutACurrentItemTheAmountButtonsDoNothing) {
     const int beeps = Beeps();
     Page().AmountUp(nullptr);
     Page().AmountDown(nullptr);
-    EXPECT_EQ(Page().amount, 0);
+    EXPECT_EQ(Page().Amount(), 0);
     EXPECT_EQ(Beeps(), beeps);
 }
 
@@ -82,16 +83,16 @@ TEST_F(FoodBrowseTest, AnItemInTheCartStartsAtItsQuantityAndAddingReplacesIt) {
     Open();
     Cart()[kStock] = 7;
     Choose();
-    EXPECT_EQ(Page().amount, 7);
-    Page().amount = 3;
+    EXPECT_EQ(Page().Amount(), 7);
+    for (int i = 0; i < 4; ++i) Page().AmountDown(nullptr);
     ASSERT_TRUE(driver->Fire(Page(), "addToCart"));
     EXPECT_EQ(Cart().at(kStock), 3);
-    EXPECT_EQ(Page().currentItem, -1);
-    EXPECT_EQ(Page().amount, 0);
-    EXPECT_TRUE(Page().itemName.empty());
+    EXPECT_EQ(Page().CurrentItem(), -1);
+    EXPECT_EQ(Page().Amount(), 0);
+    EXPECT_TRUE(Page().ItemName().empty());
     // Nothing at 0.
     Page().SelectFoodItem(0, false);
-    Page().amount = 0;
+    FoodBrowsePageTestSeam::RunTheAmountDown(Page());
     driver->Fire(Page(), "addToCart");
     EXPECT_EQ(Cart().at(kStock), 3);
 }
@@ -105,8 +106,7 @@ TEST_F(FoodBrowseTest, ATutorialTakesOnlyStock36AndNoCheckoutOfAnEmptyCart) {
     EXPECT_TRUE(Cart().empty());
     driver->Fire(Page(), "checkout");
     EXPECT_EQ(History().back(), kBrowse);
-    Page().currentItem = 36;
-    Page().amount = 2;
+    FoodBrowsePageTestSeam::ChooseUnlisted(Page(), 36, 2);
     driver->Fire(Page(), "addToCart");
     EXPECT_EQ(Cart(), (std::map<int, int>{{36, 2}}));
     driver->Fire(Page(), "checkout");
@@ -119,12 +119,11 @@ TEST_F(FoodBrowseTest, ReturnOnAButtonTheTutorialDoesNotAllowAddsNothing) {
     GetGame().company->settings.scenarioNumber = 1;
     Open();
     MenuPage::AllowedButtons() = {"checkout"};
-    Page().currentItem = 36;
-    Page().amount = 2;
+    FoodBrowsePageTestSeam::ChooseUnlisted(Page(), 36, 2);
     for (int i = 0; i < 8; ++i) driver->Tab();  // the cart's button
     driver->Return();
     EXPECT_TRUE(Cart().empty());
-    EXPECT_EQ(Page().amount, 2);
+    EXPECT_EQ(Page().Amount(), 2);
 }
 
 TEST_F(FoodBrowseTest, ListingNeedsTheShopItsViewAndAMakeableProduct) {
@@ -147,14 +146,14 @@ TEST_F(FoodBrowseTest, ListingNeedsTheShopItsViewAndAMakeableProduct) {
         if (c.install) InstallFor(Served(), ProductUsing(kStock));
         SetSelectedShop(c.selected ? &Served() : nullptr);
         organiser->Carts().SetFoodShopNumber(c.shopNumber);
-        Page().box.Reset();
+        Page().Box().Reset();
         Page().ShowFoodGroup(0);
-        const bool found =
-            std::find(Page().listed.begin(), Page().listed.end(), kStock) != Page().listed.end();
+        const bool found = std::find(Page().Listed().begin(), Page().Listed().end(), kStock) !=
+                           Page().Listed().end();
         EXPECT_EQ(found, c.listed);
-        if (Page().listed.empty()) {
-            EXPECT_EQ(BoxText(Page().box), StandInText(FoodBrowsePage::kEmptyGroupText));
-            EXPECT_TRUE(Page().questionPending);
+        if (Page().Listed().empty()) {
+            EXPECT_EQ(BoxText(Page().Box()), StandInText(FoodBrowsePage::kEmptyGroupText));
+            EXPECT_TRUE(Page().QuestionPending());
         }
     }
 }
@@ -163,9 +162,9 @@ TEST_F(FoodBrowseTest, AnItemAboveTheShopsLevelOrOfAnotherGroupIsNotListed) {
     Open();
     for (int product = 0; product < 44; ++product) InstallFor(Served(), product);
     for (int group = 0; group < 5; ++group) {
-        Page().box.Reset();
+        Page().Box().Reset();
         Page().ShowFoodGroup(group);
-        for (int stockId : Page().listed) {
+        for (int stockId : Page().Listed()) {
             EXPECT_EQ(stockId % 5, group);
             EXPECT_EQ(stockId % 3, 0) << "level above the shop's: " << stockId;
         }
@@ -181,7 +180,7 @@ TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
     ASSERT_TRUE(driver->AnswerPopup(true));
     Page().Update(0.0f);
     EXPECT_TRUE(Served().orders.empty());
-    EXPECT_EQ(Page().currentItem, -1);
+    EXPECT_EQ(Page().CurrentItem(), -1);
 
     Served().orders = {{3, 9}, {4, 1}};
     Cart() = {{1, 1}};
@@ -204,10 +203,10 @@ TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
 TEST_F(FoodBrowseTest, UpAndDownCycleTheGroups) {
     Open();
     driver->Key(KeyCode::Up);
-    EXPECT_EQ(Page().tabIndex, 4);
+    EXPECT_EQ(Page().TabIndex(), 4);
     driver->Key(KeyCode::Down);
     driver->Key(KeyCode::Down);
-    EXPECT_EQ(Page().tabIndex, 1);
+    EXPECT_EQ(Page().TabIndex(), 1);
 }
 
 TEST_F(FoodBrowseTest, TheFirstActivationEmptiesTheCartAndLaterOnesKeepIt) {
@@ -227,7 +226,7 @@ TEST_F(FoodBrowseTest, TheChosenItemDrawsItsPanelAndAmount) {
     Choose();
     Page().AmountUp(nullptr);
     EXPECT_GT(Rendered(Page()).size(), bare);
-    EXPECT_EQ(Page().lineCost, 2 * 40);
+    EXPECT_EQ(Page().LineCost(), 2 * 40);
 }
 
 TEST_F(FoodBrowseTest, StocksGetTheModelsNamedAsTheirClumps) {
@@ -244,7 +243,7 @@ TEST_F(FoodBrowseTest, TwoStocksShowTheCurrentShopsProductModelsAndTheOthersThei
     ASSERT_NE(scene->FindProductModel(9), nullptr);
     ASSERT_NE(Page().PreviewModel(0), nullptr);
     // A clone of its own would not be shown for stock 8.
-    Page().previewModels[8] = RpClump_Clone(Page().PreviewModel(0));
+    FoodBrowsePageTestSeam::GiveOwnModel(Page(), 8, RpClump_Clone(Page().PreviewModel(0)));
     const struct {
         int stockId;
         ShopScene* scene;
@@ -270,8 +269,7 @@ TEST_F(FoodBrowseTest, ThePreviewTurnsTheCurrentStockAndGivesTheCameraBack) {
     RpClump* model = Page().PreviewModel(0);
     ASSERT_NE(model, nullptr);
     ASSERT_NE(Page().camera, nullptr);
-    ASSERT_NE(Page().preview.directional, nullptr);
-    ASSERT_NE(Page().preview.ambient, nullptr);
+    ASSERT_TRUE(Page().Preview().HasLights());
     const RwXformMatrix before = Page().camera->object.xform->modelling;
     Choose();
     app->totalTime = 1.5f;

@@ -62,13 +62,13 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
             ASSERT_FALSE(Heard().empty());
             EXPECT_EQ(Heard().back(), "PurchaseAndExit");
         } else {
-            EXPECT_EQ(BoxText(Checkout().refusalBox), StandInText(FoodCheckoutPage::kNoCashText));
+            EXPECT_EQ(BoxText(Checkout().RefusalBox()), StandInText(FoodCheckoutPage::kNoCashText));
             EXPECT_EQ(Third().GetStock(c.cart.begin()->first), stockBefore);
             EXPECT_EQ(Cash(), c.cash);
             EXPECT_EQ(Third().costsToday, 0);
             EXPECT_EQ(Cart(), c.cart);
             EXPECT_EQ(Mode(), GameMode::Organiser);
-            Checkout().refusalBox.Reset();
+            Checkout().RefusalBox().Reset();
         }
     }
 }
@@ -101,32 +101,32 @@ TEST_F(FoodCheckoutTest, SevenLinesScrollTwiceAndPanesSelectTheLinesShown) {
     for (int id = 0; id < 7; ++id) cart[id * 2] = 1;
     Open(500, cart);
     for (int i = 0; i < 3; ++i) driver->Fire(Checkout(), "scrollDown");
-    EXPECT_EQ(Checkout().firstLine, 2);
+    EXPECT_EQ(Checkout().FirstLine(), 2);
     driver->Fire(Checkout(), "pane5");
-    EXPECT_EQ(Checkout().selectedStock, 12);
+    EXPECT_EQ(Checkout().SelectedStock(), 12);
     for (int i = 0; i < 3; ++i) driver->Fire(Checkout(), "scrollUp");
-    EXPECT_EQ(Checkout().firstLine, 0);
+    EXPECT_EQ(Checkout().FirstLine(), 0);
     driver->Fire(Checkout(), "pane1");
-    EXPECT_EQ(Checkout().selectedStock, 0);
+    EXPECT_EQ(Checkout().SelectedStock(), 0);
     EXPECT_EQ(Beeps(), 6);
 }
 
 TEST_F(FoodCheckoutTest, RemovingTheSelectedLineTwiceChangesNothingMore) {
     Open(5000, {{0, 2}, {5, 3}});
-    EXPECT_EQ(Checkout().total, 425);
+    EXPECT_EQ(Checkout().Total(), 425);
     driver->Fire(Checkout(), "pane2");
     driver->Fire(Checkout(), "remove");
     EXPECT_EQ(Cart(), (std::map<int, int>{{0, 2}}));
-    EXPECT_EQ(Checkout().total, 80);
+    EXPECT_EQ(Checkout().Total(), 80);
     driver->Fire(Checkout(), "remove");
     EXPECT_EQ(Cart(), (std::map<int, int>{{0, 2}}));
-    EXPECT_EQ(Checkout().total, 80);
+    EXPECT_EQ(Checkout().Total(), 80);
 }
 
 TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     Open(5000, {{0, 2}, {5, 3}});
     driver->Fire(Checkout(), "saveOrder");
-    EXPECT_EQ(BoxText(Checkout().questionBox), StandInText(FoodBrowsePage::kSaveText));
+    EXPECT_EQ(BoxText(Checkout().QuestionBox()), StandInText(FoodBrowsePage::kSaveText));
     ASSERT_TRUE(driver->AnswerPopup(false));
     Checkout().Update(0.0f);
     EXPECT_TRUE(First().orders.empty());
@@ -143,7 +143,7 @@ TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     ASSERT_TRUE(driver->AnswerPopup(true));
     Checkout().Update(0.0f);
     EXPECT_EQ(Cart(), (std::map<int, int>{{1, 10}}));
-    EXPECT_EQ(Checkout().total, 550);
+    EXPECT_EQ(Checkout().Total(), 550);
 
     driver->Fire(Checkout(), "clearOrder");
     ASSERT_TRUE(driver->AnswerPopup(true));

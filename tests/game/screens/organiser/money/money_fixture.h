@@ -52,7 +52,7 @@ protected:
     AccountsPage& Accounts() const { return PageOf<AccountsPage>(kAccounts); }
     LoansPage& Loans() const { return PageOf<LoansPage>(kLoans); }
     // The loans page's open box's text, empty when none is open.
-    std::u16string BoxText() const { return OrganiserPageTest::BoxText(Loans().box); }
+    std::u16string BoxText() const { return OrganiserPageTest::BoxText(Loans().Box()); }
 };
 
 }  // namespace money_test

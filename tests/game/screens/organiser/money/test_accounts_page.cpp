@@ -61,16 +61,16 @@ TEST_F(AccountsTest, OnlyTabsWithAShopOrOfAllShopsAreSelectedAndEachClickBeeps) 
     OpenAt(kAccounts);
     sound.played.clear();
     ClickTab(2);
-    EXPECT_EQ(Accounts().selectedTab, -1);
+    EXPECT_EQ(Accounts().SelectedTab(), -1);
     EXPECT_EQ(Beeps(), 0);
     ClickTab(1);
-    EXPECT_EQ(Accounts().selectedTab, 1);
+    EXPECT_EQ(Accounts().SelectedTab(), 1);
     EXPECT_EQ(Beeps(), 1);
     ClickTab(1);
-    EXPECT_EQ(Accounts().selectedTab, 1);
+    EXPECT_EQ(Accounts().SelectedTab(), 1);
     EXPECT_EQ(Beeps(), 2);
     ClickTab(4);
-    EXPECT_EQ(Accounts().selectedTab, 4);
+    EXPECT_EQ(Accounts().SelectedTab(), 4);
     EXPECT_EQ(History(), (std::vector<int>{kMain, kAccounts}));
 }
 
@@ -84,13 +84,13 @@ TEST_F(AccountsTest, ATabPerViewWithAShopAlsoPastAGapLeftByASale) {
     EXPECT_FALSE(Accounts().TabExists(3));
     EXPECT_TRUE(Accounts().TabExists(4));
     ClickTab(2);
-    EXPECT_EQ(Accounts().selectedTab, 2);
+    EXPECT_EQ(Accounts().SelectedTab(), 2);
 
     // Leaving keeps the selection; the tabs are taken again on entry.
     organiser->GoBack(kAccounts);
     OwnShop({1, 1, 1});
     ASSERT_TRUE(organiser->GoToPage(kAccounts, kMain));
-    EXPECT_EQ(Accounts().selectedTab, 2);
+    EXPECT_EQ(Accounts().SelectedTab(), 2);
     EXPECT_TRUE(Accounts().TabExists(1));
 }
 
@@ -232,9 +232,9 @@ TEST_F(AccountsTest, WithoutItsAnimationThePageDoesNotOpenAndWithoutTheHighlight
     ASSERT_TRUE(RestoreData());
     HideData("Menus/PDA/Accounts/Accounts_018.png");
     OpenAt(kAccounts);
-    EXPECT_EQ(Accounts().highlight, nullptr);
+    EXPECT_EQ(Accounts().Highlight(), nullptr);
     ClickTab(4);
-    EXPECT_EQ(Accounts().selectedTab, 4);
+    EXPECT_EQ(Accounts().SelectedTab(), 4);
     Rendered(Accounts());
 }
 

@@ -34,7 +34,7 @@ protected:
     }
     void OpenPanel() {
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), "lumpsum"));
-        ASSERT_TRUE(Loans().panelOpen);
+        ASSERT_TRUE(Loans().IsTyping());
     }
     void Type(const std::string& digits) {
         for (char c : digits) driver->Key(DigitKey(c - '0'));
@@ -83,7 +83,7 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
             EXPECT_EQ(sound.played, std::vector<std::string>{kBeep});
             EXPECT_EQ(TheCompany().loans.size(), 1u);
         }
-        Loans().box.Reset();
+        Loans().Box().Reset();
     }
 }
 
@@ -91,21 +91,21 @@ TEST_F(LoansTest, ThePanelOpensOnlyWithALoanAndTakesTheDigitKeysWhileOpen) {
     OpenAt(kLoans);
     ASSERT_TRUE(test::PageDriver::Fire(Loans(), "lumpsum"));
     EXPECT_EQ(BoxText(), StandInText(LoansPage::kNoLoanText));
-    EXPECT_FALSE(Loans().panelOpen);
-    Loans().box.Reset();
+    EXPECT_FALSE(Loans().IsTyping());
+    Loans().Box().Reset();
     driver->Key(DigitKey(1));
-    EXPECT_EQ(Loans().digits, "");
+    EXPECT_EQ(Loans().Digits(), "");
 
     ASSERT_TRUE(TheCompany().TakeLoan(0));
     EXPECT_FALSE(Typing());
     OpenPanel();
     EXPECT_TRUE(Typing());
     Type("123456");
-    EXPECT_EQ(Loans().digits, "12345");
-    EXPECT_EQ(Loans().shown, u"bcdef");
+    EXPECT_EQ(Loans().Digits(), "12345");
+    EXPECT_EQ(Loans().ShownDigits(), u"bcdef");
     driver->Key(KeyCode::Backspace);
-    EXPECT_EQ(Loans().digits, "1234");
-    EXPECT_EQ(Loans().shown, u"bcde");
+    EXPECT_EQ(Loans().Digits(), "1234");
+    EXPECT_EQ(Loans().ShownDigits(), u"bcde");
 
     // The numeric pad types the same digits.
     const struct {
@@ -115,15 +115,15 @@ TEST_F(LoansTest, ThePanelOpensOnlyWithALoanAndTakesTheDigitKeysWhileOpen) {
                 {{0x4D, 0x47, 0x48, 0x49, 0x52}, "67890"}};
     for (const auto& pad : pads) {
         for (int i = 0; i < 5; ++i) driver->Key(KeyCode::Backspace);
-        ASSERT_EQ(Loans().digits, "");
+        ASSERT_EQ(Loans().Digits(), "");
         for (int key : pad.keys) driver->Key(key);
-        EXPECT_EQ(Loans().digits, pad.digits);
+        EXPECT_EQ(Loans().Digits(), pad.digits);
     }
 
     // Leaving the page closes the panel and frees the keys.
     organiser->GoBack(kLoans);
     EXPECT_FALSE(Typing());
-    EXPECT_FALSE(Loans().panelOpen);
+    EXPECT_FALSE(Loans().IsTyping());
 }
 
 TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares) {
@@ -153,11 +153,12 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
         EXPECT_EQ(TheCompany().cash, c.cashAfter);
         EXPECT_EQ(TheCompany().SumLoanBalances(), c.balanceAfter);
         EXPECT_EQ(TheCompany().loans.size(), c.balanceAfter ? 1u : 0u);
-        EXPECT_EQ(Loans().panelOpen, c.open);
-        EXPECT_EQ(Loans().notEnoughCash, c.notEnoughCash);
-        EXPECT_EQ(Loans().amountTooLarge, c.aboveDebt);
-        EXPECT_EQ(Loans().digits, "");
-        Loans().notEnoughCash = Loans().amountTooLarge = false;
+        EXPECT_EQ(Loans().IsTyping(), c.open);
+        EXPECT_EQ(Loans().NotEnoughCash(), c.notEnoughCash);
+        EXPECT_EQ(Loans().AmountTooLarge(), c.aboveDebt);
+        EXPECT_EQ(Loans().Digits(), "");
+        // The cancel spot forgets the refusals for the next case.
+        if (Loans().IsTyping()) ClickAndDraw(373 + 15, 367 + 15);
     }
 }
 
@@ -170,7 +171,7 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
     TheCompany().cash = 50000;
     Type("0");
     driver->Key(KeyCode::Enter);
-    EXPECT_FALSE(Loans().panelOpen);
+    EXPECT_FALSE(Loans().IsTyping());
     EXPECT_EQ(TheCompany().cash, 50000);
 }
 
@@ -181,29 +182,29 @@ TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     OpenPanel();
     Type("1000");
     driver->Key(KeyCode::Enter);
-    ASSERT_TRUE(Loans().notEnoughCash);
+    ASSERT_TRUE(Loans().NotEnoughCash());
 
     // The refusal stays with the page until a cancel or a payment.
     organiser->GoBack(kLoans);
     ASSERT_TRUE(organiser->GoToPage(kLoans, kMain));
-    EXPECT_TRUE(Loans().notEnoughCash);
+    EXPECT_TRUE(Loans().NotEnoughCash());
     OpenPanel();
     sound.played.clear();
     PointAtPage(373 + 15, 367 + 15);  // 21.2 from the cancel spot
     Rendered(Loans());
-    EXPECT_TRUE(Loans().panelOpen);
+    EXPECT_TRUE(Loans().IsTyping());
     ClickAndDraw(373 + 15, 367 + 15);
-    EXPECT_FALSE(Loans().panelOpen);
-    EXPECT_FALSE(Loans().notEnoughCash);
+    EXPECT_FALSE(Loans().IsTyping());
+    EXPECT_FALSE(Loans().NotEnoughCash());
     EXPECT_EQ(Beeps(), 1);
 
     TheCompany().cash = 1000000;
     OpenPanel();
     Type("5600");
     ClickAndDraw(426 + 16, 367 + 16);  // 22.6 away: outside
-    EXPECT_TRUE(Loans().panelOpen);
+    EXPECT_TRUE(Loans().IsTyping());
     ClickAndDraw(426, 367 - 22);
-    EXPECT_FALSE(Loans().panelOpen);
+    EXPECT_FALSE(Loans().IsTyping());
     EXPECT_EQ(TheCompany().cash, 440000);
     EXPECT_TRUE(TheCompany().loans.empty());
 }
@@ -260,7 +261,7 @@ TEST_F(LoansTest, WithoutItsAnimationThePageDoesNotOpen) {
     HideData("Menus/PDA/Loans/accounts-paylumpsum-img.png");
     ASSERT_TRUE(TheCompany().TakeLoan(1));
     OpenAt(kLoans);
-    EXPECT_EQ(Loans().tick, nullptr);
+    EXPECT_EQ(Loans().Tick(), nullptr);
     OpenPanel();
     Rendered(Loans());
 }

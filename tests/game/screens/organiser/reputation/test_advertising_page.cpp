@@ -33,13 +33,13 @@ protected:
         for (int c = 0; c < 6; ++c) {
             EXPECT_NEAR(TheCompany().GetAdvertLevel(c), want[size_t(c)], 1e-5f) << "channel " << c;
             EXPECT_GE(TheCompany().GetAdvertLevel(c), 0.0f) << "channel " << c;
-            EXPECT_FLOAT_EQ(Page().knobs[size_t(c)].x,
+            EXPECT_FLOAT_EQ(Page().KnobOf(c).x,
                             AdvertisingPage::KnobX(c, TheCompany().GetAdvertLevel(c)));
         }
     }
     // The pointer on a knob's grab point.
     void PointAtKnob(int channel) {
-        const AdvertisingPage::Knob& knob = Page().knobs[size_t(channel)];
+        const AdvertisingPage::Knob& knob = Page().KnobOf(channel);
         driver->PointAt(int(Page().anchorX + knob.x) + 17, int(Page().anchorY + knob.y) + 18);
     }
     // The pointer on a budget button (-1 decrease, 1 increase).
@@ -92,18 +92,18 @@ TEST_F(AdvertisingTest, ADragMovesTheKnobUnderThePointerAndEndsFarFromIt) {
     // The first move grabs the knob under the pointer, the next moves it.
     driver->Move(1, 0);
     driver->Move(21, 0);
-    EXPECT_EQ(Page().dragged, 1);
+    EXPECT_EQ(Page().DraggedKnob(), 1);
     EXPECT_NEAR(TheCompany().GetAdvertLevel(1), 21.0f / 147.0f, 1e-5f);
     // While a knob is held the page's own update waits.
     Page().firstUpdateDone = false;
     Page().Update(0.1f);
     EXPECT_FALSE(Page().firstUpdateDone);
-    EXPECT_EQ(Page().dragged, 1);
+    EXPECT_EQ(Page().DraggedKnob(), 1);
     // 148 units from the knob's corner lets go; the next update is the page's.
-    const AdvertisingPage::Knob& knob = Page().knobs[1];
+    const AdvertisingPage::Knob& knob = Page().KnobOf(1);
     driver->PointAt(int(Page().anchorX + knob.x), int(Page().anchorY + knob.y) + 148);
     Page().Update(0.1f);
-    EXPECT_EQ(Page().dragged, -1);
+    EXPECT_EQ(Page().DraggedKnob(), -1);
     Page().Update(0.1f);
     EXPECT_TRUE(Page().firstUpdateDone);
     driver->LeftUp();
@@ -199,7 +199,7 @@ TEST_F(AdvertisingTest, WithoutItsAnimationThePageRefusesToOpenAndDrawsNothingOf
     EXPECT_FALSE(organiser->GoToPage(kAdvertising, kMain));
     Page().Update(0.1f);
     EXPECT_TRUE(Page().Render());
-    EXPECT_EQ(Page().knobTexture, nullptr);
+    EXPECT_EQ(Page().KnobTexture(), nullptr);
 }
 
 }  // namespace

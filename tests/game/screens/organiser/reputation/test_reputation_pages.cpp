@@ -39,7 +39,7 @@ protected:
         for (int i = first; i < first + count; ++i)
             shop.AddEvent({i % 3, 0, u"c" + std::u16string(1, char16_t(u'a' + i))});
     }
-    std::u16string BoxText() const { return Player().comments->text; }
+    std::u16string BoxText() const { return Player().Comments()->text; }
 };
 
 TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
@@ -157,7 +157,7 @@ TEST_F(ReputationTest, TheCurrentShopsCommentsGoNewestFirstIntoTheBoxAndLeaveThe
     TheCompany().SetCurrentShop(&current);
     // Before the page was ever shown there is nothing to empty.
     GetGameServices().organiserClearReputationComments();
-    EXPECT_EQ(Player().comments, nullptr);
+    EXPECT_EQ(Player().Comments(), nullptr);
 
     current.IncrementCounter(0);
     AddComments(current, 0, 15);

@@ -137,11 +137,11 @@ TEST_F(GlPlayerReputationTest, BarsIconAndATakenCommentShowInTheirColours) {
     ASSERT_EQ(page->anchorY, 0.0f);
     // Read from its folder under its bare name, as the organiser's other
     // pictures: the whole path is longer than a texture's name keeps.
-    ASSERT_NE(page->shopIcon, nullptr);
-    EXPECT_STREQ(page->shopIcon->name, "shop_icon");
+    ASSERT_NE(page->ShopIcon(), nullptr);
+    EXPECT_STREQ(page->ShopIcon()->name, "shop_icon");
     ASSERT_TRUE(page->Update(0.0f));
     const std::u16string taken = Unicode::GetText(PlayerReputationPage::kCommentText, 1) + kComment;
-    ASSERT_EQ(page->comments->text, taken + u"\n");
+    ASSERT_EQ(page->Comments()->text, taken + u"\n");
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(page->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();

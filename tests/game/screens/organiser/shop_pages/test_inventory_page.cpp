@@ -31,7 +31,7 @@ TEST_F(InventoryTest, NineteenItemsOfAGroupShowTheFirstEighteenInTwoColumns) {
     SetSelectedShop(&OwnShop({0, 1, 0}));
     SetStockGroup(Ids(0, 18), 0, 1);
     OpenAt(kInventory);
-    EXPECT_EQ(Inventory().stockIds, Ids(0, 18));
+    EXPECT_EQ(Inventory().StockIds(), Ids(0, 18));
     const std::vector<test::EngineCall> draws = Rendered(Inventory());
     for (int row = 0; row < 9; ++row) {
         SCOPED_TRACE(row);
@@ -51,7 +51,7 @@ TEST_F(InventoryTest, QuantitiesAreTheShopsStockAndZeroForItemsNeverHeld) {
     shop.stock[6] = 12345;
     OpenAt(kInventory);
     ASSERT_TRUE(test::PageDriver::Fire(Inventory(), "inHouse"));
-    EXPECT_EQ(Inventory().stockIds, (std::vector<int32_t>{4, 6}));
+    EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{4, 6}));
     const std::vector<test::EngineCall> draws = Rendered(Inventory());
     EXPECT_EQ(InRow(draws, 0, 270, 430), 2);  // "Q0"
     EXPECT_EQ(InRow(draws, 0, 630, 760), 6);  // "Q12345"
@@ -65,13 +65,13 @@ TEST_F(InventoryTest, ARaisedLevelAddsItsItemsAtTheNextEntryAndTheListStartsOnGr
     FindStockDef(3)->category = 4;
     FindStockDef(3)->level = 1;
     OpenAt(kInventory);
-    EXPECT_EQ(Inventory().stockIds, (std::vector<int32_t>{1}));
+    EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{1}));
     ASSERT_TRUE(test::PageDriver::Fire(Inventory(), "condiments"));
-    EXPECT_EQ(Inventory().stockIds, (std::vector<int32_t>{3}));
+    EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{3}));
     shop.level = 2;
     organiser->GoBack(kInventory);
     ASSERT_TRUE(organiser->GoToPage(kInventory, kMain));
-    EXPECT_EQ(Inventory().stockIds, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{1, 2}));
 }
 
 TEST_F(InventoryTest, StockButtonsDoNothingAndReturnOnBackGoesBack) {
@@ -80,7 +80,7 @@ TEST_F(InventoryTest, StockButtonsDoNothingAndReturnOnBackGoesBack) {
     OpenAt(kInventory);
     for (const char* label : {"stockUp", "stockDown"}) {
         ASSERT_TRUE(test::PageDriver::Fire(Inventory(), label)) << label;
-        EXPECT_EQ(Inventory().stockIds, Ids(0, 3));
+        EXPECT_EQ(Inventory().StockIds(), Ids(0, 3));
         EXPECT_EQ(History(), (std::vector<int>{kMain, kInventory}));
     }
     for (int i = 0; i < 5; ++i) driver->Tab();
@@ -106,7 +106,7 @@ TEST_F(InventoryTest, WithNoShopSelectedNothingIsListedOrDrawn) {
     SetSelectedShop(nullptr);
     SetStockGroup(Ids(0, 3), 0, 1);
     OpenAt(kInventory);
-    EXPECT_TRUE(Inventory().stockIds.empty());
+    EXPECT_TRUE(Inventory().StockIds().empty());
     const std::vector<test::EngineCall> draws = Rendered(Inventory());
     EXPECT_EQ(Glyphs(draws, kPageX + 80, kPageY + 220, kPageX + 760, kPageY + 510), 0);
 }

@@ -60,15 +60,15 @@ TEST_F(ProductsTest, AGroupListsWhatTheShopCanMakeAtItsLevelAscendingAndHighligh
     GetProductDef(20)->ingredients[0] = 5;
     shop.stock.erase(5);
     OpenAt(kProducts);
-    EXPECT_EQ(Products().products, (std::vector<int32_t>{25}));
+    EXPECT_EQ(Products().Products(), (std::vector<int32_t>{25}));
     Fire("processed");
-    EXPECT_EQ(Products().products, (std::vector<int32_t>{3, 12, 30}));
+    EXPECT_EQ(Products().Products(), (std::vector<int32_t>{3, 12, 30}));
     EXPECT_EQ(Products().HighlightedProduct(), 3);
-    EXPECT_FALSE(Products().description.empty());
+    EXPECT_FALSE(Products().Description().empty());
     Fire("speciality");
-    EXPECT_TRUE(Products().products.empty());
+    EXPECT_TRUE(Products().Products().empty());
     EXPECT_EQ(Products().HighlightedProduct(), -1);
-    EXPECT_TRUE(Products().description.empty());
+    EXPECT_TRUE(Products().Description().empty());
 }
 
 TEST_F(ProductsTest, PricesStepByTenUntilFiveHundredPercentOrTheLastStep) {
@@ -155,25 +155,25 @@ TEST_F(ProductsTest, OnlyMoreThanSixProductsScrollAndTheThumbFollows) {
         SetGroupOfCount(c.count);
         OpenAt(kProducts);
         ProductsPage& page = Products();
-        ASSERT_NE(page.slider, nullptr);
+        ASSERT_NE(page.Slider(), nullptr);
         const float top = float(kPageY) + 222.0f;
         for (int i = 0; i < 8; ++i) Fire("stockDown");
-        EXPECT_EQ(page.firstVisible, c.lastFirst);
+        EXPECT_EQ(page.FirstVisible(), c.lastFirst);
         if (c.count > 6) {
             const float steps = float(c.count - 6);
-            const float bottom = page.slider->Bottom();
-            EXPECT_FLOAT_EQ(page.slider->thumb.y, std::min(top + 167.0f, bottom));
+            const float bottom = page.Slider()->Bottom();
+            EXPECT_FLOAT_EQ(page.Slider()->thumb.y, std::min(top + 167.0f, bottom));
             Fire("stockUp");
-            EXPECT_EQ(page.firstVisible, c.lastFirst - 1);
-            EXPECT_FLOAT_EQ(page.slider->thumb.y,
+            EXPECT_EQ(page.FirstVisible(), c.lastFirst - 1);
+            EXPECT_FLOAT_EQ(page.Slider()->thumb.y,
                             std::min(top + float(c.lastFirst - 1) / steps * 167.0f, bottom));
             // A frame later the slider still agrees; a thumb dragged to the
             // bottom shows the last rows.
             page.Update(0.0f);
-            EXPECT_EQ(page.firstVisible, c.lastFirst - 1);
-            page.slider->SetThumbY(bottom);
+            EXPECT_EQ(page.FirstVisible(), c.lastFirst - 1);
+            page.Slider()->SetThumbY(bottom);
             page.Update(0.0f);
-            EXPECT_EQ(page.firstVisible, c.lastFirst);
+            EXPECT_EQ(page.FirstVisible(), c.lastFirst);
         }
         organiser->GoBack(kProducts);
     }
@@ -188,7 +188,7 @@ TEST_F(ProductsTest, ARowPressHighlightsItsProductAndRewrapsTheDescription) {
     PointAtPage(kRowPointX, RowPointY(2));
     Click();
     EXPECT_EQ(Products().HighlightedProduct(), 2);
-    EXPECT_NE(Products().description.find(u'\n'), std::u16string::npos);
+    EXPECT_NE(Products().Description().find(u'\n'), std::u16string::npos);
     PointAtPage(kRowPointX, RowPointY(4));  // below the list
     Click();
     EXPECT_EQ(Products().HighlightedProduct(), 2);
@@ -199,10 +199,10 @@ TEST_F(ProductsTest, EveryEntryStartsOnGroupZero) {
     SetProducts({{1, 0, 1, 100}, {2, 3, 1, 100}});
     OpenAt(kProducts);
     Fire("speciality");
-    EXPECT_EQ(Products().products, (std::vector<int32_t>{2}));
+    EXPECT_EQ(Products().Products(), (std::vector<int32_t>{2}));
     organiser->GoBack(kProducts);
     ASSERT_TRUE(organiser->GoToPage(kProducts, kMain));
-    EXPECT_EQ(Products().products, (std::vector<int32_t>{1}));
+    EXPECT_EQ(Products().Products(), (std::vector<int32_t>{1}));
 }
 
 TEST_F(ProductsTest, ReturnPressesTheFocusedButton) {
@@ -227,7 +227,7 @@ TEST_F(ProductsTest, ReturnPressesTheFocusedButton) {
         OpenAt(kProducts);
         for (int i = 0; i < c.tabs; ++i) driver->Tab();
         driver->Return();
-        EXPECT_EQ(Products().products, c.listed);
+        EXPECT_EQ(Products().Products(), c.listed);
         EXPECT_EQ(shop.GetProductPrice(0), c.price);
         if (c.history.empty())
             EXPECT_EQ(Mode(), GameMode::City);
@@ -263,10 +263,10 @@ TEST_F(ProductsTest, TheWholesalerIsRefusedWhileDeliveriesAreHalted) {
     OpenAt(kProducts);
     GetGame().company->deliveriesHalted = 1;
     Fire("pdaWholesalerExit");
-    EXPECT_EQ(BoxText(Products().box), StandInText(TextId::kSupplyHalted));
+    EXPECT_EQ(BoxText(Products().Box()), StandInText(TextId::kSupplyHalted));
     EXPECT_EQ(History(), (std::vector<int>{kMain, kProducts}));
     EXPECT_EQ(organiser->Carts().foodShopNumber, 0);
-    Products().box.Reset();
+    Products().Box().Reset();
 
     GetGame().company->deliveriesHalted = 0;
     Fire("pdaWholesalerExit");
@@ -281,7 +281,7 @@ TEST_F(ProductsTest, WithNoShopSelectedNothingIsListedDrawnOrChanged) {
     SetGroupOfCount(2);
     shop.SetProductPrice(0, 200);
     OpenAt(kProducts);
-    EXPECT_TRUE(Products().products.empty());
+    EXPECT_TRUE(Products().Products().empty());
     for (const char* label : {"increaseCost", "decreaseCost", "resetDefault", "pdaWholesalerExit"})
         Fire(label);
     EXPECT_EQ(shop.GetProductPrice(0), 200);
@@ -336,14 +336,14 @@ TEST_F(ProductsTest, ThePreviewTurnsTheModelsAndGivesTheCameraBack) {
     GetProductDef(combination)->clump2 = GetProductDef(singles[1])->clump;
     GetProductDef(combination)->clump3 = GetProductDef(singles[2])->clump;
 
-    ASSERT_TRUE(page.preview.Draw(page.camera, nullptr, *scene, single, 1.5f));
+    ASSERT_TRUE(page.Preview().Draw(page.camera, nullptr, *scene, single, 1.5f));
     const RwXformMatrix& turned = scene->FindProductModel(single)->xform->modelling;
     EXPECT_NEAR(turned.right.x, 0.0f, 1e-5f);
     EXPECT_NEAR(std::fabs(turned.right.z), 1.0f, 1e-5f);
     EXPECT_NEAR(turned.up.y, 1.0f, 1e-5f);
     EXPECT_NEAR(Length(turned.pos), 0.0f, 1e-5f);
 
-    ASSERT_TRUE(page.preview.Draw(page.camera, nullptr, *scene, combination, 1.5f));
+    ASSERT_TRUE(page.Preview().Draw(page.camera, nullptr, *scene, combination, 1.5f));
     const ProductDef* product = GetProductDef(combination);
     const RwVec3& second =
         scene->FindProductModelByName(product->clump2.c_str())->xform->modelling.pos;
@@ -359,7 +359,7 @@ TEST_F(ProductsTest, ThePreviewTurnsTheModelsAndGivesTheCameraBack) {
     EXPECT_EQ(std::memcmp(&after.at, &before.at, sizeof(RwVec3)), 0);
     EXPECT_EQ(std::memcmp(&after.pos, &before.pos, sizeof(RwVec3)), 0);
 
-    EXPECT_FALSE(page.preview.Draw(page.camera, nullptr, *scene, 44, 1.5f));
+    EXPECT_FALSE(page.Preview().Draw(page.camera, nullptr, *scene, 44, 1.5f));
 }
 
 // The preview lights up in the world the menu pages share while the page

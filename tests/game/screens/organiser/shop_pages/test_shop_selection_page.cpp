@@ -60,7 +60,7 @@ TEST_F(SelectionTest, WithOnlyShopOneTheOtherRowsAreGreyAndTheirClicksDoNothing)
         }
         EXPECT_EQ(Beeps(), beeps);
         EXPECT_EQ(History(), (std::vector<int>{kMain, c.pageId}));
-        EXPECT_EQ(BoxText(page.box), u"");
+        EXPECT_EQ(BoxText(page.RefusalBox()), u"");
 
         PointAtPage(kShopRowX, ShopRowY(0));
         Click();
@@ -77,10 +77,10 @@ TEST_F(SelectionTest, ReturnOnAShopNotOwnedRefusesAndChangesNothing) {
         OpenAt(c.pageId);
         for (int i = 0; i < 3; ++i) driver->Tab();
         driver->Return();
-        EXPECT_EQ(BoxText(Selection(c.pageId).box), StandInText(c.refusal));
+        EXPECT_EQ(BoxText(Selection(c.pageId).RefusalBox()), StandInText(c.refusal));
         EXPECT_EQ(GetSelectedShop(), nullptr);
         EXPECT_EQ(History(), (std::vector<int>{kMain, c.pageId}));
-        Selection(c.pageId).box.Reset();
+        Selection(c.pageId).RefusalBox().Reset();
     }
 }
 
@@ -151,13 +151,13 @@ TEST_F(SelectionTest, AShopBoughtBetweenVisitsLightsItsRowWithoutReloading) {
     OpenAt(kProductsSelection);
     ShopSelectionPage& page = Selection(kProductsSelection);
     Rt2dPlayer* const player = page.GetPlayer();
-    EXPECT_NE(page.rows[0].overlay, nullptr);
+    EXPECT_NE(page.Rows()[0].overlay, nullptr);
     organiser->GoBack(kProductsSelection);
     Shop& second = OwnShop({1, 1, 1});
     ASSERT_TRUE(organiser->GoToPage(kProductsSelection, kMain));
     EXPECT_EQ(page.GetPlayer(), player);
-    EXPECT_EQ(page.rows[0].overlay, nullptr);
-    EXPECT_NE(page.rows[1].overlay, nullptr);
+    EXPECT_EQ(page.Rows()[0].overlay, nullptr);
+    EXPECT_NE(page.Rows()[1].overlay, nullptr);
     Rendered(page);
     PointAtPage(kShopRowX, ShopRowY(1));
     Click();

@@ -134,7 +134,7 @@ TEST_F(StaffMainTest, RefusalsSayWhyAndTurnNoPage) {
         OpenAt(kStaffMain);
         SetSelectedStaffIndex(c.selected);
         ASSERT_TRUE(test::PageDriver::Fire(Staff(), c.label));
-        EXPECT_EQ(BoxText(Staff().box), StandInText(c.text));
+        EXPECT_EQ(BoxText(Staff().Box()), StandInText(c.text));
         EXPECT_EQ(History(), (std::vector<int>{kMain, kStaffMain}));
         ASSERT_TRUE(driver->AnswerPopup(true));
     }

@@ -104,7 +104,7 @@ TEST_F(RecruitmentTest, ASalaryChangesOnlyOnceSheIsHired) {
         if (c.hired && !Hired(id)) Hire(id);
         ASSERT_TRUE(organiser->GoToPage(kRecruitment, kMain));
         ASSERT_TRUE(test::PageDriver::Fire(Recruitment(), c.label));
-        EXPECT_EQ(BoxText(Recruitment().box), c.text ? StandInText(c.text) : u"");
+        EXPECT_EQ(BoxText(Recruitment().Box()), c.text ? StandInText(c.text) : u"");
         if (c.kind == kGirls) {
             EXPECT_EQ(Girl(id).salary, c.salary);
         }

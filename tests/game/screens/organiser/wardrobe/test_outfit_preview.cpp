@@ -47,10 +47,10 @@ protected:
         return worn;
     }
     int Worn(int slot) const {
-        const auto part = preview->parts.find(slot);
-        return part == preview->parts.end() ? -1 : part->second->AccessoryId();
+        const auto part = preview->Worn().find(slot);
+        return part == preview->Worn().end() ? -1 : part->second->AccessoryId();
     }
-    RpClump* ClumpOf(int slot) const { return preview->parts.at(slot)->Model()->clump; }
+    RpClump* ClumpOf(int slot) const { return preview->Worn().at(slot)->Model()->clump; }
     int ClumpsInWorld() const {
         int count = 0;
         RpWorld_ForAllClumps(
@@ -66,16 +66,16 @@ protected:
 
 TEST_F(OutfitPreviewTest, SheIdlesInHerOutfitInTheWorldFacingTheCamera) {
     ASSERT_TRUE(Make());
-    SceneModel& model = *preview->model;
+    SceneModel& model = *preview->Model();
     EXPECT_TRUE(model.HasAnim("idle03"));
     for (const auto& [name, anim] : model.animations)
         EXPECT_EQ(name.find("anm_"), std::string::npos) << name;
     EXPECT_NE(model.FindActiveAnim("idle03"), nullptr);
-    EXPECT_EQ(preview->girlId, kGirl);
+    EXPECT_EQ(preview->GirlId(), kGirl);
     EXPECT_EQ(preview->Outfit(), girl.GetOutfit());
     EXPECT_TRUE(wardrobe.empty());
     EXPECT_EQ(RpClump_GetWorld(model.clump), world);
-    for (const auto& [slot, part] : preview->parts) {
+    for (const auto& [slot, part] : preview->Worn()) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(part->Model()->parent, &model);
         EXPECT_EQ(RpClump_GetWorld(part->Model()->clump), world);
@@ -87,15 +87,15 @@ TEST_F(OutfitPreviewTest, SheIdlesInHerOutfitInTheWorldFacingTheCamera) {
     EXPECT_NEAR(placed.pos.z, 15.0f, 1e-4f);
 
     preview->Release();
-    EXPECT_TRUE(preview->parts.empty());
-    EXPECT_EQ(preview->model, nullptr);
+    EXPECT_TRUE(preview->Worn().empty());
+    EXPECT_EQ(preview->Model(), nullptr);
     EXPECT_EQ(ClumpsInWorld(), 0);
 }
 
 TEST_F(OutfitPreviewTest, AGirlWhoseFileCannotBeReadIsNotMade) {
     girl.rwsFileName = "Girls/Models/nobody.rws";
     EXPECT_FALSE(Make());
-    EXPECT_TRUE(preview->parts.empty());
+    EXPECT_TRUE(preview->Worn().empty());
     EXPECT_EQ(ClumpsInWorld(), 0);
 }
 
@@ -198,7 +198,7 @@ TEST_F(OutfitPreviewTest, BoneItemsHangOnTheirBonesAndComeOffTogether) {
         EXPECT_EQ(wardrobe[c.item.id], 0);
         RwXform* frame = ClumpOf(c.slot)->xform;
         EXPECT_EQ(frame->parent,
-                  c.bone ? FindXformByName(preview->model->clump->xform, c.bone) : nullptr);
+                  c.bone ? FindXformByName(preview->Model()->clump->xform, c.bone) : nullptr);
         EXPECT_EQ(RpClump_GetWorld(ClumpOf(c.slot)), world);
     }
     preview->TakeOffCategory(OutfitPreview::kAccessoriesCategory, wardrobe);

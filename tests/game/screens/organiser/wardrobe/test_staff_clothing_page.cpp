@@ -210,7 +210,7 @@ TEST_F(StaffClothingTest, DescriptionArrowsWithoutABoxDoNothing) {
 
 TEST_F(StaffClothingTest, TurningStartsOnlyFromAPressInTheStripAndEndsOnReleaseOrLeaving) {
     OpenFor(kGirl);
-    const RwXformMatrix start = Page().Preview()->model->clump->xform->modelling;
+    const RwXformMatrix start = Page().Preview()->Model()->clump->xform->modelling;
     PointAtPage(StaffClothingPage::kTurnX - 20, StaffClothingPage::kTurnY + 10);
     driver->LeftDown();
     Page().Update(0.0f);
@@ -227,7 +227,7 @@ TEST_F(StaffClothingTest, TurningStartsOnlyFromAPressInTheStripAndEndsOnReleaseO
     EXPECT_FALSE(app->cursorVisible);
     driver->Move(30, 0);
     Page().Update(0.0f);
-    const RwXformMatrix& turned = Page().Preview()->model->clump->xform->modelling;
+    const RwXformMatrix& turned = Page().Preview()->Model()->clump->xform->modelling;
     EXPECT_GT(std::abs(turned.right.z - start.right.z), 0.1f);
     driver->LeftUp();
     Page().Update(0.0f);
