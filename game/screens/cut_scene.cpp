@@ -12,6 +12,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/app_cursor.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
@@ -383,11 +384,9 @@ void CutScene::Release() {
 
 void CutScene::DestroyCamera(RwCamera* camera) {
     if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
-    RwXform* frame = camera->object.xform;
-    RwAttachable_DetachXform(&camera->object);
-    if (frame) RwXform_Destroy(frame);
+    // The surfaces are the screen's.
     camera->frameBuffer = camera->depthBuffer = nullptr;
-    RwCamera_Destroy(camera);
+    DestroyCameraAndFrame(camera);
 }
 
 float CutScene::LetterboxBar(float width, float height, float sinceStart) {
