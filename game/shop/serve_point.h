@@ -44,9 +44,9 @@ public:
 
     // Someone is posted at the counter (a girl, or general staff), or has
     // left it; customers queue only at a taken point.
-    bool IsTaken() const { return taken_ != 0; }
-    void Take() { taken_ = 1; }
-    void Free() { taken_ = 0; }
+    bool IsTaken() const { return taken_; }
+    void Take() { taken_ = true; }
+    void Free() { taken_ = false; }
 
     Zinnet* Girl() const { return girl_; }
     GeneralStaff* Staff() const { return staff_; }
@@ -87,5 +87,5 @@ private:
     std::vector<Customer*> queue_;
     Actor* lastInLine_ = nullptr;
     bool serviceWanted_ = false;
-    uint8_t taken_ = 0;
+    bool taken_ = false;
 };
