@@ -2,6 +2,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 
 RwCamera* CreateCameraOnFrame() {
     RwCamera* camera = RwCamera_Create();
@@ -21,4 +23,12 @@ void DestroyCameraAndFrame(RwCamera* camera) {
     RwAttachable_SetXform(&camera->object, nullptr);
     if (frame) RwXform_Destroy(frame);
     RwCamera_Destroy(camera);
+}
+
+void DestroyWindowCamera(RwCamera* camera) {
+    if (!camera) return;
+    if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
+    camera->frameBuffer = nullptr;
+    camera->depthBuffer = nullptr;
+    DestroyCameraAndFrame(camera);
 }

@@ -4,6 +4,7 @@
 // volume on top of the master volume, and the public reference count by
 // which callers keep it alive.
 
+#include "engine/core/released_by.h"
 #include "platform/dsound/dsound.h"
 
 #include <atomic>
@@ -68,6 +69,8 @@ protected:
 
 // Stops the sound and drops the holder's reference; the holder is left null.
 void SoundInstance_Release(SoundInstance*& sound);
+// A held reference, released with the holder.
+using SoundOwner = ReleasedBy<SoundInstance, &SoundInstance_Release>;
 
 // The sum of the name's characters as signed bytes.
 int32_t SoundName_Hash(const std::string& name);

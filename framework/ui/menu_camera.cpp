@@ -26,13 +26,6 @@ RwCamera* CreateMenuCamera() {
     return camera;
 }
 
-void DestroyMenuCamera(RwCamera* camera) {
-    if (!camera) return;
-    camera->frameBuffer = nullptr;
-    camera->depthBuffer = nullptr;
-    DestroyCameraAndFrame(camera);
-}
-
 MenuWorldCamera CreateMenuWorldCamera(float reach) {
     const RwBounds3 box{{reach, reach, reach}, {-reach, -reach, -reach}};
     MenuWorldCamera view{RpWorld_Create(&box), CreateMenuCamera()};
@@ -42,8 +35,7 @@ MenuWorldCamera CreateMenuWorldCamera(float reach) {
 
 void DestroyMenuWorldCamera(MenuWorldCamera& view) {
     if (view.camera) {
-        if (view.world) RpWorld_RemoveCamera(view.world, view.camera);
-        DestroyMenuCamera(view.camera);
+        DestroyWindowCamera(view.camera);
     }
     if (view.world) RpWorld_Destroy(view.world);
     view = {};

@@ -4,16 +4,14 @@
 // looking from (0, 0, -1) at the origin, onto the video subsystem's frame
 // and depth rasters.
 
-#include "engine/core/released_by.h"
+#include "framework/app/camera_frame.h"
 
 struct RpWorld;
 struct RwCamera;
 
-// Null when the camera or its frame cannot be made.
+// Null when the camera or its frame cannot be made; DestroyWindowCamera
+// (or a WindowCameraOwner) destroys it, its rasters left to the video.
 RwCamera* CreateMenuCamera();
-// Takes the rasters off first: they stay the video subsystem's.
-void DestroyMenuCamera(RwCamera* camera);
-using MenuCameraOwner = ReleasedBy<RwCamera, &DestroyMenuCamera>;
 
 // A menu camera in an empty world of its own, for screens that draw models
 // over the menus; either is null when it cannot be made.

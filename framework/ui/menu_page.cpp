@@ -142,7 +142,7 @@ bool MenuPage::Cleanup() {
     hitMaskBuilt = false;
     if (camera) {
         if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
-        DestroyMenuCamera(camera);
+        DestroyWindowCamera(camera);
         camera = nullptr;
     }
     if (ownWorld) RpWorld_Destroy(ownWorld);

@@ -413,7 +413,7 @@ void PopupBox::DeleteContent() {
 void PopupBox::Reset() {
     DeleteContent();
     host = nullptr;
-    DestroyMenuCamera(camera);
+    DestroyWindowCamera(camera);
     camera = nullptr;
     Font_Release(font);
     ticked = crossed = 0;

@@ -25,13 +25,6 @@ constexpr float kBlendStart = 0.000001f;
 
 }  // namespace
 
-void CityCamera::Release(RwCamera* camera) {
-    if (RpWorld* in = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(in, camera);
-    camera->frameBuffer = nullptr;
-    camera->depthBuffer = nullptr;
-    DestroyCameraAndFrame(camera);
-}
-
 bool CityCamera::Create(RpWorld* world) {
     camera_.reset(CreateCameraOnFrame());
     RwCamera* camera = camera_.get();

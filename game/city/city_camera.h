@@ -6,9 +6,9 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/matrix.h"
-#include "engine/core/released_by.h"
 #include "engine/core/vector.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/app/camera_frame.h"
 
 struct RpWorld;
 
@@ -49,10 +49,7 @@ public:
     const RwVec3& BlendTarget() const { return blendToPos_; }
 
 private:
-    // Out of its world, without the video's buffers, with its frame.
-    static void Release(RwCamera* camera);
-
-    ReleasedBy<RwCamera, &CityCamera::Release> camera_;
+    WindowCameraOwner camera_;
     float zoom_ = kZoomMax;
     RwVec3 pan_{};
     bool panned_ = false;

@@ -42,7 +42,7 @@ bool CityIconsScreen::Cleanup() {
     highlightedIcon_ = nullptr;
     ReleaseTexture(largeHilight_);
     ReleaseTexture(smallHilight_);
-    DestroyMenuCamera(overlayCamera_);
+    DestroyWindowCamera(overlayCamera_);
     overlayCamera_ = nullptr;
     return true;
 }

@@ -83,7 +83,7 @@ bool ContextMenu::Cleanup() {
     }
     if (highlight_) RwTex_Release(highlight_);
     highlight_ = nullptr;
-    DestroyMenuCamera(camera_);
+    DestroyWindowCamera(camera_);
     camera_ = nullptr;
     return true;
 }

@@ -107,7 +107,7 @@ private:
     bool allEntered_ = false;
     TextureOwner background_;
     float fade_ = 0.0f;
-    MenuCameraOwner camera_;
+    WindowCameraOwner camera_;
     bool running_ = true;
     bool closing_ = false;
     CreditsPause& pause_;

@@ -382,13 +382,6 @@ void CutScene::Release() {
     characterFiles_.clear();
 }
 
-void CutScene::DestroyCamera(RwCamera* camera) {
-    if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
-    // The surfaces are the screen's.
-    camera->frameBuffer = camera->depthBuffer = nullptr;
-    DestroyCameraAndFrame(camera);
-}
-
 float CutScene::LetterboxBar(float width, float height, float sinceStart) {
     const float bar = std::max(0.0f, (height - width * kPictureShare) * 0.5f);
     return bar * std::clamp(sinceStart / kSlideTime, 0.0f, 1.0f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/camera_frame.h"
 #include "framework/scene/resource_owners.h"
 
 class OggInterface;
@@ -98,10 +99,6 @@ private:
         std::vector<std::unique_ptr<SceneModel>> actors;
     };
 
-    // Out of its world, its frame destroyed and the borrowed rasters
-    // taken off first.
-    static void DestroyCamera(RwCamera* camera);
-
     // False when a scene file cannot be read or set up.
     bool Load();
     void PlayMovie(const std::string& path);
@@ -126,7 +123,7 @@ private:
     State state_ = State::Idle;
     Slot slots_[2];
     std::vector<SceneFileOwner> characterFiles_;
-    ReleasedBy<RwCamera, &CutScene::DestroyCamera> camera_;
+    WindowCameraOwner camera_;
     int scene_ = 0;
     int lastScene_ = 0;
     int rig_ = 0;

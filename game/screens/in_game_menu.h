@@ -216,7 +216,7 @@ private:
     float pauseBlink_ = 0.0f;
     MenuState state_ = MenuState::Closed;
     std::vector<MenuState> stateStack_;
-    MenuCameraOwner camera_;
+    WindowCameraOwner camera_;
     int font_ = 0;
     int narrowFont_ = 0;
     TextureOwner tick_;

@@ -104,7 +104,7 @@ private:
     int titleFont_ = 0;
     int headlineFont_ = 0;
     OggInterface* sting_ = nullptr;
-    MenuCameraOwner camera_;  // the window's, for the spin
+    WindowCameraOwner camera_;  // the window's, for the spin
 };
 
 // The program's newspaper; null when there is none.

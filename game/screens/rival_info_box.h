@@ -91,5 +91,5 @@ private:
     int32_t textWidth_ = 256;
     int32_t textHeight_ = 256;
     std::string iconPath_;
-    MenuCameraOwner camera_;
+    WindowCameraOwner camera_;
 };

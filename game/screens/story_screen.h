@@ -72,7 +72,7 @@ private:
 
     std::unique_ptr<CutScene> cutScene_;
     Step step_ = Step::Done;
-    MenuCameraOwner camera_;
+    WindowCameraOwner camera_;
     // The end-of-game menu is the box's text panel; the popup queue draws
     // the box and hands it the mouse.
     PopupBox endGameBox_;

@@ -102,8 +102,6 @@ public:
     size_t TypedKeyCount() const { return typedKeys_.size(); }
 
 private:
-    using SoundOwner = ReleasedBy<SoundInstance, &SoundInstance_Release>;
-
     void LoadSounds();
     void ReleaseSounds();
     void PlayButtonSound(int slot);

@@ -74,7 +74,7 @@ bool TutorialScreen::Cleanup() {
     helpList_.reset();
     box_.reset();
     host_.reset();
-    DestroyMenuCamera(camera_);
+    DestroyWindowCamera(camera_);
     camera_ = nullptr;
     return true;
 }

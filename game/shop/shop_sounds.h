@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/released_by.h"
 #include "engine/core/vector.h"
 #include "framework/app/sound_instance.h"
 
@@ -57,7 +56,7 @@ private:
 
     std::vector<SceneSound> sounds_;
     bool muted_ = false;
-    ReleasedBy<SoundInstance, &SoundInstance_Release> murmur_;
+    SoundOwner murmur_;
     RwVec3 crowdPoints_[kCrowdPoints]{};
     // Reused by every murmur update.
     std::vector<RwVec3> eaters_;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/matrix.h"
-#include "engine/core/released_by.h"
 #include "engine/core/vector.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/scene_model.h"
@@ -91,7 +90,7 @@ private:
     friend class ShopSceneTestSeam;
 
     SceneModel model_;
-    ReleasedBy<SoundInstance, &SoundInstance_Release> hum_;
+    SoundOwner hum_;
     float abductionCountdown_ = 0.0f;
     float visitProgress_ = 0.0f;
     RwVec3 hoverPosition_{};

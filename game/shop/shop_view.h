@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/released_by.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/particle_emitter.h"
 #include "framework/scene/resource_owners.h"
@@ -103,7 +102,7 @@ private:
     void RenderStaffStatus();
 
     ClumpOwner selectionMarker_;
-    ReleasedBy<SoundInstance, &SoundInstance_Release> ambience_;
+    SoundOwner ambience_;
     CameraBlend blend_;
     TextureOwner starsTexture_;
     TextureOwner laserTexture_;

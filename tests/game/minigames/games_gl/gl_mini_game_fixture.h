@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         if (scene) scene->Cameras().Show(nullptr);
-        DestroyMenuCamera(camera);
+        DestroyWindowCamera(camera);
         GlMiniGameTest::TearDown();
     }
 

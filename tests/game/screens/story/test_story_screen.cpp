@@ -262,7 +262,7 @@ TEST_F(StoryScreenTest, ReplayEntersTheSameCityFullInTheCityQuickInItsShop) {
         EXPECT_EQ(Settings().difficulty, 1);
     }
     app->screens->RemoveChild(map.get());
-    DestroyMenuCamera(app->mainCamera);
+    DestroyWindowCamera(app->mainCamera);
     app->mainCamera = nullptr;
 }
 

@@ -63,7 +63,7 @@ protected:
         ASSERT_NE(clearCamera, nullptr);
     }
     void TearDown() override {
-        DestroyMenuCamera(clearCamera);
+        DestroyWindowCamera(clearCamera);
         menu.reset();
         scene.reset();
         app->input = nullptr;
