@@ -85,6 +85,11 @@ float DistanceAlong(int32_t x, int32_t y, const RwVec2& a, const RwVec2& b, bool
 
 }  // namespace
 
+float PointDistance(const RwVec3& a, const RwVec3& b) {
+    const RwVec3 d = RwVec3_Sub(a, b);
+    return RwVec3_Length(&d);
+}
+
 float PointLineDistance2D(int32_t x, int32_t y, const RwVec2* a, const RwVec2* b) {
     return DistanceAlong(x, y, *a, *b, false);
 }

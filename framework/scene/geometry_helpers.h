@@ -28,6 +28,8 @@ bool LinePlaneIntersect(RwVec3* point, const RwVec3* origin, const RwVec3* direc
 bool SegmentPlaneIntersect(RwVec3* point, const RwVec3* a, const RwVec3* b,
                            const ScenePlane* plane);
 
+// The straight-line distance between two points.
+float PointDistance(const RwVec3& a, const RwVec3& b);
 float PointLineDistance2D(int32_t x, int32_t y, const RwVec2* a, const RwVec2* b);
 float PointSegmentDistance2D(int32_t x, int32_t y, const RwVec2* a, const RwVec2* b);
 

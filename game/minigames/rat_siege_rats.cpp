@@ -10,6 +10,7 @@
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/geometry_helpers.h"
 #include "framework/scene/inches.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
@@ -36,11 +37,6 @@ constexpr int32_t kGirlRootBone = 0;
 constexpr float kInFront = Inches(10);
 
 const RwVec3 kRatUp{0.0f, 1.0f, 0.0f};
-
-float RatDistance(const RwVec3& a, const RwVec3& b) {
-    const RwVec3 d = RwVec3_Sub(a, b);
-    return RwVec3_Length(&d);
-}
 
 bool Same(const RwVec3& a, const RwVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -186,7 +182,7 @@ bool SiegeRat::Update(float dt) {
             sheltered_ = true;
             Face(destination_);
             MoveTowards(destination_, dt);
-            if (RatDistance(frame_.pos, destination_) <= kDashArrival) {
+            if (PointDistance(frame_.pos, destination_) <= kDashArrival) {
                 frame_.pos = destination_;
                 state_ = State::kEscaped;
             }
@@ -291,8 +287,8 @@ void SiegeRat::UpdateFlying(float dt) {
 }
 
 void SiegeRat::UpdateRunning(float dt) {
-    sheltered_ =
-        RatDistance(frame_.pos, destination_) <= kHome || RatDistance(frame_.pos, origin_) <= kHome;
+    sheltered_ = PointDistance(frame_.pos, destination_) <= kHome ||
+                 PointDistance(frame_.pos, origin_) <= kHome;
     if (!hopDecided_) {
         hopDecided_ = true;
         if (MiniGames_Random() % 2 == 0) {
@@ -300,7 +296,7 @@ void SiegeRat::UpdateRunning(float dt) {
             if (gSoundInterface) gSoundInterface->PlayOnce("misc/wierd_squirt2");
             hopped_ = true;
             hopStart_ = RatClock();
-            hopLength_ = RatDistance(frame_.pos, destination_);
+            hopLength_ = PointDistance(frame_.pos, destination_);
             state_ = State::kHop;
             return;
         }
@@ -348,7 +344,7 @@ bool SiegeRat::MoveTowards(const RwVec3& target, float dt) {
 }
 
 void SiegeRat::Face(const RwVec3& target) {
-    if (RatDistance(frame_.pos, target) > 0.0f) SetFacing(YawTowards(frame_.pos, target));
+    if (PointDistance(frame_.pos, target) > 0.0f) SetFacing(YawTowards(frame_.pos, target));
 }
 
 void SiegeRat::SetFacing(float yaw) {
@@ -549,7 +545,7 @@ bool RatPack::UpdateRats(float dt, bool shockwave) {
 SiegeRat* RatPack::FirstNear(SiegeRat& rat) {
     for (auto& other : rats_) {
         if (other.get() == &rat || other->Sheltered()) continue;
-        if (RatDistance(rat.Centre(), other->Centre()) <
+        if (PointDistance(rat.Centre(), other->Centre()) <
             kMeetFactor * (rat.Radius() + other->Radius()))
             return other.get();
     }
@@ -561,9 +557,9 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
         Same(rat.Origin(), other.Origin()) && Same(rat.Destination(), other.Destination());
     const bool headOn =
         Same(rat.Destination(), other.Origin()) && Same(other.Destination(), rat.Origin());
-    const float mine = RatDistance(rat.Position(), rat.Destination());
+    const float mine = PointDistance(rat.Position(), rat.Destination());
     if (sameWay) {
-        if (mine >= RatDistance(other.Position(), other.Destination())) return;
+        if (mine >= PointDistance(other.Position(), other.Destination())) return;
         rat.FallBack();
         const bool wasPausing = rat.CurrentState() == SiegeRat::State::kPause;
         if (MiniGames_Random() % 2 == 0 || wasPausing) {
@@ -575,7 +571,7 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
     }
     if (!headOn) return;
     const bool otherFree = other.CurrentState() != SiegeRat::State::kStunned;
-    if (mine < RatDistance(other.Position(), rat.Destination())) {
+    if (mine < PointDistance(other.Position(), rat.Destination())) {
         rat.Dash();
         if (otherFree) other.Dash();
     } else if (MiniGames_Random() % 2 == 0) {
@@ -591,7 +587,7 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
 SiegeRat* RatPack::RatNear(const RwVec3& point, float reach) {
     for (auto& rat : rats_) {
         if (rat->CurrentState() <= SiegeRat::State::kGone) continue;
-        if (RatDistance(rat->Centre(), point) < rat->Radius() + reach) return rat.get();
+        if (PointDistance(rat->Centre(), point) < rat->Radius() + reach) return rat.get();
     }
     return nullptr;
 }

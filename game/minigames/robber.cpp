@@ -14,6 +14,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/geometry_helpers.h"
 #include "framework/scene/inches.h"
 #include "framework/scene/particle_emitter.h"
 #include "framework/scene/scene_clumps.h"
@@ -63,11 +64,6 @@ void PlaySoundAt(const char* format, const RwVec3& at) {
 RwVec3 BonePosition(SceneModel& model, int32_t bone, const RwVec3& fallback) {
     const RwXformMatrix* matrix = model.GetBoneMatrix(bone);
     return matrix ? matrix->pos : fallback;
-}
-
-float RobberDistance(const RwVec3& a, const RwVec3& b) {
-    const RwVec3 d = RwVec3_Sub(a, b);
-    return RwVec3_Length(&d);
 }
 
 // Nearer hits score more. A distance that is no number or none at all (a
@@ -294,7 +290,7 @@ void Robber::OnPlateHit(Robbery& game, const RwVec3& point, const RwVec3& normal
     toughness_ = 0.0f;
     if (fallTimer_ == 0.0f) GiveWalkOrder(Position());
     SpawnBloodSpray(point, normal);
-    const float distance = RobberDistance(point, BonePosition(*this, kRobberHeadBone, Position()));
+    const float distance = PointDistance(point, BonePosition(*this, kRobberHeadBone, Position()));
     const bool headshot = distance < kHeadshotDistance;
     ScoreHit(game, point, headshot, distance);
     if (down_) return;
@@ -367,7 +363,7 @@ static RwXform* NearestBoneFrame(SceneModel& model, const RwVec3& point) {
     for (int32_t i = 0; tree && tree->matrices && i < tree->nodeCount; ++i) {
         RwXform* frame = tree->nodes[i].frame;
         if (!frame || std::strcmp(GetXformName(frame), "Eye_Target") == 0) continue;
-        const float d = RobberDistance(tree->matrices[tree->nodes[i].index].pos, point);
+        const float d = PointDistance(tree->matrices[tree->nodes[i].index].pos, point);
         if (d < best) {
             best = d;
             nearest = frame;

@@ -21,6 +21,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/atomic_layers.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/geometry_helpers.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
@@ -51,11 +52,6 @@ constexpr float kWheelSpin = 0.2f;
 constexpr RwVec3 kCarUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kAxleAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kPlateOffset{0.0f, 0.0f, -1.0f};
-
-float Distance(const RwVec3& a, const RwVec3& b) {
-    const RwVec3 d = RwVec3_Sub(a, b);
-    return RwVec3_Length(&d);
-}
 
 // The part's frame hangs under the car's frame of that name, at identity;
 // its drawables join the car and the emptied clone goes. Null when the part
@@ -201,7 +197,7 @@ void TitleScene::ComputeReferenceDistance() {
     RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, 0.0f, &kCarUp, &start);
     RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, 1.0f, &kCarUp, &end);
     run_.referenceDistance =
-        kReferenceSlack * std::min(Distance(eye, start.pos), Distance(eye, end.pos));
+        kReferenceSlack * std::min(PointDistance(eye, start.pos), PointDistance(eye, end.pos));
 }
 
 // Without the road spline no car comes.
@@ -241,7 +237,7 @@ void TitleScene::MoveCar(TitleCar* car, float dt) {
             const RwVec3& eye = RwXform_GetWorldMatrix(run_.camera->object.xform)->pos;
             const float q =
                 run_.referenceDistance > 0.0f
-                    ? std::clamp(Distance(eye, m.pos) / run_.referenceDistance, 0.0f, 1.0f)
+                    ? std::clamp(PointDistance(eye, m.pos) / run_.referenceDistance, 0.0f, 1.0f)
                     : 1.0f;
             car->engine->SetVolume((1.0f - q) * std::exp(q));
         }
