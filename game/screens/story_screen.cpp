@@ -70,6 +70,9 @@ bool StoryScreen::Cleanup() {
 
 void StoryScreen::Advance(Step next) {
     step_ = next;
+    // The popup queue draws the menu's box and hands it the mouse: the box
+    // goes with step 6, so that both happen in that step only.
+    if (step_ != Step::EndMenu) endGameBox_.Reset();
     switch (step_) {
         case Step::CityWon:
             CarryCityWon();

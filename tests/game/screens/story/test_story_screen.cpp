@@ -9,6 +9,8 @@
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/menu_camera.h"
 #include "framework/ui/nine_panel.h"
+#include "framework/ui/popup_box.h"
+#include "framework/ui/popup_queue.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
@@ -180,6 +182,23 @@ TEST_F(StoryScreenTest, PressedChoiceIsCarriedOutByTheNextUpdate) {
     EXPECT_FALSE(story->OffersCampaignChoices());
     EXPECT_FALSE(story->active);
     EXPECT_EQ(story->EndGameMenu(), nullptr);
+}
+
+TEST_F(StoryScreenTest, TheQueueHoldsTheEndGameMenuInItsStepOnly) {
+    auto* queue = new PopupQueue();  // the screen manager's
+    ASSERT_TRUE(queue->Init());
+    ASSERT_TRUE(app->screens->AddChild(queue));
+    app->screens->SetMode(GameMode::Story);
+    Settings().campaignLength = 0;
+    for (const StoryScreen::Step next : {StoryScreen::Step::Done, StoryScreen::Step::Bankrupt}) {
+        LoseCampaignCity(*story);
+        ASSERT_EQ(queue->Count(), 1);
+        EXPECT_EQ(queue->First()->textPanel.get(), story->EndGameMenu());
+        story->Advance(next);
+        EXPECT_EQ(queue->Count(), 0) << int(next);
+        EXPECT_EQ(story->EndGameMenu(), nullptr) << int(next);
+        ASSERT_TRUE(story->Init());
+    }
 }
 
 TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
