@@ -32,10 +32,6 @@ namespace {
 constexpr const char* kContinueRollOver = "MiniGames/Textures/tex_mini_continueBtn_rollover";
 constexpr const char* kPanelFont = "Misc/Textures/tx8_font_verdana10b1";
 constexpr const char* kSting = "Music/Druvo/Stings/Mini Game Notification";
-constexpr int32_t kContinueX = 237;
-constexpr int32_t kContinueY = 456;
-constexpr int32_t kContinueWidth = 187;
-constexpr int32_t kContinueHeight = 34;
 constexpr float kTextLeft = 200.0f;
 constexpr float kTextTop = 50.0f;
 constexpr int kTextWidth = 280;
@@ -95,7 +91,8 @@ void MiniGameFrame::InitInstructionsScreen(const char* texture, RwCamera* camera
     const RwColour32 white{255, 255, 255, 255};
     howTo_->SetColours(&white, nullptr);
     howTo_->SetTexture(texture);
-    continueButton_ = new TextButton(kContinueX, kContinueY, kContinueWidth, kContinueHeight, u"");
+    continueButton_ = new TextButton(kHowToContinue.x, kHowToContinue.y, kHowToContinue.width,
+                                     kHowToContinue.height, u"");
     continueButton_->LoadHoverLook(kContinueRollOver, nullptr);
     continueButton_->onPress = MakeCallback(this, &MiniGameFrame::CloseInstructions);
     continueButton_->SetVisible(false);

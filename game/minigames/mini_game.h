@@ -11,6 +11,7 @@
 
 #include "engine/core/matrix.h"
 #include "framework/ui/popup_box.h"
+#include "game/minigames/how_to_layout.h"
 
 class Actor;
 class KeyboardDevice;
@@ -23,7 +24,7 @@ struct RwCamera;
 
 class MiniGameFrame {
 public:
-    static constexpr int32_t kPanelSize = 512;
+    static constexpr int32_t kPanelSize = kHowToPanelSize;
     static constexpr float kBarAspect = 0.53846157f;
     static constexpr float kBarGrowTime = 2.0f;
 

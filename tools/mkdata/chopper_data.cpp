@@ -9,6 +9,7 @@
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -219,13 +220,14 @@ bool WriteEffectFiles(const fs::path& models) {
 
 bool WriteChopperPictures(const fs::path& dir) {
     const uint32_t* c = kMkdataChopperRgba;
-    return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(),
+    const std::string textures = (dir / "MiniGames" / "Textures").string();
+    return mkdata::WriteTexturePictures(textures,
                                         {{"tex_mini_radar", c[0]},
                                          {"tex_mini_enemydot", c[1]},
                                          {"tex_mini_radarsweep", c[2]},
-                                         {"tex_mini_explosion", c[3]},
-                                         {"tex_mini_helicopterHowTo", c[4]}},
-                                        kChopperTextureSide);
+                                         {"tex_mini_explosion", c[3]}},
+                                        kChopperTextureSide) &&
+           Mkdata_WriteHowToPicture(textures, "tex_mini_helicopterHowTo", c[4]);
 }
 
 // The helicopter's loop lasts a second; the shots are short.

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/sound_files.h"
 
@@ -14,14 +15,14 @@ constexpr int32_t kCounterGameTextureSide = 8;
 
 bool WriteCounterGamePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tx1_fff_console", kMkdataFrenzyConsoleRgba},
-                                                   {"tx1_fff_selector", kMkdataFrenzySelectorRgba},
-                                                   {"tex_mini_zareFoodHowTo", 0x203018FFu},
-                                                   {"tex_mini_patronPoundHowTo", 0x301820FFu}};
+                                                   {"tx1_fff_selector", kMkdataFrenzySelectorRgba}};
     const std::vector<mkdata::TextureSpec> emotions = {{"tex_cxm_emoangry", 0xE02020FFu},
                                                        {"tex_cxm_emoneutral", 0xC0C0C0FFu},
                                                        {"tex_cxm_emohappy", 0x20E020FFu}};
-    return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(), mini,
-                                        kCounterGameTextureSide) &&
+    const std::string textures = (dir / "MiniGames" / "Textures").string();
+    return mkdata::WriteTexturePictures(textures, mini, kCounterGameTextureSide) &&
+           Mkdata_WriteHowToPicture(textures, "tex_mini_zareFoodHowTo", 0x203018FFu) &&
+           Mkdata_WriteHowToPicture(textures, "tex_mini_patronPoundHowTo", 0x301820FFu) &&
            mkdata::WriteTexturePictures((dir / "Menus" / "ContextMenus").string(), emotions,
                                         kCounterGameTextureSide);
 }

@@ -5,6 +5,7 @@
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -119,9 +120,6 @@ bool WriteMiniGameModels(const fs::path& models) {
 
 bool WriteMiniGamePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
-                                                   {"tex_mini_ratSiegeHowTo", 0x302018FFu},
-                                                   {"tex_mini_pdaVirusHowTo", 0x182030FFu},
-                                                   {"tex_mini_geezaGambleHowTo", 0x203018FFu},
                                                    {"tex_mini_ratIcon", 0x907050FFu},
                                                    {"tex_mini_ratSplat", 0xC01010FFu},
                                                    {"tex_mini_masherIcon", 0x806060FFu},
@@ -135,8 +133,11 @@ bool WriteMiniGamePictures(const fs::path& dir) {
                                                    {"tx1_jr_shot", kMkdataPdaVirusRgba[4]},
                                                    {"tx1_jr_shot2", kMkdataPdaVirusRgba[5]},
                                                    {"tx1_jr_skullBones", kMkdataPdaVirusRgba[6]}};
-    return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(), mini,
-                                        kMiniGameTextureSide) &&
+    const std::string textures = (dir / "MiniGames" / "Textures").string();
+    return mkdata::WriteTexturePictures(textures, mini, kMiniGameTextureSide) &&
+           Mkdata_WriteHowToPicture(textures, "tex_mini_ratSiegeHowTo", 0x302018FFu) &&
+           Mkdata_WriteHowToPicture(textures, "tex_mini_pdaVirusHowTo", 0x182030FFu) &&
+           Mkdata_WriteHowToPicture(textures, "tex_mini_geezaGambleHowTo", 0x203018FFu) &&
            mkdata::WriteTexturePictures((dir / "Menus" / "PDA" / "Main").string(),
                                         {{"Main_045", kMkdataPdaVirusRgba[0]}},
                                         kMiniGameTextureSide);

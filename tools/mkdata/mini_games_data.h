@@ -2,7 +2,8 @@
 
 // The sample data of the shop's mini-games: the rat, its weapons and the
 // four trash piles (one-bone models with animations of known lengths), the
-// pictures (each one solid colour), sounds, music tracks and the sting, the
+// pictures (each one solid colour; the how-to pictures carry the continue
+// button's word), sounds, music tracks and the sting, the
 // test shop's rat-game locators, the girls' rat-game animations and the
 // texts 256-262, 4864-4872, 6912-6916, 7168-7177 and 9744; the dice game's
 // die, the girls' dice set and the henchman's gesture.

@@ -6,6 +6,7 @@
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -111,9 +112,10 @@ bool WriteCash(const fs::path& models) {
 
 bool WriteRobberyPictures(const fs::path& dir) {
     const uint32_t* c = kMkdataRobberyRgba;
-    return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(),
-                                        {{"tex_mini_robberyHowTo", c[0]},
-                                         {"tex_mini_targetReticle1", c[1]},
+    const std::string textures = (dir / "MiniGames" / "Textures").string();
+    return Mkdata_WriteHowToPicture(textures, "tex_mini_robberyHowTo", c[0]) &&
+           mkdata::WriteTexturePictures(textures,
+                                        {{"tex_mini_targetReticle1", c[1]},
                                          {"tx8_robb_robberytarget", c[2]},
                                          {"tx8_robb_headshot", c[3]},
                                          {"tx8_robb_plate", c[4]}},
