@@ -110,6 +110,9 @@ class MiniGameTest : public shop_test::ShopTest,
 protected:
     static constexpr int kGirl = 0;
 
+    explicit MiniGameTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShopTest(backend) {}
+
     void SetUp() override {
         ShopTest::SetUp();
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));

@@ -1,0 +1,58 @@
+#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+
+#include <map>
+
+#include "game/minigames/how_to_layout.h"
+#include "tests/support/rgb_near.h"
+
+namespace play_gl_test {
+
+namespace {
+
+constexpr int kTolerance = 8;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+}  // namespace
+
+int32_t PixelsOtherThan(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t height,
+                        const std::vector<uint32_t>& colours) {
+    int32_t other = 0;
+    for (int32_t row = y; row < y + height; ++row)
+        for (int32_t column = x; column < x + width; ++column) {
+            bool known = false;
+            for (uint32_t colour : colours)
+                known = known || test::RgbWithin(shot.At(column, row), colour, kTolerance);
+            other += known ? 0 : 1;
+        }
+    return other;
+}
+
+int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t colour) {
+    int32_t count = 0;
+    for (int32_t row = y; row < y + height; ++row)
+        for (int32_t column = x; column < x + width; ++column)
+            count += test::RgbWithin(shot.At(column, row), colour, kTolerance) ? 1 : 0;
+    return count;
+}
+
+int32_t ContinueWordPixels(const Shot& shot) {
+    const HowToBox& b = kHowToContinue;
+    return PixelsOf(shot, (shot.width - kHowToPanelSize) / 2 + b.x,
+                    (shot.height - kHowToPanelSize) / 2 + b.y, b.width, b.height, kWhite);
+}
+
+int32_t PixelsOffTheBackground(const Shot& shot) {
+    std::map<uint32_t, int32_t> counts;
+    for (uint32_t rgb : shot.pixels) ++counts[rgb];
+    int32_t most = 0;
+    uint32_t background = 0;
+    for (const auto& [rgb, count] : counts)
+        if (count > most) {
+            most = count;
+            background = rgb;
+        }
+    return PixelsOtherThan(shot, 0, 0, shot.width, shot.height, {background});
+}
+
+}  // namespace play_gl_test

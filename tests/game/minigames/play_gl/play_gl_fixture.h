@@ -1,0 +1,87 @@
+#pragma once
+
+// A mini-game played as the program plays it, drawn by OpenGL: the shop
+// games' fixture (the real host among the screens, the generated shop and
+// its girl, the sample data) on the OpenGL device in the program's first
+// window of 1024 x 768, with the draw layers. Each frame is the host's
+// update and render; a test reads the frame back and keeps it as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/app/video_subsystem.h"
+#include "framework/scene/layer_manager.h"
+#include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/gl/gl_window.h"
+#include "tests/support/surface_pixels.h"
+
+namespace play_gl_test {
+
+// A frame read back, 0xRRGGBB, top row first.
+struct Shot {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Pixels of the box (x, y, width, height) whose colour is none of those
+// given, each within 8 a channel.
+int32_t PixelsOtherThan(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t height,
+                        const std::vector<uint32_t>& colours);
+
+// The box's pixels of that colour, within 8 a channel.
+int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t height,
+                 uint32_t colour);
+
+// Fewer white pixels than this in the continue button's box show no word.
+inline constexpr int32_t kContinueWord = 30;
+
+// White pixels where the how-to panel, centred in the frame, has its
+// continue button: the word the picture carries there.
+int32_t ContinueWordPixels(const Shot& shot);
+
+// Pixels of the whole frame off its most common colour: a frame of one
+// colour (the clear, a field) has none.
+int32_t PixelsOffTheBackground(const Shot& shot);
+
+class GlPlayTest : public games_test::MiniGameTest {
+protected:
+    GlPlayTest() : MiniGameTest(test::ShellBackend::OpenGl) {}
+
+    void SetUp() override {
+        MiniGameTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The application's shutdown ends them.
+        ASSERT_TRUE(LayerManager::Init());
+    }
+
+    // One frame of the program: the screens' update, then the host's
+    // picture, the application's clock moved on by dt.
+    void Step(float dt) {
+        app->frameTime = dt;
+        app->totalTime += dt;
+        Frame(dt);
+        host->Render();
+    }
+    // The frame last drawn, kept as the PNG of that name where the test runs.
+    Shot Take(const std::string& name) const {
+        Shot shot{test::ReadSurfaceRgb(video->GetFrameRaster()), video->GetWidth(),
+                  video->GetHeight()};
+        EXPECT_EQ(shot.pixels.size(), size_t(shot.width) * size_t(shot.height)) << name;
+        EXPECT_TRUE(test::WriteFramePng((output / name).string(), shot.pixels, shot.width,
+                                        shot.height))
+            << name;
+        return shot;
+    }
+
+    // Where the test runs, before the fixture moves into its data directory.
+    const std::filesystem::path output = std::filesystem::current_path();
+};
+
+}  // namespace play_gl_test

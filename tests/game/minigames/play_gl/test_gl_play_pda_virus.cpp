@@ -1,0 +1,63 @@
+// The organiser virus played through the host on the sample data and drawn
+// by OpenGL: its how-to shows the word of its continue button, and a frame
+// of its play the cannon, the ship and the skulls on the organiser's dark
+// red screen. Kept as "play_pda_virus_howto_gl.png" and
+// "play_pda_virus_gl.png".
+
+#include <gtest/gtest.h>
+
+#include "game/minigames/pda_virus.h"
+#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tools/mkdata/mini_games_data.h"
+
+namespace play_gl_test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr uint32_t kScreenRed = 0x370000;
+
+uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
+
+class GlPlayPdaVirusTest : public GlPlayTest {
+protected:
+    PdaVirus* Virus() const { return dynamic_cast<PdaVirus*>(host->Game()); }
+};
+
+TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
+    Step(kFrame);
+    Answer(true);
+    Step(kFrame);
+    Step(kFrame);
+    PdaVirus* virus = Virus();
+    ASSERT_NE(virus, nullptr);
+    ASSERT_NE(virus->HowTo(), nullptr);
+    EXPECT_GT(ContinueWordPixels(Take("play_pda_virus_howto_gl.png")), kContinueWord);
+    virus->CloseInstructions(0);
+    for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
+        Step(kFrame);
+    ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
+    for (int frame = 0; frame < 15; ++frame) Step(kFrame);
+    ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
+
+    const Shot shot = Take("play_pda_virus_gl.png");
+    ASSERT_FALSE(HasFailure());
+    // The organiser's screen inside its picture, centred in the window.
+    const int32_t left = shot.width / 2 - 400 + 62;
+    const int32_t top = shot.height / 2 - 300 + 54;
+    constexpr int32_t kScreenWidth = 675;
+    constexpr int32_t kScreenHeight = 452;
+    constexpr int32_t kSpriteArea = 48 * 48;
+    EXPECT_GT(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, kScreenRed), 0)
+        << "the screen";
+    EXPECT_GE(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, Sprite(1)), kSpriteArea)
+        << "the cannon";
+    EXPECT_GE(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, Sprite(3)), kSpriteArea)
+        << "the ship";
+    EXPECT_GE(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, Sprite(6)),
+              VirusBattle::kTargets * kSpriteArea)
+        << "the skulls";
+}
+
+}  // namespace
+}  // namespace play_gl_test
