@@ -17,7 +17,8 @@ constexpr int kButtonLift = 48;
 void Fill(Picture& picture, const HowToBox& box, uint32_t rgba, int lift) {
     for (int32_t y = box.y; y < box.y + box.height; ++y)
         for (int32_t x = box.x; x < box.x + box.width; ++x) {
-            uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * kChannels];
+            uint8_t* p =
+                &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * kChannels];
             for (int c = 0; c < kChannels; ++c) {
                 const int channel = int(rgba >> (24 - 8 * c) & 0xFF);
                 p[c] = uint8_t(c < 3 ? std::min(channel + lift, 255) : channel);
