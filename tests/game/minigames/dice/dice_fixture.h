@@ -30,6 +30,9 @@ namespace games_test {
 
 class DiceTest : public MiniGameTest {
 protected:
+    explicit DiceTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : MiniGameTest(backend) {}
+
     static constexpr float kStep = 0.1f;
     static constexpr int kFirstText = GeezerGamble::kTextMatchWon;
     static constexpr int kLastText = GeezerGamble::kTextHowTo;

@@ -10,6 +10,9 @@ namespace games_test {
 
 class RatSiegeTest : public MiniGameTest {
 protected:
+    explicit RatSiegeTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : MiniGameTest(backend) {}
+
     RatSiege* Siege() const { return dynamic_cast<RatSiege*>(host->Game()); }
 
     RatSiege* Launch() {

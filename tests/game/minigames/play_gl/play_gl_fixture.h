@@ -1,10 +1,10 @@
 #pragma once
 
-// A mini-game played as the program plays it, drawn by OpenGL: the shop
-// games' fixture (the real host among the screens, the generated shop and
+// A mini-game played as the program plays it, drawn by OpenGL: a shop
+// game's fixture (the real host among the screens, the generated shop and
 // its girl, the sample data) on the OpenGL device in the program's first
-// window of 1024 x 768, with the draw layers. Each frame is the host's
-// update and render; a test reads the frame back and keeps it as a PNG.
+// window of 1024 x 768, with the draw layers; a test reads a frame back
+// and keeps it as a PNG.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/camera.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
-#include "tests/game/minigames/games/games_fixture.h"
+#include "game/shop/shop_scene.h"
 #include "tests/support/gl/gl_window.h"
+#include "tests/support/shell/program_seams.h"
 #include "tests/support/surface_pixels.h"
 
 namespace play_gl_test {
@@ -27,7 +29,9 @@ struct Shot {
     int32_t width = 0;
     int32_t height = 0;
 
-    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t At(int32_t x, int32_t y) const {
+        return pixels[size_t(y) * size_t(width) + size_t(x)];
+    }
 };
 
 // Pixels of the box (x, y, width, height) whose colour is none of those
@@ -50,32 +54,38 @@ int32_t ContinueWordPixels(const Shot& shot);
 // colour (the clear, a field) has none.
 int32_t PixelsOffTheBackground(const Shot& shot);
 
-class GlPlayTest : public games_test::MiniGameTest {
+// A game's fixture (its launch and steps) on the OpenGL device, with the
+// draw layers: Game is a mini-game fixture taking the device it runs on.
+template <class Game>
+class GlPlay : public Game {
 protected:
-    GlPlayTest() : MiniGameTest(test::ShellBackend::OpenGl) {}
+    GlPlay() : Game(test::ShellBackend::OpenGl) {}
 
     void SetUp() override {
-        MiniGameTest::SetUp();
-        if (HasFatalFailure()) return;
+        Game::SetUp();
+        if (this->HasFatalFailure()) return;
         // The application's shutdown ends them.
         ASSERT_TRUE(LayerManager::Init());
     }
 
-    // One frame of the program: the screens' update, then the host's
-    // picture, the application's clock moved on by dt.
-    void Step(float dt) {
-        app->frameTime = dt;
-        app->totalTime += dt;
-        Frame(dt);
-        host->Render();
+    // The frame cleared to one colour through the shop's camera, so that a
+    // frame read after the next step holds only what that step drew.
+    void ClearFrame() {
+        RwCamera* camera = this->scene->Cameras().Current();
+        ASSERT_NE(camera, nullptr);
+        const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
+        ASSERT_TRUE(RwCamera_BeginUpdate(camera));
+        RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+        RwCamera_EndUpdate(camera);
     }
+
     // The frame last drawn, kept as the PNG of that name where the test runs.
     Shot Take(const std::string& name) const {
-        Shot shot{test::ReadSurfaceRgb(video->GetFrameRaster()), video->GetWidth(),
-                  video->GetHeight()};
+        Shot shot{test::ReadSurfaceRgb(this->video->GetFrameRaster()), this->video->GetWidth(),
+                  this->video->GetHeight()};
         EXPECT_EQ(shot.pixels.size(), size_t(shot.width) * size_t(shot.height)) << name;
-        EXPECT_TRUE(test::WriteFramePng((output / name).string(), shot.pixels, shot.width,
-                                        shot.height))
+        EXPECT_TRUE(
+            test::WriteFramePng((output / name).string(), shot.pixels, shot.width, shot.height))
             << name;
         return shot;
     }

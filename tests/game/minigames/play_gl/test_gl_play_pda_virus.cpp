@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/minigames/pda_virus.h"
+#include "tests/game/minigames/games/games_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tools/mkdata/mini_games_data.h"
 
@@ -18,9 +19,17 @@ constexpr uint32_t kScreenRed = 0x370000;
 
 uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
 
-class GlPlayPdaVirusTest : public GlPlayTest {
+class GlPlayPdaVirusTest : public GlPlay<games_test::MiniGameTest> {
 protected:
     PdaVirus* Virus() const { return dynamic_cast<PdaVirus*>(host->Game()); }
+    // One frame of the program: the screens' update, then the host's
+    // picture, the application's clock moved on by dt.
+    void Step(float dt) {
+        app->frameTime = dt;
+        app->totalTime += dt;
+        Frame(dt);
+        host->Render();
+    }
 };
 
 TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
@@ -38,6 +47,8 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
         Step(kFrame);
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
     for (int frame = 0; frame < 15; ++frame) Step(kFrame);
+    ClearFrame();
+    Step(kFrame);
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
 
     const Shot shot = Take("play_pda_virus_gl.png");

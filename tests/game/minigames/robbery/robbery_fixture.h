@@ -21,6 +21,9 @@ namespace robbery_test {
 
 class RobberyTest : public games_test::MiniGameTest {
 protected:
+    explicit RobberyTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : MiniGameTest(backend) {}
+
     void TearDown() override {
         alone.reset();
         MiniGameTest::TearDown();

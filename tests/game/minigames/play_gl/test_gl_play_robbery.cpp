@@ -1,0 +1,38 @@
+// The robbery played through the host on the sample data and drawn by
+// OpenGL: its how-to shows the word of its continue button, and a frame of
+// its play shows the shop with the robbers coming. Kept as
+// "play_robbery_howto_gl.png" and "play_robbery_gl.png".
+
+#include <gtest/gtest.h>
+
+#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/game/minigames/robbery/robbery_fixture.h"
+
+namespace play_gl_test {
+namespace {
+
+class GlPlayRobberyTest : public GlPlay<robbery_test::RobberyTest> {};
+
+TEST_F(GlPlayRobberyTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
+    SetConfrontation(70);
+    Robbery* game = Launch();
+    ASSERT_NE(game, nullptr);
+    Answer(true);
+    for (int frame = 0; frame < 2000 && game->CurrentPhase() != Robbery::Phase::kHowTo &&
+                        game->CurrentState() <= Robbery::State::kCutScene;
+         ++frame)
+        Step();
+    ASSERT_EQ(game->CurrentPhase(), Robbery::Phase::kHowTo);
+    ASSERT_NE(game->HowTo(), nullptr);
+    EXPECT_GT(ContinueWordPixels(Take("play_robbery_howto_gl.png")), kContinueWord);
+    game->CloseInstructions(0);
+    for (int frame = 0; frame < 15; ++frame) Step();
+    ClearFrame();
+    Step();
+    ASSERT_EQ(game->CurrentState(), Robbery::State::kPlay);
+    const Shot shot = Take("play_robbery_gl.png");
+    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+}
+
+}  // namespace
+}  // namespace play_gl_test
