@@ -17,6 +17,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/shop_scene.h"
+#include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/shell/program_seams.h"
 #include "tests/support/surface_pixels.h"
@@ -42,6 +43,9 @@ int32_t PixelsOtherThan(const Shot& shot, int32_t x, int32_t y, int32_t width, i
 // The box's pixels of that colour, within 8 a channel.
 int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t height,
                  uint32_t colour);
+
+// A frame's time, as the program's frames run.
+inline constexpr float kFrame = 1.0f / 30.0f;
 
 // Fewer white pixels than this in the continue button's box show no word.
 inline constexpr int32_t kContinueWord = 30;
@@ -92,6 +96,22 @@ protected:
 
     // Where the test runs, before the fixture moves into its data directory.
     const std::filesystem::path output = std::filesystem::current_path();
+};
+
+// The shop games' own fixture on OpenGL, for the games without one of
+// their own.
+class GlShopGameTest : public GlPlay<games_test::MiniGameTest> {
+protected:
+    // A frame of the program in the mini-game mode: the shop's tick (its
+    // view keeps running), the screens' update and the game's picture, the
+    // application's clock moved on by dt.
+    void Step(float dt = kFrame) {
+        app->frameTime = dt;
+        app->totalTime += dt;
+        scene->Tick(dt);
+        Frame(dt);
+        if (host->Game()) host->Render();
+    }
 };
 
 }  // namespace play_gl_test

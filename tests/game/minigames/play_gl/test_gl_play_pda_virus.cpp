@@ -7,48 +7,38 @@
 #include <gtest/gtest.h>
 
 #include "game/minigames/pda_virus.h"
-#include "tests/game/minigames/games/games_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr uint32_t kScreenRed = 0x370000;
 
 uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
 
-class GlPlayPdaVirusTest : public GlPlay<games_test::MiniGameTest> {
+class GlPlayPdaVirusTest : public GlShopGameTest {
 protected:
     PdaVirus* Virus() const { return dynamic_cast<PdaVirus*>(host->Game()); }
-    // One frame of the program: the screens' update, then the host's
-    // picture, the application's clock moved on by dt.
-    void Step(float dt) {
-        app->frameTime = dt;
-        app->totalTime += dt;
-        Frame(dt);
-        host->Render();
-    }
 };
 
 TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
-    Step(kFrame);
+    Step();
     Answer(true);
-    Step(kFrame);
-    Step(kFrame);
+    Step();
+    Step();
     PdaVirus* virus = Virus();
     ASSERT_NE(virus, nullptr);
     ASSERT_NE(virus->HowTo(), nullptr);
     EXPECT_GT(ContinueWordPixels(Take("play_pda_virus_howto_gl.png")), kContinueWord);
     virus->CloseInstructions(0);
     for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
-        Step(kFrame);
+        Step();
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
-    for (int frame = 0; frame < 15; ++frame) Step(kFrame);
+    for (int frame = 0; frame < 15; ++frame) Step();
     ClearFrame();
-    Step(kFrame);
+    Step();
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
 
     const Shot shot = Take("play_pda_virus_gl.png");

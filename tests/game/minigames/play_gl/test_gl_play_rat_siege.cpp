@@ -26,9 +26,9 @@ TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
     ASSERT_NE(siege->HowTo(), nullptr);
     EXPECT_GT(ContinueWordPixels(Take("play_rat_siege_howto_gl.png")), kContinueWord);
     siege->CloseInstructions(0);
-    for (int frame = 0; frame < 15; ++frame) Step(1.0f / 30.0f);
+    for (int frame = 0; frame < 15; ++frame) Step(kFrame);
     ClearFrame();
-    Step(1.0f / 30.0f);
+    Step(kFrame);
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
     const Shot shot = Take("play_rat_siege_gl.png");
     EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);

@@ -1,0 +1,69 @@
+// The food frenzy played through the host on the sample data and drawn by
+// OpenGL, four customers inside and every product stocked: its how-to
+// shows the word of its continue button, and a frame of its play shows the
+// counter and the console. Kept as "play_food_frenzy_howto_gl.png" and
+// "play_food_frenzy_gl.png".
+
+#include <gtest/gtest.h>
+
+#include "framework/app/input_manager.h"
+#include "game/minigames/food_frenzy.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/shop/patron.h"
+#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+
+namespace play_gl_test {
+namespace {
+
+constexpr int32_t kStockEach = 20;
+
+class GlPlayFoodFrenzyTest : public GlShopGameTest {
+protected:
+    void SetUp() override {
+        GlShopGameTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const auto& [id, product] : GetGameTables().products)
+            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+                if (product->GetIngredient(i) != -1)
+                    scene->GetShop()->stock[product->GetIngredient(i)] = kStockEach;
+        ASSERT_TRUE(input.SetEnabled(true));
+        app->input = &input;
+        for (int i = 0; i < FoodFrenzy::kSpots; ++i) {
+            Patron* made = nullptr;
+            ASSERT_TRUE(scene->RequestCustomer(0, nullptr, &made, nullptr));
+        }
+    }
+    void TearDown() override {
+        if (host) host->CleanupGame();
+        app->input = nullptr;
+        GlShopGameTest::TearDown();
+    }
+    FoodFrenzy* Frenzy() const { return dynamic_cast<FoodFrenzy*>(host->Game()); }
+
+    InputManager input{&window};
+};
+
+TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
+    ASSERT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
+    Answer(true);
+    FoodFrenzy* frenzy = Frenzy();
+    ASSERT_NE(frenzy, nullptr);
+    for (int frame = 0; frame < 600 && frenzy->CurrentState() != FoodFrenzy::State::kHowTo;
+         ++frame)
+        Step();
+    ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kHowTo);
+    ASSERT_NE(frenzy->HowTo(), nullptr);
+    Step();
+    EXPECT_GT(ContinueWordPixels(Take("play_food_frenzy_howto_gl.png")), kContinueWord);
+    frenzy->CloseInstructions(0);
+    for (int frame = 0; frame < 15; ++frame) Step();
+    ClearFrame();
+    Step();
+    ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kPlay);
+    const Shot shot = Take("play_food_frenzy_gl.png");
+    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+}
+
+}  // namespace
+}  // namespace play_gl_test
