@@ -60,6 +60,9 @@ protected:
     using games_test::SoundStandIns::sound;
     static constexpr float kDt = 0.1f;
 
+    explicit ChopperGameTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShopViewTest(backend) {}
+
     void SetUp() override {
         ShopViewTest::SetUp();
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));

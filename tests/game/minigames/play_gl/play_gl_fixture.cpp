@@ -3,7 +3,9 @@
 #include <map>
 
 #include "game/minigames/how_to_layout.h"
+#include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/surface_pixels.h"
 
 namespace play_gl_test {
 
@@ -34,6 +36,21 @@ int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t 
         for (int32_t column = x; column < x + width; ++column)
             count += test::RgbWithin(shot.At(column, row), colour, kTolerance) ? 1 : 0;
     return count;
+}
+
+void ClearFrame(RwCamera* camera) {
+    ASSERT_NE(camera, nullptr);
+    const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
+    ASSERT_TRUE(RwCamera_BeginUpdate(camera));
+    RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    RwCamera_EndUpdate(camera);
+}
+
+Shot TakeFrame(VideoSubsystem& video, const std::filesystem::path& png) {
+    Shot shot{test::ReadSurfaceRgb(video.GetFrameRaster()), video.GetWidth(), video.GetHeight()};
+    EXPECT_EQ(shot.pixels.size(), size_t(shot.width) * size_t(shot.height)) << png;
+    EXPECT_TRUE(test::WriteFramePng(png.string(), shot.pixels, shot.width, shot.height)) << png;
+    return shot;
 }
 
 int32_t ContinueWordPixels(const Shot& shot) {

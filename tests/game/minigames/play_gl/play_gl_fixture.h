@@ -18,9 +18,7 @@
 #include "framework/scene/layer_manager.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/minigames/games/games_fixture.h"
-#include "tests/support/gl/gl_window.h"
 #include "tests/support/shell/program_seams.h"
-#include "tests/support/surface_pixels.h"
 
 namespace play_gl_test {
 
@@ -58,6 +56,13 @@ int32_t ContinueWordPixels(const Shot& shot);
 // colour (the clear, a field) has none.
 int32_t PixelsOffTheBackground(const Shot& shot);
 
+// The frame cleared to one colour through the camera, so that a frame read
+// after the next step holds only what that step drew.
+void ClearFrame(RwCamera* camera);
+
+// The frame last drawn, kept as that PNG.
+Shot TakeFrame(VideoSubsystem& video, const std::filesystem::path& png);
+
 // A game's fixture (its launch and steps) on the OpenGL device, with the
 // draw layers: Game is a mini-game fixture taking the device it runs on.
 template <class Game>
@@ -72,27 +77,11 @@ protected:
         ASSERT_TRUE(LayerManager::Init());
     }
 
-    // The frame cleared to one colour through the shop's camera, so that a
-    // frame read after the next step holds only what that step drew.
-    void ClearFrame() {
-        RwCamera* camera = this->scene->Cameras().Current();
-        ASSERT_NE(camera, nullptr);
-        const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
-        ASSERT_TRUE(RwCamera_BeginUpdate(camera));
-        RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-        RwCamera_EndUpdate(camera);
-    }
+    // The frame cleared through the shop's camera (see ClearFrame).
+    void ClearFrame() { play_gl_test::ClearFrame(this->scene->Cameras().Current()); }
 
     // The frame last drawn, kept as the PNG of that name where the test runs.
-    Shot Take(const std::string& name) const {
-        Shot shot{test::ReadSurfaceRgb(this->video->GetFrameRaster()), this->video->GetWidth(),
-                  this->video->GetHeight()};
-        EXPECT_EQ(shot.pixels.size(), size_t(shot.width) * size_t(shot.height)) << name;
-        EXPECT_TRUE(
-            test::WriteFramePng((output / name).string(), shot.pixels, shot.width, shot.height))
-            << name;
-        return shot;
-    }
+    Shot Take(const std::string& name) const { return TakeFrame(*this->video, output / name); }
 
     // Where the test runs, before the fixture moves into its data directory.
     const std::filesystem::path output = std::filesystem::current_path();

@@ -49,8 +49,7 @@ TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
     Answer(true);
     FoodFrenzy* frenzy = Frenzy();
     ASSERT_NE(frenzy, nullptr);
-    for (int frame = 0; frame < 600 && frenzy->CurrentState() != FoodFrenzy::State::kHowTo;
-         ++frame)
+    for (int frame = 0; frame < 600 && frenzy->CurrentState() != FoodFrenzy::State::kHowTo; ++frame)
         Step();
     ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kHowTo);
     ASSERT_NE(frenzy->HowTo(), nullptr);

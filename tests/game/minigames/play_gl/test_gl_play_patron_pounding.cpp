@@ -12,7 +12,6 @@
 namespace play_gl_test {
 namespace {
 
-
 class GlPlayPatronPoundingTest : public GlShopGameTest {
 protected:
     PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
@@ -26,8 +25,8 @@ TEST_F(GlPlayPatronPoundingTest, TheHowToSaysContinueAndAFightFrameShowsTheShop)
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
     PatronPounding* game = Pounding();
     ASSERT_NE(game, nullptr);
-    for (int frame = 0; frame < 1200 && Pounding() &&
-                        game->CurrentPhase() != PatronPounding::Phase::kHowTo;
+    for (int frame = 0;
+         frame < 1200 && Pounding() && game->CurrentPhase() != PatronPounding::Phase::kHowTo;
          ++frame)
         Step();
     ASSERT_EQ(Pounding(), game);
