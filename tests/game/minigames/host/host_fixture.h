@@ -58,6 +58,9 @@ protected:
     static constexpr float kStep = 0.1f;
     static constexpr int kViewId = 0x2000;
 
+    explicit HostTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShopViewTest(backend) {}
+
     void SetUp() override {
         ShopViewTest::SetUp();
         FakeLog_Clear();

@@ -78,7 +78,8 @@ protected:
     }
 
     // The frame cleared through the shop's camera (see ClearFrame).
-    void ClearFrame() { play_gl_test::ClearFrame(this->scene->Cameras().Current()); }
+    void ClearFrame(RwCamera* camera) { play_gl_test::ClearFrame(camera); }
+    void ClearFrame() { ClearFrame(this->scene->Cameras().Current()); }
 
     // The frame last drawn, kept as the PNG of that name where the test runs.
     Shot Take(const std::string& name) const { return TakeFrame(*this->video, output / name); }
