@@ -42,7 +42,7 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
 
     const Shot shot = Take("play_pda_virus_gl.png");
-    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(shot.pixels.size(), size_t(shot.width) * size_t(shot.height));
     // The organiser's screen inside its picture, centred in the window.
     const int32_t left = shot.width / 2 - 400 + 62;
     const int32_t top = shot.height / 2 - 300 + 54;
