@@ -161,7 +161,10 @@ bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
 bool PdaVirus::Render() {
     RwCamera* camera = Scene() ? Scene()->Cameras().Current() : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    if (Scene()->World()) RpWorld_Render(Scene()->World());
+    // The world is drawn from the layers when the update ends, after any
+    // clear made here: under the how-to's black it is left out.
+    const bool howToShown = state_ == State::kHowTo && InstructionsOpen();
+    if (!howToShown && Scene()->World()) RpWorld_Render(Scene()->World());
     switch (state_) {
         case State::kHowTo:
             if (InstructionsOpen()) {

@@ -1,11 +1,12 @@
 // The organiser virus played through the host on the sample data and drawn
-// by OpenGL: its how-to shows the word of its continue button, and a frame
-// of its play the cannon, the ship and the skulls on the organiser's dark
-// red screen. Kept as "play_pda_virus_howto_gl.png" and
+// by OpenGL: its how-to shows the word of its continue button on black, and
+// a frame of its play the cannon, the ship and the skulls on the
+// organiser's dark red screen. Kept as "play_pda_virus_howto_gl.png" and
 // "play_pda_virus_gl.png".
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/how_to_layout.h"
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tools/mkdata/mini_games_data.h"
@@ -14,6 +15,7 @@ namespace play_gl_test {
 namespace {
 
 constexpr uint32_t kScreenRed = 0x370000;
+constexpr uint32_t kBlack = 0x000000;
 
 uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
 
@@ -31,7 +33,12 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     PdaVirus* virus = Virus();
     ASSERT_NE(virus, nullptr);
     ASSERT_NE(virus->HowTo(), nullptr);
-    EXPECT_GT(ContinueWordPixels(Take("play_pda_virus_howto_gl.png")), kContinueWord);
+    const Shot howTo = Take("play_pda_virus_howto_gl.png");
+    EXPECT_GT(ContinueWordPixels(howTo), kContinueWord);
+    // Black round the panel: no shop behind it.
+    EXPECT_EQ(
+        PixelsOtherThan(howTo, 0, 0, howTo.width, (howTo.height - kHowToPanelSize) / 2, {kBlack}),
+        0);
     virus->CloseInstructions(0);
     for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
         Step();
