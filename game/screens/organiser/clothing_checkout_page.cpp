@@ -1,7 +1,5 @@
 #include "game/screens/organiser/clothing_checkout_page.h"
 
-#include <algorithm>
-#include <climits>
 #include <iterator>
 
 #include "engine/core/image/texture.h"
