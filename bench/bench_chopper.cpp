@@ -123,7 +123,7 @@ public:
         SetGameServices(&services_);
         GetGame().session = std::make_unique<GameSession>();
         GetGame().company = std::make_unique<Company>(CompanyState{});
-        GetGame().company->city = std::make_unique<CityDef>();
+        GetGame().company->SetCity(std::make_unique<CityDef>());
         city_ = new SKCity();
         app_->screens->AddChild(city_);
         if (!city_->Load(0)) return;

@@ -76,7 +76,7 @@ bool HireAtCounter(GirlDef& girl) {
     girl.viewId = viewId;
     GetGameServices().organiserAssignDuty(kFirstCounter, girl.id, viewId);
     if (!shop->view->GetScene()->AddFranchiseStaff(girl.id)) return false;
-    shop->closed = 0;
+    shop->SetClosed(false);
     return true;
 }
 

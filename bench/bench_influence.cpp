@@ -67,7 +67,7 @@ void InfluenceBuild(benchmark::State& state, int64_t) {
     ShopSite& site = *city->sites.back();
     site.shop = std::make_unique<Shop>(0, u"Bench", 0);
     site.rival = std::make_unique<RivalShop>(0, u"Rival", "", 1, 200.0f, 0, 0);
-    GetGame().company->city = std::move(city);
+    GetGame().company->SetCity(std::move(city));
     PairClock clock;
     const char* failure = nullptr;
     {
@@ -86,7 +86,8 @@ void InfluenceBuild(benchmark::State& state, int64_t) {
                 break;
             }
             // A changed reputation, or nothing would be rebuilt.
-            site.shop->reputation = reputation = reputation == 300.0f ? 299.0f : 300.0f;
+            reputation = reputation == 300.0f ? 299.0f : 300.0f;
+            site.shop->SetReputation(reputation);
             state.SetIterationTime(clock.Engine([&] { district.BuildInfluenceTexture(0); }));
             clock.Baseline([&] { CopyImageToRaster(raster, image); });
         }

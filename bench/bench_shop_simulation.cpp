@@ -179,12 +179,12 @@ std::vector<BenchShop> OpenShops(const Setting& setting) {
     for (int i = 0; i < setting.shops; ++i) {
         BenchShop& open = shops[size_t(i)];
         open.shop = std::make_unique<Shop>(i, u"Bench shop", kShopValue);
-        open.shop->level = kLevel;
-        open.shop->closed = 0;
+        open.shop->SetLevel(kLevel);
+        open.shop->SetClosed(false);
         StockShop(*open.shop);
         open.view = LoadedShopView(*open.shop, kLevel);
         if (!open.view || !StaffShop(*open.view, setting.staff)) return {};
-        open.shop->view = open.view.get();
+        open.shop->SetView(open.view.get());
     }
     return shops;
 }

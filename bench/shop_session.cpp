@@ -52,7 +52,7 @@ ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::
         !Mkdata_WriteShopFiles(folder_.Path()))
         return;
     GetGame().company = std::make_unique<Company>(CompanyState{});
-    GetGame().company->city = std::make_unique<CityDef>();
+    GetGame().company->SetCity(std::make_unique<CityDef>());
     GetGame().company->city->shoptype = shopType;
     started_ = true;
 }

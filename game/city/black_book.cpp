@@ -51,17 +51,28 @@ void SetCityControls(bool on) {
     if (SKCity* city = FindCityView()) city->SetCityControlsActive(on);
 }
 
+// The company keeps Lillie's job first and Tony's last.
+int JobIndex(int contact) { return kMercenaryContacts - 1 - contact; }
+
+bool IsContact(int contact) {
+    return contact >= SKBlackBook::kTony && contact <= SKBlackBook::kLillie;
+}
+
 }  // namespace
 
 void BlackBook_SetTimeMenuVisible(bool on) {
     if (Screen* timeMenu = GetScreenById(ScreenId::TimeMenu)) timeMenu->visible = on;
 }
 
-MercenaryJob* BlackBook_JobSlot(int contact) {
+std::optional<MercenaryJob> BlackBook_Job(int contact) {
+    const Company* company = GetGame().company.get();
+    if (!company || !IsContact(contact)) return std::nullopt;
+    return company->GetMercenaryJob(JobIndex(contact));
+}
+
+void BlackBook_SetJob(int contact, MercenaryJob job) {
     Company* company = GetGame().company.get();
-    if (!company || contact < SKBlackBook::kTony || contact > SKBlackBook::kLillie) return nullptr;
-    // The company keeps Lillie's first and Tony's last.
-    return &company->mercenaryJobs[kMercenaryContacts - 1 - contact];
+    if (company && IsContact(contact)) company->SetMercenaryJob(JobIndex(contact), job);
 }
 
 SKBlackBook::SKBlackBook() { anchorMode = AnchorMode::Centre; }
@@ -146,7 +157,7 @@ void SKBlackBook::OpenContact(int which) {
         ShowNode(node_);
         return;
     }
-    const MercenaryJob* slot = BlackBook_JobSlot(contact_);
+    const std::optional<MercenaryJob> slot = BlackBook_Job(contact_);
     ShowNode(slot && slot->kind > 0 ? kBusyNodes[contact_] : kOfferNodes[contact_]);
 }
 
@@ -226,7 +237,7 @@ void SKBlackBook::ChooseGiveAways(int x, int y) {
         const float dx = float(x) - (layout.chooserX + kChooserMarkX);
         const float dy = float(y) - (layout.chooserY + ChooserMarkY(choice));
         if (dx * dx + dy * dy > kMarkReach * kMarkReach) continue;
-        company->tillAmount = choice;
+        company->ChooseGiveAwaysEach(choice);
         return;
     }
 }

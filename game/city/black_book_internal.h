@@ -2,9 +2,10 @@
 // What the contacts book's files share: its node numbers by contact (Tony,
 // Jimmy, Lillie), the chooser's marks and two small helpers.
 
-#include <cstdint>
+#include "game/model/company.h"
 
-struct MercenaryJob;
+#include <cstdint>
+#include <optional>
 
 inline constexpr int32_t kOfferNodes[3] = {3, 4, 5};
 inline constexpr int32_t kNoMoneyNodes[3] = {24, 25, 26};
@@ -18,6 +19,8 @@ inline constexpr float ChooserMarkY(int32_t choice) { return 38.0f + 22.0f * flo
 
 // The time menu (screen 12) shown or hidden, when there is one.
 void BlackBook_SetTimeMenuVisible(bool on);
-// The company's job slot of a contact (0 Tony, 1 Jimmy, 2 Lillie); null
-// without a company or for another number.
-MercenaryJob* BlackBook_JobSlot(int contact);
+// The company's job of a contact (0 Tony, 1 Jimmy, 2 Lillie); none without
+// a company or for another number.
+std::optional<MercenaryJob> BlackBook_Job(int contact);
+// Gives a contact's job; nothing without a company or for another number.
+void BlackBook_SetJob(int contact, MercenaryJob job);

@@ -115,7 +115,7 @@ TextButton* SKBlackBook::ShowNode(int which) {
         if (which > kPage && which <= kLastCloseNode) close = AddCloseButton();
     }
     if (which >= kFirstJobNode + kHiredOffset && which <= kLastJobNode + kHiredOffset)
-        if (Company* company = GetGame().company.get()) company->contactsMet = 1;
+        if (Company* company = GetGame().company.get()) company->MeetContacts();
     Font_Select(previousFont);
     return close;
 }
@@ -223,11 +223,8 @@ void SKBlackBook::HireJob(int site) {
         return;
     }
     company->AddCash(-price);
-    company->donDisposition += 0.1f;
+    company->ChangeDonDisposition(0.1f);
     GetGameServices().timeMenuAddMoneyPopup(-price, nullptr);
-    if (MercenaryJob* slot = BlackBook_JobSlot(seller)) {
-        slot->target = site;
-        slot->kind = node_ - kFirstJobNode + 1;
-    }
+    BlackBook_SetJob(seller, MercenaryJob{site, node_ - kFirstJobNode + 1});
     ShowNode(node_ + kHiredOffset);
 }

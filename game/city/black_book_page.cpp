@@ -107,7 +107,7 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
     const CityDef* city = company->city.get();
     const int jobTexts[3] = {kTonyJob, kJimmyJob, kLillieJob};
     for (int who = kTony; who <= kLillie; ++who) {
-        const MercenaryJob* job = BlackBook_JobSlot(who);
+        const std::optional<MercenaryJob> job = BlackBook_Job(who);
         if (!job || job->kind < 1 || job->kind > kMercenaryJobs) continue;
         if (who == kLillie && job->kind == kNoTargetKind)
             lines.push_back(Unicode::GetText(kLillieNoTarget));

@@ -255,7 +255,7 @@ void Create(SKCity& city, const StartingShop& s) {
 void SKCity::StartNewGameInCity() {
     Company* company = GetGame().company.get();
     if (!company) return;
-    ApplyGameSetup(company->settings);
+    ApplyGameSetup(company->EditSettings());
     const GameSettings& settings = company->settings;
     if (settings.gameType == GameType::Tutorial) {
         const StartingShop* shop = settings.scenarioNumber == 2   ? &kTutorial2Shop
@@ -307,7 +307,7 @@ void SKCity::ApplyGameSetup(GameSettings& settings) {
     } else if (settings.personality == 2) {
         cash += cash / 4;
     }
-    company->cash = cash;
+    company->SetStartingCash(cash);
     SetObjectives(settings);
 }
 
@@ -340,10 +340,10 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     place->shop = std::make_unique<Shop>(place->index, kShopName, kShopValue);
     Shop& shop = *place->shop;
     shop.Init();
-    shop.level = level;
+    shop.SetLevel(level);
     company->SetCurrentShop(&shop);
     shop.SetReputation(reputation);
-    shop.costFactor = kCostFactorBase / float(place->cost);
+    shop.SetCostFactor(kCostFactorBase / float(place->cost));
     OpenShopView(shop, viewIndex);
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
     prompts_.HoldPurchasePromptOpen(false);
@@ -355,6 +355,6 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
         PlaceGirls(*company, shop, staffGirls);
         if (generalStaff) PlaceGeneralStaff(*company, shop);
     }
-    shop.closed = 0;
+    shop.SetClosed(false);
     return true;
 }

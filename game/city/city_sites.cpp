@@ -250,15 +250,15 @@ bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
     if (rival) {
         const float r = rival->reputation;
         shop.SetReputation(r > 100.0f ? 100.0f + (r - 100.0f) * 0.5f : 100.0f);
-        shop.takenFromRival = 1;
-        shop.level = rival->level;
+        shop.MarkTakenFromRival();
+        shop.SetLevel(rival->level);
     }
     TheCompany()->SetCurrentShop(&shop);
     if (!rival) shop.SetReputation(kNewShopReputation);
-    shop.costFactor = site.cost > 0 ? 1000000.0f / float(site.cost) : 0.0f;
+    shop.SetCostFactor(site.cost > 0 ? 1000000.0f / float(site.cost) : 0.0f);
     const int viewIndex = FreeShopViewIndex();
     if (viewIndex < 0) return false;
-    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
+    shop.SetView(GetGameServices().makeShopView(&shop, viewIndex));
     if (!shop.view) return false;
     shop.view->Init();
     if (ScreenManager* screens = Screens()) screens->AddChild(shop.view);
@@ -279,9 +279,7 @@ void SKCity::TakeOverRival(int site) {
     ShopSite* s = SiteAt(site);
     s->rival->reputation = 0.0f;
     Company& company = *TheCompany();
-    if (company.donState == site + 1) company.donState = 0;
-    for (MercenaryJob& job : company.mercenaryJobs)
-        if (job.kind > 0 && job.target == site) job = MercenaryJob{};
+    company.CallOffHitsOn(site);
 }
 
 void SKCity::SellStore(bool confirmed) {

@@ -214,7 +214,7 @@ bool CountryMapScreen::Press() {
 bool CountryMapScreen::ConfirmCityChoice() {
     Company* company = GetGame().company.get();
     if (!company) return true;
-    GameSettings& settings = company->settings;
+    GameSettings& settings = company->EditSettings();
     std::vector<int32_t>& played = settings.playedCities;
     if (settings.gameType == GameType::Campaign) {
         if (settings.campaignLength != 0 && settings.campaignLength != 1) return true;

@@ -259,7 +259,7 @@ void MafiaRoom::BackToStart(int32_t) { SetDialogueState(DialogueState::Opening);
 
 // The book shows its icon once the company has dealt with the Don.
 void MafiaRoom::DealMade() {
-    if (Company* company = TheCompany()) company->contactsMet = 1;
+    if (Company* company = TheCompany()) company->MeetContacts();
     if (blackBook_) blackBook_->OnDealMade();
 }
 
@@ -287,7 +287,7 @@ void MafiaRoom::BuyProtection(int32_t) {
     Company* company = TheCompany();
     if (!company) return;
     Ui_PlaySound(kBeep);
-    company->donProtection = 1;
+    company->BuyDonProtection();
     DealMade();
     SetDialogueState(DialogueState::ProtectionBought);
 }
@@ -296,14 +296,14 @@ void MafiaRoom::BuyProtection(int32_t) {
 void MafiaRoom::BuyGiveAways(int32_t) {
     Company* company = TheCompany();
     if (!company) return;
-    ++company->donOfferCount;
+    company->CountDonOffer();
     if (company->GetCash() < kGiveAwayPrice) {
         SetDialogueState(DialogueState::ShortOfCash);
         return;
     }
     PlayMoneySound();
     company->AddCash(-kGiveAwayPrice);
-    company->tillPool += kGiveAwayPool;
+    company->AddGiveAways(kGiveAwayPool);
     DealMade();
     SetDialogueState(DialogueState::GiveAwaysBought);
 }
@@ -325,7 +325,7 @@ void MafiaRoom::BuyContract(int32_t) {
     const int32_t price = ContractPrice();
     PlayMoneySound();
     company->AddCash(-price);
-    company->donFlag = 1;
+    company->BuyDonContract();
     MoneyPopup(-price);
     DealMade();
     SetDialogueState(DialogueState::ContractBought);
@@ -339,7 +339,7 @@ void MafiaRoom::PayTribute(int32_t amount) {
         return;
     }
     company->AddCash(-amount);
-    company->donDisposition += static_cast<float>(amount) / kTributePerDisposition;
+    company->ChangeDonDisposition(static_cast<float>(amount) / kTributePerDisposition);
     PlayMoneySound();
     MoneyPopup(-amount);
     DealMade();
@@ -359,7 +359,7 @@ void MafiaRoom::BuyHit(int32_t siteIndex) {
         return;
     }
     company->AddCash(-price);
-    company->donState = siteIndex + 1;
+    company->OrderDonHit(siteIndex);
     MoneyPopup(-price);
     DealMade();
     SetDialogueState(DialogueState::HitBought);

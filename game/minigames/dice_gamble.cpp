@@ -354,7 +354,7 @@ void GeezerGamble::Settle() {
     }
     const int64_t twice = 2 * HenchmanDue_Of(*company).Total();
     if (company->GetCash() < twice) {
-        company->donDisposition -= kDispositionLoss;
+        company->ChangeDonDisposition(-kDispositionLoss);
         ShowBox(kTextCannotPay, kGambleTickOnly);
         return;
     }

@@ -186,7 +186,7 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     game_->SetParticipant(girl);
     if (shopScene) {
         game_->RememberShopFlag(shopScene->GetShop()->miniGame);
-        shopScene->GetShop()->miniGame = 1;
+        shopScene->GetShop()->SetMiniGameRunning(true);
         if (Screen* view = ViewOf(shopScene)) view->SetShown(false);
     }
     return true;
@@ -246,7 +246,8 @@ void MiniGameScreen::GiveBack() {
     }
     AppCursor_SetVisible(true);
     if (ShopScene* shopScene = Scene(); shopScene && game_) {
-        if (shopScene->GetShop()) shopScene->GetShop()->miniGame = game_->SavedShopFlag();
+        if (shopScene->GetShop())
+            shopScene->GetShop()->SetMiniGameRunning(game_->SavedShopFlag() != 0);
         shopScene->Customers().ForgetParticipant();
         if (Screen* view = ViewOf(shopScene)) view->SetShown(true);
     }

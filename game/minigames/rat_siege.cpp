@@ -191,7 +191,7 @@ void RatSiege::SetUpIntro() {
     if (Scene()) {
         Scene()->Doors().HoldOpen(true);
         Scene()->ResetCharacters();
-        if (Scene()->GetShop()) Scene()->GetShop()->miniGame = 1;
+        if (Scene()->GetShop()) Scene()->GetShop()->SetMiniGameRunning(true);
     }
     if (Participant()) Participant()->ResetToIdle();
     MainFramework* app = GetApplication();

@@ -5,6 +5,9 @@
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 bool IsChannel(int channel) { return channel >= 0 && channel < kAdvertChannels; }
@@ -37,6 +40,12 @@ void Company::AddSale(int32_t amount, Shop* shop) {
         shop->takingsMonth += amount;
     }
     objectiveSales += amount;
+}
+
+void Company::AddClothingSpending(int32_t paid) {
+    int32_t& spent = pageValues[kClothingSpending];
+    spent = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{spent} + paid, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t Company::GetDailyWages() const {
@@ -75,6 +84,10 @@ void Company::ClearAdverts() {
     }
 }
 
+void Company::LowerAdvertBudget(int32_t step) {
+    if (advertBase >= step) advertBase -= step;
+}
+
 void Company::SetDonCharge(int32_t kind, int32_t amount) {
     donDealKind = kind;
     donDealCharge = amount;
@@ -104,6 +117,20 @@ bool Company::GetSecondMercenaryJob(int32_t* kind, int32_t* target) const {
 void Company::ClearMercenaryJobs() {
     for (MercenaryJob& job : mercenaryJobs) job = {};
     deliveriesHalted = 0;
+}
+
+MercenaryJob Company::GetMercenaryJob(int index) const {
+    return index >= 0 && index < kMercenaryContacts ? mercenaryJobs[index] : MercenaryJob{};
+}
+
+void Company::SetMercenaryJob(int index, MercenaryJob job) {
+    if (index >= 0 && index < kMercenaryContacts) mercenaryJobs[index] = job;
+}
+
+void Company::CallOffHitsOn(int32_t site) {
+    if (donState == site + 1) donState = 0;
+    for (MercenaryJob& job : mercenaryJobs)
+        if (job.kind > 0 && job.target == site) job = MercenaryJob{};
 }
 
 int32_t Company::DrawEvent() {

@@ -94,6 +94,11 @@ public:
     void ClearMonthTakings() { monthTakings = 0; }
     void ClearMonthCosts() { monthCosts = 0; }
     void MarkDayStartTakings() { dayStartTakings = monthTakings; }
+    // A new game's purse, after the campaign's and the personality's share.
+    void SetStartingCash(int32_t amount) { cash = amount; }
+    // What the clothing wholesaler was paid; the saved counter stops at its
+    // largest value rather than wrap.
+    void AddClothingSpending(int32_t paid);
     int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
     int32_t GetUnusedAccountsLine() const { return 0; }
     int32_t GetDailyWages() const;
@@ -106,6 +111,9 @@ public:
     bool IsAdvertOn(int channel) const;
     void SetAdvertOn(int channel, bool on);
     void ClearAdverts();
+    void RaiseAdvertBudget(int32_t step) { advertBase += step; }
+    // A step below 0 leaves the budget as it is.
+    void LowerAdvertBudget(int32_t step);
 
     // The Don and the contacts.
     void SetDonCharge(int32_t kind, int32_t amount);
@@ -113,6 +121,27 @@ public:
     bool GetFirstMercenaryJob(int32_t* kind, int32_t* target) const;
     bool GetSecondMercenaryJob(int32_t* kind, int32_t* target) const;
     void ClearMercenaryJobs();
+    // Index 0 is Lillie's job, 2 Tony's; others read no job and change nothing.
+    MercenaryJob GetMercenaryJob(int index) const;
+    void SetMercenaryJob(int index, MercenaryJob job);
+    // The site left alone: a hit ordered from the Don and the contacts' jobs
+    // on it are called off.
+    void CallOffHitsOn(int32_t site);
+    void ChangeDonDisposition(float delta) { donDisposition += delta; }
+    void MeetContacts() { contactsMet = 1; }
+    void BuyDonProtection() { donProtection = 1; }
+    void BuyDonContract() { donFlag = 1; }
+    void CountDonOffer() { ++donOfferCount; }
+    void OrderDonHit(int32_t site) { donState = site + 1; }
+    // The give-aways bought from the Don and how many a customer gets.
+    void AddGiveAways(int32_t count) { tillPool += count; }
+    void ChooseGiveAwaysEach(int32_t count) { tillAmount = count; }
+    void HandOutGiveAways(int32_t count) { tillPool -= count; }
+    void NoteLowGaugeNoticeShown() { lowGaugeNoticeShown = 1; }
+
+    // The setup of the game being played, edited by the screens that start
+    // a game or a campaign's next city.
+    GameSettings& EditSettings() { return settings; }
 
     // Shops, city and value.
     void SetCurrentShop(Shop* shop) { currentShop = shop; }
@@ -135,6 +164,8 @@ public:
     void ClearHiredLists();
 
     void AddToWardrobe(int32_t accessoryId, int32_t count);
+    // The wardrobe as the outfit page left it after a confirmed outfit.
+    void SetWardrobe(const std::map<int32_t, int32_t>& items) { wardrobe = items; }
     void TakeFromWardrobe(int32_t accessoryId);
     void ReturnToWardrobe(int32_t accessoryId);
 

@@ -77,6 +77,45 @@ int32_t Shop::GetProductPrice(int32_t productId) const { return Find(prices, pro
 
 int32_t Shop::GetSlotState(int32_t slot) const { return IsSlot(slot) ? slotState[slot] : 0; }
 
+float Shop::GetSlotDirt(int32_t slot) const { return IsSlot(slot) ? slotDirt[slot] : 0.0f; }
+
+int32_t Shop::GetSlotDamage(int32_t slot) const { return IsSlot(slot) ? slotDamage[slot] : 0; }
+
+void Shop::SetSlotState(int32_t slot, int32_t state) {
+    if (IsSlot(slot)) slotState[slot] = state;
+}
+
+void Shop::RepairSlot(int32_t slot) {
+    if (!IsSlot(slot)) return;
+    slotState[slot] = SlotState::Installed;
+    slotDamage[slot] = 0;
+}
+
+void Shop::RemoveSlot(int32_t slot) {
+    if (!IsSlot(slot)) return;
+    slotDirt[slot] = 0.0f;
+    slotState[slot] = SlotState::Empty;
+}
+
+void Shop::CleanSlot(int32_t slot) {
+    if (IsSlot(slot)) slotDirt[slot] = 0.0f;
+}
+
+void Shop::ClearSlotWear(int32_t slot) {
+    if (!IsSlot(slot)) return;
+    slotDirt[slot] = 0.0f;
+    slotDamage[slot] = 0;
+}
+
+void Shop::AddCosts(int32_t amount) {
+    costsToday += amount;
+    costsMonth += amount;
+}
+
+void Shop::ForgetView(const ShopScreen* gone) {
+    if (view == gone) view = nullptr;
+}
+
 int32_t Shop::CountMakeable(int32_t productId, bool ignoreStock) const {
     const ProductDef* product = GetProductDef(productId);
     if (!product) return 0;

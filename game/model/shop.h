@@ -31,11 +31,12 @@ inline constexpr int kShopEventKinds = 3;
 inline constexpr int32_t kMostOrder = 1000;
 inline constexpr int32_t kMostStock = 1000000000;
 
-// Appliance slot states; the shop scene may store others (3: broken).
+// Appliance slot states.
 namespace SlotState {
 inline constexpr int32_t Empty = 0;
 inline constexpr int32_t Installed = 1;
 inline constexpr int32_t InUse = 2;
+inline constexpr int32_t Broken = 3;
 }  // namespace SlotState
 
 // A new shop's price of a product: half as much again as its base, down to
@@ -55,6 +56,23 @@ public:
 
     bool Init() { return true; }
     int32_t GetDayCount() const { return dayCount; }
+    // A customer's visit ended; the day end starts the count again.
+    void CountVisit() { ++dayCount; }
+    void ClearDayCount() { dayCount = 0; }
+
+    bool IsClosed() const { return closed != 0; }
+    void SetClosed(bool on) { closed = on ? 1 : 0; }
+    // No customer arrives while held (the Don's henchman's visit).
+    void HoldArrivals(bool on) { arrivalPause = on ? 1 : 0; }
+    void SetMiniGameRunning(bool on) { miniGame = on ? 1 : 0; }
+    void SetLevel(int32_t newLevel) { level = newLevel; }
+    void RaiseLevel() { ++level; }
+    // Made or bought on a site: 1,000,000 over the site's cost.
+    void SetCostFactor(float factor) { costFactor = factor; }
+    void MarkTakenFromRival() { takenFromRival = 1; }
+    void SetView(ShopScreen* newView) { view = newView; }
+    // The view going away leaves the shop without one.
+    void ForgetView(const ShopScreen* gone);
 
     // The first reputation a shop gets is scaled by the campaign's settings.
     void SetReputation(float value);
@@ -66,6 +84,9 @@ public:
     void AddStock(int32_t stockId, int32_t n);
     int32_t GetStock(int32_t stockId) const;
     void SetOrderedQuantity(int32_t stockId, int32_t n) { orders[stockId] = n; }
+    void ClearOrders() { orders.clear(); }
+    // What stock bought today cost, counted into the day's and month's costs.
+    void AddCosts(int32_t amount);
     int32_t GetOrderedQuantity(int32_t stockId) const;
     void SetProductPrice(int32_t productId, int32_t price) { prices[productId] = price; }
     int32_t GetProductPrice(int32_t productId) const;
@@ -101,6 +122,19 @@ public:
 
     // The slot's state, 0 outside the 33 slots.
     int32_t GetSlotState(int32_t slot) const;
+    float GetSlotDirt(int32_t slot) const;
+    int32_t GetSlotDamage(int32_t slot) const;
+    // What happens to an appliance slot; a slot outside the 33 changes nothing.
+    void InstallSlot(int32_t slot) { SetSlotState(slot, SlotState::Installed); }
+    void UseSlot(int32_t slot) { SetSlotState(slot, SlotState::InUse); }
+    void BreakSlot(int32_t slot) { SetSlotState(slot, SlotState::Broken); }
+    // Installed again with no damage.
+    void RepairSlot(int32_t slot);
+    // Empty, its dirt gone.
+    void RemoveSlot(int32_t slot);
+    void CleanSlot(int32_t slot);
+    // A new appliance bought into the slot: no dirt, no damage.
+    void ClearSlotWear(int32_t slot);
 
     int32_t dayCount = 0;
     int32_t siteIndex = 0;
@@ -137,4 +171,7 @@ public:
     ShopScreen* view = nullptr;
     int32_t level = 1;
     std::array<std::vector<int32_t>, 2> trailingLists;
+
+private:
+    void SetSlotState(int32_t slot, int32_t state);
 };

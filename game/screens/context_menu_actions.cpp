@@ -261,8 +261,8 @@ void ContextMenu::LayOutAppliance() {
     const Shop* shop = scene ? scene->GetShop() : nullptr;
     const int slot = shop_.values[0];
     if (shop && slot >= 0 && slot < kShopSlots) {
-        if (shop->slotDirt[size_t(slot)] != 0.0f) AddEntry(x_, y_ - kStep, kClean, kTextClean);
-        if (shop->slotDamage[size_t(slot)] != 0) AddEntry(x_ - kStep, y_, kRepair, kTextRepair);
+        if (shop->GetSlotDirt(slot) != 0.0f) AddEntry(x_, y_ - kStep, kClean, kTextClean);
+        if (shop->GetSlotDamage(slot) != 0) AddEntry(x_ - kStep, y_, kRepair, kTextRepair);
     }
     AddEntry(x_ + kStep, y_, kSell, kTextSell);
 }
@@ -470,7 +470,7 @@ void ContextMenu::ActOnStoreSite(int icon) {
             if (city) city->OpenAdvertDialog();
             break;
         case kOpenOrClose:
-            if (shop) shop->closed = shop->closed ? 0 : 1;
+            if (shop) shop->SetClosed(!shop->IsClosed());
             break;
         case kSellShop:
             if (city) city->SellStore(false);

@@ -25,8 +25,7 @@ bool GameRuns() {
 // then starts with none.
 void ClearHiredStaff() {
     if (Company* company = GetGame().company.get()) {
-        company->hiredGirlIds.clear();
-        company->hiredStaffIds.clear();
+        company->ClearHiredLists();
     }
     GameTables& tables = GetGameTables();
     for (const auto& girl : tables.girls) {

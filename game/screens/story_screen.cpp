@@ -103,7 +103,7 @@ void StoryScreen::StartCutScene(CutScene::Kind kind) {
 // The third won city ends the campaign with the final movie.
 void StoryScreen::CarryCityWon() {
     Company& company = *GetGame().company;
-    GameSettings& settings = company.settings;
+    GameSettings& settings = company.EditSettings();
     if (++settings.campaignCity >= kCampaignCities) {
         Advance(Step::GameWon);
         settings.campaignCity = 0;
@@ -163,17 +163,18 @@ void StoryScreen::OnEndGameChoice(int choice) {
             map->ChooseCity(city);
             map->EnterChosenCity();
         }
-        company.settings.Assign(copy);
+        company.EditSettings().Assign(copy);
         if (copy.campaignLength == 1) {
-            if (SKCity* view = FindCityView()) view->ApplyGameSetup(company.settings);
+            if (SKCity* view = FindCityView()) view->ApplyGameSetup(company.EditSettings());
             SwitchScreenMode(GameMode::Shop);
         }
     } else if (choice == kRestartCampaign) {
         const GameSettings copy = company.settings;
         session.ResetForNewGame(true);
-        company.settings.Assign(copy);
-        company.settings.campaignCity = 0;
-        company.settings.playedCities.clear();
+        GameSettings& settings = company.EditSettings();
+        settings.Assign(copy);
+        settings.campaignCity = 0;
+        settings.playedCities.clear();
         SwitchScreenMode(GameMode::CountryMap);
     }
     AppCursor_SetVisible(true);

@@ -337,12 +337,7 @@ bool Actor::FindAndStartPath() {
     if (!pathFinder_ || !FindTarget(&target)) return false;
     const WalkCell to = CellOf(*grid_, target);
     if (to == currentCell_) return false;
-    ShopProcess& process = GetShopProcess();
-    process.walker = this;
-    const bool found =
-        pathFinder_->FindPath(currentCell_.column, currentCell_.row, to.column, to.row);
-    process.walker = nullptr;
-    if (!found) return false;
+    if (!scene_->FindPath(pathFinder_, PathWalk{this, false}, currentCell_, to)) return false;
     pathPoints_.clear();
     for (const PathNode* node = pathFinder_->result; node; node = node->parent)
         pathPoints_.push_back(Centre(*grid_, WalkCell{node->x, node->y}));

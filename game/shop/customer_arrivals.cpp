@@ -177,7 +177,7 @@ void ShopScene::SpawnHenchman() {
     SendHenchmanToCounter(henchman);
     process.henchman = henchman;
     customers_.SaveArrivalPause(shop_->arrivalPause);
-    shop_->arrivalPause = 1;
+    shop_->HoldArrivals(true);
 }
 
 // On the free cell nearest the first door, or the first entrance while the
@@ -231,7 +231,7 @@ void ShopScene::RemoveHenchman() {
     ReleaseFromStaff(henchman);
     delete henchman;
     process.henchman = nullptr;
-    if (GetShop()) GetShop()->arrivalPause = Customers().SavedArrivalPause();
+    if (GetShop()) GetShop()->HoldArrivals(Customers().SavedArrivalPause() != 0);
 }
 
 int ShopScene::ChooseRandomProduct() {

@@ -69,7 +69,7 @@ void Customer::EvaluateVisit() {
     Shop* shop = Scene() ? Scene()->GetShop() : nullptr;
     if (!shop || !visitProfile_) return;
     CustomerProfile& profile = Profile();
-    ++shop->dayCount;
+    shop->CountVisit();
     ShopEvent comment;
     comment.value = shop->GetViewIndex();
 

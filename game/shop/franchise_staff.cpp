@@ -101,7 +101,7 @@ void FranchiseStaffBase::NoticeLowGauge() {
         !MoraleWatchRuns())
         return;
     ShowNotice(kLowGaugeText);
-    company->lowGaugeNoticeShown = 1;
+    company->NoteLowGaugeNoticeShown();
 }
 
 bool FranchiseStaffBase::MoraleWatchRuns() const {
@@ -132,7 +132,7 @@ void FranchiseStaffBase::WatchMorale(float dt) {
     if (InMainUpdate()) {
         countdown.RunDown(dt);
         Company* company = GetGame().company.get();
-        if (RecordId() == kDonsGirl && company) company->donDisposition += kDonsMoodRate * dt;
+        if (RecordId() == kDonsGirl && company) company->ChangeDonDisposition(kDonsMoodRate * dt);
     }
     if (countdown.TimeLeft() > 0.0f || WalkingOut() || walkOutDue_) return;
     walkOutDue_ = true;

@@ -83,7 +83,7 @@ void Customer::Warn(float dt) {
     if (!dialogShown_) {
         dialogShown_ = 1;
         Dialog().ShowWarning();
-        GetGame().company->donDisposition -= kDispositionLoss;
+        GetGame().company->ChangeDonDisposition(-kDispositionLoss);
     }
     if (Dialog().TakeWarningClosed()) WalkOutOfShop();
 }
@@ -103,7 +103,7 @@ void Customer::WalkOutOfShop() {
 void Customer::EndDemand() {
     Dialog().Close();
     if (Scene() && Scene()->GetShop())
-        Scene()->GetShop()->arrivalPause = Scene()->Customers().SavedArrivalPause();
+        Scene()->GetShop()->HoldArrivals(Scene()->Customers().SavedArrivalPause() != 0);
 }
 
 void Customer::ChooseGamble(int32_t) {
@@ -116,7 +116,7 @@ void Customer::ChooseGamble(int32_t) {
     // Refused: the demand comes again on his next update, and nobody
     // arrives meanwhile.
     dialogShown_ = 0;
-    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->arrivalPause = 1;
+    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->HoldArrivals(true);
 }
 
 void Customer::ChoosePay(int32_t) {

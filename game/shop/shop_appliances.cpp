@@ -44,7 +44,6 @@ constexpr int32_t kPizzaOven = 24;
 constexpr int32_t kRepairCostPerDamage = 10;
 // The shop caps the damage here; the slot then shows broken.
 constexpr int32_t kWornOut = 360;
-constexpr int32_t kBrokenSlot = 3;
 constexpr int32_t kGrillType = 14;
 // The model's lowest point stands this far above its locator.
 constexpr float kStandOff = Inches(0.1);
@@ -197,8 +196,7 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
         file->Release();
         return false;
     }
-    const size_t slot = size_t(facility.type);
-    GetShop()->slotState[slot] = 1;
+    GetShop()->InstallSlot(facility.type);
     appliance->CreateEffects(appliances_.BrokenFile(), ShopRealTime());
     const bool made = appliance->MakeModels(facility.type, *file);
     file->Release();
@@ -208,7 +206,7 @@ bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility
     const RwVec3 at{locator.pos.x, locator.pos.y - box.minimum.y + kStandOff, locator.pos.z};
     PlaceAt(appliance->Model(), locator, at);
     if (appliance->DirtModel()) PlaceAt(appliance->DirtModel(), locator, at);
-    appliance->RestoreDirt(GetShop()->slotDirt[slot]);
+    appliance->RestoreDirt(GetShop()->GetSlotDirt(facility.type));
     RpWorld_AddClump(into, appliance->Model());
     if (appliance->DirtModel()) RpWorld_AddClump(into, appliance->DirtModel());
     RwVec3 food{};
@@ -293,12 +291,10 @@ void ShopScene::RepairAppliance(int facilityType) {
     Appliance* appliance = FindAppliance(facilityType);
     Company* company = GetCompany();
     if (!appliance || !GetShop() || !company) return;
-    const size_t slot = size_t(facilityType);
-    const int32_t cost = GetShop()->slotDamage[slot] * kRepairCostPerDamage;
+    const int32_t cost = GetShop()->GetSlotDamage(facilityType) * kRepairCostPerDamage;
     if (company->GetCash() < cost) return;
     company->AddCash(-cost);
-    GetShop()->slotState[slot] = 1;
-    GetShop()->slotDamage[slot] = 0;
+    GetShop()->RepairSlot(facilityType);
     appliance->HideBreakdown();
     appliance->DestroySpanner();
     ShowMoneyPopup(-cost, appliance);
@@ -315,9 +311,7 @@ void ShopScene::RemoveAppliance(int facilityType) {
         appliance->HideBreakdown();
         appliance->DestroySpanner();
     }
-    const size_t slot = size_t(facilityType);
-    GetShop()->slotDirt[slot] = 0.0f;
-    GetShop()->slotState[slot] = 0;
+    GetShop()->RemoveSlot(facilityType);
     if (KitchenWorld()) {
         appliances_.RemoveKitchenSpot(facilityType);
         grids_.ForgetKitchenStaffSpot(facilityType);
@@ -332,7 +326,7 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
     Appliance* appliance = FindAppliance(facilityType);
     if (!appliance) return;
     if (amount == 0.0f) {
-        if (GetShop()) GetShop()->slotDirt[size_t(facilityType)] = 0.0f;
+        if (GetShop()) GetShop()->CleanSlot(facilityType);
         appliance->StartCleaning(ShopRealTime());
         return;
     }
@@ -346,7 +340,7 @@ void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
 void ShopScene::CleaningDone(int key, int kind, Worker* cleaner) {
     if (kind == kCleanedAppliance) {
         if (!GetShop() || key < 0 || key >= kShopSlots) return;
-        GetShop()->slotDirt[size_t(key)] = 0.0f;
+        GetShop()->CleanSlot(key);
         UpdateApplianceDirt(key, 0.0f);
     } else if (kind == kCleanedFloor) {
         CleanMessAround(key, cleaner);
@@ -418,10 +412,10 @@ void ShopScene::InstallShopAppliances() {
 void ShopScene::BreakWornAppliances() {
     if (!GetShop()) return;
     for (int32_t type = 0; type < kShopSlots; ++type) {
-        const size_t slot = size_t(type);
-        if (GetShop()->slotState[slot] <= 0 || GetShop()->slotDamage[slot] < kWornOut) continue;
+        if (GetShop()->GetSlotState(type) <= 0 || GetShop()->GetSlotDamage(type) < kWornOut)
+            continue;
         SetApplianceBroken(type, true);
-        GetShop()->slotState[slot] = kBrokenSlot;
+        GetShop()->BreakSlot(type);
     }
 }
 

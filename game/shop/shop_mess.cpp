@@ -23,7 +23,6 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/shop_matrices.h"
-#include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
 
@@ -250,12 +249,8 @@ bool ShopScene::CanTakeTrash(int32_t column, int32_t row) {
     int32_t fromColumn = 0;
     int32_t fromRow = 0;
     Grids().Floor().WorldToCell(&Grids().Points().front()->QueueHead(), &fromColumn, &fromRow);
-    ShopProcess& process = GetShopProcess();
-    const uint8_t saved = process.pathThroughReserved;
-    process.pathThroughReserved = 1;
-    const bool reached = Grids().FloorPaths().FindPath(fromColumn, fromRow, column, row);
-    process.pathThroughReserved = saved;
-    return reached;
+    return FindPath(&Grids().FloorPaths(), PathWalk{nullptr, true}, WalkCell{fromColumn, fromRow},
+                    WalkCell{column, row});
 }
 
 void ShopScene::DropTrash(const RwVec3* position, bool thrown) {

@@ -7,15 +7,10 @@
 
 #include "game/shop/customer_models.h"
 
-class Actor;
 class MiniGameHost;
 class Patron;
 
 struct ShopProcess {
-    // The character whose path is being planned, read by the grids' neighbour test.
-    Actor* walker = nullptr;
-    // Set only while a reachability test runs: reserved cells count as free.
-    uint8_t pathThroughReserved = 0;
     // The mini-game host while a game started in a shop runs, borrowed.
     MiniGameHost* runningHost = nullptr;
     // Filled by the first load of any shop, kept until the program ends.

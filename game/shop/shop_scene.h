@@ -48,6 +48,13 @@ struct RpWorld;
 struct RwCamera;
 struct RwTex;
 
+// Whose walk a path search plans (null: nobody's) and whether cells others
+// reserved count as free; the grids' neighbour test reads both.
+struct PathWalk {
+    Actor* walker = nullptr;
+    bool throughReserved = false;
+};
+
 class ShopScene : public MessageReceiver, public ShopSimulation {
 public:
     static constexpr int32_t kThoughtIcons = ShopAssets::kThoughtIcons;
@@ -183,7 +190,10 @@ public:
     bool IsInsideRegion(const RwVec3* point, const ServePoint* region);
     bool IsNearCounter(int col, int row);
     bool FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach);
-    bool CanReach(Actor* actor, bool viaStairs, const RwVec3* target);
+    bool CanReach(Actor* actor, bool viaStairs, const RwVec3* target, const PathWalk& walk);
+    // One search of a finder of this scene's grids.
+    bool FindPath(PathFinder* finder, const PathWalk& walk, const WalkCell& from,
+                  const WalkCell& to);
     // False while the shop has no upper level.
     bool HasStairs() const;
 
@@ -465,10 +475,10 @@ private:
     bool PickFloorCell(const RwVec3& point, int* value1, int* value2, int* code);
 
     static int32_t StepCost(const PathNode* from, const PathNode* to, void* scene);
-    static int32_t MayEnter(const PathNode* from, const PathNode* candidate, void* scene);
+    static int32_t MayEnter(const PathNode* from, const PathNode* candidate, void* search);
     void InstallCallbacks(PathFinder* finder, const WalkGrid& grid);
     bool FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels);
-    bool SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal);
+    bool SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal, const PathWalk& walk);
     WalkGrid* GridToward(const Actor* actor, const RwVec3* target);
 
     friend class ShopSceneTestSeam;

@@ -68,9 +68,9 @@ bool ShopScene::LoadLevel(bool) {
     ReadChairs();
     StockShelves();
     ReadTestLocators();
-    shop_->closed = 1;
+    shop_->SetClosed(true);
     LoadEffectsAndIcons();
-    shop_->slotState[kAlwaysInstalledFacility] = 1;
+    shop_->InstallSlot(kAlwaysInstalledFacility);
     for (const int32_t id : staff_.Kept().girls) AddFranchiseStaff(id);
     for (const int32_t id : staff_.Kept().staff) AddGeneralStaff(id);
     if (KitchenWorld()) cameras_.Collect(KitchenWorld(), World()->box);

@@ -18,8 +18,6 @@ namespace {
 
 constexpr float kChefStep = 20.0f;  // a chef stands this far along his post's at axis
 constexpr float kIdleRefresh = 10.0f;
-constexpr int32_t kSlotFree = 1;
-constexpr int32_t kSlotInUse = 2;
 
 const char* KitchenPostName(WorkerDuty duty) {
     return duty == WorkerDuty::Upkeep ? "upkeep" : "zinnetGrill";
@@ -296,8 +294,7 @@ bool ShopScene::ResetKitchenMember(Worker* member) {
 // breaks down.
 void ShopScene::ResetAppliances() {
     if (!GetShop()) return;
-    for (int32_t& state : GetShop()->slotState)
-        if (state == kSlotInUse) state = kSlotFree;
+    GetShop()->ResetUsedFacilities();
     BreakWornAppliances();
 }
 

@@ -113,7 +113,7 @@ bool ShopView::Cleanup() {
     ReleaseShared();
     ufoPopup_.ReleaseFont();
     Sounds().ReleaseAll();
-    if (GetShop() && GetShop()->view == this) GetShop()->view = nullptr;
+    if (GetShop()) GetShop()->ForgetView(this);
     ForgetShop();
     starsTexture_.reset();
     ReleaseCaptureTargets();

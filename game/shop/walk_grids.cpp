@@ -27,7 +27,6 @@
 #include "game/shop/chair.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_names.h"
-#include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/world_copy.h"
 
@@ -209,19 +208,33 @@ float Distance2(const RwVec3& a, const RwVec3& b) {
     return RwVec3_Dot(d, d);
 }
 
+// One search's neighbour test: the scene and whose walk it plans.
+struct WalkSearch {
+    ShopScene* scene;
+    PathWalk walk;
+};
+
 }  // namespace
 
 int32_t ShopScene::StepCost(const PathNode*, const PathNode*, void*) { return 1; }
 
 int32_t ShopScene::MayEnter(const PathNode*, const PathNode* candidate, void* data) {
-    ShopScene* scene = static_cast<ShopScene*>(data);
-    const ShopProcess& process = GetShopProcess();
-    Actor* walker = process.walker;
+    const WalkSearch& search = *static_cast<const WalkSearch*>(data);
+    ShopScene* scene = search.scene;
+    Actor* walker = search.walk.walker;
     WalkGrid* grid = walker && walker->Grid() ? walker->Grid() : &scene->Grids().Floor();
-    return scene->IsCellFree(candidate->x, candidate->y, walker, process.pathThroughReserved != 0,
-                             grid)
+    return scene->IsCellFree(candidate->x, candidate->y, walker, search.walk.throughReserved, grid)
                ? 1
                : 0;
+}
+
+bool ShopScene::FindPath(PathFinder* finder, const PathWalk& walk, const WalkCell& from,
+                         const WalkCell& to) {
+    WalkSearch search{this, walk};
+    finder->userData = &search;
+    const bool found = finder->FindPath(from.column, from.row, to.column, to.row);
+    finder->userData = nullptr;
+    return found;
 }
 
 void ShopScene::InstallCallbacks(PathFinder* finder, const WalkGrid& grid) {
@@ -230,7 +243,7 @@ void ShopScene::InstallCallbacks(PathFinder* finder, const WalkGrid& grid) {
     finder->validFn = MayEnter;
     finder->reserved[0] = nullptr;
     finder->reserved[1] = nullptr;
-    finder->userData = this;
+    finder->userData = nullptr;
 }
 
 bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) {
@@ -424,37 +437,31 @@ bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bo
     if (above) actor->SetWalkGrid(&Grids().Floor());
     if (!found) return false;
     if (checkReach) {
-        ShopProcess& process = GetShopProcess();
-        const uint8_t saved = process.pathThroughReserved;
-        process.walker = actor;
-        process.pathThroughReserved = 1;
-        const bool reached = CanReach(actor, above, &spot);
-        process.walker = nullptr;
-        process.pathThroughReserved = saved;
-        if (!reached) return false;
+        if (!CanReach(actor, above, &spot, PathWalk{actor, true})) return false;
     }
     *out = spot;
     return true;
 }
 
-bool ShopScene::SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal) {
+bool ShopScene::SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal,
+                           const PathWalk& walk) {
     WalkCell to;
     actor->Grid()->WorldToCell(&goal, &to.column, &to.row);
-    return actor->Finder()->FindPath(from.column, from.row, to.column, to.row);
+    return FindPath(actor->Finder(), walk, from, to);
 }
 
-bool ShopScene::CanReach(Actor* actor, bool viaStairs, const RwVec3* target) {
+bool ShopScene::CanReach(Actor* actor, bool viaStairs, const RwVec3* target, const PathWalk& walk) {
     if (!actor->Finder() || !actor->Grid()) return false;
-    if (!viaStairs) return SearchPath(actor, actor->CurrentCell(), *target);
+    if (!viaStairs) return SearchPath(actor, actor->CurrentCell(), *target, walk);
     if (!HasStairs()) return false;
     RwVec3 foot{};
     if (!FindFreeSpotNear(actor, &Grids().StairsPoint(), &foot, true, nullptr, 0, nullptr, false))
         return false;
-    if (!SearchPath(actor, actor->CurrentCell(), foot)) return false;
+    if (!SearchPath(actor, actor->CurrentCell(), foot, walk)) return false;
     WalkCell landing;
     actor->Grid()->WorldToCell(&foot, &landing.column, &landing.row);
     actor->SetWalkGrid(&Grids().Upper());
-    const bool reached = SearchPath(actor, landing, *target);
+    const bool reached = SearchPath(actor, landing, *target, walk);
     actor->SetWalkGrid(&Grids().Floor());
     return reached;
 }

@@ -273,6 +273,6 @@ int32_t Worker::TakeGiveAways(Company* company) {
     if (!company) return 0;
     const int32_t each = company->tillAmount;
     if (each < 0 || each > kMostPerCustomer || company->tillPool < each) return 0;
-    company->tillPool -= each;
+    company->HandOutGiveAways(each);
     return each;
 }

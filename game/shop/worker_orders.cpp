@@ -71,8 +71,7 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     RpWorld* world =
         Scene()->IsApplianceInKitchen(type) ? Scene()->KitchenWorld() : Scene()->World();
     if (!QueueWalk(WorkerState::Serve, world, stand, lookAtOut.pos, found == 1 ? type : -1)) return;
-    if (Scene()->GetShop() && type >= 0 && type < kShopSlots)
-        Scene()->GetShop()->slotState[size_t(type)] = SlotState::InUse;
+    if (Scene()->GetShop() && type >= 0 && type < kShopSlots) Scene()->GetShop()->UseSlot(type);
     PushState(WorkerState::WalkTask);
     PushState(WorkerState::Serve);
 }

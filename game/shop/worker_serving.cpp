@@ -24,7 +24,6 @@ constexpr char kTill[] = "operatetill";
 constexpr float kApplianceNear = Inches(10);
 constexpr float kApplianceFar = Inches(50);
 constexpr int32_t kDamagePerUse = 1;
-constexpr int32_t kBroken = 3;
 constexpr int32_t kFixedPrice = 10000;
 constexpr int32_t kBagFrame = 2;
 constexpr int32_t kChangeRolls = 100;
@@ -88,15 +87,15 @@ void Worker::ApplianceUsed(float dirt) {
         Scene()->PlaySound3D(sound.c_str(), &at->pos, kApplianceNear, kApplianceFar, 0);
     }
     if (type == 0) {
-        shop->slotState[0] = SlotState::Installed;
+        shop->InstallSlot(0);
         return;
     }
     if (!shop->AddApplianceDirt(type, dirt)) Scene()->UpdateApplianceDirt(type, dirt);
     if (shop->AddApplianceDamage(type, kDamagePerUse)) {
-        shop->slotState[size_t(type)] = kBroken;
+        shop->BreakSlot(type);
         Scene()->SetApplianceBroken(type, true);
     } else {
-        shop->slotState[size_t(type)] = SlotState::Installed;
+        shop->InstallSlot(type);
     }
 }
 

@@ -30,7 +30,7 @@ struct ShopWorld {
         if (!Mkdata_WriteShopFiles(fuzz::HostPath("")))
             fuzz::Fail("the shop files were not written");
         GetGame().company = std::make_unique<Company>(CompanyState{});
-        GetGame().company->city = std::make_unique<CityDef>();
+        GetGame().company->SetCity(std::make_unique<CityDef>());
         GetGame().company->city->shoptype = kShopType;
     }
     Shop shop;

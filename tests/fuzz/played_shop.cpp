@@ -28,8 +28,8 @@ PlayedShop::PlayedShop(int level) {
     ShopSite& site = *company->city->sites.front();
     if (!site.shop) site.shop = std::make_unique<Shop>(site.index, u"Fuzz Shop", 250);
     Shop& shop = *site.shop;
-    shop.level = level;
-    shop.closed = 0;
+    shop.SetLevel(level);
+    shop.SetClosed(false);
     scene_ = std::make_unique<shop_test::TestShopScene>();
     loaded_ = scene_->Init(&shop) && scene_->Load(level, false);
     if (!loaded_) return;

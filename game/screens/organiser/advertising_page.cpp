@@ -242,12 +242,11 @@ bool AdvertisingPage::StepBudgetAt(int x, int y) {
     for (const BudgetButton& button : kBudgetButtons) {
         if (fx < button.left || fx > button.right) continue;
         if (button.direction > 0) {
-            company->advertBase += step;
+            company->RaiseAdvertBudget(step);
             return true;
         }
         if (company->advertBase < 1) return false;
-        // A step below 0 leaves the budget as it is.
-        if (company->advertBase >= step) company->advertBase -= step;
+        company->LowerAdvertBudget(step);
         return true;
     }
     return false;

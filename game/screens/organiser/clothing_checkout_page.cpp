@@ -1,7 +1,5 @@
 #include "game/screens/organiser/clothing_checkout_page.h"
 
-#include <algorithm>
-#include <climits>
 #include <iterator>
 
 #include "engine/core/image/texture.h"
@@ -114,9 +112,7 @@ void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
     // Not above the cash, so it fits the counters' width.
     const int32_t paid = int32_t(total_);
     company->AddCash(-paid);
-    // The saved counter stops at its largest value rather than wrap.
-    int32_t& spent = company->pageValues[CompanyState::kClothingSpending];
-    spent = int32_t(std::min<int64_t>(int64_t(spent) + paid, INT32_MAX));
+    company->AddClothingSpending(paid);
     Leave(nullptr);
     Wholesale_Notify("PurchaseExit");
 }

@@ -26,7 +26,7 @@ void ForgetDaySales(const Company& company) {
     for (const auto& site : company.city->sites) {
         if (!site->shop) continue;
         site->shop->ClearSales();
-        site->shop->dayCount = 0;
+        site->shop->ClearDayCount();
     }
 }
 

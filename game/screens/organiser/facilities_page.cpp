@@ -291,10 +291,7 @@ void FacilitiesPage::BuyItem() {
         return;
     }
     company->AddCash(-record.price);
-    if (record.type >= 0 && record.type < kShopSlots) {
-        shop->slotDirt[size_t(record.type)] = 0.0f;
-        shop->slotDamage[size_t(record.type)] = 0;
-    }
+    shop->ClearSlotWear(record.type);
     GetGameServices().tutorialNotify("BuyMicrowave");
 }
 
@@ -326,20 +323,20 @@ void FacilitiesPage::PerformUpgrade() {
         ShowMessage(kNoCashText, upgradePrice_);
         return;
     }
-    const uint8_t closed = shop->closed;
+    const bool closed = shop->IsClosed();
     shop->ClearCounters();
     ShopScene* shopScene = SceneOf(shop);
     const bool kitchenView = shopScene && shopScene->Cameras().KitchenShown();
     MainFramework* app = GetApplication();
     SetSharedWorld(nullptr);
     if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
-    ++shop->level;
+    shop->RaiseLevel();
     if (ShopSimulation* simulation = shop->view ? shop->view->GetScene() : nullptr)
         simulation->Load(shop->level, true);
     company->AddCash(-upgradePrice_);
     if (app) app->ShowLoadingScreen(1.0f, 0);
     SetSharedWorld(nullptr);
-    shop->closed = closed;
+    shop->SetClosed(closed);
     if (kitchenView && shopScene) shopScene->ToggleKitchenCamera();
 }
 

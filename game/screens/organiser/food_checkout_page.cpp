@@ -106,8 +106,7 @@ void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
     // Not above the cash, so it fits the counters' width.
     const int32_t paid = int32_t(total_);
     company->AddCash(-paid);
-    shop->costsToday += paid;
-    shop->costsMonth += paid;
+    shop->AddCosts(paid);
     LeaveFoodWholesaler(nullptr);
     Wholesale_Notify("PurchaseAndExit");
 }

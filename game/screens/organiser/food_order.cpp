@@ -35,7 +35,7 @@ int64_t FoodOrder_Total(const FoodCart& cart) {
 void SaveStandingOrder(const FoodCart& cart) {
     Shop* shop = GetSelectedShop();
     if (!shop) return;
-    shop->orders.clear();
+    shop->ClearOrders();
     for (const auto& [stockId, quantity] : cart) shop->SetOrderedQuantity(stockId, quantity);
 }
 
@@ -48,7 +48,7 @@ void LoadStandingOrder(FoodCart& cart) {
 }
 
 void ClearStandingOrder() {
-    if (Shop* shop = GetSelectedShop()) shop->orders.clear();
+    if (Shop* shop = GetSelectedShop()) shop->ClearOrders();
 }
 
 void FoodOrder_Run(StandingOrderAction action, FoodCart& cart) {

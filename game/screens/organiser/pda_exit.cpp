@@ -27,7 +27,7 @@ void JoinShops(const std::vector<PendingAllocation>& entries, Join join) {
         join(*view->GetScene(), entry.staffId);
         if (company && company->city)
             if (Shop* shop = company->city->FindShopByView(entry.viewId - kShopViewBit))
-                shop->closed = 0;
+                shop->SetClosed(false);
     }
 }
 

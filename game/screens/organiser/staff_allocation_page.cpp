@@ -185,7 +185,7 @@ bool StaffAllocationPage::RemoveFromShop(int staffId) {
         std::any_of(company->GetHiredStaffIds().begin(), company->GetHiredStaffIds().end(),
                     [shopScene](int32_t id) { return shopScene->HasWorker(id); });
     if (shopScene->CountFranchiseStaff() == 0 && !anyStaff)
-        if (Shop* shop = ShopOfView(*record.viewId)) shop->closed = 1;
+        if (Shop* shop = ShopOfView(*record.viewId)) shop->SetClosed(true);
     return removed;
 }
 

@@ -347,7 +347,7 @@ void StaffClothingPage::ConfirmOutfit(Rt2dMessage*) {
         girl->RecomputeOutfitBonuses();
         GetGameServices().tutorialNotify("ConfirmOutfit");
     }
-    if (company) company->wardrobe = wardrobe_;
+    if (company) company->SetWardrobe(wardrobe_);
     BuildList(false);
 }
 

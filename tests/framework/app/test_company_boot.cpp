@@ -55,7 +55,7 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     FakeShopScreen view(1);
     ShopSite& site = *GetGame().company->city->sites[1];
     site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
-    site.shop->view = &view;
+    site.shop->SetView(&view);
     const GameHooks& shell = GetGameHooks();
     int ids[4] = {};
     EXPECT_EQ(shell.cityShopViewIds(ids, 4), 1);

@@ -92,7 +92,7 @@ void DistrictTest::SetUp() {
 void DistrictTest::TearDown() {
     districts.Unload();
     for (const auto& site : City().sites)
-        if (site->shop) site->shop->view = nullptr;
+        if (site->shop) site->shop->SetView(nullptr);
     views.clear();
     if (cityFile) cityFile->Release();
     FakeLog_SetRecording(false);
@@ -107,7 +107,7 @@ Shop& DistrictTest::OwnShop(int site, int level, int viewSlot) {
     Shop& shop = ShopAt(level, site);
     if (viewSlot >= 0) {
         views.push_back(std::make_unique<FakeShopScreen>(viewSlot));
-        shop.view = views.back().get();
+        shop.SetView(views.back().get());
         app->screens->AddChild(shop.view);
     }
     return shop;

@@ -58,10 +58,10 @@ protected:
         host = new FakeMiniGameHost();
         app->screens->AddChild(host);
         app->screens->SetMode(GameMode::Shop);
-        company().cash = 0;
+        company().SetStartingCash(0);
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        scene->GetShop()->closed = 0;
+        scene->GetShop()->SetClosed(false);
         company().SetCurrentShop(scene->GetShop());
     }
     void TearDown() override {

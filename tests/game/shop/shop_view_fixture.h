@@ -52,7 +52,7 @@ protected:
         auto* view = static_cast<ShopView*>(services.makeShopView(&shop, site));
         EXPECT_NE(view, nullptr);
         if (!view) return nullptr;
-        shop.view = view;
+        shop.SetView(view);
         views.emplace_back(view);
         EXPECT_TRUE(view->Init());
         if (load) {

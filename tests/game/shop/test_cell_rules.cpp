@@ -318,25 +318,24 @@ protected:
 };
 
 TEST_F(Reach, ThroughTheStairsEveryLegMustBeWalkable) {
-    GetShopProcess().walker = &self;
     const RwVec3 upstairs = Centre(7, 2, kUpper);
-    EXPECT_TRUE(scene.CanReach(&self, true, &upstairs));
+    EXPECT_TRUE(scene.CanReach(&self, true, &upstairs, PathWalk{&self, false}));
     EXPECT_EQ(self.Grid(), &scene.Grids().Floor());
 
     for (int c = 0; c < 10; ++c) Put(&scene.Grids().Upper(), {c, 5, kWall});
-    EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));
+    EXPECT_FALSE(scene.CanReach(&self, true, &upstairs, PathWalk{&self, false}));
     EXPECT_EQ(self.Grid(), &scene.Grids().Floor());
 
     MakeGrid(&scene.Grids().Upper(), kUpper, 10, 10);
     WallWithGap(kWall);
-    EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));
+    EXPECT_FALSE(scene.CanReach(&self, true, &upstairs, PathWalk{&self, false}));
 }
 
 TEST_F(Reach, WithoutAnUpperLevelNothingIsReachedThroughTheStairs) {
     scene.Grids().SetStairsPoint(RwVec3{0.0f, 1e38f, 0.0f});
     ASSERT_FALSE(scene.HasStairs());
     const RwVec3 upstairs = Centre(7, 2, kUpper);
-    EXPECT_FALSE(scene.CanReach(&self, true, &upstairs));
+    EXPECT_FALSE(scene.CanReach(&self, true, &upstairs, {}));
 }
 
 TEST_F(Reach, ASpotBesideAChairIsCheckedPassingOthersOnlyWhileTheCheckRuns) {
@@ -344,13 +343,12 @@ TEST_F(Reach, ASpotBesideAChairIsCheckedPassingOthersOnlyWhileTheCheckRuns) {
     RwXformMatrix seat{{1, 0, 0}, 3, {0, 1, 0}, 0, {0, 0, 1}, 0, Centre(7, 2), 0};
     const Chair chair(&seat, nullptr);
     const RwVec3 spot = Centre(7, 2);
-    ASSERT_FALSE(scene.CanReach(&self, false, &spot));
+    ASSERT_FALSE(scene.CanReach(&self, false, &spot, {}));
 
     RwVec3 out{};
     EXPECT_TRUE(scene.FindSpotBeside(&self, &chair, &out, true));
     EXPECT_EQ(out.x, spot.x);
-    EXPECT_EQ(GetShopProcess().walker, nullptr);
-    EXPECT_EQ(GetShopProcess().pathThroughReserved, 0);
+    EXPECT_FALSE(scene.CanReach(&self, false, &spot, {}));
 
     WallWithGap(kWall);
     EXPECT_FALSE(scene.FindSpotBeside(&self, &chair, &out, true));

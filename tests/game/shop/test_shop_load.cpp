@@ -151,7 +151,7 @@ TEST_F(ShopLoadTest, SearchesOnEveryShopGridCloseWhatTheListScanCloses) {
 
 TEST_F(ShopLoadTest, TheLoadedShopIsClosedWithItsAlwaysInstalledFacility) {
     Shop& shop = ShopAt(1);
-    shop.closed = 0;
+    shop.SetClosed(false);
     std::unique_ptr<TestShopScene> scene = MakeScene(shop);
     ASSERT_TRUE(scene->Load(1, false));
     EXPECT_EQ(shop.closed, 1);

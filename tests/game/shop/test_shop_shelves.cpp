@@ -36,7 +36,7 @@ protected:
             ASSERT_NE(product, nullptr);
             ASSERT_EQ(product->GetRequiredFacility(0), 1);
             ASSERT_TRUE(product->clump2.empty());
-            shop.slotState[1] = 1;
+            shop.InstallSlot(1);
             for (int i = 1; i < ProductDef::kFacilitySlots; ++i)
                 if (const int type = product->GetRequiredFacility(i); type >= 0)
                     shop.slotState[size_t(type)] = secondFacility ? 1 : 0;

@@ -12,7 +12,7 @@ namespace model_kit {
 void GameModelTest::TearDown() {
     if (Company* company = GetGame().company.get(); company && company->city)
         for (const auto& site : company->city->sites)
-            if (site->shop) site->shop->view = nullptr;
+            if (site->shop) site->shop->SetView(nullptr);
     for (const auto& view : views)
         if (app && app->screens) app->screens->RemoveChild(view.get());
     views.clear();
@@ -21,7 +21,7 @@ void GameModelTest::TearDown() {
 
 void GameModelTest::BuildModel(const ModelSpec& spec) {
     Company& company = *GetGame().company;
-    company.cash = spec.cash;
+    company.SetStartingCash(spec.cash);
     for (int32_t kind : spec.loanKinds) ASSERT_TRUE(company.TakeLoan(kind)) << "loan " << kind;
     for (const OwnShopSpec& shop : spec.shops) OwnShop(shop);
     for (const RivalSpec& rival : spec.rivals) PlaceRival(rival);
@@ -32,7 +32,7 @@ Shop& GameModelTest::OwnShop(const OwnShopSpec& spec) {
     Shop& shop = ShopAt(spec.level, spec.site);
     if (spec.viewSlot >= 0 && !shop.view) {
         views.push_back(std::make_unique<FakeShopScreen>(spec.viewSlot));
-        shop.view = views.back().get();
+        shop.SetView(views.back().get());
         if (app && app->screens) app->screens->AddChild(shop.view);
     }
     return shop;

@@ -17,7 +17,7 @@ inline void StartCampaignFromTitle(int length) {
     auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
     Company* company = GetGame().company.get();
     if (!title || !title->active || !company) return;
-    GameSettings& settings = company->settings;
+    GameSettings& settings = company->EditSettings();
     settings.gameType = GameType::Campaign;
     settings.campaignLength = length;
     settings.personality = 0;

@@ -48,7 +48,7 @@ void ShopTest::TearDown() {
 Shop& ShopTest::ShopAt(int level, int site) {
     ShopSite& shopSite = *GetGame().company->city->sites.at(site);
     if (!shopSite.shop) shopSite.shop = std::make_unique<Shop>(shopSite.index, u"Test Shop", 250);
-    shopSite.shop->level = level;
+    shopSite.shop->SetLevel(level);
     return *shopSite.shop;
 }
 

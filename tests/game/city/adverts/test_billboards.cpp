@@ -59,7 +59,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         const int site = c.button;
-        Firm().cash = c.cash;
+        Firm().SetStartingCash(c.cash);
         sounds.played.clear();
         Choose(site, c.button);
         EXPECT_TRUE(Billboards().ConfirmBox().active);
@@ -85,7 +85,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
 
 TEST_F(BillboardTest, ARunningCampaignOrACrossBuysNothing) {
     OpenShops(1);
-    Firm().cash = 1000;
+    Firm().SetStartingCash(1000);
     Site(2).billboardDays = 2;
     Choose(2, 1);
     EXPECT_TRUE(Billboards().InfoBox().active);

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
-    Firm().cash = 0;
+    Firm().SetStartingCash(0);
     Site(4).billboardDays = 14;
     Site(2).billboardDays = 3;
     FakeLog_Clear();
@@ -131,7 +131,7 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
     auto& curves = city->File()->curveMap;
     RpCurve* loop = curves.at("blimpspline");
     curves.erase("blimpspline");
-    Firm().cash = 0;
+    Firm().SetStartingCash(0);
     BuyBlimp();
     curves["blimpspline"] = loop;
     EXPECT_EQ(Landmark().Blimp(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
 // kept and its flag set again after the reset.
 TEST_F(BlimpTest, TheLoaderRestoresACampaignWithoutChargingIt) {
     const GameServices& services = GetGameServices();
-    Firm().cash = 500;
+    Firm().SetStartingCash(500);
     City().landmarkDays = 4;
     City().blimpBought = 1;
     services.cityLoad(0);

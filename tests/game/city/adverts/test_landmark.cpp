@@ -107,7 +107,7 @@ TEST_F(LandmarkTest, AConfirmedOptionBillsOnceAndShowsTheWavingBanner) {
         City().landmarkDays = 0;
         city->Update(0.0f);
         EXPECT_FALSE(BannerShown());
-        Firm().cash = 20000;
+        Firm().SetStartingCash(20000);
         sounds.played.clear();
         FakeLog_Clear();
         BuyOption(c.option);

@@ -25,7 +25,7 @@ class HireTest : public BookTest {
 protected:
     void SetUp() override {
         BookTest::SetUp();
-        Firm().cash = kStartCash;
+        Firm().SetStartingCash(kStartCash);
         Firm().donDisposition = 0.5f;
         Firm().contactsMet = 0;
     }
@@ -218,7 +218,7 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
     const Case cases[] = {{7, 24, 3, 2}, {9, 25, 4, 1}, {12, 26, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        Firm().cash = PriceOf(c.node) - 1;
+        Firm().SetStartingCash(PriceOf(c.node) - 1);
         AtJob(c.node);
         book->HireJob(1);
         EXPECT_EQ(book->Node(), c.shortNode);
@@ -230,11 +230,11 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
         back->onPress->Invoke(back->onPress->argument);
         EXPECT_EQ(book->Node(), c.offer);
         // Exactly the price is enough.
-        Firm().cash = PriceOf(c.node);
+        Firm().SetStartingCash(PriceOf(c.node));
         AtJob(c.node);
         book->HireJob(1);
         EXPECT_EQ(Firm().cash, 0);
-        Firm().mercenaryJobs[c.slot] = {};
+        Firm().SetMercenaryJob(c.slot, {});
         Popups().clear();
     }
 }
@@ -264,7 +264,7 @@ TEST_F(HireTest, AStoreBelowSixtyAsksFirstAndACrossChangesNothing) {
 
     // At 60 the hire goes through at once.
     AtJob(7);
-    Firm().mercenaryJobs[2] = {};
+    Firm().SetMercenaryJob(2, {});
     book->HireJob(3);
     EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
     EXPECT_EQ(book->Node(), 16);
@@ -275,13 +275,13 @@ TEST_F(HireTest, AConfirmedHireTheCashNoLongerCoversLeavesNoAnswerPending) {
     AtJob(8);
     book->HireJob(2);
     ASSERT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));
-    Firm().cash = 0;
+    Firm().SetStartingCash(0);
     SKBlackBookTestSeam::ConfirmationBox(*book).OnTick(0);
     book->Update(0.0f);
     EXPECT_EQ(book->Node(), 24);
     EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
     // The next hire against the weak store asks again.
-    Firm().cash = kStartCash;
+    Firm().SetStartingCash(kStartCash);
     AtJob(8);
     book->HireJob(2);
     EXPECT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));

@@ -109,7 +109,7 @@ TEST_F(BookTest, TheChooserSetsTheGiveAwaysWithinEightPixelsOfAMarkWhileThePoolH
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.dx << " " << c.dy);
         Firm().tillPool = c.pool;
-        Firm().tillAmount = kUnchanged;
+        Firm().ChooseGiveAwaysEach(kUnchanged);
         book->ShowNode(SKBlackBook::kPage);
         PressAt(markX + c.dx, markY + c.dy);
         EXPECT_EQ(Firm().tillAmount, c.chosen);
@@ -145,9 +145,9 @@ TEST_F(BookTest, TheJobLinesNameEachRunningJobWithItsKindAndItsTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Firm().mercenaryJobs[0] = c.lillieJob;
-        Firm().mercenaryJobs[1] = c.jimmyJob;
-        Firm().mercenaryJobs[2] = c.tonyJob;
+        Firm().SetMercenaryJob(0, c.lillieJob);
+        Firm().SetMercenaryJob(1, c.jimmyJob);
+        Firm().SetMercenaryJob(2, c.tonyJob);
         Firm().donFlag = c.donFlag;
         Firm().donState = c.donState;
         EXPECT_EQ(book->JobLines(), c.lines);

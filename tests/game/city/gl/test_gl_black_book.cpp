@@ -136,7 +136,7 @@ TEST_F(GlBookTest, TheChooserShowsThePoolAndMarksTheGiveAwaysChosen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pool);
         Firm().tillPool = c.pool;
-        Firm().tillAmount = c.chosen;
+        Firm().ChooseGiveAwaysEach(c.chosen);
         const std::vector<uint32_t> frame = Draw();
         ASSERT_EQ(frame.size(), size_t(1024 * 768));
         auto at = [&](float dx, float dy) {

@@ -195,7 +195,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     EXPECT_EQ(Settings().playedCities, std::vector<int32_t>{1});
 
     // The loader's load of another city and an activation apply nothing.
-    TheCompany().cash = 123;
+    TheCompany().SetStartingCash(123);
     ASSERT_TRUE(city->Load(0));
     EXPECT_TRUE(city->OnActivate(true));
     EXPECT_EQ(TheCompany().cash, 123);

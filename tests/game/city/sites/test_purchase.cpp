@@ -38,7 +38,7 @@ using PurchaseTest = SitesTest;
 // view with a loaded scene, shown in the shop mode; the clock starts.
 TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     const int32_t cost = Site(1).cost;
-    Firm().cash = cost;
+    Firm().SetStartingCash(cost);
     EXPECT_FALSE(ShopIconEnabled(1));
     GetGame().session->halted = 1;
     ASSERT_TRUE(BuyOnScreen(1));
@@ -92,7 +92,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         if (c.siteHasShop) ShopAt(1, 1);
         Shop* before = Site(1).shop.get();
         const int32_t cash = Site(1).cost - c.cashShort;
-        Firm().cash = cash;
+        Firm().SetStartingCash(cash);
         FakeLog_Clear();
         SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(1));
         city->HoldPurchasePromptOpen(true);
@@ -123,7 +123,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
 // Views keep their ids; a purchase takes the lowest free one, and a sale
 // leaves the shop of the highest view current.
 TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining) {
-    Firm().cash = 100000000;
+    Firm().SetStartingCash(100000000);
     for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
     EXPECT_EQ(Site(3).shop->view->GetID(), kFirstView + 3);
     SKDistrictTestSeam::HoverItem(city->Districts(), OwnStore(1));
@@ -147,7 +147,7 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         SCOPED_TRACE(takeover);
         RivalShop& rival = GiveRival(1, 1, 150.0f);
         Firm().donState = 2;
-        Firm().cash = Site(1).cost + 7;
+        Firm().SetStartingCash(Site(1).cost + 7);
         Firm().SetCurrentShop(nullptr);
         FakeHelpScreen::Get().purchaseConfirmed = true;
         city->HoldPurchasePromptOpen(!takeover);
@@ -181,11 +181,11 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         RivalShop& rival = GiveRival(2, 2, c.rivalReputation);
         city->RefreshDistrictStores(false);
         const RwVec3 rivalAt = WorldPosition(city->Districts().GetRivalStoreModel(2));
-        Firm().cash = 5;
+        Firm().SetStartingCash(5);
         Firm().donState = 3;
-        Firm().mercenaryJobs[0] = {2, 4};
-        Firm().mercenaryJobs[1] = {1, 2};
-        Firm().mercenaryJobs[2] = {2, 7};
+        Firm().SetMercenaryJob(0, {2, 4});
+        Firm().SetMercenaryJob(1, {1, 2});
+        Firm().SetMercenaryJob(2, {2, 7});
         FakeLog_Clear();
         FakeHelpScreen::Get().purchaseConfirmed = true;
         ASSERT_TRUE(city->PurchaseStore(2, true));

@@ -35,11 +35,11 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
     for (const Case& c : {Case{2, 133333}, Case{3, 166666}}) {
         SCOPED_TRACE(c.fittedSlots);
         Site(1).cost = cost;
-        Firm().cash = cost;
+        Firm().SetStartingCash(cost);
         ASSERT_TRUE(BuyOnScreen(1));
         Shop& shop = *Site(1).shop;
         shop.slotState = {};
-        for (int slot = 0; slot < c.fittedSlots; ++slot) shop.slotState[size_t(5 + slot)] = 1;
+        for (int slot = 0; slot < c.fittedSlots; ++slot) shop.InstallSlot(5 + slot);
         auto* scene = dynamic_cast<ShopScene*>(shop.view->GetScene());
         GirlDef& girl = *GetGirlDef(0);
         girl.rwsFileName = "GeneralStaff/Models/staff_00.rws";

@@ -411,7 +411,7 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     ShopView* view = MakeView(0, 1, true);
     ASSERT_NE(view, nullptr);
     app->screens->AddChild(view);
-    company().cash = Ufo::kChopperCost + 100;
+    company().SetStartingCash(Ufo::kChopperCost + 100);
     ASSERT_TRUE(view->SendUfoAwayWithChopper());
     EXPECT_EQ(company().GetCash(), 100);
     EXPECT_EQ(GetShopProcess().runningHost, host);

@@ -34,7 +34,7 @@ protected:
         MiniGameTest::SetUp();
         app->totalTime = kStart;
         // Gains and losses at their face value.
-        company().settings.personality = 1;
+        company().EditSettings().personality = 1;
         scene->GetShop()->reputation = 100.0f;
     }
 

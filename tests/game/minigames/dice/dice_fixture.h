@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(app->input->SetEnabled(true));
         app->input->SetReceiver(app->screens);
         ASSERT_TRUE(ShopScene::PrepareCustomerModels());
-        company().cash = 0;
+        company().SetStartingCash(0);
     }
 
     static uint32_t& face() {

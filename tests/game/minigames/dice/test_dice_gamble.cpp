@@ -130,15 +130,14 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        company().donDealKind = c.dealKind;
-        company().donDealCharge = kCharge;
+        company().SetDonCharge(c.dealKind, kCharge);
         company().donProtection = c.protection ? 1 : 0;
         GetGame().company->city->sites.at(0)->cost = kSitePrice;
         company().donDisposition = kDisposition;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Shown(), G::kTextFirstBet);
-        company().cash = c.cash;
+        company().SetStartingCash(c.cash);
         for (const Roll& t : c.throws) {
             ASSERT_TRUE(Throw(game, t.tick, t.face));
             EXPECT_EQ(Shown(), t.text);
@@ -314,7 +313,7 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
             record->duty = 0;
             ASSERT_TRUE(scene->AddFranchiseStaff(c.id));
         }
-        company().donDealKind = 0;
+        company().SetDonCharge(0, company().donDealCharge);
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->Thrower()->Girl()->RecordId(), c.id);
@@ -366,9 +365,8 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        company().cash = 5000;
-        company().donDealKind = 1;
-        company().donDealCharge = 1500;
+        company().SetStartingCash(5000);
+        company().SetDonCharge(1, 1500);
         company().donDisposition = 0.5f;
         if (c.henchman) {
             ASSERT_NE(Launched(), nullptr);

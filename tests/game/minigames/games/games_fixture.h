@@ -128,7 +128,7 @@ protected:
         app->screens->SetMode(GameMode::Shop);
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
-        scene->GetShop()->closed = 0;
+        scene->GetShop()->SetClosed(false);
         girl = PostGirl(0);
         ASSERT_NE(girl, nullptr);
     }

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
-    company().cash = 60000;
+    company().SetStartingCash(60000);
     ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
     Frame(0.1f);
     EXPECT_TRUE(BoxShows(259));
@@ -102,7 +102,7 @@ TEST_F(PdaVirusTest, ThePaintingGivesWayToThePlayAtFullVolume) {
 TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
     for (const bool lose : {true, false}) {
         SCOPED_TRACE(lose ? "lost" : "won");
-        company().cash = 150000;
+        company().SetStartingCash(150000);
         PdaVirus* virus = Play();
         ASSERT_NE(virus, nullptr);
         VirusBattle& battle = virus->Battle();

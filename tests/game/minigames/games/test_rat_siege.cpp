@@ -21,7 +21,7 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
     };
     for (const Case& c : {Case{"a dollar", 100, false}, Case{"99 cents", 99, true}}) {
         SCOPED_TRACE(c.what);
-        company().cash = c.cash;
+        company().SetStartingCash(c.cash);
         RatSiege* siege = Launch();
         ASSERT_NE(siege, nullptr);
         EXPECT_TRUE(BoxShows(256));
@@ -64,7 +64,7 @@ TEST_F(RatSiegeTest, CrossingTheOfferStartsThePlayAndTheTimerFollowsTheDifficult
     EXPECT_EQ(siege->CurrentPhase(), RatSiege::Phase::kCameraIntro);
     const float times[] = {105.0f, 90.0f, 60.0f};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
-        company().settings.difficulty = difficulty;
+        company().EditSettings().difficulty = difficulty;
         RatSiege fresh;
         EXPECT_EQ(fresh.TimeLeft(), times[difficulty]);
         // Before its camera exists, shaking it does nothing.

@@ -78,7 +78,7 @@ protected:
         view = MakeView(0, ShopLevel(), true);
         ASSERT_NE(view, nullptr);
         app->screens->AddChild(view);
-        view->GetShop()->closed = 0;
+        view->GetShop()->SetClosed(false);
         app->screens->SetMode(GameMode::Shop);
     }
     void TearDown() override {

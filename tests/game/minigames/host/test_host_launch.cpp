@@ -74,9 +74,10 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
              view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
              other.Show(u"other", 1, true, nullptr, nullptr);
          }},
-        {"the shop's game flag", MiniGameHost::kRatSiege, [&] { view->GetShop()->miniGame = 1; }},
+        {"the shop's game flag", MiniGameHost::kRatSiege,
+         [&] { view->GetShop()->SetMiniGameRunning(true); }},
         {"the shop's game flag, virus", MiniGameHost::kPdaVirus,
-         [&] { view->GetShop()->miniGame = 1; }},
+         [&] { view->GetShop()->SetMiniGameRunning(true); }},
         {"walk-out without a noted girl", MiniGameHost::kStaffWalkOut,
          [&] { view->Customers().NoteForGame(view->Customers().Pounder(), -1); }},
         {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,
@@ -84,13 +85,13 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
         {"the first girl busy", MiniGameHost::kPdaVirus,
          [&] { girl->AssignDuty(WorkerDuty(kUpkeep)); }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
-         [&] { view->GetShop()->miniGame = 1; }},
+         [&] { view->GetShop()->SetMiniGameRunning(true); }},
         {"a box is queued, chopper", MiniGameHost::kChopper,
          [&] { other.Show(u"other", 1, true, nullptr, nullptr); }},
     };
     for (const Case& c : cases) {
         other.Reset();
-        view->GetShop()->miniGame = 0;
+        view->GetShop()->SetMiniGameRunning(false);
         view->Customers().NoteForGame(view->Customers().Pounder(), -1);
         girl->AssignDuty(WorkerDuty(kCounter));
         c.arrange();
@@ -109,7 +110,7 @@ TEST_F(HostLaunchTest, EmptyStaffAndARunningGameRefuse) {
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     MiniGameFrame* running = host->Game();
-    view->GetShop()->miniGame = 0;
+    view->GetShop()->SetMiniGameRunning(false);
     queue->First()->Reset();
     EXPECT_FALSE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     EXPECT_EQ(host->Game(), running);
@@ -166,7 +167,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     session().SetSpeed(2);
     company().SetCurrentShop(nullptr);
     view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
-    view->GetShop()->miniGame = 1;  // a walk-out comes also during another game
+    view->GetShop()->SetMiniGameRunning(true);  // a walk-out comes also during another game
     view->shown = true;
 
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
@@ -191,7 +192,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_EQ(game->Box().buttonSet, 1);
 
     ActorTestSeam::AnimatedAt(*girl, 0.0f);
-    view->GetShop()->miniGame = 1;
+    view->GetShop()->SetMiniGameRunning(true);
     host->End();
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
@@ -300,7 +301,7 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
 
 TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     GetShopProcess().runningHost = nullptr;
-    company().cash = Ufo::kChopperCost;
+    company().SetStartingCash(Ufo::kChopperCost);
     PopupBox other;
     other.Show(u"other", 1, true, nullptr, nullptr);
     EXPECT_FALSE(view->SendUfoAwayWithChopper());
@@ -353,7 +354,7 @@ TEST_F(HostLaunchTest, AGameGoneBeforeItsIntroIsAnsweredTakesItsPauseAlong) {
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_EQ(app->menuOpen, c.pausedAfter);
         app->menuOpen = false;
-        view->GetShop()->miniGame = 0;  // a shutdown gives the shop nothing back
+        view->GetShop()->SetMiniGameRunning(false);  // a shutdown gives the shop nothing back
         app->screens->SetMode(GameMode::Shop);
     }
 }

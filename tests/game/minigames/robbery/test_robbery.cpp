@@ -59,7 +59,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         SCOPED_TRACE(c.name);
         Frame(kDt);  // the last case's box leaves the queue
         SetConfrontation(c.confrontation);
-        company().cash = c.cash;
+        company().SetStartingCash(c.cash);
         scene->GetShop()->takingsToday = c.takings;
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
@@ -467,7 +467,7 @@ TEST_F(RobberyTest, AShopWithoutARouteHandsOver) {
     WriteShop(shop);
     scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
-    scene->GetShop()->closed = 0;
+    scene->GetShop()->SetClosed(false);
     girl = PostGirl(0);
     ASSERT_NE(girl, nullptr);
     SetConfrontation(70);

@@ -56,12 +56,12 @@ protected:
         member->AssignDuty(WorkerDuty::Grill);
         view.scene.Staff().Add(member);
         view.scene.Staff().AppointLeadGirl(member);
-        shop.view = &view;
-        GetGame().company->currentShop = &shop;
+        shop.SetView(&view);
+        GetGame().company->SetCurrentShop(&shop);
     }
     void TearDown() override {
         hud.reset();
-        shop.view = nullptr;
+        shop.SetView(nullptr);
         GetGame().company.reset();
         SetGameServices(nullptr);
         GlMenuFixture::TearDown();

@@ -126,7 +126,7 @@ TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
 }
 
 TEST_F(InGameMenuTest, NoSaveInATutorial) {
-    GetGame().company->settings.gameType = GameType::Tutorial;
+    GetGame().company->EditSettings().gameType = GameType::Tutorial;
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
@@ -180,7 +180,7 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     menu->SetTutorialMode(true);
     app->screens->SetMode(GameMode::Title);
     app->screens->SetMode(GameMode::City);
-    GetGame().company->cash = 5;
+    GetGame().company->SetStartingCash(5);
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::ExitConfirm);
     menu->Box().Show(u"?", 2, true, nullptr, nullptr);
@@ -197,7 +197,7 @@ TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEn
     GetGame().company->DestroyCity();
     app->screens->SetMode(GameMode::City);
     for (const int32_t length : {-1, 3}) {
-        GetGame().company->settings.campaignLength = length;
+        GetGame().company->EditSettings().campaignLength = length;
         menu->GoToState(InGameMenu::MenuState::Index);
         menu->GoToState(InGameMenu::MenuState::ExitConfirm);
         menu->Box().Show(u"?", 2, true, nullptr, nullptr);

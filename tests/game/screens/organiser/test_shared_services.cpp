@@ -59,7 +59,7 @@ TEST_F(OrganiserTest, PendingAllocationsCheckTheShopsRoom) {
     for (const PendingCase& c : cases) {
         SCOPED_TRACE(c.name);
         Shop& shop = OwnShop({0, c.level, 0});
-        shop.level = c.level;
+        shop.SetLevel(c.level);
         OwnShop({1, 3, 1});
         SceneOf(View(0)).workers = c.working;
         PendingAllocations pending;

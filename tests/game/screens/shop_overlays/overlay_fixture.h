@@ -62,8 +62,8 @@ protected:
     void TearDown() override {
         if (view) {
             app->screens->RemoveChild(view.get());
-            shop->view = nullptr;
-            GetGame().company->currentShop = nullptr;
+            shop->SetView(nullptr);
+            GetGame().company->SetCurrentShop(nullptr);
             view.reset();
         }
         gSoundInterface = nullptr;
@@ -79,8 +79,8 @@ protected:
         shop = &ShopAt(level, 0);
         view = std::make_unique<shop_test::TestSceneView>();
         EXPECT_TRUE(view->scene.Init(shop));
-        shop->view = view.get();
-        GetGame().company->currentShop = shop;
+        shop->SetView(view.get());
+        GetGame().company->SetCurrentShop(shop);
         app->screens->AddChild(view.get());
         view->active = view->visible = true;
         return view->scene;

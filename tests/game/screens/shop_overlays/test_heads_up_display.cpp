@@ -305,7 +305,7 @@ TEST_F(HudTest, NothingDrawsOverTheOpenContactsBookWithoutACurrentShopOrAtAlphaZ
     HeadsUpDisplayTestSeam::FadedTo(*hud, 0.0f);
     EXPECT_TRUE(Rendered(*hud).empty());
     HeadsUpDisplayTestSeam::FadedTo(*hud, 255.0f);
-    GetGame().company->currentShop = nullptr;
+    GetGame().company->SetCurrentShop(nullptr);
     EXPECT_TRUE(Rendered(*hud).empty());
 }
 

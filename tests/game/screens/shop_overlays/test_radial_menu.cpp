@@ -95,7 +95,7 @@ TEST_F(RadialTest, TheDisplayAndKitchenButtonsActOnlyOnceTheirSquaresAreGone) {
 
     ASSERT_TRUE(driver.Click(*radial, "kitchen-btn"));
     EXPECT_FALSE(scene.Cameras().KitchenShown());
-    shop->level = 3;
+    shop->SetLevel(3);
     ASSERT_TRUE(driver.Click(*radial, "kitchen-btn"));
     EXPECT_TRUE(scene.Cameras().KitchenShown());
 }
@@ -113,9 +113,9 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
 
     shop_test::TestShopScene& scene = ShopWithGirl(3);
     EXPECT_TRUE(Squares(Rendered(*radial), radial->GreyPicture()).empty());
-    shop->level = 2;
+    shop->SetLevel(2);
     EXPECT_EQ(Squares(Rendered(*radial), radial->GreyPicture()), kitchen);
-    shop->level = 3;
+    shop->SetLevel(3);
     const Zinnet* girl = scene.Staff().Girls().back();
     scene.Staff().Release(girl);
     EXPECT_EQ(Squares(Rendered(*radial), radial->GreyPicture()), staff);
@@ -133,13 +133,13 @@ TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     const std::vector<Drawn> hovered = Rendered(*radial);
     ASSERT_EQ(Squares(hovered, radial->KitchenHighlightPicture()), kitchen);
     EXPECT_EQ(Of(hovered, radial->KitchenHighlightPicture())[0].vertices[0].colour >> 24, 192u);
-    shop->level = 2;
+    shop->SetLevel(2);
     EXPECT_TRUE(Squares(Rendered(*radial), radial->KitchenHighlightPicture()).empty());
-    shop->level = 3;
+    shop->SetLevel(3);
 
     // No squares during a tutorial, nothing over the open contacts book.
     FakeGame_Setup().tutorialRunning = true;
-    shop->level = 1;
+    shop->SetLevel(1);
     EXPECT_TRUE(Squares(Rendered(*radial), radial->GreyPicture()).empty());
     FakeGame_Setup().tutorialRunning = false;
     EXPECT_FALSE(Squares(Rendered(*radial), radial->GreyPicture()).empty());

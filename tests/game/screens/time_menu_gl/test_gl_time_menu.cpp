@@ -82,7 +82,7 @@ TEST_F(GlTimeMenuTest, OneOClockLowCashAtPureRedAGreenPopupAndTheDialLitBetweenT
     menu = std::make_unique<TimeMenu>();
     ASSERT_TRUE(menu->Init());
     menu->active = menu->visible = true;
-    GetGame().company->cash = 50000;
+    GetGame().company->SetStartingCash(50000);
     GetGame().session->SetTime(kOne);
     // cos(10 t) = -1: green and blue at 0.
     app->totalTime = kPi / 10.0f;

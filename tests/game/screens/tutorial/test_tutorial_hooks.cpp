@@ -150,7 +150,7 @@ TEST_F(TutorialHooksTest, FinishGoesBackShowsTheLoadingScreenAndResetsTheGame) {
     app->screens->SetMode(GameMode::City);
     app->screens->SetMode(GameMode::Organiser);
     TutorialScreenTestSeam::CollapseBox(*screen);
-    GetGame().company->cash = 5;
+    GetGame().company->SetStartingCash(5);
     FakeLog_Clear();
     screen->Finish();
     EXPECT_FALSE(screen->Running());

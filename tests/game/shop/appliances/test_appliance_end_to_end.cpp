@@ -58,7 +58,7 @@ protected:
         StockUpToLevel(*view->GetShop(), level);
         for (int type = 1; type < kShopSlots; ++type)
             if (view->GetShop()->slotState[size_t(type)] > 0) Install(type);
-        view->GetShop()->closed = 0;
+        view->GetShop()->SetClosed(false);
         point = view->Grids().Points().at(0).get();
         server = PlaceStaff(view, kServer, 0);
         ASSERT_NE(server, nullptr);

@@ -266,9 +266,9 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
             view->FindAppliance(kFryer) ? view->FindAppliance(kFryer) : Install(kFryer);
         ASSERT_NE(fryer, nullptr);
         view->GetShop()->slotDamage[kFryer] = c.damage;
-        view->GetShop()->slotState[kFryer] = 3;
+        view->GetShop()->BreakSlot(kFryer);
         view->SetApplianceBroken(kFryer, true);
-        TheCompany().cash = c.cash;
+        TheCompany().SetStartingCash(c.cash);
         const size_t popups = GameServices_Setup().moneyPopups.size();
         view->RepairAppliance(kFryer);
         const int32_t cost = c.repaired ? c.damage * 10 : 0;

@@ -160,7 +160,7 @@ TEST_F(ArrivalsTest, ARandomProductNeverExceedsTheShopsLevel) {
     const auto& products = GetGameTables().products;
     for (const int level : {1, 2}) {
         SCOPED_TRACE(level);
-        scene->GetShop()->level = level;
+        scene->GetShop()->SetLevel(level);
         std::set<int> allowed;
         for (const auto& entry : products)
             if (entry.second->GetLevel() <= level) allowed.insert(entry.first);
@@ -174,7 +174,7 @@ TEST_F(ArrivalsTest, ARandomProductNeverExceedsTheShopsLevel) {
         }
         EXPECT_EQ(chosen, allowed);
     }
-    scene->GetShop()->level = 0;
+    scene->GetShop()->SetLevel(0);
     EXPECT_EQ(scene->ChooseRandomProduct(), -1);
 }
 

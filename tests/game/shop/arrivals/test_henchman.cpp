@@ -62,7 +62,7 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         SCOPED_TRACE(c.staff);
         c.hire();
         GetGame().session->SetSpeed(2);
-        scene->GetShop()->arrivalPause = 0;
+        scene->GetShop()->HoldArrivals(false);
         scene->SpawnHenchman();
         Patron* henchman = GetHenchman();
         ASSERT_NE(henchman, nullptr);
@@ -119,7 +119,7 @@ TEST_F(HenchmanTest, EveryWayHeGoesClearsHimAndGivesTheArrivalPauseBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
-        scene->GetShop()->arrivalPause = c.pauseBefore;
+        scene->GetShop()->HoldArrivals(c.pauseBefore);
         scene->SpawnHenchman();
         ASSERT_NE(GetHenchman(), nullptr);
         ASSERT_EQ(scene->GetShop()->arrivalPause, 1);
@@ -145,7 +145,7 @@ TEST_F(HenchmanTest, AnotherScenesUnloadLeavesHimAlone) {
 TEST_F(HenchmanTest, WithoutHisModelNobodyComesAndNothingChanges) {
     HideData(OnDisk(kMkdataHenchmanFile));
     GetGame().session->SetSpeed(2);
-    scene->GetShop()->arrivalPause = 0;
+    scene->GetShop()->HoldArrivals(false);
     scene->SpawnHenchman();
     EXPECT_EQ(GetHenchman(), nullptr);
     EXPECT_EQ(GetGame().session->speedSetting, 2);

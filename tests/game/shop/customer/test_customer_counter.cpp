@@ -233,7 +233,7 @@ TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     CustomerTestSeam::WishesFor(*c, {kLevelTwo});
-    shop->level = 0;
+    shop->SetLevel(0);
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 20.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{-1});
     EXPECT_EQ(c->OrderedProduct(), -1);

@@ -117,7 +117,7 @@ protected:
         shop = view->GetShop();
         site = GetGame().company->city->sites.at(0).get();
         site->rival.reset();  // every arrival comes to the shop
-        shop->closed = 0;
+        shop->SetClosed(false);
         shop->reputation = 50.0f;  // clear of both bounds
         StockUpToLevel(*shop, shop->level);
         if (shop->level < 3) OrderAFetchedProduct();
@@ -226,9 +226,9 @@ protected:
     // The next customer to arrive, then arrivals stop until the visit is over.
     Visit* NextVisit(int limit) {
         const size_t before = order.size();
-        shop->arrivalPause = 0;
+        shop->HoldArrivals(false);
         if (!RunUntil([&] { return order.size() > before; }, limit)) return nullptr;
-        shop->arrivalPause = 1;
+        shop->HoldArrivals(true);
         return &visits[order[before]];
     }
 

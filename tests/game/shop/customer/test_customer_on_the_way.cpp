@@ -52,7 +52,7 @@ protected:
         return n;
     }
     static void SetDifficulty(int difficulty) {
-        GetGame().company->settings.difficulty = difficulty;
+        GetGame().company->EditSettings().difficulty = difficulty;
     }
 };
 

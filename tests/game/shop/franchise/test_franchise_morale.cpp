@@ -51,7 +51,7 @@ TEST_F(FranchiseMoraleTest, RatesRunOnlyInTheFramesOwnUpdate) {
     AccessoryDef* clothes = GetAccessoryDef(kMkdataDefaultClothes);
     ASSERT_NE(clothes, nullptr);
     const int32_t boldness = int32_t(record->stats[kStatBoldness] + record->bonuses[kStatBoldness]);
-    GetGame().company->lowGaugeNoticeShown = 1;
+    GetGame().company->NoteLowGaugeNoticeShown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         record->outfit.erase(kOutfitSlotClothes);

@@ -45,7 +45,7 @@ protected:
         GetGame().session->SetSpeed(0);
         FakeGame_Setup().sessionSpeed = 0;
         StockUpToLevel(*view->GetShop(), 1);
-        view->GetShop()->closed = 0;
+        view->GetShop()->SetClosed(false);
         for (auto& table : view->Grids().Tables())
             for (auto& chair : table) chair->SetOccupied(true);
         point = view->Grids().Points().at(0).get();

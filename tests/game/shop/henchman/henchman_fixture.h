@@ -50,8 +50,8 @@ protected:
         view = MakeView(0, 1, true);
         ASSERT_NE(view, nullptr);
         ASSERT_FALSE(view->Doors().Empty());
-        view->GetShop()->closed = 0;
-        company().cash = 0;
+        view->GetShop()->SetClosed(false);
+        company().SetStartingCash(0);
         company().donDisposition = kDisposition;
     }
     void TearDown() override {
@@ -129,8 +129,7 @@ protected:
     }
     // The deal's charge and the protection as the dialog reads them.
     static void Owe(int kind, int32_t charge, bool protection) {
-        company().donDealKind = kind;
-        company().donDealCharge = charge;
+        company().SetDonCharge(kind, charge);
         company().donProtection = protection ? 1 : 0;
     }
     // The only shop on a site of that price: its value is 200 x level x

@@ -15,7 +15,7 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     session().WeeklyStep();
     EXPECT_EQ(GetHenchman(), nullptr);
     Owe(1, 220000, false);
-    company().cash = 220000;
+    company().SetStartingCash(220000);
     session().WeeklyStep();
     Patron* henchman = GetHenchman();
     ASSERT_NE(henchman, nullptr);

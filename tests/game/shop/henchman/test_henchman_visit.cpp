@@ -95,9 +95,9 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         Owe(c.kind, 220000, c.protection);
-        company().cash = c.cash;
+        company().SetStartingCash(c.cash);
         company().donDisposition = kDisposition;
-        view->GetShop()->arrivalPause = c.pauseBefore;
+        view->GetShop()->HoldArrivals(c.pauseBefore);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
         ASSERT_EQ(view->GetShop()->arrivalPause, 1);
@@ -140,7 +140,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         SCOPED_TRACE(accepted ? "accepted" : "refused");
         FakeLog_Clear();
         host->launchAnswers = {accepted};
-        view->GetShop()->arrivalPause = 0;
+        view->GetShop()->HoldArrivals(false);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
         HenchmanDialog& dialog = Dialog(henchman);
@@ -208,7 +208,7 @@ TEST_F(HenchmanTest, AnUnloadMidVisitTakesHimAndHisBoxAway) {
     for (const bool warned : {false, true}) {
         SCOPED_TRACE(warned ? "warning up" : "demand up");
         ASSERT_TRUE(view->Load(1, false));
-        view->GetShop()->arrivalPause = 0;
+        view->GetShop()->HoldArrivals(false);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
         if (warned) {

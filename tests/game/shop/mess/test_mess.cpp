@@ -291,7 +291,7 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
         ShopSceneTestSeam::LayMessDecal(*view, -1, MessDecal::Scorch(0, 0, {}));
         ShopSceneTestSeam::LayMessDecal(*view, Key(4, 6),
                                         MessDecal(0, 0, 3, MessDecal::kSteady, {}));
-        GetGame().company->cash = c.cash;
+        GetGame().company->SetStartingCash(c.cash);
         view->OfferCleanUp();
         EXPECT_TRUE(view->Mess().CleanUpPending()) << c.what;
         EXPECT_EQ(view->Mess().CleanUpBox().buttonSet, 2) << c.what;

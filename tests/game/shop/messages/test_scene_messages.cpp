@@ -149,7 +149,7 @@ TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
         }
         shop.slotState[kJuicer] = c.slotState;
         shop.slotDamage[kJuicer] = 3;
-        company().cash = 1000;
+        company().SetStartingCash(1000);
         girl->messages.clear();
         scene->RunApplianceCommand(c.command, kJuicer);
         const bool asked = !girl->messages.empty() && girl->messages[0].type == MsgApplianceMess &&

@@ -191,14 +191,14 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.each);
         company.tillPool = c.pool;
-        company.tillAmount = c.each;
+        company.ChooseGiveAwaysEach(c.each);
         EXPECT_EQ(Exposed::TakeGiveAways(&company), c.given);
         EXPECT_EQ(company.tillPool, c.poolAfter);
     }
     EXPECT_EQ(Exposed::TakeGiveAways(nullptr), 0);
 
     company.tillPool = 4;
-    company.tillAmount = 2;
+    company.ChooseGiveAwaysEach(2);
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(TickUntil([&] { return customer->IsServed(); }, 120.0f));

@@ -41,7 +41,7 @@ protected:
                 if (product->GetIngredient(i) != -1) shop.stock[product->GetIngredient(i)] = 100;
             for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
                 if (product->GetRequiredFacility(i) != -1)
-                    shop.slotState[size_t(product->GetRequiredFacility(i))] = 1;
+                    shop.InstallSlot(product->GetRequiredFacility(i));
             if (shop.CountMakeableProducts() <= n) continue;
             shop.stock = stock;
             shop.slotState = slots;
@@ -54,7 +54,7 @@ TEST_F(ShopEventsTest, TheFirstTimerTakesOneToTwoPeriodsOfTheDifficulty) {
     for (const auto& [difficulty, minutes] : {std::pair{0, 4.0f}, {1, 3.0f}, {2, 2.0f}}) {
         scene.reset();
         ShopProcess_Reset();
-        company().settings.difficulty = difficulty;
+        company().EditSettings().difficulty = difficulty;
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
         scene->Tick(0.0f);
@@ -75,7 +75,7 @@ TEST_F(ShopEventsTest, TheTimerCountsOnlyWhileTheShopIsOpenAndNoShopGameRuns) {
                           Case{"a game runs", false, true, 100.0f}}) {
         process().eventTimerSet = 1;
         process().eventTimer = 100.0f;
-        scene->GetShop()->closed = c.closed;
+        scene->GetShop()->SetClosed(c.closed);
         process().runningHost = c.gameRunning ? host : nullptr;
         scene->Tick(0.5f);
         EXPECT_FLOAT_EQ(process().eventTimer, c.left) << c.what;
@@ -104,7 +104,7 @@ TEST_F(ShopEventsTest, NoEventIsChosenOutsideTheShopModeUnderTheTutorialLockWhil
                           Case{"beaming", GameMode::Shop, false, false, beamed}}) {
         app->screens->SetMode(c.mode);
         GameServices_Setup().tutorialInputLocked = c.locked;
-        scene->GetShop()->closed = c.closed;
+        scene->GetShop()->SetClosed(c.closed);
         ShopSceneTestSeam::UfoCapturing(*scene, c.beaming, 0.0f);
         OnlyEventLeft(ShopEventId::kPdaVirus);
         scene->Tick(0.0f);
@@ -226,7 +226,7 @@ TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
     for (const Case& c :
          {Case{"rich", 500000, true, true}, Case{"too poor", 499999, false, false}}) {
         scene->EndUfoVisit();
-        company().cash = c.cash;
+        company().SetStartingCash(c.cash);
         OnlyEventLeft(ShopEventId::kUfo);
         scene->Tick(0.0f);
         EXPECT_EQ(scene->Ufo().VisitProgress() > 0.0f, c.visit) << c.what;

@@ -49,8 +49,8 @@ TEST_F(ShopUfoTest, NoVisitWithoutTheFirstWaypointOrTheSaucer) {
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(scene->StartUfoVisit());
     // As an event it is spent all the same.
-    scene->GetShop()->closed = 0;
-    company().cash = 500000;
+    scene->GetShop()->SetClosed(false);
+    company().SetStartingCash(500000);
     process().doneEvents = {1, 2, 3, 4};
     process().eventTimerSet = 1;
     scene->Tick(0.0f);
@@ -272,7 +272,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         process().runningHost = nullptr;
         app->screens->SetMode(GameMode::Shop);
         company().SetCurrentShop(nullptr);
-        company().cash = c.cash;
+        company().SetStartingCash(c.cash);
         host->launchAnswers = {c.hostAccepts};
         FakeLog_Clear();
         const bool answer = c.chopper ? scene->SendUfoAwayWithChopper() : scene->PayUfoAway();

@@ -19,7 +19,7 @@ protected:
         BuildModel({cash, {}, {{0, 1, 0}}, {}, {}});
         Item(80).value = 150;
         Item(81).value = 225;
-        company().wardrobe.clear();
+        company().SetWardrobe({});
         company().pageValues[CompanyState::kClothingSpending] = 0;
         Cart() = cart;
         OpenAt(kCheckout);
@@ -72,7 +72,7 @@ TEST_F(ClothingCheckoutTest, TheWardrobeAndTheSpendingCounterGainWhatTheyHeld) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spentBefore);
         Open(5000, {{80, 2}});
-        company().wardrobe = {{80, 1}, {90, 4}};
+        company().SetWardrobe({{80, 1}, {90, 4}});
         company().pageValues[CompanyState::kClothingSpending] = c.spentBefore;
         driver->Fire(Checkout(), "purchaseExit");
         EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));

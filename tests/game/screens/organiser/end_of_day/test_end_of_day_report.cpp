@@ -37,7 +37,7 @@ protected:
     // the session's rules end the game).
     Shop& OpenShop(int site) {
         Shop& shop = OwnShop({site, 1, site});
-        shop.closed = 0;
+        shop.SetClosed(false);
         shop.reputation = 50.0f;
         return shop;
     }

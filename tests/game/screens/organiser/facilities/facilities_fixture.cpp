@@ -36,7 +36,7 @@ void FacilitiesTest::TearDown() {
     SetSelectedShop(nullptr);
     if (view) {
         app->screens->RemoveChild(view.get());
-        if (shop) shop->view = nullptr;
+        if (shop) shop->SetView(nullptr);
         view.reset();
     }
     FakeGame_Setup() = {};
@@ -44,12 +44,12 @@ void FacilitiesTest::TearDown() {
 }
 
 Shop& FacilitiesTest::SelectShop(int level, int32_t cash) {
-    GetGame().company->cash = cash;
+    GetGame().company->SetStartingCash(cash);
     shop = &ShopAt(level, 0);
     std::unique_ptr<shop_test::TestShopScene> scene = MakeScene(*shop);
     EXPECT_TRUE(scene->Load(level, false)) << "level " << level;
     view = std::make_unique<LiveShopScreen>(0, std::move(scene));
-    shop->view = view.get();
+    shop->SetView(view.get());
     app->screens->AddChild(view.get());
     SetSelectedShop(shop);
     return *shop;

@@ -183,7 +183,7 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         SCOPED_TRACE(c.name);
         Page().BuildCatalogue(FacilitiesCatalogue::kShopFloor);
         ScrollTo(c.type);
-        TheCompany().cash = c.cash;
+        TheCompany().SetStartingCash(c.cash);
         selected.slotDirt[size_t(c.type)] = 0.5f;
         selected.slotDamage[size_t(c.type)] = 90;
         FakeLog_Clear();
@@ -273,7 +273,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     EXPECT_LT(app->loadingProgress, 0.0f) << "and closed";
     Tick();
     EXPECT_EQ(selected.level, 2) << "one tick, one level";
-    TheCompany().cash = 500000;
+    TheCompany().SetStartingCash(500000);
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     EXPECT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"5000"));
 }
@@ -282,7 +282,7 @@ TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
     Shop& selected = SelectShop(1, 200000);
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
-    TheCompany().cash = 199999;
+    TheCompany().SetStartingCash(199999);
     Tick();
     EXPECT_EQ(BoxText(Page().MessageBox()), Priced(FacilitiesPage::kNoCashText, u"2000"));
     EXPECT_EQ(selected.level, 1);
@@ -395,8 +395,8 @@ TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
 TEST_F(FacilitiesPageTest, TheThirdTutorialSellsInTheFirstShop) {
     Shop& selected = SelectShop(1, 0);
     SetSelectedShop(nullptr);
-    TheCompany().settings.gameType = GameType::Tutorial;
-    TheCompany().settings.scenarioNumber = 3;
+    TheCompany().EditSettings().gameType = GameType::Tutorial;
+    TheCompany().EditSettings().scenarioNumber = 3;
     Open();
     EXPECT_EQ(GetSelectedShop(), &selected);
     EXPECT_FALSE(Page().Catalogue().Empty());

@@ -35,8 +35,7 @@ FoodCheckoutPage& FoodPageTest::Checkout() const {
 void FoodPageTest::InstallFor(Shop& shop, int productId) {
     const ProductDef* product = GetProductDef(productId);
     for (int i = 0; product && i < ProductDef::kFacilitySlots; ++i)
-        if (const int type = product->GetRequiredFacility(i); type >= 0)
-            shop.slotState[size_t(type)] = SlotState::Installed;
+        if (const int type = product->GetRequiredFacility(i); type >= 0) shop.InstallSlot(type);
 }
 
 int FoodPageTest::ProductUsing(int stockId) {

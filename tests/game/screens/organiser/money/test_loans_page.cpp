@@ -66,9 +66,9 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
     OpenAt(kLoans);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label + std::to_string(c.second));
-        TheCompany().loans.clear();
+        TheCompany().DeleteLoans();
         for (int32_t kind : c.held) ASSERT_TRUE(TheCompany().TakeLoan(kind));
-        TheCompany().cash = 100000;
+        TheCompany().SetStartingCash(100000);
         first.reputation = c.first;
         second.reputation = c.second;
         sound.played.clear();
@@ -144,9 +144,9 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
     OpenAt(kLoans);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " of " + std::to_string(c.cash));
-        TheCompany().loans.clear();
+        TheCompany().DeleteLoans();
         ASSERT_TRUE(TheCompany().TakeLoan(0));
-        TheCompany().cash = c.cash;
+        TheCompany().SetStartingCash(c.cash);
         OpenPanel();
         Type(c.typed);
         driver->Key(c.enterKey);
@@ -167,8 +167,8 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
     OpenAt(kLoans);
     OpenPanel();
     // The weekly step pays the loan off while the panel is open.
-    TheCompany().loans.clear();
-    TheCompany().cash = 50000;
+    TheCompany().DeleteLoans();
+    TheCompany().SetStartingCash(50000);
     Type("0");
     driver->Key(KeyCode::Enter);
     EXPECT_FALSE(Loans().IsTyping());
@@ -177,7 +177,7 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
 
 TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     ASSERT_TRUE(TheCompany().TakeLoan(0));
-    TheCompany().cash = 99999;
+    TheCompany().SetStartingCash(99999);
     OpenAt(kLoans);
     OpenPanel();
     Type("1000");
@@ -198,7 +198,7 @@ TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     EXPECT_FALSE(Loans().NotEnoughCash());
     EXPECT_EQ(Beeps(), 1);
 
-    TheCompany().cash = 1000000;
+    TheCompany().SetStartingCash(1000000);
     OpenPanel();
     Type("5600");
     ClickAndDraw(426 + 16, 367 + 16);  // 22.6 away: outside

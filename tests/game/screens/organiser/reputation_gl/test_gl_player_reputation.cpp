@@ -118,7 +118,7 @@ protected:
         }
         ShopSite& first = *company.city->sites[0];
         first.rival = std::make_unique<RivalShop>(0, u"Rival", "icon", 1, kRival, 0, 0);
-        first.shop->view = &view;
+        first.shop->SetView(&view);
         company.SetCurrentShop(first.shop.get());
         first.shop->AddEvent({0, 0, kComment});
     }

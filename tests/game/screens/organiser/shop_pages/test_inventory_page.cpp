@@ -68,7 +68,7 @@ TEST_F(InventoryTest, ARaisedLevelAddsItsItemsAtTheNextEntryAndTheListStartsOnGr
     EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{1}));
     ASSERT_TRUE(test::PageDriver::Fire(Inventory(), "condiments"));
     EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{3}));
-    shop.level = 2;
+    shop.SetLevel(2);
     organiser->GoBack(kInventory);
     ASSERT_TRUE(organiser->GoToPage(kInventory, kMain));
     EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{1, 2}));

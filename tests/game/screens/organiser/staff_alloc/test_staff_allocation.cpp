@@ -94,7 +94,7 @@ TEST_F(AllocationTest, DropsFollowTheShopLevelTheMembersKindAndWhatTheSlotHolds)
     FakeLog_SetRecording(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        shop.level = c.level;
+        shop.SetLevel(c.level);
         for (int id : {0, 200, 212}) Record(id) = -1;
         organiser->Pending().Clear();
         FakeLog_Clear();
@@ -297,7 +297,7 @@ TEST_F(AllocationTest, RemovingTheLastWorkerClosesTheShopAndOtherRemovalsDoNot) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene().workers = c.workers;
-        shop.closed = 0;
+        shop.SetClosed(false);
         EXPECT_EQ(Allocation().RemoveFromShop(c.removed), c.answer);
         EXPECT_EQ(shop.closed != 0, c.closed);
         EXPECT_EQ(Scene().HasWorker(c.removed), false);

@@ -129,7 +129,7 @@ TEST_F(DevelopmentTest, AGiftNeedsMoreCashThanItsPriceAndMoraleBelow297) {
     Show(0, 3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Firm().cash = c.cash;
+        Firm().SetStartingCash(c.cash);
         Girl().morale = c.morale;
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Development(), "acceptCost"));
@@ -164,7 +164,7 @@ TEST_F(DevelopmentTest, ACourseNeedsItsPriceAndAStatisticNotAbove99) {
     Show(1, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Firm().cash = c.cash;
+        Firm().SetStartingCash(c.cash);
         Girl().stats[course.type] = c.stat;
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Development(), "acceptCost"));
