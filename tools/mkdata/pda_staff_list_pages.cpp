@@ -6,10 +6,13 @@
 #include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/palette.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace palette = mkdata::palette;
 
 using Colour = std::array<float, 4>;
 
@@ -173,8 +176,10 @@ Picture HiredBand() {
     Picture picture{kHiredWidth, kHiredHeight, 4, {}};
     for (int32_t y = 0; y < kHiredHeight; ++y)
         for (int32_t x = 0; x < kHiredWidth; ++x)
-            picture.pixels.insert(picture.pixels.end(),
-                                  {0x20, 0xA0, 0x40, uint8_t(y >= kHiredBandTop ? 0xFF : 0x00)});
+            picture.pixels.insert(
+                picture.pixels.end(),
+                {uint8_t(palette::kHiredBand >> 16), uint8_t(palette::kHiredBand >> 8),
+                 uint8_t(palette::kHiredBand), uint8_t(y >= kHiredBandTop ? 0xFF : 0x00)});
     return picture;
 }
 
