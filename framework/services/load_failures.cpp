@@ -8,6 +8,7 @@ namespace {
 
 std::mutex gReportedLock;
 std::set<std::string> gReportedFiles;
+LoadFailureObserver gObserver = nullptr;
 
 }  // namespace
 
@@ -15,6 +16,12 @@ void ReportLoadFailure(const char* kind, const std::string& file, const std::str
     const std::lock_guard<std::mutex> hold(gReportedLock);
     if (!gReportedFiles.insert(file).second) return;
     std::fprintf(stderr, "Cannot load the %s \"%s\": %s.\n", kind, file.c_str(), why.c_str());
+    if (gObserver) gObserver(kind, file);
+}
+
+void SetLoadFailureObserver(LoadFailureObserver observer) {
+    const std::lock_guard<std::mutex> hold(gReportedLock);
+    gObserver = observer;
 }
 
 void ForgetLoadFailures() {

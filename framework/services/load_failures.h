@@ -10,3 +10,7 @@
 // file system closes.
 void ReportLoadFailure(const char* kind, const std::string& file, const std::string& why);
 void ForgetLoadFailures();
+
+// Test seam: told of each file as it is first named; null for none.
+using LoadFailureObserver = void (*)(const char* kind, const std::string& file);
+void SetLoadFailureObserver(LoadFailureObserver observer);

@@ -60,6 +60,9 @@ protected:
     void IntoTheCity();
     void BuyAFreeSite();
     void HireAndAllocate();
+    // Its two halves: on the recruitment page, then to the first counter.
+    void HireAGirl();
+    void AllocateHer();
     void StockAtTheWholesaler();
     void ADayOfTrade();
     void OpenTheMenu(const std::string& why);

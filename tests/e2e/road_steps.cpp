@@ -145,6 +145,11 @@ void RoadTest::BuyAFreeSite() {
 
 // 5. A girl hired and dragged onto the first counter: the shop opens.
 void RoadTest::HireAndAllocate() {
+    HireAGirl();
+    AllocateHer();
+}
+
+void RoadTest::HireAGirl() {
     HideObjectives("over the shop");
     player.Key(SDL_SCANCODE_P)
         .Step(
@@ -163,8 +168,11 @@ void RoadTest::HireAndAllocate() {
         .Click([] { return PageButton("recruit" + std::to_string(FirstOfferedRow()))(); })
         .Click(PageButton("recruit"))
         .Step(
-            "hired", [this] { return GetGirlDef(girl) && GetGirlDef(girl)->hired; }, kSoon)
-        .Click(PageButton("main"))
+            "hired", [this] { return GetGirlDef(girl) && GetGirlDef(girl)->hired; }, kSoon);
+}
+
+void RoadTest::AllocateHer() {
+    player.Click(PageButton("main"))
         .Step(
             "back on main", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon)
         .Click(PageButton("staff"))

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "framework/services/load_failures.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_saves.h"
 #include "tests/support/shell/shell_fixture.h"
@@ -16,6 +18,13 @@ namespace {
 
 // Where ctest started the run.
 const std::filesystem::path gRunFolder = std::filesystem::current_path();
+
+// Every file the program asked for and did not find or could not read.
+std::vector<std::string> gNotLoaded;
+
+void NoteNotLoaded(const char* kind, const std::string& file) {
+    gNotLoaded.push_back(std::string(kind) + " " + file);
+}
 
 TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     ToTheTitle();
@@ -40,8 +49,13 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
         std::filesystem::remove(gRunFolder / copy);
         std::filesystem::remove(gRunFolder / (std::string(copy) + kRoadRecordsSuffix));
     }
+    gNotLoaded.clear();
+    SetLoadFailureObserver(NoteNotLoaded);
     EXPECT_EQ(Play(), 0);
+    SetLoadFailureObserver(nullptr);
     EXPECT_EQ(player.Failure(), "");
+    // The sample data holds every picture, scene and text the road asks for.
+    for (const std::string& file : gNotLoaded) ADD_FAILURE() << "not in the sample data: " << file;
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(test::Shell().boxes.empty());
     for (int slot : {0, 1}) {

@@ -30,6 +30,9 @@
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
+#include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/staff_recruitment_page.h"
 #include "game/screens/radial_menu.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
@@ -42,6 +45,7 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/radial_menu_data.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/time_menu_data.h"
@@ -281,6 +285,26 @@ protected:
             << "the free site " << site;
     }
 
+    // The hired girl's row on the recruitment page wears the green band
+    // that says so, below her portrait and inside the selected row's
+    // frame; the hire button its word.
+    void ExpectTheHiredMark() {
+        const Shot shot = Take("road_recruitment_gl.png");
+        const auto* page = dynamic_cast<const StaffRecruitmentPage*>(
+            GetOrganiser()->FindPage(PdaPageId::StaffRecruitment));
+        ASSERT_NE(page, nullptr);
+        const int row = page->Rows().RowOf(girl);
+        ASSERT_GE(row, 0);
+        const char* animation = Mkdata_StaffRecruitmentPage().path.c_str();
+        const ScreenBox box = ButtonBox(page, animation, "recruit" + std::to_string(row));
+        // Left of the band's word, clear of the frame.
+        const FramePixel band{int32_t(box.x + box.width * 0.13f),
+                              int32_t(box.y + box.height * 0.88f)};
+        EXPECT_TRUE(Shows(shot, {band}, palette::kHiredBand)) << "the hired mark";
+        EXPECT_GT(WhitePixels(shot, ButtonBox(page, animation, "recruit")), 20)
+            << "the hire button's word";
+    }
+
     void ExpectTheShop() {
         const Shot shot = Take("road_shop_gl.png");
         ExpectTheMenus(shot);
@@ -321,7 +345,11 @@ TEST_F(RoadScreensTest, TheTitleTheCityAndTheShopShowThePaletteWhereTheProgramPu
     player.Step("the city drawn", DrawnAfter([] { return !Shown(ScreenId::Objectives); }), kSoon)
         .Then([this] { ExpectTheCity(); });
     BuyAFreeSite();
-    HireAndAllocate();
+    HireAGirl();
+    player.Step("her row drawn", DrawnAfter([] { return true; }), kSoon).Then([this] {
+        ExpectTheHiredMark();
+    });
+    AllocateHer();
     HideObjectives("back in the shop");
     player.Key(SDL_SCANCODE_SPACE)
         .Key(SDL_SCANCODE_SPACE)

@@ -143,6 +143,8 @@ bool WriteSpecialPlaces(const fs::path& dir) {
            WriteModels(dir / "obj_city_arrowicon.rws", arrow);
 }
 
+constexpr char kSkyMaterialTexture[] = "tex_city_sky";
+
 // The skybox: a cube round its origin, faces inward, inside the fog's start
 // wherever it is drawn from (its corners are 870 from the middle).
 bool WriteSkybox(const fs::path& dir) {
@@ -157,7 +159,7 @@ bool WriteSkybox(const fs::path& dir) {
     faces.push_back({RwVec3{-h, -h, -h}, RwVec3{-h, -h, h}, RwVec3{h, -h, h}, RwVec3{h, -h, -h}});
     const mkdata::SceneWriter sky = mkdata::BuiltClump([faces] {
         RpClump* clump = mkdata::BuildClump({"obj_city_skybox", {}, {}, {}});
-        RwTex* texture = mkdata::BuildTexture("tex_city_sky", 1, 1, 0xFFFFFFFF, false);
+        RwTex* texture = mkdata::BuildTexture(kSkyMaterialTexture, 1, 1, 0xFFFFFFFF, false);
         const bool built =
             clump && texture &&
             mkdata::AddQuadAtomic(
@@ -166,8 +168,11 @@ bool WriteSkybox(const fs::path& dir) {
         if (!built && clump) RpClump_Destroy(clump);
         return built ? clump : nullptr;
     });
+    // The file carries the picture its material names: the city view puts
+    // the city's own sky over it, and loading finds nothing missing.
     return mkdata::WriteSceneFile(OnDisk(dir / "obj_city_skybox.rws"),
-                                  {mkdata::GroupStart("obj_city_skybox"), sky, mkdata::GroupEnd()});
+                                  {mkdata::Textures({{kSkyMaterialTexture, 0xFFFFFFFF}}, 1),
+                                   mkdata::GroupStart("obj_city_skybox"), sky, mkdata::GroupEnd()});
 }
 
 // Advertising: a site's billboard, the landmark's banner (one bone, its

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -21,7 +22,9 @@ struct Spot {
     int32_t y;
 };
 constexpr Spot kCityMarks[3] = {{60, 50}, {80, 230}, {330, 110}};
+// Los Angeles's button above New York's, each with its city's initials.
 constexpr Spot kButtonCentres[2] = {{361, 93}, {361, 160}};
+constexpr const char* kButtonCaptions[2] = {"LA", "NY"};
 constexpr int32_t kMarkRadius = 8;
 constexpr int32_t kButtonRadius = 29;
 constexpr int32_t kRingWidth = 3;
@@ -68,13 +71,26 @@ void Frame(Picture& picture, Spot from, Spot to, uint32_t rgba) {
         }
 }
 
-Picture CityMap(int city) {
-    Picture map = Filled(kMapWidth, kMapHeight, kMapColours[city]);
-    for (const Spot& button : kButtonCentres)
-        DrawRing(map, button, kButtonRadius - kRingWidth, kButtonRadius, kRingRgba);
-    Frame(map, kOkFrameFrom, kOkFrameTo, kRingRgba);
-    DrawRing(map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
-    return map;
+// The box inside a button's ring its caption is centred in.
+CaptionBox InsideRing(Spot centre) {
+    const int32_t half = kButtonRadius - kRingWidth - 4;
+    return {centre.x - half, centre.y - half, 2 * half, 2 * half};
+}
+
+// False when a caption does not fit.
+bool CityMap(int city, Picture* map) {
+    *map = Filled(kMapWidth, kMapHeight, kMapColours[city]);
+    for (int b = 0; b < 2; ++b) {
+        DrawRing(*map, kButtonCentres[b], kButtonRadius - kRingWidth, kButtonRadius, kRingRgba);
+        if (!Mkdata_DrawCaption(*map, InsideRing(kButtonCentres[b]), kButtonCaptions[b]))
+            return false;
+    }
+    Frame(*map, kOkFrameFrom, kOkFrameTo, kRingRgba);
+    DrawRing(*map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
+    return Mkdata_DrawCaption(*map,
+                              {kOkFrameFrom.x, kOkFrameFrom.y, kOkFrameTo.x - kOkFrameFrom.x + 1,
+                               kOkFrameTo.y - kOkFrameFrom.y + 1},
+                              "OK");
 }
 
 Picture Highlight() {
@@ -90,11 +106,16 @@ uint32_t Mkdata_CountryMapColour(int city) { return kMapColours[city]; }
 
 bool Mkdata_WriteCountryMap(const std::string& dir) {
     const fs::path folder = fs::path(dir) / "Menus" / "CountryMap";
-    for (int city = 0; city < 3; ++city)
-        if (!Mkdata_WritePng((folder / kMapFiles[city]).string(), CityMap(city))) return false;
-    return Mkdata_WritePng((folder / "city_hilight.png").string(), Highlight()) &&
-           Mkdata_WritePng((folder / "ok-btn_on.png").string(),
-                           Filled(kOkWidth, kOkHeight, kMkdataOkButtonRgba));
+    for (int city = 0; city < 3; ++city) {
+        Picture map;
+        if (!CityMap(city, &map) || !Mkdata_WritePng((folder / kMapFiles[city]).string(), map))
+            return false;
+    }
+    // OK's lit look wears its word too.
+    Picture ok = Filled(kOkWidth, kOkHeight, kMkdataOkButtonRgba);
+    return Mkdata_DrawCaption(ok, {0, 0, kOkWidth, kOkHeight}, "OK") &&
+           Mkdata_WritePng((folder / "city_hilight.png").string(), Highlight()) &&
+           Mkdata_WritePng((folder / "ok-btn_on.png").string(), ok);
 }
 
 std::vector<std::string> Mkdata_CountryMapTexts() {

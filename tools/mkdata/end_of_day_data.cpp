@@ -52,6 +52,12 @@ PdaPageSpec DailyAccountsPage() {
                      "TList Hottest Selling Product Details", "Best seller"),
         ReportButton("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu", "Exit"),
     };
+    page.words = PdaPage_FigureNames(475, {{218, "Cash"},
+                                           {253, "Wages"},
+                                           {290, "Stock bought"},
+                                           {324, "Other costs"},
+                                           {359, "Total costs"},
+                                           {430, "Profit"}});
     return page;
 }
 
@@ -62,6 +68,8 @@ PdaPageSpec HottestProductPage() {
     page.colour = {50, 40, 30, 255};
     page.buttons = {
         ReportButton("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu", "Exit")};
+    page.words = PdaPage_FigureNames(
+        406, {{205, "Takings"}, {241, "Best seller"}, {270, "Units sold"}, {306, "Day"}});
     return page;
 }
 

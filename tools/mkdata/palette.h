@@ -144,4 +144,7 @@ inline constexpr uint32_t kAngryFace = 0xC81E78;
 inline constexpr uint32_t kNeutralFace = 0xDCC828;
 inline constexpr uint32_t kHappyFace = 0x5AC8E6;
 
+// The band across a hired staff row's foot.
+inline constexpr uint32_t kHiredBand = 0x20A040;
+
 }  // namespace mkdata::palette

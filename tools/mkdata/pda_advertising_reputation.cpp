@@ -36,6 +36,12 @@ PdaPageSpec AdvertisingPage() {
         {"budgetDwn-btn", 362, 208, 50, 37, {170, 60, 60, 255}, {}, {"TDecrease your budget"}},
         {"budgetUp-btn", 590, 208, 50, 37, {60, 170, 60, 255}, {}, {"TIncrease your budget"}},
     };
+    // The lock lamps stay bare: the page lights the locked ones.
+    PdaPage_SetCaptions(page, {{"accountsAccounts-btn", "Accounts"},
+                               {"accounts_marketing-btn", "Advertising"},
+                               {"accountsLoans-btn", "Loans"},
+                               {"budgetDwn-btn", "-"},
+                               {"budgetUp-btn", "+"}});
     // The lock lamps: channels 0 to 2 on the left, 3 to 5 on the right.
     const float lampX[2] = {363, 690};
     const float lampY[3] = {277, 347, 418};
@@ -69,6 +75,9 @@ PdaPageSpec PlayerReputationPage() {
         OverFocused("competitors-btn", 150, 440, 200, 45, {170, 90, 40, 255}, {"competitors"},
                     {"rollover", "TCompetitors Page"}),
     };
+    PdaPage_SetCaptions(
+        page,
+        {{"scrollUp-btn", "Up"}, {"scrollDown-btn", "Dn"}, {"competitors-btn", "Competitors"}});
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }

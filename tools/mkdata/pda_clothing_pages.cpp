@@ -36,6 +36,7 @@ PdaPageSpec ClothingEntryPage() {
     page.colour = {60, 40, 56, 255};
     page.buttons.push_back(ClothingButton("enterClothingShop", 250, 250, 300, 100, kClothingSand,
                                           "enterClothingShop", "rEnterClothingShop"));
+    page.buttons.back().caption = "Enter the shop";
     return page;
 }
 
@@ -48,14 +49,16 @@ PdaPageSpec ClothingBrowsePage() {
         const char* name;
         const char* label;
         const char* tip;
-    } tabs[] = {{"swimsuits", "swimsuits", "TSwim Suits"},
-                {"clothing", "clothing", "TFormal Style Clothing"},
-                {"shoes", "shoes", "TShoes"},
-                {"accesories", "accessories", "TAccessories"}};
+        const char* caption;
+    } tabs[] = {{"swimsuits", "swimsuits", "TSwim Suits", "Swimsuits"},
+                {"clothing", "clothing", "TFormal Style Clothing", "Clothing"},
+                {"shoes", "shoes", "TShoes", "Shoes"},
+                {"accesories", "accessories", "TAccessories", "Accessories"}};
     float x = 40;
     for (const auto& tab : tabs) {
         page.buttons.push_back(
             ClothingButton(tab.name, x, 30, 170, 40, kClothingSand, tab.label, tab.tip));
+        page.buttons.back().caption = tab.caption;
         x += 180;
     }
     // Over the strip's four slots (x 142 + 67 i, y 104, 64 x 62).
@@ -75,6 +78,12 @@ PdaPageSpec ClothingBrowsePage() {
                                           "addToCart", "TPut in Shopping Trolley"));
     page.buttons.push_back(ClothingButton("checkout", 600, 520, 150, 50, kClothingGreen, "checkout",
                                           "TGo To Checkout"));
+    // The items, the arrows beside them and the picture stay bare: the page
+    // draws the clothes there.
+    PdaPage_SetCaptions(page, {{"amountUp-btn", "+"},
+                               {"amountDwn-btn", "-"},
+                               {"addToCart-btn", "Add to cart"},
+                               {"checkout-btn", "Checkout"}});
     return page;
 }
 
@@ -99,6 +108,13 @@ PdaPageSpec ClothingCheckoutPage() {
         ClothingButton("purchaseExit", 590, 420, 150, 45, kClothingGreen, "purchaseExit", ""));
     page.buttons.push_back(ClothingButton("back", 40, 555, 90, 35, kClothingBlue, "back", "rBack"));
     page.buttons.push_back(ClothingButton("exit", 670, 555, 90, 35, kClothingRed, "exit", "rExit"));
+    // The panes stay bare: the page writes the order's lines over them.
+    PdaPage_SetCaptions(page, {{"scrollUp-btn", "Up"},
+                               {"scrollDown-btn", "Dn"},
+                               {"removeItem-btn", "Remove"},
+                               {"purchaseExit-btn", "Buy and leave"},
+                               {"back-btn", "Back"},
+                               {"exit-btn", "Exit"}});
     return page;
 }
 

@@ -26,7 +26,6 @@ constexpr Letter kB = {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "##
 constexpr Letter kS = {".####", "#....", "#....", ".###.", "....#", "....#", "####."};
 constexpr Letter kC = {".####", "#....", "#....", "#....", "#....", "#....", ".####"};
 constexpr Letter kW = {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"};
-constexpr Letter kF = {"#####", "#....", "#....", "####.", "#....", "#....", "#...."};
 constexpr Letter kG = {".####", "#....", "#....", "#.###", "#...#", "#...#", ".###."};
 constexpr Letter kR = {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"};
 
@@ -44,6 +43,18 @@ Picture LetterPicture(int32_t size, uint32_t rgb, const Letter& letter) {
             const uint32_t c = inside && letter[size_t(row)][column] == '#' ? 0xFFFFFFu : rgb;
             for (int shift : {16, 8, 0}) picture.pixels.push_back(uint8_t(c >> shift));
             picture.pixels.push_back(0xFF);
+        }
+    return picture;
+}
+
+// A frame of the colour round a clear middle: what it is drawn over shows.
+Picture FramePicture(int32_t size, int32_t border, uint32_t rgb) {
+    Picture picture{size, size, 4, {}};
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const bool edge = x < border || y < border || x >= size - border || y >= size - border;
+            picture.pixels.insert(picture.pixels.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8),
+                                                         uint8_t(rgb), uint8_t(edge ? 0xFF : 0)});
         }
     return picture;
 }
@@ -143,7 +154,9 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
             WriteLetter(dir, food + "shop" + std::to_string(shop) + "a-on", 32, Hue(10 + shop), kW);
     return ok && WriteLetter(dir, food + "tex_pdaw_reporder", 32, 0x3080C0, kR) &&
            WriteLetter(dir, food + "tex_pdaw_fcosel", 32, 0xC08030, kS) &&
-           WriteLetter(dir, "Misc/Textures/tex_misc_portrait_select", 64, 0xE0C020, kF) &&
+           // The selected staff row's frame, drawn over her portrait and mark.
+           Mkdata_WritePng((fs::path(dir) / "Misc/Textures/tex_misc_portrait_select.png").string(),
+                           FramePicture(64, 5, 0xE0C020)) &&
            WriteLetter(dir, "Misc/Textures/tx8_misc_grayoverlay", 32, 0x808080, kG) &&
            Mkdata_WriteAdvertisingReputationPictures(dir) && Mkdata_WriteFacilitiesPictures(dir) &&
            Mkdata_WriteClothingAtlases(dir);

@@ -62,6 +62,13 @@ PdaPageSpec FacilitiesPage() {
          {"upgradeShop"},
          {"TLevel Up Shop"}},
     };
+    // The preview stays bare: the page draws the facility there.
+    PdaPage_SetCaptions(page, {{"shopTab-btn", "Shop"},
+                               {"kitchenTab-btn", "Kitchen"},
+                               {"scrollLeft-btn", "<"},
+                               {"scrollRight-btn", ">"},
+                               {"buyitem-btn", "Buy"},
+                               {"upgradeshop-btn", "Upgrade"}});
     PdaPage_AddBottomRow(page,
                          {{"rollover", "TPrevious Page"},
                           {"rollover", "TMain PDA Menu"},

@@ -24,6 +24,7 @@ PdaPageSpec EntryPage() {
         page.buttons.push_back(FoodButton("shop" + number, 250, 145 + 68.0f * float(n - 1), 300, 54,
                                           kSand, "enterFoodShop" + number,
                                           "rEnterFoodShop" + number));
+        page.buttons.back().caption = "Shop " + number;
     }
     return page;
 }
@@ -36,15 +37,17 @@ PdaPageSpec BrowsePage() {
     const struct {
         const char* label;
         const char* rollOver;
-    } groups[] = {{"prepackaged", "rPrepackaged"},
-                  {"processed", "rProcessed"},
-                  {"inhouse", "rInhouse"},
-                  {"speciality", "rSpeciality"},
-                  {"condinments", "rCondiments"}};
+        const char* caption;
+    } groups[] = {{"prepackaged", "rPrepackaged", "Packaged"},
+                  {"processed", "rProcessed", "Processed"},
+                  {"inhouse", "rInhouse", "In-house"},
+                  {"speciality", "rSpeciality", "Speciality"},
+                  {"condinments", "rCondiments", "Condiments"}};
     float x = 20;
     for (const auto& group : groups) {
         page.buttons.push_back(
             FoodButton(group.label, x, 30, 140, 40, kSand, group.label, group.rollOver));
+        page.buttons.back().caption = group.caption;
         x += 150;
     }
     page.buttons.push_back(
@@ -58,6 +61,13 @@ PdaPageSpec BrowsePage() {
     page.buttons.push_back(FoodButton("clearOrder", 600, 485, 150, 30, kSand, "clearOrder", ""));
     page.buttons.push_back(
         FoodButton("checkout", 600, 525, 150, 50, kGreen, "checkout", "rCheckout"));
+    PdaPage_SetCaptions(page, {{"amountUp-btn", "+"},
+                               {"amountDown-btn", "-"},
+                               {"addToCart-btn", "Add to cart"},
+                               {"saveOrder-btn", "Save order"},
+                               {"loadOrder-btn", "Load order"},
+                               {"clearOrder-btn", "Clear order"},
+                               {"checkout-btn", "Checkout"}});
     return page;
 }
 
@@ -91,6 +101,20 @@ PdaPageSpec CheckoutPage() {
         FoodButton("purchaseExit", 590, 470, 150, 45, kGreen, "purchaseExit", "rPurchaseExit"));
     page.buttons.push_back(FoodButton("back", 40, 545, 90, 40, kBlue, "back", "rBack"));
     page.buttons.push_back(FoodButton("exit", 670, 545, 90, 40, kRed, "exit", "rExit"));
+    // The panes stay bare: the page writes the order's lines over them.
+    PdaPage_SetCaptions(page, {{"scrollUp-btn", "Up"},
+                               {"scrollDown-btn", "Dn"},
+                               {"remove-btn", "Remove"},
+                               {"shop1-btn", "Shop 1"},
+                               {"shop2-btn", "Shop 2"},
+                               {"shop3-btn", "Shop 3"},
+                               {"shop4-btn", "Shop 4"},
+                               {"saveOrder-btn", "Save order"},
+                               {"loadOrder-btn", "Load order"},
+                               {"clearOrder-btn", "Clear order"},
+                               {"purchaseExit-btn", "Buy and leave"},
+                               {"back-btn", "Back"},
+                               {"exit-btn", "Exit"}});
     return page;
 }
 

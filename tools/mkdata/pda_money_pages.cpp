@@ -18,6 +18,15 @@ PdaPageSpec AccountsPage() {
         PdaPage_BoxFocusButton("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255},
                                {"loans"}, {"rollover", "TLoans Page"}),
     };
+    page.words = PdaPage_FigureNames(477, {{220, "Takings"},
+                                           {253, "Wages"},
+                                           {291, "Stock"},
+                                           {325, "Loans"},
+                                           {358, "Total costs"},
+                                           {430, "Profit"}});
+    PdaPage_SetCaptions(page, {{"accountsTitle-btn", "Accounts"},
+                               {"accountsAdvertising-btn", "Advertising"},
+                               {"accountsLoans-btn", "Loans"}});
     PdaPage_AddBottomRow(page, {{"rollover"}, {"rollover"}, {"rollover"}}, true);
     return page;
 }
@@ -46,6 +55,14 @@ PdaPageSpec LoansPage() {
         PdaPage_BoxFocusButton("lumpsum-btn", 60, 400, 170, 35, {170, 150, 60, 255}, {"lumpsum"},
                                {"TMake a Lumpsum Payment"}),
     };
+    PdaPage_SetCaptions(page, {{"accounts-btn", "Accounts"},
+                               {"advertising-btn", "Advertising"},
+                               {"loans-btn", "Loans"},
+                               {"5k-btn", "Borrow $5,000"},
+                               {"10k-btn", "Borrow $10,000"},
+                               {"15k-btn", "Borrow $15,000"},
+                               {"20k-btn", "Borrow $20,000"},
+                               {"lumpsum-btn", "Pay back"}});
     PdaPage_AddBottomRow(page, {{"TPrevious Page"}, {"TReturn to Main Page"}, {"TExit the PDA"}},
                          true);
     return page;

@@ -1,6 +1,7 @@
 #include "tools/mkdata/pda_page_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -150,6 +151,14 @@ mkdata::PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>&
     mkdata::TrackData track;
     track.entries = {{{}, -1}};
     track.frames = {{0.0f, {}}};
+    // The words lie on the page, under every button.
+    for (const PdaPageWords& words : page.words) {
+        const PdaButtonSpec face = PdaPage_WordsFace(page, words);
+        const std::vector<uint8_t> caption = NamedTextureChunk(
+            PdaPage_CaptionTexture(face), PixelSize(face.width), PixelSize(face.height));
+        scene.root.children.push_back(mkdata::Figure(uint32_t(scene.shapes.size())));
+        scene.shapes.push_back({ButtonFace(face, caption, Unshaded)});
+    }
     for (const PdaButtonSpec& b : page.buttons) {
         const std::vector<uint8_t> caption =
             b.caption.empty() ? std::vector<uint8_t>()
@@ -203,6 +212,17 @@ void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecond
     add("exit_btn", 670, {200, 50, 40, 255}, "exit", std::move(tips.exit), "Exit");
 }
 
+void PdaPage_SetCaptions(PdaPageSpec& page,
+                         std::initializer_list<std::pair<std::string_view, const char*>> captions) {
+    for (const auto& [name, caption] : captions) {
+        const auto button =
+            std::find_if(page.buttons.begin(), page.buttons.end(),
+                         [name = name](const PdaButtonSpec& b) { return b.name == name; });
+        assert(button != page.buttons.end());
+        if (button != page.buttons.end()) button->caption = caption;
+    }
+}
+
 Picture PdaPage_Solid(int32_t width, int32_t height, uint32_t rgb) {
     Picture picture{width, height, 4, {}};
     for (int32_t i = 0; i < width * height; ++i)
@@ -250,6 +270,21 @@ std::string PdaPage_CaptionTexture(const PdaButtonSpec& b) {
     return name;
 }
 
+std::vector<PdaPageWords> PdaPage_FigureNames(float figureX,
+                                              std::initializer_list<PdaFigureRow> rows) {
+    // A figure's text starts a little below y; its name's middle meets it.
+    constexpr float kWidth = 190, kHeight = 26, kGap = 8, kAboveText = 6;
+    std::vector<PdaPageWords> names;
+    for (const PdaFigureRow& row : rows)
+        names.push_back({figureX - kGap - kWidth, row.y - kAboveText, kWidth, kHeight, row.name});
+    return names;
+}
+
+PdaButtonSpec PdaPage_WordsFace(const PdaPageSpec& page, const PdaPageWords& words) {
+    return {{}, words.x, words.y, words.width, words.height, page.colour,
+            {}, {},      false,   {},          words.text};
+}
+
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
     std::vector<std::string> labels;
     for (const PdaButtonSpec& b : page.buttons)
@@ -266,7 +301,9 @@ bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page) {
     Mkdata_RecordAnmPage(page);
     const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(page.path);
     const fs::path folder = file.parent_path();
-    for (const PdaButtonSpec& b : page.buttons) {
+    std::vector<PdaButtonSpec> faces = page.buttons;
+    for (const PdaPageWords& words : page.words) faces.push_back(PdaPage_WordsFace(page, words));
+    for (const PdaButtonSpec& b : faces) {
         Picture picture;
         if (!b.caption.empty() &&
             (!CaptionPicture(b, &picture) ||

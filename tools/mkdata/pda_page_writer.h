@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct PdaButtonSpec {
@@ -30,6 +33,23 @@ struct PdaButtonSpec {
     std::string caption = {};
 };
 
+// Words on the page itself, centred in their box on the page's colour: the
+// names of the figures a page prints beside them.
+struct PdaPageWords {
+    // Page pixels, y downward.
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    std::string text;
+};
+
+// A figure's row: where the page prints it from (y, downward) and its name.
+struct PdaFigureRow {
+    float y;
+    const char* name;
+};
+// Each row's name on the page, left of its figure printed from x on.
+std::vector<PdaPageWords> PdaPage_FigureNames(float figureX,
+                                              std::initializer_list<PdaFigureRow> rows);
+
 // How the screens place their pages, as the menu pages' anchor modes: the
 // organiser's at the menus' origin, the wholesalers' and the day end's
 // centred, the time menu in the bottom-left corner, the radial menu in the
@@ -44,6 +64,7 @@ struct PdaPageSpec {
     float width = 800.0f, height = 600.0f;
     std::array<float, 4> colour = {40, 44, 60, 255};
     std::vector<PdaButtonSpec> buttons;
+    std::vector<PdaPageWords> words = {};
     // How the page's screen places it: not written, but recorded in the
     // buttons' manifest with them.
     int32_t anchorMode = kPdaPageAtOrigin;
@@ -70,6 +91,10 @@ struct PdaRowTips {
 // Back, home and exit (blue, green, red) along the page's bottom edge,
 // after its other buttons; their focus mark is a second box when asked.
 void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecondBox);
+// Gives each named button its caption; every name must be the page's.
+void PdaPage_SetCaptions(PdaPageSpec& page,
+                         std::initializer_list<std::pair<std::string_view, const char*>> captions);
+
 // The roll-over sound, then "previous page", "return to main page" and
 // "exit" tips: what most pages' bottom rows send.
 PdaRowTips PdaPage_StandardRowTips();
@@ -92,10 +117,13 @@ inline constexpr std::array<float, 4> kPdaFocusColour = {255, 224, 0, 255};
 // The name of the button's captioned picture, the same for the same
 // caption, colour and size; empty for a button without a caption.
 std::string PdaPage_CaptionTexture(const PdaButtonSpec& button);
+// The label as a button without controls: its caption's picture is named
+// and drawn as a button's.
+PdaButtonSpec PdaPage_WordsFace(const PdaPageSpec& page, const PdaPageWords& words);
 
 // Every label the page's buttons send, once each, in tag order.
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page);
-// The page, its focus image and its buttons' captioned pictures, its
+// The page, its focus image, its words' and buttons' captioned pictures, its
 // buttons recorded in the manifest; false when a file cannot be written or
 // a caption does not fit its button. Its
 // matrices come from the engine's writers: an engine must be running.

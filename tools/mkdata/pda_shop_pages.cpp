@@ -19,6 +19,7 @@ PdaPageSpec SelectionPage(int pageId, Colour colour, bool products) {
             PdaPage_BoxFocusButton(shop + "-btn", 150, 204 + 68.0f * float(n - 1), 318, 56,
                                    {90 + 30.0f * float(n), 140, 90, 255}, {shop},
                                    {products ? "rShop" + std::to_string(n) : "rollover"}));
+        page.buttons.back().caption = "Shop " + std::to_string(n);
     }
     if (products)
         PdaPage_AddBottomRow(page, {{"rBack"}, {"rMain"}, {"rExit"}}, true);
@@ -34,15 +35,17 @@ void AddGroupTabs(PdaPageSpec& page, bool tips) {
         const char* name;
         const char* label;
         const char* tip;
-    } tabs[] = {{"food-prepackaged", "prePackaged", "TPrepackaged Food Selection"},
-                {"food-processed-btn", "processed", "TProcessed Food Selection"},
-                {"food-inhouse-btn", "inHouse", "TIn-House Food Selection"},
-                {"food-speciality-btn", "speciality", "TSpeciality Food Selection"}};
+        const char* caption;
+    } tabs[] = {{"food-prepackaged", "prePackaged", "TPrepackaged Food Selection", "Packaged"},
+                {"food-processed-btn", "processed", "TProcessed Food Selection", "Processed"},
+                {"food-inhouse-btn", "inHouse", "TIn-House Food Selection", "In-house"},
+                {"food-speciality-btn", "speciality", "TSpeciality Food Selection", "Speciality"}};
     float x = 74;
     for (const auto& tab : tabs) {
         page.buttons.push_back(PdaPage_BoxFocusButton(tab.name, x, 150, 100, 40,
                                                       {150, 110, 60, 255}, {tab.label},
                                                       tips ? Labels{tab.tip} : Labels{}));
+        page.buttons.back().caption = tab.caption;
         x += 110;
     }
 }
@@ -57,12 +60,16 @@ PdaPageSpec ProductsPage() {
     for (int row = 0; row < 6; ++row) {
         const std::string n = std::to_string(row + 1);
         const float y = 229 + 30.0f * float(row);
-        page.buttons.push_back(PdaPage_BoxFocusButton("markupUp" + n + "-btn", 28, y, 20, 24,
-                                                      {60, 170, 60, 255}, {"markupUp" + n},
-                                                      {"TIncrease Mark Up"}));
-        page.buttons.push_back(PdaPage_BoxFocusButton("markupDwn" + n + "-btn", 50, y, 20, 24,
-                                                      {170, 60, 60, 255}, {"markupDwn" + n},
-                                                      {"TDecrease Mark Up"}));
+        PdaButtonSpec up =
+            PdaPage_BoxFocusButton("markupUp" + n + "-btn", 28, y, 20, 24, {60, 170, 60, 255},
+                                   {"markupUp" + n}, {"TIncrease Mark Up"});
+        PdaButtonSpec down =
+            PdaPage_BoxFocusButton("markupDwn" + n + "-btn", 50, y, 20, 24, {170, 60, 60, 255},
+                                   {"markupDwn" + n}, {"TDecrease Mark Up"});
+        up.caption = "+";
+        down.caption = "-";
+        page.buttons.push_back(up);
+        page.buttons.push_back(down);
     }
     const PdaButtonSpec rest[] = {
         PdaPage_BoxFocusButton("stockUp-btn", 520, 150, 40, 30, {90, 110, 140, 255}, {"stockUp"},
@@ -81,6 +88,13 @@ PdaPageSpec ProductsPage() {
                                {"pdaWholesalerExit"}, {"rollover"}),
     };
     page.buttons.insert(page.buttons.end(), std::begin(rest), std::end(rest));
+    PdaPage_SetCaptions(page, {{"stockUp-btn", "Up"},
+                               {"stockDown-btn", "Dn"},
+                               {"increaseCost-btn", "Mark up"},
+                               {"decreaseCost-btn", "Mark down"},
+                               {"foodpanel_resetdefault", "Reset"},
+                               {"inventory-btn", "Inventory"},
+                               {"wholesaler-btn", "Wholesaler"}});
     PdaPage_AddBottomRow(page, {{"rollover"}, {"rollover"}, {"rollover"}}, true);
     return page;
 }
@@ -101,6 +115,8 @@ PdaPageSpec InventoryPage() {
                                {"stockDown"}, {}),
     };
     page.buttons.insert(page.buttons.end(), std::begin(rest), std::end(rest));
+    PdaPage_SetCaptions(
+        page, {{"condiments-btn", "Condiments"}, {"stockUp-btn", "Up"}, {"stockDown-btn", "Dn"}});
     PdaPage_AddBottomRow(page, {{}, {}, {}}, true);
     return page;
 }

@@ -34,15 +34,17 @@ PdaPageSpec ClothingPage() {
         const char* name;
         const char* label;
         const char* tip;
-    } tabs[] = {{"hair-btn", "hair", "THair Selection"},
-                {"clothing-btn", "clothes", "TClothing Selection"},
-                {"swimsuits-btn", "swimSuits", "TSwimsuit Selection"},
-                {"jewelry-btn", "accesories", "TAccesories Selection"},
-                {"shoes-btn", "shoes", "TShoes Selection"}};
+        const char* caption;
+    } tabs[] = {{"hair-btn", "hair", "THair Selection", "Hair"},
+                {"clothing-btn", "clothes", "TClothing Selection", "Dress"},
+                {"swimsuits-btn", "swimSuits", "TSwimsuit Selection", "Swim"},
+                {"jewelry-btn", "accesories", "TAccesories Selection", "Gems"},
+                {"shoes-btn", "shoes", "TShoes Selection", "Shoes"}};
     float x = 383;
     for (const auto& tab : tabs) {
         page.buttons.push_back(
             StaffClothingButton(tab.name, x, 120, 62, 40, kTab, tab.label, tab.tip));
+        page.buttons.back().caption = tab.caption;
         x += 68;
     }
     for (int k = 0; k <= 7; ++k) {
@@ -68,6 +70,14 @@ PdaPageSpec ClothingPage() {
                                                "rotateGirl", "TRotate Girl"));
     page.buttons.push_back(StaffClothingButton(
         "wholesaler-btn", 85, 120, 150, 40, {160, 80, 140, 255}, "pdaWholesalerExit", "rollover"));
+    // The cells and the turning strip stay bare: the page draws the clothes
+    // and the girl there.
+    PdaPage_SetCaptions(page, {{"itemsLeft-btn", "<"},
+                               {"itemsRight-btn", ">"},
+                               {"descriptionUp-btn", "Up"},
+                               {"descriptionDown-btn", "Dn"},
+                               {"confirmOufit-btn", "Wear it"},
+                               {"wholesaler-btn", "Clothes shop"}});
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), false);
     return page;
 }

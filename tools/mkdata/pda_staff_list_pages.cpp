@@ -3,12 +3,16 @@
 #include <filesystem>
 
 #include "game/screens/organiser/pda_page_ids.h"
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/palette.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace palette = mkdata::palette;
 
 using Colour = std::array<float, 4>;
 
@@ -46,6 +50,11 @@ void AddList(PdaPageSpec& page, const char* franchiseName, const char* rowName, 
                             206 + 64.0f * float(row), 60, 50, {90, 90, 110, 255},
                             {rowLabel + std::to_string(row)}, std::move(tips)));
     }
+    // The rows stay bare: the page draws each one's portrait over it.
+    PdaPage_SetCaptions(page, {{franchiseName, "Franchise"},
+                               {"generalStaff-btn", "General"},
+                               {"scrollUp-btn", "Up"},
+                               {"scrollDown-btn", "Down"}});
 }
 
 PdaPageSpec StaffMainPage() {
@@ -59,26 +68,39 @@ PdaPageSpec StaffMainPage() {
         const char* label;
         const char* tip;
         Colour colour;
+        const char* caption;
     } links[] = {
-        {"profile-btn", "staffProfile", "TAccess the Staff Profile Page", {60, 150, 90, 255}},
-        {"wardrobe-btn", "staffWardrobe", "TAccess the Staff Wardrobe Page", {170, 90, 150, 255}},
+        {"profile-btn",
+         "staffProfile",
+         "TAccess the Staff Profile Page",
+         {60, 150, 90, 255},
+         "Profile"},
+        {"wardrobe-btn",
+         "staffWardrobe",
+         "TAccess the Staff Wardrobe Page",
+         {170, 90, 150, 255},
+         "Wardrobe"},
         {"development-btn",
          "staffDevelopment",
          "TAccess the Staff Development Page",
-         {150, 130, 50, 255}},
+         {150, 130, 50, 255},
+         "Development"},
         {"recruitment-btn",
          "staffRecruitment",
          "TAccess the Staff Recruitment Page",
-         {70, 110, 170, 255}},
+         {70, 110, 170, 255},
+         "Recruitment"},
         {"shopallocation-btn",
          "staffAllocation",
          "TAccess the Staff Allocation Page",
-         {170, 80, 60, 255}},
+         {170, 80, 60, 255},
+         "Allocation"},
     };
     float y = 160;
     for (const auto& link : links) {
         page.buttons.push_back(
             StaffListButton(link.name, 620, y, 150, 40, link.colour, {link.label}, {link.tip}));
+        page.buttons.back().caption = link.caption;
         y += 50;
     }
     // Right of the salary figure (458, 456) and below the morale bar.
@@ -86,6 +108,7 @@ PdaPageSpec StaffMainPage() {
                                            {"salaryUp"}, {"TIncrease Salary"}));
     page.buttons.push_back(StaffListButton("salaryDown-btn", 650, 450, 40, 30, {170, 60, 60, 255},
                                            {"salaryDown"}, {"TDecrease Salary"}));
+    PdaPage_SetCaptions(page, {{"salaryUp-btn", "+"}, {"salaryDown-btn", "-"}});
     AddBottomRow(page, "TPrevious Page", "TReturn to Main Page", "TExit the PDA");
     return page;
 }
@@ -109,6 +132,11 @@ PdaPageSpec StaffRecruitmentPage() {
                                            {"salaryUp"}, {"TIncrease Salary"}));
     page.buttons.push_back(StaffListButton("salaryDown-btn", 755, 470, 30, 30, {170, 60, 60, 255},
                                            {"salaryDown"}, {"TDecrease Salary"}));
+    PdaPage_SetCaptions(page, {{"aboutUp-btn", "Up"},
+                               {"aboutDown-btn", "Dn"},
+                               {"recruit-btn", "Hire"},
+                               {"salaryUp-btn", "+"},
+                               {"salaryDown-btn", "-"}});
     AddBottomRow(page, "TBack One Page", "TMain PDA Menu", "TExit PDA");
     return page;
 }
@@ -131,21 +159,27 @@ PdaPageSpec StaffProfilePage() {
                                            {"rScrollFeedbackDown"}));
     page.buttons.push_back(StaffListButton("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255},
                                            {"fire"}, {"rFire Staff"}));
+    PdaPage_SetCaptions(page, {{"aboutUp-btn", "Up"},
+                               {"aboutDown-btn", "Dn"},
+                               {"feedbackUp-btn", "Up"},
+                               {"feedbackDown-btn", "Dn"},
+                               {"fire-btn", "Fire"}});
     AddBottomRow(page, "TPrevious Page", "TMain PDA Page", "TExit The PDA");
     return page;
 }
 
-// A green frame, clear inside, so the portrait under it still shows.
-Picture HiredMark() {
-    constexpr int32_t kSize = 32, kFrameBorder = 3;
-    Picture picture{kSize, kSize, 4, {}};
-    for (int32_t y = 0; y < kSize; ++y)
-        for (int32_t x = 0; x < kSize; ++x) {
-            const bool edge = x < kFrameBorder || y < kFrameBorder || x >= kSize - kFrameBorder ||
-                              y >= kSize - kFrameBorder;
-            picture.pixels.insert(picture.pixels.end(),
-                                  {0x20, 0xC0, 0x40, uint8_t(edge ? 0xFF : 0x00)});
-        }
+// A green band across the row's foot saying "Hired", clear above it, so the
+// portrait still shows; twice the row's size (60 x 50) for the caption.
+constexpr int32_t kHiredWidth = 120, kHiredHeight = 100, kHiredBandTop = 62;
+
+Picture HiredBand() {
+    Picture picture{kHiredWidth, kHiredHeight, 4, {}};
+    for (int32_t y = 0; y < kHiredHeight; ++y)
+        for (int32_t x = 0; x < kHiredWidth; ++x)
+            picture.pixels.insert(
+                picture.pixels.end(),
+                {uint8_t(palette::kHiredBand >> 16), uint8_t(palette::kHiredBand >> 8),
+                 uint8_t(palette::kHiredBand), uint8_t(y >= kHiredBandTop ? 0xFF : 0x00)});
     return picture;
 }
 
@@ -167,11 +201,13 @@ const PdaPageSpec& Mkdata_StaffProfilePage() {
 }
 
 bool Mkdata_WriteStaffListPages(const std::string& dir) {
-    return Mkdata_WritePdaPage(dir, Mkdata_StaffMainPage()) &&
+    Picture hired = HiredBand();
+    return Mkdata_DrawCaption(hired, {0, kHiredBandTop, kHiredWidth, kHiredHeight - kHiredBandTop},
+                              "Hired") &&
+           Mkdata_WritePdaPage(dir, Mkdata_StaffMainPage()) &&
            Mkdata_WritePdaPage(dir, Mkdata_StaffRecruitmentPage()) &&
            Mkdata_WritePdaPage(dir, Mkdata_StaffProfilePage()) &&
-           Mkdata_WritePng((fs::path(dir) / (std::string(kHiredMark) + ".png")).string(),
-                           HiredMark());
+           Mkdata_WritePng((fs::path(dir) / (std::string(kHiredMark) + ".png")).string(), hired);
 }
 
 std::vector<std::string> Mkdata_StaffListPageTexts() {

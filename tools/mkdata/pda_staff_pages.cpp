@@ -57,6 +57,20 @@ PdaPageSpec AllocationPage() {
                                                       {60 + 40.0f * float(shop), 120, 160, 255},
                                                       {"shop" + n}, {"rShop" + n}));
     }
+    // The staff rows stay bare: the page draws each one's portrait over it.
+    PdaPage_SetCaptions(page, {{"franchise-btn", "Franchise"},
+                               {"generalStaff-btn", "General"},
+                               {"scrollUp-btn", "Up"},
+                               {"scrollDown-btn", "Dn"},
+                               {"removeStaff-btn", "Remove"},
+                               {"counter1-btn", "Till 1"},
+                               {"counter2-btn", "Till 2"},
+                               {"upkeep-btn", "Clean"},
+                               {"cooking-btn", "Cook"},
+                               {"shop1-btn", "Shop 1"},
+                               {"shop2-btn", "Shop 2"},
+                               {"shop3-btn", "Shop 3"},
+                               {"shop4-btn", "Shop 4"}});
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }
@@ -78,6 +92,11 @@ PdaPageSpec DevelopmentPage() {
         PdaPage_BoxFocusButton("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255},
                                {"acceptCost"}, {"rAcceptCost"}),
     };
+    PdaPage_SetCaptions(page, {{"gifts-btn", "Gifts"},
+                               {"training-btn", "Training"},
+                               {"itemLeft-btn", "<"},
+                               {"itemRight-btn", ">"},
+                               {"item_accept-btn", "Accept"}});
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }

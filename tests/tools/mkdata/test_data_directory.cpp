@@ -10,12 +10,22 @@
 #include <string>
 
 #include "framework/scene/xml_document.h"
+#include "game/screens/organiser/pda_page_ids.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
+#include "tools/mkdata/pda_advertising_reputation.h"
+#include "tools/mkdata/pda_clothing_pages.h"
 #include "tools/mkdata/pda_data.h"
+#include "tools/mkdata/pda_facilities.h"
+#include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_main_page.h"
+#include "tools/mkdata/pda_money_pages.h"
+#include "tools/mkdata/pda_shop_pages.h"
+#include "tools/mkdata/pda_staff_clothing.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
+#include "tools/mkdata/pda_staff_pages.h"
 #include "tools/mkdata/radial_menu_data.h"
 #include "tools/mkdata/time_menu_data.h"
 #include "tools/mkdata/title_items.h"
@@ -310,6 +320,105 @@ TEST_F(MkdataTest, TheFirstScreensTextsAreWordsAndTheButtonsWearTheirCaptions) {
     const ReadPicture heading =
         ReadPng(data / (std::string(kMkdataObjectivesPictures[0].name) + ".png"));
     EXPECT_GT(CaptionPixels(heading), 40u);
+}
+
+// The organiser's pages and the day's report, each written by its own writer.
+std::vector<const PdaPageSpec*> OrganiserPages() {
+    std::vector<const PdaPageSpec*> pages = {
+        &Mkdata_MainPage(),          &Mkdata_StaffMainPage(),       &Mkdata_StaffRecruitmentPage(),
+        &Mkdata_StaffProfilePage(),  &Mkdata_StaffAllocationPage(), &Mkdata_StaffDevelopmentPage(),
+        &Mkdata_StaffClothingPage(), &Mkdata_AccountsPage(),        &Mkdata_LoansPage(),
+        &Mkdata_FacilitiesPage(),    &Mkdata_DailyAccountsPage(),   &Mkdata_HottestProductPage()};
+    for (int id : {PdaPageId::ProductsShopSelection, PdaPageId::FacilitiesShopSelection,
+                   PdaPageId::Products, PdaPageId::Inventory})
+        pages.push_back(Mkdata_ShopPage(id));
+    for (int id : {PdaPageId::FoodEnter, PdaPageId::FoodWholesale, PdaPageId::FoodCheckout})
+        pages.push_back(Mkdata_FoodPage(id));
+    for (int id :
+         {PdaPageId::ClothingEnter, PdaPageId::ClothingWholesale, PdaPageId::ClothingCheckout})
+        pages.push_back(Mkdata_ClothingPage(id));
+    for (int id :
+         {PdaPageId::Advertising, PdaPageId::PlayerReputation, PdaPageId::CompetitorReputation})
+        pages.push_back(Mkdata_AdvertisingReputationPage(id));
+    return pages;
+}
+
+// Buttons the pages draw their own pictures or lines over: portraits, order
+// lines, clothes, the facility preview, the lock lamps.
+bool DrawnOver(const std::string& name) {
+    for (const char* start :
+         {"employee",       "staffProfile", "staff1",      "staff2",    "staff3",
+          "staff4",         "pane",         "clothing1",   "clothing2", "clothing3",
+          "clothing4",      "clothing5",    "clothing6",   "clothing7", "clothing8",
+          "item1",          "item2",        "item3",       "item4",     "itemsLeft-btn",
+          "itemsRight-btn", "picture",      "previewArea", "lock",      "rotate"})
+        if (name.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+// What a button, a figure's name or a mark says shows as white glyphs in its
+// picture; the figures the report and the accounts print have their names.
+TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    size_t captioned = 0;
+    for (const PdaPageSpec* page : OrganiserPages()) {
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(page->path);
+        const fs::path pageFolder = data / fs::path(page->path).parent_path();
+        std::vector<PdaButtonSpec> faces = page->buttons;
+        for (const PdaPageWords& words : page->words)
+            faces.push_back(PdaPage_WordsFace(*page, words));
+        for (const PdaButtonSpec& b : faces) {
+            if (b.caption.empty()) {
+                EXPECT_TRUE(DrawnOver(b.name)) << b.name << " shows no words";
+                continue;
+            }
+            ++captioned;
+            const ReadPicture picture = ReadPng(pageFolder / (PdaPage_CaptionTexture(b) + ".png"));
+            // A small button's sign shows a few white pixels, a word many.
+            EXPECT_GT(CaptionPixels(picture), 2 * b.caption.size()) << b.name << ": " << b.caption;
+        }
+    }
+    EXPECT_GT(captioned, 150u);
+    EXPECT_EQ(Mkdata_AccountsPage().words.size(), 6u);
+    EXPECT_EQ(Mkdata_DailyAccountsPage().words.size(), 6u);
+    EXPECT_EQ(Mkdata_HottestProductPage().words.size(), 4u);
+
+    // The map's two city buttons, OK on it and OK's lit look.
+    const fs::path map = data / "Menus" / "CountryMap";
+    const ReadPicture seattle = ReadPng(map / "citymap_seattle.png");
+    for (const MkdataTitleItemBox& button :
+         {MkdataTitleItemBox{339, 71, 44, 44}, {339, 138, 44, 44}, {315, 204, 38, 17}})
+        EXPECT_GT(CaptionPixels(seattle, button), 4u) << button.x << ", " << button.y;
+    EXPECT_GT(CaptionPixels(ReadPng(map / "ok-btn_on.png")), 8u);
+
+    // A hired row's mark says so and leaves her portrait showing above it;
+    // the selected row's frame, drawn over both, is clear in its middle.
+    const ReadPicture hired = ReadPng(data / "Misc" / "Textures" / "tex_misc_portrait_hired.png");
+    EXPECT_GT(CaptionPixels(hired), 20u);
+    EXPECT_EQ(hired.rgba[3], 0u);
+    const ReadPicture frame = ReadPng(data / "Misc" / "Textures" / "tex_misc_portrait_select.png");
+    const size_t middle = (size_t(frame.height / 2) * frame.width + frame.width / 2) * 4;
+    EXPECT_EQ(frame.rgba[middle + 3], 0u);
+}
+
+// A saved game's two lines and the kinds of game they name read as words.
+TEST_F(MkdataTest, TheSaveDescriptionsTextsAreWords) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const std::map<int, std::string> texts = TextsByKey(data / "Misc" / "language.dat");
+    std::vector<int> keys = {5636, 5637, 5638};
+    for (int key = 10240; key <= 10266; ++key) keys.push_back(key);
+    for (int key : keys) {
+        ASSERT_EQ(texts.count(key), 1u) << key;
+        // The second line's pieces end in the space before the next.
+        std::string text = texts.at(key);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        EXPECT_TRUE(IsWords(text)) << key << ": " << text;
+        EXPECT_EQ(text.find("detail"), std::string::npos) << key;
+    }
+    EXPECT_EQ(texts.at(10262), "Full campaign");
 }
 
 }  // namespace

@@ -577,7 +577,8 @@ void Save(const std::vector<uint32_t>& frame, const std::string& path) {
 
 // The map with the pointer over Los Angeles: Seattle's map, the lit disc
 // over the button and the map again in the corner of the disc's square;
-// over OK: OK's lit image, and the button's middle back to the map.
+// over OK: OK's lit image, and the button back to the map. The buttons'
+// words lie in their middles: the map and OK's image are read beside them.
 void ExpectMapFrames() {
     const DesignBox& la = gRoad.losAngeles;
     const uint32_t map = Mkdata_CountryMapColour(CountryMapScreen::kSeattle) >> 8;
@@ -586,9 +587,10 @@ void ExpectMapFrames() {
         test::RgbNear(At(gRoad.mapLosAngelesFrame, laMiddle), kMkdataCityHighlightRgba >> 8, 4));
     EXPECT_TRUE(test::RgbNear(At(gRoad.mapLosAngelesFrame, Scaled(la.x0 + 4, la.y0 + 8)), map, 4));
     EXPECT_TRUE(test::RgbNear(At(gRoad.mapLosAngelesFrame, Scaled(400, 500)), map, 4));
-    const Pixel okMiddle = Scaled(gRoad.ok.MiddleX(), gRoad.ok.MiddleY());
-    EXPECT_TRUE(test::RgbNear(At(gRoad.mapOkFrame, okMiddle), kMkdataOkButtonRgba >> 8, 4));
-    EXPECT_TRUE(test::RgbNear(At(gRoad.mapOkFrame, laMiddle), map, 4));
+    const Pixel okLeft = Scaled(gRoad.ok.x0 + 8, gRoad.ok.MiddleY());
+    EXPECT_TRUE(test::RgbNear(At(gRoad.mapOkFrame, okLeft), kMkdataOkButtonRgba >> 8, 4));
+    const Pixel laAboveWords = Scaled(la.MiddleX(), la.MiddleY() - 36);
+    EXPECT_TRUE(test::RgbNear(At(gRoad.mapOkFrame, laAboveWords), map, 4));
 }
 
 // The strip centred at the top: the district bar open with its six items

@@ -174,12 +174,13 @@ TEST_F(GlFacilitiesPageTest, TheSelectionPageGreysTheRowsOfShopsNotOwned) {
         return rgb;
     };
     // Each grey row is two rectangles either side of a divider, 2 pixels up
-    // and left of the row's corner (148, 270 + 68 x row and so on).
+    // and left of the row's corner (148, 270 + 68 x row and so on); the
+    // left one is read left of the shop button's caption.
     const int32_t rowY[] = {270, 338, 407};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         const int32_t y = rowY[row] - 2 + 31;
-        for (const int32_t x : {146 + 125, 146 + 258 + 33}) {
+        for (const int32_t x : {146 + 60, 146 + 258 + 33}) {
             const uint32_t under = PageColourAt(spec, float(x), float(y));
             EXPECT_TRUE(Near(at(x, y), greyed(under))) << std::hex << at(x, y);
         }
@@ -187,7 +188,7 @@ TEST_F(GlFacilitiesPageTest, TheSelectionPageGreysTheRowsOfShopsNotOwned) {
         EXPECT_TRUE(Near(at(divider, y), PageColourAt(spec, float(divider), float(y))));
     }
     // Shop 1's row, above them, is not greyed.
-    const int32_t x = 146 + 125, y = 270 - 68 + 29;
+    const int32_t x = 146 + 60, y = 270 - 68 + 29;
     EXPECT_TRUE(Near(at(x, y), PageColourAt(spec, float(x), float(y)))) << std::hex << at(x, y);
 }
 

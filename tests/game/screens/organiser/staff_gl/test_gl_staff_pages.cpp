@@ -158,16 +158,15 @@ TEST_F(GlStaffPagesTest, AllocationOfALevelTwoShopWithAGirlOnTheFirstCounter) {
         const uint32_t expected = slot.covered ? Covered(background) : background;
         EXPECT_TRUE(test::RgbNear(at(slot.x - 100, slot.y - 20), expected, 2));
     }
-    // The absent shops' buttons covered, the shop's own framed.
+    // The absent shops' buttons covered, the shop's own framed; each read
+    // left of its caption.
+    const auto beside = [&](const PdaButtonSpec& b) { return at(b.x + 6, b.y + b.height / 2); };
     for (const char* name : {"shop2-btn", "shop3-btn", "shop4-btn"}) {
         const PdaButtonSpec& b = ButtonNamed(name);
-        EXPECT_TRUE(
-            test::RgbNear(at(b.x + b.width / 2, b.y + b.height / 2), Covered(Rgb(b.colour)), 2))
-            << name;
+        EXPECT_TRUE(test::RgbNear(beside(b), Covered(Rgb(b.colour)), 2)) << name;
     }
     const PdaButtonSpec& own = ButtonNamed("shop1-btn");
-    EXPECT_FALSE(test::RgbNear(at(own.x + own.width / 2, own.y + own.height / 2),
-                               Covered(Rgb(own.colour)), 2));
+    EXPECT_FALSE(test::RgbNear(beside(own), Covered(Rgb(own.colour)), 2));
     // Outside the page: the clear colour.
     EXPECT_TRUE(test::RgbNear(frame[size_t(10 * kWidth + 10)], kClear, 2));
 }
