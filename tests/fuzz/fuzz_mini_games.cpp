@@ -4,10 +4,12 @@
 // which of that game's files it replaces (none past the last), the script's
 // length, the script (a byte a frame: a box answered, or the player's keys,
 // pointer, buttons and wheel through the input layer), then the file. The
-// intro box is ticked first; the game runs for five seconds.
+// chopper flies over city 0's view, loaded among the screens. The intro box
+// is ticked first; the game runs for five seconds.
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_context.h"
+#include "game/city/city_view.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_screen.h"
+#include "game/shop/mini_game_host.h"
 #include "game_files.h"
 #include "game_shell.h"
 #include "game_world.h"
@@ -67,6 +71,13 @@ void playGame(fuzz::GameWorld& world, int type, std::string_view script) {
     app.screens->AddChild(host);
     app.screens->SetMode(GameMode::Shop);
     fuzz::ScriptedInput player(app, world.Window(), app.screens);
+    // The chopper flies over the city view, as in the program.
+    std::unique_ptr<SKCity> city;
+    if (type == MiniGameHost::kChopper) {
+        city = std::make_unique<SKCity>();
+        app.screens->AddChild(city.get());
+        if (!city->Load(0)) return;
+    }
     // The walk-out's girl is the one the shop noted.
     scene->Customers().NoteForGame(scene->Customers().Pounder(), kGameGirl);
     if (host->Launch(type, scene)) {
