@@ -5,7 +5,8 @@
 // length, the script (a byte a frame: a box answered, or the player's keys,
 // pointer, buttons and wheel through the input layer), then the file. The
 // chopper flies over city 0's view, loaded among the screens. The intro box
-// is ticked first; the game runs for five seconds.
+// is ticked first; a game runs for 150 frames, five seconds (the chopper's
+// fifteen).
 
 #include <algorithm>
 #include <iterator>
@@ -36,6 +37,9 @@ namespace {
 
 constexpr int kGameGirl = 0;
 constexpr float kGameStep = 1.0f / 30.0f;
+// The chopper's fleet cinematic alone runs about 13 seconds before its
+// set-up: its frames are longer, so its play is reached within the frames.
+constexpr float kChopperStep = 0.1f;
 constexpr size_t kGameFrames = 150;
 // A script byte with these low bits answers the first box (the bit above
 // them: its cross) instead of reaching the input layer.
@@ -80,18 +84,19 @@ void playGame(fuzz::GameWorld& world, int type, std::string_view script) {
     }
     // The walk-out's girl is the one the shop noted.
     scene->Customers().NoteForGame(scene->Customers().Pounder(), kGameGirl);
+    const float step = type == MiniGameHost::kChopper ? kChopperStep : kGameStep;
     if (host->Launch(type, scene)) {
         AnswerBox(*queue, 0);
         for (size_t frame = 0; frame < kGameFrames; ++frame) {
             const uint8_t next = TakeScriptByte(script);
             if ((next & kAnswerBoxBits) == kAnswerBoxBits) {
                 AnswerBox(*queue, next);
-                player.Frame(0, kGameStep);
+                player.Frame(0, step);
             } else {
-                player.Frame(next, kGameStep);
+                player.Frame(next, step);
             }
-            queue->Update(kGameStep);
-            host->Update(kGameStep);
+            queue->Update(step);
+            host->Update(step);
             host->Render();
         }
     }
