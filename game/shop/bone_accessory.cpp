@@ -9,11 +9,8 @@
 #include "game/model/table_records.h"
 #include "game/shop/franchise_girl.h"
 
-BoneAccessory::BoneAccessory(int16_t id, int32_t wornSlot, int32_t itemValue)
-    : accessoryId_(id),
-      slot_(wornSlot),
-      value_(itemValue),
-      model_(std::make_unique<SceneModel>()) {}
+BoneAccessory::BoneAccessory(int16_t id, int32_t wornSlot)
+    : accessoryId_(id), slot_(wornSlot), model_(std::make_unique<SceneModel>()) {}
 
 BoneAccessory::~BoneAccessory() { Release(); }
 

@@ -15,7 +15,7 @@ struct RwXform;
 
 class BoneAccessory {
 public:
-    BoneAccessory(int16_t accessoryId, int32_t slot, int32_t value);
+    BoneAccessory(int16_t accessoryId, int32_t slot);
     ~BoneAccessory();
     BoneAccessory(const BoneAccessory&) = delete;
     BoneAccessory& operator=(const BoneAccessory&) = delete;
@@ -38,7 +38,6 @@ public:
 private:
     int16_t accessoryId_ = 0;
     int32_t slot_ = 0;
-    int32_t value_ = 0;
     std::unique_ptr<SceneModel> model_;
     uint8_t onBone_ = 0;
     RwTex* texture_ = nullptr;  // owned; null when none

@@ -88,9 +88,7 @@ bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     RpClump* source = AccessoryClump(file);
     const bool refused =
         slot < 0 || slot >= kSlotCount || (slot == kOutfitSlotShoes && Hides(kOutfitSlotShoes));
-    auto item = source && !refused
-                    ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value)
-                    : nullptr;
+    auto item = source && !refused ? std::make_unique<BoneAccessory>(accessory.id, slot) : nullptr;
     if (!item || !item->Model()->Init(source)) {
         file->Release();
         return false;

@@ -10,6 +10,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/thought_icon.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ enum ThoughtIcon : int {
     kIconGiveAway = 12,
     kIconOrder = 13
 };
-constexpr int kBubbleIcon = 0;
-constexpr int kProductIcon = 1;
 
 // A leaving customer thinks of its mood's class: happy, neutral, unhappy.
 constexpr int kMoodIcons[] = {kIconHappy, kIconNeutral, kIconUnhappy};
@@ -78,11 +77,11 @@ void Patron::ChooseThought() {
             if (IsGreeting())
                 show(Bubble().TimeHeld() < kLikedGreetingTime && LikesStaff() ? kIconLikedStaff
                                                                               : kIconGreeting,
-                     kBubbleIcon);
+                     kThoughtBubble);
             break;
         case CustomerState::Order:
             if (OrderedProduct() != -1) {
-                show(kIconOrder, kBubbleIcon);
+                show(kIconOrder, kThoughtBubble);
                 show(OrderedProduct(), kProductIcon);
             }
             break;
@@ -90,19 +89,19 @@ void Patron::ChooseThought() {
             if (Bubble().TimeHeld() > kMealIconFrom &&
                 Bubble().TimeHeld() < ThoughtBubble::kHoldEnd) {
                 if (GiveAwaysReceived() != 0)
-                    show(kIconGiveAway, kBubbleIcon);
+                    show(kIconGiveAway, kThoughtBubble);
                 else
                     show(ServiceScore() < kGoodServiceScore ? kIconPoorService : kIconHappy,
-                         kBubbleIcon);
+                         kThoughtBubble);
             }
             break;
         case CustomerState::Walking:
             if (!IsLeaving() && !WasHelpedUp()) break;
             // A forced icon is shown without the bubble growing.
             if (ForcedThought() != 0)
-                Scene()->ShowThoughtIcon(ForcedThought(), kBubbleIcon, this);
+                Scene()->ShowThoughtIcon(ForcedThought(), kThoughtBubble, this);
             else if (VisitProfile())
-                show(kMoodIcons[MoodClass(VisitProfile()->GetMood())], kBubbleIcon);
+                show(kMoodIcons[MoodClass(VisitProfile()->GetMood())], kThoughtBubble);
             break;
         case CustomerState::ToQueue:
         case CustomerState::WaitForStaff:

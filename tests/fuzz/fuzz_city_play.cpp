@@ -19,8 +19,10 @@
 
 namespace {
 
-constexpr float kCityStep = 0.1f;
-constexpr int kCityFrames = 30;
+// Three seconds in a few long frames: the first frame builds the districts'
+// overlays, and every later one costs an input time without reading a file.
+constexpr float kCityStep = 0.5f;
+constexpr int kCityFrames = 6;
 
 void playCity(fuzz::GameShell& shell, std::string_view input) {
     shell.WriteData(fuzz::kCityFiles[fuzz::TakeKind(input, std::size(fuzz::kCityFiles))], input);

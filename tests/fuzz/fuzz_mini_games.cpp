@@ -4,10 +4,13 @@
 // which of that game's files it replaces (none past the last), the script's
 // length, the script (a byte a frame: a box answered, or the player's keys,
 // pointer, buttons and wheel through the input layer), then the file. The
-// intro box is ticked first; the game runs for five seconds.
+// chopper flies over city 0's view, loaded among the screens. The intro box
+// is ticked first; a game runs for 150 frames, five seconds (the chopper's
+// fifteen).
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +21,10 @@
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_context.h"
+#include "game/city/city_view.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_screen.h"
+#include "game/shop/mini_game_host.h"
 #include "game_files.h"
 #include "game_shell.h"
 #include "game_world.h"
@@ -32,6 +37,9 @@ namespace {
 
 constexpr int kGameGirl = 0;
 constexpr float kGameStep = 1.0f / 30.0f;
+// The chopper's fleet cinematic alone runs about 13 seconds before its
+// set-up: its frames are longer, so its play is reached within the frames.
+constexpr float kChopperStep = 0.1f;
 constexpr size_t kGameFrames = 150;
 // A script byte with these low bits answers the first box (the bit above
 // them: its cross) instead of reaching the input layer.
@@ -67,20 +75,28 @@ void playGame(fuzz::GameWorld& world, int type, std::string_view script) {
     app.screens->AddChild(host);
     app.screens->SetMode(GameMode::Shop);
     fuzz::ScriptedInput player(app, world.Window(), app.screens);
+    // The chopper flies over the city view, as in the program.
+    std::unique_ptr<SKCity> city;
+    if (type == MiniGameHost::kChopper) {
+        city = std::make_unique<SKCity>();
+        app.screens->AddChild(city.get());
+        if (!city->Load(0)) return;
+    }
     // The walk-out's girl is the one the shop noted.
     scene->Customers().NoteForGame(scene->Customers().Pounder(), kGameGirl);
+    const float step = type == MiniGameHost::kChopper ? kChopperStep : kGameStep;
     if (host->Launch(type, scene)) {
         AnswerBox(*queue, 0);
         for (size_t frame = 0; frame < kGameFrames; ++frame) {
             const uint8_t next = TakeScriptByte(script);
             if ((next & kAnswerBoxBits) == kAnswerBoxBits) {
                 AnswerBox(*queue, next);
-                player.Frame(0, kGameStep);
+                player.Frame(0, step);
             } else {
-                player.Frame(next, kGameStep);
+                player.Frame(next, step);
             }
-            queue->Update(kGameStep);
-            host->Update(kGameStep);
+            queue->Update(step);
+            host->Update(step);
             host->Render();
         }
     }

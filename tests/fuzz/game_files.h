@@ -42,7 +42,8 @@ inline constexpr const char* kCityFiles[] = {"Cities/cities.xml",
                                              "Cities/Models/obj_city_arrowicon_&.rws",
                                              "Cities/Models/obj_part_rain_&.rws"};
 
-// Each mini-game's model files, in the order of the games' types (1 to 8).
+// Each mini-game's model files, in the order of the games' types (1 to 8);
+// the chopper flies its targets along city 0's car spline.
 inline const std::vector<const char*> kMiniGameFiles[] = {
     {"MiniGames/Models/chr_mini_rat_&.rws", "MiniGames/Models/obj_shop_trashpile1_&.rws",
      "MiniGames/Models/obj_shop_trashpile2_&.rws", "MiniGames/Models/obj_shop_trashpile3_&.rws",
@@ -56,7 +57,7 @@ inline const std::vector<const char*> kMiniGameFiles[] = {
     {"MiniGames/Models/obj_mini_heli_&.rws", "MiniGames/Models/obj_mini_ufo_&.rws",
      "MiniGames/Models/obj_part_exglow_&.rws", "MiniGames/Models/obj_part_explosion_&.rws",
      "MiniGames/Models/obj_mini_shockwave_&.rws", "MiniGames/Models/obj_mini_cash_&.rws",
-     "MiniGames/Models/obj_mini_sphere_&.rws"},
+     "MiniGames/Models/obj_mini_sphere_&.rws", "Cities/Models/obj_city_carsplineSeattle_&.rws"},
     {"MiniGames/Models/obj_mini_die_&.rws"},
     {}};
 

@@ -80,6 +80,8 @@ void ScriptedInput::Frame(uint8_t script, float dt) {
             dinput::DirectInput_Deliver(KeyEvent(code));
             break;
     }
+    app_.frameTime = dt;
+    app_.totalTime += dt;
     if (app_.input) app_.input->Update(dt);
 }
 

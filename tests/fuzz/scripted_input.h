@@ -21,7 +21,9 @@ public:
     // The manager becomes the application's, which deletes it at its shutdown.
     ScriptedInput(MainFramework& app, win32::Window& window, ScreenContainer* receiver);
 
-    // The byte's events delivered, then the manager's frame of `dt`.
+    // The byte's events delivered, then the manager's frame of `dt`; the
+    // application's clock steps by it as the program's frame steps it (fades
+    // and letterboxes read it).
     void Frame(uint8_t script, float dt);
 
 private:

@@ -73,8 +73,7 @@ bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
     RpClump* source = FirstClump(file);
-    auto part =
-        source ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value) : nullptr;
+    auto part = source ? std::make_unique<BoneAccessory>(accessory.id, slot) : nullptr;
     if (!part || !part->Model()->Init(source)) {
         file->Release();
         return false;
