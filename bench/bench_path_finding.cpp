@@ -1,15 +1,18 @@
 // A* routes on square walk areas of four sides (a fifth of the cells blocked,
-// walls with gaps), 1000 reachable start and goal pairs, unit costs, beside a
-// plain breadth-first search over the same grid, pairs and neighbour order
-// (its visited array and queue allocated once). The aside is the mean count
-// of cells each closes a query; beside it, the searches that ran out of
-// nodes and the A* time per query over n log2 n of its closed cells, which
-// stays level across the sides when the search grows as n log n.
+// walls with gaps), unit costs, beside a plain breadth-first search over the
+// same grid, pairs and neighbour order (its visited array and queue allocated
+// once), both on the thread's processor time. path_finding/SIDE takes 1000
+// reachable start and goal pairs; path_finding/walled/SIDE 100 pairs whose
+// goal is walled in, so that each search closes all it can reach. The aside
+// is the mean count of cells each closes a query; beside it, the searches
+// that ran out of nodes and the A* time per query over n log2 n of its closed
+// cells, which stays level across the sides when the search grows as n log n.
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,13 +23,14 @@
 namespace bench {
 namespace {
 
-constexpr int kPairs = 1000;
+enum class Goals { reachable, walledIn };
 
 struct WalkArea {
     PathGrid grid;
     int32_t side;
+    std::vector<std::pair<int32_t, int32_t>> walledIn;  // open cells with no open neighbour
 
-    explicit WalkArea(int32_t areaSide) : side(areaSide) {
+    WalkArea(int32_t areaSide, Goals goals) : side(areaSide) {
         grid.Create(side, side);
         std::mt19937 random(20261214);
         for (int32_t y = 0; y < side; ++y)
@@ -38,6 +42,17 @@ struct WalkArea {
                 grid.rows[along][wall].blocked = !gap;
                 grid.rows[wall][along].blocked = !gap;
             }
+        }
+        if (goals == Goals::walledIn) WallInGoals(random);
+    }
+    void WallInGoals(std::mt19937& random) {
+        for (int goal = 0; goal < 16; ++goal) {
+            const int32_t x = 1 + int32_t(random() % uint32_t(side - 2));
+            const int32_t y = 1 + int32_t(random() % uint32_t(side - 2));
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) grid.rows[y + dy][x + dx].blocked = 1;
+            grid.rows[y][x].blocked = 0;
+            walledIn.emplace_back(x, y);
         }
     }
     bool Open(int32_t x, int32_t y) const {
@@ -91,16 +106,22 @@ struct Pair {
     int32_t startX, startY, goalX, goalY;
 };
 
-std::vector<Pair> ReachablePairs(const WalkArea& area, BreadthFirst& search) {
+// Reachable pairs, or pairs from an open start to a walled-in goal.
+std::vector<Pair> MakePairs(const WalkArea& area, BreadthFirst& search, Goals goals) {
     std::mt19937 random(7);
     std::vector<Pair> pairs;
     const uint32_t side = uint32_t(area.side);
-    while (pairs.size() < kPairs) {
-        const Pair pair{int32_t(random() % side), int32_t(random() % side),
-                        int32_t(random() % side), int32_t(random() % side)};
-        if (area.Open(pair.startX, pair.startY) &&
-            search.Search(pair.startX, pair.startY, pair.goalX, pair.goalY) > 0)
+    const size_t count = goals == Goals::reachable ? 1000 : 100;
+    while (pairs.size() < count) {
+        Pair pair{int32_t(random() % side), int32_t(random() % side), int32_t(random() % side),
+                  int32_t(random() % side)};
+        if (!area.Open(pair.startX, pair.startY)) continue;
+        if (goals == Goals::walledIn) {
+            std::tie(pair.goalX, pair.goalY) = area.walledIn[random() % area.walledIn.size()];
             pairs.push_back(pair);
+        } else if (search.Search(pair.startX, pair.startY, pair.goalX, pair.goalY) > 0) {
+            pairs.push_back(pair);
+        }
     }
     return pairs;
 }
@@ -111,10 +132,10 @@ int64_t ClosedCells(const PathFinder& finder) {
     return cells;
 }
 
-void PathFinding(benchmark::State& state, int64_t side) {
-    const WalkArea area{int32_t(side)};
+void PathFinding(benchmark::State& state, int64_t side, Goals goals) {
+    const WalkArea area{int32_t(side), goals};
     BreadthFirst breadthFirst(area);
-    const std::vector<Pair> pairs = ReachablePairs(area, breadthFirst);
+    const std::vector<Pair> pairs = MakePairs(area, breadthFirst, goals);
     breadthFirst.TakeCount();
     const size_t count = Smoke() ? 10 : pairs.size();
     PathFinder finder;
@@ -124,7 +145,7 @@ void PathFinding(benchmark::State& state, int64_t side) {
     // Closed cells are counted between the timed searches.
     std::vector<int64_t> closedPerQuery(count);
     int exhausted = 0;
-    PairClock clock;
+    PairClock clock(Timing::threadCpu);
     for (auto _ : state) {
         exhausted = 0;
         double seconds = 0.0;
@@ -156,11 +177,21 @@ void PathFinding(benchmark::State& state, int64_t side) {
     state.counters["nsPerNLog2N"] = clock.EngineSeconds() * 1e9 / (nLogN * iterations);
 }
 
+void ReachableGoals(benchmark::State& state, int64_t side) {
+    PathFinding(state, side, Goals::reachable);
+}
+
+void WalledInGoals(benchmark::State& state, int64_t side) {
+    PathFinding(state, side, Goals::walledIn);
+}
+
 }  // namespace
 
 void RegisterPathFindingBenchmarks() {
-    for (const int64_t side : {32, 64, 128, 256})
-        Register("path_finding/" + std::to_string(side), PathFinding, side);
+    for (const int64_t side : {32, 64, 128, 256}) {
+        Register("path_finding/" + std::to_string(side), ReachableGoals, side);
+        Register("path_finding/walled/" + std::to_string(side), WalledInGoals, side);
+    }
 }
 
 }  // namespace bench

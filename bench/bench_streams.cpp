@@ -160,7 +160,7 @@ void StreamWrite(benchmark::State& state, int64_t) {
         scene.Destroy();
         return state.SkipWithError("the scene read back writes other bytes");
     }
-    PairClock clock;
+    PairClock clock(Timing::threadCpu);
     for (auto _ : state) {
         RwStreamMemory memory{};
         bool ok = false;

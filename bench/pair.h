@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,9 +19,16 @@ bool Smoke();
 // program then tunes nothing and registers only those rows.
 bool DefaultHeap();
 
+// What a side's seconds count: time on the wall, or the processor time of
+// the calling thread alone, which other processes on a busy machine leave
+// untouched (its page faults and system calls still count).
+enum class Timing { wall, threadCpu };
+
 // Seconds spent in each side, summed over the iterations.
 class PairClock {
 public:
+    explicit PairClock(Timing timing = Timing::wall) : timing_(timing) {}
+
     // Each answers the seconds this call took.
     template <typename Work>
     double Engine(Work work) {
@@ -38,11 +47,21 @@ public:
 
 private:
     template <typename Work>
-    static double Time(Work work) {
-        const auto start = std::chrono::steady_clock::now();
+    double Time(Work work) const {
+        const double start = Now();
         work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return Now() - start;
     }
+    double Now() const {
+        if (timing_ == Timing::wall)
+            return std::chrono::duration<double>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+    Timing timing_;
     double engine_ = 0.0;
     double baseline_ = 0.0;
 };

@@ -12,12 +12,14 @@ function(velloran_library name)
   velloran_unity(${name})
 endfunction()
 
-# velloran_test(NAME [SHARDS n] [DEPS lib...]): every .cpp file of the calling
-# tests folder, linked with GoogleTest and registered with ctest as one test,
-# or as n tests each running its share of the program's tests (GoogleTest's
-# sharding), so that no entry of a large program runs near the time limit.
+# velloran_test(NAME [SHARDS n] [UNCHECKED_RETURNS] [DEPS lib...]): every .cpp
+# file of the calling tests folder, linked with GoogleTest and registered with
+# ctest as one test, or as n tests each running its share of the program's
+# tests (GoogleTest's sharding), so that no entry of a large program runs near
+# the time limit. UNCHECKED_RETURNS: the program's stack frames are not kept
+# for checking after their function returns (see below).
 function(velloran_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UNCHECKED_RETURNS" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
@@ -34,9 +36,17 @@ function(velloran_test name)
   # is reused: a read through a dangling pointer is caught for many tests
   # after the free, and the allocator reuses memory it has already touched
   # instead of faulting in fresh pages (a fifth of an organiser program's
-  # processor time). Returns keep their checked stack frames.
+  # processor time). Returns keep their checked stack frames, except in the
+  # programs that play the whole program for minutes: there the checked
+  # frames took a quarter to a third of the processor time (the road's second
+  # run, three runs each way in turn: 45-65 CPU-s with them, 37-41 without),
+  # and no fault they caught is on record.
+  set(checked_returns 1)
+  if(ARG_UNCHECKED_RETURNS)
+    set(checked_returns 0)
+  endif()
   set(environment
-      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:quarantine_size_mb=32"
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=${checked_returns}:intercept_tls_get_addr=0:quarantine_size_mb=32"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
       "UBSAN_OPTIONS=print_stacktrace=1" "SDL_AUDIODRIVER=dummy")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)

@@ -19,9 +19,6 @@ struct IndexSlot {
 };
 
 constexpr uint32_t kIndexSlots = 32768;  // a power of two above twice the pool
-// Below this many open nodes a walk from the front finds a place sooner than
-// the tree's upkeep pays back (the shops' searches stay below it).
-constexpr int32_t kOpenTreeFrom = 128;
 
 struct NodePool {
     std::unique_ptr<PathNode[]> nodes;
@@ -40,7 +37,7 @@ NodePool MakePool() {
     pool.closed.reset(new (std::nothrow) uint8_t[kPathPoolNodes]());
     if (pool.nodes)
         pool.open.reset(new (std::nothrow)
-                            PathOpenList(pool.nodes.get(), kPathPoolNodes, kOpenTreeFrom));
+                            PathOpenList(pool.nodes.get(), kPathPoolNodes, kPathOpenTreeFrom));
     if (!pool.index || !pool.closed || !pool.open || !pool.open->Ready()) return NodePool{};
     for (int32_t i = 0; i < kPathPoolNodes; ++i) pool.nodes[i].x = pool.nodes[i].y = -1;
     pool.next = pool.nodes.get();

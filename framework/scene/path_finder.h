@@ -25,6 +25,12 @@ using PathCostFn = int32_t (*)(const PathNode* from, const PathNode* to, void* u
 using PathValidFn = int32_t (*)(const PathNode* from, const PathNode* candidate, void* userData);
 
 inline constexpr int32_t kPathPoolNodes = 12000;
+// Past this many open nodes the open list is indexed by a tree; below it a
+// walk from the front finds a node's place sooner than the tree's upkeep pays
+// back. Searches toward a reachable goal seldom pass it (from 128 the tree
+// cost them a fifth on large grids); one that must close all it can reach on
+// a large grid does, and there the tree pays.
+inline constexpr int32_t kPathOpenTreeFrom = 512;
 
 class PathFinder {
 public:

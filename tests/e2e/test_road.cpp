@@ -1,8 +1,11 @@
 // The road played from the title to a running shop and back; its two saved
 // slots' files are left where ctest ran it for the comparison of two runs.
+// The second run (VELLORAN_ROAD_UNTIL_SAVED set) stops once the second slot
+// is saved: nothing after it reaches the files compared.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +21,7 @@ namespace {
 
 // Where ctest started the run.
 const std::filesystem::path gRunFolder = std::filesystem::current_path();
+const bool gUntilSaved = std::getenv("VELLORAN_ROAD_UNTIL_SAVED") != nullptr;
 
 // Every file the program asked for and did not find or could not read.
 std::vector<std::string> gNotLoaded;
@@ -44,7 +48,7 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     GeezerGamble();
     WalkOut();
     SaveAgain();
-    ExitToTheTitle();
+    if (!gUntilSaved) ExitToTheTitle();
     for (const char* copy : kRoadSaveCopies) {
         std::filesystem::remove(gRunFolder / copy);
         std::filesystem::remove(gRunFolder / (std::string(copy) + kRoadRecordsSuffix));

@@ -2,8 +2,9 @@
 // The grid search as first written, its open list a vector walked on every
 // insertion and its nodes found by key, beside the same search through the
 // engine's `PathFinder`: both over a `PathGrid` whose unblocked cells may be
-// entered, every step costing 1. Tests compare the cells each closes, in
-// order, and the routes.
+// entered, every step costing 1, both ending when they need more nodes than
+// the pool holds. Tests compare the cells each closes, in order, and the
+// routes.
 
 #include <algorithm>
 #include <cstdint>
@@ -61,7 +62,7 @@ public:
                 trace.found = true;
                 return trace;
             }
-            Expand(node);
+            if (!Expand(node)) return trace;  // out of nodes, as the finder's pool
         }
         return trace;
     }
@@ -76,7 +77,9 @@ private:
 
     int32_t Key(int32_t x, int32_t y) const { return y + x * grid_.rowCount; }
 
+    // Null once the pool's count of nodes is made.
     Node* Make(int32_t x, int32_t y, int32_t g, Node* parent) {
+        if (nodes_.size() == size_t(kPathPoolNodes)) return nullptr;
         const int32_t h = std::abs(goalX_ - x) + std::abs(goalY_ - y);
         nodes_.push_back(Node{g + h, g, h, x, y, Key(x, y), parent, {}, false});
         Node* node = &nodes_.back();
@@ -88,14 +91,17 @@ private:
         return node;
     }
 
-    void Expand(Node* node) {
+    // False when a new node could not be made.
+    bool Expand(Node* node) {
         for (int32_t dx = -1; dx <= 1; ++dx) {
             for (int32_t dy = -1; dy <= 1; ++dy) {
                 const int32_t x = node->x + dx, y = node->y + dy;
                 if ((dx == 0 && dy == 0) || !PathGridOpen(grid_, x, y)) continue;
                 const auto known = byKey_.find(Key(x, y));
                 if (known == byKey_.end()) {
-                    node->successors.push_back(Make(x, y, node->g + 1, node));
+                    Node* made = Make(x, y, node->g + 1, node);
+                    if (made == nullptr) return false;
+                    node->successors.push_back(made);
                     continue;
                 }
                 Node* other = known->second;
@@ -108,6 +114,7 @@ private:
                 if (other->closed) Propagate(other);
             }
         }
+        return true;
     }
 
     static void Propagate(Node* from) {

@@ -202,28 +202,37 @@ TEST(PathFinder, SearchesAsTheListScanDoes) {
 }
 
 // Searches whose open list grows to hundreds of nodes: from the middle of
-// a large grid towards a goal walled into a corner, every cell reachable is
-// tried. The same order there too, where the list is long enough to be
-// indexed.
+// a large grid of rooms towards a goal walled in, every cell reachable is
+// tried until the pool runs out. The same order there too, where the list
+// grows past the length where it is indexed.
 TEST(PathFinder, LongOpenListsKeepTheListScansOrder) {
     std::mt19937 random(3);
-    size_t peak = 0;
-    for (int round = 0; round < 4; ++round) {
-        const int32_t side = 90 + int32_t(random() % 10);
+    int indexed = 0;
+    for (int round = 0; round < 12; ++round) {
+        const int32_t side = 200 + int32_t(random() % 56);
+        const uint32_t blockedOneIn = 5 + random() % 3;
         Area area(side, side);
         for (int32_t y = 0; y < side; ++y)
             for (int32_t x = 0; x < side; ++x)
-                if (random() % 12 == 0) area.Block(x, y);
-        const int32_t goal = side - 1, start = side / 2;
-        area.Block(goal - 1, goal), area.Block(goal, goal - 1), area.Block(goal - 1, goal - 1);
+                if (random() % blockedOneIn == 0) area.Block(x, y);
+        // Walls every 32 cells with a gap every 16: rooms the search floods
+        // side by side, so its open list runs along many doors at once.
+        for (int32_t wall = 32; wall < side; wall += 32)
+            for (int32_t along = 0; along < side; ++along)
+                if (along % 16 != 8) area.Block(wall, along), area.Block(along, wall);
+        // The goal walled in a few rooms away from the start.
+        const int32_t start = side / 2, goal = start - 40 + int32_t(random() % 80);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) area.Block(goal + dx, 20 + dy);
+        area.grid.rows[20][goal].blocked = 0;
         area.grid.rows[start][start].blocked = 0;
-        test::ListPathSearch reference(area.grid, goal, goal);
+        test::ListPathSearch reference(area.grid, goal, 20);
         const test::PathSearchTrace expected = reference.Run(start, start);
-        peak = std::max(peak, reference.PeakOpen());
-        ASSERT_EQ(test::FinderPathSearch(area.grid, start, start, goal, goal), expected)
+        ASSERT_EQ(test::FinderPathSearch(area.grid, start, start, goal, 20), expected)
             << "round " << round;
+        indexed += reference.PeakOpen() > size_t(kPathOpenTreeFrom);
     }
-    EXPECT_GT(peak, 150u);  // long enough to be indexed
+    EXPECT_GE(indexed, 2);  // rounds whose list was indexed, compared all through
 }
 
 }  // namespace
