@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "engine/world/clump.h"
+#include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/district_fixture.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/data_directory.h"
@@ -320,6 +322,31 @@ TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
         EXPECT_EQ(FakeLog_Lines(),
                   c.shown ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
+}
+
+// A district owns its map, models and overlays: one destroyed without Unload
+// gives them back (the leak checker finds the map and the clumps otherwise).
+TEST_F(DistrictTest, ADistrictDestroyedWithoutUnloadGivesBackWhatItHolds) {
+    const auto clumpsInWorld = [this] {
+        int count = 0;
+        RpWorld_ForAllClumps(
+            world,
+            [](RpClump* clump, void* counted) {
+                ++*static_cast<int*>(counted);
+                return clump;
+            },
+            &count);
+        return count;
+    };
+    const int clumps = clumpsInWorld();
+    const uint32_t live = d3d9::Recording().liveObjects;
+    {
+        SKDistrict held;
+        ASSERT_TRUE(held.Init(world, locators, 0));
+        EXPECT_GT(clumpsInWorld(), clumps);
+    }
+    EXPECT_EQ(clumpsInWorld(), clumps);
+    EXPECT_EQ(d3d9::Recording().liveObjects, live);
 }
 
 }  // namespace
