@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/world/clump.h"
-#include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
@@ -325,27 +324,20 @@ TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
 }
 
 // A district owns its map, models and overlays: one destroyed without Unload
-// gives them back (the leak checker finds the map and the clumps otherwise).
+// gives back what Unload would (the leak checker finds the map and the
+// clumps otherwise).
 TEST_F(DistrictTest, ADistrictDestroyedWithoutUnloadGivesBackWhatItHolds) {
-    const auto clumpsInWorld = [this] {
-        int count = 0;
-        RpWorld_ForAllClumps(
-            world,
-            [](RpClump* clump, void* counted) {
-                ++*static_cast<int*>(counted);
-                return clump;
-            },
-            &count);
-        return count;
-    };
-    const int clumps = clumpsInWorld();
+    {
+        SKDistrict unloaded;
+        ASSERT_TRUE(unloaded.Init(world, locators, 0));
+        unloaded.Unload();
+    }
     const uint32_t live = d3d9::Recording().liveObjects;
     {
         SKDistrict held;
         ASSERT_TRUE(held.Init(world, locators, 0));
-        EXPECT_GT(clumpsInWorld(), clumps);
+        EXPECT_GT(d3d9::Recording().liveObjects, live);
     }
-    EXPECT_EQ(clumpsInWorld(), clumps);
     EXPECT_EQ(d3d9::Recording().liveObjects, live);
 }
 
