@@ -64,8 +64,15 @@ void SceneLoadProgress(float fraction) {
     if (MainFramework* app = GetApplication()) app->LoadingProgressCallback(fraction);
 }
 
+// A volume outside 0 to 100 is named and held at the nearer end.
 int ClampedPercent(const char* key, int fallback) {
-    return std::clamp(ReadSettingInt("Sound", key, fallback), 0, 100);
+    constexpr char kSound[] = "Sound";
+    const int read = ReadSettingInt(kSound, key, fallback);
+    const int percent = std::clamp(read, 0, 100);
+    if (percent != read)
+        ReportUnusableSetting(kSound, key, std::to_string(read), "lies outside 0 to 100",
+                              std::to_string(percent));
+    return percent;
 }
 
 // A required hook left empty would leave a part of the game silently

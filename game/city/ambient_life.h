@@ -82,7 +82,6 @@ private:
     void CreateBoats(const SplineTable& splines);
     void UpdateBoats(float scaledDt, float runningTime);
     void RenderWakes();
-    void ReleaseMovers();
 
     std::vector<RpCurve*> boatPaths_;
     TextureOwner wakeRaster_;

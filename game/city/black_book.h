@@ -42,6 +42,13 @@ public:
     static constexpr int kTonyFirstAnswerText = 9222;
     static constexpr int kJimmyFirstAnswerText = 9216;
     static constexpr int kLillieFirstAnswerText = 9217;
+    // And its second and third, leading to its second and third jobs.
+    static constexpr int kTonySecondAnswerText = 9223;
+    static constexpr int kTonyThirdAnswerText = 9224;
+    static constexpr int kJimmySecondAnswerText = 9218;
+    static constexpr int kJimmyThirdAnswerText = 9219;
+    static constexpr int kLillieSecondAnswerText = 9220;
+    static constexpr int kLillieThirdAnswerText = 9221;
     // The running jobs' lines on the page.
     enum JobText : int {
         kTonyJob = 9227,

@@ -39,10 +39,15 @@ struct Answer {
     int32_t node;
 };
 // Each contact's offer: three answers leading to the contact's jobs.
-constexpr Answer kOffers[3][3] = {
-    {{SKBlackBook::kTonyFirstAnswerText, 6}, {9223, 7}, {9224, 8}},
-    {{SKBlackBook::kJimmyFirstAnswerText, 9}, {9218, 10}, {9219, 11}},
-    {{SKBlackBook::kLillieFirstAnswerText, 12}, {9220, 13}, {9221, 14}}};
+constexpr Answer kOffers[3][3] = {{{SKBlackBook::kTonyFirstAnswerText, 6},
+                                   {SKBlackBook::kTonySecondAnswerText, 7},
+                                   {SKBlackBook::kTonyThirdAnswerText, 8}},
+                                  {{SKBlackBook::kJimmyFirstAnswerText, 9},
+                                   {SKBlackBook::kJimmySecondAnswerText, 10},
+                                   {SKBlackBook::kJimmyThirdAnswerText, 11}},
+                                  {{SKBlackBook::kLillieFirstAnswerText, 12},
+                                   {SKBlackBook::kLillieSecondAnswerText, 13},
+                                   {SKBlackBook::kLillieThirdAnswerText, 14}}};
 
 struct DistrictLook {
     const char* district;

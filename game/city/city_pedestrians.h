@@ -39,7 +39,6 @@ public:
     void Release();
 
     const std::vector<Pedestrian>& Records(int crowd) const { return records_[crowd]; }
-    const std::vector<RpCurve*>& FreePaths() const { return freePaths_; }
 
 private:
     void LoadCrowds();

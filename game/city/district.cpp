@@ -95,7 +95,8 @@ RpDrawable* TintWith(RpDrawable* drawable, void* tint) {
 
 SKDistrict::SKDistrict() = default;
 
-SKDistrict::~SKDistrict() = default;
+// What Init made is the district's own, whether or not Unload came first.
+SKDistrict::~SKDistrict() { Unload(); }
 
 CityDef* SKDistrict::City() {
     const Company* company = GetGame().company.get();

@@ -51,13 +51,6 @@ constexpr const char* kGirlSpot = "robZn";
 constexpr const char* kFrenzyQueue = "queue00";
 constexpr const char* kThrowSound = "misc/pile_of_clothes";
 
-enum FrenzyText : int {
-    kTextMany = 6400,
-    kTextFrenzyScore = 6401,
-    kTextSome = 6402,
-    kTextNone = 6403,
-    kTextLoss = 6404
-};
 constexpr int kFrenzyTickOnly = 1;
 enum FrenzyButton : int { kFrenzyLeftButton = 1 };
 // The thought icons a leaving customer shows.

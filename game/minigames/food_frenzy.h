@@ -33,6 +33,14 @@ public:
         kFinished = 10
     };
     enum Count : int32_t { kAngry = 0, kNeutral = 1, kHappy = 2, kCounts = 3 };
+    // The result's lines by how the customers left; the score and the loss.
+    enum FrenzyText : int {
+        kTextMany = 6400,
+        kTextFrenzyScore = 6401,
+        kTextSome = 6402,
+        kTextNone = 6403,
+        kTextLoss = 6404
+    };
     static constexpr float kPlayTime = 60.0f;
     static constexpr float kFlightTime = 0.6f;
     static constexpr float kShuffleTime = 0.75f;

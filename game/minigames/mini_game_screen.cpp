@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kWeakRobberyText = 261;
 constexpr int kTickOnly = 1;
 constexpr int kTickAndCross = 2;
 // Confrontation plus its outfit bonus above this plays the robbery strong.

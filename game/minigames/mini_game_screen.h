@@ -20,6 +20,8 @@ public:
     static constexpr int kFoodFrenzyIntroText = 258;
     static constexpr int kPdaVirusIntroText = 259;
     static constexpr int kChopperIntroText = 260;
+    // The robbery's intro when the girl's confrontation is too low to fight.
+    static constexpr int kWeakRobberyText = 261;
     static constexpr int kStaffWalkOutIntroText = 262;
 
     MiniGameScreen();

@@ -35,13 +35,6 @@ constexpr const char* kVirusHudFont = "Misc/Textures/tx8_font_impact15-1";
 constexpr const char* kVirusMusic = "Music/Druvo/Mini Games/PDA Virus";
 constexpr const char* kFallbackMusic = "Music/Druvo/Mini Games/Mafia Heist";
 
-enum VirusText : int {
-    kTextDeclined = 6912,
-    kTextVirusWon = 6913,
-    kTextVirusLost = 6914,
-    kTextVirusScore = 6915,
-    kTextVirusHowTo = 6916
-};
 constexpr int kVirusTickOnly = 1;
 
 constexpr float kVirusHowToVolume = 0.6f;

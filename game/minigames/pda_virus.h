@@ -26,6 +26,13 @@ public:
         kResultShown = 9,
         kFinished = 10
     };
+    enum VirusText : int {
+        kTextDeclined = 6912,
+        kTextVirusWon = 6913,
+        kTextVirusLost = 6914,
+        kTextVirusScore = 6915,
+        kTextVirusHowTo = 6916
+    };
     static constexpr int32_t kDeclineCost = 50000;
     static constexpr int32_t kLossCost = 100000;
     static constexpr int kTextures = 7;

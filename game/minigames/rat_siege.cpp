@@ -39,13 +39,6 @@ constexpr const char* kPileLocators[RatPack::kPiles] = {"ratSiegeA", "ratSiegeB"
                                                         "ratSiegeC"};
 constexpr const char* kSmacker = "smacker";
 
-enum SiegeText : int {
-    kTextPaid = 7168,
-    kTextNoCash = 7169,
-    kTextOffer = 7170,
-    kTextTimeOut = 7171,
-    kTextSiegeWon = 7172
-};
 constexpr int kSiegeTickOnly = 1;
 constexpr int kSiegeTickAndCross = 2;
 

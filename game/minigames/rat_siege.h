@@ -40,6 +40,14 @@ public:
         kPlaying = 7
     };
     enum class BoxKind : int32_t { kIntroOrNotice = 0, kNotice = 1, kOfferBox = 2 };
+    // The exterminator's offer and its answers, and the siege's two ends.
+    enum SiegeText : int {
+        kTextPaid = 7168,
+        kTextNoCash = 7169,
+        kTextOffer = 7170,
+        kTextTimeOut = 7171,
+        kTextSiegeWon = 7172
+    };
     static constexpr int32_t kExterminatorPrice = 100;
     static constexpr int32_t kRewardStock = 8;
     static constexpr int32_t kRewardCount = 20;

@@ -47,12 +47,6 @@ constexpr const char* kPlateTexture = "minigames/textures/tx8_robb_plate.png";
 constexpr const char* kWinSting = "Music/Druvo/Stings/Win Mini Game";
 constexpr const char* kLoseSting = "Music/Druvo/Stings/Lose Mini Game";
 constexpr const char* kStand = "robZn";
-enum RobberyText : int {
-    kTextHandOver = 7425,
-    kTextTillEmpty = 7426,
-    kTextSomeEscaped = 7427,
-    kTextNoneEscaped = 7428
-};
 constexpr int kRobberyTickOnly = 1;
 // Plates and robbers by city id.
 constexpr int32_t kPlatesByCity[3] = {50, 45, 40};

@@ -42,6 +42,13 @@ public:
         kTextRobberyHowTo = 7439,
         kTextHeadshots = TextId::kInteger
     };
+    // The hand-over box and the result's lines.
+    enum RobberyText : int {
+        kTextHandOver = 7425,
+        kTextTillEmpty = 7426,
+        kTextSomeEscaped = 7427,
+        kTextNoneEscaped = 7428
+    };
     enum class State : int32_t {
         kIntroBox = 1,
         kCutScene = 2,

@@ -111,14 +111,15 @@ void Robbery::RenderPlay(RwCamera* camera) {
         layer && !bloodDecals_.empty()) {
         layer->SetState(RW_STATE_TEXTURE_RASTER,
                         intptr_t(bloodTexture_ ? bloodTexture_->surface : nullptr));
-        for (const auto& [renderState, value] : {std::pair<int32_t, intptr_t>{10, 5},
-                                                 {11, 6},
-                                                 {12, 1},
-                                                 {29, 8},
-                                                 {9, 2},
-                                                 {2, 3},
-                                                 {8, 0},
-                                                 {6, 1}})
+        for (const auto& [renderState, value] :
+             {std::pair<int32_t, intptr_t>{RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+              {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+              {RW_STATE_VERTEX_ALPHA, 1},
+              {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+              {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+              {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
+              {RW_STATE_DEPTH_WRITE, 0},
+              {RW_STATE_DEPTH_TEST, 1}})
             layer->SetState(renderState, value);
         for (const std::unique_ptr<DecalProjector>& decal : bloodDecals_) decal->Submit(layer);
     }

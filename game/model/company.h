@@ -100,7 +100,8 @@ public:
     // largest value rather than wrap.
     void AddClothingSpending(int32_t paid);
     int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
-    int32_t GetUnusedAccountsLine() const { return 0; }
+    // The end-of-day accounts' line that always reads zero.
+    int32_t GetZeroEntry() const { return 0; }
     int32_t GetDailyWages() const;
     int32_t GetMonthlyWages() const;
     int32_t SumShopCostsToday() const;

@@ -17,21 +17,45 @@
 namespace {
 
 constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
-// The save description's opening words.
+// The save description's lines, in the order they are joined: its opening
+// words, the personality (2, 1, any other), the difficulty (any other, 1, 2),
+// the cash, the game type, the variant (0 to 4) and the city's summary.
 constexpr int kDescriptionOpening = 10246;
+constexpr int kPersonalityTwoText = 10240;
+constexpr int kPersonalityOneText = 10241;
+constexpr int kPersonalityOtherText = 10242;
+constexpr int kDifficultyOtherText = 10243;
+constexpr int kDifficultyOneText = 10244;
+constexpr int kDifficultyTwoText = 10245;
+constexpr int kCashText = 10247;
+constexpr int kCampaignText = 10248;
+constexpr int kScenarioText = 10249;
+constexpr int kVariantTexts[] = {10253, 10251, 10256, 10252, 10250};
+constexpr int kSummaryText = 10257;
+// The game's kind in the first description: a one-city campaign, a longer
+// campaign, each scenario by its number (0 to 4).
+constexpr int kShortCampaignText = 10265;
+constexpr int kLongCampaignText = 10262;
+constexpr int kScenarioTexts[] = {10264, 10261, 10266, 10263, 10260};
+// The first description by difficulty: any other, 1, 2.
+constexpr int kFirstDescriptionOther = 5636;
+constexpr int kFirstDescriptionOne = 5637;
+constexpr int kFirstDescriptionTwo = 5638;
 
 std::u16string GameKindText(const GameSettings& settings) {
     if (settings.gameType == GameType::Campaign)
-        return Unicode::GetText(settings.campaignLength == 1 ? 10265 : 10262);
-    static constexpr int kByScenario[] = {10264, 10261, 10266, 10263, 10260};
+        return Unicode::GetText(settings.campaignLength == 1 ? kShortCampaignText
+                                                             : kLongCampaignText);
     if (settings.scenarioNumber < 0 || settings.scenarioNumber > 4) return u"";
-    return Unicode::GetText(kByScenario[settings.scenarioNumber]);
+    return Unicode::GetText(kScenarioTexts[settings.scenarioNumber]);
 }
 
 std::u16string FirstDescription(const Company& company) {
     if (!company.city) return u"";
     const int32_t difficulty = company.settings.difficulty;
-    const int id = difficulty == 1 ? 5637 : difficulty == 2 ? 5638 : 5636;
+    const int id = difficulty == 1   ? kFirstDescriptionOne
+                   : difficulty == 2 ? kFirstDescriptionTwo
+                                     : kFirstDescriptionOther;
     return Unicode::GetText(id, GetDateTimeText(), GameKindText(company.settings),
                             company.city->GetName(), company.GetCash() / 100);
 }
@@ -185,17 +209,17 @@ std::u16string BuildSaveDescription() {
     const Company& company = *GetGame().company;
     const GameSettings& settings = company.settings;
     std::u16string text = Unicode::GetText(kDescriptionOpening);
-    text += Unicode::GetText(settings.personality == 2   ? 10240
-                             : settings.personality == 1 ? 10241
-                                                         : 10242);
-    text += Unicode::GetText(settings.difficulty == 1   ? 10244
-                             : settings.difficulty == 2 ? 10245
-                                                        : 10243);
-    text += Unicode::GetText(10247, company.GetCash() / 100);
-    text += Unicode::GetText(settings.gameType == GameType::Campaign ? 10248 : 10249);
-    static constexpr int kByVariant[] = {10253, 10251, 10256, 10252, 10250};
+    text += Unicode::GetText(settings.personality == 2   ? kPersonalityTwoText
+                             : settings.personality == 1 ? kPersonalityOneText
+                                                         : kPersonalityOtherText);
+    text += Unicode::GetText(settings.difficulty == 1   ? kDifficultyOneText
+                             : settings.difficulty == 2 ? kDifficultyTwoText
+                                                        : kDifficultyOtherText);
+    text += Unicode::GetText(kCashText, company.GetCash() / 100);
+    text +=
+        Unicode::GetText(settings.gameType == GameType::Campaign ? kCampaignText : kScenarioText);
     if (settings.variant >= 0 && settings.variant <= 4)
-        text += Unicode::GetText(kByVariant[settings.variant]);
+        text += Unicode::GetText(kVariantTexts[settings.variant]);
     int32_t shops = 0;
     double reputation = 0.0;
     int32_t rivals = 0;
@@ -216,6 +240,6 @@ std::u16string BuildSaveDescription() {
     int32_t staff = 0;
     for (const auto& girl : GetGameTables().girls) girls += girl->hired ? 1 : 0;
     for (const auto& member : GetGameTables().staff) staff += member->hired ? 1 : 0;
-    text += Unicode::GetText(10257, cityName, shops, reputation, rivals, girls, staff);
+    text += Unicode::GetText(kSummaryText, cityName, shops, reputation, rivals, girls, staff);
     return text;
 }

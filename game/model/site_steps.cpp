@@ -30,6 +30,13 @@ constexpr int kDonReportAdvertises = 1550;
 constexpr int kDonReportDonsStyle = 1551;
 // The mercenary contacts' intro texts, first contact first.
 constexpr int kJobIntroTexts[kMercenaryContacts] = {17193, 17192, 17191};
+// A mercenary job's outcome, by the job's kind from 1 to 9; kind 8's bad press
+// and kind 9's failure have lines of their own.
+constexpr int kFirstJobOutcomeText = 17194;
+constexpr int kJobBadPressText = 17203;
+constexpr int kJobFailedText = 17204;
+
+constexpr int JobOutcomeText(int kind) { return kFirstJobOutcomeText + kind - 1; }
 
 bool IsLive(const RivalShop* rival) { return rival && rival->reputation > 0.0f; }
 
@@ -241,7 +248,7 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
     SessionMessage* boxes[] = {&announcementBox, &mercenaryBox4to6, &mercenaryBox7to9};
     if (kind < 1 || kind > 9) return;
     SessionMessage& box = *boxes[(kind - 1) / 3];
-    int textId = 17193 + kind;
+    int textId = JobOutcomeText(kind);
     switch (kind) {
         case 2:
             rival.AddReputation(-15.0f);
@@ -251,15 +258,17 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
             company.newspaperEvent = good ? 1 : 2;
             for (const auto& site : company.city->sites)
                 if (site->shop) site->shop->AddReputation(good ? 15.0f : -7.5f);
-            Session_ShowMessage(box, Unicode::GetText(good ? 17201 : 17203, intro), kTickOnlyBox);
+            Session_ShowMessage(
+                box, Unicode::GetText(good ? JobOutcomeText(kind) : kJobBadPressText, intro),
+                kTickOnlyBox);
             return;
         }
         case 9:
-            textId = 17204;
+            textId = kJobFailedText;
             if (RpRandGen_Next() % 100u > 30u) {
                 rival.AddReputation(-25.0f);
                 rival.lastEffect = 9;
-                textId = 17202;
+                textId = JobOutcomeText(kind);
             }
             break;
         default:

@@ -62,6 +62,11 @@ public:
     static constexpr size_t kMostEntries = 8;
     // The follow button's tip; the other labels follow it in the table.
     static constexpr int kFollowText = 9989;
+    // A slipped customer's help-up label.
+    static constexpr int kHelpUpText = 9985;
+    // The mess's label by its kind: 0, 1, trash, any other; the first also
+    // labels the shop's cleaning.
+    static constexpr int kMessText = 9995;
 
     // One icon laid out this frame. The label is a text of the table, or a
     // product's name (which then wins); no label shows no tip.

@@ -58,7 +58,7 @@ enum Icon : int {
 // Labels, texts 9984 on.
 enum Label : int {
     kTextPound = 9984,
-    kTextHelpUp = 9985,
+    kTextHelpUp = ContextMenu::kHelpUpText,
     kTextBreak = 9986,
     kTextBackToPost = 9987,
     kTextClothing = 9988,
@@ -68,7 +68,7 @@ enum Label : int {
     kTextClean = 9992,
     kTextRepair = 9993,
     kTextSell = 9994,
-    kTextMess = 9995,  // and the three after it by the mess's kind
+    kTextMess = ContextMenu::kMessText,
     kTextWalkHere = 9999,
     kTextCollect = 10000,
     kTextAccounts = 10001,

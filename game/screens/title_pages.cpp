@@ -128,9 +128,16 @@ int NewGameMode(const GameSettings& settings) {
 
 }  // namespace
 
-Widget* TitleScreen::CurrentPage() const {
-    if (currentPage_ == Page::None || Index(currentPage_) >= pages_.size()) return nullptr;
-    return pages_[Index(currentPage_)].get();
+Widget* TitleScreen::BuiltPage(Page page) const {
+    if (page == Page::None || Index(page) >= pages_.size()) return nullptr;
+    return pages_[Index(page)].get();
+}
+
+Widget* TitleScreen::CurrentPage() const { return BuiltPage(currentPage_); }
+
+std::u16string TitleScreen::HintString(int hint) const {
+    if (hint < 0 || size_t(hint) >= hintStrings_.size()) return {};
+    return hintStrings_[size_t(hint)];
 }
 
 void TitleScreen::BuildMenu(Page page) {
@@ -249,7 +256,7 @@ void TitleScreen::OnExitClicked(int32_t) {
 
 void TitleScreen::ShowHint(int32_t hint) {
     Font_Select(GetMenuFont());
-    std::u16string composed = hintStrings_[size_t(hint)];
+    std::u16string composed = HintString(hint);
     for (int text : kHintTailTexts) composed += u" " + Unicode::GetText(text);
     const int width = hintTop_ && hintTop_->surface ? hintTop_->surface->width - 20 : 0;
     Text_Wrap(hintText_, composed.c_str(), width);

@@ -89,9 +89,11 @@ public:
     const TitleScene& Scene() const { return scene_; }
     // The pages activation built (all kPages, none once cleaned up).
     size_t BuiltPages() const { return pages_.size(); }
-    const Widget* PageWidget(Page page) const { return pages_[Index(page)].get(); }
-    // The hint's own text, before the tail texts are added.
-    const std::u16string& HintString(int hint) const { return hintStrings_[size_t(hint)]; }
+    // Null for Page::None and a page not built.
+    const Widget* PageWidget(Page page) const { return BuiltPage(page); }
+    // The hint's own text, before the tail texts are added; empty for a hint
+    // outside 0 to kHints - 1.
+    std::u16string HintString(int hint) const;
     // The shown hint, wrapped to the box, and its height.
     const std::u16string& HintText() const { return hintText_; }
     float HintHeight() const { return hintHeight_; }
@@ -102,6 +104,7 @@ public:
     size_t TypedKeyCount() const { return typedKeys_.size(); }
 
 private:
+    Widget* BuiltPage(Page page) const;
     void LoadSounds();
     void ReleaseSounds();
     void PlayButtonSound(int slot);

@@ -86,7 +86,6 @@ public:
     float SwingAngle() const { return swingAngle_; }
     // An inner door: the staff's walks ignore which side they end on.
     bool Internal() const { return internal_; }
-    bool OpensLeft() const { return left_; }
     const RwVec3& OpenDirection() const { return openDirection_; }
     const std::vector<NearActor>& NearActors() const { return nearActors_; }
     State CurrentState() const { return state_; }

@@ -69,7 +69,6 @@ public:
     void PickDecal(int32_t key) { pickedMessKey_ = key; }
     void PickTrash(int32_t key) { pickedTrashKey_ = key; }
     int32_t PickedDecal() const { return pickedMessKey_; }
-    int32_t PickedTrash() const { return pickedTrashKey_; }
 
     // --- The paid clean-up of the scorch marks.
     // Only with scorch marks: the box asks.

@@ -32,6 +32,8 @@ constexpr int kTabs = 4;
 constexpr int kTabOrder[kTabs] = {2, 1, 4, 3};
 constexpr int kStepBig = 10;
 constexpr int kNoSlotText = 0;
+// A clothing item's value, under its bonuses.
+constexpr int kValueText = 12032;
 constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
 
 constexpr int kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
@@ -77,7 +79,7 @@ std::u16string Details(const AccessoryDef& item) {
     std::u16string details;
     for (const auto& line : lines)
         if (line.bonus != 0) details += Unicode::GetText(line.textId, line.bonus / 10) + u"\n";
-    return details + Unicode::GetText(12032, double(item.value) / 100.0);
+    return details + Unicode::GetText(kValueText, double(item.value) / 100.0);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ bool DailyAccounts::Render() {
         PrintMoney(x, anchorY + kCashY, figures_.cash);
         PrintMoney(x, anchorY + kWagesY, figures_.wages);
         PrintMoney(x, anchorY + kStockY, figures_.stockPurchases);
-        PrintMoney(x, anchorY + kZeroY, company ? company->GetUnusedAccountsLine() : 0);
+        PrintMoney(x, anchorY + kZeroY, company ? company->GetZeroEntry() : 0);
         PrintMoney(x, anchorY + kCostsY, figures_.totalCosts);
         PrintMoney(x, anchorY + kProfitY, figures_.profit);
     });

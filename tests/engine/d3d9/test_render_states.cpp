@@ -12,6 +12,13 @@
 namespace d3d9_driver_test {
 namespace {
 
+// Engine codes the engine names no state for: none, the two between the fog's
+// density and the cull mode, and the one past the last.
+constexpr int32_t kNoEngineState = 0;
+constexpr int32_t kFirstGapState = RW_STATE_FOG_DENSITY + 1;
+constexpr int32_t kSecondGapState = RW_STATE_CULL_MODE - 1;
+constexpr int32_t kPastLastEngineState = RW_STATE_ALPHA_REF + 1;
+
 void* Value(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 int SetState(int32_t code, uintptr_t value) {
@@ -114,23 +121,23 @@ TEST_F(RenderStateTest, StatesNotSetSinceTheResetReadAsTheDevicesDefaults) {
 }
 
 TEST_F(RenderStateTest, NumbersOutOfRangeAreIgnored) {
-    RwDxStates_SetRender(210, 1);
-    RwDxStates_SetRender(0xFFFFFFFFu, 1);
+    RwDxStates_SetRender(kRenderStateCount, 1);
+    RwDxStates_SetRender(UINT32_MAX, 1);
     RwDxStates_SetStage(8, D3DTSS_COLOROP, 1);
-    RwDxStates_SetStage(0, 33, 1);
+    RwDxStates_SetStage(0, kTextureStageStateCount, 1);
     RwDxStates_SetSampler(8, D3DSAMP_ADDRESSU, 3);
-    RwDxStates_SetSampler(0, 14, 3);
+    RwDxStates_SetSampler(0, kSamplerStateCount, 3);
     uint32_t value = 77;
-    RwDxStates_GetRender(210, &value);
-    RwDxStates_GetStage(8, 1, &value);
+    RwDxStates_GetRender(kRenderStateCount, &value);
+    RwDxStates_GetStage(8, D3DTSS_COLOROP, &value);
     EXPECT_EQ(value, 77u);
     EXPECT_EQ(RwDxStates_SetStageRaster(nullptr, 8), 0);
     EXPECT_EQ(RwDxStates_SetStageTexture(nullptr, 8), 0);
     EXPECT_EQ(RwDxStates_GetStageRaster(8), nullptr);
     EXPECT_EQ(SetState(RW_STATE_TEXTURE_FILTER, 7), 0);
     EXPECT_EQ(SetState(RW_STATE_FOG_TYPE, 4), 0);
-    EXPECT_EQ(SetState(31, 1), 0);
-    EXPECT_EQ(SetState(0, 1), 0);
+    EXPECT_EQ(SetState(kPastLastEngineState, 1), 0);
+    EXPECT_EQ(SetState(kNoEngineState, 1), 0);
     EXPECT_EQ(FlushedLog(), "");
 }
 
@@ -239,9 +246,10 @@ TEST_F(RenderStateTest, EngineCodesWithoutAnEffectAnswerZero) {
     EXPECT_EQ(SetState(RW_STATE_PERSPECTIVE, 1), 1);
     EXPECT_EQ(SetState(RW_STATE_PERSPECTIVE, 0), 0);
     uint32_t value = 0;
-    for (int32_t code : {int32_t{RW_STATE_PERSPECTIVE}, 18, 19, 31})
+    for (int32_t code :
+         {int32_t{RW_STATE_PERSPECTIVE}, kFirstGapState, kSecondGapState, kPastLastEngineState})
         EXPECT_EQ(RwDxStates_GetEngineState(code, &value), 0) << code;
-    EXPECT_EQ(SetState(18, 1), 0);
+    EXPECT_EQ(SetState(kFirstGapState, 1), 0);
     EXPECT_EQ(RwDxStates_GetEngineState(RW_STATE_CULL_MODE, nullptr), 0);
 }
 

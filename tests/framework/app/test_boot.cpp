@@ -13,6 +13,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/app/win_main.h"
+#include "framework/services/settings.h"
 #include "framework/ui/popup_queue.h"
 #include "game/fakes/fake_screen.h"
 #include "tests/framework/app/shell_fixture.h"
@@ -192,6 +193,42 @@ TEST_F(ShellTest, LoadingPicturesAreCountedUntilTheFirstGapAndTheTalkRootIsKept)
     win32::DestroyWindow(window);
     EXPECT_EQ(app->Shutdown(), 0);
     delete app;
+}
+
+// Volumes run from 0 to 100: one outside is named as the video keys are and
+// held at the nearer end.
+TEST_F(ShellTest, AVolumeOutsideItsRangeIsNamedAndHeldAtItsEnd) {
+    const struct {
+        const char* settings;
+        float music, sfx;
+        const char* named;  // after the file's name; empty: nothing said
+    } cases[] = {
+        {"Music=-2147483648\nSfx=250\n", 0.0f, 1.0f,
+         "[Sound] Music=-2147483648 lies outside 0 to 100; 0 is used instead.\n"
+         "Settings file \"%s\": [Sound] Sfx=250 lies outside 0 to 100; 100 is used instead.\n"},
+        {"Music=40\nSfx=0\n", 0.4f, 0.0f, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::ofstream(root + "/bin/skorrel.ini", std::ios::trunc) << "[Sound]\n" << c.settings;
+        MyRegisterClass(nullptr);
+        MainFramework* app = CreateMainFramework("");
+        ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
+        win32::HWND window = GetMainWindow();
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(app->Main_Entry(window), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::string named = *c.named ? "Settings file \"%s\": " + std::string(c.named) : "";
+        for (size_t at; (at = named.find("%s")) != std::string::npos;)
+            named.replace(at, 2, GetSettingsPath());
+        EXPECT_EQ(said, named);
+        ASSERT_NE(gSoundInterface, nullptr);
+        EXPECT_FLOAT_EQ(gSoundInterface->GetMusicVolume(), c.music);
+        EXPECT_FLOAT_EQ(gSoundInterface->GetSfxVolume(), c.sfx);
+        win32::DestroyWindow(window);
+        EXPECT_EQ(app->Shutdown(), 0);
+        delete app;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
@@ -86,7 +87,8 @@ TEST_F(AppDrawTest, TheCursorIsAStripAtTheHotSpot) {
     Frame([&] { app->DrawCursor(); });
     const auto overridden = log->States();
     EXPECT_NE(std::find(overridden.begin(), overridden.end(),
-                        std::pair<int32_t, intptr_t>{1, RasterState(app->overrideCursor->surface)}),
+                        std::pair<int32_t, intptr_t>{RW_STATE_TEXTURE_RASTER,
+                                                     RasterState(app->overrideCursor->surface)}),
               overridden.end());
 
     app->SetCursorVisible(false);

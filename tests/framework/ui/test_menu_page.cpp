@@ -15,6 +15,7 @@
 #include "engine/2d/typeface.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "framework/app/input_manager.h"
@@ -234,9 +235,9 @@ TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
         EXPECT_FLOAT_EQ(page->pageRect.right, c.rect.right);
         EXPECT_FLOAT_EQ(page->pageRect.bottom, c.rect.bottom);
         const auto states = log->States();
-        EXPECT_NE(
-            std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{9, c.filter}),
-            states.end());
+        EXPECT_NE(std::find(states.begin(), states.end(),
+                            std::pair<int32_t, intptr_t>{RW_STATE_TEXTURE_FILTER, c.filter}),
+                  states.end());
         EXPECT_EQ(page->textureFilter, c.filter);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_print.h"
@@ -107,7 +108,8 @@ TEST_F(PrintTest, ScaledTextDrawsLinearAndEmptyPrintsNothing) {
     Text_SetScale(1.5f);
     Frame([] { Text_Print(0.0f, 0.0f, u"a"); });
     const auto states = log->States();
-    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{9, 2}),
+    EXPECT_NE(std::find(states.begin(), states.end(),
+                        std::pair<int32_t, intptr_t>{RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR}),
               states.end());
     EXPECT_FLOAT_EQ(OnlyDraw().vertices.at(0).u, 0.2f / 256.0f);  // still shifted
     EXPECT_FLOAT_EQ(OnlyDraw().vertices.at(3).x, 12.0f);

@@ -10,6 +10,7 @@
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/district_fixture.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/data_directory.h"
@@ -320,6 +321,24 @@ TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
         EXPECT_EQ(FakeLog_Lines(),
                   c.shown ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
+}
+
+// A district owns its map, models and overlays: one destroyed without Unload
+// gives back what Unload would (the leak checker finds the map and the
+// clumps otherwise).
+TEST_F(DistrictTest, ADistrictDestroyedWithoutUnloadGivesBackWhatItHolds) {
+    {
+        SKDistrict unloaded;
+        ASSERT_TRUE(unloaded.Init(world, locators, 0));
+        unloaded.Unload();
+    }
+    const uint32_t live = d3d9::Recording().liveObjects;
+    {
+        SKDistrict held;
+        ASSERT_TRUE(held.Init(world, locators, 0));
+        EXPECT_GT(d3d9::Recording().liveObjects, live);
+    }
+    EXPECT_EQ(d3d9::Recording().liveObjects, live);
 }
 
 }  // namespace

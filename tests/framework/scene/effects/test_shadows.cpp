@@ -9,6 +9,7 @@
 #include "effects_fixture.h"
 #include "engine/core/angles.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/render_state.h"
 #include "engine/world/light.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/scene_context.h"
@@ -153,7 +154,8 @@ TEST_F(ShadowTest, ProjectedTrianglesDarkenByDepthThroughTheBox) {
     ASSERT_EQ(batches.size(), 1u);
     for (const RwInstantVertex& vertex : batches[0].vertices) EXPECT_EQ(vertex.colour, 0x7F7F7F7Fu);
     const auto states = log->States();
-    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{11, 3}),
+    EXPECT_NE(std::find(states.begin(), states.end(),
+                        std::pair<int32_t, intptr_t>{RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR}),
               states.end());
 }
 
@@ -185,9 +187,10 @@ TEST_F(ShadowTest, CopyPassesShiftByTheirTexels) {
     ASSERT_EQ(Render(), 1);
     EXPECT_EQ(CopyShifts(), (std::vector<float>{0.5f / 256, 1.0f / 128, 0.0f}));
     const auto states = log->States();
-    const auto one = std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{10, 2});
+    const auto one = std::find(states.begin(), states.end(),
+                               std::pair<int32_t, intptr_t>{RW_STATE_SRC_BLEND, RW_BLEND_ONE});
     ASSERT_NE(one, states.end());
-    EXPECT_EQ(*(one + 1), (std::pair<int32_t, intptr_t>{11, 1}));
+    EXPECT_EQ(*(one + 1), (std::pair<int32_t, intptr_t>{RW_STATE_DEST_BLEND, RW_BLEND_ZERO}));
 
     log->Clear();
     GetShadowSettings().downsample = 0;
@@ -260,7 +263,8 @@ TEST_F(ShadowTest, ABakeKeepsTrianglesAndPictureAndLaterRendersBlurThreeTimes) {
     EXPECT_EQ(batches[0].flags, 25u);
     EXPECT_EQ(batches[0].source, baked.data());
     const auto states = log->States();
-    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{11, 4}),
+    EXPECT_NE(std::find(states.begin(), states.end(),
+                        std::pair<int32_t, intptr_t>{RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_COLOUR}),
               states.end());
     RwSurface_Destroy(raster);
 

@@ -167,7 +167,7 @@ TEST_F(LayerTest, BlitCoversTheTargetWithHooksOffAndPutsTheCameraBack) {
     EXPECT_EQ(v[0].colour, 0x40FFFFFFu);
     log->Clear();
     BlitRasterQuad(source, target, camera, 2, 1, 1, 255);
-    EXPECT_EQ(log->States()[3], (std::pair<int32_t, intptr_t>{12, 0}));
+    EXPECT_EQ(log->States()[3], (std::pair<int32_t, intptr_t>{RW_STATE_VERTEX_ALPHA, 0}));
     RwSurface_Destroy(source);
     RwSurface_Destroy(target);
 }

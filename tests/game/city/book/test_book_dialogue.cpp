@@ -72,7 +72,8 @@ TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
 TEST_F(BookTest, AnAnswerLeadsToItsJobWhoseTextEndsInThePrice) {
     book->OpenContact(SKBlackBook::kJimmy);
     ASSERT_EQ(Buttons().size(), 4u);
-    TextButton* shakeDown = Buttons()[2];  // text 9219
+    TextButton* shakeDown = Buttons()[2];
+    EXPECT_EQ(shakeDown->caption, Text(SKBlackBook::kJimmyThirdAnswerText));
     ASSERT_NE(shakeDown->onPress, nullptr);
     shakeDown->onPress->Invoke(shakeDown->onPress->argument);
     EXPECT_EQ(book->Node(), 11);

@@ -113,7 +113,7 @@ TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     // The intro waits paused: the game gets no time until it is answered.
     EXPECT_TRUE(app->menuOpen);
     Frame(0.1f);
-    EXPECT_TRUE(BoxShows(258));
+    EXPECT_TRUE(BoxShows(MiniGameScreen::kFoodFrenzyIntroText));
     Answer(false);
     Frame(0.1f);
     EXPECT_FALSE(app->menuOpen);
@@ -442,9 +442,9 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
         int text;
         float reputation;
     } cases[] = {
-        {1, 1, 2, 6400, 104.0f},
-        {2, 1, 0, 6402, 99.0f},
-        {0, 0, 0, 6403, 100.0f},
+        {1, 1, 2, FoodFrenzy::kTextMany, 104.0f},
+        {2, 1, 0, FoodFrenzy::kTextSome, 99.0f},
+        {0, 0, 0, FoodFrenzy::kTextNone, 100.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

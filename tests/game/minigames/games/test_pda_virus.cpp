@@ -38,11 +38,11 @@ TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
     company().SetStartingCash(60000);
     ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
     Frame(0.1f);
-    EXPECT_TRUE(BoxShows(259));
+    EXPECT_TRUE(BoxShows(MiniGameScreen::kPdaVirusIntroText));
     Answer(false);
     Frame(0.1f);
     EXPECT_EQ(company().cash, 10000);
-    EXPECT_TRUE(BoxShows(6912));
+    EXPECT_TRUE(BoxShows(PdaVirus::kTextDeclined));
     EXPECT_TRUE(music.opened.empty());
     Answer(true);
     Frame(0.1f);
@@ -123,7 +123,7 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
         Frame(0.9f);
         EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kResult);
         Frame(0.2f);
-        EXPECT_TRUE(BoxShows(lose ? 6914 : 6913));
+        EXPECT_TRUE(BoxShows(lose ? PdaVirus::kTextVirusLost : PdaVirus::kTextVirusWon));
         EXPECT_EQ(company().cash, lose ? 50000 : 150000);
         Answer(true);
         Frame(0.1f);

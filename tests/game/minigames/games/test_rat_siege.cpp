@@ -24,22 +24,22 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
         company().SetStartingCash(c.cash);
         RatSiege* siege = Launch();
         ASSERT_NE(siege, nullptr);
-        EXPECT_TRUE(BoxShows(256));
+        EXPECT_TRUE(BoxShows(MiniGameScreen::kRatSiegeIntroText));
         Answer(false);
         Frame(0.1f);
         Frame(0.1f);
-        EXPECT_TRUE(BoxShows(7170));
+        EXPECT_TRUE(BoxShows(RatSiege::kTextOffer));
         Answer(true);
         Frame(0.1f);
         if (!c.plays) {
-            EXPECT_TRUE(BoxShows(7168));
+            EXPECT_TRUE(BoxShows(RatSiege::kTextPaid));
             EXPECT_EQ(company().cash, 0);
             Answer(true);
             Frame(0.1f);
             Frame(0.1f);
             EXPECT_EQ(host->Game(), nullptr);
         } else {
-            EXPECT_TRUE(BoxShows(7169));
+            EXPECT_TRUE(BoxShows(RatSiege::kTextNoCash));
             EXPECT_EQ(company().cash, 99);
             Answer(true);
             Frame(0.1f);
@@ -99,7 +99,7 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         }
         Step(0.1f);
         EXPECT_EQ(siege->CurrentState(), RatSiege::State::kResult);
-        EXPECT_TRUE(BoxShows(won ? 7172 : 7171));
+        EXPECT_TRUE(BoxShows(won ? RatSiege::kTextSiegeWon : RatSiege::kTextTimeOut));
         EXPECT_EQ(scene->GetShop()->GetStock(8), stock + (won ? 20 : 0));
         EXPECT_FLOAT_EQ(scene->GetShop()->reputation, won ? 200.0f : 180.0f);
         Answer(true);

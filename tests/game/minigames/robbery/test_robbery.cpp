@@ -63,7 +63,8 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         scene->GetShop()->takingsToday = c.takings;
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
-        EXPECT_TRUE(BoxShows(c.confrontation > 60 ? 257 : 261));
+        EXPECT_TRUE(BoxShows(c.confrontation > 60 ? MiniGameScreen::kRobberyIntroText
+                                                  : MiniGameScreen::kWeakRobberyText));
         draws().push_back(c.draw);
         Answer(c.tick);
         Frame(kDt);
@@ -71,7 +72,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_TRUE(game->HandedOver());
         EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
-        EXPECT_TRUE(BoxShows(7425));
+        EXPECT_TRUE(BoxShows(Robbery::kTextHandOver));
         EXPECT_TRUE(game->Robbers().empty());
         Answer(true);
         Frame(kDt);
@@ -379,10 +380,12 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         const char* sting;
     };
     const Case cases[] = {
-        {"till emptied", 0, 5, 300, 120, -12000, 90.0f, 7426, "Music/Druvo/Stings/Lose Mini Game"},
-        {"nobody escaped", 400, 0, 300, 0, 60000, 120.0f, 7428, "Music/Druvo/Stings/Win Mini Game"},
-        {"some escaped, more stolen than scored", 400, 2, 100, 150, -5000, 110.0f, 7427,
+        {"till emptied", 0, 5, 300, 120, -12000, 90.0f, Robbery::kTextTillEmpty,
+         "Music/Druvo/Stings/Lose Mini Game"},
+        {"nobody escaped", 400, 0, 300, 0, 60000, 120.0f, Robbery::kTextNoneEscaped,
          "Music/Druvo/Stings/Win Mini Game"},
+        {"some escaped, more stolen than scored", 400, 2, 100, 150, -5000, 110.0f,
+         Robbery::kTextSomeEscaped, "Music/Druvo/Stings/Win Mini Game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,7 +451,7 @@ TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
         Step();
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_TRUE(game->HandedOver());
-        EXPECT_TRUE(BoxShows(7425));
+        EXPECT_TRUE(BoxShows(Robbery::kTextHandOver));
         EXPECT_EQ(game->HowTo(), nullptr);
         Answer(true);
         Step();

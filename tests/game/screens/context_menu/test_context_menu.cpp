@@ -178,7 +178,7 @@ TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
     Open(ContextMenu::kCustomer, customer.get());
     EXPECT_EQ(EntryOf(13)->y, kY + 64.0f);
     EXPECT_EQ(EntryOf(12)->x, kX - 64.0f);
-    EXPECT_EQ(EntryOf(12)->textId, 9985);
+    EXPECT_EQ(EntryOf(12)->textId, ContextMenu::kHelpUpText);
 }
 
 TEST_F(ContextMenuTest, OnlyStaffAwayFromTheirPostAreCalledBack) {
@@ -234,10 +234,10 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
         bool trash;
         int label;
     };
-    const Case cases[] = {{"scorch mark", 0, false, 9995},
-                          {"dirt 1", 1, false, 9996},
-                          {"dirt 5", 5, false, 9998},
-                          {"trash", -1, true, 9997},
+    const Case cases[] = {{"scorch mark", 0, false, ContextMenu::kMessText},
+                          {"dirt 1", 1, false, ContextMenu::kMessText + 1},
+                          {"dirt 5", 5, false, ContextMenu::kMessText + 3},
+                          {"trash", -1, true, ContextMenu::kMessText + 2},
                           {"gone", -1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -151,7 +151,9 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
         const bool campaign = length == 0 || length == 1;
         ASSERT_EQ(panel.children.size(), campaign ? 4u : 1u) << length;
         if (!campaign) continue;
-        const int texts[3][2] = {{8448, 30}, {8449, 60}, {8450, 90}};
+        const int texts[3][2] = {{StoryScreen::kReplayText, 30},
+                                 {StoryScreen::kRestartText, 60},
+                                 {StoryScreen::kQuitText, 90}};
         for (int i = 0; i < 3; ++i) {
             const auto* button = static_cast<const TextButton*>(panel.children[size_t(i) + 1]);
             const std::u16string caption = Unicode::GetText(texts[i][0]);

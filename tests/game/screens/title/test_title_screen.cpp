@@ -339,6 +339,17 @@ TEST_F(TitleScreenTest, RollingOntoAHintedItemShowsItsHintAndOffItHidesIt) {
     }
 }
 
+TEST_F(TitleScreenTest, NoPageAndAHintOutsideTheListAnswerNothing) {
+    EXPECT_EQ(title->PageWidget(TitleScreen::Page::Main), nullptr);
+    Enter();
+    EXPECT_NE(title->PageWidget(TitleScreen::Page::Main), nullptr);
+    EXPECT_EQ(title->PageWidget(TitleScreen::Page::None), nullptr);
+    EXPECT_FALSE(title->HintString(0).empty());
+    EXPECT_FALSE(title->HintString(TitleScreen::kHints - 1).empty());
+    for (const int outside : {-1, TitleScreen::kHints})
+        EXPECT_TRUE(title->HintString(outside).empty()) << outside;
+}
+
 TEST_F(TitleScreenTest, LoadGameAndOptionsOpenTheInGameMenusPages) {
     Enter();
     ClickChild(1);

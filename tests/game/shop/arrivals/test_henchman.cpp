@@ -9,6 +9,7 @@
 #include "game/model/shop.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/shop_files.h"

@@ -35,6 +35,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/game_table_files.h"

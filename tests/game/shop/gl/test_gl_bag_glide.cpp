@@ -22,6 +22,7 @@
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
+#include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tools/mkdata/shop_files.h"
 

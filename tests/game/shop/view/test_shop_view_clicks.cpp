@@ -21,6 +21,7 @@
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
 namespace {

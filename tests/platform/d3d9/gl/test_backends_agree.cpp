@@ -116,6 +116,8 @@ constexpr HRESULT kBad = D3DERR_INVALIDCALL;
 constexpr HRESULT kOk = D3D_OK;
 // A getter read back another value than the case expected.
 constexpr HRESULT kMismatch = D3DERR_NOTFOUND;
+// The platform numbers no render state 0.
+constexpr D3DRENDERSTATETYPE kNoRenderState = 0;
 
 const Case kCases[] = {
     // Creation and presentation.
@@ -228,7 +230,7 @@ const Case kCases[] = {
          const HRESULT again = b.device->LightEnable(3, 1);
          return FAILED(again) ? again : b.device->LightEnable(70, 0);
      }},
-    {"render state 0", kBad, [](Bench& b) { return b.device->SetRenderState(0, 0); }},
+    {"render state 0", kBad, [](Bench& b) { return b.device->SetRenderState(kNoRenderState, 0); }},
     {"stage past the last", kBad,
      [](Bench& b) { return b.device->SetTextureStageState(8, D3DTSS_COLOROP, 1); }},
     // Getters: a value read back answers D3D_OK only when it is the one expected.
@@ -258,7 +260,7 @@ const Case kCases[] = {
     {"render state 0 read", kBad,
      [](Bench& b) {
          uint32_t value = 0;
-         return b.device->GetRenderState(0, &value);
+         return b.device->GetRenderState(kNoRenderState, &value);
      }},
     {"stage state past the last read", kBad,
      [](Bench& b) {
