@@ -112,7 +112,7 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         {"a model the districts need", "Cities/Models/obj_city_arrowicon_&.rws", true,
          "Cities/Models/obj_city_arrowicon_&.rws", "Cannot load city 0"},
         {"a scene file", "Menus/TitleScreen/wld_titl_titlescreen_&.rws", true,
-         "Menus/TitleScreen/wld_titl_titlescreen_&.rws", nullptr},
+         "Menus/TitleScreen/wld_titl_titlescreen_&.rws", "Cannot show the title"},
         {"a text table", "Misc/language.dat", true, "Misc/language.dat", "Misc/language.dat"},
         {"a sound", "Sound/Druvo/Title Screen/Car Loop.wav", true,
          "Sound/Druvo/Title Screen/Car Loop.wav", nullptr},

@@ -68,8 +68,9 @@ TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
     IntoTheCity();
     BuyAFreeSite();
     const int exitCode = Play();
-    const std::string reached =
-        !player.Failure().empty() ? "stuck: " + player.Failure() : player.Done() ? "the shop" : "not done";
+    const std::string reached = !player.Failure().empty() ? "stuck: " + player.Failure()
+                                : player.Done()           ? "the shop"
+                                                          : "not done";
     const std::vector<std::string>& boxes = test::Shell().boxes;
     std::printf("damage-sweep: exit=%d reached=%s boxes=%zu%s%s\n", exitCode, reached.c_str(),
                 boxes.size(), boxes.empty() ? "" : ": ", boxes.empty() ? "" : boxes[0].c_str());

@@ -204,9 +204,9 @@ TEST(XmlFiles, AFileReadOnlyInPartDoesNotLoadAndIsNamedWithWhy) {
     ForgetLoadFailures();
 
     // Nesting to the cap, text alone below it, and text after the last tag load.
-    const std::string atCap = opens.substr(0, 6 * (XmlDocument::kMaxDepth - 1)) +
+    const std::string atCap = opens.substr(0, 7 * (XmlDocument::kMaxDepth - 1)) +
                               "<last>words</last>" +
-                              closes.substr(closes.size() - 7 * (XmlDocument::kMaxDepth - 1));
+                              closes.substr(closes.size() - 8 * (XmlDocument::kMaxDepth - 1));
     tree.write("cap.xml", kDeclaration + atCap + "\r\n trailing");
     XmlDocument document;
     testing::internal::CaptureStderr();
