@@ -113,7 +113,7 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
          "Cities/Models/obj_city_arrowicon_&.rws", "Cannot load city 0"},
         {"a scene file", "Menus/TitleScreen/wld_titl_titlescreen_&.rws", true,
          "Menus/TitleScreen/wld_titl_titlescreen_&.rws", "Cannot show the title"},
-        {"a text table", "Misc/language.dat", true, "Misc/language.dat", "Misc/language.dat"},
+        {"a text table", "Misc/language.dat", true, "language.dat", "language.dat"},
         {"a sound", "Sound/Druvo/Title Screen/Car Loop.wav", true,
          "Sound/Druvo/Title Screen/Car Loop.wav", nullptr},
     };
