@@ -114,8 +114,8 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         {"a scene file", "Menus/TitleScreen/wld_titl_titlescreen_&.rws", true,
          "Menus/TitleScreen/wld_titl_titlescreen_&.rws", "Cannot show the title"},
         {"a text table", "Misc/language.dat", true, "language.dat", "language.dat"},
-        {"a sound", "Sound/Druvo/Title Screen/Car Loop.wav", true,
-         "Sound/Druvo/Title Screen/Car Loop.wav", nullptr},
+        {"a sound", "Sound/Druvo/Title Screen/Beach&Birdloop.wav", true,
+         "Druvo/Title Screen/Beach&Birdloop", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
