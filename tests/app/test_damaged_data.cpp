@@ -21,6 +21,7 @@
 #include "game/city/country_map_screen.h"
 #include "platform/win32/messages.h"
 #include "tests/support/shell/objectives_hidden.h"
+#include "tests/support/shell/scripted_run.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
 
@@ -56,8 +57,10 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // Runs the program into the city; its exit status, stderr in errors.
+    // Runs the program into the city; its exit status, stderr in errors. The
+    // scripted run's sound device opens the sounds, as the player's does.
     int Run() {
+        const test::ScriptedRunSeams sound;
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gRun = {};
