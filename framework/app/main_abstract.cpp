@@ -18,6 +18,11 @@ bool MainAbstract::SetInactive(bool flag) {
 
 bool MainAbstract::OnResize(int, int) { return false; }
 
+void MainAbstract::StopWithFailure(const std::string& what) {
+    if (failure.empty()) failure = what;
+    win32::PostQuitMessage(0);
+}
+
 int MainAbstract::PumpMessages() {
     if (inactive) win32::WaitMessage();
     win32::RunFramePumpCallback();

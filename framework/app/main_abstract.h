@@ -32,6 +32,9 @@ public:
 
     // 1 when WM_QUIT was taken from the queue.
     int PumpMessages();
+    // Data the game cannot go on without: the frame loop ends, and the
+    // entry names what (the first such reason) and exits with status 2.
+    void StopWithFailure(const std::string& what);
 
     win32::HWND window = nullptr;
     VideoSubsystem* video = nullptr;

@@ -4,6 +4,7 @@
 #include "framework/app/play_cursor.h"
 #include "framework/app/sound_volume.h"
 #include "framework/app/thread_messages.h"
+#include "framework/services/load_failures.h"
 #include "platform/win32/event.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/path.h"
@@ -48,9 +49,13 @@ Ogg::~Ogg() {
 
 bool Ogg::Open(const std::string& name, const std::string& path) {
     std::FILE* file = std::fopen(win32::ResolvePath(path.c_str()).c_str(), "rb");
-    if (!file) return false;
+    if (!file) {
+        ReportLoadFailure("music", path, "it is missing or cannot be opened");
+        return false;
+    }
     if (ov_open_callbacks(file, decoder_.get(), nullptr, 0, kFileCallbacks) != 0) {
         std::fclose(file);
+        ReportLoadFailure("music", path, "it is no Ogg Vorbis file");
         return false;
     }
     // From here on ov_clear closes the file.

@@ -2,6 +2,7 @@
 
 #include "framework/app/sound_manager.h"
 #include "framework/app/sound_volume.h"
+#include "framework/services/load_failures.h"
 
 #include <memory>
 #include <new>
@@ -47,6 +48,7 @@ StaticSound* StaticSound::Load(SoundManager* manager, const std::string& name, b
         uint8_t stored[kWaveFormatBytes];
         if (wave.Open(manager->PathOf(name).c_str()) != 0 || !wave.GetFormat(stored)) {
             wave.Close();
+            ReportLoadFailure("sound", manager->PathOf(name), "it is missing or no wave file");
             return nullptr;
         }
         dsound::WAVEFORMATEX format = WaveFormat_Decode(stored);

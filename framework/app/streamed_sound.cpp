@@ -2,6 +2,7 @@
 
 #include "framework/app/play_cursor.h"
 #include "framework/app/sound_manager.h"
+#include "framework/services/load_failures.h"
 #include "platform/win32/event.h"
 
 #include <cstring>
@@ -36,7 +37,10 @@ StreamedSound* StreamedSound::Open(SoundManager* manager, const std::string& nam
     stream->wave_ = std::make_unique<WaveFile>();
     WaveFile& wave = *stream->wave_;
     uint8_t stored[kWaveFormatBytes];
-    if (wave.Open(manager->PathOf(name).c_str()) != 0 || !wave.GetFormat(stored)) return nullptr;
+    if (wave.Open(manager->PathOf(name).c_str()) != 0 || !wave.GetFormat(stored)) {
+        ReportLoadFailure("sound", manager->PathOf(name), "it is missing or no wave file");
+        return nullptr;
+    }
     const dsound::WAVEFORMATEX format = WaveFormat_Decode(stored);
     // A file without samples could never fill a segment when looped.
     if (!WaveFormat_IsPlayable(format) || wave.DataSize() == 0) return nullptr;

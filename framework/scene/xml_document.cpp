@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/scene/xml_write_check.h"
+#include "framework/services/load_failures.h"
 #include "platform/win32/file.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool XmlDocument::Load(const char* fileName) {
     fileName_ = fileName;
     const std::string text = LoadableText(ReadAll(file.Get()));
     if (text.empty() || ParseText(text, nullptr, nullptr)) return true;
+    ReportLoadFailure("XML file", fileName, parseFailure_);
     Clear();
     return false;
 }

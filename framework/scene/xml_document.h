@@ -10,8 +10,8 @@
 
 class XmlDocument {
 public:
-    // Deeper content is dropped, as an unterminated element's would be, so
-    // nothing done to a parsed tree recurses without bound.
+    // Deeper content is not read, so nothing done to a parsed tree recurses
+    // without bound; a file nesting tags deeper does not load.
     static constexpr int kMaxDepth = 256;
 
     XmlDocument() = default;
@@ -19,8 +19,11 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
     ~XmlDocument() { Clear(); }
 
-    // False for a file that cannot be read or memory that runs out (the
-    // document is then empty).
+    // False for a file that cannot be read, memory that runs out, or text
+    // that cannot be read whole (tags nested past kMaxDepth, or a tag,
+    // comment or element left open so that what follows it would be
+    // dropped): the document is then empty, and a damaged file is named on
+    // stderr with why.
     bool Load(const char* fileName);
     // Refuses (false, nothing written) a tree that would read back otherwise.
     bool Save(const char* fileName) const;
@@ -33,10 +36,13 @@ public:
 
     void Clear();
     void SetRoot(XmlNode* node, bool deleteOld);
-    // False when memory ran out; the nodes made so far stay linked.
+    // False when memory ran out or the text cannot be read whole (as for
+    // Load); the nodes made so far stay linked and ParseFailure says why.
     bool ParseText(const std::string& text, XmlNode* parent, XmlNode* previous);
+    const std::string& ParseFailure() const { return parseFailure_; }
 
 private:
     XmlNode* first_ = nullptr;
     std::string fileName_;
+    std::string parseFailure_;
 };

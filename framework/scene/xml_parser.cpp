@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/scene/xml_document.h"
@@ -111,8 +113,13 @@ public:
     Parser(XmlDocument& document, std::string_view text)
         : document_(document), text_(text), ends_(text) {}
 
+    // Empty after a whole parse; else why the text was not read whole.
+    const std::string& Failure() const { return failure_; }
+
     // Reads text_[begin, end) into nodes under the parent. False only when
-    // memory ran out; text that is not well formed ends a level.
+    // memory ran out. Text that is not well formed ends a level and content
+    // nested past the cap is passed over; where that leaves tags unread, the
+    // failure says so.
     bool ParseLevel(size_t begin, size_t end, XmlNode* parent, XmlNode* previous, int depth) {
         XmlNode* last = nullptr;
         const auto link = [&](XmlNode* node) {
@@ -136,14 +143,14 @@ public:
             if (open == std::string_view::npos) return true;
             const size_t close = text.find('>', pos);
             // A ">" standing in the text before the next "<" ends the level.
-            if (close == std::string_view::npos || close < open) return true;
+            if (close == std::string_view::npos || close < open) return LeftOpen(open);
             const std::string_view tag = text.substr(open + 1, close - open - 1);
 
             if (tag.find(kCommentTag) != std::string_view::npos) {
                 const size_t commentEnd = text.find(kCommentEnd, open);
-                if (commentEnd == std::string_view::npos) return true;
+                if (commentEnd == std::string_view::npos) return LeftOpen(open);
                 XmlNode* comment = new (std::nothrow) XmlNode;
-                if (!comment) return false;
+                if (!comment) return OutOfMemory();
                 comment->SetText(std::string(tag));
                 link(comment);
                 pos = commentEnd + kCommentEnd.size();
@@ -151,7 +158,7 @@ public:
             }
 
             XmlNode* element = new (std::nothrow) XmlNode;
-            if (!element) return false;
+            if (!element) return OutOfMemory();
             element->SetTag(std::string(tag));
             link(element);
             if (text[close - 1] == '/') {
@@ -161,10 +168,18 @@ public:
             const std::string& name = element->GetName();
             const size_t endAt = ends_.Find(name, close + 1);
             const size_t endTagSize = kEndMark.size() + name.size();
-            if (endAt == std::string_view::npos || endAt + endTagSize > end) return true;
-            if (depth + 1 < XmlDocument::kMaxDepth &&
-                !ParseLevel(close + 1, endAt, element, nullptr, depth + 1))
+            if (endAt == std::string_view::npos || endAt + endTagSize > end) {
+                // Left open with no tag after it (a stray end tag last in
+                // its level), it drops nothing.
+                return text.find('<', close + 1) == std::string_view::npos || LeftOpen(open);
+            }
+            if (depth + 1 >= XmlDocument::kMaxDepth) {
+                if (text.substr(0, endAt).find('<', close + 1) != std::string_view::npos)
+                    Damaged("it nests deeper than " + std::to_string(XmlDocument::kMaxDepth) +
+                            " elements");
+            } else if (!ParseLevel(close + 1, endAt, element, nullptr, depth + 1)) {
                 return false;
+            }
             // The byte after the name is taken to be the ">" without looking.
             pos = endAt + endTagSize + 1;
             if (pos >= end) return true;
@@ -172,13 +187,31 @@ public:
     }
 
 private:
+    // The first reason is kept.
+    void Damaged(std::string why) {
+        if (failure_.empty()) failure_ = std::move(why);
+    }
+    bool OutOfMemory() {
+        failure_ = "memory ran out";
+        return false;
+    }
+    // Ends the level: what follows the tag at that byte is dropped.
+    bool LeftOpen(size_t at) {
+        Damaged("the tag at byte " + std::to_string(at) + " is not closed");
+        return true;
+    }
+
     XmlDocument& document_;
     std::string_view text_;
     EndTagIndex ends_;
+    std::string failure_;
 };
 
 }  // namespace
 
 bool XmlDocument::ParseText(const std::string& text, XmlNode* parent, XmlNode* previous) {
-    return Parser(*this, text).ParseLevel(0, text.size(), parent, previous, 0);
+    Parser parser(*this, text);
+    const bool parsed = parser.ParseLevel(0, text.size(), parent, previous, 0);
+    parseFailure_ = parser.Failure();
+    return parsed && parseFailure_.empty();
 }

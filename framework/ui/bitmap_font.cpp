@@ -3,6 +3,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
+#include "framework/services/load_failures.h"
 #include "framework/ui/ui_context_internal.h"
 #include "platform/win32/path.h"
 
@@ -108,6 +109,8 @@ int Font_Load(const char* name) {
     FontMetrics metrics;
     if (!ReadMetricsFile(FontMetrics_FileName(name), text) || !FontMetrics_Parse(text, metrics) ||
         !texture->surface) {
+        ReportLoadFailure("font metrics", FontMetrics_FileName(name),
+                          "they are missing or cannot be read");
         RwTex_Release(texture);
         return 0;
     }

@@ -129,7 +129,17 @@ bool SKCity::Load(int city) {
     Unload();
     if (city < 0 || city >= kCities) return false;
     cityIndex_ = city;
-    if (!scene_.LoadFile(kCityFiles[city].world)) return false;
+    if (LoadScene()) return true;
+    // The loaders named the file on stderr; an empty view would leave the
+    // player nothing to do.
+    if (MainFramework* app = GetApplication())
+        app->StopWithFailure("Cannot load city " + std::to_string(city) +
+                             ": a file it needs is missing or damaged.");
+    return false;
+}
+
+bool SKCity::LoadScene() {
+    if (!scene_.LoadFile(kCityFiles[cityIndex_].world)) return false;
     LoadModels();
     CreateCamera();
     if (!Camera()) return false;

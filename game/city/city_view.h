@@ -53,7 +53,8 @@ public:
 
     // Shows city 0 Seattle, 1 Los Angeles or 2 New York; true at once when
     // that city is already loaded. False without the scene file, its world
-    // or a district model file: no camera then.
+    // or a district model file: no camera then, and the program stops with
+    // a message, as such a city cannot be played.
     bool Load(int city);
     // Releases everything Load built; always true.
     bool Unload();
@@ -156,6 +157,8 @@ private:
     friend class SKCityTestSeam;
 
     // Load's steps.
+    // Load's work; false when a file the city needs did not load.
+    bool LoadScene();
     void LoadModels();
     void CreateCamera();
     void LoadSky();

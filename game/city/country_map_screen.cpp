@@ -1,6 +1,7 @@
 #include "game/city/country_map_screen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/conversion.h"
@@ -17,6 +18,7 @@
 #include "framework/ui/draw_2d.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
+#include "game/model/city_reader.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 
@@ -233,12 +235,19 @@ bool CountryMapScreen::ConfirmCityChoice() {
 
 void CountryMapScreen::EnterChosenCity() {
     Company* company = GetGame().company.get();
-    // A city the table cannot give is not entered.
-    if (!company || !company->LoadCity(chosenCity_)) return;
+    MainFramework* app = GetApplication();
+    if (!company) return;
+    // Without the city's record there is nothing to play: the program stops
+    // naming the table rather than leave the player on the map.
+    if (!company->LoadCity(chosenCity_)) {
+        if (app)
+            app->StopWithFailure("Cannot read city " + std::to_string(chosenCity_) + " from \"" +
+                                 kCitiesFile + "\".");
+        return;
+    }
     if (CityIconsScreen* icons = FindCityIcons()) icons->Reload(chosenCity_, true);
     SKCity* city = FindCityView();
     if (city && city->Load(chosenCity_)) city->StartNewGameInCity();
-    MainFramework* app = GetApplication();
     if (!app) return;
     if (app->screens) app->screens->SetMode(GameMode::City);
     app->PlayRandomMusic();

@@ -1,7 +1,10 @@
 #include "game/model/city_reader.h"
 
+#include <string>
+
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
+#include "framework/services/load_failures.h"
 #include "game/model/table_attributes_internal.h"
 
 namespace {
@@ -58,7 +61,10 @@ std::unique_ptr<CityDef> ReadCityElement(const XmlNode& node, int32_t cityId) {
 
 std::unique_ptr<CityDef> ReadCity(const char* fileName, int32_t cityId) {
     XmlDocument document;
-    if (!document.Load(fileName)) return nullptr;
+    if (!document.Load(fileName)) {
+        ReportLoadFailure("city table", fileName, "it cannot be read");
+        return nullptr;
+    }
     // Every match is read, so a later element of the same id wins.
     std::unique_ptr<CityDef> city;
     for (const XmlNode* node = document.FindNode("city", true); node;
@@ -66,5 +72,7 @@ std::unique_ptr<CityDef> ReadCity(const char* fileName, int32_t cityId) {
         if (!Attr_Text(*node, "name").empty() && Attr_Int(*node, "id") == cityId)
             city = ReadCityElement(*node, cityId);
     }
+    if (!city)
+        ReportLoadFailure("city table", fileName, "it holds no city " + std::to_string(cityId));
     return city;
 }

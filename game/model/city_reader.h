@@ -11,5 +11,6 @@
 
 inline constexpr char kCitiesFile[] = "Cities/cities.xml";
 
-// Null when the file cannot be loaded or holds no city of that id.
+// Null when the file cannot be loaded or holds no city of that id; the file
+// is then named on stderr with why.
 std::unique_ptr<CityDef> ReadCity(const char* fileName, int32_t cityId);

@@ -20,6 +20,14 @@ bool LoadFile(XmlDocument& document, const char* file, std::string& failure) {
     return false;
 }
 
+// A shop cannot be stocked, fitted, staffed or visited from a table without
+// records: one that reads empty is refused.
+bool HoldsRecords(bool empty, const char* file, std::string& failure) {
+    if (!empty) return true;
+    failure = std::string("\"") + file + "\" holds no records.";
+    return false;
+}
+
 }  // namespace
 
 bool ReadGameTables(GameTables& tables, std::string& failure) {
@@ -27,6 +35,7 @@ bool ReadGameTables(GameTables& tables, std::string& failure) {
     XmlDocument document;
     if (!LoadFile(document, kStockFile, failure)) return false;
     ReadStockTable(document, tables);
+    if (!HoldsRecords(tables.stock.empty(), kStockFile, failure)) return false;
     if (!LoadFile(document, kProductFile, failure)) return false;
     ReadProductTable(document, tables);
     if (const std::string missing = MissingProducts(tables); !missing.empty()) {
@@ -35,12 +44,16 @@ bool ReadGameTables(GameTables& tables, std::string& failure) {
     }
     if (!LoadFile(document, kFacilityFile, failure)) return false;
     ReadFacilityTable(document, tables);
-    if (!LoadFile(document, kGirlFile, failure) || !ReadGirlTable(document, tables, failure))
+    if (!HoldsRecords(tables.facilities.empty(), kFacilityFile, failure)) return false;
+    if (!LoadFile(document, kGirlFile, failure) || !ReadGirlTable(document, tables, failure) ||
+        !HoldsRecords(tables.girls.empty(), kGirlFile, failure))
         return false;
     if (!LoadFile(document, kStaffFile, failure)) return false;
     ReadStaffTable(document, tables);
+    if (!HoldsRecords(tables.staff.empty(), kStaffFile, failure)) return false;
     if (!LoadFile(document, kCustomerFile, failure)) return false;
     ReadCustomerTable(document, tables);
+    if (!HoldsRecords(tables.customers.empty(), kCustomerFile, failure)) return false;
     if (!LoadFile(document, kGiftFile, failure)) return false;
     ReadGiftTable(document, tables);
     return LoadFile(document, kAccessoryFile, failure) &&

@@ -143,7 +143,12 @@ std::u16string TitleScreen::HintString(int hint) const {
 void TitleScreen::BuildMenu(Page page) {
     const PageSpec& spec = kPageSpecs[Index(page)];
     auto widget = std::make_unique<Widget>(pageX_, pageY_, 800, 600);
-    widget->SetTexture(InFolder(spec.background).c_str());
+    // The page's picture carries its items' words: without it the player
+    // could not tell what to choose, so the program stops naming it.
+    const std::string picture = InFolder(spec.background);
+    if (!widget->SetTexture(picture.c_str()))
+        if (MainFramework* app = GetApplication())
+            app->StopWithFailure("Cannot read the title's page \"" + picture + "\".");
     for (int32_t item = 0; item < kItemCounts[Index(page)]; ++item) {
         TextButton* button = AddItemButton(*widget, spec.items[item], kTitleRollOverSound);
         button->onPress = MakeCallback(this, &TitleScreen::OnItemClicked, item);

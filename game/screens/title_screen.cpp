@@ -64,7 +64,13 @@ bool TitleScreen::OnActivate(bool on) {
     // Every way into the title opened the loading screen: it closes on
     // every way out of here.
     if (!scene_.SetUp()) {
-        if (app) app->ShowLoadingScreen(1.0f, 0);
+        // The pages draw through the scene's camera: without it the player
+        // would face a blank screen. The loader named the file.
+        if (app) {
+            app->ShowLoadingScreen(1.0f, 0);
+            app->StopWithFailure(
+                "Cannot show the title: a scene file it needs is missing or damaged.");
+        }
         return false;
     }
     LoadSounds();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/scene/xml_document.h"
+#include "framework/services/load_failures.h"
 #include "tests/support/file_fixture.h"
 
 namespace {
@@ -155,6 +156,63 @@ TEST(XmlFiles, LoadSkipsToTheFirstCloseBracketAndCutsBlocksAtZero) {
     EXPECT_FALSE(document.Load(tree.path("missing.xml").c_str()));
     EXPECT_EQ(document.GetFirstNode(), nullptr);
     EXPECT_EQ(document.GetFileName(), "");
+}
+
+// A file whose records the reader would drop does not load: it is named on
+// stderr once, with why, and the document stays empty.
+TEST(XmlFiles, AFileReadOnlyInPartDoesNotLoadAndIsNamedWithWhy) {
+    test::TempTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    // Each level named apart and no name beginning another, as the reader
+    // matches end tags by the names they begin with.
+    std::string opens, closes;
+    for (int i = 0; i < 300; ++i) {
+        opens += "<d" + std::to_string(1000 + i) + ">";
+        closes = "</d" + std::to_string(1000 + i) + ">" + closes;
+    }
+    std::string sameName;
+    for (int i = 0; i < 100000; ++i) sameName += "<d>";
+    sameName += "<rec/>";
+    for (int i = 0; i < 100000; ++i) sameName += "</d>";
+    const struct {
+        const char* file;
+        std::string body;
+        const char* why;
+    } damaged[] = {
+        {"around.xml", "<t>" + opens + "<rec/>" + closes + "</t>",
+         "it nests deeper than 256 elements"},
+        {"before.xml", opens + "x" + closes + "<t><rec/></t>", "it nests deeper than 256 elements"},
+        {"same.xml", "<t>" + sameName + "</t>", "the tag at byte 6 is not closed"},
+        {"open.xml", "<t><rec><rec/></t>", "the tag at byte 3 is not closed"},
+        {"bracket.xml", "<t>a > b<rec/></t>", "the tag at byte 8 is not closed"},
+        {"comment.xml", "<t><!-- <rec/></t>", "the tag at byte 3 is not closed"},
+        {"stray.xml", "<t></x><rec/></t>", "the tag at byte 3 is not closed"},
+    };
+    ForgetLoadFailures();
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.file);
+        tree.write(d.file, kDeclaration + d.body);
+        XmlDocument document;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(document.Load(tree.path(d.file).c_str()));
+        EXPECT_FALSE(document.Load(tree.path(d.file).c_str()));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "Cannot load the XML file \"" + tree.path(d.file).string() +
+                            "\": " + d.why + ".\n");
+        EXPECT_EQ(document.GetFirstNode(), nullptr);
+    }
+    ForgetLoadFailures();
+
+    // Nesting to the cap, text alone below it, and text after the last tag load.
+    const std::string atCap = opens.substr(0, 7 * (XmlDocument::kMaxDepth - 1)) +
+                              "<last>words</last>" +
+                              closes.substr(closes.size() - 8 * (XmlDocument::kMaxDepth - 1));
+    tree.write("cap.xml", kDeclaration + atCap + "\r\n trailing");
+    XmlDocument document;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(document.Load(tree.path("cap.xml").c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(document.FindNode("last", true), nullptr);
 }
 
 TEST(XmlFiles, SaveWritesTheTextAndRefusesWhatReadsBackOtherwise) {

@@ -21,6 +21,7 @@
 #include "game/fakes/fake_screen.h"
 #include "game/model/company.h"
 #include "platform/d3d9/recording/recording.h"
+#include "platform/win32/messages.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/mafia_room_test_seam.h"
 #include "tools/mkdata/city_layout.h"
@@ -173,6 +174,11 @@ TEST_F(CityLoadTest, AMissingSceneFileOrDistrictFileFailsWithNoCameraAndNothingK
         EXPECT_FALSE(city->OnMouse(nullptr, 5, 5, 1, 2, 0));
         EXPECT_EQ(city->CameraControl().Zoom(), 1.0f);
         EXPECT_EQ(d3d9::Recording().liveObjects, live);
+        // Such a city cannot be played: the program's loop is ended, naming it.
+        EXPECT_EQ(app->failure, "Cannot load city 0: a file it needs is missing or damaged.");
+        win32::MSG message{};
+        EXPECT_TRUE(win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE));
+        EXPECT_EQ(message.message, win32::WM_QUIT);
         RestoreData();
     }
 }

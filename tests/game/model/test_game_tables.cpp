@@ -1,8 +1,13 @@
 #include "game/model/game_tables.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include "engine/core/image/texture.h"
+#include "framework/scene/xml_document.h"
 #include "game/model/table_readers.h"
 #include "tables_test.h"
 #include "tools/mkdata/game_table_files.h"
@@ -118,6 +123,33 @@ TEST_F(GameTablesTest, MissingProductIdsStopTheLoadNamingThem) {
     EXPECT_FALSE(ReadGameTables(tables, failure));
     EXPECT_EQ(failure, "\"Food/productlist.xml\" lacks the products 3, 17.");
     EXPECT_TRUE(tables.facilities.empty());
+}
+
+// A table the shop cannot run without is refused when it reads empty, and
+// when its records sit deeper than the reader reads.
+TEST_F(GameTablesTest, AnEmptyOrTooDeepTableStopsTheLoadNamingIt) {
+    for (const char* file : {kStockFile, kFacilityFile, kGirlFile, kStaffFile, kCustomerFile}) {
+        SCOPED_TRACE(file);
+        const std::filesystem::path path = tree.path(file);
+        std::ifstream in(path, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        ASSERT_TRUE(Mkdata_WriteXmlElements(path.string(), "table", {}));
+        GameTables empty;
+        EXPECT_FALSE(ReadGameTables(empty, failure));
+        EXPECT_EQ(failure, std::string("\"") + file + "\" holds no records.");
+
+        const size_t body = written.find('>') + 1;
+        std::string deep = written.substr(0, body);
+        for (int i = 0; i < XmlDocument::kMaxDepth; ++i) deep += "<wrap>";
+        deep += written.substr(body);
+        for (int i = 0; i < XmlDocument::kMaxDepth; ++i) deep += "</wrap>";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << deep;
+        GameTables deepTables;
+        EXPECT_FALSE(ReadGameTables(deepTables, failure));
+        EXPECT_EQ(failure, std::string("Cannot read \"") + file + "\".");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << written;
+    }
 }
 
 TEST_F(GameTablesTest, ClearingThenLoadingAgainEqualsAFreshLoadAndReleasesTheIcons) {

@@ -1,0 +1,147 @@
+// The program booted over the sample data with one file of a kind removed
+// or damaged, and taken from the title into a city: the file is named on
+// stderr, and the program either plays on into the city or stops with a box
+// and exit status 2; it never waits where the player can do nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/boot/program_install.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/win_main.h"
+#include "framework/services/load_failures.h"
+#include "game/city/city_view.h"
+#include "game/city/country_map_screen.h"
+#include "platform/win32/messages.h"
+#include "tests/support/shell/objectives_hidden.h"
+#include "tests/support/shell/scripted_run.h"
+#include "tests/support/shell/shell_fixture.h"
+#include "tests/support/shell/title_start.h"
+
+namespace {
+
+// The title, the country map and a city load take a few dozen frames.
+constexpr int kMostFrames = 300;
+
+struct IntoTheCity {
+    void (*update)(float dt) = nullptr;
+    int frames = 0;
+    bool cityShown = false;
+};
+IntoTheCity gRun;
+
+// A quick campaign from the title; OK on the map; a quit once the city shows.
+void PlayIntoTheCity(float dt) {
+    test::HideObjectivesList();
+    gRun.update(dt);
+    SKCity* view = FindCityView();
+    gRun.cityShown = view && view->Camera();
+    if (!gRun.cityShown) test::StartQuickCampaignFromTitle();
+    CountryMapScreen* map = FindCountryMap();
+    if (!gRun.cityShown && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (gRun.cityShown || ++gRun.frames == kMostFrames) win32::PostQuitMessage(0);
+}
+
+class DamagedDataTest : public test::ShellFixture {
+protected:
+    void TearDown() override {
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    // Runs the program into the city; its exit status, stderr in errors. The
+    // scripted run's sound device opens the sounds, as the player's does.
+    int Run() {
+        const test::ScriptedRunSeams sound;
+        Program_Install(DeviceFactory());
+        GameHooks hooks = GetGameHooks();
+        gRun = {};
+        gRun.update = hooks.updateGameSession;
+        hooks.updateGameSession = PlayIntoTheCity;
+        SetGameHooks(&hooks);
+        test::Shell().boxes.clear();
+        ForgetLoadFailures();
+        testing::internal::CaptureStderr();
+        const int status = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
+        errors = testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    // Some bytes in the middle of the file overwritten.
+    void Damage(const std::string& file) {
+        std::fstream data(DataPath(file), std::ios::in | std::ios::out | std::ios::binary);
+        data.seekp(0, std::ios::end);
+        const std::streamoff size = data.tellp();
+        data.seekp(size / 3);
+        for (std::streamoff i = size / 3; i < size / 3 + 300 && i < size; ++i)
+            data.put(char(0xA5 ^ (i * 37)));
+    }
+
+    // Each line of stderr once: a file is not named again and again.
+    void ExpectNoLineRepeated() const {
+        std::istringstream lines(errors);
+        std::set<std::string> seen;
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(seen.insert(line).second) << "said twice: " << line;
+    }
+
+    std::string errors;
+};
+
+TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
+    const struct {
+        const char* kind;
+        const char* file;
+        bool removed;
+        // Named on stderr.
+        const char* named;
+        // What the box says when the program stops; null when it plays on.
+        const char* box;
+    } cases[] = {
+        {"a table", "Cities/cities.xml", true, "Cities/cities.xml", "Cities/cities.xml"},
+        {"a table, damaged", "Girls/girls.xml", false, "Girls/girls.xml", "Girls/girls.xml"},
+        {"a menu picture", "Menus/TitleScreen/titlemenu_028.png", false,
+         "Menus/TitleScreen/titlemenu_028", "Menus/TitleScreen/titlemenu_028"},
+        {"a model the city plays without", "Cities/Models/obj_city_banna_&.rws", true,
+         "Cities/Models/obj_city_banna_&.rws", nullptr},
+        {"a model the districts need", "Cities/Models/obj_city_arrowicon_&.rws", true,
+         "Cities/Models/obj_city_arrowicon_&.rws", "Cannot load city 0"},
+        {"a scene file", "Menus/TitleScreen/wld_titl_titlescreen_&.rws", true,
+         "Menus/TitleScreen/wld_titl_titlescreen_&.rws", "Cannot show the title"},
+        {"a text table", "Misc/language.dat", true, "language.dat", "language.dat"},
+        {"a sound", "Sound/Druvo/Title Screen/Beach&Birdloop.wav", true,
+         "Druvo/Title Screen/Beach&Birdloop", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(RestoreData());
+        if (c.removed)
+            RemoveData(c.file);
+        else
+            Damage(c.file);
+        const int status = Run();
+        EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        ExpectNoLineRepeated();
+        if (!c.box) {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(gRun.cityShown) << errors;
+            EXPECT_TRUE(test::Shell().boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_FALSE(gRun.cityShown);
+        ASSERT_EQ(test::Shell().boxes.size(), 1u);
+        EXPECT_NE(test::Shell().boxes[0].find(c.box), std::string::npos) << test::Shell().boxes[0];
+    }
+    ASSERT_TRUE(RestoreData());
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The road's first stretches (title, city, a new shop) over the sample data
+// with one file damaged or removed, for scripts/damage-sweep: the file in
+// VELLORAN_DAMAGE_FILE (relative to the data directory), VELLORAN_DAMAGE
+// "remove", "bytes:SEED" (300 random bytes from the seed over the file) or
+// "none" (the data whole, the sweep's measure).
+// It prints one line saying how far the road got and how the program ended;
+// the sweep reads that line. Skipped without the variables, so the road's
+// own runs leave it out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/road_fixture.h"
+#include "tests/support/shell/program_seams.h"
+#include "tools/mkdata/story_data.h"
+
+namespace road {
+namespace {
+
+constexpr size_t kDamagedBytes = 300;
+
+// 300 random bytes at a random place over the file; a shorter file is
+// overwritten whole, keeping its length.
+bool DamageFile(const std::filesystem::path& file, unsigned seed) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (!in.good() && !in.eof()) return false;
+    std::mt19937 random(seed);
+    const size_t count = std::min(kDamagedBytes, bytes.size());
+    const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - count)(random);
+    for (size_t i = 0; i < count; ++i) bytes[at + i] = char(random() & 0xFF);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return out.good();
+}
+
+class RoadDamagedDataTest : public RoadTest {};
+
+TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
+    const char* file = std::getenv("VELLORAN_DAMAGE_FILE");
+    const char* damage = std::getenv("VELLORAN_DAMAGE");
+    if (!file || !damage) GTEST_SKIP() << "run by scripts/damage-sweep";
+    // The program's own data has the story's movies too.
+    ASSERT_TRUE(Mkdata_WriteStoryMovies(DataPath("")));
+    const std::string how = damage;
+    const std::filesystem::path path = DataPath(file);
+    if (how != "none") {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    if (how == "remove") {
+        std::filesystem::remove(path);
+    } else if (how != "none") {
+        ASSERT_TRUE(how.rfind("bytes:", 0) == 0 &&
+                    DamageFile(path, unsigned(std::stoul(how.substr(6)))))
+            << how;
+    }
+
+    ToTheTitle();
+    NewCampaign();
+    IntoTheCity();
+    BuyAFreeSite();
+    const int exitCode = Play();
+    const std::string reached = !player.Failure().empty() ? "stuck: " + player.Failure()
+                                : player.Done()           ? "the shop"
+                                                          : "not done";
+    const std::vector<std::string>& boxes = test::Shell().boxes;
+    std::printf("damage-sweep: exit=%d reached=%s boxes=%zu%s%s\n", exitCode, reached.c_str(),
+                boxes.size(), boxes.empty() ? "" : ": ", boxes.empty() ? "" : boxes[0].c_str());
+}
+
+}  // namespace
+}  // namespace road
