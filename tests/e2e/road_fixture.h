@@ -37,6 +37,8 @@ constexpr int32_t kWorkingDay = 3000;
 // The chopper's intro and minute of flight take 2200 of them, the fight
 // with a customer 900.
 constexpr int32_t kMostFrames = 10000;
+// Stock for the first day's customers, so that none leaves unserved.
+constexpr int32_t kDaysStock = 40;
 
 // On the recording device unless a test chooses OpenGL: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
@@ -50,6 +52,9 @@ protected:
 
     // Boots the program and plays the script to its end; the exit code.
     int Play();
+    // Each frame from now on steps the counter by that many thirtieths of a
+    // second, so the game's clock runs that many times as far a frame.
+    static void SetTicksPerFrame(int64_t ticks);
     // The slot's file, wherever under the program's folder the game wrote
     // it; empty when there is none.
     std::filesystem::path SavedSlotFile(int slot) const;
@@ -60,7 +65,7 @@ protected:
     void IntoTheCity();
     void BuyAFreeSite();
     void HireAndAllocate();
-    void StockAtTheWholesaler();
+    void StockAtTheWholesaler(int32_t amount = kDaysStock, bool standing = false);
     void ADayOfTrade();
     void OpenTheMenu(const std::string& why);
     void SaveIntoSlot(int32_t slotY, const std::string& slot);
