@@ -37,8 +37,9 @@ constexpr int32_t kWorkingDay = 3000;
 // The chopper's intro and minute of flight take 2200 of them, the fight
 // with a customer 900.
 constexpr int32_t kMostFrames = 10000;
-// Stock for the first day's customers, so that none leaves unserved.
-constexpr int32_t kDaysStock = 40;
+// The road's one order of the first prepackaged item, bought on its first
+// morning.
+constexpr int32_t kRoadOrder = 40;
 
 // On the recording device unless a test chooses OpenGL: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
@@ -65,7 +66,7 @@ protected:
     void IntoTheCity();
     void BuyAFreeSite();
     void HireAndAllocate();
-    void StockAtTheWholesaler(int32_t amount = kDaysStock, bool standing = false);
+    void StockAtTheWholesaler(int32_t amount = kRoadOrder, bool standing = false);
     void ADayOfTrade();
     void OpenTheMenu(const std::string& why);
     void SaveIntoSlot(int32_t slotY, const std::string& slot);
