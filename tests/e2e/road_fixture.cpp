@@ -15,6 +15,7 @@
 #include "framework/app/win_main.h"
 #include "game/model/save_game.h"
 #include "game/screens/in_game_menu.h"
+#include "game/shop/shop_process.h"
 #include "platform/win32/messages.h"
 #include "tests/support/shell/scripted_run.h"
 #include "tools/mkdata/data_directory.h"
@@ -28,14 +29,15 @@ namespace {
 // the movies' clock keeps pace.
 constexpr int64_t kFrameMilliseconds = 33;
 int64_t gFrameCount = 0;
+int64_t gTicksPerFrame = 1;
 int64_t FrameTicks() { return gFrameCount; }
 
 ScriptPlayer* gPlayer = nullptr;
 const test::ManualMovieClock* gMovieClock = nullptr;
 
 void PlayOneFrame() {
-    ++gFrameCount;
-    gMovieClock->Advance(kFrameMilliseconds);
+    gFrameCount += gTicksPerFrame;
+    gMovieClock->Advance(kFrameMilliseconds * gTicksPerFrame);
     gPlayer->Frame();
     if (gPlayer->Done() || gPlayer->Frames() >= kMostFrames) win32::PostQuitMessage(0);
 }
@@ -51,11 +53,15 @@ void RoadTest::SetUp() {
     ASSERT_TRUE(Mkdata_WriteLogoMovie(DataPath("")));
     std::ofstream(root + "/bin/skorrel.ini", std::ios::binary) << test::kScriptedRunIni;
     gFrameCount = 0;
+    gTicksPerFrame = 1;
     runSeams.emplace(FrameTicks, 30);
 }
 
 void RoadTest::TearDown() {
     StopScriptedDraws();
+    // The shop's event timer and done events outlive a game on purpose: a
+    // second road in the process would meet the first one's events overdue.
+    ShopProcess_Reset();
     runSeams.reset();
     gPlayer = nullptr;
     ShellFixture::TearDown();
@@ -68,6 +74,8 @@ int RoadTest::Play() {
     win32::SetFramePumpCallback(PlayOneFrame);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }
+
+void RoadTest::SetTicksPerFrame(int64_t ticks) { gTicksPerFrame = ticks; }
 
 std::filesystem::path RoadTest::SavedSlotFile(int slot) const {
     const std::string name = std::filesystem::path(SaveSlotPath(slot)).filename().string();

@@ -37,6 +37,9 @@ constexpr int32_t kWorkingDay = 3000;
 // The chopper's intro and minute of flight take 2200 of them, the fight
 // with a customer 900.
 constexpr int32_t kMostFrames = 10000;
+// The road's one order of the first prepackaged item, bought on its first
+// morning.
+constexpr int32_t kRoadOrder = 40;
 
 // On the recording device unless a test chooses OpenGL: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
@@ -50,6 +53,9 @@ protected:
 
     // Boots the program and plays the script to its end; the exit code.
     int Play();
+    // Each frame from now on steps the counter by that many thirtieths of a
+    // second, so the game's clock runs that many times as far a frame.
+    static void SetTicksPerFrame(int64_t ticks);
     // The slot's file, wherever under the program's folder the game wrote
     // it; empty when there is none.
     std::filesystem::path SavedSlotFile(int slot) const;
@@ -63,7 +69,7 @@ protected:
     // Its two halves: on the recruitment page, then to the first counter.
     void HireAGirl();
     void AllocateHer();
-    void StockAtTheWholesaler();
+    void StockAtTheWholesaler(int32_t amount = kRoadOrder, bool standing = false);
     void ADayOfTrade();
     void OpenTheMenu(const std::string& why);
     void SaveIntoSlot(int32_t slotY, const std::string& slot);

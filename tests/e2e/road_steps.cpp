@@ -39,8 +39,6 @@ namespace road {
 namespace {
 // The store site menu's buy icon.
 constexpr int32_t kBuySiteIcon = 21;
-// Stock for the first day's customers, so that none leaves unserved.
-constexpr int32_t kOrder = 40;
 }  // namespace
 
 // 1. The logo movie skipped, the title with nothing chosen.
@@ -214,8 +212,9 @@ void RoadTest::AllocateHer() {
         });
 }
 
-// 6. A day's stock of the first prepackaged item from the food wholesaler.
-void RoadTest::StockAtTheWholesaler() {
+// 6. Stock of the first prepackaged item from the food wholesaler, and when
+// asked the same order standing.
+void RoadTest::StockAtTheWholesaler(int32_t amount, bool standing) {
     HideObjectives("back in the shop");
     player.Key(SDL_SCANCODE_P)
         .Step(
@@ -242,12 +241,25 @@ void RoadTest::StockAtTheWholesaler() {
             "the item chosen", [this] { return FoodBrowse()->CurrentItem() == stock; }, kSoon)
         .Step(
             "one of it", [] { return FoodBrowse()->Amount() == 1; }, kSoon);
-    for (int32_t more = 1; more < kOrder; ++more) player.Click(PageButton("amountUp"));
+    for (int32_t more = 1; more < amount; ++more) player.Click(PageButton("amountUp"));
     player
         .Step(
-            "a day's worth", [] { return FoodBrowse()->Amount() == kOrder; }, kSoon)
-        .Click(PageButton("addToCart"))
-        .Click(PageButton("checkout"))
+            "the amount", [amount] { return FoodBrowse()->Amount() == amount; }, kSoon)
+        .Click(PageButton("addToCart"));
+    if (standing) {
+        player.Click(PageButton("saveOrder"))
+            .Step(
+                "the standing order's question", [] { return FoodBrowse()->QuestionPending(); },
+                kSoon)
+            .Key(SDL_SCANCODE_RETURN)
+            .Step(
+                "the standing order",
+                [this, amount] {
+                    return TheCompany()->currentShop->GetOrderedQuantity(stock) == amount;
+                },
+                kSoon);
+    }
+    player.Click(PageButton("checkout"))
         .Step(
             "the checkout", [] { return OrganiserPage() == PdaPageId::FoodCheckout; }, kSoon)
         .Then([this] {
@@ -258,14 +270,14 @@ void RoadTest::StockAtTheWholesaler() {
         .Click(PageButton("purchaseExit"))
         .Step(
             "back in the city", [] { return Mode() == GameMode::City; }, kSoon)
-        .Then([this] {
+        .Then([this, amount] {
             const StockDef* boughtCount = FindStockDef(stock);
             ASSERT_NE(boughtCount, nullptr);
-            const int32_t paid = kOrder * boughtCount->value;
+            const int32_t paid = amount * boughtCount->value;
             EXPECT_GT(paid, 0);
             const Shop* shop = TheCompany()->currentShop;
             EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);
-            EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + kOrder);
+            EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + amount);
             EXPECT_EQ(shop->costsToday, beforeOrder.costsToday + paid);
             EXPECT_EQ(shop->costsMonth, beforeOrder.costsMonth + paid);
         });

@@ -78,8 +78,7 @@ bool WriteProducts(const std::string& dir) {
                 {"u" + Text(u + 1), Text(u < facilities ? (id + 11 * u) % kFacilityTypes : -1)});
         const int ingredients = plain ? 1 : id % 5;
         for (int i = 0; i < 6; ++i) {
-            const int stock =
-                plain ? Mkdata_PlainProductStock(id) : (id + 5 * i) % kMkdataStockCount;
+            const int stock = plain ? kMkdataPlainProductStock : (id + 5 * i) % kMkdataStockCount;
             product.attributes.push_back({"i" + Text(i + 1), Text(i < ingredients ? stock : -1)});
         }
         products.push_back(std::move(product));
@@ -198,9 +197,10 @@ bool WriteStaff(const std::string& dir) {
     return Write(dir, "GeneralStaff/generalStaff.xml", "generalstaff", staff);
 }
 
-// A type's five favourites: three products of level 1 (ids 0, 5, ... 40,
-// which need no stock), then two of any level; the picky type asks first
-// for a level-2 product.
+// A type's five favourites: three products of level 1 (ids 0, 5, ... 40),
+// then two of any level; the picky type asks first for a level-2 product.
+// Three level-1 ids in a row always hold product 0 or a plain one, so a
+// new shop with its one stock item serves every type.
 int Favourite(int type, int f) {
     constexpr int kLevelOneProducts = (kMkdataProductCount + 4) / 5;
     if (f == 0 && type == kMkdataPickyCustomer) return 1;
@@ -332,10 +332,6 @@ std::string Mkdata_StockModel(int id) { return Numbered("Food/Models/stock_", id
 bool Mkdata_PlainProduct(int id) {
     return id == 10 || id == 25 || id == 30 || id == 35 || id == 40;
 }
-
-// Level-1 stocks are the multiples of 3; stock 0 stays one that only
-// appliance products use.
-int Mkdata_PlainProductStock(int id) { return 3 * ((id / 5 - 1) % 7 + 1); }
 
 std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};

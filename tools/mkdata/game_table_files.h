@@ -16,9 +16,10 @@ bool Mkdata_WriteGameTables(const std::string& dir);
 // first, second and third model ("" for none), a customer type's model (its
 // "path" is "Customers/Models/" + name + ".rws") and body texture.
 std::string Mkdata_ProductModel(int id, int which);
-// One of the kMkdataPlainProducts, and its one stock item (of level 1).
+// One of the kMkdataPlainProducts. They share their one stock item, of
+// level 1 and the first prepackaged one the wholesaler offers a new shop.
 bool Mkdata_PlainProduct(int id);
-int Mkdata_PlainProductStock(int id);
+inline constexpr int kMkdataPlainProductStock = 15;
 // A stock's "clump": the frame name of its model in the wholesaler's stock
 // models file, which holds the first kMkdataStockModels stocks' models.
 std::string Mkdata_StockModel(int id);
