@@ -13,6 +13,7 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
+#include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
@@ -401,6 +402,25 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
     const ReadPicture frame = ReadPng(data / "Misc" / "Textures" / "tex_misc_portrait_select.png");
     const size_t middle = (size_t(frame.height / 2) * frame.width + frame.width / 2) * 4;
     EXPECT_EQ(frame.rgba[middle + 3], 0u);
+}
+
+// Each context menu icon says in a word what it does, white over its colour,
+// which still shows at its corner.
+TEST_F(MkdataTest, EveryContextMenuIconWearsItsWord) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    for (int icon = 0; icon < kMkdataContextIcons; ++icon) {
+        const std::string word = Mkdata_ContextIconWord(icon);
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(IsWords(word));
+        const ReadPicture picture = ReadPng(data / (Mkdata_ContextIconPath(icon) + ".png"));
+        ASSERT_EQ(picture.width, uint32_t(kMkdataContextIconSide));
+        ASSERT_EQ(picture.height, uint32_t(kMkdataContextIconSide));
+        const uint32_t rgba = Mkdata_ContextIconRgba(icon);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(rgba >> (24 - 8 * c))) << "channel " << c;
+        EXPECT_GT(CaptionPixels(picture), 4 * word.size());
+    }
 }
 
 // A saved game's two lines and the kinds of game they name read as words.
