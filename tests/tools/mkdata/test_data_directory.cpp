@@ -13,6 +13,7 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
+#include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
@@ -404,9 +405,10 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
     EXPECT_EQ(frame.rgba[middle + 3], 0u);
 }
 
-// Each context menu icon says in a word what it does, white over its colour,
-// which still shows at its corner.
-TEST_F(MkdataTest, EveryContextMenuIconWearsItsWord) {
+// Each context menu icon says in a word what it does, and each icon of the
+// city's strip where it leads: white over its colour, which still shows at
+// its corner.
+TEST_F(MkdataTest, EveryContextMenuAndCityIconWearsItsWord) {
     const fs::path data = root / "GameData";
     ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
     for (int icon = 0; icon < kMkdataContextIcons; ++icon) {
@@ -420,6 +422,18 @@ TEST_F(MkdataTest, EveryContextMenuIconWearsItsWord) {
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(rgba >> (24 - 8 * c))) << "channel " << c;
         EXPECT_GT(CaptionPixels(picture), 4 * word.size());
+    }
+    const std::vector<std::string> cityIcons = Mkdata_CityIconNames();
+    EXPECT_GT(cityIcons.size(), 20u);
+    for (const std::string& name : cityIcons) {
+        SCOPED_TRACE(name);
+        const ReadPicture picture = ReadPng(data / "Menus" / "City" / (name + ".png"));
+        ASSERT_GT(picture.width, 0u);
+        const uint32_t rgb = Mkdata_CityIconColour(name);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(rgb >> (16 - 8 * c))) << "channel " << c;
+        // A rival's number in a small size shows the fewest.
+        EXPECT_GT(CaptionPixels(picture), 20u);
     }
 }
 
