@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -29,9 +30,11 @@ uint32_t IconColour(int k) {
     return uint32_t(30 + 8 * k) << 16 | uint32_t(240 - 7 * k) << 8 | uint32_t(k * 97 % 256);
 }
 
-Picture IconPicture(int k) {
+// False when the word does not fit the icon.
+bool DrawIcon(int k, const std::string& word, Picture* picture) {
     const uint32_t rgb = IconColour(k);
-    return Solid(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    *picture = Solid(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    return Mkdata_DrawCaption(*picture, {0, 0, kIconSize, kIconSize}, word);
 }
 
 // A ring, opaque at its middle and fading to clear at both edges.
@@ -47,45 +50,62 @@ Picture Ring(uint8_t r, uint8_t g, uint8_t b) {
     return picture;
 }
 
-// The icon names in the order their colours are given.
-std::vector<std::string> IconNames() {
-    std::vector<std::string> names = {"city",
-                                      "city_cbd",
-                                      "city_district",
-                                      "city_residential",
-                                      "city_harbour",
-                                      "city_industrial1",
-                                      "city_industrial2",
-                                      "city_suburbs",
-                                      "shop",
-                                      "competitor",
-                                      "wholesale",
-                                      "wholesale_food",
-                                      "wholesale_clothing",
-                                      "don_icon",
-                                      "influence"};
+struct IconFace {
+    std::string name;
+    std::string word;  // what the icon leads to, for a player who has no tips yet
+};
+
+// The icons in the order their colours are given.
+std::vector<IconFace> IconFaces() {
+    std::vector<IconFace> faces = {{"city", "Areas"},
+                                   {"city_cbd", "CBD"},
+                                   {"city_district", "Inner"},
+                                   {"city_residential", "Homes"},
+                                   {"city_harbour", "Port"},
+                                   {"city_industrial1", "Ind 1"},
+                                   {"city_industrial2", "Ind 2"},
+                                   {"city_suburbs", "Subs"},
+                                   {"shop", "Shops"},
+                                   {"competitor", "Rivals"},
+                                   {"wholesale", "Trade"},
+                                   {"wholesale_food", "Food"},
+                                   {"wholesale_clothing", "Clothes"},
+                                   {"don_icon", "Don"},
+                                   {"influence", "Power"}};
     for (int i = 1; i <= 4; ++i) {
-        names.push_back("shop" + std::to_string(i));
-        names.push_back("shop" + std::to_string(i) + "_disabled");
+        const std::string shop = "shop" + std::to_string(i), word = "Shop " + std::to_string(i);
+        faces.push_back({shop, word});
+        faces.push_back({shop + "_disabled", word});
     }
-    for (int i = 1; i <= kMkdataRivalChains; ++i) names.push_back("competitor" + std::to_string(i));
-    return names;
+    for (int i = 1; i <= kMkdataRivalChains; ++i)
+        faces.push_back({"competitor" + std::to_string(i), "Rival " + std::to_string(i)});
+    return faces;
 }
 
 }  // namespace
 
 uint32_t Mkdata_CityIconColour(const std::string& name) {
-    const std::vector<std::string> names = IconNames();
-    const auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? 0 : IconColour(int(found - names.begin()));
+    const std::vector<IconFace> faces = IconFaces();
+    const auto found = std::find_if(faces.begin(), faces.end(),
+                                    [&](const IconFace& face) { return face.name == name; });
+    return found == faces.end() ? 0 : IconColour(int(found - faces.begin()));
+}
+
+std::vector<std::string> Mkdata_CityIconNames() {
+    std::vector<std::string> names;
+    for (const IconFace& face : IconFaces()) names.push_back(face.name);
+    return names;
 }
 
 bool Mkdata_WriteCityIcons(const std::string& dir) {
     const fs::path folder = fs::path(dir) / "Menus" / "City";
-    const std::vector<std::string> names = IconNames();
-    for (size_t k = 0; k < names.size(); ++k)
-        if (!Mkdata_WritePng((folder / (names[k] + ".png")).string(), IconPicture(int(k))))
+    const std::vector<IconFace> faces = IconFaces();
+    for (size_t k = 0; k < faces.size(); ++k) {
+        Picture picture;
+        if (!DrawIcon(int(k), faces[k].word, &picture) ||
+            !Mkdata_WritePng((folder / (faces[k].name + ".png")).string(), picture))
             return false;
+    }
     return Mkdata_WritePng((folder / "largeIcon_hilight.png").string(), Ring(255, 230, 60)) &&
            Mkdata_WritePng((folder / "smallIcon_hilight.png").string(), Ring(255, 255, 255));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -10,11 +11,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Picture SolidIcon(uint32_t rgba) {
-    Picture picture{kMkdataContextIconSide, kMkdataContextIconSide, 4, {}};
+// By icon id: the three moods, then what picking the icon does. The
+// register's accounts and an appliance's sale share icon 17, the product
+// icon 11 covers its background 10, and no menu shows icon 19.
+constexpr const char* kIconWords[kMkdataContextIcons] = {
+    "Happy", "Calm", "Upset", "Break", "Back",  "Dress", "Train", "Gifts", "Walk", "Take",
+    "Order", "Item", "Help",  "Out",   "Watch", "Clean", "Fix",   "Cash",  "Mop",  "Spare",
+    "Info",  "Buy",  "Ads",   "Hours", "Enter", "Goods", "Bin",   "Sell"};
+
+// False when the word does not fit the icon.
+bool DrawIcon(int icon, Picture* picture) {
+    const uint32_t rgba = Mkdata_ContextIconRgba(icon);
+    *picture = {kMkdataContextIconSide, kMkdataContextIconSide, 4, {}};
     for (int32_t i = 0; i < kMkdataContextIconSide * kMkdataContextIconSide; ++i)
-        for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
-    return picture;
+        for (int c = 0; c < 4; ++c) picture->pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    return Mkdata_DrawCaption(*picture, {0, 0, kMkdataContextIconSide, kMkdataContextIconSide},
+                              Mkdata_ContextIconWord(icon));
 }
 
 std::string IconElement(int icon, const char* indent) {
@@ -38,6 +50,8 @@ std::string IconFile() {
 
 }  // namespace
 
+const char* Mkdata_ContextIconWord(int icon) { return kIconWords[icon]; }
+
 std::string Mkdata_ContextIconPath(int icon) {
     char name[8];
     std::snprintf(name, sizeof name, "%02d", icon);
@@ -48,7 +62,8 @@ bool Mkdata_WriteContextMenuData(const std::string& dir) {
     const fs::path root(dir);
     for (int icon = 0; icon < kMkdataContextIcons; ++icon) {
         const fs::path path = root / (Mkdata_ContextIconPath(icon) + ".png");
-        if (!Mkdata_WritePng(path.string(), SolidIcon(Mkdata_ContextIconRgba(icon)))) return false;
+        Picture picture;
+        if (!DrawIcon(icon, &picture) || !Mkdata_WritePng(path.string(), picture)) return false;
     }
     return Mkdata_WriteFile((root / "Menus" / "ContextMenus" / "contextmenus.xml").string(),
                             IconFile());

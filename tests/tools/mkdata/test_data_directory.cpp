@@ -13,6 +13,8 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
+#include "tools/mkdata/city_icons.h"
+#include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
@@ -401,6 +403,38 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
     const ReadPicture frame = ReadPng(data / "Misc" / "Textures" / "tex_misc_portrait_select.png");
     const size_t middle = (size_t(frame.height / 2) * frame.width + frame.width / 2) * 4;
     EXPECT_EQ(frame.rgba[middle + 3], 0u);
+}
+
+// Each context menu icon says in a word what it does, and each icon of the
+// city's strip where it leads: white over its colour, which still shows at
+// its corner.
+TEST_F(MkdataTest, EveryContextMenuAndCityIconWearsItsWord) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    for (int icon = 0; icon < kMkdataContextIcons; ++icon) {
+        const std::string word = Mkdata_ContextIconWord(icon);
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(IsWords(word));
+        const ReadPicture picture = ReadPng(data / (Mkdata_ContextIconPath(icon) + ".png"));
+        ASSERT_EQ(picture.width, uint32_t(kMkdataContextIconSide));
+        ASSERT_EQ(picture.height, uint32_t(kMkdataContextIconSide));
+        const uint32_t rgba = Mkdata_ContextIconRgba(icon);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(rgba >> (24 - 8 * c))) << "channel " << c;
+        EXPECT_GT(CaptionPixels(picture), 4 * word.size());
+    }
+    const std::vector<std::string> cityIcons = Mkdata_CityIconNames();
+    EXPECT_GT(cityIcons.size(), 20u);
+    for (const std::string& name : cityIcons) {
+        SCOPED_TRACE(name);
+        const ReadPicture picture = ReadPng(data / "Menus" / "City" / (name + ".png"));
+        ASSERT_GT(picture.width, 0u);
+        const uint32_t rgb = Mkdata_CityIconColour(name);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(rgb >> (16 - 8 * c))) << "channel " << c;
+        // A rival's number in a small size shows the fewest.
+        EXPECT_GT(CaptionPixels(picture), 20u);
+    }
 }
 
 // A saved game's two lines and the kinds of game they name read as words.

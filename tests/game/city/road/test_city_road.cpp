@@ -595,32 +595,35 @@ void ExpectMapFrames() {
 
 // The strip centred at the top: the district bar open with its six items
 // (Seattle's), then the shop, rival and wholesale headers and the influence
-// switch; each icon's middle shows its colour.
+// switch; each icon shows its colour below its word, across its middle.
 void ExpectIconStrip() {
     const float header = CityIconGroup::kHeaderSize;
     const float item = CityIconGroup::kItemSize;
+    // Of an icon's size below its middle: past its word, inside the ring that
+    // highlights it.
+    constexpr float kBelowWord = 0.22f;
     const char* districts[] = {"city_cbd",     "city_district",    "city_residential",
                                "city_harbour", "city_industrial1", "city_industrial2"};
     const float total = 4.0f * header + 7.0f * item;
     float left = float(gRoad.windowWidth) / 2.0f - total / 2.0f;
-    const float headerMiddle = 20.0f + header / 2.0f;
-    const float itemMiddle = 20.0f + header - item / 2.0f;
+    const float headerRow = 20.0f + header / 2.0f + header * kBelowWord;
+    const float itemRow = 20.0f + header - item / 2.0f + item * kBelowWord;
     auto expect = [](const char* name, float x, float y) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(
             test::RgbNear(At(gRoad.cityFrame, {int(x), int(y)}), Mkdata_CityIconColour(name), 4));
     };
-    expect("city", left + header / 2.0f, headerMiddle);
+    expect("city", left + header / 2.0f, headerRow);
     left += header;
     for (const char* name : districts) {
-        expect(name, left + item / 2.0f, itemMiddle);
+        expect(name, left + item / 2.0f, itemRow);
         left += item;
     }
     for (const char* name : {"shop", "competitor", "wholesale"}) {
-        expect(name, left + header / 2.0f, headerMiddle);
+        expect(name, left + header / 2.0f, headerRow);
         left += header;
     }
-    expect("influence", left + item / 2.0f, itemMiddle);
+    expect("influence", left + item / 2.0f, itemRow);
 }
 
 TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) {

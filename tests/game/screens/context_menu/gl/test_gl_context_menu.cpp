@@ -2,7 +2,8 @@
 // OpenGL at (400, 300) in an 800 x 600 window: each icon in its own colour
 // at its place above the centre, the sale's icon on top, nothing at the
 // centre, and the hovered icon under the white highlight a quarter second
-// into its pulse (alpha 200). Kept as "context_menu_site_gl.png".
+// into its pulse (alpha 200). The icons' colours are read below their words.
+// Kept as "context_menu_site_gl.png".
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,10 @@ constexpr uint32_t kClear = 0x102030;
 
 uint32_t IconRgb(int icon) { return Mkdata_ContextIconRgba(icon) >> 8; }
 
-// The icon under the highlight: white at the glow's alpha (254 at its
-// middle) times the pulse's 200.
-uint32_t Highlighted(int icon) {
-    const float a = (254.0f / 255.0f) * (200.0f / 255.0f);
+// The icon under the highlight: white at the glow's alpha there times the
+// pulse's 200.
+uint32_t Highlighted(int icon, float glow) {
+    const float a = (glow / 255.0f) * (200.0f / 255.0f);
     const uint32_t rgb = IconRgb(icon);
     uint32_t out = 0;
     for (int shift : {16, 8, 0}) {
@@ -116,14 +117,15 @@ TEST_F(GlContextMenuTest, AnOwnedSitesMenuShowsItsIconsAndTheHoveredOnesHighligh
         uint32_t rgb;
     };
     const Probe probes[] = {
-        {"enter, above the centre", 400, 268, IconRgb(24)},
+        {"enter, above the centre", 400, 284, IconRgb(24)},
         {"its top-left corner", 377, 245, IconRgb(24)},
         {"just above it", 400, 243, kClear},
-        {"open or close, right", 464, 268, IconRgb(23)},
+        {"open or close, right", 464, 284, IconRgb(23)},
         {"its right edge", 487, 268, IconRgb(23)},
         {"past it", 489, 268, kClear},
-        {"sell, on top", 400, 204, IconRgb(27)},
-        {"advertise under the highlight", 336, 268, Highlighted(22)},
+        {"sell, on top", 400, 220, IconRgb(27)},
+        // The glow's alpha 16.5 of its 31.5 texels below its middle.
+        {"advertise under the highlight", 336, 284, Highlighted(22, 184.0f)},
         {"the centre", 400, 300, kClear},
         {"below", 400, 340, kClear},
     };
