@@ -35,6 +35,7 @@
 #include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
+#include "tools/mkdata/shop_sound_files.h"
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/story_data.h"
@@ -253,17 +254,17 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteStaffPageSounds(dir) && Mkdata_WriteCities(dir) &&
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
-           Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
-           Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
-           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
-           Mkdata_WriteHelpDocument(dir) && Mkdata_WriteTutorialHost(dir) &&
-           Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
-           Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
-           Mkdata_WriteObjectivesPictures(dir) && Mkdata_WriteHeadsUpDisplay(dir) &&
-           Mkdata_WriteRadialMenu(dir) && Mkdata_WriteRobberyData(dir) &&
-           Mkdata_WriteChopperData(dir) && Mkdata_WriteStoryData(dir) &&
-           Mkdata_WriteCounterGameData(dir) &&
+           Mkdata_WriteShopViewData(dir) && Mkdata_WriteShopSounds(dir) &&
+           Mkdata_WriteCountryMap(dir) && Mkdata_WriteCityIcons(dir) &&
+           Mkdata_WriteBlackBook(dir) && Mkdata_WritePdaTextures(dir) &&
+           Mkdata_WriteTutorialDocuments(dir) && Mkdata_WriteHelpDocument(dir) &&
+           Mkdata_WriteTutorialHost(dir) && Mkdata_WriteTimeMenu(dir) &&
+           Mkdata_WriteInGameMenu(dir) && Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WriteTitleScene(dir) && Mkdata_WriteTitleScreen(dir) &&
+           Mkdata_WriteMiniGameData(dir) && Mkdata_WriteObjectivesPictures(dir) &&
+           Mkdata_WriteHeadsUpDisplay(dir) && Mkdata_WriteRadialMenu(dir) &&
+           Mkdata_WriteRobberyData(dir) && Mkdata_WriteChopperData(dir) &&
+           Mkdata_WriteStoryData(dir) && Mkdata_WriteCounterGameData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

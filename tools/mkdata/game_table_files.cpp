@@ -9,6 +9,7 @@
 #include "tools/mkdata/heads_up_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/xml_elements.h"
 
 namespace {
@@ -29,6 +30,17 @@ std::string Numbered(const char* prefix, int number) {
 bool Write(const std::string& dir, const char* file, const char* root, const Elements& elements) {
     return Mkdata_WriteXmlElements((fs::path(dir) / file).string(), root, elements);
 }
+
+// The sounds a table names are written beside it, so that every name it
+// gives can be played.
+bool WriteNamedSounds(const std::string& dir, const std::vector<std::string>& names, float base) {
+    return Mkdata_WriteToneEffects((fs::path(dir) / "Sound").string(), names, base, 7.0f);
+}
+
+constexpr char kCustomerFootstep[] = "characters/footstep";
+
+// Every fourth fitting hums while it runs.
+std::string Hum(int type) { return type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""; }
 
 constexpr int kFacilityTypes = kMkdataFacilityCount;
 constexpr int kHairCount = kMkdataHairCount;
@@ -102,26 +114,27 @@ bool WriteProductIcons(const std::string& dir) {
 // 20 is the plant.
 bool WriteFacilities(const std::string& dir) {
     Elements facilities;
+    std::vector<std::string> hums;
     for (int type = 0; type < kFacilityTypes; ++type) {
         const std::string locator = Mkdata_FacilityLocator(type);
         // Named as its locator, so that the staff's stand locator is the same
         // whether it is made from the name or from the locator.
-        facilities.push_back(
-            {"facility",
-             {{"name", locator},
-              {"filename", Mkdata_FacilityModelFile(type)},
-              {"about", Numbered("Fitting number ", type)},
-              {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
-              {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
-              {"type", Text(type)},
-              {"levelreq", Text(1 + type % 5)},
-              {"locator", locator},
-              {"dirtPath", Numbered("Shops/Textures/dirt_", type % 4)},
-              {"category", Text(type < kMkdataKitchenFacilities ? 1 : 0)},
-              {"city", Text(type == 32                           ? 2
-                            : type == kMkdataCityKitchenFacility ? 1
-                            : type == kMkdataJuicerFacility      ? 0
-                                                                 : -1)}}});
+        if (!Hum(type).empty()) hums.push_back(Hum(type));
+        facilities.push_back({"facility",
+                              {{"name", locator},
+                               {"filename", Mkdata_FacilityModelFile(type)},
+                               {"about", Numbered("Fitting number ", type)},
+                               {"audiopath", Hum(type)},
+                               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
+                               {"type", Text(type)},
+                               {"levelreq", Text(1 + type % 5)},
+                               {"locator", locator},
+                               {"dirtPath", Numbered("Shops/Textures/dirt_", type % 4)},
+                               {"category", Text(type < kMkdataKitchenFacilities ? 1 : 0)},
+                               {"city", Text(type == 32                           ? 2
+                                             : type == kMkdataCityKitchenFacility ? 1
+                                             : type == kMkdataJuicerFacility      ? 0
+                                                                                  : -1)}}});
     }
     for (int city : {1, 0}) {
         // Named as its locator, as every facility.
@@ -139,7 +152,8 @@ bool WriteFacilities(const std::string& dir) {
                                {"category", "0"},
                                {"city", Text(city)}}});
     }
-    return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
+    return Write(dir, "Facilities/facilities.xml", "facilities", facilities) &&
+           WriteNamedSounds(dir, hums, 90.0f);
 }
 
 bool WriteGirls(const std::string& dir) {
@@ -222,23 +236,29 @@ bool WriteCustomers(const std::string& dir) {
                              {"moralepred", Text(1 + type % 4)},
                              {"soundNoOrder", Numbered("noorder_", type % 2)},
                              {"soundNoFav", Numbered("nofav_", type % 2)},
-                             {"soundFootStep", "characters/footstep"},
+                             {"soundFootStep", kCustomerFootstep},
                              {"path", "Customers/Models/" + Mkdata_CustomerModel(type) + ".rws"}}};
         for (int f = 0; f < 5; ++f)
             customer.attributes.push_back({"fav" + Text(f + 1), Text(Favourite(type, f))});
         customers.push_back(std::move(customer));
     }
-    for (int sound = 0; sound <= 22; ++sound)
+    std::vector<std::string> sounds = {kCustomerFootstep};
+    for (int kind = 0; kind < 2; ++kind) {
+        sounds.push_back(Numbered("characters/noorder_", kind));
+        sounds.push_back(Numbered("characters/nofav_", kind));
+    }
+    for (int sound = 0; sound <= 26; ++sound) {
+        const std::string path = Numbered(sound <= 22 ? "eat_" : "drink_", sound);
         customers.push_back(
-            {"eating", {{"sound", Text(sound)}, {"path", Numbered("eat_", sound)}}});
-    for (int sound = 23; sound <= 26; ++sound)
-        customers.push_back(
-            {"drinking", {{"sound", Text(sound)}, {"path", Numbered("drink_", sound)}}});
+            {sound <= 22 ? "eating" : "drinking", {{"sound", Text(sound)}, {"path", path}}});
+        sounds.push_back("eating sounds/" + path);
+    }
     for (int id = 0; id < 14; ++id)
         customers.push_back(
             {"thoughtBubble",
              {{"id", Text(id)}, {"path", Numbered("Customers/Textures/bubble_", id)}}});
-    return Write(dir, "Customers/customer.xml", "customers", customers);
+    return Write(dir, "Customers/customer.xml", "customers", customers) &&
+           WriteNamedSounds(dir, sounds, 200.0f);
 }
 
 // Gift 8 is the hair style.
