@@ -85,17 +85,25 @@ bool ShopView::Init() {
 }
 
 bool ShopView::Load(int newLevel, bool keep) {
-    if (!ShopScene::Load(newLevel, keep)) return false;
-    if (!selectionMarker_) {
-        const SceneFileOwner file(RWSfile::Load(kMarkerFile, 0));
-        if (file && !file->clumps.empty())
-            selectionMarker_.reset(RpClump_Clone(file->clumps.front()));
-        if (!selectionMarker_) return false;
+    MainFramework* app = GetApplication();
+    if (!ShopScene::Load(newLevel, keep) || !LoadSelectionMarker()) {
+        // The loaders named the file on stderr; the city behind would leave
+        // the player with a bought site and no shop to play.
+        if (app)
+            app->StopWithFailure("Cannot load the shop: a file it needs is missing or damaged.");
+        return false;
     }
     GetGameServices().cityRefreshDistrictStores();
-    if (MainFramework* app = GetApplication(); app && app->input) app->input->Flush();
+    if (app && app->input) app->input->Flush();
     blend_.ForgetRunning();
     return true;
+}
+
+bool ShopView::LoadSelectionMarker() {
+    if (selectionMarker_) return true;
+    const SceneFileOwner file(RWSfile::Load(kMarkerFile, 0));
+    if (file && !file->clumps.empty()) selectionMarker_.reset(RpClump_Clone(file->clumps.front()));
+    return selectionMarker_ != nullptr;
 }
 
 bool ShopView::Unload(bool dropStaff) {

@@ -73,6 +73,7 @@ public:
     const RwTex* CaptureMask() const { return captureMask_.get(); }
 
 private:
+    bool LoadSelectionMarker();
     // Update.
     void UpdateCameraBlend(float dt);
     void PlaceListener(const RwVec3& before);

@@ -1,7 +1,8 @@
 // The program booted over the sample data with one file of a kind removed
-// or damaged, and taken from the title into a city: the file is named on
-// stderr, and the program either plays on into the city or stops with a box
-// and exit status 2; it never waits where the player can do nothing.
+// or damaged, and taken from the title into a city, and for the shop's files
+// on into a bought shop: the file is named on stderr, and the program either
+// plays on or stops with a box and exit status 2; it never waits where the
+// player can do nothing.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,14 @@
 #include "app/boot/program_install.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
 #include "framework/app/win_main.h"
 #include "framework/services/load_failures.h"
+#include "game/city/city_game.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
+#include "game/screens/help_screen.h"
 #include "platform/win32/messages.h"
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/scripted_run.h"
@@ -27,17 +32,45 @@
 
 namespace {
 
-// The title, the country map and a city load take a few dozen frames.
+// The title, the country map, a city and a shop load take a few dozen frames.
 constexpr int kMostFrames = 300;
+
+// How far the run goes before it quits.
+enum class Goal { City, Shop };
 
 struct IntoTheCity {
     void (*update)(float dt) = nullptr;
+    Goal goal = Goal::City;
     int frames = 0;
     bool cityShown = false;
+    bool shopShown = false;
 };
 IntoTheCity gRun;
 
-// A quick campaign from the title; OK on the map; a quit once the city shows.
+// The first free site the company can pay for, bought as the player's yes
+// to the purchase question buys it.
+void BuyAFreeSite(SKCity& view) {
+    const CityDef* city = TheCity();
+    const Company* company = TheCompany();
+    for (size_t i = 0; city && company && i < city->sites.size(); ++i) {
+        const ShopSite& site = *city->sites[i];
+        if (site.shop || site.cost > company->GetCash()) continue;
+        view.HoldPurchasePromptOpen(true);
+        FindHelpScreen()->ConfirmPurchase();
+        view.PurchaseStore(int(i), false);
+        return;
+    }
+}
+
+// In the city, a site bought when the run goes on into a shop.
+void PlayInTheCity(SKCity& view) {
+    const bool wasShown = gRun.shopShown;
+    const MainFramework* app = GetApplication();
+    gRun.shopShown = app && app->screens && app->screens->GetMode() == GameMode::Shop;
+    if (gRun.goal == Goal::Shop && !gRun.shopShown && !wasShown) BuyAFreeSite(view);
+}
+
+// A quick campaign from the title; OK on the map; a quit once the goal shows.
 void PlayIntoTheCity(float dt) {
     test::HideObjectivesList();
     gRun.update(dt);
@@ -46,7 +79,9 @@ void PlayIntoTheCity(float dt) {
     if (!gRun.cityShown) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!gRun.cityShown && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
-    if (gRun.cityShown || ++gRun.frames == kMostFrames) win32::PostQuitMessage(0);
+    if (gRun.cityShown) PlayInTheCity(*view);
+    const bool reached = gRun.goal == Goal::City ? gRun.cityShown : gRun.shopShown;
+    if (reached || ++gRun.frames == kMostFrames) win32::PostQuitMessage(0);
 }
 
 class DamagedDataTest : public test::ShellFixture {
@@ -59,11 +94,12 @@ protected:
 
     // Runs the program into the city; its exit status, stderr in errors. The
     // scripted run's sound device opens the sounds, as the player's does.
-    int Run() {
+    int Run(Goal goal) {
         const test::ScriptedRunSeams sound;
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gRun = {};
+        gRun.goal = goal;
         gRun.update = hooks.updateGameSession;
         hooks.updateGameSession = PlayIntoTheCity;
         SetGameHooks(&hooks);
@@ -105,6 +141,7 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         const char* named;
         // What the box says when the program stops; null when it plays on.
         const char* box;
+        Goal goal = Goal::City;
     } cases[] = {
         {"a table", "Cities/cities.xml", true, "Cities/cities.xml", "Cities/cities.xml"},
         {"a table, damaged", "Girls/girls.xml", false, "Girls/girls.xml", "Girls/girls.xml"},
@@ -119,6 +156,14 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         {"a text table", "Misc/language.dat", true, "language.dat", "language.dat"},
         {"a sound", "Sound/Druvo/Title Screen/Beach&Birdloop.wav", true,
          "Druvo/Title Screen/Beach&Birdloop", nullptr},
+        {"a model the shop plays without", "Misc/Models/obj_part_crumb_&.rws", true,
+         "Misc/Models/obj_part_crumb_&.rws", nullptr, Goal::Shop},
+        {"a model the shop needs, damaged", "Misc/Models/obj_misc_ufo_&.rws", false,
+         "Misc/Models/obj_misc_ufo_&.rws", "Cannot load the shop", Goal::Shop},
+        {"a model the shop needs", "Misc/Models/obj_misc_ufo_&.rws", true,
+         "Misc/Models/obj_misc_ufo_&.rws", "Cannot load the shop", Goal::Shop},
+        {"a model the shop's mess needs", "Misc/Models/obj_shop_trashes_&.rws", true,
+         "Misc/Models/obj_shop_trashes_&.rws", "Cannot load the shop", Goal::Shop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -127,17 +172,18 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
             RemoveData(c.file);
         else
             Damage(c.file);
-        const int status = Run();
+        const int status = Run(c.goal);
+        const bool reached = c.goal == Goal::City ? gRun.cityShown : gRun.shopShown;
         EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
         ExpectNoLineRepeated();
         if (!c.box) {
             EXPECT_EQ(status, 0);
-            EXPECT_TRUE(gRun.cityShown) << errors;
+            EXPECT_TRUE(reached) << errors;
             EXPECT_TRUE(test::Shell().boxes.empty());
             continue;
         }
         EXPECT_EQ(status, 2);
-        EXPECT_FALSE(gRun.cityShown);
+        EXPECT_FALSE(reached);
         ASSERT_EQ(test::Shell().boxes.size(), 1u);
         EXPECT_NE(test::Shell().boxes[0].find(c.box), std::string::npos) << test::Shell().boxes[0];
     }

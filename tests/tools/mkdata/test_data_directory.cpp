@@ -455,5 +455,20 @@ TEST_F(MkdataTest, TheSaveDescriptionsTextsAreWords) {
     EXPECT_EQ(texts.at(10262), "Full campaign");
 }
 
+// A girl's tiredness and walk-out notices and the customers' comments show
+// in a shop's first days.
+TEST_F(MkdataTest, TheShopsNoticesAndCommentsAreWords) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const std::map<int, std::string> texts = TextsByKey(data / "Misc" / "language.dat");
+    std::vector<int> keys = {13316, 13334};
+    for (int key = 5894; key <= 5913; ++key) keys.push_back(key);
+    for (int key : keys) {
+        ASSERT_EQ(texts.count(key), 1u) << key;
+        EXPECT_TRUE(IsWords(texts.at(key))) << key << ": " << texts.at(key);
+    }
+    EXPECT_NE(texts.at(13334).find("%s"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mkdata_test
