@@ -21,6 +21,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/shop.h"
