@@ -90,6 +90,8 @@ protected:
     void ChopperOverTheCity();
     void GeezerGamble();
     void WalkOut();
+    // Her menu's break, picked with the shop on screen.
+    void SendOnABreak(const std::string& when);
     void SaveAgain();
     // What a game's launch freezes, noted before it and checked after its end.
     void NoteBeforeGame();

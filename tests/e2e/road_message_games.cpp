@@ -98,6 +98,11 @@ constexpr int32_t kPickUp = 120;
 constexpr int32_t kVerdictShown = 180;
 // Her walk from the table back behind the counter.
 constexpr int32_t kBackToPost = 60;
+// The girl's menu's break icon; her walk to the break spot.
+constexpr int32_t kBreakIcon = 3;
+constexpr int32_t kToTheBreak = 300;
+// Her head, over a customer walking past her counter.
+constexpr float kHead = 58.0f;
 // The second slot's row on the save page.
 constexpr int32_t kSecondSlotY = 66;
 
@@ -464,6 +469,38 @@ void RoadTest::GeezerGamble() {
             "she is back at her post",
             [this] { return OnStaff(girl) && OnStaff(girl)->State() != WorkerState::WalkTask; },
             kBackToPost);
+}
+
+// Her menu's break picked with the shop on screen: she leaves her post for
+// the break spot, where her energy comes back. A customer at her counter
+// would stand in front of her and take the click.
+void RoadTest::SendOnABreak(const std::string& when) {
+    player
+        .Step(
+            when + ": no customer at her counter",
+            [this] { return !CustomerAtHerCounter(OnStaff(girl)); }, kCustomerComes)
+        .Step(
+            when + ": the girl in view", [this] { return OnScreen(OnStaff(girl)).x >= 0; }, kSoon)
+        .Click([this] {
+            const Zinnet* her = OnStaff(girl);
+            return her ? OnScreen(RwVec3{her->Position().x, kHead, her->Position().z})
+                       : ScriptPoint{-1, -1};
+        })
+        .Step(
+            when + ": her break icon",
+            [] {
+                return Menu() && Menu()->OpenKind() == ContextMenu::kGirl &&
+                       MenuIcon(kBreakIcon).x >= 0;
+            },
+            kMenuFades)
+        .Click([] { return MenuIcon(kBreakIcon); })
+        .Step(
+            when + ": her break",
+            [this] { return OnStaff(girl) && OnStaff(girl)->State() == WorkerState::Break; },
+            kToTheBreak)
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step(
+            when + ": her menu put away", [] { return !Menu()->Busy(); }, kMenuFades);
 }
 
 // 9.8 Her morale gone, the girl gives notice, then walks out for good.

@@ -1,16 +1,16 @@
 // A first campaign's first days, played as the tutorial tells a newcomer: a
 // shop bought, a girl hired onto its counter, a hundred of the first
-// prepackaged item bought and kept as the shop's standing order. Then three
-// working days at the fastest speed with the organiser open over the shop,
-// each closed at its accounts: no lose rule fires and the shop's name grows
-// from its first day on. With no shop on screen no random event starts a
-// mini-game; with the city covered its district overlays, rebuilt at every
+// prepackaged item bought and kept as the shop's standing order. Then a
+// week of working days at the fastest speed with the organiser open over the
+// shop, each closed at its accounts: no lose rule fires and the shop's name
+// grows from its first day on. With no shop on screen no random event starts
+// a mini-game; with the city covered its district overlays, rebuilt at every
 // change of a reputation, never make the recording device fill the frame.
-// Her tiredness notice on the third afternoon is ticked and the speed put
-// back; by the fourth she is worn out and gives notice unless sent on a
-// break, which these days leave out. The days' frames are a tenth of a
-// second long, so a day takes 900 of them. On the recording device and on
-// OpenGL, in a ctest entry of its own: the road's saves are not touched.
+// On the third morning the shop is shown and she is sent on a break through
+// her menu: without it she is worn out by the fourth and gives notice. The
+// days' frames are a tenth of a second long, so a day takes 900 of them. On
+// the recording device and on OpenGL, in a ctest entry of its own: the
+// road's saves are not touched.
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,22 @@
 #include "framework/app/screen_manager.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/shop.h"
 #include "game/screens/organiser/end_of_day_pages.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/shop/shop_process.h"
 #include "tests/e2e/road_fixture.h"
 
 namespace road {
 namespace {
 
-constexpr int32_t kDays = 3;
+constexpr int32_t kDays = 7;
+// The third morning, before her tiredness: one break carries her to the
+// week's end.
+constexpr int32_t kBreakDay = 2;
 constexpr int32_t kWeeksStock = 100;
 constexpr int64_t kTicksPerFrame = 3;
 constexpr int32_t kDayFrames = static_cast<int32_t>(kWorkingDay / kTicksPerFrame);
@@ -72,7 +77,13 @@ protected:
             .Then([this, name] {
                 EXPECT_FALSE(Lost()) << name << ": result " << Session().resultCode;
                 const float now = TheCompany()->currentShop->reputation;
-                EXPECT_GT(now, lastReputation) << name;
+                // Risen each day until it reaches the cap; from there on a
+                // day may take a little off, never back to where it rose from.
+                EXPECT_GT(now, capped ? beforeCap : lastReputation) << name;
+                if (!capped && now >= ReputationCap()) {
+                    capped = true;
+                    beforeCap = lastReputation;
+                }
                 lastReputation = now;
                 EXPECT_GT(TheCompany()->GetTodayTakings(), 0) << name;
             })
@@ -82,8 +93,29 @@ protected:
                 [] { return Mode() == GameMode::Organiser; }, kSoon);
     }
 
+    // Before the day's trade the shop is shown and she is sent on a break
+    // through her menu; the organiser goes back over the shop. No event is
+    // due yet, so no game comes between.
+    void ABreakInTheMorning(int32_t day) {
+        const std::string name = "morning " + std::to_string(day + 1);
+        player.Key(SDL_SCANCODE_P)
+            .Step(
+                name + ": the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
+            .Then([] { EXPECT_GT(GetShopProcess().eventTimer, 0.0f); });
+        HideObjectives("over the shop on " + name);
+        SendOnABreak(name);
+        player.Key(SDL_SCANCODE_P)
+            .Step(
+                name + ": the organiser again", [] { return OrganiserPage() == PdaPageId::Main; },
+                kSoon)
+            .Then([] { EXPECT_EQ(GetShopProcess().runningHost, nullptr); });
+    }
+
     // The shop's reputation at the last accounts, its first one before them.
     float lastReputation = 0.0f;
+    // Set once it reaches the cap, with the reputation of the day before.
+    bool capped = false;
+    float beforeCap = 0.0f;
 };
 
 TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopGrowsItsNameDayByDayWithoutLosing) {
@@ -107,7 +139,10 @@ TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopGrowsItsNameDayByDayWithoutLosin
         lastReputation = TheCompany()->currentShop->reputation;
         SetTicksPerFrame(kTicksPerFrame);
     });
-    for (int32_t day = 0; day < kDays; ++day) ADayInTheOrganiser(day);
+    for (int32_t day = 0; day < kDays; ++day) {
+        if (day == kBreakDay) ABreakInTheMorning(day);
+        ADayInTheOrganiser(day);
+    }
     player.Then([&firstDay] {
         EXPECT_EQ(Session().GetDay(), firstDay + kDays);
         EXPECT_FALSE(Lost());
