@@ -103,4 +103,11 @@ void RoadTest::OpenTheMenu(const std::string& why) {
             kSoon);
 }
 
+void RoadTest::PlayThrough() {
+    EXPECT_EQ(Play(), 0);
+    EXPECT_EQ(player.Failure(), "");
+    EXPECT_TRUE(player.Done());
+    EXPECT_TRUE(test::Shell().boxes.empty());
+}
+
 }  // namespace road

@@ -53,6 +53,9 @@ protected:
 
     // Boots the program and plays the script to its end; the exit code.
     int Play();
+    // Plays the script to its end: the program ends cleanly, every step
+    // reached and no box left open.
+    void PlayThrough();
     // Each frame from now on steps the counter by that many thirtieths of a
     // second, so the game's clock runs that many times as far a frame.
     static void SetTicksPerFrame(int64_t ticks);

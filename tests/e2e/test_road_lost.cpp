@@ -151,10 +151,7 @@ TEST_P(RoadLostTest, ACampaignLostByBankruptcyComesBackToTheTitleByTheMouse) {
     BuyAFreeSite();
     LoseByBankruptcy();
     BackToTheTitleByTheMenu();
-    EXPECT_EQ(Play(), 0);
-    EXPECT_EQ(player.Failure(), "");
-    EXPECT_TRUE(player.Done());
-    EXPECT_TRUE(test::Shell().boxes.empty());
+    PlayThrough();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RoadLostTest,
@@ -301,10 +298,7 @@ TEST_F(RoadLostEveryEndTest, EveryEndPlaysOnceAndEachEndOfGameChoiceTakesTheMous
         ExpectNothingChosen();
         EXPECT_EQ(GetApplication()->LoadingPicture(), nullptr);
     });
-    EXPECT_EQ(Play(), 0);
-    EXPECT_EQ(player.Failure(), "");
-    EXPECT_TRUE(player.Done());
-    EXPECT_TRUE(test::Shell().boxes.empty());
+    PlayThrough();
 }
 
 }  // namespace

@@ -355,10 +355,7 @@ TEST_F(RoadScreensTest, TheTitleTheCityAndTheShopShowThePaletteWhereTheProgramPu
         .Key(SDL_SCANCODE_SPACE)
         .Step("a customer queued at the girl's counter", DrawnAfter(CustomerQueued), kWorkingDay)
         .Then([this] { ExpectTheShop(); });
-    EXPECT_EQ(Play(), 0);
-    EXPECT_EQ(player.Failure(), "");
-    EXPECT_TRUE(player.Done());
-    EXPECT_TRUE(test::Shell().boxes.empty());
+    PlayThrough();
 }
 
 }  // namespace
