@@ -7,6 +7,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/services/frame_timer.h"
+#include "framework/services/load_failures.h"
 
 #include <string>
 
@@ -61,9 +62,12 @@ bool MainFramework::BuildScreens() {
     for (const ScreenEntry& entry : kScreens) {
         Screen* screen = hooks.createScreen(entry.id);
         if (!screen) continue;
+        const int mark = CountLoadFailures();
         if (entry.start != ScreenStart::NoInit && !screen->Init()) {
             // A screen that names what it could not read keeps its own text.
-            if (failure.empty()) failure = "Cannot start screen " + std::to_string(entry.id) + ".";
+            if (failure.empty())
+                failure = WithFileNamedSince(
+                    "Cannot start screen " + std::to_string(entry.id) + ".", mark);
             delete screen;
             return false;
         }

@@ -29,6 +29,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_textures.h"
+#include "framework/services/load_failures.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
 #include "game/city/ambient_life.h"
@@ -129,12 +130,13 @@ bool SKCity::Load(int city) {
     Unload();
     if (city < 0 || city >= kCities) return false;
     cityIndex_ = city;
+    const int mark = CountLoadFailures();
     if (LoadScene()) return true;
-    // The loaders named the file on stderr; an empty view would leave the
-    // player nothing to do.
+    // An empty view would leave the player nothing to do.
     if (MainFramework* app = GetApplication())
-        app->StopWithFailure("Cannot load city " + std::to_string(city) +
-                             ": a file it needs is missing or damaged.");
+        app->StopWithFailure(WithFileNamedSince(
+            "Cannot load city " + std::to_string(city) + ": a file it needs is missing or damaged.",
+            mark));
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/services/frame_timer.h"
+#include "framework/services/load_failures.h"
 #include "framework/ui/widget.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -63,13 +64,14 @@ bool TitleScreen::OnActivate(bool on) {
     OpenPage(Page::Main);
     // Every way into the title opened the loading screen: it closes on
     // every way out of here.
+    const int mark = CountLoadFailures();
     if (!scene_.SetUp()) {
         // The pages draw through the scene's camera: without it the player
-        // would face a blank screen. The loader named the file.
+        // would face a blank screen.
         if (app) {
             app->ShowLoadingScreen(1.0f, 0);
-            app->StopWithFailure(
-                "Cannot show the title: a scene file it needs is missing or damaged.");
+            app->StopWithFailure(WithFileNamedSince(
+                "Cannot show the title: a scene file it needs is missing or damaged.", mark));
         }
         return false;
     }

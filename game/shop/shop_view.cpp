@@ -19,6 +19,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/helper_camera.h"
 #include "framework/scene/rws_file.h"
+#include "framework/services/load_failures.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
 #include "game/model/game_services.h"
@@ -86,11 +87,13 @@ bool ShopView::Init() {
 
 bool ShopView::Load(int newLevel, bool keep) {
     MainFramework* app = GetApplication();
+    const int mark = CountLoadFailures();
     if (!ShopScene::Load(newLevel, keep) || !LoadSelectionMarker()) {
-        // The loaders named the file on stderr; the city behind would leave
-        // the player with a bought site and no shop to play.
+        // The city behind would leave the player with a bought site and no
+        // shop to play.
         if (app)
-            app->StopWithFailure("Cannot load the shop: a file it needs is missing or damaged.");
+            app->StopWithFailure(WithFileNamedSince(
+                "Cannot load the shop: a file it needs is missing or damaged.", mark));
         return false;
     }
     GetGameServices().cityRefreshDistrictStores();

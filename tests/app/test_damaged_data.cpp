@@ -44,6 +44,8 @@ struct IntoTheCity {
     int frames = 0;
     bool cityShown = false;
     bool shopShown = false;
+    // One purchase: a shop that cannot load is not bought again every frame.
+    bool bought = false;
 };
 IntoTheCity gRun;
 
@@ -55,6 +57,7 @@ void BuyAFreeSite(SKCity& view) {
     for (size_t i = 0; city && company && i < city->sites.size(); ++i) {
         const ShopSite& site = *city->sites[i];
         if (site.shop || site.cost > company->GetCash()) continue;
+        gRun.bought = true;
         view.HoldPurchasePromptOpen(true);
         FindHelpScreen()->ConfirmPurchase();
         view.PurchaseStore(int(i), false);
@@ -67,7 +70,7 @@ void PlayInTheCity(SKCity& view) {
     const bool wasShown = gRun.shopShown;
     const MainFramework* app = GetApplication();
     gRun.shopShown = app && app->screens && app->screens->GetMode() == GameMode::Shop;
-    if (gRun.goal == Goal::Shop && !gRun.shopShown && !wasShown) BuyAFreeSite(view);
+    if (gRun.goal == Goal::Shop && !gRun.shopShown && !wasShown && !gRun.bought) BuyAFreeSite(view);
 }
 
 // A quick campaign from the title; OK on the map; a quit once the goal shows.
@@ -139,7 +142,8 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         bool removed;
         // Named on stderr.
         const char* named;
-        // What the box says when the program stops; null when it plays on.
+        // What the box says when the program stops, besides the file named;
+        // null when it plays on.
         const char* box;
         Goal goal = Goal::City;
     } cases[] = {
@@ -154,6 +158,8 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         {"a scene file", "Menus/TitleScreen/wld_titl_titlescreen_&.rws", true,
          "Menus/TitleScreen/wld_titl_titlescreen_&.rws", "Cannot show the title"},
         {"a text table", "Misc/language.dat", true, "language.dat", "language.dat"},
+        {"a menu page", "Menus/RadialMenu/RadialMenu2_&.anm", true,
+         "Menus/RadialMenu/RadialMenu2_&.anm", "Cannot start screen"},
         {"a sound", "Sound/Druvo/Title Screen/Beach&Birdloop.wav", true,
          "Druvo/Title Screen/Beach&Birdloop", nullptr},
         {"a model the shop plays without", "Misc/Models/obj_part_crumb_&.rws", true,
@@ -186,6 +192,8 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         EXPECT_FALSE(reached);
         ASSERT_EQ(test::Shell().boxes.size(), 1u);
         EXPECT_NE(test::Shell().boxes[0].find(c.box), std::string::npos) << test::Shell().boxes[0];
+        EXPECT_NE(test::Shell().boxes[0].find(c.named), std::string::npos)
+            << test::Shell().boxes[0];
     }
     ASSERT_TRUE(RestoreData());
 }

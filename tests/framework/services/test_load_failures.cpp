@@ -28,5 +28,21 @@ TEST(LoadFailuresTest, EachFileIsNamedOnceUntilTheDataDirectoryCloses) {
     ForgetLoadFailures();
 }
 
+// A load that fails says which file it could not read: the last named since
+// its mark, and nothing of files named before it or named twice.
+TEST(LoadFailuresTest, AFailedLoadNamesTheLastFileNamedSinceItsMark) {
+    testing::internal::CaptureStderr();
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
+    const int mark = CountLoadFailures();
+    EXPECT_EQ(WithFileNamedSince("Cannot start.", mark), "Cannot start.");
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
+    EXPECT_EQ(WithFileNamedSince("Cannot start.", mark), "Cannot start.");
+    ReportLoadFailure("scene file", "Menus/b_&.rws", "it is missing");
+    EXPECT_EQ(WithFileNamedSince("Cannot start.", mark),
+              "Cannot start. Cannot load the scene file \"Menus/b_&.rws\": it is missing.");
+    testing::internal::GetCapturedStderr();
+    ForgetLoadFailures();
+}
+
 }  // namespace
 }  // namespace services_test
