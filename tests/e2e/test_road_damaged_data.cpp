@@ -2,10 +2,12 @@
 // with one file damaged or removed, for scripts/damage-sweep: the file in
 // VELLORAN_DAMAGE_FILE (relative to the data directory), VELLORAN_DAMAGE
 // "remove", "bytes:SEED" (300 random bytes from the seed over the file) or
-// "none" (the data whole, the sweep's measure).
-// It prints one line saying how far the road got and how the program ended;
-// the sweep reads that line. Skipped without the variables, so the road's
-// own runs leave it out.
+// "none" (the data whole, the sweep's measure). Or VELLORAN_DAMAGE_LIST names
+// a file of such runs, a line each ("DAMAGE FILE"), taken one a repetition
+// (--gtest_repeat): the program's copy of the data is made once for them all.
+// Each run prints one line naming its damage and file, how far the road got
+// and how the program ended; the sweep reads those lines. Skipped without the
+// variables, so the road's own runs leave it out.
 
 #include <gtest/gtest.h>
 
@@ -42,15 +44,37 @@ bool DamageFile(const std::filesystem::path& file, unsigned seed) {
     return out.good();
 }
 
+// This run's damage and file: the variables, or the list's next line.
+bool NextRun(std::string* how, std::string* file) {
+    if (const char* listed = std::getenv("VELLORAN_DAMAGE_LIST")) {
+        static std::ifstream list(listed);
+        std::string line;
+        if (!std::getline(list, line)) return false;
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) return false;
+        *how = line.substr(0, space);
+        *file = line.substr(space + 1);
+        return true;
+    }
+    const char* damage = std::getenv("VELLORAN_DAMAGE");
+    const char* named = std::getenv("VELLORAN_DAMAGE_FILE");
+    if (!damage || !named) return false;
+    *how = damage;
+    *file = named;
+    return true;
+}
+
 class RoadDamagedDataTest : public RoadTest {};
 
 TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
-    const char* file = std::getenv("VELLORAN_DAMAGE_FILE");
-    const char* damage = std::getenv("VELLORAN_DAMAGE");
-    if (!file || !damage) GTEST_SKIP() << "run by scripts/damage-sweep";
+    std::string how;
+    std::string file;
+    if (!NextRun(&how, &file)) GTEST_SKIP() << "run by scripts/damage-sweep";
+    // On stderr, where the files the program could not read are named: the
+    // sweep tells one run's lines from the next by it.
+    std::fprintf(stderr, "damage-sweep-run: %s %s\n", how.c_str(), file.c_str());
     // The program's own data has the story's movies too.
     ASSERT_TRUE(Mkdata_WriteStoryMovies(DataPath("")));
-    const std::string how = damage;
     const std::filesystem::path path = DataPath(file);
     if (how != "none") {
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
@@ -72,8 +96,9 @@ TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
                                 : player.Done()           ? "the shop"
                                                           : "not done";
     const std::vector<std::string>& boxes = test::Shell().boxes;
-    std::printf("damage-sweep: exit=%d reached=%s boxes=%zu%s%s\n", exitCode, reached.c_str(),
-                boxes.size(), boxes.empty() ? "" : ": ", boxes.empty() ? "" : boxes[0].c_str());
+    std::printf("damage-sweep: %s %s\texit=%d reached=%s boxes=%zu%s%s\n", how.c_str(),
+                file.c_str(), exitCode, reached.c_str(), boxes.size(), boxes.empty() ? "" : ": ",
+                boxes.empty() ? "" : boxes[0].c_str());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct TutorialText {
     const char* text;
 };
 constexpr TutorialText kTutorialTexts[] = {
-    {0, "TutorialIcon", "Tutorial"},
+    {0, "TutorialIcon", "Help"},
     {1, "TooltipsOn", "Tooltips are on"},
     {2, "TooltipsOff", "Tooltips are off"},
     {3, "TutorialQuit", "Leave this game?"},
