@@ -101,7 +101,7 @@ protected:
         const ProductDef* def = GetProductDef(product);
         ASSERT_NE(def, nullptr);
         for (int16_t facility : def->requiredFacilities)
-            if (facility >= 0) shop->slotState[size_t(facility)] = makeable ? 1 : 0;
+            if (facility >= 0) makeable ? shop->InstallSlot(facility) : shop->RemoveSlot(facility);
         for (int16_t ingredient : def->ingredients)
             if (ingredient >= 0 && makeable) shop->AddStock(ingredient, 100);
         if (!makeable) {

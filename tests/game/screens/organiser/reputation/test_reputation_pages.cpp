@@ -13,6 +13,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/organiser/reputation_pages.h"
 #include "tests/game/screens/organiser/reputation/reputation_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace reputation_test {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(ReputationTest, TheCurrentShopsCommentsGoNewestFirstIntoTheBoxAndLeaveThe
 TEST_F(ReputationTest, WithoutItsAnimationThePageStillDrawsItsBarsButTakesNoComments) {
     HideData(OnDisk("Menus/PDA/PlayerReputation/PlayerReputation.anm"));
     Shop& shop = OwnShop({0, 1, 0});
-    shop.reputation = 150.0f;
+    model_kit::ReachReputation(shop, 150.0f);
     TheCompany().SetCurrentShop(&shop);
     AddComments(shop, 0, 2);
     OpenAt(0);
