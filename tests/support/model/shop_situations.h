@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,11 +82,26 @@ inline void PutSlotInState(Shop& shop, int32_t slot, int32_t state) {
     }
 }
 
-// A new appliance's slot worn by that much damage (wear stops at 360), its
-// state left as it was.
-inline void WearNewSlot(Shop& shop, int32_t slot, int32_t damage) {
+// The slot's appliance as new, then worn by that much damage and dirt (they
+// stop at 360 and 1.0 as wear does), its state left as it was.
+inline void WearSlot(Shop& shop, int32_t slot, int32_t damage, float dirt = 0.0f) {
     shop.ClearSlotWear(slot);
     shop.AddApplianceDamage(slot, damage);
+    shop.AddApplianceDirt(slot, dirt);
+}
+
+// The order a saved cart leaves: quantity by stock id, nothing else.
+inline void SaveOrder(Shop& shop, const std::map<int32_t, int32_t>& order) {
+    shop.ClearOrders();
+    for (const auto& [stockId, quantity] : order) shop.SetOrderedQuantity(stockId, quantity);
+}
+
+// The verdict counters as that many leaving customers of each kind (happy,
+// neutral, unhappy) left them since they were cleared.
+inline void CountVerdicts(Shop& shop, const std::array<int32_t, kShopEventKinds>& verdicts) {
+    shop.ClearCounters();
+    for (int32_t kind = 0; kind < kShopEventKinds; ++kind)
+        for (int32_t i = 0; i < verdicts[size_t(kind)]; ++i) shop.IncrementCounter(kind);
 }
 
 // The site of the running city given the shop a save file stores there, as

@@ -89,7 +89,7 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(4), 1e-3f);
     EXPECT_EQ(icons->OpenGroupId(), 0);
 
-    ShopAt(1, 3).takenFromRival = 1;
+    ShopAt(1, 3).MarkTakenFromRival();
     city->RefreshDistrictStores(false);
     RpClump* rivalModel = city->Districts().GetRivalStoreModel(3);
     ASSERT_NE(rivalModel, nullptr);

@@ -149,7 +149,7 @@ TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
             ASSERT_TRUE(scene->InstallAppliance(juicer));
         }
         model_kit::PutSlotInState(shop, kJuicer, c.slotState);
-        model_kit::WearNewSlot(shop, kJuicer, 3);
+        model_kit::WearSlot(shop, kJuicer, 3);
         company().SetStartingCash(1000);
         girl->messages.clear();
         scene->RunApplianceCommand(c.command, kJuicer);

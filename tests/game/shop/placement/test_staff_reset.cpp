@@ -121,7 +121,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         {5, 2, 0, 1}, {6, 1, 360, 3}, {7, 1, 359, 1}, {8, 0, 400, 0}, {9, 2, 400, 3}};
     for (const Slot& s : slots) {
         model_kit::PutSlotInState(*shop, s.slot, s.state);
-        model_kit::WearNewSlot(*shop, s.slot, s.damage);
+        model_kit::WearSlot(*shop, s.slot, s.damage);
     }
 
     scene->ResetCharacters();

@@ -71,8 +71,8 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     PayGirl(0, 25000);
     PayGirl(1, 30000);
     TakeToday();
-    first.costsToday = 1200;
-    second.costsToday = 300;
+    first.AddCosts(1200);
+    second.AddCosts(300);
     Session().SetSpeed(2);
     app->screens->SetMode(GameMode::City);
 
