@@ -42,9 +42,11 @@ protected:
             ASSERT_EQ(product->GetRequiredFacility(0), 1);
             ASSERT_TRUE(product->clump2.empty());
             shop.InstallSlot(1);
-            for (int i = 1; i < ProductDef::kFacilitySlots; ++i)
-                if (const int type = product->GetRequiredFacility(i); type >= 0)
-                    secondFacility ? shop.InstallSlot(type) : shop.RemoveSlot(type);
+            for (int i = 1; i < ProductDef::kFacilitySlots; ++i) {
+                const int type = product->GetRequiredFacility(i);
+                if (type >= 0 && secondFacility) shop.InstallSlot(type);
+                if (type >= 0 && !secondFacility) shop.RemoveSlot(type);
+            }
             for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
                 if (const int stock = product->GetIngredient(i); stock >= 0)
                     shop.AddStock(stock, id == kPlain ? plain : crisps);

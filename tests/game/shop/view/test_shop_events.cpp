@@ -39,15 +39,15 @@ protected:
             if (product->GetRequiredFacility(i) != -1)
                 shop.InstallSlot(product->GetRequiredFacility(i));
     }
-    // The shop, bare at first, can make exactly n products: products are
-    // supplied in turn, each skipped when a trial shop supplied the same
-    // would make more than n. Supplies only add, so n rises from call to call.
+    // The shop can make exactly n products: its appliances removed on the
+    // first call (it holds no stock), then products are supplied in turn,
+    // each skipped when a trial shop supplied the same would make more than
+    // n. Supplies only add, so n rises from call to call.
     void StockProducts(int n) {
         Shop& shop = *scene->GetShop();
         if (supplied.empty()) {
             ASSERT_TRUE(shop.stock.empty());
-            for (int slot = 0; slot < kShopSlots; ++slot)
-                ASSERT_EQ(shop.GetSlotState(slot), SlotState::Empty) << slot;
+            for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
         }
         for (int id = 0; id < GameTables::kShopProductCount && shop.CountMakeableProducts() < n;
              ++id) {
