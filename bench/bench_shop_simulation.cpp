@@ -67,7 +67,7 @@ void StockShop(Shop& shop) {
         if (!product || product->level > kLevel) continue;
         for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
             if (const int32_t type = product->GetRequiredFacility(i); type >= 0)
-                shop.slotState.at(size_t(type)) = SlotState::Installed;
+                shop.InstallSlot(type);
         for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
             if (const int32_t stock = product->GetIngredient(i); stock >= 0)
                 shop.AddStock(stock, kStock);

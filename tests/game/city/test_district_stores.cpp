@@ -96,7 +96,7 @@ TEST_F(DistrictTest, EachMissingModelFileFailsInitAndKeepsNothing) {
 
 TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     OwnShop(0, 3, 0);
-    OwnShop(1, 2).takenFromRival = 1;
+    OwnShop(1, 2).MarkTakenFromRival();
     OwnShop(5, 7);  // a level beyond the models takes the first
     SiteAt(2).rival->closedDown = 1;
     SiteAt(3).rival->level = 4;

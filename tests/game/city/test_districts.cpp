@@ -12,6 +12,7 @@
 #include "game/model/game.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/district_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -262,8 +263,8 @@ TEST_F(DistrictTest, TheHoveredSiteItsCostAndPlace) {
 
 TEST_F(DistrictTest, HoverTextsByCodeAndTheCodesThatKeepTheText) {
     Shop& shop = OwnShop(0, 2, 1);
-    shop.reputation = 150.0f;
-    shop.takingsToday = 12399;  // whole units, rounded down
+    model_kit::ReachReputation(shop, 150.0f);
+    model_kit::TakeTodayUpTo(shop, 12399);  // whole units, rounded down
     SiteAt(1).rival->reputation = 75.0f;
     SiteAt(2).rival->reputation = 0.0f;
     ASSERT_TRUE(InitDistricts());

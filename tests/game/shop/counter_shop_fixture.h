@@ -83,8 +83,7 @@ protected:
         const ProductDef* def = GetProductDef(product);
         ASSERT_NE(def, nullptr);
         for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
-            if (const int type = def->GetRequiredFacility(i); type >= 0)
-                shop->slotState.at(size_t(type)) = SlotState::Installed;
+            if (const int type = def->GetRequiredFacility(i); type >= 0) shop->InstallSlot(type);
         for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
             if (const int stock = def->GetIngredient(i); stock >= 0) shop->AddStock(stock, 100);
     }

@@ -12,8 +12,13 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
+#include "game/model/shop_site.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/shop_scene.h"
@@ -37,9 +42,11 @@ protected:
             ASSERT_EQ(product->GetRequiredFacility(0), 1);
             ASSERT_TRUE(product->clump2.empty());
             shop.InstallSlot(1);
-            for (int i = 1; i < ProductDef::kFacilitySlots; ++i)
-                if (const int type = product->GetRequiredFacility(i); type >= 0)
-                    shop.slotState[size_t(type)] = secondFacility ? 1 : 0;
+            for (int i = 1; i < ProductDef::kFacilitySlots; ++i) {
+                const int type = product->GetRequiredFacility(i);
+                if (type >= 0 && secondFacility) shop.InstallSlot(type);
+                if (type >= 0 && !secondFacility) shop.RemoveSlot(type);
+            }
             for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
                 if (const int stock = product->GetIngredient(i); stock >= 0)
                     shop.AddStock(stock, id == kPlain ? plain : crisps);
@@ -70,8 +77,8 @@ TEST_F(ShopShelvesTest, TheLoadStandsUpToTenOfEachMakeableProductOnTheBoards) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        DeleteSiteShop(*GetGame().company->city->sites.at(0));  // a new shop each case
         Shop& shop = ShopAt(1);
-        shop.stock.clear();
         Supply(shop, c.plain, c.crisps, c.secondFacility);
         std::unique_ptr<TestShopScene> scene = MakeScene(shop);
         ASSERT_TRUE(scene->Load(1, false));

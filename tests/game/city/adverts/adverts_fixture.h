@@ -71,7 +71,7 @@ protected:
     CityLandmark& Landmark() { return city->Landmark(); }
     // Open shops on sites 0 .. count-1.
     void OpenShops(int count) {
-        for (int i = 0; i < count; ++i) ShopAt(1, i).closed = 0;
+        for (int i = 0; i < count; ++i) ShopAt(1, i).SetClosed(false);
     }
     int Played(const std::string& name) const {
         return int(std::count(sounds.played.begin(), sounds.played.end(), name));

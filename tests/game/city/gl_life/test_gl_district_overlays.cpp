@@ -30,6 +30,7 @@
 #include "game/model/game.h"
 #include "platform/win32/messages.h"
 #include "tests/support/city_icons_screen_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
@@ -77,7 +78,7 @@ void OnlySiteOneReaches(SKCity* view) {
         if (site->rival) site->rival->reputation = 0.0f;
     ShopSite& site = *c.sites[kSite];
     if (!site.shop) site.shop = std::make_unique<Shop>(kSite, u"Overlay", 0);
-    site.shop->reputation = GetGame().company->reputationCap;
+    model_kit::ReachReputation(*site.shop, ReputationCap());
     view->Districts().BuildAllInfluenceTextures();
 }
 

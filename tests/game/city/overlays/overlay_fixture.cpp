@@ -13,6 +13,7 @@
 #include "tests/support/city_icons_screen_test_seam.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
@@ -85,7 +86,7 @@ Frame OverlayTest::Draw() {
 
 void OverlayTest::SetReputations(int site, float shop, float rival) {
     ShopSite& s = SiteAt(site);
-    if (shop > 0.0f || s.shop) ShopAt(1, site).reputation = shop;
+    if (shop > 0.0f || s.shop) model_kit::ReachReputation(ShopAt(1, site), shop);
     if (s.rival) s.rival->reputation = rival;
 }
 

@@ -10,6 +10,7 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
+#include "game/model/shop.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
@@ -38,7 +39,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         Firm().SetStartingCash(cost);
         ASSERT_TRUE(BuyOnScreen(1));
         Shop& shop = *Site(1).shop;
-        shop.slotState = {};
+        for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
         for (int slot = 0; slot < c.fittedSlots; ++slot) shop.InstallSlot(5 + slot);
         auto* scene = dynamic_cast<ShopScene*>(shop.view->GetScene());
         GirlDef& girl = *GetGirlDef(0);
@@ -88,7 +89,7 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(4), 1e-3f);
     EXPECT_EQ(icons->OpenGroupId(), 0);
 
-    ShopAt(1, 3).takenFromRival = 1;
+    ShopAt(1, 3).MarkTakenFromRival();
     city->RefreshDistrictStores(false);
     RpClump* rivalModel = city->Districts().GetRivalStoreModel(3);
     ASSERT_NE(rivalModel, nullptr);

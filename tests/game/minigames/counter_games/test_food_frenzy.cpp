@@ -20,6 +20,7 @@
 #include "game/shop/patron.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/food_frenzy_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
@@ -34,11 +35,8 @@ protected:
     void SetUp() override {
         MiniGameTest::SetUp();
         // Every product the shop can make without an appliance, stocked.
-        for (const auto& [id, product] : GetGameTables().products)
-            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
-                if (product->GetIngredient(i) != -1)
-                    scene->GetShop()->stock[product->GetIngredient(i)] = kStockEach;
-        scene->GetShop()->reputation = 100.0f;
+        model_kit::StockEveryIngredient(*scene->GetShop(), kStockEach);
+        model_kit::ReachReputation(*scene->GetShop(), 100.0f);
         ASSERT_TRUE(input.SetEnabled(true));
         app->input = &input;
     }
@@ -448,7 +446,7 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        scene->GetShop()->reputation = 100.0f;
+        model_kit::ReachReputation(*scene->GetShop(), 100.0f);
         FoodFrenzy* frenzy = Playing(0);
         ASSERT_NE(frenzy, nullptr);
         FoodFrenzyTestSeam::TallyReactions(*frenzy, c.angry, c.neutral, c.happy);

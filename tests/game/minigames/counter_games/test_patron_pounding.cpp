@@ -20,6 +20,7 @@
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/fighter_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/patron_pounding_test_seam.h"
 #include "tests/support/shop/actor_test_seam.h"
 
@@ -35,7 +36,7 @@ protected:
         app->totalTime = kStart;
         // Gains and losses at their face value.
         company().EditSettings().personality = 1;
-        scene->GetShop()->reputation = 100.0f;
+        model_kit::ReachReputation(*scene->GetShop(), 100.0f);
     }
 
     PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
@@ -310,7 +311,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.won);
         host->AcknowledgeEnd();
-        scene->GetShop()->reputation = 100.0f;
+        model_kit::ReachReputation(*scene->GetShop(), 100.0f);
         GetGirlDef(kGirl)->morale = 150.0f;
         const int32_t cash = company().cash;
         // No bystander: his verdict on the shop as he leaves is his own.

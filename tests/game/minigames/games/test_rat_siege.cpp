@@ -8,6 +8,7 @@
 #include "framework/scene/layer_manager.h"
 #include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/rat_siege_test_seam.h"
 
 namespace games_test {
@@ -88,7 +89,7 @@ TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
 TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation) {
     for (const bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "timed out");
-        scene->GetShop()->reputation = 200.0f;
+        model_kit::ReachReputation(*scene->GetShop(), 200.0f);
         const int32_t stock = scene->GetShop()->GetStock(8);
         RatSiege* siege = Play();
         ASSERT_NE(siege, nullptr);

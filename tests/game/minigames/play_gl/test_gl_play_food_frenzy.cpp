@@ -12,6 +12,7 @@
 #include "game/model/product_def.h"
 #include "game/shop/patron.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace play_gl_test {
 namespace {
@@ -23,10 +24,7 @@ protected:
     void SetUp() override {
         GlShopGameTest::SetUp();
         if (HasFatalFailure()) return;
-        for (const auto& [id, product] : GetGameTables().products)
-            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
-                if (product->GetIngredient(i) != -1)
-                    scene->GetShop()->stock[product->GetIngredient(i)] = kStockEach;
+        model_kit::StockEveryIngredient(*scene->GetShop(), kStockEach);
         ASSERT_TRUE(input.SetEnabled(true));
         app->input = &input;
         for (int i = 0; i < FoodFrenzy::kSpots; ++i) {

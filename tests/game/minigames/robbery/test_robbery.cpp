@@ -26,6 +26,7 @@
 #include "game/shop/shop_scene.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/robbery_test_seam.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/robbery_data.h"
@@ -47,11 +48,12 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         uint32_t draw;
         int32_t taken;  // dollars
     };
+    // A day's takings only grow: the cases rise.
     const Case cases[] = {
-        // b = 5000: 1250 + 100 mod 3750.
-        {"a strong girl's cross", 70, false, 3000000, 500000, 100, 1350},
         // 60 is weak: her tick hands over. b raised to 1000: 250 + 749.
         {"a weak girl's tick", 60, true, 3000000, 6000, 749, 999},
+        // b = 5000: 1250 + 100 mod 3750.
+        {"a strong girl's cross", 70, false, 3000000, 500000, 100, 1350},
         // The cash is the smaller: 500 dollars, raised to 1000.
         {"little cash", 70, false, 50000, 900000, 0, 250},
     };
@@ -60,7 +62,7 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         Frame(kDt);  // the last case's box leaves the queue
         SetConfrontation(c.confrontation);
         company().SetStartingCash(c.cash);
-        scene->GetShop()->takingsToday = c.takings;
+        model_kit::TakeTodayUpTo(*scene->GetShop(), c.takings);
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
         EXPECT_TRUE(BoxShows(c.confrontation > 60 ? MiniGameScreen::kRobberyIntroText
@@ -394,7 +396,7 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         ASSERT_NE(game, nullptr);
         while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
         RobberyTestSeam::EndPlayWith(*game, c.till, c.escaped, c.score, c.stolen);
-        scene->GetShop()->reputation = 100.0f;
+        model_kit::ReachReputation(*scene->GetShop(), 100.0f);
         const int32_t cash = company().cash;
         music.opened.clear();
         Step();

@@ -273,7 +273,7 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.secondShop) ShopAt(1, 1);
-        own.closed = c.closed ? 1 : 0;
+        own.SetClosed(c.closed);
         site.shopScene = c.owned ? scene.get() : nullptr;
         menu->OpenCity(site, ContextMenu::kStoreSite, 400, 300);
         menu->LayOut();

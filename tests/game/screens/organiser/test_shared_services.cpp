@@ -100,7 +100,7 @@ TEST_F(OrganiserTest, ExitJoinsTheQueuedStaffToTheirShopsUnderTheLoadingScreen) 
     Shop& first = OwnShop({0, 3, 0});
     Shop& second = OwnShop({1, 3, 1});
     Shop& sold = OwnShop({2, 3, 2});
-    first.closed = second.closed = sold.closed = 1;
+    for (Shop* shop : {&first, &second, &sold}) shop->SetClosed(true);
     Open();
     PendingAllocations& pending = organiser->Pending();
     ASSERT_EQ(pending.AddPendingAllocation(205, kView1), PendingResult::Added);
@@ -108,7 +108,7 @@ TEST_F(OrganiserTest, ExitJoinsTheQueuedStaffToTheirShopsUnderTheLoadingScreen) 
     ASSERT_EQ(pending.AddPendingAllocation(6, kView1), PendingResult::Added);
     ASSERT_EQ(pending.AddPendingAllocation(7, 0x2002), PendingResult::Added);
     app->screens->RemoveChild(View(2));  // its shop sold meanwhile
-    sold.view = nullptr;
+    sold.ForgetView(View(2));
     const float angle = app->ringAngle;
     FakeLog_Clear();
     PdaExit();

@@ -17,6 +17,8 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/screens/time_menu/time_menu_fixture.h"
+#include "tests/support/model/shop_situations.h"
+#include "tests/support/save_golden.h"
 #include "tests/support/sk_black_book_test_seam.h"
 #include "tests/support/sk_city_test_seam.h"
 #include "tests/support/ui/page_driver.h"
@@ -95,10 +97,12 @@ TEST_F(TimeMenuTest, TheBarFillsItsShareOfTheCapUpTo149Units) {
         float reputation;
         int32_t width;
     } cases[] = {{0.0f, 0}, {100.0f, 49}, {150.0f, 74}, {300.0f, 149}, {1000.0f, 149}};
-    Shop& shop = OwnShop({0, 1, 0});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reputation);
-        shop.reputation = c.reputation;
+        // Stored, as a load gives it: a file may hold more than the cap.
+        test::GoldenShop record;
+        record.reputation = c.reputation;
+        ASSERT_NE(model_kit::PlaceStoredShop(0, record), nullptr);
         std::optional<float> right;
         bool left = false;
         for (const test::EngineCall& draw : Rendered())

@@ -142,7 +142,8 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     Appliance* fryer = view->FindAppliance(kFryer);
     ASSERT_NE(fryer, nullptr);
     ASSERT_EQ(RpClump_GetWorld(fryer->Model()), view->World());
-    view->GetShop()->slotDamage[kFryer] = 359;
+    ASSERT_EQ(view->GetShop()->GetSlotDamage(kFryer), 0);
+    view->GetShop()->AddApplianceDamage(kFryer, 359);
     Visit(kFryerProduct);
     EXPECT_EQ(fetchWorld, view->World());
     EXPECT_EQ(view->GetShop()->slotDamage[kFryer], 360);

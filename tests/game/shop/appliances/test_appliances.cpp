@@ -138,7 +138,8 @@ TEST_F(ApplianceTest, TheOverlayShowsTheDirtWithinItsBounds) {
     };
     for (const Case c : {Case{kOverlay, 0.3f, 0.6f, true}, Case{kFryer, 0.3f, 0.3f, false}}) {
         SCOPED_TRACE(c.type);
-        view->GetShop()->slotDirt[size_t(c.type)] = c.slotDirt;
+        ASSERT_EQ(view->GetShop()->GetSlotDirt(c.type), 0.0f);
+        view->GetShop()->AddApplianceDirt(c.type, c.slotDirt);
         Appliance* appliance = Install(c.type);
         ASSERT_NE(appliance, nullptr);
         EXPECT_FLOAT_EQ(appliance->Dirt(), c.shown);
@@ -163,7 +164,8 @@ TEST_F(ApplianceTest, ACleanedOverlayFadesAndEndsAtDirtZero) {
     for (const float dirt : {0.5f, 0.0f}) {
         SCOPED_TRACE(dirt);
         appliance->AddDirt(dirt - appliance->Dirt());  // dirty to d
-        view->GetShop()->slotDirt[kOverlay] = dirt;
+        ASSERT_EQ(view->GetShop()->GetSlotDirt(kOverlay), 0.0f);
+        view->GetShop()->AddApplianceDirt(kOverlay, dirt);
         app->totalTime = 100.0f;
         view->CleaningDone(kOverlay, 2, nullptr);
         EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kOverlay], 0.0f);
@@ -188,7 +190,7 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     ASSERT_NE(juicer, nullptr);
     GeneralStaff* upkeep = PlaceStaff(view, kUpkeepStaff, kUpkeepDuty);
     ASSERT_NE(upkeep, nullptr);
-    view->GetShop()->slotDirt[kJuicer] = 0.05f;
+    view->GetShop()->AddApplianceDirt(kJuicer, 0.05f);
     view->UpdateApplianceDirt(kJuicer, 0.05f);
     ASSERT_EQ(upkeep->Cleaning().Jobs().count(kJuicer), 1u);
     EXPECT_EQ(upkeep->Cleaning().Jobs().at(kJuicer), Worker::kCleanAppliance);
@@ -265,7 +267,8 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         Appliance* fryer =
             view->FindAppliance(kFryer) ? view->FindAppliance(kFryer) : Install(kFryer);
         ASSERT_NE(fryer, nullptr);
-        view->GetShop()->slotDamage[kFryer] = c.damage;
+        ASSERT_EQ(view->GetShop()->GetSlotDamage(kFryer), 0) << "new or repaired";
+        view->GetShop()->AddApplianceDamage(kFryer, c.damage);
         view->GetShop()->BreakSlot(kFryer);
         view->SetApplianceBroken(kFryer, true);
         TheCompany().SetStartingCash(c.cash);
@@ -289,7 +292,7 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_NE(Loaded(3), nullptr);
     Facility(kJuicer).price = 4999;
     ASSERT_NE(Install(kJuicer), nullptr);
-    view->GetShop()->slotDirt[kJuicer] = 0.4f;
+    view->GetShop()->AddApplianceDirt(kJuicer, 0.4f);
     view->SetApplianceBroken(kJuicer, true);
     ASSERT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 1u);
     const int32_t cash = TheCompany().cash;

@@ -100,8 +100,13 @@ protected:
     void SetMakeable(int product, bool makeable) {
         const ProductDef* def = GetProductDef(product);
         ASSERT_NE(def, nullptr);
-        for (int16_t facility : def->requiredFacilities)
-            if (facility >= 0) shop->slotState[size_t(facility)] = makeable ? 1 : 0;
+        for (int16_t facility : def->requiredFacilities) {
+            if (facility < 0) continue;
+            if (makeable)
+                shop->InstallSlot(facility);
+            else
+                shop->RemoveSlot(facility);
+        }
         for (int16_t ingredient : def->ingredients)
             if (ingredient >= 0 && makeable) shop->AddStock(ingredient, 100);
         if (!makeable) {

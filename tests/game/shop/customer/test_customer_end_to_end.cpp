@@ -35,6 +35,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -119,7 +120,7 @@ protected:
         site = GetGame().company->city->sites.at(0).get();
         site->rival.reset();  // every arrival comes to the shop
         shop->SetClosed(false);
-        shop->reputation = 50.0f;  // clear of both bounds
+        model_kit::ReachReputation(*shop, 50.0f);  // clear of both bounds
         StockUpToLevel(*shop, shop->level);
         if (shop->level < 3) OrderAFetchedProduct();
         ASSERT_GT(view->Grids().Points().size(), size_t(kCounter));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/game/shop/customer/customer_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
@@ -21,7 +22,7 @@ protected:
         LoadTexts(ids);
         GetProductDef(kFood)->price = kBasePrice;
         shop->SetProductPrice(kFood, kBasePrice);
-        shop->reputation = 50.0f;
+        model_kit::ReachReputation(*shop, 50.0f);
         c = Request();
         ASSERT_NE(c, nullptr);
         CustomerTestSeam::HasChosen(*c, kFood);
@@ -141,11 +142,9 @@ TEST_F(CustomerEvaluationTest, ThePriceCheckReplacesTheRatingText) {
         Reset(280.0f);
         CustomerTestSeam::RatedAs(*c, kRatingService, 20);
         c->VisitProfile()->districtPref = uint8_t(k.priceClass);
-        shop->reputation = k.reputation;
-        if (k.price < 0)
-            shop->prices.erase(kFood);
-        else
-            shop->SetProductPrice(kFood, k.price);
+        model_kit::ReachReputation(*shop, k.reputation);
+        // -1 is also what the shop answers for a product it holds no price of.
+        shop->SetProductPrice(kFood, k.price);
         float mood = 0.0f;
         EXPECT_EQ(Judge(&mood), k.text);
         EXPECT_FLOAT_EQ(mood, 280.0f + k.moodChange);
@@ -169,7 +168,7 @@ TEST_F(CustomerEvaluationTest, MoodClassesCountAndMoveTheReputation) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mood);
         Reset(k.mood);
-        shop->reputation = 50.0f;
+        model_kit::ReachReputation(*shop, 50.0f);
         const int counted = shop->GetCounter(k.kind);
         EXPECT_EQ(Judge(), "");
         EXPECT_EQ(shop->eventLog.back().kind, k.kind);

@@ -56,7 +56,7 @@ TEST_F(FranchiseServingTest, RaisedSpeedsCutTheGreetingAndOrderShort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         FakeGame_Setup().sessionSpeed = c.speed;
-        shop->slotDirt.at(size_t(fetchedFacility->type)) = 0.0f;
+        shop->CleanSlot(fetchedFacility->type);
         Patron* customer = Request(kFetched);
         ASSERT_NE(customer, nullptr);
         std::map<WorkerState, int> frames = Serve(customer);
@@ -117,7 +117,7 @@ TEST_F(FranchiseServingTest, AnActionTimerOvershootBecomesCarriedTime) {
 // A fetch from the appliance adds 0.02 of dirt at the hand-over.
 TEST_F(FranchiseServingTest, AHandOverDirtiesTheAppliance) {
     const size_t type = size_t(fetchedFacility->type);
-    shop->slotDirt.at(type) = 0.0f;
+    shop->CleanSlot(int32_t(type));
     Patron* customer = Request(kFetched);
     ASSERT_NE(customer, nullptr);
     Serve(customer);

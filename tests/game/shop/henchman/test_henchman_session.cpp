@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace shop_test {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // has been paid and has walked out.
 TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     session().halted = 0;
-    view->GetShop()->reputation = 100.0f;  // the game goes on
+    model_kit::ReachReputation(*view->GetShop(), 100.0f);  // the game goes on
     Owe(1, 0, false);
     session().WeeklyStep();
     EXPECT_EQ(GetHenchman(), nullptr);

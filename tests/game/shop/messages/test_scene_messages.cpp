@@ -15,6 +15,7 @@
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
@@ -147,8 +148,8 @@ TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
         if (!scene->FindAppliance(kJuicer)) {
             ASSERT_TRUE(scene->InstallAppliance(juicer));
         }
-        shop.slotState[kJuicer] = c.slotState;
-        shop.slotDamage[kJuicer] = 3;
+        model_kit::PutSlotInState(shop, kJuicer, c.slotState);
+        model_kit::WearSlot(shop, kJuicer, 3);
         company().SetStartingCash(1000);
         girl->messages.clear();
         scene->RunApplianceCommand(c.command, kJuicer);

@@ -8,6 +8,7 @@
 #include "game/fakes/fake_services.h"
 #include "game/shop/customer.h"
 #include "placement_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/worker_test_seam.h"
 
 namespace shop_test {
@@ -119,8 +120,8 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     const Slot slots[] = {
         {5, 2, 0, 1}, {6, 1, 360, 3}, {7, 1, 359, 1}, {8, 0, 400, 0}, {9, 2, 400, 3}};
     for (const Slot& s : slots) {
-        shop->slotState[size_t(s.slot)] = s.state;
-        shop->slotDamage[size_t(s.slot)] = s.damage;
+        model_kit::PutSlotInState(*shop, s.slot, s.state);
+        model_kit::WearSlot(*shop, s.slot, s.damage);
     }
 
     scene->ResetCharacters();

@@ -43,7 +43,7 @@ TEST_F(StaffOrderTest, AnOrderQueuesTakingFetchingReturningAndTheTill) {
         EXPECT_EQ(member->Queue().LastTask().Value(), -1);
         EXPECT_EQ(shop->slotState.at(size_t(type)),
                   c.product == kFetched ? SlotState::InUse : SlotState::Installed);
-        shop->slotState.at(size_t(type)) = SlotState::Installed;
+        shop->InstallSlot(type);
     }
 }
 

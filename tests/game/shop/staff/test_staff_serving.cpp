@@ -13,6 +13,7 @@
 #include "framework/app/sound_manager.h"
 #include "platform/dsound/dsound_test.h"
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/customer_test_seam.h"
 
 namespace shop_test {
@@ -150,9 +151,8 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         };
         // The entrance doors sound too.
         const auto sounds = beeps();
-        shop->slotDirt.at(type) = 0.0f;
-        shop->slotDamage.at(type) = c.damageBefore;
-        shop->slotState.at(type) = SlotState::Installed;
+        model_kit::WearSlot(*shop, int32_t(type), c.damageBefore);
+        shop->InstallSlot(int32_t(type));
         Patron* customer = Request(c.product);
         ASSERT_NE(customer, nullptr);
         bool inUse = false;

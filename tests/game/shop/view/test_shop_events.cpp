@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
@@ -10,6 +13,7 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_services.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -26,28 +30,39 @@ protected:
         process().eventTimerSet = 1;
         process().eventTimer = 0.0f;
     }
-    // The shop can make exactly n products: products' stock and appliances
-    // are given in turn, each gift kept only while no more than n are makeable.
+    // The product's ingredients delivered and its appliances installed.
+    static void Supply(Shop& shop, int id) {
+        const ProductDef* product = GetProductDef(id);
+        for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+            if (product->GetIngredient(i) != -1) shop.AddStock(product->GetIngredient(i), 100);
+        for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
+            if (product->GetRequiredFacility(i) != -1)
+                shop.InstallSlot(product->GetRequiredFacility(i));
+    }
+    // The shop can make exactly n products: its appliances removed on the
+    // first call (it holds no stock), then products are supplied in turn,
+    // each skipped when a trial shop supplied the same would make more than
+    // n. Supplies only add, so n rises from call to call.
     void StockProducts(int n) {
         Shop& shop = *scene->GetShop();
-        shop.stock.clear();
-        shop.slotState = {};
+        if (supplied.empty()) {
+            ASSERT_TRUE(shop.stock.empty());
+            for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
+        }
         for (int id = 0; id < GameTables::kShopProductCount && shop.CountMakeableProducts() < n;
              ++id) {
-            const auto stock = shop.stock;
-            const auto slots = shop.slotState;
-            const ProductDef* product = GetProductDef(id);
-            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
-                if (product->GetIngredient(i) != -1) shop.stock[product->GetIngredient(i)] = 100;
-            for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
-                if (product->GetRequiredFacility(i) != -1)
-                    shop.InstallSlot(product->GetRequiredFacility(i));
-            if (shop.CountMakeableProducts() <= n) continue;
-            shop.stock = stock;
-            shop.slotState = slots;
+            if (std::find(supplied.begin(), supplied.end(), id) != supplied.end()) continue;
+            Shop trial;
+            for (const int given : supplied) Supply(trial, given);
+            Supply(trial, id);
+            if (trial.CountMakeableProducts() > n) continue;
+            Supply(shop, id);
+            supplied.push_back(id);
         }
         ASSERT_EQ(shop.CountMakeableProducts(), n);
     }
+
+    std::vector<int> supplied;
 };
 
 TEST_F(ShopEventsTest, TheFirstTimerTakesOneToTwoPeriodsOfTheDifficulty) {
@@ -153,15 +168,16 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
         uint8_t protection;
         bool launched;
     };
-    for (const Case& c : {Case{"takings above 5000", 5001, false, 0, true},
+    // A day's takings only grow: the cases rise, the scene's shop taking
+    // nothing while another is on screen.
+    for (const Case& c : {Case{"the takings of the shop on screen", 9000, true, 0, true},
                           Case{"takings of 5000", 5000, false, 0, false},
-                          Case{"the takings of the shop on screen", 9000, true, 0, true},
+                          Case{"takings above 5000", 5001, false, 0, true},
                           Case{"the Don protects", 9000, false, 1, false}}) {
         host->launches = 0;
         process().runningHost = nullptr;
         Shop& viewed = c.anotherOnScreen ? onScreen : *scene->GetShop();
-        scene->GetShop()->takingsToday = 0;
-        viewed.takingsToday = c.takings;
+        model_kit::TakeTodayUpTo(viewed, c.takings);
         company().SetCurrentShop(&viewed);
         company().donProtection = c.protection;
         OnlyEventLeft(ShopEventId::kRobbery);
@@ -205,7 +221,7 @@ TEST_F(ShopEventsTest, FoodFrenzyNeedsFourQueuedAndMoreThanFourProducts) {
         bool launched;
         bool done;
     };
-    for (const Case& c : {Case{5, true, true}, Case{4, false, false}, Case{3, false, true}}) {
+    for (const Case& c : {Case{3, false, true}, Case{4, false, false}, Case{5, true, true}}) {
         host->launches = 0;
         process().runningHost = nullptr;
         StockProducts(c.makeable);

@@ -60,11 +60,14 @@ TEST_F(ShopViewTest, ShowingPlaysTheAmbienceOfTheSiteNumberAndHidingStopsIt) {
                  {4, "Druvo/Seattle/Ambience/Industrial"},
                  {5, "Druvo/Seattle/Ambience/Industrial"},
                  {6, ""}};
-    ShopView* view = MakeView(0, 1, false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
         EXPECT_EQ(ShopView::AmbienceName(c.site), c.name);
-        view->GetShop()->siteIndex = c.site;
+        Shop shop(c.site, u"Test Shop", 250);  // a new shop on that site, with its view
+        std::unique_ptr<ShopView> view(static_cast<ShopView*>(services.makeShopView(&shop, 0)));
+        ASSERT_NE(view, nullptr);
+        shop.SetView(view.get());
+        ASSERT_TRUE(view->Init());
         view->SetShown(true);
         if (*c.name == '\0') {
             EXPECT_EQ(view->Ambience(), nullptr);

@@ -23,6 +23,7 @@
 #include "game/model/product_def.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/game/screens/organiser/end_of_day/end_of_day_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/organiser/pda_page_check.h"
 #include "tests/support/sk_city_test_seam.h"
 #include "tools/mkdata/end_of_day_data.h"
@@ -38,7 +39,7 @@ protected:
     Shop& OpenShop(int site) {
         Shop& shop = OwnShop({site, 1, site});
         shop.SetClosed(false);
-        shop.reputation = 50.0f;
+        model_kit::ReachReputation(shop, 50.0f);
         return shop;
     }
     static void PayGirl(int32_t id, int32_t salary) {
@@ -70,8 +71,8 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     PayGirl(0, 25000);
     PayGirl(1, 30000);
     TakeToday();
-    first.costsToday = 1200;
-    second.costsToday = 300;
+    first.AddCosts(1200);
+    second.AddCosts(300);
     Session().SetSpeed(2);
     app->screens->SetMode(GameMode::City);
 
@@ -132,8 +133,7 @@ TEST_F(ReportTest, TheBestSellerIsTheFirstLowestIdOfTheMostSoldAndTheShopIsOnlyR
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shop.sales = c.sales;
-        shop.dayCount = 9;
+        model_kit::RecordDay(shop, c.sales, 9);
         TheCompany().SetCurrentShop(&shop);
         const ProductFigures f = HottestProduct::TakeFigures();
         EXPECT_EQ(f.productId, c.productId);
@@ -155,7 +155,7 @@ TEST_F(ReportTest, TheBestSellerIsTheFirstLowestIdOfTheMostSoldAndTheShopIsOnlyR
 
 TEST_F(ReportTest, EachPageDrawsItsFiguresInItsColumnAtItsRows) {
     Shop& shop = OpenShop(0);
-    shop.sales = {{3, 2}};
+    model_kit::RecordDay(shop, {{3, 2}}, 0);
     TheCompany().SetCurrentShop(&shop);
     app->screens->SetMode(GameMode::City);
     EndTheDay();
@@ -226,8 +226,7 @@ TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
         SCOPED_TRACE(c.name);
         app->screens->SetMode(GameMode::City);
         for (Shop* shop : {&first, &second}) {
-            shop->sales = {{3, 4}};
-            shop->dayCount = 7;
+            model_kit::RecordDay(*shop, {{3, 4}}, 7);
         }
         TheCompany().SetCurrentShop(&first);
         TakeToday();

@@ -20,6 +20,7 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/game/screens/organiser/facilities/facilities_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/pda_facilities.h"
 
@@ -184,8 +185,7 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         Page().BuildCatalogue(FacilitiesCatalogue::kShopFloor);
         ScrollTo(c.type);
         TheCompany().SetStartingCash(c.cash);
-        selected.slotDirt[size_t(c.type)] = 0.5f;
-        selected.slotDamage[size_t(c.type)] = 90;
+        model_kit::WearSlot(selected, c.type, 90, 0.5f);
         FakeLog_Clear();
         EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
         EXPECT_EQ(BoxText(Page().MessageBox()), c.box);
@@ -246,17 +246,17 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
         EXPECT_EQ(selected.level, c.level);
         EXPECT_EQ(TheCompany().cash, c.cash);
         app->screens->RemoveChild(view.get());
-        selected.view = nullptr;
+        selected.ForgetView(view.get());
         view.reset();
     }
 }
 
 TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNextAskIsDearer) {
     Shop& selected = SelectShop(1, 250000);
-    selected.closed = 1;
-    selected.eventCounts = {1, 2, 3};
+    selected.SetClosed(true);
+    model_kit::CountVerdicts(selected, {1, 2, 3});
     Shop& viewed = ShopAt(2, 1);
-    viewed.eventCounts = {4, 5, 6};
+    model_kit::CountVerdicts(viewed, {4, 5, 6});
     TheCompany().SetCurrentShop(&viewed);
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));

@@ -13,6 +13,7 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "tests/game/screens/organiser/food/food_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/organiser/food_browse_page_test_seam.h"
 
 namespace food_test {
@@ -173,7 +174,7 @@ TEST_F(FoodBrowseTest, AnItemAboveTheShopsLevelOrOfAnotherGroupIsNotListed) {
 
 TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
     Open();
-    Served().orders = {{3, 9}};
+    model_kit::SaveOrder(Served(), {{3, 9}});
     Cart() = {};
     Choose();
     driver->Fire(Page(), "saveOrder");
@@ -182,7 +183,7 @@ TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
     EXPECT_TRUE(Served().orders.empty());
     EXPECT_EQ(Page().CurrentItem(), -1);
 
-    Served().orders = {{3, 9}, {4, 1}};
+    model_kit::SaveOrder(Served(), {{3, 9}, {4, 1}});
     Cart() = {{1, 1}};
     driver->Fire(Page(), "loadOrder");
     ASSERT_TRUE(driver->AnswerPopup(false));

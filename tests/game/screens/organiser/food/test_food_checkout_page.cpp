@@ -11,6 +11,7 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "tests/game/screens/organiser/food/food_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace food_test {
 namespace {
@@ -46,17 +47,18 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.cash, c.cart);
-        Third().stock.clear();
-        Third().costsToday = Third().costsMonth = 0;
-        const int32_t stockBefore = 0;
+        // The shops stay from case to case: what this purchase adds.
+        const int32_t stockBefore = Third().GetStock(c.cart.begin()->first);
+        const int32_t stock0 = Third().GetStock(0), stock5 = Third().GetStock(5);
+        const int32_t costsToday = Third().costsToday, costsMonth = Third().costsMonth;
         ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
         if (c.bought) {
-            EXPECT_EQ(Third().GetStock(0), 2);
-            EXPECT_EQ(Third().GetStock(5), 3);
+            EXPECT_EQ(Third().GetStock(0), stock0 + 2);
+            EXPECT_EQ(Third().GetStock(5), stock5 + 3);
             EXPECT_EQ(First().GetStock(0), 0);
             EXPECT_EQ(Cash(), 0);
-            EXPECT_EQ(Third().costsToday, 425);
-            EXPECT_EQ(Third().costsMonth, 425);
+            EXPECT_EQ(Third().costsToday, costsToday + 425);
+            EXPECT_EQ(Third().costsMonth, costsMonth + 425);
             EXPECT_TRUE(Cart().empty());
             EXPECT_EQ(Mode(), GameMode::City);
             ASSERT_FALSE(Heard().empty());
@@ -65,7 +67,8 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
             EXPECT_EQ(BoxText(Checkout().RefusalBox()), StandInText(FoodCheckoutPage::kNoCashText));
             EXPECT_EQ(Third().GetStock(c.cart.begin()->first), stockBefore);
             EXPECT_EQ(Cash(), c.cash);
-            EXPECT_EQ(Third().costsToday, 0);
+            EXPECT_EQ(Third().costsToday, costsToday);
+            EXPECT_EQ(Third().costsMonth, costsMonth);
             EXPECT_EQ(Cart(), c.cart);
             EXPECT_EQ(Mode(), GameMode::Organiser);
             Checkout().RefusalBox().Reset();
@@ -138,7 +141,7 @@ TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     EXPECT_TRUE(Third().orders.empty());
 
     // A loaded order replaces the cart and its total at once.
-    First().orders = {{1, 10}};
+    model_kit::SaveOrder(First(), {{1, 10}});
     driver->Fire(Checkout(), "loadOrder");
     ASSERT_TRUE(driver->AnswerPopup(true));
     Checkout().Update(0.0f);

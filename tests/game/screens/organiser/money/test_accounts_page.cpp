@@ -97,10 +97,10 @@ TEST_F(AccountsTest, ATabPerViewWithAShopAlsoPastAGapLeftByASale) {
 TEST_F(AccountsTest, AShopsMonthLeavesTheLoansOutOfItsCostsAndAllShopsTakeThemIn) {
     Shop& first = OwnShop({0, 1, 0});
     Shop& second = OwnShop({1, 1, 1});
-    first.takingsMonth = 123456;
-    first.costsMonth = 20000;
-    second.takingsMonth = 5000;
-    second.costsMonth = 7000;
+    TheCompany().AddSale(123456, &first);
+    first.AddCosts(20000);
+    TheCompany().AddSale(5000, &second);
+    second.AddCosts(7000);
     TheCompany().monthTakings = 130000;
     Employ(0, &first, 25000);
     Employ(1, &first, 25000);

@@ -15,6 +15,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
 #include "tests/game/screens/organiser/money/money_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/pda_money_pages.h"
 
 namespace money_test {
@@ -69,8 +70,8 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         TheCompany().DeleteLoans();
         for (int32_t kind : c.held) ASSERT_TRUE(TheCompany().TakeLoan(kind));
         TheCompany().SetStartingCash(100000);
-        first.reputation = c.first;
-        second.reputation = c.second;
+        model_kit::ReachReputation(first, c.first);
+        model_kit::ReachReputation(second, c.second);
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), c.label));
         EXPECT_EQ(TheCompany().cash, 100000 + c.lent);

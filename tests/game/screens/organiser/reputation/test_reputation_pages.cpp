@@ -13,6 +13,8 @@
 #include "game/model/game_services.h"
 #include "game/screens/organiser/reputation_pages.h"
 #include "tests/game/screens/organiser/reputation/reputation_fixture.h"
+#include "tests/support/model/shop_situations.h"
+#include "tests/support/save_golden.h"
 
 namespace reputation_test {
 namespace {
@@ -55,8 +57,19 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shops.size());
-        for (size_t i = 0; i < c.shops.size(); ++i)
-            OwnShop({int(i), 1, int(i)}).reputation = c.shops[i];
+        for (size_t i = 0; i < c.shops.size(); ++i) {
+            Shop& shop = OwnShop({int(i), 1, int(i)});
+            if (c.shops[i] <= ReputationCap()) {
+                model_kit::ReachReputation(shop, c.shops[i]);
+                continue;
+            }
+            // Only a stored shop holds more than the cap; it keeps the site's view.
+            test::GoldenShop record;
+            record.reputation = c.shops[i];
+            Shop* stored = model_kit::PlaceStoredShop(int(i), record);
+            ASSERT_NE(stored, nullptr);
+            stored->SetView(View(int(i)));
+        }
         TheCompany().SetCurrentShop(TheCompany().city->sites[0]->shop.get());
         OpenAt(kPlayer);
         const std::vector<Quad> quads = Drawn(Player());
@@ -85,7 +98,7 @@ TEST_F(ReputationTest, SitesFillSixCellsRowByRowARivalAloneShowsOnlyItsRedBar) {
     TheCompany().city->AddSite(std::make_unique<ShopSite>(6, "seventh", u"Seventh", "loc", 100, 0,
                                                           0, 0, 0, 0, 0, 0, 0, "", ""));
     for (int site = 0; site < 7; ++site) PlaceRival({site, site % 4, 1, 150.0f});
-    OwnShop({0, 1, 0}).reputation = 150.0f;
+    model_kit::ReachReputation(OwnShop({0, 1, 0}), 150.0f);
     TheCompany().SetCurrentShop(TheCompany().city->sites[0]->shop.get());
     OpenAt(kPlayer);
     const std::vector<Quad> quads = Drawn(Player());
@@ -191,7 +204,7 @@ TEST_F(ReputationTest, TheCurrentShopsCommentsGoNewestFirstIntoTheBoxAndLeaveThe
 TEST_F(ReputationTest, WithoutItsAnimationThePageStillDrawsItsBarsButTakesNoComments) {
     HideData(OnDisk("Menus/PDA/PlayerReputation/PlayerReputation.anm"));
     Shop& shop = OwnShop({0, 1, 0});
-    shop.reputation = 150.0f;
+    model_kit::ReachReputation(shop, 150.0f);
     TheCompany().SetCurrentShop(&shop);
     AddComments(shop, 0, 2);
     OpenAt(0);

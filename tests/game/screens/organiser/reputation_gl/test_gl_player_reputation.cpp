@@ -35,6 +35,7 @@
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
@@ -114,7 +115,7 @@ protected:
         for (int32_t i = 0; i < 2; ++i) {
             ShopSite& site = *company.city->sites[size_t(i)];
             site.shop = std::make_unique<Shop>(i, u"Shop", 250);
-            site.shop->reputation = reputations[i];
+            model_kit::ReachReputation(*site.shop, reputations[i]);
         }
         ShopSite& first = *company.city->sites[0];
         first.rival = std::make_unique<RivalShop>(0, u"Rival", "icon", 1, kRival, 0, 0);

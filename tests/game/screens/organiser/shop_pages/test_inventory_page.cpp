@@ -47,8 +47,8 @@ TEST_F(InventoryTest, QuantitiesAreTheShopsStockAndZeroForItemsNeverHeld) {
     Shop& shop = OwnShop({0, 1, 0});
     SetSelectedShop(&shop);
     SetStockGroup({4, 6}, 2, 1);
-    shop.stock.erase(4);
-    shop.stock[6] = 12345;
+    ASSERT_EQ(shop.GetStock(4), 0);
+    shop.AddStock(6, 12345);
     OpenAt(kInventory);
     ASSERT_TRUE(test::PageDriver::Fire(Inventory(), "inHouse"));
     EXPECT_EQ(Inventory().StockIds(), (std::vector<int32_t>{4, 6}));

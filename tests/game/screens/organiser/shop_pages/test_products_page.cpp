@@ -58,7 +58,7 @@ TEST_F(ProductsTest, AGroupListsWhatTheShopCanMakeAtItsLevelAscendingAndHighligh
                  {20, 1, 1, 100},  // an ingredient out of stock
                  {25, 0, 1, 100}});
     GetProductDef(20)->ingredients[0] = 5;
-    shop.stock.erase(5);
+    ASSERT_EQ(shop.GetStock(5), 0);
     OpenAt(kProducts);
     EXPECT_EQ(Products().Products(), (std::vector<int32_t>{25}));
     Fire("processed");

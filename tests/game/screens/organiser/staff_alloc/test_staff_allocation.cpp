@@ -269,7 +269,7 @@ TEST_F(AllocationTest, ResetEmptiesEverySlotAndSelectsTheFirstShopThatExists) {
     EXPECT_EQ(GetGirlDef(0)->duty, kCounter1);
 
     // No shop left with a view: still 0x2000.
-    GetGame().company->city->FindShopByView(2)->view = nullptr;
+    GetGame().company->city->FindShopByView(2)->SetView(nullptr);
     SetSelectedShopIndex(0);
     GetGameServices().organiserResetStaffAllocation();
     EXPECT_EQ(GetSelectedShopIndex(), kView0);
