@@ -2,7 +2,8 @@
 // with one file damaged or removed, for scripts/damage-sweep: the file in
 // VELLORAN_DAMAGE_FILE (relative to the data directory), VELLORAN_DAMAGE
 // "remove", "bytes:SEED" (300 random bytes from the seed over the file) or
-// "none" (the data whole, the sweep's measure). Or VELLORAN_DAMAGE_LIST names
+// "none" (the data whole, the sweep's measure); a file "@LIST" stands for every
+// file that LIST names, a line each. Or VELLORAN_DAMAGE_LIST names
 // a file of such runs, a line each ("DAMAGE FILE"), taken one a repetition
 // (--gtest_repeat): the program's copy of the data is made once for them all.
 // Each run prints one line naming its damage and file, how far the road got
@@ -64,6 +65,17 @@ bool NextRun(std::string* how, std::string* file) {
     return true;
 }
 
+// The file, or for "@LIST" every file that list names, a line each: the
+// files the road never opens are checked in one run, all at once.
+std::vector<std::string> FilesOf(const std::string& file) {
+    if (file.empty() || file[0] != '@') return {file};
+    std::ifstream list(file.substr(1));
+    std::vector<std::string> files;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) files.push_back(line);
+    return files;
+}
+
 class RoadDamagedDataTest : public RoadTest {};
 
 TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
@@ -75,16 +87,18 @@ TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
     std::fprintf(stderr, "damage-sweep-run: %s %s\n", how.c_str(), file.c_str());
     // The program's own data has the story's movies too.
     ASSERT_TRUE(Mkdata_WriteStoryMovies(DataPath("")));
-    const std::filesystem::path path = DataPath(file);
-    if (how != "none") {
-        ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    }
-    if (how == "remove") {
-        std::filesystem::remove(path);
-    } else if (how != "none") {
-        ASSERT_TRUE(how.rfind("bytes:", 0) == 0 &&
-                    DamageFile(path, unsigned(std::stoul(how.substr(6)))))
-            << how;
+    for (const std::string& each : FilesOf(file)) {
+        const std::filesystem::path path = DataPath(each);
+        if (how != "none") {
+            ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        }
+        if (how == "remove") {
+            std::filesystem::remove(path);
+        } else if (how != "none") {
+            ASSERT_TRUE(how.rfind("bytes:", 0) == 0 &&
+                        DamageFile(path, unsigned(std::stoul(how.substr(6)))))
+                << how;
+        }
     }
 
     ToTheTitle();
