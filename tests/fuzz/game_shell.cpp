@@ -100,11 +100,17 @@ public:
         kept_ = StateNow();
     }
 
-    // The one world of the process: made by the first call and never taken
-    // down, since the statics it would use on its way (the platform's) may
-    // be gone before it at exit. It stays reachable, so no leak is reported.
-    static KeptWorld& Get(const WorldSetup& setup, void (*prepare)(GameWorld& world)) {
+    // The world of the process: made by the first call, and again after an
+    // input that left it changed. Never taken down at exit, since the
+    // statics it would use on its way (the platform's) may be gone before it;
+    // it stays reachable, so no leak is reported.
+    static KeptWorld*& Current() {
         static KeptWorld* world = nullptr;
+        return world;
+    }
+
+    static KeptWorld& Get(const WorldSetup& setup, void (*prepare)(GameWorld& world)) {
+        KeptWorld*& world = Current();
         if (!world) {
             const std::filesystem::path caller = std::filesystem::current_path();
             world = new KeptWorld(setup, prepare);
@@ -114,7 +120,9 @@ public:
         return *world;
     }
 
-    void Play(std::string_view input,
+    // False when the input left the world changed: device objects more or
+    // fewer, or another saved game.
+    bool Play(std::string_view input,
               void (*play)(GameShell& shell, GameWorld& world, std::string_view input)) {
         // libFuzzer names its files relative to the folder it started in.
         const std::filesystem::path caller = std::filesystem::current_path();
@@ -122,11 +130,7 @@ public:
         play(shell_, world_, input);
         Settle();
         std::filesystem::current_path(caller);
-        const WorldState now = StateNow();
-        if (now.deviceObjects != kept_.deviceObjects)
-            Fail("device objects left behind",
-                 static_cast<long long>(now.deviceObjects) - kept_.deviceObjects);
-        if (now.savedGame != kept_.savedGame) Fail("the game's state left changed");
+        return StateNow() == kept_;
     }
 
 private:
@@ -192,6 +196,18 @@ void GameShell::RestoreWritten() {
     written_.clear();
 }
 
+namespace {
+
+// What RunGame asks of a world taken down after an input.
+void CheckTakenDown() {
+    if (RwEngine->state != static_cast<uint32_t>(RW_STATE_NONE))
+        Fail("the engine left open", RwEngine->state);
+    if (const uint32_t live = d3d9::Recording().liveObjects)
+        Fail("device objects left behind", live);
+}
+
+}  // namespace
+
 int RunGame(const uint8_t* data, size_t size,
             void (*play)(GameShell& shell, std::string_view input)) {
     GameShell shell;
@@ -201,18 +217,21 @@ int RunGame(const uint8_t* data, size_t size,
         FakeHooks hooks;
         play(shell, std::string_view(reinterpret_cast<const char*>(data), size));
     }
-    if (RwEngine->state != static_cast<uint32_t>(RW_STATE_NONE))
-        Fail("the engine left open", RwEngine->state);
-    if (const uint32_t live = d3d9::Recording().liveObjects)
-        Fail("device objects left behind", live);
+    CheckTakenDown();
     return 0;
 }
 
 int RunInKeptWorld(const uint8_t* data, size_t size, const WorldSetup& setup,
                    void (*prepare)(GameWorld& world),
                    void (*play)(GameShell& shell, GameWorld& world, std::string_view input)) {
-    KeptWorld::Get(setup, prepare)
-        .Play(std::string_view(reinterpret_cast<const char*>(data), size), play);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (KeptWorld::Get(setup, prepare).Play(input, play)) return 0;
+    // What the input left is not the next one's: the world goes, as RunGame's
+    // does after every input, and the next input builds it again.
+    KeptWorld*& world = KeptWorld::Current();
+    delete world;
+    world = nullptr;
+    CheckTakenDown();
     return 0;
 }
 

@@ -51,10 +51,11 @@ int RunGame(const uint8_t* data, size_t size,
 // over the tests' data, and runs `prepare` in them once (what every input
 // would otherwise redo: caches the game fills on its first load). Every
 // input then plays in that world; after it, the files it wrote are put back
-// and city 0 read again. An input must leave the world as it found it (the
-// same device objects live, the same saved game) or it fails, so that none
-// changes what the next one does. The world reads the style guides and the
-// tables once: a target fuzzes them through RunGame. Answers 0.
+// and city 0 read again. An input that leaves the world changed (device
+// objects more or fewer, another saved game) has it taken down, checked as
+// RunGame checks, and built again by the next input, so that none changes
+// what the next one does. The world reads the style guides and the tables
+// once: a target fuzzes them through RunGame. Answers 0.
 int RunInKeptWorld(const uint8_t* data, size_t size, const WorldSetup& setup,
                    void (*prepare)(GameWorld& world),
                    void (*play)(GameShell& shell, GameWorld& world, std::string_view input));
