@@ -85,12 +85,23 @@ WorldState StateNow() {
     return state;
 }
 
-// The shell and the world RunInKeptWorld keeps, in the order RunGame nests
-// them.
+// The shell's data folder, made equal to the tests' once a process: each
+// input puts back what it wrote, and what the game stores for its next run
+// (the imposters) stays for a world built again.
+GameShell& KeptShell() {
+    static GameShell shell;
+    return shell;
+}
+
+// The seams, the fakes and the world RunInKeptWorld keeps, in the order
+// RunGame nests them.
 class KeptWorld {
 public:
     KeptWorld(const WorldSetup& setup, void (*prepare)(GameWorld& world))
-        : prepare_(prepare), seams_(shell_.Root(), test::ShellBackend::Recording), world_(setup) {
+        : prepare_(prepare),
+          shell_(KeptShell()),
+          seams_(shell_.Root(), test::ShellBackend::Recording),
+          world_(setup) {
         if (!seams_.Installed()) Fail("the program's seams were not installed");
         if (!world_.Ready()) Fail("the kept world was not built");
         // The world's data file system reads from the folder it entered.
@@ -146,7 +157,7 @@ private:
     }
 
     void (*prepare_)(GameWorld& world);
-    GameShell shell_;
+    GameShell& shell_;
     test::ProgramSeams seams_;
     FakeHooks hooks_;
     GameWorld world_;
