@@ -1,8 +1,8 @@
 #include "game/city/influence_image.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "engine/core/angles.h"
 #include "engine/core/image/bitmap.h"
@@ -39,16 +39,30 @@ void Reach(int64_t dS, int64_t dR, int64_t rS2, int64_t rR2, uint8_t out[4]) {
     }
 }
 
-// Sums of three along one axis, clipped to the image: a pixel's sum and the
-// number of pixels in it.
-void SumThree(const uint32_t* in, uint32_t* out, int32_t count, int32_t step) {
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t sum = in[i * step];
-        if (i > 0) sum += in[(i - 1) * step];
-        if (i + 1 < count) sum += in[(i + 1) * step];
-        out[i * step] = sum;
-    }
+// A pixel's four channels in the four 16-bit lanes of a word: nine pixels
+// sum to at most 2295 a channel, so a word adds up a pixel's sums at once.
+uint64_t Widen(const uint8_t* pixel) {
+    return uint64_t(pixel[0]) | uint64_t(pixel[1]) << 16 | uint64_t(pixel[2]) << 32 |
+           uint64_t(pixel[3]) << 48;
 }
+
+uint8_t Lane(uint64_t sums, int lane, uint32_t count) {
+    return uint8_t((sums >> (16 * lane) & 0xFFFF) / count);
+}
+
+// Each pixel of the row plus its neighbours left and right inside it.
+void SumAcross(const uint8_t* in, uint64_t* out, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) out[x] = Widen(in + 4 * x);
+    uint64_t left = 0;
+    for (int32_t x = 0; x + 1 < width; ++x) {
+        const uint64_t own = out[x];
+        out[x] += left + out[x + 1];
+        left = own;
+    }
+    out[width - 1] += left;
+}
+
+uint8_t* Row(RwBitmap* image, int32_t y) { return image->pixels + size_t(y) * image->stride; }
 
 int32_t Span(int32_t i, int32_t count) { return 1 + (i > 0) + (i + 1 < count); }
 
@@ -92,28 +106,37 @@ void InfluenceImage_Paint(RwBitmap* image, const RwBitmap* map, uint8_t colour,
     }
 }
 
+// The sums of three across each row, then of three rows, each divided by the
+// pixels it took. The row sums live in three rows turned round as the rows
+// are written, a row summed before it is written over; the loops test
+// nothing per pixel but their ends.
 bool InfluenceImage_Blur(RwBitmap* image) {
     const int32_t w = image->width, h = image->height;
-    std::vector<uint32_t> channel, across;
-    try {
-        channel.resize(size_t(w) * size_t(h));
-        across.resize(channel.size());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (int c = 0; c < 4; ++c) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                channel[size_t(y) * w + x] = image->pixels[size_t(y) * image->stride + 4 * x + c];
-        for (int32_t y = 0; y < h; ++y)
-            SumThree(&channel[size_t(y) * w], &across[size_t(y) * w], w, 1);
-        for (int32_t x = 0; x < w; ++x) SumThree(&across[size_t(x)], &channel[size_t(x)], h, w);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
-                const uint32_t count = uint32_t(Span(x, w) * Span(y, h));
-                image->pixels[size_t(y) * image->stride + 4 * x + c] =
-                    uint8_t(std::min<uint32_t>(255, channel[size_t(y) * w + x] / count));
-            }
+    if (w <= 0 || h <= 0) return true;
+    const size_t width = size_t(w);
+    // The fourth row is beyond the edges: nothing to add.
+    const std::unique_ptr<uint64_t[]> sums(new (std::nothrow) uint64_t[4 * width]());
+    const std::unique_ptr<uint8_t[]> columnSpans(new (std::nothrow) uint8_t[width]);
+    if (!sums || !columnSpans) return false;
+    for (int32_t x = 0; x < w; ++x) columnSpans[size_t(x)] = uint8_t(Span(x, w));
+    const auto across = [&](int32_t y) { return &sums[size_t(y % 3) * width]; };
+    const uint64_t* outside = &sums[3 * width];
+    SumAcross(Row(image, 0), across(0), w);
+    for (int32_t y = 0; y < h; ++y) {
+        if (y + 1 < h) SumAcross(Row(image, y + 1), across(y + 1), w);
+        const uint64_t* above = y > 0 ? across(y - 1) : outside;
+        const uint64_t* middle = across(y);
+        const uint64_t* below = y + 1 < h ? across(y + 1) : outside;
+        const uint32_t rowSpan = uint32_t(Span(y, h));
+        uint8_t* pixel = Row(image, y);
+        for (size_t x = 0; x < width; ++x, pixel += 4) {
+            const uint64_t nine = above[x] + middle[x] + below[x];
+            const uint32_t count = columnSpans[x] * rowSpan;
+            pixel[0] = Lane(nine, 0, count);
+            pixel[1] = Lane(nine, 1, count);
+            pixel[2] = Lane(nine, 2, count);
+            pixel[3] = Lane(nine, 3, count);
+        }
     }
     return true;
 }

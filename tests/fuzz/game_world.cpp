@@ -1,5 +1,7 @@
 #include "game_world.h"
 
+#include <memory>
+
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/texture_hooks.h"
@@ -9,6 +11,7 @@
 #include "framework/scene/scene_context.h"
 #include "framework/scene/texture_style_guide.h"
 #include "game/fakes/fake_services.h"
+#include "game/model/city_reader.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/shop_process.h"
@@ -35,8 +38,7 @@ bool GameWorld::Build(const WorldSetup& setup) {
         return false;
     if (setup.company) {
         company_ = true;
-        // Before the application exists, so the city shows no loading screen.
-        if (!CreateCompanyAndTables() || !GetGame().company->LoadCity(0)) return false;
+        if (!CreateCompanyAndTables() || !ReadCity()) return false;
     }
     if (setup.layers) {
         layers_ = true;
@@ -67,6 +69,14 @@ GameWorld::~GameWorld() {
     }
     if (rasters_) video_->DestroyRasters();
     if (open_) video_->Close();
+}
+
+// As the company loads a city, without the loading screen the application would show.
+bool GameWorld::ReadCity() {
+    std::unique_ptr<CityDef> city = ::ReadCity(kCitiesFile, 0);
+    if (!city) return false;
+    GetGame().company->SetCity(std::move(city));
+    return true;
 }
 
 void GameWorld::UseShopServices() {

@@ -40,6 +40,9 @@ public:
     void UseShopServices();
     // The recording fakes alone, as the city tests install them.
     void UseFakeServices();
+    // City 0 read again into the company from the cities file as it is now;
+    // false, the company's city kept, when it cannot be read.
+    bool ReadCity();
 
 private:
     bool Build(const WorldSetup& setup);

@@ -50,13 +50,13 @@ bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
     return true;
 }
 
+}  // namespace
+
 void DrainMessages() {
     win32::MSG message{};
     while (win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
     }
 }
-
-}  // namespace
 
 ShellRecord& Shell() { return gShell; }
 

@@ -55,6 +55,9 @@ enum class ShellClock { Manual, Real };
 // What makes the backend's device.
 d3d9::Direct3DFactory ShellDeviceFactory(ShellBackend backend);
 
+// Takes every message waiting in the queue, a quit asked for included.
+void DrainMessages();
+
 class ProgramSeams {
 public:
     // The program as if started from `folder`/bin/velloran; the record is

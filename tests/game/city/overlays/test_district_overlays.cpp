@@ -197,6 +197,32 @@ TEST_F(OverlayTest, AFullReputationShopShowsAGreenDiscOfTheMeasuredRadiusClipped
             << "state " << state.first;
 }
 
+// Rows and columns of one, two and more pixels, and the largest sums (every
+// byte 255): each channel the average of the neighbours inside the image.
+TEST_F(OverlayTest, TheBlurAveragesEachChannelOverItsNeighboursInsideImagesOfEveryShape) {
+    struct Case {
+        int width, height;
+        bool saturated;
+    };
+    const Case cases[] = {{1, 1, false}, {1, 5, false}, {5, 1, false},
+                          {2, 2, false}, {7, 3, false}, {6, 4, true}};
+    uint32_t draw = 1;
+    for (const Case& c : cases) {
+        RwBitmap* image = CreateImage32(c.width, c.height);
+        ASSERT_NE(image, nullptr);
+        for (int y = 0; y < c.height; ++y)
+            for (int i = 0; i < 4 * c.width; ++i) {
+                draw = draw * 1103515245u + 12345u;
+                image->pixels[size_t(y) * image->stride + size_t(i)] =
+                    c.saturated ? 255 : uint8_t(draw >> 16);
+            }
+        const Image expected = BoxAverage(ImageOf(image), c.width, c.height);
+        ASSERT_TRUE(InfluenceImage_Blur(image));
+        EXPECT_EQ(ImageOf(image), expected) << c.width << " x " << c.height;
+        RwBitmap_Destroy(image);
+    }
+}
+
 TEST_F(OverlayTest, ADistrictIsRebuiltOnlyWhenItsReputationsChangeOneEveryTwoSeconds) {
     const Box box = StoreBox();
     UseMap(Map(kSide, kSide, 0, kColour0, box.x0, box.y0, box.x1, box.y1));
