@@ -8,6 +8,7 @@
 #include "framework/app/movie_sound.h"
 #include "framework/app/movie_textures.h"
 #include "framework/app/thread_messages.h"
+#include "framework/services/load_failures.h"
 #include "platform/movie/bink.h"
 #include "platform/win32/event.h"
 #include "platform/win32/handle.h"
@@ -67,6 +68,8 @@ void SleepAwake(uint32_t milliseconds) {
 win32::DWORD MovieThread(void*) {
     bink::BinkSetSoundSystem(gPlayer.sound);
     bink::HBINK movie = bink::BinkOpen(gPlayer.path.c_str(), 0);
+    // The caller goes on as when a movie ends; the player is told why.
+    if (!movie) ReportLoadFailure("movie", gPlayer.path, "it is missing or cannot be played");
     if (movie) {
         if (!gPlayer.sound) bink::BinkSetSoundOnOff(movie, 0);
         gPlayer.movie = movie;

@@ -162,6 +162,8 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
          "Menus/RadialMenu/RadialMenu2_&.anm", "Cannot start screen"},
         {"a sound", "Sound/Druvo/Title Screen/Beach&Birdloop.wav", true,
          "Druvo/Title Screen/Beach&Birdloop", nullptr},
+        {"a movie", "CutScenes/Movies/titlecut_logo.bik", true,
+         "CutScenes/Movies/titlecut_logo.bik", nullptr},
         {"a model the shop plays without", "Misc/Models/obj_part_crumb_&.rws", true,
          "Misc/Models/obj_part_crumb_&.rws", nullptr, Goal::Shop},
         {"a model the shop needs, damaged", "Misc/Models/obj_misc_ufo_&.rws", false,

@@ -64,7 +64,8 @@ protected:
     std::filesystem::path SavedSlotFile(int slot) const;
 
     // The road's stretches, in the order a test plays them.
-    void ToTheTitle();
+    // Without the logo movie (its file gone) the title comes at once.
+    void ToTheTitle(bool withLogoMovie = true);
     void NewCampaign();
     void IntoTheCity();
     void BuyAFreeSite();

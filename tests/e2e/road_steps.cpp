@@ -42,11 +42,13 @@ constexpr int32_t kBuySiteIcon = 21;
 }  // namespace
 
 // 1. The logo movie skipped, the title with nothing chosen.
-void RoadTest::ToTheTitle() {
+void RoadTest::ToTheTitle(bool withLogoMovie) {
+    if (withLogoMovie)
+        player
+            .Step(
+                "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
+            .Key(SDL_SCANCODE_ESCAPE);
     player
-        .Step(
-            "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
-        .Key(SDL_SCANCODE_ESCAPE)
         .Step(
             "title", [] { return TitleOnPage(TitleScreen::Page::Main); }, kLoad)
         .Then([] {

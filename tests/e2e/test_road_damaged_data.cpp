@@ -29,6 +29,7 @@ namespace road {
 namespace {
 
 constexpr size_t kDamagedBytes = 300;
+constexpr char kLogoMovie[] = "CutScenes/Movies/titlecut_logo.bik";
 
 // 300 random bytes at a random place over the file; a shorter file is
 // overwritten whole, keeping its length.
@@ -101,7 +102,7 @@ TEST_F(RoadDamagedDataTest, TitleCityAndShopOverOneDamagedFile) {
         }
     }
 
-    ToTheTitle();
+    ToTheTitle(!(how == "remove" && file == kLogoMovie));
     NewCampaign();
     IntoTheCity();
     BuyAFreeSite();
