@@ -37,10 +37,11 @@ function(velloran_test name)
   # after the free, and the allocator reuses memory it has already touched
   # instead of faulting in fresh pages (a fifth of an organiser program's
   # processor time). Returns keep their checked stack frames, except in the
-  # programs that play the whole program for minutes: there the checked
-  # frames took a quarter to a third of the processor time (the road's second
-  # run, three runs each way in turn: 45-65 CPU-s with them, 37-41 without),
-  # and no fault they caught is on record.
+  # programs that boot or play the whole program for minutes: there the
+  # checked frames took a quarter to a third of the processor time (the
+  # road's second run, three runs each way in turn: 45-65 CPU-s with them,
+  # 37-41 without; the boot tests' damaged-data shard 110 against 100), and
+  # no fault they caught is on record.
   set(checked_returns 1)
   if(ARG_UNCHECKED_RETURNS)
     set(checked_returns 0)
