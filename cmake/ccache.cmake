@@ -7,4 +7,9 @@ if(CCACHE_PROGRAM)
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  # A unity unit includes its sources by absolute path, so __FILE__ (in every
+  # GoogleTest assertion) put the clone's folder into the preprocessed code and
+  # no test program of another clone hit the cache; relative to the checkout
+  # it is the same in every clone.
+  add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()

@@ -1,6 +1,14 @@
 # Each source folder is one static library named after its path; its tests are
 # one GoogleTest program in the mirrored folder under tests/.
 
+# How the sanitizer's allocator keeps memory in every sanitized test and fuzz
+# replay. By default it gives its free pages back to the system every five
+# seconds, and the next allocations fault them in again zeroed: that was most
+# of the tests' system time (the mkdata tests: 58 user and 30 system
+# processor seconds with it, 39 and 9 without). Keeping them finds the same
+# faults; a process only holds its peak memory until it exits.
+set(VELLORAN_ASAN_ALLOCATOR "allocator_release_to_os_interval_ms=-1")
+
 # velloran_library(NAME [DEPS lib...]): every .cpp/.c file of the calling folder.
 function(velloran_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -37,16 +45,17 @@ function(velloran_test name)
   # after the free, and the allocator reuses memory it has already touched
   # instead of faulting in fresh pages (a fifth of an organiser program's
   # processor time). Returns keep their checked stack frames, except in the
-  # programs that play the whole program for minutes: there the checked
-  # frames took a quarter to a third of the processor time (the road's second
-  # run, three runs each way in turn: 45-65 CPU-s with them, 37-41 without),
-  # and no fault they caught is on record.
+  # programs that boot or play the whole program for minutes: there the
+  # checked frames took a quarter to a third of the processor time (the
+  # road's second run, three runs each way in turn: 45-65 CPU-s with them,
+  # 37-41 without; the boot tests' damaged-data shard 110 against 100), and
+  # no fault they caught is on record.
   set(checked_returns 1)
   if(ARG_UNCHECKED_RETURNS)
     set(checked_returns 0)
   endif()
   set(environment
-      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=${checked_returns}:intercept_tls_get_addr=0:quarantine_size_mb=32"
+      "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=${checked_returns}:intercept_tls_get_addr=0:quarantine_size_mb=32:${VELLORAN_ASAN_ALLOCATOR}"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
       "UBSAN_OPTIONS=print_stacktrace=1" "SDL_AUDIODRIVER=dummy")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
