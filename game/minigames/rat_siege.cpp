@@ -61,7 +61,7 @@ Company* SiegeCompany() { return GetGame().company.get(); }
 
 RatSiege::RatSiege() {
     const Company* company = SiegeCompany();
-    const int32_t difficulty = company ? company->settings.difficulty : -1;
+    const int32_t difficulty = company ? company->GetSettings().difficulty : -1;
     if (difficulty >= 0 && difficulty < 3) timeLeft_ = kTimeByDifficulty[difficulty];
 }
 

@@ -89,7 +89,7 @@ Company* RobberyCompany() { return GetGame().company.get(); }
 
 int32_t CityIndex() {
     const Company* company = RobberyCompany();
-    const int32_t id = company && company->city ? company->city->GetId() : 0;
+    const int32_t id = company && company->GetCity() ? company->GetCity()->GetId() : 0;
     return std::clamp(id, 0, 2);
 }
 

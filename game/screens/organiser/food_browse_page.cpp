@@ -135,7 +135,7 @@ bool FoodBrowsePage::OnActivate(bool activating) {
         ClearList();
         if (Wholesale_IsTutorialNumber(1)) {
             const Company* company = GetGame().company.get();
-            Shop* first = company && company->city ? company->city->FindShopByView(0) : nullptr;
+            Shop* first = company && company->GetCity() ? company->GetCity()->FindShopByView(0) : nullptr;
             if (first) SetSelectedShop(first);
             if (WholesaleCarts* carts = Wholesale_Carts()) carts->SetFoodShopNumber(1);
         }
@@ -408,7 +408,7 @@ bool FoodBrowsePage::Render() {
     });
     const Company* company = GetGame().company.get();
     ShopScene* shopScene =
-        company && company->currentShop ? TurningPreview_SceneOf(*company->currentShop) : nullptr;
+        company && company->GetCurrentShop() ? TurningPreview_SceneOf(*company->GetCurrentShop()) : nullptr;
     const MainFramework* app = GetApplication();
     if (RpClump* model = currentItem_ >= 0 ? ShownModel(currentItem_, shopScene) : nullptr;
         model && app)

@@ -87,7 +87,7 @@ Allocation AllocationOf(int id) {
 
 Shop* ShopOfView(int viewId) {
     const Company* company = GetGame().company.get();
-    return company && company->city ? company->city->FindShopByView(viewId - kShopViewBit)
+    return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
                                     : nullptr;
 }
 

@@ -154,7 +154,7 @@ TEST_F(CountryMapTest, OkOnACityPlayedBeforeLoadsNothing) {
     mouse->SetX(850);
     mouse->SetY(540);
     EXPECT_FALSE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
-    EXPECT_EQ(TheCompany().city->GetId(), 0);
+    EXPECT_EQ(TheCompany().GetCity()->GetId(), 0);
     EXPECT_EQ(city->File(), nullptr);
     EXPECT_EQ(map->ChosenCity(), CountryMapScreen::kLosAngeles);
 }
@@ -183,7 +183,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     mouse->SetX(850);
     mouse->SetY(540);
     EXPECT_TRUE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
-    EXPECT_EQ(TheCompany().city->GetId(), 1);
+    EXPECT_EQ(TheCompany().GetCity()->GetId(), 1);
     EXPECT_EQ(city->CityIndex(), 1);
     EXPECT_NE(city->File(), nullptr);
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
@@ -200,7 +200,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     EXPECT_TRUE(city->OnActivate(true));
     EXPECT_EQ(TheCompany().cash, 123);
     EXPECT_EQ(Settings().objectives.size(), 4u);
-    EXPECT_EQ(TheCompany().city->CountPlayerShops(), 1);
+    EXPECT_EQ(TheCompany().GetCity()->CountPlayerShops(), 1);
     EXPECT_EQ(Logged("Organiser AssignDuty").size(), 1u);
 
     // A new game in the city that is loaded gets its set-up all the same.

@@ -36,7 +36,7 @@ protected:
         SetGameServices(&services);
         // The screen manager shows the view of the company's current shop.
         hooks.currentShopViewId = [] {
-            const Shop* shop = GetGame().company->currentShop;
+            const Shop* shop = GetGame().company->GetCurrentShop();
             return shop && shop->view ? shop->view->GetID() : 0;
         };
         SetGameHooks(&hooks);

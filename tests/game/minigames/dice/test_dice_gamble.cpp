@@ -131,9 +131,9 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         company().SetDonCharge(c.dealKind, kCharge);
-        company().donProtection = c.protection ? 1 : 0;
-        GetGame().company->city->sites.at(0)->cost = kSitePrice;
-        company().donDisposition = kDisposition;
+        company().HasDonProtection() = c.protection ? 1 : 0;
+        GetGame().company->GetCity()->sites.at(0)->cost = kSitePrice;
+        company().GetDonDisposition() = kDisposition;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Shown(), G::kTextFirstBet);
@@ -151,7 +151,7 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         EXPECT_GT(app->totalTime - game->ResultTime(), G::kVerdictSeconds);
         EXPECT_EQ(Shown(), c.settlement);
         EXPECT_EQ(company().cash, c.cashAfter);
-        EXPECT_FLOAT_EQ(company().donDisposition, c.dispositionAfter);
+        EXPECT_FLOAT_EQ(company().GetDonDisposition(), c.dispositionAfter);
         EXPECT_NE(GetHenchman(), nullptr);
         Answer(true);
         Step();
@@ -313,7 +313,7 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
             record->duty = 0;
             ASSERT_TRUE(scene->AddFranchiseStaff(c.id));
         }
-        company().SetDonCharge(0, company().donDealCharge);
+        company().SetDonCharge(0, company().GetDonCharge());
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->Thrower()->Girl()->RecordId(), c.id);
@@ -367,7 +367,7 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         c.arrange();
         company().SetStartingCash(5000);
         company().SetDonCharge(1, 1500);
-        company().donDisposition = 0.5f;
+        company().GetDonDisposition() = 0.5f;
         if (c.henchman) {
             ASSERT_NE(Launched(), nullptr);
         } else {
@@ -376,7 +376,7 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         }
         ASSERT_TRUE(StepUntil([&] { return host->Game() == nullptr; }, 30.0f));
         EXPECT_EQ(company().cash, 5000);
-        EXPECT_FLOAT_EQ(company().donDisposition, 0.5f);
+        EXPECT_FLOAT_EQ(company().GetDonDisposition(), 0.5f);
         EXPECT_EQ(GetHenchman(), nullptr);
         EXPECT_EQ(girl->InMiniGame(), 0);
         Step();

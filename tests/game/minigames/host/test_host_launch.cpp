@@ -175,7 +175,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->Participant(), girl);
     EXPECT_EQ(game->Scene(), view);
-    EXPECT_EQ(company().currentShop, view->GetShop());
+    EXPECT_EQ(company().GetCurrentShop(), view->GetShop());
     EXPECT_EQ(girl->InMiniGame(), 1);
     EXPECT_EQ(session().speedSetting, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);

@@ -162,7 +162,7 @@ TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
         int32_t robbers;
     };
     for (const Case& c : {Case{0, 50, 20}, Case{1, 45, 25}, Case{2, 40, 30}}) {
-        company().city->id = c.city;
+        company().GetCity()->id = c.city;
         Robbery& game = Alone();
         EXPECT_EQ(game.PlatesLeft(), c.plates) << c.city;
         EXPECT_EQ(game.RobberTotal(), c.robbers) << c.city;

@@ -14,8 +14,8 @@ namespace {
 // A good file of the running company's city and offers.
 test::GoldenGame GoodGame(int32_t cash) {
     test::GoldenGame game;
-    game.offeredGirls = GetGame().company->offeredGirlIds;
-    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.offeredGirls = GetGame().company->GetAvailableGirlIds();
+    game.offeredStaff = GetGame().company->GetAvailableStaffIds();
     game.cash = cash;
     game.description1 = u"Monday";
     game.description2 = u"Seattle";
@@ -79,7 +79,7 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     FakeLog_SetRecording(false);
     EXPECT_EQ(BoxText(), Text(InGameMenu::kLoadRefused));
     EXPECT_EQ(GetGame().company->cash, cash);
-    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{3});
+    EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{3});
     for (const std::string& line : FakeLog_Lines()) EXPECT_NE(line, "1 Cleanup");
     delete title;
 }
@@ -96,7 +96,7 @@ TEST_F(InGameMenuTest, AGoodSlotIsLoadedAfterTheTitleIsCleanedUp) {
     ASSERT_TRUE(Answer(true));
     FakeLog_SetRecording(false);
     EXPECT_EQ(GetGame().company->cash, 1234500);
-    EXPECT_TRUE(GetGame().company->hiredGirlIds.empty());
+    EXPECT_TRUE(GetGame().company->GetHiredGirlIds().empty());
     EXPECT_FALSE(menu->visible);
     const std::vector<std::string>& lines = FakeLog_Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1 Cleanup"), lines.end());

@@ -116,7 +116,7 @@ protected:
         view = MakeView(0, GetParam().level, true);
         ASSERT_NE(view, nullptr);
         shop = view->GetShop();
-        site = GetGame().company->city->sites.at(0).get();
+        site = GetGame().company->GetCity()->sites.at(0).get();
         site->rival.reset();  // every arrival comes to the shop
         shop->SetClosed(false);
         shop->reputation = 50.0f;  // clear of both bounds
@@ -251,7 +251,7 @@ protected:
     }
     Takings TakingsNow() const {
         const Company& company = *GetGame().company;
-        return {company.cash,       company.monthTakings,
+        return {company.cash,       company.GetMonthTakings(),
                 shop->takingsToday, GameServices_Setup().moneyPopups.size(),
                 shop->stock,        shop->sales};
     }
@@ -494,7 +494,7 @@ TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
     EXPECT_FALSE(refused->Passed(CustomerState::Receive));
     EXPECT_FALSE(refused->bag);
     EXPECT_EQ(GameServices_Setup().moneyPopups.size(), refused->takings.popups);
-    EXPECT_EQ(GetGame().company->monthTakings, refused->takings.monthTakings);
+    EXPECT_EQ(GetGame().company->GetMonthTakings(), refused->takings.monthTakings);
     EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
 }
 

@@ -33,7 +33,7 @@ protected:
         if (worn == girl->Outfit().end() || !worn->second->Model()->clump) return nullptr;
         return RpClump_GetWorld(worn->second->Model()->clump);
     }
-    std::map<int32_t, int32_t>& Wardrobe() { return GetGame().company->wardrobe; }
+    std::map<int32_t, int32_t>& Wardrobe() { return GetGame().company->GetWardrobe(); }
 };
 
 // Placed from her record: hair, clothes and shoes skinned onto her, in her

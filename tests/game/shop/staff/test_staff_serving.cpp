@@ -190,20 +190,20 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     Company& company = *GetGame().company;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.each);
-        company.tillPool = c.pool;
+        company.GetGiveAwaysLeft() = c.pool;
         company.ChooseGiveAwaysEach(c.each);
         EXPECT_EQ(Exposed::TakeGiveAways(&company), c.given);
-        EXPECT_EQ(company.tillPool, c.poolAfter);
+        EXPECT_EQ(company.GetGiveAwaysLeft(), c.poolAfter);
     }
     EXPECT_EQ(Exposed::TakeGiveAways(nullptr), 0);
 
-    company.tillPool = 4;
+    company.GetGiveAwaysLeft() = 4;
     company.ChooseGiveAwaysEach(2);
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(TickUntil([&] { return customer->IsServed(); }, 120.0f));
     EXPECT_EQ(customer->GiveAwaysReceived(), 2);
-    EXPECT_EQ(company.tillPool, 2);
+    EXPECT_EQ(company.GetGiveAwaysLeft(), 2);
 }
 
 }  // namespace

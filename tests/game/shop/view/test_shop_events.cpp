@@ -163,7 +163,7 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
         scene->GetShop()->takingsToday = 0;
         viewed.takingsToday = c.takings;
         company().SetCurrentShop(&viewed);
-        company().donProtection = c.protection;
+        company().HasDonProtection() = c.protection;
         OnlyEventLeft(ShopEventId::kRobbery);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 2 shop 1"), c.launched)

@@ -286,7 +286,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         EXPECT_EQ(process().runningHost, c.hostAccepts ? host : nullptr) << c.what;
         EXPECT_EQ(app->screens->GetMode(), c.hostAccepts ? GameMode::City : GameMode::Shop)
             << c.what;
-        EXPECT_EQ(company().currentShop, scene->GetShop()) << c.what;
+        EXPECT_EQ(company().GetCurrentShop(), scene->GetShop()) << c.what;
     }
 }
 

@@ -45,7 +45,7 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
         Open(c.cash, c.cart);
         ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
         if (c.bought) {
-            EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 2}, {81, 3}}));
+            EXPECT_EQ(company().GetWardrobe(), (std::map<int32_t, int32_t>{{80, 2}, {81, 3}}));
             EXPECT_EQ(company().GetCash(), 0);
             EXPECT_EQ(Spent(), 975);
             EXPECT_TRUE(Cart().empty());
@@ -55,7 +55,7 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
         } else {
             EXPECT_EQ(BoxText(Checkout().RefusalBox()),
                       StandInText(ClothingCheckoutPage::kNoCashText));
-            EXPECT_TRUE(company().wardrobe.empty());
+            EXPECT_TRUE(company().GetWardrobe().empty());
             EXPECT_EQ(company().GetCash(), c.cash);
             EXPECT_EQ(Spent(), 0);
             EXPECT_EQ(Cart(), c.cart);
@@ -75,7 +75,7 @@ TEST_F(ClothingCheckoutTest, TheWardrobeAndTheSpendingCounterGainWhatTheyHeld) {
         company().SetWardrobe({{80, 1}, {90, 4}});
         company().pageValues[CompanyState::kClothingSpending] = c.spentBefore;
         driver->Fire(Checkout(), "purchaseExit");
-        EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));
+        EXPECT_EQ(company().GetWardrobe(), (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));
         EXPECT_EQ(Spent(), c.spentAfter);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(ClothingCheckoutTest, AnEmptyCartPaysNothingAndLeavesToTheCity) {
     Open(500, {});
     ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
     EXPECT_EQ(company().GetCash(), 500);
-    EXPECT_TRUE(company().wardrobe.empty());
+    EXPECT_TRUE(company().GetWardrobe().empty());
     EXPECT_EQ(Spent(), 0);
     EXPECT_EQ(Mode(), GameMode::City);
 }

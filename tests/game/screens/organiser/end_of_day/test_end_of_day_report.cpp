@@ -47,8 +47,8 @@ protected:
     }
     // 200.00 taken today of the month's 500.00.
     static void TakeToday() {
-        TheCompany().monthTakings = 50000;
-        TheCompany().dayStartTakings = 30000;
+        TheCompany().GetMonthTakings() = 50000;
+        TheCompany().GetDayStartTakings() = 30000;
     }
     int Mode() const { return app->screens->GetMode(); }
 };

@@ -77,11 +77,11 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         if (c.refusal) {
             EXPECT_EQ(BoxText(), StandInText(c.refusal));
             EXPECT_EQ(sound.played, std::vector<std::string>{kDistress});
-            EXPECT_EQ(TheCompany().loans.size(), c.held.size());
+            EXPECT_EQ(TheCompany().GetLoans().size(), c.held.size());
         } else {
             EXPECT_EQ(BoxText(), u"");
             EXPECT_EQ(sound.played, std::vector<std::string>{kBeep});
-            EXPECT_EQ(TheCompany().loans.size(), 1u);
+            EXPECT_EQ(TheCompany().GetLoans().size(), 1u);
         }
         Loans().Box().Reset();
     }
@@ -152,7 +152,7 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
         driver->Key(c.enterKey);
         EXPECT_EQ(TheCompany().cash, c.cashAfter);
         EXPECT_EQ(TheCompany().SumLoanBalances(), c.balanceAfter);
-        EXPECT_EQ(TheCompany().loans.size(), c.balanceAfter ? 1u : 0u);
+        EXPECT_EQ(TheCompany().GetLoans().size(), c.balanceAfter ? 1u : 0u);
         EXPECT_EQ(Loans().IsTyping(), c.open);
         EXPECT_EQ(Loans().NotEnoughCash(), c.notEnoughCash);
         EXPECT_EQ(Loans().AmountTooLarge(), c.aboveDebt);
@@ -206,7 +206,7 @@ TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     ClickAndDraw(426, 367 - 22);
     EXPECT_FALSE(Loans().IsTyping());
     EXPECT_EQ(TheCompany().cash, 440000);
-    EXPECT_TRUE(TheCompany().loans.empty());
+    EXPECT_TRUE(TheCompany().GetLoans().empty());
 }
 
 TEST_F(LoansTest, ATickBesideEachKindOfLoanHeld) {

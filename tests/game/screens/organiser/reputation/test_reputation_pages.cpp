@@ -57,7 +57,7 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
         SCOPED_TRACE(c.shops.size());
         for (size_t i = 0; i < c.shops.size(); ++i)
             OwnShop({int(i), 1, int(i)}).reputation = c.shops[i];
-        TheCompany().SetCurrentShop(TheCompany().city->sites[0]->shop.get());
+        TheCompany().SetCurrentShop(TheCompany().GetCity()->sites[0]->shop.get());
         OpenAt(kPlayer);
         const std::vector<Quad> quads = Drawn(Player());
         const Quad* overall = At(quads, Player(), 192, 191);
@@ -82,11 +82,11 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
 }
 
 TEST_F(ReputationTest, SitesFillSixCellsRowByRowARivalAloneShowsOnlyItsRedBar) {
-    TheCompany().city->AddSite(std::make_unique<ShopSite>(6, "seventh", u"Seventh", "loc", 100, 0,
+    TheCompany().GetCity()->AddSite(std::make_unique<ShopSite>(6, "seventh", u"Seventh", "loc", 100, 0,
                                                           0, 0, 0, 0, 0, 0, 0, "", ""));
     for (int site = 0; site < 7; ++site) PlaceRival({site, site % 4, 1, 150.0f});
     OwnShop({0, 1, 0}).reputation = 150.0f;
-    TheCompany().SetCurrentShop(TheCompany().city->sites[0]->shop.get());
+    TheCompany().SetCurrentShop(TheCompany().GetCity()->sites[0]->shop.get());
     OpenAt(kPlayer);
     const std::vector<Quad> quads = Drawn(Player());
     const float cells[6][2] = {{115, 252}, {297, 252}, {115, 312},

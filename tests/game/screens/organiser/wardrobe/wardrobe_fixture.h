@@ -30,7 +30,7 @@ protected:
     void ReadPageTexts() override;
 
     static const AccessoryDef& Item(int id);
-    static std::map<int32_t, int32_t>& CompanyWardrobe() { return GetGame().company->wardrobe; }
+    static std::map<int32_t, int32_t>& CompanyWardrobe() { return GetGame().company->GetWardrobe(); }
     StaffClothingPage& Page() const;
     // Selects the member and opens the page.
     void OpenFor(int staffId);
