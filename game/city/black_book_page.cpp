@@ -117,8 +117,8 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
                                              RivalNameOn(city, job->target)));
     }
     if (company->HasDonContract()) lines.push_back(Unicode::GetText(kAllRivals));
-    if (company->donState > 0)
-        lines.push_back(Unicode::GetText(kOneRival, RivalNameOn(city, company->donState - 1)));
+    if (company->GetDonHitSite() >= 0)
+        lines.push_back(Unicode::GetText(kOneRival, RivalNameOn(city, company->GetDonHitSite())));
     return lines;
 }
 

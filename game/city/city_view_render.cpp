@@ -67,7 +67,8 @@ void BandStrip(ImmediateLayer2D* layer, float outer, float inner, float width, f
 
 int CountSites() {
     const Company* company = GetGame().company.get();
-    return company && company->GetCity() ? static_cast<int>(company->GetCity()->GetSites().size()) : 0;
+    return company && company->GetCity() ? static_cast<int>(company->GetCity()->GetSites().size())
+                                         : 0;
 }
 
 const RivalShop* RivalOf(int site) {

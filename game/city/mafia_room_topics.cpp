@@ -91,7 +91,9 @@ DialogueState Redirected(DialogueState state, Company& company) {
     if (state == DialogueState::GirlTopic)
         return GirlHired(company, kDonsGirl) ? DialogueState::GirlTaken : state;
     if (state == DialogueState::ContractTopic || state == DialogueState::HitTopic)
-        return company.HasDonContract() || company.donState > 0 ? DialogueState::AlreadyBought : state;
+        return company.HasDonContract() || company.GetDonHitSite() >= 0
+                   ? DialogueState::AlreadyBought
+                   : state;
     return state;
 }
 

@@ -129,7 +129,7 @@ void RatSiege::UpdateBoxes() {
             return;
         }
         Company* company = SiegeCompany();
-        if (company && company->cash >= kExterminatorPrice) {
+        if (company && company->GetBookedCash() >= kExterminatorPrice) {
             company->AddCash(-kExterminatorPrice);
             ShowBox(kTextPaid, kSiegeTickOnly, BoxKind::kIntroOrNotice);
             state_ = State::kResult;

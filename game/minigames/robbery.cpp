@@ -123,7 +123,7 @@ RwCamera* Robbery::Camera() const { return Scene() ? Scene()->Cameras().Current(
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
-    const int32_t cash = company ? company->cash : 0;
+    const int32_t cash = company ? company->GetBookedCash() : 0;
     const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;

@@ -167,6 +167,4 @@ const GameSettings& CurrentSettings() {
     return GetGame().company ? GetGame().company->GetSettings() : kNone;
 }
 
-float ReputationCap() {
-    return GetGame().company ? GetGame().company->GetReputationCap() : 300.0f;
-}
+float ReputationCap() { return GetGame().company ? GetGame().company->GetReputationCap() : 300.0f; }

@@ -99,6 +99,8 @@ public:
 
     // Money and bookkeeping.
     int32_t GetCash() const;
+    // The cash as booked: a tutorial shows a fixed purse but still spends.
+    int32_t GetBookedCash() const { return cash; }
     void AddCash(int32_t amount);
     void AddSale(int32_t amount, Shop* shop);
     int32_t GetMonthTakings() const { return monthTakings; }

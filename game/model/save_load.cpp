@@ -73,7 +73,8 @@ std::unique_ptr<Company> BuildCompany(const Game& running, const SaveImage& imag
 
 // The shop of the site stored with the company, when the city has both.
 void SetStoredSiteShop(Company& company, int32_t site) {
-    if (!company.GetCity() || site < 0 || static_cast<size_t>(site) >= company.GetCity()->sites.size())
+    if (!company.GetCity() || site < 0 ||
+        static_cast<size_t>(site) >= company.GetCity()->sites.size())
         return;
     if (Shop* shop = company.GetCity()->sites[static_cast<size_t>(site)]->shop.get())
         company.SetCurrentShop(shop);

@@ -114,5 +114,6 @@ void InGameMenu::ExitConfirmed() {
     if (!app->screens) return;
     app->screens->Back();
     const Company* company = GetGame().company.get();
-    if (company && company->GetSettings().campaignLength != -1) app->screens->SetMode(GameMode::Title);
+    if (company && company->GetSettings().campaignLength != -1)
+        app->screens->SetMode(GameMode::Title);
 }

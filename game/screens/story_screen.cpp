@@ -153,7 +153,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
     Company& company = *GetGame().company;
     GameSession& session = *GetGame().session;
     if (choice == kQuit) {
-        company.GetSettings().Clear();
+        company.EditSettings().Clear();
         session.ResetForNewGame(false);
     } else if (choice == kReplayCity) {
         const int32_t city = company.GetCity() ? company.GetCity()->GetId() : 0;

@@ -295,8 +295,8 @@ void RoadTest::ADayOfTrade() {
             "the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
         .Then([this] {
             EXPECT_EQ(Session().speedFactor, 20.0f);
-            morning = {TheCompany()->GetTodayTakings(), TheCompany()->GetCurrentShop()->GetStock(stock),
-                       Session().GetDay()};
+            morning = {TheCompany()->GetTodayTakings(),
+                       TheCompany()->GetCurrentShop()->GetStock(stock), Session().GetDay()};
         })
         .Step(
             "a customer pays",

@@ -334,7 +334,8 @@ void AdvertisingPage::DrawTexts() const {
     for (int c = 0; c < kChannels; ++c)
         print(anchorX + (Left(c) ? 295.0f : 629.0f), anchorY + kShareTextY[c % 3],
               Unicode::GetText(kShareText, double(company->GetAdvertLevel(c)) * 100.0));
-    print(anchorX + 435.0f, anchorY + 213.0f, Unicode::GetText(kBudgetText, company->GetAdvertBudget()));
+    print(anchorX + 435.0f, anchorY + 213.0f,
+          Unicode::GetText(kBudgetText, company->GetAdvertBudget()));
     if (company->GetCity()) {
         const auto& sites = company->GetCity()->GetSites();
         for (size_t i = 0; i < sites.size() && i < size_t(kChannels); ++i)

@@ -53,7 +53,7 @@ Shop* OwnedShop(int viewId) {
     if (!GetScreenById(viewId)) return nullptr;
     const Company* company = GetGame().company.get();
     return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
-                                    : nullptr;
+                                         : nullptr;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ Allocation AllocationOf(int id) {
 Shop* ShopOfView(int viewId) {
     const Company* company = GetGame().company.get();
     return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
-                                    : nullptr;
+                                         : nullptr;
 }
 
 ShopSimulation* SceneOfView(int viewId) {

@@ -8,20 +8,20 @@ namespace {
 TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
     Company& company = *GetGame().company;
     EXPECT_EQ(company.GetCash(), 3000000);
-    company.GetSettings().gameType = GameType::Tutorial;
+    company.EditSettings().gameType = GameType::Tutorial;
     company.AddCash(-1000000);
     EXPECT_EQ(company.GetCash(), 5000000);
-    EXPECT_EQ(company.cash, 2000000);
+    EXPECT_EQ(company.GetBookedCash(), 2000000);
 }
 
 TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
     GetGame().cheatFlags = kCheatDoubleCash;
     Company& company = *GetGame().company;
-    company.cash = 0;
+    company.SetStartingCash(0);
     company.AddCash(-500);
-    EXPECT_EQ(company.cash, -500);
+    EXPECT_EQ(company.GetBookedCash(), -500);
     company.AddCash(500);
-    EXPECT_EQ(company.cash, 500);
+    EXPECT_EQ(company.GetBookedCash(), 500);
 }
 
 TEST_F(CompanyTest, HiringTwiceKeepsOneEntryAndUnknownIdsChangeNothing) {
@@ -58,7 +58,7 @@ TEST_F(CompanyTest, FiringAGirlReturnsHerBoughtItemsAndDressesHerInTheUniform) {
     // Hair 5; a bought hat (40) whose wardrobe count is 0; an item with no
     // wardrobe entry (41); the uniform; an id with no accessory (99).
     girl.outfit = {{0, 5}, {1, 40}, {3, 41}, {4, 26}, {6, 99}, {7, 131}};
-    company.GetWardrobe() = {{26, 3}, {40, 0}, {99, 0}};
+    company.SetWardrobe({{26, 3}, {40, 0}, {99, 0}});
     girl.morale = 20.0f;
     girl.secondGauge = 280.0f;
     girl.duty = 3;
@@ -82,9 +82,10 @@ TEST_F(CompanyTest, TheWardrobeCountsNeverGoBelowZeroAndReturnsNeedAnEntry) {
     company.ReturnToWardrobe(8);
     company.TakeFromWardrobe(9);
     EXPECT_EQ(company.GetWardrobe(), (std::map<int32_t, int32_t>{{7, 2}}));
-    company.GetWardrobe()[7] = 0;
     company.TakeFromWardrobe(7);
-    EXPECT_EQ(company.GetWardrobe()[7], 0);
+    company.TakeFromWardrobe(7);
+    company.TakeFromWardrobe(7);
+    EXPECT_EQ(company.GetWardrobe(), (std::map<int32_t, int32_t>{{7, 0}}));
 }
 
 TEST_F(CompanyTest, AShopIsMannedWhenSomeoneOfItIsOnTheTillHiredOrNot) {
@@ -160,17 +161,19 @@ TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
         expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
         EXPECT_EQ(company.GetEventPool(), expected);
     }
-    company.WasLowGaugeNoticeShown() = 1;
-    company.GetScenarioStage() = company.GetGoalHoldWeeks() = 4;
-    company.AreGoalsMet() = company.shopEventFlag = 1;
-    company.GetDaysPlayed() = 9;
-    company.ResetEventState();
-    EXPECT_TRUE(company.GetEventPool().empty());
-    EXPECT_EQ(company.WasLowGaugeNoticeShown(), 1);
-    EXPECT_EQ(
-        company.GetScenarioStage() + company.AreGoalsMet() + company.GetGoalHoldWeeks() + company.shopEventFlag,
-        0);
-    EXPECT_EQ(company.GetDaysPlayed(), 0);
+    // The rules' counts as a save holds them, on a company made aside.
+    CompanyState stored = company.GetStored();
+    stored.lowGaugeNoticeShown = 1;
+    stored.scenarioStage = stored.goalHoldWeeks = 4;
+    stored.goalsMet = stored.shopEventFlag = 1;
+    stored.daysPlayed = 9;
+    Company aside(stored);
+    aside.ResetEventState();
+    const CompanyState& reset = aside.GetStored();
+    EXPECT_TRUE(reset.eventPool.empty());
+    EXPECT_EQ(reset.lowGaugeNoticeShown, 1);
+    EXPECT_EQ(reset.scenarioStage + reset.goalsMet + reset.goalHoldWeeks + reset.shopEventFlag, 0);
+    EXPECT_EQ(reset.daysPlayed, 0);
 }
 
 TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
@@ -198,8 +201,8 @@ TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
 
 TEST_F(CompanyTest, DonAndMercenaryStateResets) {
     Company& company = *GetGame().company;
-    company.GetMercenaryJob(1) = {5, 2};
-    company.AreDeliveriesHalted() = 1;
+    company.SetMercenaryJob(1, {5, 2});
+    company.HaltDeliveries();
     int32_t kind = -1, target = -1;
     EXPECT_FALSE(company.GetFirstMercenaryJob(&kind, &target));
     EXPECT_TRUE(company.GetSecondMercenaryJob(&kind, &target));
@@ -210,12 +213,12 @@ TEST_F(CompanyTest, DonAndMercenaryStateResets) {
     EXPECT_EQ(company.AreDeliveriesHalted(), 0);
 
     company.SetDonCharge(2, 7000);
-    company.GetDonDisposition() = 0.1f;
-    company.donState = 4;
+    company.ChangeDonDisposition(-0.4f);
+    company.OrderDonHit(3);
     company.ResetDon();
     EXPECT_EQ(company.GetDonDealKind() + company.GetDonCharge() + company.GetDonOfferCount(), 0);
     EXPECT_FLOAT_EQ(company.GetDonDisposition(), 0.5f);
-    EXPECT_EQ(company.donState, -1);
+    EXPECT_EQ(company.GetStored().donState, -1);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ TEST_F(CompanyTablesTest, ClearingThenLoadingAgainEmptiesTheCompanysListsAndOffe
     ASSERT_TRUE(company.Hire(200));
     ASSERT_TRUE(company.TakeLoan(0));
     company.AddToWardrobe(40, 1);
-    company.GetCity() = std::make_unique<CityDef>();
-    company.GetSettings().gameType = 0;
-    company.GetSettings().texts = {u"kept"};
+    company.SetCity(std::make_unique<CityDef>());
+    company.EditSettings().gameType = 0;
+    company.EditSettings().texts = {u"kept"};
 
     EXPECT_TRUE(company.ClearGameTables());
     EXPECT_EQ(GetGirlDef(0), nullptr);

@@ -25,6 +25,7 @@
 #include "tests/game/model/session_fixture.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/memory_surfaces.h"
+#include "tests/support/model/restored_loans.h"
 #include "tests/support/save_golden.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
@@ -99,7 +100,7 @@ protected:
         }
     };
     Snapshot Take() const {
-        return {GetGame().company->cash, GetGame().company->GetCity(),
+        return {GetGame().company->GetBookedCash(), GetGame().company->GetCity(),
                 GetGame().session->GetTime(), GetGameTables().girls.size()};
     }
 
@@ -133,8 +134,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     first.SetOrderedQuantity(GetGameTables().stock.begin()->first, 3);
     first.slotState[4] = 3;  // broken: stored as installed
     second.levelLists[1] = {7, 8};
-    GetGame().company->GetLoans().push_back(std::make_unique<Loan>(0));
-    GetGame().company->GetLoans().push_back(std::make_unique<Loan>(2));
+    model_kit::RestoreLoansOf(*GetGame().company, {0, 2});
     ASSERT_TRUE(GetGame().company->Hire(3));
     ASSERT_TRUE(GetGame().company->Hire(200));
     GirlDef& girl = *GetGirlDef(3);
@@ -144,12 +144,12 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     girl.experience = 40000.0f;
     FindStaffDef(200)->shop = &second;
     FindStaffDef(200)->duty = 0;
-    GetGame().company->GetSettings().AddObjective(u"Goal", 4);
-    GetGame().company->GetSettings().gameType = GameType::Scenario;
-    GetGame().company->GetEventPool() = {1, 2, 3};
-    GetGame().company->GetAdvertBudget() = 700;
+    GetGame().company->EditSettings().AddObjective(u"Goal", 4);
+    GetGame().company->EditSettings().gameType = GameType::Scenario;
+    for (const int32_t event : {1, 2, 3}) GetGame().company->AddEvent(event);
+    GetGame().company->RaiseAdvertBudget(700);
     GetGame().company->SetAdvertLevel(2, 0.5f);
-    GetGame().company->HasMetContacts() = 1;
+    GetGame().company->MeetContacts();
     GameServices services = GetGameServices();
     services.contactsBookOpen = [](int node) {
         FakeLog_Add("ContactsBook Open " + std::to_string(node));
@@ -192,8 +192,9 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         SCOPED_TRACE(version);
         game.version = version;
         game.advertBase = 123;
-        GetGame().company->GetAdvertBudget() = 55;
-        GetGame().company->GetSettings().gameType = GameType::Tutorial;
+        GetGame().company->LowerAdvertBudget(GetGame().company->GetAdvertBudget());
+        GetGame().company->RaiseAdvertBudget(55);
+        GetGame().company->EditSettings().gameType = GameType::Tutorial;
         WriteSlot(1, test::GoldenSaveBytes(game));
         ASSERT_EQ(LoadGame(1), SaveResult::Ok);
         // Versions before 24 hold no advertising: it keeps its value.
@@ -224,7 +225,7 @@ TEST_F(SaveTest, AReadSlotChangesNothingUntilItsImageIsApplied) {
     ASSERT_EQ(ReadSaveGame(5, image), SaveResult::Ok);
     EXPECT_TRUE(Take() == before);
     EXPECT_EQ(ApplySaveGame(image), SaveResult::Ok);
-    EXPECT_EQ(GetGame().company->cash, 1234500);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 1234500);
     // Applied once: its tables and city went into the game.
     EXPECT_EQ(ApplySaveGame(image), SaveResult::Damaged);
     SaveImage unread;
@@ -400,11 +401,11 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     GetGirlDef(3)->shop = &shop;
     GetGirlDef(3)->viewId = 0x2002;
     GetGirlDef(3)->duty = 1;
-    GetGame().company->GetLoans().push_back(std::make_unique<Loan>(1));
+    model_kit::RestoreLoansOf(*GetGame().company, {1});
     GetGame().company->SetCurrentShop(&shop);
-    GetGame().company->GetDonOfferCount() = 2;
-    GetGame().company->GetReputationCap() = 250.0f;
-    GetGame().company->GetWeekCount() = 5;
+    GetGame().company->CountDonOffer();
+    GetGame().company->CountDonOffer();
+    for (int week = 0; week < 5; ++week) GetGame().company->CountWeek();
     GetGame().cheatFlags = kCheatDoubleCash;
     GetGame().session->savedPageHistory = {PdaPageId::Main, PdaPageId::Accounts};
     GetGame().session->wages = 1234.0f;
@@ -596,7 +597,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     OpenShop(1, 0, 40.0f);
     for (const int32_t difficulty : {0, 1, 2, 7}) {
-        GetGame().company->GetSettings().difficulty = difficulty;
+        GetGame().company->EditSettings().difficulty = difficulty;
         SaveImage image;
         const std::vector<uint8_t> bytes = BuildSaveBytes();
         ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
@@ -612,7 +613,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
 // where its own bytes do.
 TEST_F(SaveTest, TheRecordsStartWhereTheirBytesDo) {
     OpenShop(1, 0, 40.0f);
-    GetGame().company->GetLoans().push_back(std::make_unique<Loan>(0));
+    model_kit::RestoreLoansOf(*GetGame().company, {0});
     ASSERT_TRUE(GetGame().company->Hire(3));
     const std::vector<uint8_t> bytes = BuildSaveBytes();
     SaveImage image;
@@ -682,9 +683,9 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     GetGirlDef(0)->salary = 30000;
     GetGirlDef(1)->salary = 31000;  // no element: statistics kept, salary reset
     const std::vector<uint32_t> girl1 = Stats(1);
-    GetGame().company->cash = 5;
-    GetGame().company->GetLoans().push_back(std::make_unique<Loan>(0));
-    GetGame().company->GetWardrobe()[3] = 2;
+    GetGame().company->SetStartingCash(5);
+    model_kit::RestoreLoansOf(*GetGame().company, {0});
+    GetGame().company->AddToWardrobe(3, 2);
     GetGame().session->SetTime(300000.0f);
     GetGame().session->resultCode = 3;
     GetGame().session->ResetForNewGame(false);
@@ -694,7 +695,7 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     EXPECT_EQ(GetGirlDef(0)->salary, 25000);
     EXPECT_EQ(GetGirlDef(1)->salary, 25000);
     EXPECT_FALSE(GetGirlDef(0)->hired);
-    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 3000000);
     EXPECT_TRUE(GetGame().company->GetLoans().empty());
     EXPECT_TRUE(GetGame().company->GetWardrobe().empty());
     EXPECT_EQ(GetGame().company->GetCity(), nullptr);
@@ -707,18 +708,18 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
 
 TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks) {
     WriteGirlStats({0, 12});
-    GetGame().company->cash = 1234567;
-    GetGame().company->GetWardrobe()[3] = 2;
-    GetGame().company->GetAdvertBudget() = 40;
-    GetGame().company->GetEventPool() = {4};
-    GetGame().company->GetWeekCount() = 6;
-    GetGame().company->GetDaysPlayed() = 40;
-    GetGame().company->GetScenarioStage() = 2;
+    GetGame().company->SetStartingCash(1234567);
+    GetGame().company->AddToWardrobe(3, 2);
+    GetGame().company->RaiseAdvertBudget(40);
+    GetGame().company->AddEvent(4);
+    for (int week = 0; week < 6; ++week) GetGame().company->CountWeek();
+    for (int day = 0; day < 40; ++day) GetGame().company->CountDay();
+    GetGame().company->SetScenarioStage(2);
     const std::vector<uint32_t> girl0 = Stats(0);
     GetGame().session->ResetStaffForNextCity();
     EXPECT_EQ(Stats(12), kFileStats);
     EXPECT_EQ(Stats(0), girl0);
-    EXPECT_EQ(GetGame().company->cash, 1234567);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 1234567);
     EXPECT_EQ(GetGame().company->GetWardrobe().size(), 1u);
     EXPECT_EQ(GetGame().company->GetAdvertBudget(), 40);
     EXPECT_EQ(GetGame().company->GetEventPool(), std::vector<int32_t>{4});
@@ -743,12 +744,12 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     ASSERT_EQ(GetGame().session->GetDay(), 2);
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     const std::vector<uint8_t> saved = SlotBytes(0);
-    const int32_t cash = GetGame().company->cash;
+    const int32_t cash = GetGame().company->GetBookedCash();
     const float time = GetGame().session->GetTime();
-    GetGame().company->cash = 1;
+    GetGame().company->SetStartingCash(1);
     GetGame().session->SetTime(5.0f);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    EXPECT_EQ(GetGame().company->cash, cash);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), cash);
     EXPECT_EQ(GetGame().session->GetTime(), time);
     EXPECT_EQ(GetGame().session->dayOfWeek, 2);
     EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{4});

@@ -48,7 +48,7 @@ TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
 
 TEST_F(ModeTest, TheNewspaperIsShownOnlyInTheCityOrAShop) {
     AddShop(0, 50.0f);
-    GetGame().company->GetNewspaperEvent() = 2;
+    GetGame().company->SetNewspaperEvent(2);
     app->screens->SetMode(GameMode::Organiser);
     GetGame().session->Update(0.1f);
     EXPECT_EQ(GetGame().company->GetNewspaperEvent(), 2);
@@ -62,8 +62,8 @@ TEST_F(ModeTest, TheNewspaperIsShownOnlyInTheCityOrAShop) {
 
 TEST_F(ModeTest, AWinShownInTheCityIsHandedOverOnTheUpdateAfterTheTick) {
     AddShop(0, 50.0f);
-    GetGame().company->GetSettings().gameType = GameType::Scenario;
-    GetGame().company->GetSettings().scenarioNumber = 4;
+    GetGame().company->EditSettings().gameType = GameType::Scenario;
+    GetGame().company->EditSettings().scenarioNumber = 4;
     app->screens->SetMode(GameMode::City);
     GetGame().session->Update(0.1f);
     EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);

@@ -10,7 +10,7 @@ namespace {
 class RulesTest : public SessionTest {
 protected:
     void Campaign(int32_t difficulty) {
-        GameSettings& settings = GetGame().company->GetSettings();
+        GameSettings& settings = GetGame().company->EditSettings();
         settings.gameType = GameType::Campaign;
         settings.campaignLength = 0;
         settings.difficulty = difficulty;
@@ -36,13 +36,13 @@ TEST_F(RulesTest, AnEasyCampaignIsWonAtTheThirdWeekAfterItsGoalsWithoutAnOpenSho
     Campaign(0);
     Shop& shop = AddShop(0, 135.0f);
     shop.closed = 1;
-    GetGame().company->GetObjectiveSales() = 300000;
+    GetGame().company->AddSale(300000, nullptr);
     GetGame().session->Update(0.0f);
     // The reputation goal restarts the sales count: they are not met yet.
     EXPECT_TRUE(Done(0));
     EXPECT_EQ(GetGame().company->GetObjectiveSales(), 0);
     EXPECT_FALSE(GetGame().company->AreGoalsMet());
-    GetGame().company->GetObjectiveSales() = 300000;
+    GetGame().company->AddSale(300000, nullptr);
     GetGame().session->Update(0.0f);
     EXPECT_TRUE(Done(2));
     EXPECT_TRUE(Done(1));
@@ -60,20 +60,20 @@ TEST_F(RulesTest, OnNormalTheSalesGoalWithOneShopOnlyTicksTheSales) {
     Campaign(1);
     AddShop(0, 200.0f);
     GetGame().session->Update(0.0f);
-    GetGame().company->GetObjectiveSales() = 600000;
+    GetGame().company->AddSale(600000, nullptr);
     GetGame().session->Update(0.0f);
     EXPECT_TRUE(Done(2));
     EXPECT_FALSE(Done(1));
     EXPECT_EQ(GetGame().company->GetObjectiveSales(), 0);
     EXPECT_FALSE(GetGame().company->AreGoalsMet());
     AddShop(1, 200.0f);
-    GetGame().company->GetObjectiveSales() = 600000;
+    GetGame().company->AddSale(600000, nullptr);
     GetGame().session->Update(0.0f);
     EXPECT_TRUE(GetGame().company->AreGoalsMet());
 }
 
 TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
-    GameSettings& settings = GetGame().company->GetSettings();
+    GameSettings& settings = GetGame().company->EditSettings();
     settings.gameType = GameType::Scenario;
     settings.scenarioNumber = 2;
     settings.difficulty = 0;
@@ -97,7 +97,7 @@ TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
     // A tick instead goes on without a goal.
     GetGame().session->ended = 0;
     GetGame().session->resultCode = 0;
-    GetGame().company->GetScenarioStage() = 1;
+    GetGame().company->SetScenarioStage(1);
     GetGame().session->Update(0.0f);
     GetGame().session->announcementBox.ticked = 1;
     GetGame().session->Update(0.0f);
@@ -135,18 +135,18 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     AddStockItems({{1, 700}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
     shop.orders = {{1, 2}, {2, 3}};
-    GetGame().company->cash = 1000;
+    GetGame().company->SetStartingCash(1000);
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(shop.GetStock(1), 0);
     EXPECT_EQ(shop.GetStock(2), 3);
-    EXPECT_EQ(GetGame().company->cash, 700);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 700);
 
     FakeShopScreen view(0);
     shop.view = &view;
     AddShop(2, 50.0f);
     GetGame().session->WeeklyStep();
     EXPECT_FALSE(Logged("ShopScene SpawnHenchman"));
-    GetGame().company->GetDonCharge() = 500;
+    GetGame().company->SetDonCharge(GetGame().company->GetDonDealKind(), 500);
     GetGame().session->WeeklyStep();
     EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"),
               1);
@@ -178,23 +178,23 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
     for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
         shop.orders = {{c.item, c.quantity}};
         shop.stock.clear();
-        GetGame().company->cash = 1000000;
+        GetGame().company->SetStartingCash(1000000);
         GetGame().session->SiteDayStep(Site(0));
-        EXPECT_EQ(GetGame().company->cash, 1000000) << c.item << " x " << c.quantity;
+        EXPECT_EQ(GetGame().company->GetBookedCash(), 1000000) << c.item << " x " << c.quantity;
         EXPECT_EQ(shop.GetStock(c.item), 0) << c.item << " x " << c.quantity;
     }
 }
 
 TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {
     GetGame().session->dayOfMonth = 31;
-    GetGame().company->GetMonthTakings() = 500;
-    GetGame().company->GetMonthCosts() = -200;
+    GetGame().company->AddSale(500, nullptr);
+    GetGame().company->AddMonthCosts(-200);
     GetGame().session->wages = 9.0f;
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().session->month, 1);
     EXPECT_EQ(GetGame().session->dayOfMonth, 0);
-    EXPECT_EQ(GetGame().company->GetLastMonthTakings(), GetGame().company->cash);
+    EXPECT_EQ(GetGame().company->GetLastMonthTakings(), GetGame().company->GetBookedCash());
     EXPECT_EQ(GetGame().company->GetMonthTakings(), 0);
     EXPECT_EQ(GetGame().company->GetMonthCosts(), 0);
     EXPECT_EQ(GetGame().session->wages, 0.0f);

@@ -107,7 +107,8 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
         EXPECT_EQ(Logged(kSwallowed), 1);
     }
     // The Don's icon also gives his mood in the city's tooltip line.
-    GetGame().company->GetDonDisposition() = 0.427f;
+    Company& company = *GetGame().company;
+    company.ChangeDonDisposition(0.427f - company.GetDonDisposition());
     EXPECT_TRUE(Click(kWholesaleBar, 3));
     EXPECT_EQ(city->Districts().HoverText(),
               Unicode::GetText(WholesaleIconGroup::kDonMoodText, 42));

@@ -83,7 +83,7 @@ protected:
     }
 
     static Company& TheCompany() { return *GetGame().company; }
-    static GameSettings& Settings() { return TheCompany().GetSettings(); }
+    static GameSettings& Settings() { return TheCompany().EditSettings(); }
     static ShopSite& Site(int index) { return *TheCompany().GetCity()->sites.at(size_t(index)); }
     static std::vector<std::string> Logged(const std::string& prefix) {
         std::vector<std::string> lines;

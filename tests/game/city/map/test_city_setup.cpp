@@ -109,7 +109,7 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
         Settings().extraStartingCash = g.extra;
         Settings().AddObjective(u"left from before", 7);
         city->ApplyGameSetup(Settings());
-        EXPECT_EQ(TheCompany().cash, g.cash);
+        EXPECT_EQ(TheCompany().GetBookedCash(), g.cash);
         ASSERT_EQ(Settings().objectives.size(), g.objectives.size());
         for (size_t i = 0; i < g.objectives.size(); ++i) {
             EXPECT_FALSE(Unicode::GetText(g.objectives[i].text).empty());

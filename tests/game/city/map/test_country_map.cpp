@@ -187,7 +187,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     EXPECT_EQ(city->CityIndex(), 1);
     EXPECT_NE(city->File(), nullptr);
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
-    EXPECT_EQ(TheCompany().cash, 400000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 400000);
     ASSERT_EQ(Settings().objectives.size(), 4u);
     ASSERT_NE(Site(2).shop, nullptr);
     ASSERT_NE(Site(2).shop->view, nullptr);
@@ -198,7 +198,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     TheCompany().SetStartingCash(123);
     ASSERT_TRUE(city->Load(0));
     EXPECT_TRUE(city->OnActivate(true));
-    EXPECT_EQ(TheCompany().cash, 123);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 123);
     EXPECT_EQ(Settings().objectives.size(), 4u);
     EXPECT_EQ(TheCompany().GetCity()->CountPlayerShops(), 1);
     EXPECT_EQ(Logged("Organiser AssignDuty").size(), 1u);
@@ -209,7 +209,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     ShowCity(*map, mouse, CountryMapScreen::kSeattle);
     map->EnterChosenCity();
     EXPECT_EQ(city->CityIndex(), 0);
-    EXPECT_EQ(TheCompany().cash, 1800000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 1800000);
     ASSERT_EQ(Settings().objectives.size(), 1u);
     EXPECT_EQ(Settings().objectives[0].kind, -1);
 }

@@ -305,7 +305,7 @@ TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     PopupBox other;
     other.Show(u"other", 1, true, nullptr, nullptr);
     EXPECT_FALSE(view->SendUfoAwayWithChopper());
-    EXPECT_EQ(company().cash, Ufo::kChopperCost);
+    EXPECT_EQ(company().GetBookedCash(), Ufo::kChopperCost);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
     // Nothing of the city left under the shop.

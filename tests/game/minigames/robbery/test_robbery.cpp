@@ -71,13 +71,13 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         Frame(kDt);
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_TRUE(game->HandedOver());
-        EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
+        EXPECT_EQ(company().GetBookedCash(), c.cash - 100 * c.taken);
         EXPECT_TRUE(BoxShows(Robbery::kTextHandOver));
         EXPECT_TRUE(game->Robbers().empty());
         Answer(true);
         Frame(kDt);
         EXPECT_EQ(host->Game(), nullptr);
-        EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
+        EXPECT_EQ(company().GetBookedCash(), c.cash - 100 * c.taken);
     }
 }
 
@@ -395,11 +395,11 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
         RobberyTestSeam::EndPlayWith(*game, c.till, c.escaped, c.score, c.stolen);
         scene->GetShop()->reputation = 100.0f;
-        const int32_t cash = company().cash;
+        const int32_t cash = company().GetBookedCash();
         music.opened.clear();
         Step();
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
-        EXPECT_EQ(company().cash, cash + c.cashChange);
+        EXPECT_EQ(company().GetBookedCash(), cash + c.cashChange);
         EXPECT_NEAR(scene->GetShop()->reputation, c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
         EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting), music.opened.end());

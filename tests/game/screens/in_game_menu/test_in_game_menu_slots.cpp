@@ -70,7 +70,7 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     test::GoldenGame damaged = GoodGame(100);
     damaged.cityId = 99;
     WriteSlot(4, test::GoldenSaveBytes(damaged));
-    const int32_t cash = GetGame().company->cash;
+    const int32_t cash = GetGame().company->GetBookedCash();
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::LoadPage);
     menu->SelectSlot(4);
@@ -78,7 +78,7 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     ASSERT_TRUE(Answer(true));
     FakeLog_SetRecording(false);
     EXPECT_EQ(BoxText(), Text(InGameMenu::kLoadRefused));
-    EXPECT_EQ(GetGame().company->cash, cash);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), cash);
     EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{3});
     for (const std::string& line : FakeLog_Lines()) EXPECT_NE(line, "1 Cleanup");
     delete title;
@@ -95,7 +95,7 @@ TEST_F(InGameMenuTest, AGoodSlotIsLoadedAfterTheTitleIsCleanedUp) {
     FakeLog_SetRecording(true);
     ASSERT_TRUE(Answer(true));
     FakeLog_SetRecording(false);
-    EXPECT_EQ(GetGame().company->cash, 1234500);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 1234500);
     EXPECT_TRUE(GetGame().company->GetHiredGirlIds().empty());
     EXPECT_FALSE(menu->visible);
     const std::vector<std::string>& lines = FakeLog_Lines();
@@ -187,7 +187,7 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     ASSERT_TRUE(Answer(true));
     EXPECT_FALSE(menu->visible);
     EXPECT_FALSE(tutorial->Running());
-    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 3000000);
     EXPECT_EQ(Mode(), GameMode::Title);
     EXPECT_TRUE(menu->LoadButton().visible);
     EXPECT_TRUE(menu->SaveButton().visible);

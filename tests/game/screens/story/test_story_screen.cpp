@@ -26,7 +26,7 @@ namespace {
 
 using StoryScreenTest = StoryTest;
 
-GameSettings& Settings() { return GetGame().company->GetSettings(); }
+GameSettings& Settings() { return GetGame().company->EditSettings(); }
 
 // A campaign city lost by bankruptcy: its cut-scene runs out and the
 // end-of-game menu follows with the campaign's choices.

@@ -95,7 +95,7 @@ protected:
     }
     int BackButton() const { return ExitButton() + 1; }
     int Mode() const { return app->screens->GetMode(); }
-    static GameSettings& Settings() { return GetGame().company->GetSettings(); }
+    static GameSettings& Settings() { return GetGame().company->EditSettings(); }
     void Type(const uint8_t* codes, int count) {
         for (int i = 0; i < count; ++i)
             EXPECT_FALSE(title->OnKey(app->input->GetKeyboard(), codes[i], true));

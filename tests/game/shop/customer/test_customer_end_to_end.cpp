@@ -251,9 +251,12 @@ protected:
     }
     Takings TakingsNow() const {
         const Company& company = *GetGame().company;
-        return {company.cash,       company.GetMonthTakings(),
-                shop->takingsToday, GameServices_Setup().moneyPopups.size(),
-                shop->stock,        shop->sales};
+        return {company.GetBookedCash(),
+                company.GetMonthTakings(),
+                shop->takingsToday,
+                GameServices_Setup().moneyPopups.size(),
+                shop->stock,
+                shop->sales};
     }
 
     // The member's whole service of the visit: greeting, order, fetch walk

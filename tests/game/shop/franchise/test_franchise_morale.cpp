@@ -176,7 +176,7 @@ TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStat
         GetShopProcess().runningHost = c.miniGame ? &host : nullptr;
         record->SetMorale(0.0f);
         record->SetSecondGauge(0.0f);
-        GetGame().company->WasLowGaugeNoticeShown() = 0;
+        GetGame().company->ClearLowGaugeNotice();
         WorkerTestSeam::CountdownUnderWay(*girl, 12.0f);
         for (int i = 0; i < 20; ++i) UpdateIn(girl, c.state, kStep);
         EXPECT_FALSE(girl->Notice().active);

@@ -96,7 +96,6 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         SCOPED_TRACE(c.choice);
         Owe(c.kind, 220000, c.protection);
         company().SetStartingCash(c.cash);
-        company().GetDonDisposition() = kDisposition;
         view->GetShop()->HoldArrivals(c.pauseBefore);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
@@ -109,7 +108,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
              {HenchmanDialog::kGamble, HenchmanDialog::kPay, HenchmanDialog::kRefuse})
             EXPECT_EQ(dialog.Button(choice), nullptr) << choice;
         EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
-        EXPECT_EQ(company().cash, c.cashAfter);
+        EXPECT_EQ(company().GetBookedCash(), c.cashAfter);
         if (c.warned) {
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
             Tick(10);

@@ -163,7 +163,8 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
         scene->GetShop()->takingsToday = 0;
         viewed.takingsToday = c.takings;
         company().SetCurrentShop(&viewed);
-        company().HasDonProtection() = c.protection;
+        company().ResetDon();
+        if (c.protection) company().BuyDonProtection();
         OnlyEventLeft(ShopEventId::kRobbery);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 2 shop 1"), c.launched)

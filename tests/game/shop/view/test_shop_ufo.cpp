@@ -277,7 +277,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         FakeLog_Clear();
         const bool answer = c.chopper ? scene->SendUfoAwayWithChopper() : scene->PayUfoAway();
         EXPECT_EQ(answer, c.answer) << c.what;
-        EXPECT_EQ(company().cash, c.left) << c.what;
+        EXPECT_EQ(company().GetBookedCash(), c.left) << c.what;
         EXPECT_EQ(scene->Ufo().VisitProgress() == 0.0f, c.answer) << c.what;
         if (!c.chopper || c.cash < Ufo::kChopperCost) continue;
         EXPECT_TRUE(

@@ -47,8 +47,9 @@ protected:
     }
     // 200.00 taken today of the month's 500.00.
     static void TakeToday() {
-        TheCompany().GetMonthTakings() = 50000;
-        TheCompany().GetDayStartTakings() = 30000;
+        TheCompany().AddSale(30000, nullptr);
+        TheCompany().MarkDayStartTakings();
+        TheCompany().AddSale(20000, nullptr);
     }
     int Mode() const { return app->screens->GetMode(); }
 };

@@ -101,7 +101,7 @@ TEST_F(AccountsTest, AShopsMonthLeavesTheLoansOutOfItsCostsAndAllShopsTakeThemIn
     first.costsMonth = 20000;
     second.takingsMonth = 5000;
     second.costsMonth = 7000;
-    TheCompany().GetMonthTakings() = 130000;
+    TheCompany().AddSale(130000, nullptr);
     Employ(0, &first, 25000);
     Employ(1, &first, 25000);
     Employ(2, &second, 30000);

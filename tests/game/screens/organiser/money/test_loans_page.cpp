@@ -73,7 +73,7 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         second.reputation = c.second;
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), c.label));
-        EXPECT_EQ(TheCompany().cash, 100000 + c.lent);
+        EXPECT_EQ(TheCompany().GetBookedCash(), 100000 + c.lent);
         if (c.refusal) {
             EXPECT_EQ(BoxText(), StandInText(c.refusal));
             EXPECT_EQ(sound.played, std::vector<std::string>{kDistress});
@@ -150,7 +150,7 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
         OpenPanel();
         Type(c.typed);
         driver->Key(c.enterKey);
-        EXPECT_EQ(TheCompany().cash, c.cashAfter);
+        EXPECT_EQ(TheCompany().GetBookedCash(), c.cashAfter);
         EXPECT_EQ(TheCompany().SumLoanBalances(), c.balanceAfter);
         EXPECT_EQ(TheCompany().GetLoans().size(), c.balanceAfter ? 1u : 0u);
         EXPECT_EQ(Loans().IsTyping(), c.open);
@@ -172,7 +172,7 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
     Type("0");
     driver->Key(KeyCode::Enter);
     EXPECT_FALSE(Loans().IsTyping());
-    EXPECT_EQ(TheCompany().cash, 50000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 50000);
 }
 
 TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
@@ -205,7 +205,7 @@ TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     EXPECT_TRUE(Loans().IsTyping());
     ClickAndDraw(426, 367 - 22);
     EXPECT_FALSE(Loans().IsTyping());
-    EXPECT_EQ(TheCompany().cash, 440000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 440000);
     EXPECT_TRUE(TheCompany().GetLoans().empty());
 }
 

@@ -22,6 +22,11 @@ class AdvertisingTest : public ReputationPageTest {
 protected:
     AdvertisingPage& Page() const { return PageOf<AdvertisingPage>(kAdvertising); }
     Company& TheCompany() const { return *GetGame().company; }
+    // The budget brought to that sum through the page's own steps.
+    void SetBudget(int32_t budget) const {
+        TheCompany().LowerAdvertBudget(TheCompany().GetAdvertBudget());
+        TheCompany().RaiseAdvertBudget(budget);
+    }
     void SetShares(const Shares& shares, std::initializer_list<int> locked = {}) {
         for (int c = 0; c < 6; ++c) {
             TheCompany().SetAdvertLevel(c, shares[size_t(c)]);
@@ -49,7 +54,8 @@ protected:
     }
     std::vector<int32_t> Spends() const {
         std::vector<int32_t> spends;
-        for (const auto& site : TheCompany().GetCity()->GetSites()) spends.push_back(site->advertValue);
+        for (const auto& site : TheCompany().GetCity()->GetSites())
+            spends.push_back(site->advertValue);
         return spends;
     }
 };
@@ -121,7 +127,7 @@ TEST_F(AdvertisingTest, TheBudgetButtonsStepByOneOrTenWithShiftAndNeverBelowZero
     OpenAt(kAdvertising);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.budget << (c.shift ? " shift " : " ") << c.direction);
-        TheCompany().GetAdvertBudget() = c.budget;
+        SetBudget(c.budget);
         if (c.shift) driver->KeyEvent(KeyCode::LeftShift, true);
         PointAtBudget(c.direction);
         driver->LeftDown();
@@ -132,7 +138,7 @@ TEST_F(AdvertisingTest, TheBudgetButtonsStepByOneOrTenWithShiftAndNeverBelowZero
 }
 
 TEST_F(AdvertisingTest, AHeldIncreaseStepsOnceThenEveryFrameAfterASecond) {
-    TheCompany().GetAdvertBudget() = 0;
+    SetBudget(0);
     OpenAt(kAdvertising);
     PointAtBudget(1);
     driver->LeftDown();
@@ -164,7 +170,7 @@ TEST_F(AdvertisingTest, OnlyThePagesOwnWaysOutSpendTheShares) {
         SCOPED_TRACE(way.how);
         for (const auto& site : TheCompany().GetCity()->GetSites()) site->advertValue = 7;
         SetShares({0.5f, 0.25f, 0.1f, 0.0f, 0.0f, 0.15f});
-        TheCompany().GetAdvertBudget() = 999;
+        SetBudget(999);
         OpenAt(kAdvertising);
         const std::string how = way.how;
         if (how == "P") {

@@ -82,8 +82,8 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
 }
 
 TEST_F(ReputationTest, SitesFillSixCellsRowByRowARivalAloneShowsOnlyItsRedBar) {
-    TheCompany().GetCity()->AddSite(std::make_unique<ShopSite>(6, "seventh", u"Seventh", "loc", 100, 0,
-                                                          0, 0, 0, 0, 0, 0, 0, "", ""));
+    TheCompany().GetCity()->AddSite(std::make_unique<ShopSite>(6, "seventh", u"Seventh", "loc", 100,
+                                                               0, 0, 0, 0, 0, 0, 0, 0, "", ""));
     for (int site = 0; site < 7; ++site) PlaceRival({site, site % 4, 1, 150.0f});
     OwnShop({0, 1, 0}).reputation = 150.0f;
     TheCompany().SetCurrentShop(TheCompany().GetCity()->sites[0]->shop.get());
