@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MercenaryJob {
@@ -106,7 +107,6 @@ public:
     int32_t GetMonthTakings() const { return monthTakings; }
     int32_t GetLastMonthTakings() const { return lastMonthTakings; }
     int32_t GetMonthCosts() const { return monthCosts; }
-    int32_t GetDayStartTakings() const { return dayStartTakings; }
     void SetLastMonthTakings(int32_t value) { lastMonthTakings = value; }
     void AddMonthCosts(int32_t amount) { monthCosts += amount; }
     void ClearMonthTakings() { monthTakings = 0; }
