@@ -68,7 +68,7 @@ GirlDef* FirstOfferedGirl() {
 // which opens the shop.
 bool HireAtCounter(GirlDef& girl) {
     Company* company = TheCompany();
-    Shop* shop = company ? company->currentShop : nullptr;
+    Shop* shop = company ? company->GetCurrentShop() : nullptr;
     if (!shop || !shop->view || !company->Hire(girl.id)) return false;
     const int viewId = shop->view->GetID();
     girl.duty = kFirstCounter;
@@ -115,7 +115,7 @@ private:
             .Then([this] {
                 GirlDef* girl = FirstOfferedGirl();
                 placed_ = girl && HireAtCounter(*girl);
-                if (placed_) StockShelves(*TheCompany()->currentShop);
+                if (placed_) StockShelves(*TheCompany()->GetCurrentShop());
             })
             .Step(
                 "the girl at the counter", [this] { return placed_; }, kSoon)

@@ -53,7 +53,7 @@ ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::
         return;
     GetGame().company = std::make_unique<Company>(CompanyState{});
     GetGame().company->SetCity(std::make_unique<CityDef>());
-    GetGame().company->city->shoptype = shopType;
+    GetGame().company->GetCity()->shoptype = shopType;
     started_ = true;
 }
 

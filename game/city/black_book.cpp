@@ -235,7 +235,7 @@ bool SKBlackBook::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pre
 
 void SKBlackBook::ChooseGiveAways(int x, int y) {
     Company* company = GetGame().company.get();
-    if (!company || company->tillPool == 0) return;
+    if (!company || company->GetGiveAwaysLeft() == 0) return;
     const Layout layout = LayoutFor(Ui_ScreenWidth(), Ui_ScreenHeight());
     for (int32_t choice = 0; choice < 3; ++choice) {
         const float dx = float(x) - (layout.chooserX + kChooserMarkX);

@@ -168,7 +168,7 @@ void SKBlackBook::AddAnswerButtons(float textHeight) {
 }
 
 void SKBlackBook::AddTargetButtons(float textHeight) {
-    const CityDef* city = GetGame().company ? GetGame().company->city.get() : nullptr;
+    const CityDef* city = GetGame().company ? GetGame().company->GetCity() : nullptr;
     if (!city) return;
     const int32_t firstY = int32_t(textHeight + 20.0f);
     int32_t x = 13;
@@ -221,7 +221,7 @@ void SKBlackBook::HireJob(int site) {
         ShowNode(kNoMoneyNodes[seller]);
         return;
     }
-    const RivalShop* rival = RivalOnSite(company->city.get(), site);
+    const RivalShop* rival = RivalOnSite(company->GetCity(), site);
     if (!confirmed && rival && rival->reputation < kWeakReputation) {
         confirmPending_ =
             confirmBox_.Show(Unicode::GetText(kWeakStoreText).c_str(), 2, true, this, nullptr);

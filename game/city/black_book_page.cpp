@@ -81,7 +81,7 @@ bool SKBlackBook::Render() {
 
 void SKBlackBook::RenderPage(const Layout& layout) {
     const Company* company = GetGame().company.get();
-    const float mood = company ? company->donDisposition : 0.0f;
+    const float mood = company ? company->GetDonDisposition() : 0.0f;
     // Tributes and jobs raise the mood without a bound: the bar stops full.
     const float filled = std::clamp(kBarWidth * mood, 0.0f, kBarWidth);
     CameraPass(camera, [&] {
@@ -96,7 +96,7 @@ void SKBlackBook::RenderPage(const Layout& layout) {
         DrawTexturedRect(layout.pageX + kFaceX, layout.pageY + kFaceY, kFaceSize, kFaceSize,
                          donFaces_[face].get(), 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         RenderJobLines(layout);
-        if (company && company->tillPool != 0) RenderChooser(layout);
+        if (company && company->GetGiveAwaysLeft() != 0) RenderChooser(layout);
     });
 }
 
@@ -104,7 +104,7 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
     std::vector<std::u16string> lines;
     const Company* company = GetGame().company.get();
     if (!company) return lines;
-    const CityDef* city = company->city.get();
+    const CityDef* city = company->GetCity();
     const int jobTexts[3] = {kTonyJob, kJimmyJob, kLillieJob};
     for (int who = kTony; who <= kLillie; ++who) {
         const std::optional<MercenaryJob> job = BlackBook_Job(who);
@@ -116,9 +116,9 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
                                              texts_.nodes[kFirstKindNode + job->kind - 1],
                                              RivalNameOn(city, job->target)));
     }
-    if (company->donFlag) lines.push_back(Unicode::GetText(kAllRivals));
-    if (company->donState > 0)
-        lines.push_back(Unicode::GetText(kOneRival, RivalNameOn(city, company->donState - 1)));
+    if (company->HasDonContract()) lines.push_back(Unicode::GetText(kAllRivals));
+    if (company->GetDonHitSite() >= 0)
+        lines.push_back(Unicode::GetText(kOneRival, RivalNameOn(city, company->GetDonHitSite())));
     return lines;
 }
 
@@ -142,7 +142,7 @@ void SKBlackBook::RenderChooser(const Layout& layout) {
     const float gy = layout.chooserY;
     DrawTexturedRect(gx, gy, 282.0f, 96.0f, poolBackground_.get(), 255, camera, 0.0f, 0.0f, 1.0f,
                      1.0f, nullptr);
-    const int icon = std::clamp(int(float(company->tillPool) / kPoolPerIcon), 0, 2);
+    const int icon = std::clamp(int(float(company->GetGiveAwaysLeft()) / kPoolPerIcon), 0, 2);
     DrawTexturedRect(gx + 6.0f, gy + 5.0f, 86.0f, 86.0f, poolIcons_[icon].get(), 255, camera, 0.0f,
                      0.0f, 1.0f, 1.0f, nullptr);
     const int previousFont = Font_Select(GetMenuFont());
@@ -153,7 +153,7 @@ void SKBlackBook::RenderChooser(const Layout& layout) {
     for (int32_t choice = 0; choice < 3; ++choice)
         PrintLine(gx + 129.0f, gy + 28.0f + 22.0f * float(choice),
                   Unicode::GetText(kChooserChoiceText + choice));
-    const int32_t chosen = std::clamp(company->tillAmount, 0, 2);
+    const int32_t chosen = std::clamp(company->GetGiveAwaysEach(), 0, 2);
     DrawColourDisc(camera, gx + kChooserMarkX, gy + ChooserMarkY(chosen), kMarkRadius,
                    kMarkSegments, kBlack);
     Font_Select(previousFont);

@@ -13,7 +13,7 @@ inline Company* TheCompany() { return GetGame().company.get(); }
 
 inline CityDef* TheCity() {
     Company* company = TheCompany();
-    return company ? company->city.get() : nullptr;
+    return company ? company->GetCity() : nullptr;
 }
 
 inline ShopSite* SiteAt(int index) {

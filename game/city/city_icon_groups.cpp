@@ -116,8 +116,8 @@ bool ShopIconGroup::Init(CityIconsScreen* screen) {
     }
     Update(0.0f);
     const Company* company = TheCompany();
-    if (company && company->currentShop && company->currentShop->view)
-        SelectIndex(company->currentShop->GetViewIndex() + 1);
+    if (company && company->GetCurrentShop() && company->GetCurrentShop()->view)
+        SelectIndex(company->GetCurrentShop()->GetViewIndex() + 1);
     return true;
 }
 
@@ -171,7 +171,7 @@ bool CompetitorIconGroup::OnClick(MouseDevice*, float mouseX, float mouseY, int,
         return true;
     }
     const Company* company = TheCompany();
-    const bool ownSites = company && company->settings.scenarioNumber == kScenarioOwnRivals;
+    const bool ownSites = company && company->GetSettings().scenarioNumber == kScenarioOwnRivals;
     SelectInCity(kSelectRival, ownSites ? icon->site : icon->type - 1, true);
     SetHighlightedIcon(icon);
     return true;
@@ -218,7 +218,7 @@ void WholesaleIconGroup::ShowDonMood() {
     const Company* company = TheCompany();
     SKCity* city = FindCityView();
     if (!company || !city) return;
-    const int percent = int(company->donDisposition * 100.0f);
+    const int percent = int(company->GetDonDisposition() * 100.0f);
     city->Districts().SetHoverText(Unicode::GetText(WholesaleIconGroup::kDonMoodText, percent));
 }
 

@@ -256,7 +256,7 @@ void SKCity::StartNewGameInCity() {
     Company* company = GetGame().company.get();
     if (!company) return;
     ApplyGameSetup(company->EditSettings());
-    const GameSettings& settings = company->settings;
+    const GameSettings& settings = company->GetSettings();
     if (settings.gameType == GameType::Tutorial) {
         const StartingShop* shop = settings.scenarioNumber == 2   ? &kTutorial2Shop
                                    : settings.scenarioNumber == 3 ? &kTutorial3Shop
@@ -270,7 +270,7 @@ void SKCity::StartNewGameInCity() {
 
 void SKCity::ApplyGameSetup(GameSettings& settings) {
     Company* company = GetGame().company.get();
-    CityDef* city = company ? company->city.get() : nullptr;
+    CityDef* city = company ? company->GetCity() : nullptr;
     if (!company) return;
     int32_t cash = kFullCampaignCash;
     settings.objectives.clear();
@@ -331,7 +331,7 @@ void SKCity::SetObjectives(GameSettings& settings) {
 bool SKCity::CreateStartingShop(int site, int level, float reputation, int staffGirls,
                                 bool generalStaff, int stockPreset, int facilityPreset) {
     Company* company = GetGame().company.get();
-    CityDef* city = company ? company->city.get() : nullptr;
+    CityDef* city = company ? company->GetCity() : nullptr;
     ShopSite* place = city ? FindSite(*city, site) : nullptr;
     // A second shop on a site would lose the first with its view.
     if (!place || place->shop) return false;

@@ -202,7 +202,7 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
     if (!s || !company || s->shop) return false;
     const GameServices& services = GetGameServices();
     if (!services.helpTakePurchaseConfirmed()) return false;
-    if (company->city->CountPlayerShops() >= kMostShops) {
+    if (company->GetCity()->CountPlayerShops() >= kMostShops) {
         prompts_.ShowInfo(kTextFourShops, 1);
         EndPurchasePrompt();
         return false;
@@ -218,7 +218,7 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
     }
     SetAmbientLifeVisible(false);
     Ui_PlaySound(kPurchaseSound);
-    Shop* previous = company->currentShop;
+    Shop* previous = company->GetCurrentShop();
     if (!OpenNewShop(*s, takeover)) {
         DeleteSiteShop(*s);
         company->SetCurrentShop(previous);
@@ -301,7 +301,7 @@ void SKCity::SellStore(bool confirmed) {
     districts_.RefreshStores();
     ReinitIcons();
     for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id) {
-        Shop* shop = company->city->FindShopByView(id - kFirstShopView);
+        Shop* shop = company->GetCity()->FindShopByView(id - kFirstShopView);
         if (!shop) continue;
         SetSelectedShop(shop);
         company->SetCurrentShop(shop);
@@ -357,7 +357,7 @@ void SKCity::OpenAdvertDialog() {
 void SKCity::OpenFoodWholesaler() {
     if (OwnsNoShop()) return;
     const Company* company = TheCompany();
-    if (company && company->deliveriesHalted) {
+    if (company && company->AreDeliveriesHalted()) {
         prompts_.ShowInfo(TextId::kSupplyHalted, 2);
         return;
     }

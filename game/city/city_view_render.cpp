@@ -67,13 +67,14 @@ void BandStrip(ImmediateLayer2D* layer, float outer, float inner, float width, f
 
 int CountSites() {
     const Company* company = GetGame().company.get();
-    return company && company->city ? static_cast<int>(company->city->GetSites().size()) : 0;
+    return company && company->GetCity() ? static_cast<int>(company->GetCity()->GetSites().size())
+                                         : 0;
 }
 
 const RivalShop* RivalOf(int site) {
     const Company* company = GetGame().company.get();
-    if (!company || !company->city) return nullptr;
-    const auto& sites = company->city->GetSites();
+    if (!company || !company->GetCity()) return nullptr;
+    const auto& sites = company->GetCity()->GetSites();
     if (site < 0 || site >= static_cast<int>(sites.size())) return nullptr;
     return sites[site]->rival.get();
 }

@@ -100,7 +100,7 @@ SKDistrict::~SKDistrict() { Unload(); }
 
 CityDef* SKDistrict::City() {
     const Company* company = GetGame().company.get();
-    return company ? company->city.get() : nullptr;
+    return company ? company->GetCity() : nullptr;
 }
 
 ShopSite* SKDistrict::Site(int index) {

@@ -65,7 +65,7 @@ bool PointerHits(RpClump* model, const RwVec3& point) {
 
 float ReputationPercent(float reputation) {
     const Company* company = GetGame().company.get();
-    const float cap = company ? company->reputationCap : 300.0f;
+    const float cap = company ? company->GetReputationCap() : 300.0f;
     return reputation / cap * 100.0f;
 }
 

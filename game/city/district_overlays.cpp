@@ -81,7 +81,7 @@ bool OverlayMiniGameRunning() { return GetShopProcess().runningHost != nullptr; 
 
 const ShopSite* SiteOf(int site) {
     const Company* company = GetGame().company.get();
-    const CityDef* city = company ? company->city.get() : nullptr;
+    const CityDef* city = company ? company->GetCity() : nullptr;
     if (!city || site < 0 || size_t(site) >= city->sites.size()) return nullptr;
     return city->sites[size_t(site)].get();
 }

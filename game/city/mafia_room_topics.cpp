@@ -57,7 +57,7 @@ constexpr RwColour32 kCaptionHover{255, 230, 190, 255};
 
 const std::vector<std::unique_ptr<ShopSite>>* Sites() {
     const Company* company = TheCompany();
-    return company && company->city ? &company->city->GetSites() : nullptr;
+    return company && company->GetCity() ? &company->GetCity()->GetSites() : nullptr;
 }
 
 const RivalShop* LiveRival(const ShopSite& site) {
@@ -85,13 +85,15 @@ using DialogueState = MafiaRoom::DialogueState;
 // value (the opening's texts 1 to 8 too) stays.
 DialogueState Redirected(DialogueState state, Company& company) {
     if (state == DialogueState::LoanTopic)
-        return company.donDealCharge != 0 ? DialogueState::LoanRunning : state;
+        return company.GetDonCharge() != 0 ? DialogueState::LoanRunning : state;
     if (state == DialogueState::ProtectionTopic)
-        return company.donProtection ? DialogueState::AlreadyBought : state;
+        return company.HasDonProtection() ? DialogueState::AlreadyBought : state;
     if (state == DialogueState::GirlTopic)
         return GirlHired(company, kDonsGirl) ? DialogueState::GirlTaken : state;
     if (state == DialogueState::ContractTopic || state == DialogueState::HitTopic)
-        return company.donFlag || company.donState > 0 ? DialogueState::AlreadyBought : state;
+        return company.HasDonContract() || company.GetDonHitSite() >= 0
+                   ? DialogueState::AlreadyBought
+                   : state;
     return state;
 }
 
@@ -116,7 +118,7 @@ void MafiaRoom::SetDialogueState(int32_t value) {
     const auto index = static_cast<int32_t>(next);
     std::u16string text = index < kTexts ? texts_[index] : std::u16string();
     if (state_ == DialogueState::GiveAwayTopic && company &&
-        company->donOfferCount >= kGiveAwayAttempts) {
+        company->GetDonOfferCount() >= kGiveAwayAttempts) {
         text = Unicode::GetText(kTextGiveAwaysRefused);
         state_ = DialogueState::GiveAwaysRefused;
     }
@@ -271,7 +273,7 @@ void MafiaRoom::Refuse(int textId) {
 void MafiaRoom::TakeLoan(int32_t amount) {
     Company* company = TheCompany();
     if (!company) return;
-    if (amount == kLoanLarge && company->donDisposition < kLargeLoanDisposition) {
+    if (amount == kLoanLarge && company->GetDonDisposition() < kLargeLoanDisposition) {
         Refuse(kTextLoanRefused);
         return;
     }

@@ -543,7 +543,7 @@ void ChopperGame::MakeShadowLight() {
 
 bool ChopperGame::LoadUfoSplines() {
     const Company* company = GetGame().company.get();
-    const int32_t cityId = company && company->city ? company->city->GetId() : -1;
+    const int32_t cityId = company && company->GetCity() ? company->GetCity()->GetId() : -1;
     CubicSpline path;
     if (!ChopperUfos_LoadPath(cityId, &path)) return false;
     for (const std::unique_ptr<TargetUfo>& ufo : targets_) ufo->StartOnPath(path);

@@ -316,7 +316,7 @@ void PatronPounding::ShakeCamera() {
 
 void PatronPounding::Settle() {
     Company* company = GetGame().company.get();
-    const int personality = company ? company->settings.personality : 0;
+    const int personality = company ? company->GetSettings().personality : 0;
     GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
     const bool won = patron_->KnockedOut();
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);

@@ -61,7 +61,7 @@ Company* SiegeCompany() { return GetGame().company.get(); }
 
 RatSiege::RatSiege() {
     const Company* company = SiegeCompany();
-    const int32_t difficulty = company ? company->settings.difficulty : -1;
+    const int32_t difficulty = company ? company->GetSettings().difficulty : -1;
     if (difficulty >= 0 && difficulty < 3) timeLeft_ = kTimeByDifficulty[difficulty];
 }
 
@@ -129,7 +129,7 @@ void RatSiege::UpdateBoxes() {
             return;
         }
         Company* company = SiegeCompany();
-        if (company && company->cash >= kExterminatorPrice) {
+        if (company && company->GetBookedCash() >= kExterminatorPrice) {
             company->AddCash(-kExterminatorPrice);
             ShowBox(kTextPaid, kSiegeTickOnly, BoxKind::kIntroOrNotice);
             state_ = State::kResult;

@@ -89,7 +89,7 @@ Company* RobberyCompany() { return GetGame().company.get(); }
 
 int32_t CityIndex() {
     const Company* company = RobberyCompany();
-    const int32_t id = company && company->city ? company->city->GetId() : 0;
+    const int32_t id = company && company->GetCity() ? company->GetCity()->GetId() : 0;
     return std::clamp(id, 0, 2);
 }
 
@@ -123,7 +123,7 @@ RwCamera* Robbery::Camera() const { return Scene() ? Scene()->Cameras().Current(
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
-    const int32_t cash = company ? company->cash : 0;
+    const int32_t cash = company ? company->GetBookedCash() : 0;
     const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;

@@ -151,9 +151,20 @@ void Company::ResetEventState() {
     eventPool.clear();
 }
 
-const GameSettings& CurrentSettings() {
-    static const GameSettings kNone;
-    return GetGame().company ? GetGame().company->settings : kNone;
+void Company::MeetGoals() {
+    goalsMet = 1;
+    weekCount = 0;
 }
 
-float ReputationCap() { return GetGame().company ? GetGame().company->reputationCap : 300.0f; }
+void Company::EndGoalHold() {
+    weekCount = 0;
+    daysPlayed = 0;
+    goalsMet = 0;
+}
+
+const GameSettings& CurrentSettings() {
+    static const GameSettings kNone;
+    return GetGame().company ? GetGame().company->GetSettings() : kNone;
+}
+
+float ReputationCap() { return GetGame().company ? GetGame().company->GetReputationCap() : 300.0f; }

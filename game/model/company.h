@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MercenaryJob {
@@ -74,7 +75,10 @@ struct CompanyState {
     uint8_t advertOn[kAdvertChannels] = {};
 };
 
-class Company : public CompanyState {
+// The company's state is closed: the screens and steps read it through the
+// getters and change it through the functions named for the event, so the
+// books are never left half written. The save reads the stored fields whole.
+class Company : private CompanyState {
 public:
     Company(const std::u16string& name, bool flag);
     // A company of these stored fields, made aside: the installed game's
@@ -84,11 +88,25 @@ public:
     Company(const Company&) = delete;
     Company& operator=(const Company&) = delete;
 
+    // The fields a save stores, read whole by the save.
+    const CompanyState& GetStored() const { return *this; }
+    // What a save holds outside the stored fields, and what the running
+    // company keeps across a load.
+    void RestoreStaffLists(std::vector<int32_t> offered, std::vector<int32_t> hired);
+    void RestoreLoans(std::vector<std::unique_ptr<Loan>> restored) { loans = std::move(restored); }
+    void KeepUnsavedState(const Company& running);
+
+    const std::u16string& GetName() const { return name; }
+
     // Money and bookkeeping.
     int32_t GetCash() const;
+    // The cash as booked: a tutorial shows a fixed purse but still spends.
+    int32_t GetBookedCash() const { return cash; }
     void AddCash(int32_t amount);
     void AddSale(int32_t amount, Shop* shop);
     int32_t GetMonthTakings() const { return monthTakings; }
+    int32_t GetLastMonthTakings() const { return lastMonthTakings; }
+    int32_t GetMonthCosts() const { return monthCosts; }
     void SetLastMonthTakings(int32_t value) { lastMonthTakings = value; }
     void AddMonthCosts(int32_t amount) { monthCosts += amount; }
     void ClearMonthTakings() { monthTakings = 0; }
@@ -99,6 +117,7 @@ public:
     // What the clothing wholesaler was paid; the saved counter stops at its
     // largest value rather than wrap.
     void AddClothingSpending(int32_t paid);
+    int32_t GetClothingSpending() const { return pageValues[kClothingSpending]; }
     int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
     // The end-of-day accounts' line that always reads zero.
     int32_t GetZeroEntry() const { return 0; }
@@ -112,11 +131,31 @@ public:
     bool IsAdvertOn(int channel) const;
     void SetAdvertOn(int channel, bool on);
     void ClearAdverts();
+    int32_t GetAdvertBudget() const { return advertBase; }
     void RaiseAdvertBudget(int32_t step) { advertBase += step; }
     // A step below 0 leaves the budget as it is.
     void LowerAdvertBudget(int32_t step);
 
     // The Don and the contacts.
+    float GetDonDisposition() const { return donDisposition; }
+    int32_t GetDonDealKind() const { return donDealKind; }
+    int32_t GetDonCharge() const { return donDealCharge; }
+    bool HasDonProtection() const { return donProtection != 0; }
+    bool HasDonContract() const { return donFlag != 0; }
+    bool HasMetContacts() const { return contactsMet != 0; }
+    int32_t GetDonOfferCount() const { return donOfferCount; }
+    // The site the Don's hit is ordered on, -1 when none is.
+    int32_t GetDonHitSite() const { return donState > 0 ? donState - 1 : -1; }
+    // The hit ordered on the site was carried out, or came to nothing.
+    void EndDonHit() { donState = 0; }
+    // The Don's weekly report closes the contract bought from him.
+    void EndDonContract() { donFlag = 0; }
+    bool AreDeliveriesHalted() const { return deliveriesHalted != 0; }
+    void HaltDeliveries() { deliveriesHalted = 1; }
+    void ResumeDeliveries() { deliveriesHalted = 0; }
+    // The story a contact's job put in the newspaper, 0 none.
+    int32_t GetNewspaperEvent() const { return newspaperEvent; }
+    void SetNewspaperEvent(int32_t story) { newspaperEvent = story; }
     void SetDonCharge(int32_t kind, int32_t amount);
     void ResetDon();
     bool GetFirstMercenaryJob(int32_t* kind, int32_t* target) const;
@@ -138,14 +177,40 @@ public:
     void AddGiveAways(int32_t count) { tillPool += count; }
     void ChooseGiveAwaysEach(int32_t count) { tillAmount = count; }
     void HandOutGiveAways(int32_t count) { tillPool -= count; }
+    int32_t GetGiveAwaysLeft() const { return tillPool; }
+    int32_t GetGiveAwaysEach() const { return tillAmount; }
+    bool WasLowGaugeNoticeShown() const { return lowGaugeNoticeShown != 0; }
     void NoteLowGaugeNoticeShown() { lowGaugeNoticeShown = 1; }
+    void ClearLowGaugeNotice() { lowGaugeNoticeShown = 0; }
 
     // The setup of the game being played, edited by the screens that start
     // a game or a campaign's next city.
     GameSettings& EditSettings() { return settings; }
+    const GameSettings& GetSettings() const { return settings; }
+
+    // The campaign and scenario rules' counts and stage.
+    int32_t GetWeekCount() const { return weekCount; }
+    int32_t GetDaysPlayed() const { return daysPlayed; }
+    void CountWeek() { ++weekCount; }
+    void CountDay() { ++daysPlayed; }
+    int32_t GetObjectiveSales() const { return objectiveSales; }
+    void ClearObjectiveSales() { objectiveSales = 0; }
+    bool AreGoalsMet() const { return goalsMet != 0; }
+    int32_t GetGoalHoldWeeks() const { return goalHoldWeeks; }
+    void HoldGoalsFor(int32_t weeks) { goalHoldWeeks = weeks; }
+    // The goals are reached: the weeks they must be held count from now.
+    void MeetGoals();
+    // The goals were held long enough: the counts start over.
+    void EndGoalHold();
+    void ClearGoalsMet() { goalsMet = 0; }
+    int32_t GetScenarioStage() const { return scenarioStage; }
+    void SetScenarioStage(int32_t stage) { scenarioStage = stage; }
 
     // Shops, city and value.
+    Shop* GetCurrentShop() const { return currentShop; }
     void SetCurrentShop(Shop* shop) { currentShop = shop; }
+    CityDef* GetCity() const { return city.get(); }
+    float GetReputationCap() const { return reputationCap; }
     float SumShopReputation() const;
     int32_t GetShopsValue() const;
     void DestroyCity();
@@ -156,14 +221,15 @@ public:
     void SetCity(std::unique_ptr<CityDef> newCity);
 
     // Staff: girls below id 200, general staff from 200.
-    std::vector<int32_t>& GetAvailableGirlIds() { return offeredGirlIds; }
-    std::vector<int32_t>& GetAvailableStaffIds() { return offeredStaffIds; }
-    std::vector<int32_t>& GetHiredGirlIds() { return hiredGirlIds; }
-    std::vector<int32_t>& GetHiredStaffIds() { return hiredStaffIds; }
+    const std::vector<int32_t>& GetAvailableGirlIds() const { return offeredGirlIds; }
+    const std::vector<int32_t>& GetAvailableStaffIds() const { return offeredStaffIds; }
+    const std::vector<int32_t>& GetHiredGirlIds() const { return hiredGirlIds; }
+    const std::vector<int32_t>& GetHiredStaffIds() const { return hiredStaffIds; }
     bool Hire(int32_t id);
     bool Fire(int32_t id);
     void ClearHiredLists();
 
+    const std::map<int32_t, int32_t>& GetWardrobe() const { return wardrobe; }
     void AddToWardrobe(int32_t accessoryId, int32_t count);
     // The wardrobe as the outfit page left it after a confirmed outfit.
     void SetWardrobe(const std::map<int32_t, int32_t>& items) { wardrobe = items; }
@@ -171,7 +237,7 @@ public:
     void ReturnToWardrobe(int32_t accessoryId);
 
     // Loans.
-    std::vector<std::unique_ptr<Loan>>& GetLoans() { return loans; }
+    const std::vector<std::unique_ptr<Loan>>& GetLoans() const { return loans; }
     bool TakeLoan(int32_t type);
     void RepayLoans(int32_t amount);
     void DropRepaidLoans();
@@ -187,13 +253,16 @@ public:
     bool LoadGameTables();
     // Deletes the tables' records, the city, the loans; clears the settings.
     bool ClearGameTables();
+    const std::string& GetTablesFailure() const { return tablesFailure; }
 
     // The weekly step's pool of events.
+    const std::vector<int32_t>& GetEventPool() const { return eventPool; }
     void AddEvent(int32_t value) { eventPool.push_back(value); }
     int32_t DrawEvent();
     void ClearEventPool() { eventPool.clear(); }
     void ResetEventState();
 
+private:
     int32_t donOfferCount = 0;
     Shop* currentShop = nullptr;
     std::unique_ptr<CityDef> city;

@@ -33,7 +33,8 @@ float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop
 
 float GetAverageShopReputation() {
     const Company* company = GetGame().company.get();
-    const int32_t shops = company && company->city ? company->city->CountPlayerShops() : 0;
+    const int32_t shops =
+        company && company->GetCity() ? company->GetCity()->CountPlayerShops() : 0;
     return shops ? company->SumShopReputation() / static_cast<float>(shops) : 0.0f;
 }
 

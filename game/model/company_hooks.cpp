@@ -11,13 +11,13 @@ namespace {
 const char* TablesFailure() {
     if (!InstallFirstGame()) return "Out of memory.";
     const Company* company = GetGame().company.get();
-    return company ? company->tablesFailure.c_str() : "";
+    return company ? company->GetTablesFailure().c_str() : "";
 }
 
 int CityShopViewIds(int* ids, int capacity) {
     int count = 0;
-    if (!GetGame().company || !GetGame().company->city) return 0;
-    for (const auto& site : GetGame().company->city->sites) {
+    if (!GetGame().company || !GetGame().company->GetCity()) return 0;
+    for (const auto& site : GetGame().company->GetCity()->sites) {
         if (count == capacity) break;
         if (site->shop && site->shop->view) ids[count++] = site->shop->view->GetID();
     }
@@ -25,14 +25,14 @@ int CityShopViewIds(int* ids, int capacity) {
 }
 
 int CurrentShopViewId() {
-    const Shop* shop = GetGame().company ? GetGame().company->currentShop : nullptr;
+    const Shop* shop = GetGame().company ? GetGame().company->GetCurrentShop() : nullptr;
     return shop && shop->view ? shop->view->GetID() : 0;
 }
 
 void SetCurrentShopByView(int viewId) {
     Company* company = GetGame().company.get();
-    if (!company || !company->city) return;
-    company->SetCurrentShop(company->city->FindShopByView(viewId - kShopViewBit));
+    if (!company || !company->GetCity()) return;
+    company->SetCurrentShop(company->GetCity()->FindShopByView(viewId - kShopViewBit));
 }
 
 }  // namespace
@@ -46,6 +46,6 @@ void Company_FillGameHooks(GameHooks& hooks) {
     hooks.setCurrentShopByView = SetCurrentShopByView;
     hooks.gameType = [] {
         const Company* company = GetGame().company.get();
-        return company ? company->settings.gameType : 0;
+        return company ? company->GetSettings().gameType : 0;
     };
 }

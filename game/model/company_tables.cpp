@@ -4,6 +4,7 @@
 #include "game/model/table_readers.h"
 
 #include <new>
+#include <utility>
 
 Company::Company(const std::u16string& companyName, bool flag) {
     this->name = companyName;
@@ -37,6 +38,17 @@ bool Company::ClearGameTables() {
 }
 
 Company::Company(const CompanyState& stored) : CompanyState(stored) {}
+
+void Company::RestoreStaffLists(std::vector<int32_t> offered, std::vector<int32_t> hired) {
+    offeredStaffIds = std::move(offered);
+    hiredStaffIds = std::move(hired);
+}
+
+void Company::KeepUnsavedState(const Company& running) {
+    donOfferCount = running.donOfferCount;
+    reputationCap = running.reputationCap;
+    tablesFailure = running.tablesFailure;
+}
 
 bool CreateCompanyAndTables() {
     if (!InstallFirstGame()) return false;

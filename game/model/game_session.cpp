@@ -61,11 +61,11 @@ bool GameSession::Update(float dt) {
     if (RunLoseRules() || RunWinRules()) return true;
     Company& company = *GetGame().company;
     const int mode = CurrentMode();
-    if (company.newspaperEvent != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
+    if (company.GetNewspaperEvent() != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
         halted = 1;
         AppCursor_SetVisible(true);
-        GetGameServices().newspaperShowPaper(company.newspaperEvent);
-        company.newspaperEvent = 0;
+        GetGameServices().newspaperShowPaper(company.GetNewspaperEvent());
+        company.SetNewspaperEvent(0);
     }
     float gdt = dt * speedFactor * timeScale;
     const int m0 = QuickFloatToInt(timeOfDay / 60.0f);
@@ -82,11 +82,11 @@ bool GameSession::Update(float dt) {
         siteStepCountdown = GameClock::kSiteStep;
         siteStep = true;
     }
-    if (company.city) {
+    if (company.GetCity()) {
         RunSitePass(gdt, dayEnded, siteStep);
         if (dayEnded) {
-            if (company.city->landmarkDays != 0) --company.city->landmarkDays;
-            if (company.donFlag) ShowDonReport();
+            if (company.GetCity()->landmarkDays != 0) --company.GetCity()->landmarkDays;
+            if (company.HasDonContract()) ShowDonReport();
         }
     }
     gameTime += gdt;
@@ -103,7 +103,7 @@ void GameSession::PayMinuteShares() {
 
 void GameSession::PaySiteStaff() {
     Company& company = *GetGame().company;
-    for (const int32_t id : company.hiredGirlIds) {
+    for (const int32_t id : company.GetHiredGirlIds()) {
         GirlDef* girl = GetGirlDef(id);
         if (!girl) continue;
         const int32_t pay = girl->counter2 ? girl->counter1 / girl->counter2 : 0;
@@ -112,9 +112,9 @@ void GameSession::PaySiteStaff() {
         girl->counter1 = 0;
         girl->counter2 = 0;
         if (girl->morale < 150.0f)
-            girl->ChangeMorale(150.0f - girl->morale, company.settings.personality);
+            girl->ChangeMorale(150.0f - girl->morale, company.GetSettings().personality);
     }
-    for (const int32_t id : company.hiredStaffIds) {
+    for (const int32_t id : company.GetHiredStaffIds()) {
         const StaffDef* member = FindStaffDef(id);
         if (!member) continue;
         wages += static_cast<float>(member->salary) * (1.0f / 7.0f);
@@ -125,7 +125,7 @@ void GameSession::PaySiteStaff() {
 void GameSession::EndDay(float& gdt) {
     Company& company = *GetGame().company;
     PaySiteStaff();
-    if (company.city && company.city->CountOpenPlayerShops() != 0) {
+    if (company.GetCity() && company.GetCity()->CountOpenPlayerShops() != 0) {
         MainFramework* app = GetApplication();
         if (app) app->menuOpen = true;
         AppCursor_SetVisible(true);
@@ -139,7 +139,7 @@ void GameSession::EndDay(float& gdt) {
     dayOfWeek += 1;
     gdt += GameClock::kNight;
     dayOfMonth += 1;
-    company.daysPlayed += 1;
+    company.CountDay();
     timeOfDay = GameClock::kMorning;
     if (dayOfWeek > 6) {
         WeeklyStep();
@@ -152,7 +152,7 @@ void GameSession::EndDay(float& gdt) {
         dayOfMonth = 0;
         MonthlyStep();
     }
-    company.deliveriesHalted = 0;
+    company.ResumeDeliveries();
 }
 
 void CreateGameSession() {

@@ -44,31 +44,39 @@ uint8_t LevelOf(float experience) {
     return level;
 }
 
-// The company of the file over the running one's fields: the fields an
+// The stored fields of the file over the running company's: the fields an
 // older file lacks keep their values, except what a new table set clears.
-std::unique_ptr<Company> BuildCompany(const Game& running, const GameTables& tables) {
-    const Company* old = running.company.get();
+CompanyState StoredFields(const Game& running, const SaveImage& image,
+                          const std::vector<uint8_t>& bytes, int32_t& currentSite) {
+    CompanyState stored = running.company ? running.company->GetStored() : CompanyState();
+    stored.settings.Clear();
+    stored.hiredGirlIds.clear();
+    stored.wardrobe.clear();
+    // Table C again, over those fields: the same bytes passed the checks.
+    SaveArchive ar(bytes.data() + image.companyOffset, bytes.size() - image.companyOffset);
+    ar.version = image.version;
+    SerializeCompany(ar, stored, currentSite);
+    stored.offeredGirlIds = image.offeredGirlIds;
+    stored.hiredGirlIds.clear();
+    for (const SavedGirl& girl : image.girls) stored.hiredGirlIds.push_back(girl.id);
+    return stored;
+}
+
+// The company of the file, keeping what the running one holds that no file does.
+std::unique_ptr<Company> BuildCompany(const Game& running, const SaveImage& image,
+                                      const std::vector<uint8_t>& bytes, int32_t& currentSite) {
     std::unique_ptr<Company> company(new (std::nothrow)
-                                         Company(old ? CompanyState(*old) : CompanyState()));
-    if (!company) return nullptr;
-    if (old) {
-        company->donOfferCount = old->donOfferCount;
-        company->reputationCap = old->reputationCap;
-        company->tablesFailure = old->tablesFailure;
-    }
-    company->settings.Clear();
-    company->offeredGirlIds.clear();
-    company->hiredGirlIds.clear();
-    company->wardrobe.clear();
-    ListOfferedStaff(tables, company->offeredGirlIds, company->offeredStaffIds);
+                                         Company(StoredFields(running, image, bytes, currentSite)));
+    if (company && running.company) company->KeepUnsavedState(*running.company);
     return company;
 }
 
 // The shop of the site stored with the company, when the city has both.
 void SetStoredSiteShop(Company& company, int32_t site) {
-    if (!company.city || site < 0 || static_cast<size_t>(site) >= company.city->sites.size())
+    if (!company.GetCity() || site < 0 ||
+        static_cast<size_t>(site) >= company.GetCity()->sites.size())
         return;
-    if (Shop* shop = company.city->sites[static_cast<size_t>(site)]->shop.get())
+    if (Shop* shop = company.GetCity()->sites[static_cast<size_t>(site)]->shop.get())
         company.SetCurrentShop(shop);
 }
 
@@ -146,23 +154,21 @@ void SetGirl(GirlDef& girl, const SavedGirl& saved) {
 }
 
 void SetPeople(Company& company, GameTables& tables, SaveImage& image) {
-    company.offeredGirlIds = image.offeredGirlIds;
-    company.offeredStaffIds = image.offeredStaffIds;
-    company.hiredGirlIds.clear();
-    for (const SavedGirl& girl : image.girls) {
-        company.hiredGirlIds.push_back(girl.id);
+    for (const SavedGirl& girl : image.girls)
         SetGirl(*tables.girls[static_cast<size_t>(girl.id)], girl);
+    // A file without the staff leaves none hired.
+    std::vector<int32_t> hiredStaff;
+    if (image.hasStaff) {
+        for (const SavedStaff& saved : image.staff) {
+            hiredStaff.push_back(saved.id);
+            StaffDef& member = *StaffOf(tables, saved.id);
+            member.cooking = saved.cooking;
+            member.stamina = saved.stamina;
+            member.delivery = saved.delivery;
+            member.hired = saved.hired;
+        }
     }
-    if (!image.hasStaff) return;
-    company.hiredStaffIds.clear();
-    for (const SavedStaff& saved : image.staff) {
-        company.hiredStaffIds.push_back(saved.id);
-        StaffDef& member = *StaffOf(tables, saved.id);
-        member.cooking = saved.cooking;
-        member.stamina = saved.stamina;
-        member.delivery = saved.delivery;
-        member.hired = saved.hired;
-    }
+    company.RestoreStaffLists(image.offeredStaffIds, std::move(hiredStaff));
 }
 
 void SetClock(GameSession& session, const SaveImage& image) {
@@ -181,30 +187,26 @@ std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
                                 const std::vector<uint8_t>& bytes) {
     std::unique_ptr<Game> next = Game::Create();
     if (!next) return nullptr;
-    next->company = BuildCompany(running, *image.tables);
+    int32_t currentSite = -1;
+    next->company = BuildCompany(running, image, bytes, currentSite);
     if (!next->company) return nullptr;
     next->tables = std::move(image.tables);
     next->cheatFlags = running.cheatFlags;
     Company& company = *next->company;
     if (image.cityId != -1) company.SetCity(std::move(image.city));
-    // Table C again, onto the company: the same bytes passed the checks.
-    SaveArchive ar(bytes.data() + image.companyOffset, bytes.size() - image.companyOffset);
-    ar.version = image.version;
-    int32_t currentSite = -1;
-    SerializeCompany(ar, company, currentSite);
     SetStoredSiteShop(company, currentSite);
-    SetLandmark(company.city.get(), image);
+    SetLandmark(company.GetCity(), image);
     SetDuties(*next->tables, image);
-    if (company.city) SetSites(*next->tables, *company.city, image);
-    company.loans = std::move(image.loans);
+    if (CityDef* city = company.GetCity()) SetSites(*next->tables, *city, image);
+    company.RestoreLoans(std::move(image.loans));
     SetPeople(company, *next->tables, image);
     return next;
 }
 
 void TakeDownViews(Game& running) {
     SetMode(0);
-    if (running.company && running.company->city)
-        for (const auto& site : running.company->city->sites) DeleteSiteShop(*site);
+    if (running.company && running.company->GetCity())
+        for (const auto& site : running.company->GetCity()->sites) DeleteSiteShop(*site);
 }
 
 void TellCity(const Company& company, const SaveImage& image) {
@@ -214,8 +216,8 @@ void TellCity(const Company& company, const SaveImage& image) {
         services.landmarkResetState();
         services.cityRefreshDistrictStores();
     }
-    services.contactsBookOpen(company.contactsMet ? 1 : 0);
-    if (!company.city || image.version < 16) return;
+    services.contactsBookOpen(company.HasMetContacts() ? 1 : 0);
+    if (!company.GetCity() || image.version < 16) return;
     if (image.blimpBought) {
         services.landmarkShowBanner();
         services.landmarkLaunchBlimp();
@@ -256,14 +258,14 @@ void TellPeople(const SaveImage& image) {
 
 void ChooseCurrentShop(Company& company, const SaveImage& image) {
     company.SetCurrentShop(nullptr);
-    if (!company.city) return;
+    if (!company.GetCity()) return;
     if (image.mode == GameMode::Shop) {
         company.SetCurrentShop(
-            company.city->sites[static_cast<size_t>(image.shopSite)]->shop.get());
+            company.GetCity()->sites[static_cast<size_t>(image.shopSite)]->shop.get());
         return;
     }
     for (int view = 0; view < kShopViews; ++view) {
-        if (Shop* shop = company.city->FindShopByView(view)) {
+        if (Shop* shop = company.GetCity()->FindShopByView(view)) {
             company.SetCurrentShop(shop);
             return;
         }
@@ -283,7 +285,7 @@ bool ApplySaveImage(SaveImage& image) {
     next.reset();
     Company& company = *GetGame().company;
     TellCity(company, image);
-    if (company.city) PlaceViews(*company.city, image);
+    if (company.GetCity()) PlaceViews(*company.GetCity(), image);
     TellPeople(image);
     ChooseCurrentShop(company, image);
     SetMode(image.mode);

@@ -51,13 +51,13 @@ std::u16string GameKindText(const GameSettings& settings) {
 }
 
 std::u16string FirstDescription(const Company& company) {
-    if (!company.city) return u"";
-    const int32_t difficulty = company.settings.difficulty;
+    if (!company.GetCity()) return u"";
+    const int32_t difficulty = company.GetSettings().difficulty;
     const int id = difficulty == 1   ? kFirstDescriptionOne
                    : difficulty == 2 ? kFirstDescriptionTwo
                                      : kFirstDescriptionOther;
-    return Unicode::GetText(id, GetDateTimeText(), GameKindText(company.settings),
-                            company.city->GetName(), company.GetCash() / 100);
+    return Unicode::GetText(id, GetDateTimeText(), GameKindText(company.GetSettings()),
+                            company.GetCity()->GetName(), company.GetCash() / 100);
 }
 
 int SavedMode() {
@@ -147,7 +147,8 @@ std::string SaveSlotPath(int slot) {
 }
 
 std::vector<uint8_t> BuildSaveBytes() {
-    Company& company = *GetGame().company;
+    const Company& company = *GetGame().company;
+    const CityDef* city = company.GetCity();
     GameTables& tables = GetGameTables();
     std::vector<uint8_t> out(kMagic, kMagic + 4);
     SaveArchive ar(out);
@@ -158,26 +159,30 @@ std::vector<uint8_t> BuildSaveBytes() {
     std::u16string description2 = BuildSaveDescription();
     ar.WideText(description1);
     ar.WideText(description2);
-    int32_t cityId = company.city ? company.city->GetId() : -1;
+    int32_t cityId = city ? city->GetId() : -1;
     ar.I32(cityId);
-    int32_t currentSite = company.currentShop ? company.currentShop->siteIndex : -1;
-    SerializeCompany(ar, company, currentSite);
-    uint8_t blimp = company.city ? company.city->blimpBought : 0;
-    int32_t landmarkDays = company.city ? company.city->landmarkDays : 0;
+    int32_t currentSite = company.GetCurrentShop() ? company.GetCurrentShop()->siteIndex : -1;
+    // The archive reads and writes through the same calls: it writes a copy.
+    CompanyState stored = company.GetStored();
+    SerializeCompany(ar, stored, currentSite);
+    uint8_t blimp = city ? city->blimpBought : 0;
+    int32_t landmarkDays = city ? city->landmarkDays : 0;
     ar.U8(blimp);
     ar.I32(landmarkDays);
     WriteCounted(ar, tables.girls, [&](const auto& girl) { ar.I32(girl->duty); });
     WriteCounted(ar, tables.staff, [&](const auto& member) { ar.I32(member->duty); });
     static const std::vector<std::unique_ptr<ShopSite>> kNoSites;
-    WriteCounted(ar, company.city ? company.city->sites : kNoSites,
+    WriteCounted(ar, city ? city->sites : kNoSites,
                  [&](const auto& site) { WriteSite(ar, *site); });
-    WriteCounted(ar, company.loans, [&](const auto& loan) { SerializeLoan(ar, *loan); });
-    ar.IntList(company.offeredGirlIds, kMostListEntries);
-    ar.IntList(company.offeredStaffIds, kMostListEntries);
-    WriteCounted(ar, company.hiredGirlIds, [&](int32_t id) {
+    WriteCounted(ar, company.GetLoans(), [&](const auto& loan) { SerializeLoan(ar, *loan); });
+    std::vector<int32_t> offeredGirls = company.GetAvailableGirlIds();
+    std::vector<int32_t> offeredStaff = company.GetAvailableStaffIds();
+    ar.IntList(offeredGirls, kMostListEntries);
+    ar.IntList(offeredStaff, kMostListEntries);
+    WriteCounted(ar, company.GetHiredGirlIds(), [&](int32_t id) {
         if (GirlDef* girl = GetGirlDef(id)) WriteGirl(ar, *girl);
     });
-    WriteCounted(ar, company.hiredStaffIds, [&](int32_t id) {
+    WriteCounted(ar, company.GetHiredStaffIds(), [&](int32_t id) {
         if (StaffDef* member = FindStaffDef(id)) WriteStaff(ar, *member);
     });
     int32_t mode = SavedMode();
@@ -196,7 +201,7 @@ std::vector<uint8_t> BuildSaveBytes() {
 
 SaveResult SaveGame(int slot) {
     if (slot < 0 || slot >= kSaveSlots) return SaveResult::BadSlot;
-    if (!GetGame().company || !GetGame().company->city) return SaveResult::NoCity;
+    if (!GetGame().company || !GetGame().company->GetCity()) return SaveResult::NoCity;
     const std::vector<uint8_t> bytes = BuildSaveBytes();
     CreateFolder("Saved/");
     const std::string path = SaveSlotPath(slot);
@@ -207,7 +212,7 @@ SaveResult SaveGame(int slot) {
 
 std::u16string BuildSaveDescription() {
     const Company& company = *GetGame().company;
-    const GameSettings& settings = company.settings;
+    const GameSettings& settings = company.GetSettings();
     std::u16string text = Unicode::GetText(kDescriptionOpening);
     text += Unicode::GetText(settings.personality == 2   ? kPersonalityTwoText
                              : settings.personality == 1 ? kPersonalityOneText
@@ -224,9 +229,9 @@ std::u16string BuildSaveDescription() {
     double reputation = 0.0;
     int32_t rivals = 0;
     std::u16string cityName;
-    if (company.city) {
-        cityName = company.city->GetName();
-        const auto& sites = company.city->sites;
+    if (company.GetCity()) {
+        cityName = company.GetCity()->GetName();
+        const auto& sites = company.GetCity()->sites;
         // Cities hold six sites or more; a shorter one is walked to its end.
         for (size_t i = 0; i < sites.size() && i < 6; ++i) {
             if (sites[i]->shop) {

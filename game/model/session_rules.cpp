@@ -91,7 +91,7 @@ void Scenario3Factors(int32_t difficulty, float* first, float* second) {
 // Ticks off every objective of the kind; answers how many there are.
 int MarkObjectives(int32_t kind) {
     int count = 0;
-    for (ScenarioObjective& objective : GetGame().company->settings.objectives) {
+    for (ScenarioObjective& objective : GetGame().company->EditSettings().objectives) {
         if (objective.kind != kind) continue;
         objective.done = 1;
         ++count;
@@ -100,7 +100,7 @@ int MarkObjectives(int32_t kind) {
 }
 
 bool AnyRivalLeft() {
-    for (const auto& site : GetGame().company->city->sites)
+    for (const auto& site : GetGame().company->GetCity()->sites)
         if (site->rival && site->rival->reputation > 0.0f) return true;
     return false;
 }
@@ -125,8 +125,8 @@ void GameSession::Announce(int textId, int32_t result) {
 }
 
 void GameSession::RunScenarioTimer(float dt) {
-    GameSettings& settings = GetGame().company->settings;
-    if (settings.gameType != GameType::Scenario || !GetGame().company->city) return;
+    GameSettings& settings = GetGame().company->EditSettings();
+    if (settings.gameType != GameType::Scenario || !GetGame().company->GetCity()) return;
     if (!settings.scenarioTimerOn) {
         if (dt > 0.0f) settings.scenarioTimerOn = 1;
         return;
@@ -146,7 +146,7 @@ bool GameSession::RunLoseRules() {
     if (GetGameServices().shopMiniGameMarker() == 0 && !ended) {
         if (GetGame().company->GetCash() < 0)
             Announce(kTextBankrupt, GameResult::Bankrupt);
-        else if (GetGame().company->donDisposition <= 0.0f)
+        else if (GetGame().company->GetDonDisposition() <= 0.0f)
             Announce(kTextDonAngry, GameResult::DonAngry);
         else if (GetGame().company->SumShopReputation() <= 0.0f)
             Announce(kTextReputationGone, GameResult::ReputationGone);
@@ -160,9 +160,9 @@ bool GameSession::RunLoseRules() {
 }
 
 bool GameSession::RunWinRules() {
-    const GameSettings& settings = GetGame().company->settings;
+    const GameSettings& settings = GetGame().company->GetSettings();
     if (settings.gameType == GameType::Campaign) return RunCampaignRule();
-    if (settings.gameType != GameType::Scenario || !GetGame().company->city) return false;
+    if (settings.gameType != GameType::Scenario || !GetGame().company->GetCity()) return false;
     switch (settings.scenarioNumber) {
         case 0:
         case 1:
@@ -185,32 +185,28 @@ bool GameSession::RunWinRules() {
 
 bool GameSession::RunCampaignRule() {
     Company& company = *GetGame().company;
-    const GameSettings& settings = company.settings;
+    const GameSettings& settings = company.GetSettings();
     if (settings.campaignLength != 0 && settings.campaignLength != 1) return false;
     const CampaignGoals goals = GoalsOf(settings.difficulty);
-    if (settings.difficulty >= 0 && settings.difficulty <= 2) company.goalHoldWeeks = 2;
-    int32_t& weekCount = company.weekCount;
-    if (!company.goalsMet && GetAverageShopReputation() >= goals.reputation) {
-        for (ScenarioObjective& objective : company.settings.objectives) {
+    if (settings.difficulty >= 0 && settings.difficulty <= 2) company.HoldGoalsFor(2);
+    if (!company.AreGoalsMet() && GetAverageShopReputation() >= goals.reputation) {
+        for (ScenarioObjective& objective : company.EditSettings().objectives) {
             if (objective.kind != 0 || objective.done) continue;
             objective.done = 1;
-            company.objectiveSales = 0;
+            company.ClearObjectiveSales();
         }
-        if (company.objectiveSales >= goals.sales) {
-            if (MarkObjectives(2) > 0) company.objectiveSales = 0;
-            const int32_t open = company.city ? company.city->CountOpenPlayerShops() : 0;
+        if (company.GetObjectiveSales() >= goals.sales) {
+            if (MarkObjectives(2) > 0) company.ClearObjectiveSales();
+            const int32_t open = company.GetCity() ? company.GetCity()->CountOpenPlayerShops() : 0;
             if (open >= goals.openShops) {
                 MarkObjectives(1);
-                company.goalsMet = 1;
-                weekCount = 0;
+                company.MeetGoals();
             }
         }
     }
-    if (company.goalsMet && weekCount > company.goalHoldWeeks) {
+    if (company.AreGoalsMet() && company.GetWeekCount() > company.GetGoalHoldWeeks()) {
         MarkObjectives(3);
-        weekCount = 0;
-        company.daysPlayed = 0;
-        company.goalsMet = 0;
+        company.EndGoalHold();
         Announce(kTextWon, GameResult::CampaignWon);
     }
     return false;
@@ -218,7 +214,7 @@ bool GameSession::RunCampaignRule() {
 
 bool GameSession::RunScenario2Rule() {
     Company& company = *GetGame().company;
-    int32_t& stage = company.scenarioStage;
+    const int32_t stage = company.GetScenarioStage();
     if (KeyKPressed()) {
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question),
                             kCrossAndTick);
@@ -226,7 +222,7 @@ bool GameSession::RunScenario2Rule() {
     }
     if (scenario2Waiting) {
         if (announcementBox.TakeTicked()) {
-            stage = 2;
+            company.SetScenarioStage(2);
             scenario2Waiting = 0;
         } else if (announcementBox.TakeCrossed()) {
             scenario2Waiting = 0;
@@ -236,10 +232,10 @@ bool GameSession::RunScenario2Rule() {
         return false;
     }
     if (stage == 0) {
-        if (GetAverageShopReputation() > Scenario2Goal(company.settings.difficulty)) {
+        if (GetAverageShopReputation() > Scenario2Goal(company.GetSettings().difficulty)) {
             MarkObjectives(0);
             Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Goal), kCrossOnly);
-            stage = 1;
+            company.SetScenarioStage(1);
         }
     } else if (stage == 1 && !ended && !AnyRivalLeft()) {
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question),
@@ -253,7 +249,7 @@ bool GameSession::RunScenario2Rule() {
 void GameSession::RunAllRivalsGoneRule() {
     if (!rivalsPlaced) return;
     bool anyLeft = false;
-    for (const auto& site : GetGame().company->city->sites) {
+    for (const auto& site : GetGame().company->GetCity()->sites) {
         if (!site->rival || site->rival->reputation <= 0.0f) continue;
         site->rival->aggression = 1.0f;
         anyLeft = true;
@@ -265,7 +261,7 @@ void GameSession::RunAllRivalsGoneRule() {
 
 void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, float factor,
                                       int32_t id, const char* icon, int iconKind, int chain) {
-    CityDef* city = GetGame().company->city.get();
+    CityDef* city = GetGame().company->GetCity();
     if (!city || site < 0 || site >= static_cast<int>(city->sites.size())) return;
     RivalShop* rival = city->sites[static_cast<size_t>(site)]->rival.get();
     if (!rival) return;
@@ -282,9 +278,9 @@ void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, floa
 
 void GameSession::RunScenarioWeeklyEvents() {
     Company& company = *GetGame().company;
-    const GameSettings& settings = company.settings;
+    const GameSettings& settings = company.GetSettings();
     if (settings.gameType != GameType::Scenario) return;
-    const int32_t week = company.weekCount;
+    const int32_t week = company.GetWeekCount();
     if (settings.scenarioNumber == 1) {
         if (week == 1) {
             Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario1Week1), kTicks);

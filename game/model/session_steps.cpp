@@ -73,13 +73,13 @@ void SetStepMode(int mode) {
 
 void GameSession::WeeklyStep() {
     Company& company = *GetGame().company;
-    company.weekCount += 1;
+    company.CountWeek();
     RunScenarioWeeklyEvents();
     bool first = true;
-    if (company.city) {
-        for (const auto& site : company.city->sites) {
+    if (company.GetCity()) {
+        for (const auto& site : company.GetCity()->sites) {
             if (!site->shop) continue;
-            if (first && company.donDealCharge != 0 && site->shop->view)
+            if (first && company.GetDonCharge() != 0 && site->shop->view)
                 site->shop->view->GetScene()->SpawnHenchman();
             first = false;
             site->shop->ClearCounters();
@@ -87,11 +87,11 @@ void GameSession::WeeklyStep() {
     }
     // Each instalment is at most what is left of its loan.
     int32_t charged = 0;
-    for (const auto& loan : company.loans)
+    for (const auto& loan : company.GetLoans())
         charged += std::min(loan->GetInstalment(), std::max(loan->balance, 0));
     company.AddCash(-charged);
     company.AddMonthCosts(-charged);
-    for (const auto& loan : company.loans) {
+    for (const auto& loan : company.GetLoans()) {
         loan->Pay(loan->GetInstalment());
         loan->CountDownInstalment();
     }
@@ -101,8 +101,8 @@ void GameSession::WeeklyStep() {
 void GameSession::MonthlyStep() {
     Company& company = *GetGame().company;
     wages = 0.0f;
-    if (company.city) {
-        for (const auto& site : company.city->sites) {
+    if (company.GetCity()) {
+        for (const auto& site : company.GetCity()->sites) {
             if (!site->shop) continue;
             site->shop->costsMonth = 0;
             site->shop->takingsMonth = 0;
@@ -117,7 +117,7 @@ void DeleteSiteShop(ShopSite& site) {
     Shop* shop = site.shop.get();
     if (!shop) return;
     Company* company = GetGame().company.get();
-    if (company && company->currentShop == shop) company->SetCurrentShop(nullptr);
+    if (company && company->GetCurrentShop() == shop) company->SetCurrentShop(nullptr);
     if (shop->view) {
         MainFramework* app = GetApplication();
         if (app && app->screens) app->screens->RemoveChild(shop->view);
@@ -139,8 +139,8 @@ bool OpenShopView(Shop& shop, int32_t viewIndex) {
 
 void GameSession::ClearShopsOfCity() {
     Company& company = *GetGame().company;
-    if (!company.city) return;
-    for (const auto& site : company.city->sites) {
+    if (!company.GetCity()) return;
+    for (const auto& site : company.GetCity()->sites) {
         if (!site->shop) continue;
         site->shop->ClearEventLog();
         DeleteSiteShop(*site);
@@ -164,9 +164,9 @@ void GameSession::ResetClock() {
 void GameSession::ResetForNewGame(bool keepScreens) {
     Company& company = *GetGame().company;
     rivalsPlaced = 0;
-    company.settings.Clear();
-    company.goalsMet = 0;
-    company.lowGaugeNoticeShown = 0;
+    company.EditSettings().Clear();
+    company.ClearGoalsMet();
+    company.ClearLowGaugeNotice();
     AppCursor_SetVisible(true);
     HideTutorialAndClearQueue();
     resultCode = 0;
@@ -191,7 +191,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
         SetStepMode(GameMode::Title);
     }
     ResetClock();
-    company.cash = kNewGameCash;
+    company.SetStartingCash(kNewGameCash);
     company.DeleteLoans();
     company.ResetDon();
     company.ClearMercenaryJobs();
@@ -199,7 +199,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     company.ResetEventState();
     scenario1IntroShown = 0;
     scenario2IntroShown = 0;
-    company.wardrobe.clear();
+    company.SetWardrobe({});
     company.ClearAdverts();
     company.DestroyCity();
 }
@@ -208,9 +208,9 @@ void GameSession::ResetStaffForNextCity() {
     Company& company = *GetGame().company;
     scenario1IntroShown = 0;
     scenario2IntroShown = 0;
-    company.lowGaugeNoticeShown = 0;
-    for (ScenarioObjective& objective : company.settings.objectives) objective.done = 0;
-    company.goalsMet = 0;
+    company.ClearLowGaugeNotice();
+    for (ScenarioObjective& objective : company.EditSettings().objectives) objective.done = 0;
+    company.ClearGoalsMet();
     HideTutorialAndClearQueue();
     for (const auto& girl : GetGameTables().girls) company.Fire(girl->id);
     if (GirlDef* girl = GetGirlDef(GameTables::kGirlNotOffered)) {
@@ -226,7 +226,7 @@ void GameSession::ResetStaffForNextCity() {
     GetGameServices().cityCleanup();
     company.DestroyCity();
     ResetClock();
-    company.scenarioStage = 0;
+    company.SetScenarioStage(0);
     company.DeleteLoans();
     company.ClearMonthTakings();
     company.ResetDon();
@@ -238,8 +238,8 @@ void GameSession::ReturnToShopAfterDayEnd() {
     MainFramework* app = GetApplication();
     if (app) app->menuOpen = false;
     Company& company = *GetGame().company;
-    if (!GetGameServices().henchman() || !company.city) return;
-    for (const auto& site : company.city->sites) {
+    if (!GetGameServices().henchman() || !company.GetCity()) return;
+    for (const auto& site : company.GetCity()->sites) {
         if (!site->shop) continue;
         const int mode = app && app->screens ? app->screens->GetMode() : 0;
         if (mode == GameMode::Shop) return;

@@ -87,7 +87,7 @@ void StepRivalAlone(RivalShop& rival, float gdt, bool siteStep) {
 
 void DeliverOrders(Shop& shop) {
     Company& company = *GetGame().company;
-    if (shop.orders.empty() || company.deliveriesHalted) return;
+    if (shop.orders.empty() || company.AreDeliveriesHalted()) return;
     for (const auto& [stockId, quantity] : shop.orders) {
         const StockDef* item = FindStockDef(stockId);
         if (!item || quantity <= 0) continue;
@@ -108,7 +108,7 @@ std::u16string LevelLine(int32_t level) {
 
 void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
     Company& company = *GetGame().company;
-    const auto& sites = company.city->sites;
+    const auto& sites = company.GetCity()->sites;
     for (size_t i = 0; i < sites.size(); ++i) {
         ShopSite& site = *sites[i];
         RivalShop* rival = site.rival.get();
@@ -134,11 +134,11 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
         }
         if (!dayEnded) continue;
         for (int contact = 0; contact < kMercenaryContacts; ++contact) {
-            MercenaryJob& job = company.mercenaryJobs[contact];
+            const MercenaryJob job = company.GetMercenaryJob(contact);
             if (job.kind <= 0 || job.target != static_cast<int32_t>(i)) continue;
             if (IsLive(site.rival.get()))
                 MercenaryOutcome(Unicode::GetText(kJobIntroTexts[contact]), *site.rival, job.kind);
-            job = MercenaryJob{};
+            company.SetMercenaryJob(contact, MercenaryJob{});
         }
         RunDonStrike(site, static_cast<int>(i));
     }
@@ -146,7 +146,7 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
 
 void GameSession::RunDonStrike(ShopSite& site, int index) {
     Company& company = *GetGame().company;
-    if (company.donState <= 0 || company.donState - 1 != index) return;
+    if (company.GetDonHitSite() != index) return;
     if (IsLive(site.rival.get())) {
         if (RpRandGen_Next() & 1u) {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeClosedText),
@@ -158,7 +158,7 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
                                 kCrossOnlyBox);
         }
     }
-    company.donState = 0;
+    company.EndDonHit();
 }
 
 void GameSession::CustomerArrivalStep(ShopSite& site) {
@@ -200,12 +200,12 @@ void GameSession::SiteDayStep(ShopSite& site) {
     Shop& shop = *site.shop;
     RivalShop* rival = site.rival.get();
     if (IsLive(rival) && rival->aggression >= 1.0f) {
-        if (rival->style == kSaboteurStyle && !company.donProtection) {
+        if (rival->style == kSaboteurStyle && !company.HasDonProtection()) {
             const uint32_t action = RpRandGen_Next() % 3u + 1u;
             if (action == 1 || action == 2) {
                 RivalAction(shop, static_cast<int>(action));
             } else if (!shop.orders.empty()) {
-                company.deliveriesHalted = 1;
+                company.HaltDeliveries();
                 ShowEventText("halt", true);
             }
             rival->acted = 1;
@@ -255,8 +255,8 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
             break;
         case 8: {
             const bool good = RpRandGen_Next() % 100u > 70u;
-            company.newspaperEvent = good ? 1 : 2;
-            for (const auto& site : company.city->sites)
+            company.SetNewspaperEvent(good ? 1 : 2);
+            for (const auto& site : company.GetCity()->sites)
                 if (site->shop) site->shop->AddReputation(good ? 15.0f : -7.5f);
             Session_ShowMessage(
                 box, Unicode::GetText(good ? JobOutcomeText(kind) : kJobBadPressText, intro),
@@ -281,7 +281,7 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
 void GameSession::ShowDonReport() {
     Company& company = *GetGame().company;
     std::u16string text = Unicode::GetText(kDonReportHeading) + u"\n\n";
-    for (const auto& site : company.city->sites) {
+    for (const auto& site : company.GetCity()->sites) {
         const RivalShop* rival = site->rival.get();
         if (!IsLive(rival)) continue;
         text += u"@FF0000FF" + rival->name + u"@FFFFFFFF\n";
@@ -294,5 +294,5 @@ void GameSession::ShowDonReport() {
     }
     Session_ShowMessage(announcementBox, text, kTickOnlyBox);
     Session_AlignMessage(announcementBox, 0);
-    company.donFlag = 0;
+    company.EndDonContract();
 }

@@ -177,7 +177,7 @@ bool CutScene::Load() {
     if (app) app->ShowLoadingScreen(0.0f, 1);
     if (kind_ == Kind::CityMovie || kind_ == Kind::FinalMovie) {
         const Company* company = GetGame().company.get();
-        const int city = company && company->city ? company->city->GetId() : -1;
+        const int city = company && company->GetCity() ? company->GetCity()->GetId() : -1;
         if (kind_ == Kind::FinalMovie)
             PlayMovie(kFinalMoviePath);
         else if (city >= 0 && city < 3)

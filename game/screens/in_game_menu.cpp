@@ -261,7 +261,7 @@ void InGameMenu::OnLoad(int32_t) { GoToState(MenuState::LoadPage); }
 
 void InGameMenu::OnSave(int32_t) {
     const Company* company = GetGame().company.get();
-    if (company && company->city) GoToState(MenuState::SavePage);
+    if (company && company->GetCity()) GoToState(MenuState::SavePage);
 }
 
 void InGameMenu::OnOptions(int32_t) { OpenOptions(); }
@@ -378,7 +378,7 @@ bool InGameMenu::Render() {
     if (ScreenActive(ScreenId::Story) || !camera_) return true;
     if (!RwCamera_BeginUpdate(camera_.get())) return true;
     const Company* company = GetGame().company.get();
-    if (company && company->currentShop) hidden_ = GetGameServices().shopMiniGameMarker() != 0;
+    if (company && company->GetCurrentShop()) hidden_ = GetGameServices().shopMiniGameMarker() != 0;
     if (!hidden_) RenderPanels();
     RenderPauseSign();
     RwCamera_EndUpdate(camera_.get());

@@ -18,7 +18,7 @@ constexpr int kShopPicture = 1;
 
 bool GameRuns() {
     const Company* company = GetGame().company.get();
-    return company && company->city;
+    return company && company->GetCity();
 }
 
 // Nobody stays hired into the game being left; a file without staff lists
@@ -70,7 +70,7 @@ void InGameMenu::SelectSlot(int slot) {
         return;
     }
     if (state_ != MenuState::SavePage || !GameRuns() ||
-        GetGame().company->settings.gameType == GameType::Tutorial)
+        GetGame().company->GetSettings().gameType == GameType::Tutorial)
         return;
     if (!used) {
         SaveToSlot(slot);
@@ -114,5 +114,6 @@ void InGameMenu::ExitConfirmed() {
     if (!app->screens) return;
     app->screens->Back();
     const Company* company = GetGame().company.get();
-    if (company && company->settings.campaignLength != -1) app->screens->SetMode(GameMode::Title);
+    if (company && company->GetSettings().campaignLength != -1)
+        app->screens->SetMode(GameMode::Title);
 }

@@ -47,7 +47,7 @@ float Height(const RwTex* texture) {
 const std::vector<ScenarioObjective>& Objectives() {
     static const std::vector<ScenarioObjective> none;
     const Company* company = GetGame().company.get();
-    return company ? company->settings.objectives : none;
+    return company ? company->GetSettings().objectives : none;
 }
 
 int CurrentMode() {

@@ -64,7 +64,7 @@ void SetScreenMode(int mode) {
 
 Shop* CurrentShop() {
     const Company* company = GetGame().company.get();
-    return company ? company->currentShop : nullptr;
+    return company ? company->GetCurrentShop() : nullptr;
 }
 
 ShopScene* SceneOf(const Shop* shop) {
@@ -73,7 +73,7 @@ ShopScene* SceneOf(const Shop* shop) {
 
 bool HasPlayerShops() {
     const Company* company = GetGame().company.get();
-    return company && company->city && company->city->CountPlayerShops() > 0;
+    return company && company->GetCity() && company->GetCity()->CountPlayerShops() > 0;
 }
 
 // The organiser and the city stay shut through the navigation tutorial.

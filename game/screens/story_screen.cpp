@@ -128,7 +128,7 @@ void StoryScreen::ShowEndGameMenu() {
     panel.height = kPanelHeight;
     panel.SetVisible(true);
     panel.enabled = 1;
-    const int32_t length = GetGame().company->settings.campaignLength;
+    const int32_t length = GetGame().company->GetSettings().campaignLength;
     if (length < 0 || length >= kCampaignLengths || !campaignChoices_) return;
     AddChoiceButton(kReplayText, 30, kReplayCity);
     AddChoiceButton(kRestartText, 60, kRestartCampaign);
@@ -153,11 +153,11 @@ void StoryScreen::OnEndGameChoice(int choice) {
     Company& company = *GetGame().company;
     GameSession& session = *GetGame().session;
     if (choice == kQuit) {
-        company.settings.Clear();
+        company.EditSettings().Clear();
         session.ResetForNewGame(false);
     } else if (choice == kReplayCity) {
-        const int32_t city = company.city ? company.city->GetId() : 0;
-        const GameSettings copy = company.settings;
+        const int32_t city = company.GetCity() ? company.GetCity()->GetId() : 0;
+        const GameSettings copy = company.GetSettings();
         session.ResetForNewGame(true);
         if (CountryMapScreen* map = FindCountryMap()) {
             map->ChooseCity(city);
@@ -169,7 +169,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
             SwitchScreenMode(GameMode::Shop);
         }
     } else if (choice == kRestartCampaign) {
-        const GameSettings copy = company.settings;
+        const GameSettings copy = company.GetSettings();
         session.ResetForNewGame(true);
         GameSettings& settings = company.EditSettings();
         settings.Assign(copy);
@@ -202,7 +202,7 @@ bool StoryScreen::Update(float dt) {
 }
 
 void StoryScreen::AfterCutScene() {
-    const int32_t gameType = GetGame().company->settings.gameType;
+    const int32_t gameType = GetGame().company->GetSettings().gameType;
     switch (step_) {
         case Step::CityWon:
             AppCursor_SetVisible(true);

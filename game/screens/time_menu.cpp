@@ -224,7 +224,7 @@ bool TimeMenu::Render() {
 
 void TimeMenu::RenderReputationBar(float height) {
     const Company* company = GetGame().company.get();
-    const float cap = company ? company->reputationCap : 0.0f;
+    const float cap = company ? company->GetReputationCap() : 0.0f;
     const int32_t filled = BarWidth(GetAverageShopReputation(), cap);
     const int32_t top = static_cast<int32_t>(height - kBarUp);
     DrawGradientRect({int32_t(kBarX), top, filled, int32_t(kBarHeight)}, kBarLeft, kBarRight, -1,

@@ -104,7 +104,7 @@ void ShowPage(Widget* page, bool on) {
 
 GameSettings* Settings() {
     Company* company = GetGame().company.get();
-    return company ? &company->settings : nullptr;
+    return company ? &company->EditSettings() : nullptr;
 }
 
 // The mode a new game starts in: 6 the country map, 1 straight into the city

@@ -78,7 +78,7 @@ void TutorialScreen::BuyFirstSite() {
 
 void TutorialScreen::EnterShop() {
     const Company* company = GetGame().company.get();
-    if (company && !company->currentShop) BuyFirstSite();
+    if (company && !company->GetCurrentShop()) BuyFirstSite();
     if (ScreenManager* screens = TheScreens()) screens->SetMode(GameMode::Shop);
 }
 

@@ -153,7 +153,7 @@ void TutorialScreen::ShowStepText(const XmlNode& step) {
 }
 
 void TutorialScreen::ApplyAllowZoom(const XmlNode& step) {
-    if (!GetGame().company->currentShop) return;
+    if (!GetGame().company->GetCurrentShop()) return;
     // The shop view reads the flag as its release from the tutorial's lock.
     if (step.GetAttribute("allowzoom") == "true") {
         mouseAllowed_ = true;

@@ -34,7 +34,7 @@ constexpr float kHelpWait = 30.0f;
 constexpr float kHelpedMood = 200.0f;
 
 int32_t Difficulty() {
-    const int32_t difficulty = GetGame().company->settings.difficulty;
+    const int32_t difficulty = GetGame().company->GetSettings().difficulty;
     return difficulty < 0 ? 0 : (difficulty > 2 ? 2 : difficulty);
 }
 

@@ -48,8 +48,8 @@ constexpr float kNewBagDrop = 1.5f;
 // customers like.
 int32_t SiteKind(const Shop* shop) {
     const Company* company = GetGame().company.get();
-    if (!shop || !company || !company->city) return -1;
-    const auto& sites = company->city->GetSites();
+    if (!shop || !company || !company->GetCity()) return -1;
+    const auto& sites = company->GetCity()->GetSites();
     if (shop->siteIndex < 0 || size_t(shop->siteIndex) >= sites.size()) return -1;
     return sites[size_t(shop->siteIndex)]->type;
 }

@@ -60,7 +60,7 @@ Worker::ServingRules FranchiseStaffBase::GetServingRules() const {
 
 int FranchiseStaffBase::Personality() const {
     const Company* company = GetGame().company.get();
-    return company ? company->settings.personality : 0;
+    return company ? company->GetSettings().personality : 0;
 }
 
 void FranchiseStaffBase::ChangeMorale(float delta) { girl_->ChangeMorale(delta, Personality()); }
@@ -97,7 +97,7 @@ void FranchiseStaffBase::ShowNotice(int textId) {
 // could be shown.
 void FranchiseStaffBase::NoticeLowGauge() {
     Company* company = GetGame().company.get();
-    if (!company || company->lowGaugeNoticeShown || !(girl_->secondGauge < kLowGauge) ||
+    if (!company || company->WasLowGaugeNoticeShown() || !(girl_->secondGauge < kLowGauge) ||
         !MoraleWatchRuns())
         return;
     ShowNotice(kLowGaugeText);

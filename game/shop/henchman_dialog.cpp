@@ -49,8 +49,8 @@ std::u16string DemandText(const HenchmanDue& due) {
 
 HenchmanDue HenchmanDue_Of(const Company& company) {
     HenchmanDue due;
-    if (company.donDealKind > 0) due.charge = company.donDealCharge;
-    if (company.donProtection) due.protection = company.GetShopsValue();
+    if (company.GetDonDealKind() > 0) due.charge = company.GetDonCharge();
+    if (company.HasDonProtection()) due.protection = company.GetShopsValue();
     return due;
 }
 

@@ -99,8 +99,8 @@ bool ShopScene::TryShopEvent(int event) {
             return true;
         case ShopEventId::kRobbery: {
             // The takings of the shop on screen, whichever shop's tick chose.
-            const Shop* viewed = company->currentShop;
-            if (!viewed || viewed->takingsToday <= kRobberyTakings || company->donProtection)
+            const Shop* viewed = company->GetCurrentShop();
+            if (!viewed || viewed->takingsToday <= kRobberyTakings || company->HasDonProtection())
                 return false;
             if (GetShop()->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0)
                 return false;

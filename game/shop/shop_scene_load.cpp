@@ -39,7 +39,7 @@ bool ShopScene::Load(int newLevel, bool keep) {
     if (newLevel == level_) return true;
     mess_.WithdrawCleanUp();
     const Company* company = GetGame().company.get();
-    customers_.UseDifficulty(company ? company->settings.difficulty : 1);
+    customers_.UseDifficulty(company ? company->GetSettings().difficulty : 1);
     TakeAppliancesOutOfWorlds();
     Unload(!keep);
     level_ = newLevel;
@@ -100,7 +100,7 @@ void ShopScene::ChooseLeads() {
 
 bool ShopScene::LoadSceneFiles() {
     const Company* company = GetGame().company.get();
-    const CityDef* city = company ? company->city.get() : nullptr;
+    const CityDef* city = company ? company->GetCity() : nullptr;
     if (!city || city->shoptype.empty()) return false;
     std::string name = city->shoptype;
     name.back() = static_cast<char>(name.back() + level_);

@@ -271,8 +271,8 @@ bool Worker::Release() {
 int32_t Worker::TakeGiveAways(Company* company) {
     constexpr int32_t kMostPerCustomer = 2;
     if (!company) return 0;
-    const int32_t each = company->tillAmount;
-    if (each < 0 || each > kMostPerCustomer || company->tillPool < each) return 0;
+    const int32_t each = company->GetGiveAwaysEach();
+    if (each < 0 || each > kMostPerCustomer || company->GetGiveAwaysLeft() < each) return 0;
     company->HandOutGiveAways(each);
     return each;
 }

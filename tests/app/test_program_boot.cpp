@@ -56,7 +56,7 @@ void CountedUpdate(float dt) {
     const auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
     gProbe.titleShown = title && title->active && title->visible && title->Scene().IsSetUp() &&
                         title->CurrentPageId() == TitleScreen::Page::Main;
-    if (const Company* company = GetGame().company.get()) gProbe.settings = company->settings;
+    if (const Company* company = GetGame().company.get()) gProbe.settings = company->GetSettings();
     win32::PostQuitMessage(0);
 }
 

@@ -116,7 +116,7 @@ bool IntroOf(int type) {
 }
 
 ShopView* CurrentView() {
-    const Shop* shop = TheCompany()->currentShop;
+    const Shop* shop = TheCompany()->GetCurrentShop();
     return shop && shop->view ? dynamic_cast<ShopView*>(shop->view->GetScene()) : nullptr;
 }
 
@@ -309,7 +309,7 @@ void RoadTest::PoundAPatron() {
         .Then([this] {
             NoteBeforeGame();
             morale = GetGirlDef(girl)->morale;
-            reputation = TheCompany()->currentShop->reputation;
+            reputation = TheCompany()->GetCurrentShop()->reputation;
             ScriptDraws();
             draws().assign(kFightDraws, kOpenGuard);
         })
@@ -341,7 +341,7 @@ void RoadTest::PoundAPatron() {
             StopScriptedDraws();
             ExpectGivenBack(PatronPounding::kWinCash);
             EXPECT_EQ(GetGirlDef(girl)->morale, morale + PatronPounding::kWinMorale);
-            EXPECT_EQ(TheCompany()->currentShop->reputation,
+            EXPECT_EQ(TheCompany()->GetCurrentShop()->reputation,
                       reputation - PatronPounding::kReputationLoss);
             // Trained for this fight only: the robbery after it reads her
             // everyday confrontation.

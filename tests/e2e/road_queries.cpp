@@ -241,7 +241,7 @@ const DailyAccounts* Accounts() {
 
 const GameSettings* Settings() {
     const Company* company = TheCompany();
-    return company ? &company->settings : nullptr;
+    return company ? &company->GetSettings() : nullptr;
 }
 
 // What a saved game keeps of the road so far, with the shops by their sites
@@ -256,7 +256,7 @@ SavedFields Snapshot(int32_t girl) {
     fields.dayOfMonth = session.dayOfMonth;
     fields.month = session.month;
     if (const CityDef* city = TheCity()) fields.city = city->GetId();
-    if (const Shop* shop = company->currentShop) {
+    if (const Shop* shop = company->GetCurrentShop()) {
         fields.site = shop->siteIndex;
         fields.level = shop->level;
         fields.stock = shop->stock;
@@ -268,7 +268,7 @@ SavedFields Snapshot(int32_t girl) {
         fields.girlDuty = hired->duty;
         fields.girlSite = hired->shop ? hired->shop->siteIndex : -1;
     }
-    const GameSettings& settings = company->settings;
+    const GameSettings& settings = company->GetSettings();
     fields.gameType = settings.gameType;
     fields.campaignLength = settings.campaignLength;
     fields.personality = settings.personality;

@@ -63,7 +63,7 @@ constexpr SDL_Scancode kTick = SDL_SCANCODE_RETURN;
 constexpr SDL_Scancode kCross = SDL_SCANCODE_ESCAPE;
 
 ShopScene* CurrentScene() {
-    const Shop* shop = TheCompany()->currentShop;
+    const Shop* shop = TheCompany()->GetCurrentShop();
     return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
 }
 
@@ -157,7 +157,7 @@ void RoadTest::RatsPaidOff() {
 // the weak intro has only its tick, and the takings are handed over.
 void RoadTest::RobberyHandedOver() {
     player.Then([this] {
-        Shop* shop = TheCompany()->currentShop;
+        Shop* shop = TheCompany()->GetCurrentShop();
         const int32_t sale = kRobberyTakings + 1 - shop->takingsToday;
         if (sale > 0) {
             TheCompany()->AddCash(sale);

@@ -137,7 +137,7 @@ void RoadTest::BuyAFreeSite() {
             ASSERT_NE(site, nullptr);
             ASSERT_NE(site->shop, nullptr);
             EXPECT_EQ(TheCity()->CountPlayerShops(), 1);
-            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+            EXPECT_EQ(TheCompany()->GetCurrentShop(), site->shop.get());
             EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
             EXPECT_TRUE(site->shop->view && site->shop->view->visible);
         });
@@ -198,11 +198,11 @@ void RoadTest::AllocateHer() {
         .Then([this] {
             const GirlDef* hired = GetGirlDef(girl);
             ASSERT_NE(hired, nullptr);
-            EXPECT_EQ(hired->shop, TheCompany()->currentShop);
+            EXPECT_EQ(hired->shop, TheCompany()->GetCurrentShop());
             EXPECT_EQ(hired->duty, 0);
-            EXPECT_EQ(TheCompany()->currentShop->closed, 0);
+            EXPECT_EQ(TheCompany()->GetCurrentShop()->closed, 0);
             const auto* scene =
-                dynamic_cast<const ShopScene*>(TheCompany()->currentShop->view->GetScene());
+                dynamic_cast<const ShopScene*>(TheCompany()->GetCurrentShop()->view->GetScene());
             ASSERT_NE(scene, nullptr);
             ASSERT_FALSE(scene->Grids().Points().empty());
             const ServePoint& counter = *scene->Grids().Points()[0];
@@ -257,7 +257,7 @@ void RoadTest::StockAtTheWholesaler(int32_t amount, bool standing) {
             .Step(
                 "the standing order",
                 [this, amount] {
-                    return TheCompany()->currentShop->GetOrderedQuantity(stock) == amount;
+                    return TheCompany()->GetCurrentShop()->GetOrderedQuantity(stock) == amount;
                 },
                 kSoon);
     }
@@ -265,7 +265,7 @@ void RoadTest::StockAtTheWholesaler(int32_t amount, bool standing) {
         .Step(
             "the checkout", [] { return OrganiserPage() == PdaPageId::FoodCheckout; }, kSoon)
         .Then([this] {
-            const Shop* shop = TheCompany()->currentShop;
+            const Shop* shop = TheCompany()->GetCurrentShop();
             beforeOrder = {TheCompany()->GetCash(), shop->GetStock(stock), shop->costsToday,
                            shop->costsMonth};
         })
@@ -277,7 +277,7 @@ void RoadTest::StockAtTheWholesaler(int32_t amount, bool standing) {
             ASSERT_NE(boughtCount, nullptr);
             const int32_t paid = amount * boughtCount->value;
             EXPECT_GT(paid, 0);
-            const Shop* shop = TheCompany()->currentShop;
+            const Shop* shop = TheCompany()->GetCurrentShop();
             EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);
             EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + amount);
             EXPECT_EQ(shop->costsToday, beforeOrder.costsToday + paid);
@@ -297,8 +297,8 @@ void RoadTest::ADayOfTrade() {
             "the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
         .Then([this] {
             EXPECT_EQ(Session().speedFactor, 20.0f);
-            morning = {TheCompany()->GetTodayTakings(), TheCompany()->currentShop->GetStock(stock),
-                       Session().GetDay()};
+            morning = {TheCompany()->GetTodayTakings(),
+                       TheCompany()->GetCurrentShop()->GetStock(stock), Session().GetDay()};
         })
         .Step(
             "a customer pays",
@@ -309,8 +309,8 @@ void RoadTest::ADayOfTrade() {
             },
             kWorkingDay)
         .Then([this] {
-            EXPECT_LT(TheCompany()->currentShop->GetStock(stock), morning.stock);
-            EXPECT_GT(TheCompany()->currentShop->takingsToday, 0);
+            EXPECT_LT(TheCompany()->GetCurrentShop()->GetStock(stock), morning.stock);
+            EXPECT_GT(TheCompany()->GetCurrentShop()->takingsToday, 0);
         })
         .Step(
             "17:00: the day's accounts",
@@ -376,7 +376,7 @@ void RoadTest::SaveAndLoad() {
             ExpectSameFields(Snapshot(girl), saved);
             const ShopSite* site = SiteAt(saved.site);
             ASSERT_NE(site, nullptr);
-            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+            EXPECT_EQ(TheCompany()->GetCurrentShop(), site->shop.get());
         });
 }
 

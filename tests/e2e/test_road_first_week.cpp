@@ -76,7 +76,7 @@ protected:
                 name + ": its accounts", [] { return Lost() || AccountsShown(); }, kDayFrames)
             .Then([this, name] {
                 EXPECT_FALSE(Lost()) << name << ": result " << Session().resultCode;
-                const float now = TheCompany()->currentShop->reputation;
+                const float now = TheCompany()->GetCurrentShop()->reputation;
                 // Risen each day until it reaches the cap; from there on a
                 // day may take a little off, never back to where it rose from.
                 EXPECT_GT(now, capped ? beforeCap : lastReputation) << name;
@@ -136,7 +136,7 @@ TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopGrowsItsNameDayByDayWithoutLosin
     int32_t firstDay = -1;
     player.Then([this, &firstDay] {
         firstDay = Session().GetDay();
-        lastReputation = TheCompany()->currentShop->reputation;
+        lastReputation = TheCompany()->GetCurrentShop()->reputation;
         SetTicksPerFrame(kTicksPerFrame);
     });
     for (int32_t day = 0; day < kDays; ++day) {

@@ -264,7 +264,7 @@ protected:
     static bool EndMenuShown() { return LostChoiceButton(StoryScreen::kQuit) != nullptr; }
     static int32_t CityId() {
         const Company* company = TheCompany();
-        return company && company->city ? company->city->GetId() : -1;
+        return company && company->GetCity() ? company->GetCity()->GetId() : -1;
     }
 
     StoryWatch watch;

@@ -199,7 +199,7 @@ ScreenBox CashBox() {
 }
 
 const ShopScene* CurrentShopScene() {
-    const Shop* shop = TheCompany() ? TheCompany()->currentShop : nullptr;
+    const Shop* shop = TheCompany() ? TheCompany()->GetCurrentShop() : nullptr;
     return shop && shop->view ? dynamic_cast<const ShopScene*>(shop->view->GetScene()) : nullptr;
 }
 

@@ -31,7 +31,7 @@ struct ShopWorld {
             fuzz::Fail("the shop files were not written");
         GetGame().company = std::make_unique<Company>(CompanyState{});
         GetGame().company->SetCity(std::make_unique<CityDef>());
-        GetGame().company->city->shoptype = kShopType;
+        GetGame().company->GetCity()->shoptype = kShopType;
     }
     Shop shop;
 };

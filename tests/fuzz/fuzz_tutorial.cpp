@@ -82,7 +82,7 @@ void Operate(TutorialScreen& screen, std::string_view& input) {
     input.remove_prefix(1);
     switch (operation % 12) {
         case 0: {
-            GameSettings& settings = GetGame().company->settings;
+            GameSettings& settings = GetGame().company->EditSettings();
             settings.gameType = GameType::Tutorial;
             settings.scenarioNumber = operation / 12 % 6 - 1;
             screen.OnActivate(false);

@@ -22,10 +22,10 @@ PlayedShop::PlayedShop(int level) {
     CreateGameSession();
     FakeGame_Setup().sessionSpeed = 1;
     const Company* company = GetGame().company.get();
-    if (!company || !company->city || company->city->sites.empty() ||
+    if (!company || !company->GetCity() || company->GetCity()->sites.empty() ||
         !ShopScene::PrepareCustomerModels())
         return;
-    ShopSite& site = *company->city->sites.front();
+    ShopSite& site = *company->GetCity()->sites.front();
     if (!site.shop) site.shop = std::make_unique<Shop>(site.index, u"Fuzz Shop", 250);
     Shop& shop = *site.shop;
     shop.SetLevel(level);

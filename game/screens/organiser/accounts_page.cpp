@@ -57,20 +57,20 @@ constexpr FocusButton kFocusButtons[] = {
 
 Shop* ShopOfTab(int tab) {
     const Company* company = TheCompany();
-    return company && company->city ? company->city->FindShopByView(tab) : nullptr;
+    return company && company->GetCity() ? company->GetCity()->FindShopByView(tab) : nullptr;
 }
 
 int32_t ShopWages(const Company& company, const Shop* shop) {
     int32_t sum = 0;
-    for (int32_t id : company.hiredGirlIds)
+    for (int32_t id : company.GetHiredGirlIds())
         if (const GirlDef* girl = GetGirlDef(id); girl && girl->shop == shop) sum += girl->salary;
     return kWeeksInMonth * sum;
 }
 
 int32_t CityPurchases(const Company& company) {
     int32_t sum = 0;
-    if (company.city)
-        for (const auto& site : company.city->sites)
+    if (company.GetCity())
+        for (const auto& site : company.GetCity()->sites)
             if (site->shop) sum += site->shop->costsMonth;
     return sum;
 }

@@ -186,12 +186,12 @@ void AdvertisingPage::ToggleLock(Rt2dMessage*) {
 
 void AdvertisingPage::ApplyBudget() {
     Company* company = TheCompany();
-    if (!company || !company->city) return;
-    const auto& sites = company->city->GetSites();
+    if (!company || !company->GetCity()) return;
+    const auto& sites = company->GetCity()->GetSites();
     for (size_t i = 0; i < sites.size(); ++i) {
         // Sites past the channels have no share to spend.
         const float share = i < size_t(kChannels) ? company->GetAdvertLevel(int(i)) : 0.0f;
-        sites[i]->advertValue = static_cast<int32_t>(share * float(company->advertBase));
+        sites[i]->advertValue = static_cast<int32_t>(share * float(company->GetAdvertBudget()));
     }
 }
 
@@ -245,7 +245,7 @@ bool AdvertisingPage::StepBudgetAt(int x, int y) {
             company->RaiseAdvertBudget(step);
             return true;
         }
-        if (company->advertBase < 1) return false;
+        if (company->GetAdvertBudget() < 1) return false;
         company->LowerAdvertBudget(step);
         return true;
     }
@@ -334,9 +334,10 @@ void AdvertisingPage::DrawTexts() const {
     for (int c = 0; c < kChannels; ++c)
         print(anchorX + (Left(c) ? 295.0f : 629.0f), anchorY + kShareTextY[c % 3],
               Unicode::GetText(kShareText, double(company->GetAdvertLevel(c)) * 100.0));
-    print(anchorX + 435.0f, anchorY + 213.0f, Unicode::GetText(kBudgetText, company->advertBase));
-    if (company->city) {
-        const auto& sites = company->city->GetSites();
+    print(anchorX + 435.0f, anchorY + 213.0f,
+          Unicode::GetText(kBudgetText, company->GetAdvertBudget()));
+    if (company->GetCity()) {
+        const auto& sites = company->GetCity()->GetSites();
         for (size_t i = 0; i < sites.size() && i < size_t(kChannels); ++i)
             print(anchorX + kSiteNameX[i / 3], anchorY + kSiteNameY[i], sites[i]->fullName);
     }

@@ -211,7 +211,7 @@ ProductFigures HottestProduct::TakeFigures() {
     f.name = Unicode::GetText(kNoProductText);
     const Company* company = TheCompany();
     if (!company) return f;
-    if (const Shop* shop = company->currentShop) {
+    if (const Shop* shop = company->GetCurrentShop()) {
         f.dayCount = shop->GetDayCount();
         int32_t product = -1;
         shop->GetBestSeller(&product, &f.unitsSold);

@@ -22,8 +22,8 @@ constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
 
 // A later day's "today" must not count this one.
 void ForgetDaySales(const Company& company) {
-    if (!company.city) return;
-    for (const auto& site : company.city->sites) {
+    if (!company.GetCity()) return;
+    for (const auto& site : company.GetCity()->sites) {
         if (!site->shop) continue;
         site->shop->ClearSales();
         site->shop->ClearDayCount();

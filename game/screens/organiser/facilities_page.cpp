@@ -168,9 +168,9 @@ bool FacilitiesPage::OnActivate(bool activating) {
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     preview_.Create(PreviewRect());
     const Company* company = TheCompany();
-    if (company && company->city && company->settings.gameType == GameType::Tutorial &&
-        company->settings.scenarioNumber == kTutorialForcingFirstShop)
-        if (Shop* first = company->city->FindShopByView(0)) SetSelectedShop(first);
+    if (company && company->GetCity() && company->GetSettings().gameType == GameType::Tutorial &&
+        company->GetSettings().scenarioNumber == kTutorialForcingFirstShop)
+        if (Shop* first = company->GetCity()->FindShopByView(0)) SetSelectedShop(first);
     BuildCatalogue(FacilitiesCatalogue::kShopFloor);
     return true;
 }
@@ -240,11 +240,11 @@ void FacilitiesPage::TakeSphere() {
 void FacilitiesPage::BuildCatalogue(int newTab) {
     tab_ = newTab;
     const Company* company = TheCompany();
-    if (!GetSelectedShop() || !company || !company->city) {
+    if (!GetSelectedShop() || !company || !company->GetCity()) {
         catalogue_.Clear();
         return;
     }
-    catalogue_.Build(newTab, company->city->GetId());
+    catalogue_.Build(newTab, company->GetCity()->GetId());
     TakeSphere();
 }
 

@@ -135,7 +135,8 @@ bool FoodBrowsePage::OnActivate(bool activating) {
         ClearList();
         if (Wholesale_IsTutorialNumber(1)) {
             const Company* company = GetGame().company.get();
-            Shop* first = company && company->city ? company->city->FindShopByView(0) : nullptr;
+            Shop* first =
+                company && company->GetCity() ? company->GetCity()->FindShopByView(0) : nullptr;
             if (first) SetSelectedShop(first);
             if (WholesaleCarts* carts = Wholesale_Carts()) carts->SetFoodShopNumber(1);
         }
@@ -407,8 +408,9 @@ bool FoodBrowsePage::Render() {
         Font_Select(previousFont);
     });
     const Company* company = GetGame().company.get();
-    ShopScene* shopScene =
-        company && company->currentShop ? TurningPreview_SceneOf(*company->currentShop) : nullptr;
+    ShopScene* shopScene = company && company->GetCurrentShop()
+                               ? TurningPreview_SceneOf(*company->GetCurrentShop())
+                               : nullptr;
     const MainFramework* app = GetApplication();
     if (RpClump* model = currentItem_ >= 0 ? ShownModel(currentItem_, shopScene) : nullptr;
         model && app)

@@ -16,8 +16,8 @@ FoodCart* FoodOrder_Cart() {
 
 Shop* FoodOrder_WholesalerShop(int shopNumber) {
     const Company* company = GetGame().company.get();
-    if (!company || !company->city || shopNumber < 1) return nullptr;
-    return company->city->FindShopByView(shopNumber - 1);
+    if (!company || !company->GetCity() || shopNumber < 1) return nullptr;
+    return company->GetCity()->FindShopByView(shopNumber - 1);
 }
 
 int32_t FoodOrder_UnitValue(int stockId) {

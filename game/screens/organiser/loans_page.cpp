@@ -156,7 +156,7 @@ void LoansPage::Exit(Rt2dMessage*) { PdaExit(); }
 void LoansPage::LumpSum(Rt2dMessage*) {
     PdaPlaySelectedBeep();
     const Company* company = TheCompany();
-    if (company && !company->loans.empty()) {
+    if (company && !company->GetLoans().empty()) {
         SetDigits({});
         panelOpen_ = true;
     } else {
@@ -208,7 +208,7 @@ void LoansPage::ConfirmLumpSum() {
         return;
     }
     // The weekly step may have paid the last loan off while the panel was open.
-    if (company->loans.empty()) {
+    if (company->GetLoans().empty()) {
         ClosePanel();
         return;
     }
@@ -283,7 +283,7 @@ void LoansPage::RenderFigures() {
 void LoansPage::RenderTicks() {
     const Company* company = TheCompany();
     if (!company) return;
-    for (const auto& loan : company->loans)
+    for (const auto& loan : company->GetLoans())
         if (loan->type >= 0 && loan->type < kLoanKinds)
             DrawTexturedRect(anchorX + kTickX, anchorY + kTickY[loan->type], kTickWidth,
                              kTickHeight, tick_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f,

@@ -25,8 +25,8 @@ void JoinShops(const std::vector<PendingAllocation>& entries, Join join) {
         auto* view = static_cast<ShopScreen*>(GetScreenById(entry.viewId));
         if (!view || !view->GetScene()) continue;
         join(*view->GetScene(), entry.staffId);
-        if (company && company->city)
-            if (Shop* shop = company->city->FindShopByView(entry.viewId - kShopViewBit))
+        if (company && company->GetCity())
+            if (Shop* shop = company->GetCity()->FindShopByView(entry.viewId - kShopViewBit))
                 shop->SetClosed(false);
     }
 }

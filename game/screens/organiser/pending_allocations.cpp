@@ -17,9 +17,9 @@ bool FindViewAndShop(int viewId, ShopSimulation** scene, Shop** shop) {
     if (!IsShopViewId(viewId)) return false;
     auto* view = static_cast<ShopScreen*>(GetScreenById(viewId));
     const Company* company = GetGame().company.get();
-    if (!view || !view->GetScene() || !company || !company->city) return false;
+    if (!view || !view->GetScene() || !company || !company->GetCity()) return false;
     *scene = view->GetScene();
-    *shop = company->city->FindShopByView(viewId - kShopViewBit);
+    *shop = company->GetCity()->FindShopByView(viewId - kShopViewBit);
     return *shop != nullptr;
 }
 

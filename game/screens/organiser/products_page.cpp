@@ -279,7 +279,7 @@ void ProductsPage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void ProductsPage::Wholesaler(Rt2dMessage*) {
     const Company* company = GetGame().company.get();
-    if (company && company->deliveriesHalted) {
+    if (company && company->AreDeliveriesHalted()) {
         box_.Show(Unicode::GetText(TextId::kSupplyHalted).c_str(), 2, true, nullptr, nullptr);
         return;
     }

@@ -80,7 +80,7 @@ constexpr float kRivalGreenFactor = 0.85f;
 
 float Ratio(float reputation) {
     const Company* company = TheCompany();
-    const float cap = company ? company->reputationCap : ReputationCap();
+    const float cap = company ? company->GetReputationCap() : ReputationCap();
     return cap > 0.0f ? reputation / cap : 0.0f;
 }
 
@@ -194,7 +194,7 @@ bool PlayerReputationPage::Update(float dt) {
     PdaPage::Update(dt);
     if (IsPopupBoxOpen()) return true;
     const Company* company = TheCompany();
-    Shop* shop = company ? company->currentShop : nullptr;
+    Shop* shop = company ? company->GetCurrentShop() : nullptr;
     // Without a box the comments stay with the shop.
     if (!shop || !comments_) return true;
     const int32_t number = shop->GetViewIndex() + 1;
@@ -212,7 +212,7 @@ bool PlayerReputationPage::Render() {
     MenuPage::Render();
     CameraPass(camera, [&] {
         const Company* company = TheCompany();
-        if (company && company->currentShop) {
+        if (company && company->GetCurrentShop()) {
             DrawOverall();
             DrawSites();
             DrawFigures();
@@ -234,12 +234,12 @@ void PlayerReputationPage::DrawOverall() const {
 
 void PlayerReputationPage::DrawSites() const {
     const Company* company = TheCompany();
-    if (!company->city) return;
-    const float cap = company->reputationCap;
+    if (!company->GetCity()) return;
+    const float cap = company->GetReputationCap();
     const int previousFont = Font_Select(siteFont_);
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
-    const auto& sites = company->city->GetSites();
+    const auto& sites = company->GetCity()->GetSites();
     const size_t cells = std::size(kCellRows) * std::size(kCellColumns);
     for (size_t i = 0; i < sites.size() && i < cells; ++i) {
         const ShopSite& site = *sites[i];
@@ -268,7 +268,7 @@ void PlayerReputationPage::DrawFigures() const {
                                           : kind == 2 ? 0
                                                       : 1],
                       anchorY + kCounterY,
-                      Unicode::GetText(kNumberText, company->currentShop->GetCounter(kind)));
+                      Unicode::GetText(kNumberText, company->GetCurrentShop()->GetCounter(kind)));
     const std::u16string total =
         Unicode::GetText(kNumberText, static_cast<int32_t>(company->SumShopReputation()));
     PrintPageText(anchorX + kReputationTotalX - Text_GetWidth(total.c_str()) / 2.0f,
@@ -333,14 +333,14 @@ bool CompetitorReputationPage::Render() {
     CameraPass(camera, [&] {
         const Company* company = TheCompany();
         DrawRatioBar(anchorX, anchorY, 183, 194, Ratio(company ? company->SumShopReputation() : 0));
-        if (company && company->city) DrawRivals();
+        if (company && company->GetCity()) DrawRivals();
     });
     return true;
 }
 
 void CompetitorReputationPage::DrawRivals() const {
     int32_t slot = 0;
-    for (const auto& site : TheCompany()->city->GetSites()) {
+    for (const auto& site : TheCompany()->GetCity()->GetSites()) {
         const RivalShop* rival = site->rival.get();
         if (!rival) continue;
         const int32_t x = kRivalX + kRivalColumn * (slot / 3);

@@ -52,8 +52,8 @@ const char* const kShop1Action = "ClickShop0";
 Shop* OwnedShop(int viewId) {
     if (!GetScreenById(viewId)) return nullptr;
     const Company* company = GetGame().company.get();
-    return company && company->city ? company->city->FindShopByView(viewId - kShopViewBit)
-                                    : nullptr;
+    return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
+                                         : nullptr;
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ Allocation AllocationOf(int id) {
 
 Shop* ShopOfView(int viewId) {
     const Company* company = GetGame().company.get();
-    return company && company->city ? company->city->FindShopByView(viewId - kShopViewBit)
-                                    : nullptr;
+    return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
+                                         : nullptr;
 }
 
 ShopSimulation* SceneOfView(int viewId) {

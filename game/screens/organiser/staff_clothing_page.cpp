@@ -181,7 +181,7 @@ bool StaffClothingPage::OnActivate(bool activating) {
         frame->modelling = camera->object.xform->modelling;
         RwXform_Translate(frame, &kLightOffset, RW_COMBINE_POST);
     }
-    if (const Company* company = TheCompany()) wardrobe_ = company->wardrobe;
+    if (const Company* company = TheCompany()) wardrobe_ = company->GetWardrobe();
     return true;
 }
 
@@ -269,7 +269,7 @@ void StaffClothingPage::BuildList(bool firstPage) {
     pages_.assign(1, ItemPage{});
     int listed = 0;
     if (const Company* company = TheCompany())
-        for (const auto& [id, count] : company->wardrobe) {
+        for (const auto& [id, count] : company->GetWardrobe()) {
             const AccessoryDef* item = Accessory(id);
             if (!item || item->type != category_ || count == 0) continue;
             if (listed == kCells * kMostPages) break;

@@ -98,7 +98,7 @@ void SwitchHair(GirlDef& girl) {
 
 int Personality() {
     const Company* company = GetGame().company.get();
-    return company ? company->settings.personality : 0;
+    return company ? company->GetSettings().personality : 0;
 }
 
 }  // namespace
@@ -160,8 +160,8 @@ bool StaffDevelopmentPage::OnActivate(bool activating) {
         {int32_t(anchorX) + kTargetX, int32_t(anchorY) + kTargetY, kTargetWidth, kTargetHeight},
         kTargetNear, kTargetFar);
     const Company* company = GetGame().company.get();
-    if (company && company->currentShop && company->currentShop->GetViewIndex() >= 0)
-        SetSelectedShopIndex(kShopViewBit + company->currentShop->GetViewIndex());
+    if (company && company->GetCurrentShop() && company->GetCurrentShop()->GetViewIndex() >= 0)
+        SetSelectedShopIndex(kShopViewBit + company->GetCurrentShop()->GetViewIndex());
     Refresh();
     return true;
 }

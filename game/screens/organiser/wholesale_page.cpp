@@ -81,7 +81,7 @@ int WholesalePage::StripArrowAt(int x, int y) const {
 
 bool Wholesale_IsTutorialNumber(int number) {
     const Company* company = GetGame().company.get();
-    return IsTutorialGame() && company && company->settings.scenarioNumber == number;
+    return IsTutorialGame() && company && company->GetSettings().scenarioNumber == number;
 }
 
 void Wholesale_Notify(const char* action) { GetGameServices().tutorialNotify(action); }

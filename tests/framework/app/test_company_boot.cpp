@@ -51,9 +51,9 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
 
     // The generated city, a shop with its view on the second site, made current.
     ASSERT_TRUE(GetGame().company->LoadCity(0));
-    ASSERT_GE(GetGame().company->city->GetSites().size(), 6u);
+    ASSERT_GE(GetGame().company->GetCity()->GetSites().size(), 6u);
     FakeShopScreen view(1);
-    ShopSite& site = *GetGame().company->city->sites[1];
+    ShopSite& site = *GetGame().company->GetCity()->sites[1];
     site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
     site.shop->SetView(&view);
     const GameHooks& shell = GetGameHooks();
@@ -62,7 +62,7 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     EXPECT_EQ(ids[0], 0x2001);
     EXPECT_EQ(shell.currentShopViewId(), 0);
     shell.setCurrentShopByView(0x2001);
-    EXPECT_EQ(GetGame().company->currentShop, site.shop.get());
+    EXPECT_EQ(GetGame().company->GetCurrentShop(), site.shop.get());
     EXPECT_EQ(shell.currentShopViewId(), 0x2001);
 
     ShutDown();

@@ -101,7 +101,7 @@ void DistrictTest::TearDown() {
     ShopTest::TearDown();
 }
 
-CityDef& DistrictTest::City() { return *GetGame().company->city; }
+CityDef& DistrictTest::City() { return *GetGame().company->GetCity(); }
 
 Shop& DistrictTest::OwnShop(int site, int level, int viewSlot) {
     Shop& shop = ShopAt(level, site);

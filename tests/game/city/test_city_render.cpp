@@ -123,7 +123,7 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
 }
 
 TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
-    auto& sites = GetGame().company->city->sites;
+    auto& sites = GetGame().company->GetCity()->sites;
     for (size_t i = 0; i < sites.size(); ++i)
         if (sites[i]->rival) sites[i]->rival->reputation = i == 0 ? 0.0f : 50.0f;
     // At T 0 the pulse is half way: alpha 8 + 32.

@@ -74,7 +74,7 @@ protected:
         const SessionMessage& message_;
     };
 
-    ShopSite& Site(int i) { return *GetGame().company->city->sites[static_cast<size_t>(i)]; }
+    ShopSite& Site(int i) { return *GetGame().company->GetCity()->sites[static_cast<size_t>(i)]; }
     Shop& AddShop(int i, float reputation) {
         Site(i).shop = std::make_unique<Shop>();
         Site(i).shop->reputation = reputation;

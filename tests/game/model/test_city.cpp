@@ -89,9 +89,9 @@ private:
 
 TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
     WriteCities();
-    GetGame().company->settings.difficulty = 1;
+    GetGame().company->EditSettings().difficulty = 1;
     ASSERT_TRUE(GetGame().company->LoadCity(1));
-    const CityDef& city = *GetGame().company->city;
+    const CityDef& city = *GetGame().company->GetCity();
     EXPECT_EQ(city.GetId(), 1);
     EXPECT_EQ(city.GetName(), u"Los Angeles");
     EXPECT_EQ(city.type, 4);
@@ -141,17 +141,17 @@ TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
 
 TEST_F(CityTest, AMissingFileOrCityLeavesTheCurrentCity) {
     EXPECT_FALSE(GetGame().company->LoadCity(1));
-    EXPECT_EQ(GetGame().company->city, nullptr);
+    EXPECT_EQ(GetGame().company->GetCity(), nullptr);
     WriteCities();
     ASSERT_TRUE(GetGame().company->LoadCity(0));
-    const CityDef* before = GetGame().company->city.get();
+    const CityDef* before = GetGame().company->GetCity();
     for (int id : {2, 3, -1}) {
         EXPECT_FALSE(GetGame().company->LoadCity(id));
-        EXPECT_EQ(GetGame().company->city.get(), before);
+        EXPECT_EQ(GetGame().company->GetCity(), before);
     }
     std::filesystem::remove(kCitiesFile);
     EXPECT_FALSE(GetGame().company->LoadCity(1));
-    EXPECT_EQ(GetGame().company->city.get(), before);
+    EXPECT_EQ(GetGame().company->GetCity(), before);
 }
 
 TEST_F(CityTest, ACityReadAsideLeavesTheGameAlone) {
@@ -159,7 +159,7 @@ TEST_F(CityTest, ACityReadAsideLeavesTheGameAlone) {
     const std::unique_ptr<CityDef> read = ReadCity(kCitiesFile, 1);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetSites().size(), 2u);
-    EXPECT_EQ(GetGame().company->city, nullptr);
+    EXPECT_EQ(GetGame().company->GetCity(), nullptr);
 }
 
 TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {

@@ -8,20 +8,20 @@ namespace {
 TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
     Company& company = *GetGame().company;
     EXPECT_EQ(company.GetCash(), 3000000);
-    company.settings.gameType = GameType::Tutorial;
+    company.EditSettings().gameType = GameType::Tutorial;
     company.AddCash(-1000000);
     EXPECT_EQ(company.GetCash(), 5000000);
-    EXPECT_EQ(company.cash, 2000000);
+    EXPECT_EQ(company.GetBookedCash(), 2000000);
 }
 
 TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
     GetGame().cheatFlags = kCheatDoubleCash;
     Company& company = *GetGame().company;
-    company.cash = 0;
+    company.SetStartingCash(0);
     company.AddCash(-500);
-    EXPECT_EQ(company.cash, -500);
+    EXPECT_EQ(company.GetBookedCash(), -500);
     company.AddCash(500);
-    EXPECT_EQ(company.cash, 500);
+    EXPECT_EQ(company.GetBookedCash(), 500);
 }
 
 TEST_F(CompanyTest, HiringTwiceKeepsOneEntryAndUnknownIdsChangeNothing) {
@@ -58,13 +58,13 @@ TEST_F(CompanyTest, FiringAGirlReturnsHerBoughtItemsAndDressesHerInTheUniform) {
     // Hair 5; a bought hat (40) whose wardrobe count is 0; an item with no
     // wardrobe entry (41); the uniform; an id with no accessory (99).
     girl.outfit = {{0, 5}, {1, 40}, {3, 41}, {4, 26}, {6, 99}, {7, 131}};
-    company.wardrobe = {{26, 3}, {40, 0}, {99, 0}};
+    company.SetWardrobe({{26, 3}, {40, 0}, {99, 0}});
     girl.morale = 20.0f;
     girl.secondGauge = 280.0f;
     girl.duty = 3;
     ASSERT_TRUE(company.Hire(0));
     EXPECT_TRUE(company.Fire(0));
-    EXPECT_EQ(company.wardrobe, (std::map<int32_t, int32_t>{{26, 3}, {40, 1}, {99, 0}}));
+    EXPECT_EQ(company.GetWardrobe(), (std::map<int32_t, int32_t>{{26, 3}, {40, 1}, {99, 0}}));
     EXPECT_EQ(girl.outfit, (std::map<int, int>{{0, 5}, {4, 26}, {7, 131}}));
     EXPECT_FLOAT_EQ(girl.morale, 150.0f);
     EXPECT_FLOAT_EQ(girl.secondGauge, 150.0f);
@@ -81,10 +81,11 @@ TEST_F(CompanyTest, TheWardrobeCountsNeverGoBelowZeroAndReturnsNeedAnEntry) {
     company.TakeFromWardrobe(7);
     company.ReturnToWardrobe(8);
     company.TakeFromWardrobe(9);
-    EXPECT_EQ(company.wardrobe, (std::map<int32_t, int32_t>{{7, 2}}));
-    company.wardrobe[7] = 0;
+    EXPECT_EQ(company.GetWardrobe(), (std::map<int32_t, int32_t>{{7, 2}}));
     company.TakeFromWardrobe(7);
-    EXPECT_EQ(company.wardrobe[7], 0);
+    company.TakeFromWardrobe(7);
+    company.TakeFromWardrobe(7);
+    EXPECT_EQ(company.GetWardrobe(), (std::map<int32_t, int32_t>{{7, 0}}));
 }
 
 TEST_F(CompanyTest, AShopIsMannedWhenSomeoneOfItIsOnTheTillHiredOrNot) {
@@ -135,17 +136,17 @@ TEST_F(CompanyTest, ShopReputationsAndCostsAddUpAndAverageToZeroWithoutShops) {
     GiveCity({{100, 1}, {100, 0}, {100, 4}});
     EXPECT_FLOAT_EQ(GetGame().company->SumShopReputation(), 50.0f);
     EXPECT_FLOAT_EQ(GetAverageShopReputation(), 25.0f);
-    GetGame().company->city->sites[0]->shop->costsToday = 5;
-    GetGame().company->city->sites[2]->shop->costsToday = 7;
+    GetGame().company->GetCity()->sites[0]->shop->costsToday = 5;
+    GetGame().company->GetCity()->sites[2]->shop->costsToday = 7;
     EXPECT_EQ(GetGame().company->SumShopCostsToday(), 12);
 }
 
 TEST_F(CompanyTest, ANewCityDropsTheCurrentShopOfTheOldOne) {
     GiveCity({{100, 1}});
-    GetGame().company->SetCurrentShop(GetGame().company->city->sites[0]->shop.get());
+    GetGame().company->SetCurrentShop(GetGame().company->GetCity()->sites[0]->shop.get());
     GetGame().company->DestroyCity();
-    EXPECT_EQ(GetGame().company->currentShop, nullptr);
-    EXPECT_EQ(GetGame().company->city, nullptr);
+    EXPECT_EQ(GetGame().company->GetCurrentShop(), nullptr);
+    EXPECT_EQ(GetGame().company->GetCity(), nullptr);
 }
 
 TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
@@ -153,24 +154,26 @@ TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
     EXPECT_EQ(company.DrawEvent(), -1);
     for (int value : {10, 20, 30, 40, 50}) company.AddEvent(value);
     const std::vector<uint32_t> draws = Draws(2);
-    std::vector<int32_t> expected = company.eventPool;
+    std::vector<int32_t> expected = company.GetEventPool();
     for (uint32_t draw : draws) {
         const size_t at = draw % expected.size();
         EXPECT_EQ(company.DrawEvent(), expected[at]);
         expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
-        EXPECT_EQ(company.eventPool, expected);
+        EXPECT_EQ(company.GetEventPool(), expected);
     }
-    company.lowGaugeNoticeShown = 1;
-    company.scenarioStage = company.goalHoldWeeks = 4;
-    company.goalsMet = company.shopEventFlag = 1;
-    company.daysPlayed = 9;
-    company.ResetEventState();
-    EXPECT_TRUE(company.eventPool.empty());
-    EXPECT_EQ(company.lowGaugeNoticeShown, 1);
-    EXPECT_EQ(
-        company.scenarioStage + company.goalsMet + company.goalHoldWeeks + company.shopEventFlag,
-        0);
-    EXPECT_EQ(company.daysPlayed, 0);
+    // The rules' counts as a save holds them, on a company made aside.
+    CompanyState stored = company.GetStored();
+    stored.lowGaugeNoticeShown = 1;
+    stored.scenarioStage = stored.goalHoldWeeks = 4;
+    stored.goalsMet = stored.shopEventFlag = 1;
+    stored.daysPlayed = 9;
+    Company aside(stored);
+    aside.ResetEventState();
+    const CompanyState& reset = aside.GetStored();
+    EXPECT_TRUE(reset.eventPool.empty());
+    EXPECT_EQ(reset.lowGaugeNoticeShown, 1);
+    EXPECT_EQ(reset.scenarioStage + reset.goalsMet + reset.goalHoldWeeks + reset.shopEventFlag, 0);
+    EXPECT_EQ(reset.daysPlayed, 0);
 }
 
 TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
@@ -198,8 +201,8 @@ TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
 
 TEST_F(CompanyTest, DonAndMercenaryStateResets) {
     Company& company = *GetGame().company;
-    company.mercenaryJobs[1] = {5, 2};
-    company.deliveriesHalted = 1;
+    company.SetMercenaryJob(1, {5, 2});
+    company.HaltDeliveries();
     int32_t kind = -1, target = -1;
     EXPECT_FALSE(company.GetFirstMercenaryJob(&kind, &target));
     EXPECT_TRUE(company.GetSecondMercenaryJob(&kind, &target));
@@ -207,15 +210,15 @@ TEST_F(CompanyTest, DonAndMercenaryStateResets) {
     EXPECT_EQ(target, 5);
     company.ClearMercenaryJobs();
     EXPECT_FALSE(company.GetSecondMercenaryJob(&kind, &target));
-    EXPECT_EQ(company.deliveriesHalted, 0);
+    EXPECT_EQ(company.AreDeliveriesHalted(), 0);
 
     company.SetDonCharge(2, 7000);
-    company.donDisposition = 0.1f;
-    company.donState = 4;
+    company.ChangeDonDisposition(-0.4f);
+    company.OrderDonHit(3);
     company.ResetDon();
-    EXPECT_EQ(company.donDealKind + company.donDealCharge + company.donOfferCount, 0);
-    EXPECT_FLOAT_EQ(company.donDisposition, 0.5f);
-    EXPECT_EQ(company.donState, -1);
+    EXPECT_EQ(company.GetDonDealKind() + company.GetDonCharge() + company.GetDonOfferCount(), 0);
+    EXPECT_FLOAT_EQ(company.GetDonDisposition(), 0.5f);
+    EXPECT_EQ(company.GetStored().donState, -1);
 }
 
 }  // namespace

@@ -32,22 +32,22 @@ TEST_F(CompanyTablesTest, ClearingThenLoadingAgainEmptiesTheCompanysListsAndOffe
     ASSERT_TRUE(company.Hire(200));
     ASSERT_TRUE(company.TakeLoan(0));
     company.AddToWardrobe(40, 1);
-    company.city = std::make_unique<CityDef>();
-    company.settings.gameType = 0;
-    company.settings.texts = {u"kept"};
+    company.SetCity(std::make_unique<CityDef>());
+    company.EditSettings().gameType = 0;
+    company.EditSettings().texts = {u"kept"};
 
     EXPECT_TRUE(company.ClearGameTables());
     EXPECT_EQ(GetGirlDef(0), nullptr);
-    EXPECT_EQ(company.city, nullptr);
+    EXPECT_EQ(company.GetCity(), nullptr);
     EXPECT_TRUE(company.GetLoans().empty());
-    EXPECT_EQ(company.settings.gameType, -1);
-    EXPECT_EQ(company.settings.texts.size(), 1u);
+    EXPECT_EQ(company.GetSettings().gameType, -1);
+    EXPECT_EQ(company.GetSettings().texts.size(), 1u);
 
     ASSERT_TRUE(company.LoadGameTables());
     EXPECT_EQ(company.GetAvailableGirlIds(), offered);
     EXPECT_TRUE(company.GetHiredGirlIds().empty());
     EXPECT_TRUE(company.GetHiredStaffIds().empty());
-    EXPECT_TRUE(company.wardrobe.empty());
+    EXPECT_TRUE(company.GetWardrobe().empty());
     EXPECT_FALSE(GetGirlDef(3)->hired);
 }
 
@@ -56,7 +56,7 @@ TEST_F(CompanyTablesTest, AFailedLoadNamesTheFileForTheBoot) {
     DestroyCompany();
     EXPECT_FALSE(CreateCompanyAndTables());
     ASSERT_NE(GetGame().company, nullptr);
-    EXPECT_NE(GetGame().company->tablesFailure.find("Girls/gifts.xml"), std::string::npos);
+    EXPECT_NE(GetGame().company->GetTablesFailure().find("Girls/gifts.xml"), std::string::npos);
     EXPECT_EQ(GetGame().company->GetAvailableGirlIds().size(), size_t(kMkdataGirlCount - 1));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include "game/model/game.h"
 #include "tests/game/model/session_fixture.h"
+#include "tests/support/model/restored_loans.h"
 
 namespace model_test {
 namespace {
@@ -34,14 +35,14 @@ TEST_F(SessionTest, AFrameOverManyMinutesCountsOneShareAndTheDayPaysTheAverage) 
     GirlDef& girl = AddGirl();
     girl.hired = 1;
     girl.salary = 25000;
-    GetGame().company->hiredGirlIds = {girl.id};
+    ASSERT_TRUE(GetGame().company->Hire(girl.id));
     GetGame().session->Update(10.0f);  // 160 game seconds: two minutes crossed
     EXPECT_EQ(girl.counter1, 3571);
     EXPECT_EQ(girl.counter2, 1);
-    const int32_t cash = GetGame().company->cash;
+    const int32_t cash = GetGame().company->GetBookedCash();
     GetGame().session->SetTime(61200.5f);
     GetGame().session->Update(0.1f);
-    EXPECT_EQ(GetGame().company->cash, cash - 3571);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), cash - 3571);
     EXPECT_EQ(girl.counter2, 0);
 }
 
@@ -61,35 +62,34 @@ TEST_F(SessionTest, TheDayWaitsForAQueuedBoxThenEndsAtNineWithTheNightJump) {
     EXPECT_NEAR(GetGame().session->GetTime() - before, 57600.0f + 1.6f, 0.01f);
     EXPECT_EQ(GetGame().session->GetDay(), 1);
     EXPECT_EQ(GetGame().session->dayOfWeek, 1);
-    EXPECT_EQ(GetGame().company->daysPlayed, 1);
+    EXPECT_EQ(GetGame().company->GetDaysPlayed(), 1);
     EXPECT_EQ(GetGame().session->siteStepCountdown, 96.0f);
     // No open shop: no end-of-day pages.
     EXPECT_FALSE(Logged("EndOfDay Open 32794 0"));
 }
 
 TEST_F(SessionTest, TheSeventhDayEndRunsTheWeeklyStepAndLoansAreChargedAtMostTheirBalance) {
-    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
-    GetGame().company->loans.push_back(std::make_unique<Loan>(1));
-    GetGame().company->loans[0]->instalment = 50000;
-    GetGame().company->loans[1]->instalment = 30000;
-    GetGame().company->loans[1]->balance = 9;
-    const int32_t cash = GetGame().company->cash;
+    model_kit::RestoreLoansOf(*GetGame().company, {0, 1});
+    GetGame().company->GetLoans()[0]->instalment = 50000;
+    GetGame().company->GetLoans()[1]->instalment = 30000;
+    GetGame().company->GetLoans()[1]->balance = 9;
+    const int32_t cash = GetGame().company->GetBookedCash();
     for (int day = 0; day < 7; ++day) {
         GetGame().session->SetTime(GetGame().session->GetTime() -
                                    GetGame().session->GetTimeOfDay() + 61201.0f);
         GetGame().session->Update(0.0f);
     }
     EXPECT_EQ(GetGame().session->dayOfWeek, 0);
-    EXPECT_EQ(GetGame().company->weekCount, 1);
-    EXPECT_EQ(GetGame().company->cash, cash - 50009);
-    EXPECT_EQ(GetGame().company->monthCosts, -50009);
-    EXPECT_EQ(GetGame().company->loans[0]->instalmentsLeft, 9);
+    EXPECT_EQ(GetGame().company->GetWeekCount(), 1);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), cash - 50009);
+    EXPECT_EQ(GetGame().company->GetMonthCosts(), -50009);
+    EXPECT_EQ(GetGame().company->GetLoans()[0]->instalmentsLeft, 9);
 }
 
 TEST_F(SessionTest, CashBelowZeroIsAnnouncedOnceAndBeatsTheDonThenHandsOverAfterTheTick) {
     AddShop(0, 50.0f);
-    GetGame().company->cash = -1;
-    GetGame().company->donDisposition = 0.0f;
+    GetGame().company->SetStartingCash(-1);
+    GetGame().company->ChangeDonDisposition(-GetGame().company->GetDonDisposition());
     GetGame().session->Update(0.1f);
     GetGame().session->Update(0.1f);
     ASSERT_EQ(Shown().size(), 1u);
@@ -112,41 +112,41 @@ TEST_F(SessionTest, NoShopLosesUnlessAMiniGameRuns) {
 
 TEST_F(SessionTest, AScenarioWinIsAnnouncedOnceWhileTheResultWaits) {
     AddShop(0, 50.0f);
-    GetGame().company->settings.gameType = GameType::Scenario;
-    GetGame().company->settings.scenarioNumber = 0;
+    GetGame().company->EditSettings().gameType = GameType::Scenario;
+    GetGame().company->EditSettings().scenarioNumber = 0;
     for (int i = 0; i < 3; ++i) GetGame().session->Update(0.1f);
     EXPECT_EQ(Shown().size(), 1u);
     EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);
 }
 
 TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThePool) {
-    GetGame().company->settings.gameType = GameType::Scenario;
-    GetGame().company->settings.scenarioNumber = 1;
-    const int32_t cash = GetGame().company->cash;
+    GetGame().company->EditSettings().gameType = GameType::Scenario;
+    GetGame().company->EditSettings().scenarioNumber = 1;
+    const int32_t cash = GetGame().company->GetBookedCash();
     const int32_t expected[] = {1000000, 1500000, 2000000, 2000000};
     int32_t total = cash;
     for (const int32_t added : expected) {
         GetGame().session->WeeklyStep();
         total += added;
-        EXPECT_EQ(GetGame().company->cash, total);
+        EXPECT_EQ(GetGame().company->GetBookedCash(), total);
     }
-    GetGame().company->settings.scenarioNumber = 3;
-    GetGame().company->settings.difficulty = 0;
-    GetGame().company->weekCount = 0;
+    GetGame().company->EditSettings().scenarioNumber = 3;
+    GetGame().company->EditSettings().difficulty = 0;
+    GetGame().company->ResetEventState();
     for (int i = 0; i < 4; ++i) AddRival(i, 0.0f);
     Draws(1);
     GetGame().session->WeeklyStep();
     EXPECT_TRUE(GetGame().session->rivalsPlaced);
     EXPECT_EQ(Site(0).rival->reputation, 120.0f);
-    EXPECT_EQ(GetGame().company->eventPool.size(), 4u);
+    EXPECT_EQ(GetGame().company->GetEventPool().size(), 4u);
     int placedSecond = 0;
     for (int i = 1; i < 4; ++i) placedSecond += Site(i).rival->reputation == 150.0f;
-    const bool drewFour =
-        std::find(GetGame().company->eventPool.begin(), GetGame().company->eventPool.end(), 4) ==
-        GetGame().company->eventPool.end();
-    const bool drewFive =
-        std::find(GetGame().company->eventPool.begin(), GetGame().company->eventPool.end(), 5) ==
-        GetGame().company->eventPool.end();
+    const bool drewFour = std::find(GetGame().company->GetEventPool().begin(),
+                                    GetGame().company->GetEventPool().end(),
+                                    4) == GetGame().company->GetEventPool().end();
+    const bool drewFive = std::find(GetGame().company->GetEventPool().begin(),
+                                    GetGame().company->GetEventPool().end(),
+                                    5) == GetGame().company->GetEventPool().end();
     // Site 4 and 5 do not exist: such a draw places nothing.
     EXPECT_EQ(placedSecond, drewFour || drewFive ? 0 : 1);
 }
@@ -196,11 +196,11 @@ TEST_F(SessionTest, AProtectedSaboteurStillLosesItsAggressionAndHaltMarksActed) 
     Shop& shop = AddShop(0, 100.0f);
     RivalShop& rival = AddRival(0, 90.0f);
     rival.aggression = 1.5f;
-    GetGame().company->donProtection = 1;
+    GetGame().company->BuyDonProtection();
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(rival.aggression, 0.0f);
     EXPECT_FALSE(rival.acted);
-    GetGame().company->donProtection = 0;
+    GetGame().company->ResetDon();
     rival.aggression = 1.0f;
     // Find a draw that picks "halt" (draw mod 3 == 2).
     for (int n = 1; n < 32; ++n) {
@@ -211,7 +211,7 @@ TEST_F(SessionTest, AProtectedSaboteurStillLosesItsAggressionAndHaltMarksActed) 
         break;
     }
     EXPECT_TRUE(rival.acted);
-    EXPECT_FALSE(GetGame().company->deliveriesHalted);
+    EXPECT_FALSE(GetGame().company->AreDeliveriesHalted());
     EXPECT_TRUE(shop.orders.empty());
 }
 
@@ -220,15 +220,15 @@ TEST_F(SessionTest, KindEightIsGoodNewsOnlyAboveSeventyAndAClosedRivalsJobIsDrop
     RivalShop& rival = AddRival(1, 50.0f);
     const uint32_t draw = Draws(1)[0];
     GetGame().session->MercenaryOutcome(u"intro", rival, 8);
-    EXPECT_EQ(GetGame().company->newspaperEvent, draw % 100 > 70 ? 1 : 2);
+    EXPECT_EQ(GetGame().company->GetNewspaperEvent(), draw % 100 > 70 ? 1 : 2);
     EXPECT_EQ(Shown().back().box, 3);
 
     rival.reputation = 0.0f;
-    GetGame().company->mercenaryJobs[1] = {1, 6};
+    GetGame().company->GetMercenaryJob(1) = {1, 6};
     Shown().clear();
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().company->mercenaryJobs[1].kind, 0);
+    EXPECT_EQ(GetGame().company->GetMercenaryJob(1).kind, 0);
     for (const ShownMessage& m : Shown()) EXPECT_NE(m.box, 2);
 }
 
@@ -239,14 +239,14 @@ TEST_F(SessionTest, TheDonsReportListsALevelTwoAdvertiser) {
     RivalShop& rival = AddRival(2, 50.0f, 1, 1);
     rival.level = 2;
     Site(2).rivalAdvertValue = 4000;
-    GetGame().company->donFlag = 1;
+    GetGame().company->BuyDonContract();
     AddShop(0, 100.0f);
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back().text, u"\n\n@FF0000FFRival@FFFFFFFF\ntwo\nadverts\n\n");
     EXPECT_EQ(GetGame().session->announcementBox.textAlign, 0);
-    EXPECT_FALSE(GetGame().company->donFlag);
+    EXPECT_FALSE(GetGame().company->HasDonContract());
 }
 
 }  // namespace

@@ -66,15 +66,15 @@ TEST_F(CompanyTest, AThirdLoanIsRefusedAndTwoLoansRunAtTheHigherRate) {
     for (const auto& kinds : {std::pair{0, 3}, std::pair{3, 0}}) {
         Company& company = *GetGame().company;
         company.DeleteLoans();
-        company.cash = 0;
+        company.SetStartingCash(0);
         ASSERT_TRUE(company.TakeLoan(kinds.first));
         ASSERT_TRUE(company.TakeLoan(kinds.second));
         EXPECT_FLOAT_EQ(company.GetLoans()[0]->interestFactor, 1.12f);
         EXPECT_FLOAT_EQ(company.GetLoans()[1]->interestFactor, 1.12f);
-        EXPECT_EQ(company.cash, 560000 + 2099999);
+        EXPECT_EQ(company.GetBookedCash(), 560000 + 2099999);
         EXPECT_FALSE(company.TakeLoan(1));
         EXPECT_EQ(company.GetLoans().size(), 2u);
-        EXPECT_EQ(company.cash, 560000 + 2099999);
+        EXPECT_EQ(company.GetBookedCash(), 560000 + 2099999);
         EXPECT_EQ(company.SumLoanInstalments(), 56000 + 209999);
         EXPECT_EQ(company.GetMostInstalmentsLeft(), 10);
     }
@@ -90,23 +90,23 @@ TEST_F(CompanyTest, ALumpSumIsSharedAndWhatExceedsABalanceIsRefunded) {
         ASSERT_TRUE(company.TakeLoan(1));
         company.GetLoans()[0]->balance = 100000;
         company.GetLoans()[1]->balance = 900000;
-        company.cash = 0;
+        company.SetStartingCash(0);
         company.RepayLoans(600000);
         ASSERT_EQ(company.GetLoans().size(), 1u);
         EXPECT_EQ(company.GetLoans()[0]->type, 1);
         EXPECT_EQ(company.GetLoans()[0]->balance, 600000);
         EXPECT_EQ(company.GetLoans()[0]->repaid, 300000);
-        EXPECT_EQ(company.cash, cheat ? 400000 : 200000);
+        EXPECT_EQ(company.GetBookedCash(), cheat ? 400000 : 200000);
     }
     GetGame().cheatFlags = 0;
 }
 
 TEST_F(CompanyTest, TheCheatDoublesALoanPaidIn) {
     GetGame().cheatFlags = kCheatDoubleCash;
-    GetGame().company->cash = 0;
+    GetGame().company->SetStartingCash(0);
     ASSERT_TRUE(GetGame().company->TakeLoan(0));
     GetGame().cheatFlags = 0;
-    EXPECT_EQ(GetGame().company->cash, 2 * 560000);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 2 * 560000);
 }
 
 }  // namespace

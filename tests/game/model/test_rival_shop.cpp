@@ -16,9 +16,9 @@ TEST_F(CompanyTest, ARivalIsAdjustedByDifficultyAndCampaignCity) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.difficulty << " " << c.gameType << " " << c.campaignCity);
-        GetGame().company->settings.difficulty = c.difficulty;
-        GetGame().company->settings.gameType = c.gameType;
-        GetGame().company->settings.campaignCity = c.campaignCity;
+        GetGame().company->EditSettings().difficulty = c.difficulty;
+        GetGame().company->EditSettings().gameType = c.gameType;
+        GetGame().company->EditSettings().campaignCity = c.campaignCity;
         const RivalShop rival(1, u"Rival", "icon", 2, 100.0f, 3, 1);
         EXPECT_FLOAT_EQ(rival.aggression, c.aggression);
         EXPECT_FLOAT_EQ(rival.reputation, c.reputation);

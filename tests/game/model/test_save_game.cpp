@@ -25,6 +25,7 @@
 #include "tests/game/model/session_fixture.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/memory_surfaces.h"
+#include "tests/support/model/restored_loans.h"
 #include "tests/support/save_golden.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
@@ -55,8 +56,8 @@ protected:
         win32::SetFileReplaceFailureForTest(-1);
         std::filesystem::current_path(previous_);
         // Shops with their views and icons go while the engine still runs.
-        if (GetGame().company->city)
-            for (const auto& site : GetGame().company->city->sites) DeleteSiteShop(*site);
+        if (GetGame().company->GetCity())
+            for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
         GetGame().company->DestroyCity();
         InstallGameTables(std::make_unique<GameTables>());
         RwFileSys_CloseManager();
@@ -73,13 +74,13 @@ protected:
     }
     // The small game's golden description: no rival left in the city.
     test::GoldenGame SmallGame() const {
-        for (const auto& site : GetGame().company->city->sites) {
+        for (const auto& site : GetGame().company->GetCity()->sites) {
             site->rival.reset();
             site->rivalAdvertValue = 0;
         }
         test::GoldenGame game;
-        game.offeredGirls = GetGame().company->offeredGirlIds;
-        game.offeredStaff = GetGame().company->offeredStaffIds;
+        game.offeredGirls = GetGame().company->GetAvailableGirlIds();
+        game.offeredStaff = GetGame().company->GetAvailableStaffIds();
         return game;
     }
     Shop& OpenShop(int site, int view, float reputation) {
@@ -99,7 +100,7 @@ protected:
         }
     };
     Snapshot Take() const {
-        return {GetGame().company->cash, GetGame().company->city.get(),
+        return {GetGame().company->GetBookedCash(), GetGame().company->GetCity(),
                 GetGame().session->GetTime(), GetGameTables().girls.size()};
     }
 
@@ -133,8 +134,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     first.SetOrderedQuantity(GetGameTables().stock.begin()->first, 3);
     first.slotState[4] = 3;  // broken: stored as installed
     second.levelLists[1] = {7, 8};
-    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
-    GetGame().company->loans.push_back(std::make_unique<Loan>(2));
+    model_kit::RestoreLoansOf(*GetGame().company, {0, 2});
     ASSERT_TRUE(GetGame().company->Hire(3));
     ASSERT_TRUE(GetGame().company->Hire(200));
     GirlDef& girl = *GetGirlDef(3);
@@ -144,12 +144,12 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     girl.experience = 40000.0f;
     FindStaffDef(200)->shop = &second;
     FindStaffDef(200)->duty = 0;
-    GetGame().company->settings.AddObjective(u"Goal", 4);
-    GetGame().company->settings.gameType = GameType::Scenario;
-    GetGame().company->eventPool = {1, 2, 3};
-    GetGame().company->advertBase = 700;
+    GetGame().company->EditSettings().AddObjective(u"Goal", 4);
+    GetGame().company->EditSettings().gameType = GameType::Scenario;
+    for (const int32_t event : {1, 2, 3}) GetGame().company->AddEvent(event);
+    GetGame().company->RaiseAdvertBudget(700);
     GetGame().company->SetAdvertLevel(2, 0.5f);
-    GetGame().company->contactsMet = 1;
+    GetGame().company->MeetContacts();
     GameServices services = GetGameServices();
     services.contactsBookOpen = [](int node) {
         FakeLog_Add("ContactsBook Open " + std::to_string(node));
@@ -166,7 +166,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(Site(0).shop->slotState[4], 1);
     EXPECT_EQ(GetGirlDef(3)->experienceLevel, 2);
     EXPECT_EQ(GetGirlDef(3)->shop, Site(0).shop.get());
-    EXPECT_EQ(GetGame().company->currentShop, Site(0).shop.get());  // the first of views 0..3
+    EXPECT_EQ(GetGame().company->GetCurrentShop(), Site(0).shop.get());  // the first of views 0..3
     EXPECT_EQ(GetGame().session->dayOfWeek, 3);
     EXPECT_FALSE(GetGame().session->halted);
     EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
@@ -192,12 +192,13 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         SCOPED_TRACE(version);
         game.version = version;
         game.advertBase = 123;
-        GetGame().company->advertBase = 55;
-        GetGame().company->settings.gameType = GameType::Tutorial;
+        GetGame().company->LowerAdvertBudget(GetGame().company->GetAdvertBudget());
+        GetGame().company->RaiseAdvertBudget(55);
+        GetGame().company->EditSettings().gameType = GameType::Tutorial;
         WriteSlot(1, test::GoldenSaveBytes(game));
         ASSERT_EQ(LoadGame(1), SaveResult::Ok);
         // Versions before 24 hold no advertising: it keeps its value.
-        EXPECT_EQ(GetGame().company->advertBase, 55);
+        EXPECT_EQ(GetGame().company->GetAdvertBudget(), 55);
         EXPECT_TRUE(Site(1).shop->orders.empty());
         EXPECT_FALSE(Site(1).shop->takenFromRival);
         EXPECT_EQ(Site(1).shop->GetStock(shop.stock.begin()->first), 4);
@@ -212,7 +213,7 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
     game.version = 24;
     WriteSlot(1, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(1), SaveResult::Ok);
-    EXPECT_EQ(GetGame().company->advertBase, 123);
+    EXPECT_EQ(GetGame().company->GetAdvertBudget(), 123);
 }
 
 TEST_F(SaveTest, AReadSlotChangesNothingUntilItsImageIsApplied) {
@@ -224,7 +225,7 @@ TEST_F(SaveTest, AReadSlotChangesNothingUntilItsImageIsApplied) {
     ASSERT_EQ(ReadSaveGame(5, image), SaveResult::Ok);
     EXPECT_TRUE(Take() == before);
     EXPECT_EQ(ApplySaveGame(image), SaveResult::Ok);
-    EXPECT_EQ(GetGame().company->cash, 1234500);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 1234500);
     // Applied once: its tables and city went into the game.
     EXPECT_EQ(ApplySaveGame(image), SaveResult::Damaged);
     SaveImage unread;
@@ -250,7 +251,7 @@ TEST_F(SaveTest, AGirlsStatisticAndLevelComeBackFromTheFile) {
     EXPECT_EQ(loaded.experienceLevel, 3);
     EXPECT_EQ(loaded.duty, 1);
     EXPECT_EQ(loaded.GetEquipped(4), 26);
-    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{2});
+    EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{2});
 }
 
 TEST_F(SaveTest, ADamagedFileIsRefusedWithTheGameUntouched) {
@@ -341,16 +342,16 @@ WholeGame TakeWholeGame() {
                    game.company.get(),
                    game.session.get(),
                    game.tables.get(),
-                   company.city.get(),
-                   company.currentShop};
-    for (const auto& site : company.city->sites) {
+                   company.GetCity(),
+                   company.GetCurrentShop()};
+    for (const auto& site : company.GetCity()->sites) {
         whole.parts.push_back(site->shop.get());
         whole.parts.push_back(site->shop ? site->shop->view : nullptr);
         whole.parts.push_back(site->rival.get());
     }
-    for (const auto& loan : company.loans) whole.parts.push_back(loan.get());
-    whole.values = {double(company.donOfferCount),
-                    company.reputationCap,
+    for (const auto& loan : company.GetLoans()) whole.parts.push_back(loan.get());
+    whole.values = {double(company.GetDonOfferCount()),
+                    company.GetReputationCap(),
                     double(game.cheatFlags),
                     double(session.resultCode),
                     double(session.ended),
@@ -384,11 +385,11 @@ WholeGame TakeWholeGame() {
         whole.values.push_back(member->viewId);
     }
     for (const auto* list :
-         {&company.offeredStaffIds, &company.hiredStaffIds, &session.savedPageHistory})
+         {&company.GetAvailableStaffIds(), &company.GetHiredStaffIds(), &session.savedPageHistory})
         whole.lists.insert(whole.lists.end(), list->begin(), list->end());
     whole.lists.push_back(-1);
-    whole.lists.insert(whole.lists.end(), company.tablesFailure.begin(),
-                       company.tablesFailure.end());
+    whole.lists.insert(whole.lists.end(), company.GetTablesFailure().begin(),
+                       company.GetTablesFailure().end());
     return whole;
 }
 
@@ -400,11 +401,11 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     GetGirlDef(3)->shop = &shop;
     GetGirlDef(3)->viewId = 0x2002;
     GetGirlDef(3)->duty = 1;
-    GetGame().company->loans.push_back(std::make_unique<Loan>(1));
+    model_kit::RestoreLoansOf(*GetGame().company, {1});
     GetGame().company->SetCurrentShop(&shop);
-    GetGame().company->donOfferCount = 2;
-    GetGame().company->reputationCap = 250.0f;
-    GetGame().company->weekCount = 5;
+    GetGame().company->CountDonOffer();
+    GetGame().company->CountDonOffer();
+    for (int week = 0; week < 5; ++week) GetGame().company->CountWeek();
     GetGame().cheatFlags = kCheatDoubleCash;
     GetGame().session->savedPageHistory = {PdaPageId::Main, PdaPageId::Accounts};
     GetGame().session->wages = 1234.0f;
@@ -596,7 +597,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     OpenShop(1, 0, 40.0f);
     for (const int32_t difficulty : {0, 1, 2, 7}) {
-        GetGame().company->settings.difficulty = difficulty;
+        GetGame().company->EditSettings().difficulty = difficulty;
         SaveImage image;
         const std::vector<uint8_t> bytes = BuildSaveBytes();
         ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
@@ -612,7 +613,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
 // where its own bytes do.
 TEST_F(SaveTest, TheRecordsStartWhereTheirBytesDo) {
     OpenShop(1, 0, 40.0f);
-    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
+    model_kit::RestoreLoansOf(*GetGame().company, {0});
     ASSERT_TRUE(GetGame().company->Hire(3));
     const std::vector<uint8_t> bytes = BuildSaveBytes();
     SaveImage image;
@@ -682,9 +683,9 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     GetGirlDef(0)->salary = 30000;
     GetGirlDef(1)->salary = 31000;  // no element: statistics kept, salary reset
     const std::vector<uint32_t> girl1 = Stats(1);
-    GetGame().company->cash = 5;
-    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
-    GetGame().company->wardrobe[3] = 2;
+    GetGame().company->SetStartingCash(5);
+    model_kit::RestoreLoansOf(*GetGame().company, {0});
+    GetGame().company->AddToWardrobe(3, 2);
     GetGame().session->SetTime(300000.0f);
     GetGame().session->resultCode = 3;
     GetGame().session->ResetForNewGame(false);
@@ -694,10 +695,10 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     EXPECT_EQ(GetGirlDef(0)->salary, 25000);
     EXPECT_EQ(GetGirlDef(1)->salary, 25000);
     EXPECT_FALSE(GetGirlDef(0)->hired);
-    EXPECT_EQ(GetGame().company->cash, 3000000);
-    EXPECT_TRUE(GetGame().company->loans.empty());
-    EXPECT_TRUE(GetGame().company->wardrobe.empty());
-    EXPECT_EQ(GetGame().company->city, nullptr);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 3000000);
+    EXPECT_TRUE(GetGame().company->GetLoans().empty());
+    EXPECT_TRUE(GetGame().company->GetWardrobe().empty());
+    EXPECT_EQ(GetGame().company->GetCity(), nullptr);
     EXPECT_TRUE(GetGame().session->halted);
     EXPECT_EQ(GetGame().session->GetTimeOfDay(), 32400.0f);
     EXPECT_EQ(GetGame().session->GetDay(), 0);
@@ -707,25 +708,25 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
 
 TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks) {
     WriteGirlStats({0, 12});
-    GetGame().company->cash = 1234567;
-    GetGame().company->wardrobe[3] = 2;
-    GetGame().company->advertBase = 40;
-    GetGame().company->eventPool = {4};
-    GetGame().company->weekCount = 6;
-    GetGame().company->daysPlayed = 40;
-    GetGame().company->scenarioStage = 2;
+    GetGame().company->SetStartingCash(1234567);
+    GetGame().company->AddToWardrobe(3, 2);
+    GetGame().company->RaiseAdvertBudget(40);
+    GetGame().company->AddEvent(4);
+    for (int week = 0; week < 6; ++week) GetGame().company->CountWeek();
+    for (int day = 0; day < 40; ++day) GetGame().company->CountDay();
+    GetGame().company->SetScenarioStage(2);
     const std::vector<uint32_t> girl0 = Stats(0);
     GetGame().session->ResetStaffForNextCity();
     EXPECT_EQ(Stats(12), kFileStats);
     EXPECT_EQ(Stats(0), girl0);
-    EXPECT_EQ(GetGame().company->cash, 1234567);
-    EXPECT_EQ(GetGame().company->wardrobe.size(), 1u);
-    EXPECT_EQ(GetGame().company->advertBase, 40);
-    EXPECT_EQ(GetGame().company->eventPool, std::vector<int32_t>{4});
-    EXPECT_EQ(GetGame().company->weekCount, 6);
-    EXPECT_EQ(GetGame().company->daysPlayed, 40);
-    EXPECT_EQ(GetGame().company->scenarioStage, 0);
-    EXPECT_EQ(GetGame().company->city, nullptr);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 1234567);
+    EXPECT_EQ(GetGame().company->GetWardrobe().size(), 1u);
+    EXPECT_EQ(GetGame().company->GetAdvertBudget(), 40);
+    EXPECT_EQ(GetGame().company->GetEventPool(), std::vector<int32_t>{4});
+    EXPECT_EQ(GetGame().company->GetWeekCount(), 6);
+    EXPECT_EQ(GetGame().company->GetDaysPlayed(), 40);
+    EXPECT_EQ(GetGame().company->GetScenarioStage(), 0);
+    EXPECT_EQ(GetGame().company->GetCity(), nullptr);
 }
 
 // A game in city 0 through the fakes: two day ends, a save, a load of it and
@@ -743,15 +744,15 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     ASSERT_EQ(GetGame().session->GetDay(), 2);
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     const std::vector<uint8_t> saved = SlotBytes(0);
-    const int32_t cash = GetGame().company->cash;
+    const int32_t cash = GetGame().company->GetBookedCash();
     const float time = GetGame().session->GetTime();
-    GetGame().company->cash = 1;
+    GetGame().company->SetStartingCash(1);
     GetGame().session->SetTime(5.0f);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    EXPECT_EQ(GetGame().company->cash, cash);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), cash);
     EXPECT_EQ(GetGame().session->GetTime(), time);
     EXPECT_EQ(GetGame().session->dayOfWeek, 2);
-    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{4});
+    EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{4});
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
 
     std::vector<uint8_t> damaged = saved;
@@ -779,7 +780,7 @@ TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
     };
     SetGameServices(&services);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    const CityDef& city = *GetGame().company->city;
+    const CityDef& city = *GetGame().company->GetCity();
     EXPECT_EQ(city.sites[1]->shop->closed, 0);
     EXPECT_EQ(city.sites[2]->shop->closed, 1);
 }

@@ -21,7 +21,7 @@ protected:
         app->screens = new ScreenManager();
     }
     void TearDown() override {
-        for (const auto& site : GetGame().company->city->sites) DeleteSiteShop(*site);
+        for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
         app->Shutdown();
         delete app;
         SessionTest::TearDown();
@@ -48,22 +48,22 @@ TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
 
 TEST_F(ModeTest, TheNewspaperIsShownOnlyInTheCityOrAShop) {
     AddShop(0, 50.0f);
-    GetGame().company->newspaperEvent = 2;
+    GetGame().company->SetNewspaperEvent(2);
     app->screens->SetMode(GameMode::Organiser);
     GetGame().session->Update(0.1f);
-    EXPECT_EQ(GetGame().company->newspaperEvent, 2);
+    EXPECT_EQ(GetGame().company->GetNewspaperEvent(), 2);
     EXPECT_FALSE(GetGame().session->halted);
     app->screens->SetMode(GameMode::City);
     GetGame().session->Update(0.1f);
-    EXPECT_EQ(GetGame().company->newspaperEvent, 0);
+    EXPECT_EQ(GetGame().company->GetNewspaperEvent(), 0);
     EXPECT_TRUE(GetGame().session->halted);
     EXPECT_TRUE(Logged("Newspaper ShowPaper 2"));
 }
 
 TEST_F(ModeTest, AWinShownInTheCityIsHandedOverOnTheUpdateAfterTheTick) {
     AddShop(0, 50.0f);
-    GetGame().company->settings.gameType = GameType::Scenario;
-    GetGame().company->settings.scenarioNumber = 4;
+    GetGame().company->EditSettings().gameType = GameType::Scenario;
+    GetGame().company->EditSettings().scenarioNumber = 4;
     app->screens->SetMode(GameMode::City);
     GetGame().session->Update(0.1f);
     EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);

@@ -10,7 +10,7 @@ namespace {
 class RulesTest : public SessionTest {
 protected:
     void Campaign(int32_t difficulty) {
-        GameSettings& settings = GetGame().company->settings;
+        GameSettings& settings = GetGame().company->EditSettings();
         settings.gameType = GameType::Campaign;
         settings.campaignLength = 0;
         settings.difficulty = difficulty;
@@ -26,7 +26,7 @@ protected:
         }
     }
     bool Done(int32_t kind) const {
-        for (const ScenarioObjective& objective : GetGame().company->settings.objectives)
+        for (const ScenarioObjective& objective : GetGame().company->GetSettings().objectives)
             if (objective.kind == kind) return objective.done;
         return false;
     }
@@ -36,54 +36,54 @@ TEST_F(RulesTest, AnEasyCampaignIsWonAtTheThirdWeekAfterItsGoalsWithoutAnOpenSho
     Campaign(0);
     Shop& shop = AddShop(0, 135.0f);
     shop.closed = 1;
-    GetGame().company->objectiveSales = 300000;
+    GetGame().company->AddSale(300000, nullptr);
     GetGame().session->Update(0.0f);
     // The reputation goal restarts the sales count: they are not met yet.
     EXPECT_TRUE(Done(0));
-    EXPECT_EQ(GetGame().company->objectiveSales, 0);
-    EXPECT_FALSE(GetGame().company->goalsMet);
-    GetGame().company->objectiveSales = 300000;
+    EXPECT_EQ(GetGame().company->GetObjectiveSales(), 0);
+    EXPECT_FALSE(GetGame().company->AreGoalsMet());
+    GetGame().company->AddSale(300000, nullptr);
     GetGame().session->Update(0.0f);
     EXPECT_TRUE(Done(2));
     EXPECT_TRUE(Done(1));
-    EXPECT_TRUE(GetGame().company->goalsMet);
+    EXPECT_TRUE(GetGame().company->AreGoalsMet());
     for (int week = 1; week <= 3; ++week) {
         GetGame().session->WeeklyStep();
         GetGame().session->Update(0.0f);
         EXPECT_EQ(GetGame().session->resultCode, week == 3 ? GameResult::CampaignWon : 0) << week;
     }
     EXPECT_TRUE(Done(3));
-    EXPECT_EQ(GetGame().company->weekCount, 0);
+    EXPECT_EQ(GetGame().company->GetWeekCount(), 0);
 }
 
 TEST_F(RulesTest, OnNormalTheSalesGoalWithOneShopOnlyTicksTheSales) {
     Campaign(1);
     AddShop(0, 200.0f);
     GetGame().session->Update(0.0f);
-    GetGame().company->objectiveSales = 600000;
+    GetGame().company->AddSale(600000, nullptr);
     GetGame().session->Update(0.0f);
     EXPECT_TRUE(Done(2));
     EXPECT_FALSE(Done(1));
-    EXPECT_EQ(GetGame().company->objectiveSales, 0);
-    EXPECT_FALSE(GetGame().company->goalsMet);
+    EXPECT_EQ(GetGame().company->GetObjectiveSales(), 0);
+    EXPECT_FALSE(GetGame().company->AreGoalsMet());
     AddShop(1, 200.0f);
-    GetGame().company->objectiveSales = 600000;
+    GetGame().company->AddSale(600000, nullptr);
     GetGame().session->Update(0.0f);
-    EXPECT_TRUE(GetGame().company->goalsMet);
+    EXPECT_TRUE(GetGame().company->AreGoalsMet());
 }
 
 TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
-    GameSettings& settings = GetGame().company->settings;
+    GameSettings& settings = GetGame().company->EditSettings();
     settings.gameType = GameType::Scenario;
     settings.scenarioNumber = 2;
     settings.difficulty = 0;
     Shop& shop = AddShop(0, 90.0f);
     AddRival(1, 50.0f);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().company->scenarioStage, 0);
+    EXPECT_EQ(GetGame().company->GetScenarioStage(), 0);
     shop.reputation = 91.0f;
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().company->scenarioStage, 1);
+    EXPECT_EQ(GetGame().company->GetScenarioStage(), 1);
     EXPECT_EQ(Shown().back().buttonSet, 3);
     Site(1).rival->reputation = 0.0f;
     GetGame().session->Update(0.0f);
@@ -97,11 +97,11 @@ TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
     // A tick instead goes on without a goal.
     GetGame().session->ended = 0;
     GetGame().session->resultCode = 0;
-    GetGame().company->scenarioStage = 1;
+    GetGame().company->SetScenarioStage(1);
     GetGame().session->Update(0.0f);
     GetGame().session->announcementBox.ticked = 1;
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().company->scenarioStage, 2);
+    EXPECT_EQ(GetGame().company->GetScenarioStage(), 2);
     EXPECT_EQ(GetGame().session->resultCode, 0);
 }
 
@@ -135,18 +135,18 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     AddStockItems({{1, 700}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
     shop.orders = {{1, 2}, {2, 3}};
-    GetGame().company->cash = 1000;
+    GetGame().company->SetStartingCash(1000);
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(shop.GetStock(1), 0);
     EXPECT_EQ(shop.GetStock(2), 3);
-    EXPECT_EQ(GetGame().company->cash, 700);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 700);
 
     FakeShopScreen view(0);
     shop.view = &view;
     AddShop(2, 50.0f);
     GetGame().session->WeeklyStep();
     EXPECT_FALSE(Logged("ShopScene SpawnHenchman"));
-    GetGame().company->donDealCharge = 500;
+    GetGame().company->SetDonCharge(GetGame().company->GetDonDealKind(), 500);
     GetGame().session->WeeklyStep();
     EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"),
               1);
@@ -178,25 +178,25 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
     for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
         shop.orders = {{c.item, c.quantity}};
         shop.stock.clear();
-        GetGame().company->cash = 1000000;
+        GetGame().company->SetStartingCash(1000000);
         GetGame().session->SiteDayStep(Site(0));
-        EXPECT_EQ(GetGame().company->cash, 1000000) << c.item << " x " << c.quantity;
+        EXPECT_EQ(GetGame().company->GetBookedCash(), 1000000) << c.item << " x " << c.quantity;
         EXPECT_EQ(shop.GetStock(c.item), 0) << c.item << " x " << c.quantity;
     }
 }
 
 TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {
     GetGame().session->dayOfMonth = 31;
-    GetGame().company->monthTakings = 500;
-    GetGame().company->monthCosts = -200;
+    GetGame().company->AddSale(500, nullptr);
+    GetGame().company->AddMonthCosts(-200);
     GetGame().session->wages = 9.0f;
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().session->month, 1);
     EXPECT_EQ(GetGame().session->dayOfMonth, 0);
-    EXPECT_EQ(GetGame().company->lastMonthTakings, GetGame().company->cash);
-    EXPECT_EQ(GetGame().company->monthTakings, 0);
-    EXPECT_EQ(GetGame().company->monthCosts, 0);
+    EXPECT_EQ(GetGame().company->GetLastMonthTakings(), GetGame().company->GetBookedCash());
+    EXPECT_EQ(GetGame().company->GetMonthTakings(), 0);
+    EXPECT_EQ(GetGame().company->GetMonthCosts(), 0);
     EXPECT_EQ(GetGame().session->wages, 0.0f);
     GetGame().session->month = 11;
     GetGame().session->dayOfMonth = 32;

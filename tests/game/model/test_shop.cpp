@@ -48,7 +48,7 @@ TEST_F(ShopTest, ADeletedShopStopsBeingTheSelectedOneAndLeavesAnotherSelection) 
 }
 
 TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
-    GameSettings& settings = GetGame().company->settings;
+    GameSettings& settings = GetGame().company->EditSettings();
     settings.campaignLength = 0;
     settings.campaignCity = 2;
     settings.personality = 2;

@@ -59,7 +59,7 @@ protected:
         SetGameServices(nullptr);
         ScreenTest::TearDown();
     }
-    ShopSite& Site(int i) { return *GetGame().company->city->sites[size_t(i)]; }
+    ShopSite& Site(int i) { return *GetGame().company->GetCity()->sites[size_t(i)]; }
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
         Site(site).rival =
             std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);

@@ -158,7 +158,7 @@ TEST_F(ShopLoadTest, TheLoadedShopIsClosedWithItsAlwaysInstalledFacility) {
     EXPECT_EQ(shop.slotState[0], 1);
     const float difficultyFactor[] = {4.0f, 3.0f, 2.0f};
     EXPECT_EQ(scene->Customers().EventPeriodFactor(),
-              difficultyFactor[std::clamp(GetGame().company->settings.difficulty, 0, 2)]);
+              difficultyFactor[std::clamp(GetGame().company->GetSettings().difficulty, 0, 2)]);
 }
 
 TEST_F(ShopLoadTest, TheFloorKeepsItsPickableMarkInTheShopsOwnWorld) {
@@ -295,7 +295,7 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
 }
 
 TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
-    GetGame().company->city->shoptype.clear();
+    GetGame().company->GetCity()->shoptype.clear();
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
     EXPECT_FALSE(scene->Load(1, false));
     EXPECT_EQ(scene->Level(), 0);

@@ -10,8 +10,8 @@
 namespace model_kit {
 
 void GameModelTest::TearDown() {
-    if (Company* company = GetGame().company.get(); company && company->city)
-        for (const auto& site : company->city->sites)
+    if (Company* company = GetGame().company.get(); company && company->GetCity())
+        for (const auto& site : company->GetCity()->sites)
             if (site->shop) site->shop->SetView(nullptr);
     for (const auto& view : views)
         if (app && app->screens) app->screens->RemoveChild(view.get());
@@ -39,7 +39,7 @@ Shop& GameModelTest::OwnShop(const OwnShopSpec& spec) {
 }
 
 RivalShop& GameModelTest::PlaceRival(const RivalSpec& spec) {
-    ShopSite& site = *GetGame().company->city->sites.at(size_t(spec.site));
+    ShopSite& site = *GetGame().company->GetCity()->sites.at(size_t(spec.site));
     site.rival =
         std::make_unique<RivalShop>(spec.chain, u"Rival " + std::u16string(1, u'A' + spec.chain),
                                     "icon", spec.level, spec.reputation, 0, spec.site);

@@ -46,7 +46,7 @@ void ShopTest::TearDown() {
 }
 
 Shop& ShopTest::ShopAt(int level, int site) {
-    ShopSite& shopSite = *GetGame().company->city->sites.at(site);
+    ShopSite& shopSite = *GetGame().company->GetCity()->sites.at(site);
     if (!shopSite.shop) shopSite.shop = std::make_unique<Shop>(shopSite.index, u"Test Shop", 250);
     shopSite.shop->SetLevel(level);
     return *shopSite.shop;

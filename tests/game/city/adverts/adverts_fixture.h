@@ -65,7 +65,7 @@ protected:
     }
 
     static Company& Firm() { return *GetGame().company; }
-    static CityDef& City() { return *Firm().city; }
+    static CityDef& City() { return *Firm().GetCity(); }
     static ShopSite& Site(int i) { return *City().sites.at(size_t(i)); }
     CityBillboards& Billboards() { return *city->Billboards(); }
     CityLandmark& Landmark() { return city->Landmark(); }

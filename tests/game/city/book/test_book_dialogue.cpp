@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         BookTest::SetUp();
         Firm().SetStartingCash(kStartCash);
-        Firm().donDisposition = 0.5f;
-        Firm().contactsMet = 0;
+        // The Don's dealings start over: his mood at 0.5, the contacts not met.
+        Firm().ResetDon();
     }
     // The contact's panel at the job node.
     void AtJob(int node) {
@@ -50,7 +50,9 @@ TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
     for (const Case& c : cases) {
         for (const bool busy : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.contact << (busy ? " busy" : ""));
-            Firm().mercenaryJobs[c.slot].kind = busy ? 3 : 0;
+            MercenaryJob job = Firm().GetMercenaryJob(c.slot);
+            job.kind = busy ? 3 : 0;
+            Firm().SetMercenaryJob(c.slot, job);
             book->OpenContact(c.contact);
             EXPECT_EQ(book->Node(), busy ? c.busy : c.offer);
             ASSERT_NE(SKBlackBookTestSeam::Panel(*book), nullptr);
@@ -64,7 +66,8 @@ TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
                 EXPECT_EQ(buttons[0]->caption, Text(c.firstAnswer));
             }
             EXPECT_EQ(TextureName(buttons.back()), "tex_merc_close");
-            Firm().mercenaryJobs[c.slot].kind = 0;
+            job.kind = 0;
+            Firm().SetMercenaryJob(c.slot, job);
         }
     }
 }
@@ -164,13 +167,13 @@ TEST_F(BookTest, TargetButtonsStandThreeToAColumnAndAGreyedStoreHasNoHandler) {
 }
 
 TEST_F(BookTest, LosAngelesHarbourIsTheBeachfront) {
-    Firm().city->id = 1;
+    Firm().GetCity()->id = 1;
     GiveRival(3, 80.0f, u"C");
     book->OpenContact(SKBlackBook::kTony);
     book->ShowNode(7);
     ASSERT_FALSE(Buttons().empty());
     EXPECT_EQ(TextureName(Buttons()[0]), "tex_dm_buttonBeachfront");
-    Firm().city->id = 0;
+    Firm().GetCity()->id = 0;
 }
 
 TEST_F(HireTest, AHirePaysRaisesTheDonsMoodFillsTheContactsSlotAndThanks) {
@@ -188,14 +191,14 @@ TEST_F(HireTest, AHirePaysRaisesTheDonsMoodFillsTheContactsSlotAndThanks) {
         book->HireJob(2);
         cash -= PriceOf(c.node);
         mood += 0.1f;
-        EXPECT_EQ(Firm().cash, cash);
-        EXPECT_NEAR(Firm().donDisposition, mood, 1e-5f);  // each hire, from the book alone
+        EXPECT_EQ(Firm().GetBookedCash(), cash);
+        EXPECT_NEAR(Firm().GetDonDisposition(), mood, 1e-5f);  // each hire, from the book alone
         ASSERT_EQ(Popups().size(), 1u);
         EXPECT_EQ(Popups()[0].amount, -PriceOf(c.node));
-        EXPECT_EQ(Firm().mercenaryJobs[c.slot].target, 2);
-        EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, c.kind);
+        EXPECT_EQ(Firm().GetMercenaryJob(c.slot).target, 2);
+        EXPECT_EQ(Firm().GetMercenaryJob(c.slot).kind, c.kind);
         EXPECT_EQ(book->Node(), c.node + 9);
-        EXPECT_EQ(Firm().contactsMet, 1);
+        EXPECT_EQ(Firm().HasMetContacts(), 1);
         EXPECT_EQ(Buttons().size(), 1u);  // the close button
     }
 }
@@ -206,8 +209,8 @@ TEST_F(HireTest, NodeThirteenHiresItsJobAgainstTheFirstSite) {
     TextButton* hire = ButtonCaptioned(Text(SKBlackBook::kHireWithoutTargetText));
     ASSERT_NE(hire, nullptr);
     hire->onPress->Invoke(hire->onPress->argument);
-    EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
-    EXPECT_EQ(Firm().mercenaryJobs[0].kind, 8);
+    EXPECT_EQ(Firm().GetMercenaryJob(0).target, 0);
+    EXPECT_EQ(Firm().GetMercenaryJob(0).kind, 8);
     EXPECT_EQ(book->Node(), 22);
 }
 
@@ -223,8 +226,8 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
         AtJob(c.node);
         book->HireJob(1);
         EXPECT_EQ(book->Node(), c.shortNode);
-        EXPECT_EQ(Firm().cash, PriceOf(c.node) - 1);
-        EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, 0);
+        EXPECT_EQ(Firm().GetBookedCash(), PriceOf(c.node) - 1);
+        EXPECT_EQ(Firm().GetMercenaryJob(c.slot).kind, 0);
         EXPECT_TRUE(Popups().empty());
         TextButton* back = ButtonCaptioned(Text(SKBlackBook::kBackText));
         ASSERT_NE(back, nullptr);
@@ -234,7 +237,7 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
         Firm().SetStartingCash(PriceOf(c.node));
         AtJob(c.node);
         book->HireJob(1);
-        EXPECT_EQ(Firm().cash, 0);
+        EXPECT_EQ(Firm().GetBookedCash(), 0);
         Firm().SetMercenaryJob(c.slot, {});
         Popups().clear();
     }
@@ -251,17 +254,17 @@ TEST_F(HireTest, AStoreBelowSixtyAsksFirstAndACrossChangesNothing) {
     SKBlackBookTestSeam::ConfirmationBox(*book).OnCross(0);
     book->Update(0.0f);
     EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
-    EXPECT_EQ(Firm().cash, kStartCash);
-    EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
+    EXPECT_EQ(Firm().GetBookedCash(), kStartCash);
+    EXPECT_EQ(Firm().GetMercenaryJob(2).kind, 0);
     EXPECT_EQ(book->Node(), 6);
-    EXPECT_FLOAT_EQ(Firm().donDisposition, 0.5f);
+    EXPECT_FLOAT_EQ(Firm().GetDonDisposition(), 0.5f);
 
     book->HireJob(2);
     SKBlackBookTestSeam::ConfirmationBox(*book).OnTick(0);
     book->Update(0.0f);
     EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
     EXPECT_EQ(book->Node(), 15);
-    EXPECT_EQ(Firm().cash, kStartCash - PriceOf(6));
+    EXPECT_EQ(Firm().GetBookedCash(), kStartCash - PriceOf(6));
 
     // At 60 the hire goes through at once.
     AtJob(7);
@@ -286,7 +289,7 @@ TEST_F(HireTest, AConfirmedHireTheCashNoLongerCoversLeavesNoAnswerPending) {
     AtJob(8);
     book->HireJob(2);
     EXPECT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));
-    EXPECT_EQ(Firm().cash, kStartCash);
+    EXPECT_EQ(Firm().GetBookedCash(), kStartCash);
 }
 
 TEST_F(BookTest, AResizeRebuildsTheOpenPanelAtItsNodeOnly) {

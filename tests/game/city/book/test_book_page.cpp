@@ -108,11 +108,12 @@ TEST_F(BookTest, TheChooserSetsTheGiveAwaysWithinEightPixelsOfAMarkWhileThePoolH
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.dx << " " << c.dy);
-        Firm().tillPool = c.pool;
+        Firm().HandOutGiveAways(Firm().GetGiveAwaysLeft());
+        Firm().AddGiveAways(c.pool);
         Firm().ChooseGiveAwaysEach(kUnchanged);
         book->ShowNode(SKBlackBook::kPage);
         PressAt(markX + c.dx, markY + c.dy);
-        EXPECT_EQ(Firm().tillAmount, c.chosen);
+        EXPECT_EQ(Firm().GetGiveAwaysEach(), c.chosen);
     }
 }
 
@@ -130,26 +131,27 @@ TEST_F(BookTest, TheJobLinesNameEachRunningJobWithItsKindAndItsTarget) {
     struct Case {
         const char* what;
         MercenaryJob lillieJob, jimmyJob, tonyJob;
-        uint8_t donFlag;
-        int32_t donState;
+        bool donContract;
+        int32_t hitSite;  // -1 none
         std::vector<std::u16string> lines;
     };
     const Case cases[] = {
         {"nothing", {}, {}, {}, 0, -1, {}},
-        {"Tony", {}, {}, {1, 2}, 0, 0, {tony}},
+        {"Tony", {}, {}, {1, 2}, 0, -1, {tony}},
         {"Jimmy", {}, {2, 5}, {}, 0, -1, {jimmy}},
         {"Lillie's word of mouth", {0, 8}, {}, {}, 0, -1, {lillieWord}},
         {"Lillie", {1, 9}, {}, {}, 0, -1, {lillie}},
-        {"the Don's contracts", {}, {}, {}, 1, 3, {allRivals, oneRival}},
-        {"all", {1, 9}, {2, 5}, {1, 2}, 1, 3, {tony, jimmy, lillie, allRivals, oneRival}},
+        {"the Don's contracts", {}, {}, {}, 1, 2, {allRivals, oneRival}},
+        {"all", {1, 9}, {2, 5}, {1, 2}, 1, 2, {tony, jimmy, lillie, allRivals, oneRival}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Firm().SetMercenaryJob(0, c.lillieJob);
         Firm().SetMercenaryJob(1, c.jimmyJob);
         Firm().SetMercenaryJob(2, c.tonyJob);
-        Firm().donFlag = c.donFlag;
-        Firm().donState = c.donState;
+        Firm().ResetDon();
+        if (c.donContract) Firm().BuyDonContract();
+        if (c.hitSite >= 0) Firm().OrderDonHit(c.hitSite);
         EXPECT_EQ(book->JobLines(), c.lines);
     }
 }

@@ -47,7 +47,7 @@ protected:
         book = std::make_unique<SKBlackBook>();
         ASSERT_TRUE(book->Init());
         book->ShowNode(SKBlackBook::kPage);
-        Firm().tillPool = 0;
+        Firm().HandOutGiveAways(Firm().GetGiveAwaysLeft());
     }
     void TearDown() override {
         book.reset();
@@ -89,7 +89,7 @@ TEST_F(GlBookTest, ThePageShowsTheDonsMoodOnItsBarAndHisFace) {
         {0.25f, "tx1_bb_donAggressive"}, {0.5f, "tx1_bb_donNeutral"}, {1.3f, "tx1_bb_donAllied"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mood);
-        Firm().donDisposition = c.mood;
+        Firm().ChangeDonDisposition(c.mood - Firm().GetDonDisposition());
         const std::vector<uint32_t> frame = Draw();
         ASSERT_EQ(frame.size(), size_t(1024 * 768));
         if (c.mood == 0.25f) Save(frame, "black_book_page_gl.png");
@@ -135,7 +135,8 @@ TEST_F(GlBookTest, TheChooserShowsThePoolAndMarksTheGiveAwaysChosen) {
         {20, 0, "tex_mxg_almostEmpty"}, {50, 1, "tex_mxg_halfFull"}, {300, 2, "tex_mxg_Full"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pool);
-        Firm().tillPool = c.pool;
+        Firm().HandOutGiveAways(Firm().GetGiveAwaysLeft());
+        Firm().AddGiveAways(c.pool);
         Firm().ChooseGiveAwaysEach(c.chosen);
         const std::vector<uint32_t> frame = Draw();
         ASSERT_EQ(frame.size(), size_t(1024 * 768));

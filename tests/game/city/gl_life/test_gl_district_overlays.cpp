@@ -73,7 +73,7 @@ Run gRun;
 
 // Site 1 alone reaches: its shop at the cap, no rival anywhere.
 void OnlySiteOneReaches(SKCity* view) {
-    CityDef& c = *GetGame().company->city;
+    CityDef& c = *GetGame().company->GetCity();
     for (const auto& site : c.sites)
         if (site->rival) site->rival->reputation = 0.0f;
     ShopSite& site = *c.sites[kSite];

@@ -41,7 +41,7 @@ TEST_F(IconsTest, EachCityGetsItsBarsAndOnlyStandingRivals) {
     Rival(4)->reputation = -1.0f;
     for (const auto& c : cities) {
         SCOPED_TRACE(c.city);
-        GetGame().company->city->id = c.city;
+        GetGame().company->GetCity()->id = c.city;
         Build();
         EXPECT_EQ(Pictures(Group(kDistricts)),
                   (std::vector<std::string>{"city", "city_cbd", "city_district", "city_residential",
@@ -183,7 +183,7 @@ TEST_F(IconsTest, ATooltipAfterASecondOnTheBarThenEverySecond) {
 
 TEST_F(IconsTest, TooltipTextsOfEveryBar) {
     Build();
-    const CityDef& c = *GetGame().company->city;
+    const CityDef& c = *GetGame().company->GetCity();
     const struct {
         int group;
         size_t index;

@@ -46,7 +46,7 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
 }
 
 TEST_F(IconsTest, TheRivalsHeaderStaysShutWithEveryRivalAtZeroButTakesThePress) {
-    for (const auto& site : GetGame().company->city->sites) site->rival->reputation = 0.0f;
+    for (const auto& site : GetGame().company->GetCity()->sites) site->rival->reputation = 0.0f;
     Build();
     CityIconGroup& rivals = Group(kRivalBar);
     EXPECT_EQ(rivals.Icons().size(), 1u);
@@ -107,7 +107,8 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
         EXPECT_EQ(Logged(kSwallowed), 1);
     }
     // The Don's icon also gives his mood in the city's tooltip line.
-    GetGame().company->donDisposition = 0.427f;
+    Company& company = *GetGame().company;
+    company.ChangeDonDisposition(0.427f - company.GetDonDisposition());
     EXPECT_TRUE(Click(kWholesaleBar, 3));
     EXPECT_EQ(city->Districts().HoverText(),
               Unicode::GetText(WholesaleIconGroup::kDonMoodText, 42));

@@ -71,8 +71,8 @@ protected:
     }
     void TearDown() override {
         if (Company* company = GetGame().company.get())
-            if (company->city)
-                for (const auto& site : company->city->sites) DeleteSiteShop(*site);
+            if (company->GetCity())
+                for (const auto& site : company->GetCity()->sites) DeleteSiteShop(*site);
         map.reset();
         city.reset();
         gSoundInterface = savedSound;
@@ -83,8 +83,8 @@ protected:
     }
 
     static Company& TheCompany() { return *GetGame().company; }
-    static GameSettings& Settings() { return TheCompany().settings; }
-    static ShopSite& Site(int index) { return *TheCompany().city->sites.at(size_t(index)); }
+    static GameSettings& Settings() { return TheCompany().EditSettings(); }
+    static ShopSite& Site(int index) { return *TheCompany().GetCity()->sites.at(size_t(index)); }
     static std::vector<std::string> Logged(const std::string& prefix) {
         std::vector<std::string> lines;
         for (const std::string& line : FakeLog_Lines())

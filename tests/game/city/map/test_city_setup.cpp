@@ -37,7 +37,7 @@ protected:
     }
     static std::vector<int> ShopSites() {
         std::vector<int> sites;
-        for (const auto& site : TheCompany().city->sites)
+        for (const auto& site : TheCompany().GetCity()->sites)
             if (site->shop) sites.push_back(site->index);
         return sites;
     }
@@ -109,7 +109,7 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
         Settings().extraStartingCash = g.extra;
         Settings().AddObjective(u"left from before", 7);
         city->ApplyGameSetup(Settings());
-        EXPECT_EQ(TheCompany().cash, g.cash);
+        EXPECT_EQ(TheCompany().GetBookedCash(), g.cash);
         ASSERT_EQ(Settings().objectives.size(), g.objectives.size());
         for (size_t i = 0; i < g.objectives.size(); ++i) {
             EXPECT_FALSE(Unicode::GetText(g.objectives[i].text).empty());
@@ -145,7 +145,7 @@ TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     ASSERT_TRUE(city->Load(0));
     ASSERT_NE(city->Districts().GetRivalStoreModel(1), nullptr);
     city->ApplyGameSetup(Settings());
-    for (int site = 0; site < int(TheCompany().city->sites.size()); ++site)
+    for (int site = 0; site < int(TheCompany().GetCity()->sites.size()); ++site)
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr) << site;
     EXPECT_EQ(Site(0).shop->level, 3);
     EXPECT_EQ(Site(0).shop->reputation, 200.0f);
@@ -168,12 +168,12 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
         SCOPED_TRACE(c.scenario);
         NewGame(GameType::Scenario, c.scenario, 1, 0);
         std::vector<RivalShop> before;
-        for (const auto& site : TheCompany().city->sites) {
+        for (const auto& site : TheCompany().GetCity()->sites) {
             ASSERT_NE(site->rival, nullptr);
             before.push_back(*site->rival);
         }
         city->ApplyGameSetup(Settings());
-        for (const auto& site : TheCompany().city->sites) {
+        for (const auto& site : TheCompany().GetCity()->sites) {
             const RivalShop& rival = *site->rival;
             const RivalShop& was = before[size_t(site->index)];
             const bool open = std::find(c.open.begin(), c.open.end(), site->index) != c.open.end();
@@ -224,7 +224,7 @@ TEST_F(CitySetupTest, DifficultyAndPersonalityChangePricesMoraleClothingAndCash)
         std::map<int32_t, int32_t> wardrobe;
         if (c.clothing)
             for (size_t position : {27, 28, 74, 132}) wardrobe[accessories.at(position)->id] = 1;
-        EXPECT_EQ(TheCompany().wardrobe, wardrobe);
+        EXPECT_EQ(TheCompany().GetWardrobe(), wardrobe);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     ShopView* view = ViewOf(0);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetID(), 0x2001);
-    EXPECT_EQ(TheCompany().currentShop, &second);
+    EXPECT_EQ(TheCompany().GetCurrentShop(), &second);
     EXPECT_EQ(second.level, 3);
     EXPECT_EQ(second.name, u"Shop Name");
     EXPECT_FLOAT_EQ(second.costFactor, 1000000.0f / float(Site(0).cost));
@@ -313,13 +313,13 @@ TEST_F(CitySetupTest, AStartingShopTakesTheFirstFreeViewId) {
     EXPECT_EQ(Site(2).shop->view->GetID(), 0x2000);
     EXPECT_EQ(GetScreenById(0x2000), Site(2).shop->view);
     EXPECT_EQ(GetScreenById(0x2001), kept);
-    EXPECT_EQ(TheCompany().city->FindShopByView(1), Site(0).shop.get());
+    EXPECT_EQ(TheCompany().GetCity()->FindShopByView(1), Site(0).shop.get());
 }
 
 TEST_F(CitySetupTest, NoShopOnAMissingOrOwnedSiteAndNobodyUnhiredLeavesThePlaceEmpty) {
     NewGame(GameType::Campaign, 0, 1, 0);
     EXPECT_FALSE(city->CreateStartingShop(99, 1, 100.0f, 1, true, 1, 1));
-    EXPECT_EQ(TheCompany().city->CountPlayerShops(), 0);
+    EXPECT_EQ(TheCompany().GetCity()->CountPlayerShops(), 0);
 
     for (int id = 0; id <= 12; ++id) TheCompany().Hire(id);
     for (int id = 212; id <= 215; ++id) TheCompany().Hire(id);

@@ -154,7 +154,7 @@ TEST_F(CountryMapTest, OkOnACityPlayedBeforeLoadsNothing) {
     mouse->SetX(850);
     mouse->SetY(540);
     EXPECT_FALSE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
-    EXPECT_EQ(TheCompany().city->GetId(), 0);
+    EXPECT_EQ(TheCompany().GetCity()->GetId(), 0);
     EXPECT_EQ(city->File(), nullptr);
     EXPECT_EQ(map->ChosenCity(), CountryMapScreen::kLosAngeles);
 }
@@ -183,11 +183,11 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     mouse->SetX(850);
     mouse->SetY(540);
     EXPECT_TRUE(map->OnMouse(mouse, 0, 0, 0, kLeft, 0));
-    EXPECT_EQ(TheCompany().city->GetId(), 1);
+    EXPECT_EQ(TheCompany().GetCity()->GetId(), 1);
     EXPECT_EQ(city->CityIndex(), 1);
     EXPECT_NE(city->File(), nullptr);
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
-    EXPECT_EQ(TheCompany().cash, 400000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 400000);
     ASSERT_EQ(Settings().objectives.size(), 4u);
     ASSERT_NE(Site(2).shop, nullptr);
     ASSERT_NE(Site(2).shop->view, nullptr);
@@ -198,9 +198,9 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     TheCompany().SetStartingCash(123);
     ASSERT_TRUE(city->Load(0));
     EXPECT_TRUE(city->OnActivate(true));
-    EXPECT_EQ(TheCompany().cash, 123);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 123);
     EXPECT_EQ(Settings().objectives.size(), 4u);
-    EXPECT_EQ(TheCompany().city->CountPlayerShops(), 1);
+    EXPECT_EQ(TheCompany().GetCity()->CountPlayerShops(), 1);
     EXPECT_EQ(Logged("Organiser AssignDuty").size(), 1u);
 
     // A new game in the city that is loaded gets its set-up all the same.
@@ -209,7 +209,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     ShowCity(*map, mouse, CountryMapScreen::kSeattle);
     map->EnterChosenCity();
     EXPECT_EQ(city->CityIndex(), 0);
-    EXPECT_EQ(TheCompany().cash, 1800000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 1800000);
     ASSERT_EQ(Settings().objectives.size(), 1u);
     EXPECT_EQ(Settings().objectives[0].kind, -1);
 }

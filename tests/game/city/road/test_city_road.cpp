@@ -310,17 +310,17 @@ void InCity() {
     if (++gRoad.waited < kCityFrames) return;
     gRoad.waited = 0;
     const Company& company = *GetGame().company;
-    gRoad.cityId = company.city ? company.city->GetId() : -1;
+    gRoad.cityId = company.GetCity() ? company.GetCity()->GetId() : -1;
     gRoad.mode = Mode();
     gRoad.cashInCity = company.GetCash();
-    for (const ScenarioObjective& o : company.settings.objectives)
+    for (const ScenarioObjective& o : company.GetSettings().objectives)
         gRoad.objectives.push_back({o.text, o.kind});
     gRoad.normalCampaign = {{Unicode::GetText(TextId::kNormalReputationObjective), 0},
                             {Unicode::GetText(TextId::kNormalSalesObjective), 2},
                             {Unicode::GetText(TextId::kNormalShopsObjective), 1},
                             {Unicode::GetText(TextId::kNormalHoldObjective), 3}};
     gRoad.loadingClosed = GetApplication()->loadingProgress < 0.0f;
-    gRoad.siteCost = company.city->sites.at(kSite)->cost;
+    gRoad.siteCost = company.GetCity()->sites.at(kSite)->cost;
     const Pixel header = DistrictHeader();
     PressAt(header.x, header.y);
     gRoad.step = Step::ReleaseHeader;
@@ -414,7 +414,7 @@ void BackInCity() {
 
 void InShop() {
     const Company& company = *GetGame().company;
-    const Shop* shop = company.city->sites.at(kSite)->shop.get();
+    const Shop* shop = company.GetCity()->sites.at(kSite)->shop.get();
     if (Mode() != GameMode::Shop || !shop || !shop->view) return;
     auto* scene = dynamic_cast<ShopScene*>(shop->view->GetScene());
     if (gRoad.waited == 0) {

@@ -104,7 +104,7 @@ protected:
         gMusicManager = &music;
         background.state = 3;
         app->currentTrack = &background;
-        for (const auto& site : Firm().city->sites) site->rival.reset();
+        for (const auto& site : Firm().GetCity()->sites) site->rival.reset();
         ShopAt(1, 0);
     }
     void TearDown() override {
@@ -124,7 +124,7 @@ protected:
         ASSERT_TRUE(Room().active);
     }
     RivalShop& GiveRival(int site, int level, float reputation) {
-        auto& slot = Firm().city->sites.at(size_t(site))->rival;
+        auto& slot = Firm().GetCity()->sites.at(size_t(site))->rival;
         slot = std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site);
         slot->reputation = reputation;
         return *slot;

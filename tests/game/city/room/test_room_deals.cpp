@@ -55,7 +55,7 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
             const std::u16string& hit = captions[0];
             const std::u16string lead =
                 Unicode::GetText(MafiaRoom::kTextHitRival, std::u16string(u"Burger Baron"));
-            const std::u16string close = u" (" + Firm().city->sites[2]->fullName + u")";
+            const std::u16string close = u" (" + Firm().GetCity()->sites[2]->fullName + u")";
             EXPECT_EQ(hit.substr(0, 8), lead.substr(0, 8));
             EXPECT_EQ(hit.substr(hit.size() - 4), close.substr(close.size() - 4));
             captions[0] = u"(hit)";
@@ -106,15 +106,16 @@ TEST_F(DealTest, ATakenOfferShowsWhereItStands) {
         bool continues;
     };
     const Case cases[] = {
-        {"a loan runs", [](Company& c) { c.donDealCharge = 100000; }, 0, 27, true},
-        {"protected", [](Company& c) { c.donProtection = 1; }, 1, 26, false},
+        {"a loan runs", [](Company& c) { c.SetDonCharge(c.GetDonDealKind(), 100000); }, 0, 27,
+         true},
+        {"protected", [](Company& c) { c.BuyDonProtection(); }, 1, 26, false},
         {"the girl works", [](Company& c) { c.Hire(12); }, 3, 28, true},
-        {"all rivals, contract topic", [](Company& c) { c.donFlag = 1; }, 4, 26, false},
-        {"all rivals, hit topic", [](Company& c) { c.donFlag = 1; }, 6, 26, false},
-        {"one rival, contract topic", [](Company& c) { c.donState = 2; }, 4, 26, false},
-        {"one rival, hit topic", [](Company& c) { c.donState = 1; }, 6, 26, false},
-        {"no rival yet", [](Company& c) { c.donState = 0; }, 6, 15, false},
-        {"the start", [](Company& c) { c.donState = -1; }, 4, 13, false},
+        {"all rivals, contract topic", [](Company& c) { c.BuyDonContract(); }, 4, 26, false},
+        {"all rivals, hit topic", [](Company& c) { c.BuyDonContract(); }, 6, 26, false},
+        {"one rival, contract topic", [](Company& c) { c.OrderDonHit(1); }, 4, 26, false},
+        {"one rival, hit topic", [](Company& c) { c.OrderDonHit(0); }, 6, 26, false},
+        {"no rival yet", [](Company& c) { c.EndDonHit(); }, 6, 15, false},
+        {"the start", [](Company&) {}, 4, 13, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +149,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Firm().ResetDon();
-        Firm().donDisposition = c.disposition;
+        Firm().ChangeDonDisposition(c.disposition - Firm().GetDonDisposition());
         MafiaRoomTestSeam::RefusalBox(Room()).Reset();
         GameServices_Setup().moneyPopups.clear();
         sounds.played.clear();
@@ -159,10 +160,10 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
             EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::LoanGranted);
             EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
             EXPECT_EQ(Firm().GetCash(), cash + c.amount);
-            EXPECT_EQ(Firm().donDealKind, c.amount);
+            EXPECT_EQ(Firm().GetDonDealKind(), c.amount);
             EXPECT_EQ(Popups(), std::vector<int>{c.amount});
             EXPECT_EQ(sounds.MoneySounds(), 1);
-            EXPECT_TRUE(Firm().contactsMet);
+            EXPECT_TRUE(Firm().HasMetContacts());
             EXPECT_TRUE(Refusal().empty());
         } else {
             EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::LoanTopic);
@@ -170,9 +171,9 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
             EXPECT_TRUE(Popups().empty());
             EXPECT_EQ(MafiaRoomTestSeam::RefusalBox(Room()).buttonSet, 3);
             EXPECT_EQ(Refusal(), Text(MafiaRoom::kTextLoanRefused));
-            EXPECT_FALSE(Firm().contactsMet);
+            EXPECT_FALSE(Firm().HasMetContacts());
         }
-        EXPECT_EQ(Firm().donDealCharge, c.charge);
+        EXPECT_EQ(Firm().GetDonCharge(), c.charge);
     }
 }
 
@@ -193,12 +194,12 @@ TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
         ASSERT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwayTopic);
         Press(kAccept);
         EXPECT_EQ(Room().State(), c.state);
-        EXPECT_EQ(Firm().tillPool, c.pool);
+        EXPECT_EQ(Firm().GetGiveAwaysLeft(), c.pool);
         EXPECT_EQ(Firm().GetCash(), c.pool ? 0 : c.cash);
         EXPECT_EQ(sounds.MoneySounds(), c.pool ? 1 : 0);
         EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
     }
-    EXPECT_EQ(Firm().donOfferCount, 2);
+    EXPECT_EQ(Firm().GetDonOfferCount(), 2);
     EXPECT_TRUE(GameServices_Setup().moneyPopups.empty());
     Topic(2);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwaysRefused);
@@ -217,7 +218,7 @@ TEST_F(DealTest, ProtectionAndTheGirlAreBoughtWithABeep) {
     };
     const Case cases[] = {
         {1, MafiaRoom::DialogueState::ProtectionBought,
-         [](Company& c) { return c.donProtection != 0; }},
+         [](Company& c) { return c.HasDonProtection(); }},
         {3, MafiaRoom::DialogueState::GirlHired,
          [](Company& c) {
              const auto& hired = c.GetHiredGirlIds();
@@ -259,7 +260,7 @@ TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
         GameServices_Setup().moneyPopups.clear();
         Topic(5);
         Press(c.caption);
-        EXPECT_NEAR(Firm().donDisposition, 0.5f + c.gain, 1e-6);
+        EXPECT_NEAR(Firm().GetDonDisposition(), 0.5f + c.gain, 1e-6);
         EXPECT_EQ(Firm().GetCash(), c.paid ? c.cash - c.amount : c.cash);
         EXPECT_EQ(Room().State(), c.paid ? MafiaRoom::DialogueState::TributePaid
                                          : MafiaRoom::DialogueState::TributeTopic);
@@ -286,7 +287,7 @@ TEST_F(DealTest, ContractsPriceAndListTheRivalsAboveNothing) {
     Press(kAccept);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::ContractBought);
     EXPECT_EQ(Firm().GetCash(), 1000 - 14000);
-    EXPECT_TRUE(Firm().donFlag);
+    EXPECT_TRUE(Firm().HasDonContract());
     EXPECT_EQ(Popups(), std::vector<int>{-14000});
     Topic(4);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::AlreadyBought);
@@ -302,11 +303,11 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
         int row;  // the rival's button
         int cash;
         MafiaRoom::DialogueState state;
-        int donState;
+        int hitSite;
     };
     const Case cases[] = {
         {"short", 1, 2999999, MafiaRoom::DialogueState::ShortOfCash, -1},
-        {"paid", 1, 3000000, MafiaRoom::DialogueState::HitBought, 5},
+        {"paid", 1, 3000000, MafiaRoom::DialogueState::HitBought, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,7 +317,7 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
         Topic(6);
         Buttons().at(size_t(c.row))->OnPress();
         EXPECT_EQ(Room().State(), c.state);
-        EXPECT_EQ(Firm().donState, c.donState);
+        EXPECT_EQ(Firm().GetDonHitSite(), c.hitSite);
         EXPECT_EQ(sounds.MoneySounds(), 1);
         const bool paid = c.state == MafiaRoom::DialogueState::HitBought;
         EXPECT_EQ(Firm().GetCash(), paid ? 0 : c.cash);

@@ -36,7 +36,7 @@ protected:
         SetGameServices(&services);
         // The screen manager shows the view of the company's current shop.
         hooks.currentShopViewId = [] {
-            const Shop* shop = GetGame().company->currentShop;
+            const Shop* shop = GetGame().company->GetCurrentShop();
             return shop && shop->view ? shop->view->GetID() : 0;
         };
         SetGameHooks(&hooks);
@@ -51,7 +51,7 @@ protected:
         FakeLog_Clear();
     }
     void TearDown() override {
-        for (const auto& site : Firm().city->sites) DeleteSiteShop(*site);
+        for (const auto& site : Firm().GetCity()->sites) DeleteSiteShop(*site);
         FakeHelpScreen::Get().purchaseConfirmed = false;
         FakeHelpScreen::Get().popup.Reset();
         DestroyGameSession();
@@ -59,7 +59,7 @@ protected:
     }
 
     static Company& Firm() { return *GetGame().company; }
-    static ShopSite& Site(int i) { return *Firm().city->sites.at(size_t(i)); }
+    static ShopSite& Site(int i) { return *Firm().GetCity()->sites.at(size_t(i)); }
     int Mode() const { return app->screens->GetMode(); }
     // The hover codes of a free site's model, a shop view's model, a rival
     // and a special place.

@@ -50,7 +50,7 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_EQ(shop.reputation, 100.0f);
     EXPECT_EQ(shop.takenFromRival, 0);
     EXPECT_EQ(shop.costFactor, 1000000.0f / float(cost));
-    EXPECT_EQ(Firm().currentShop, &shop);
+    EXPECT_EQ(Firm().GetCurrentShop(), &shop);
     ASSERT_NE(shop.view, nullptr);
     EXPECT_EQ(shop.view->GetID(), kFirstView);
     EXPECT_EQ(GetScreenById(kFirstView), shop.view);
@@ -109,7 +109,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         }
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, c.infoBox ? 1 : 0);
         city->Prompts().InfoBox().Reset();
-        for (const auto& site : Firm().city->sites) site->shop.reset();
+        for (const auto& site : Firm().GetCity()->sites) site->shop.reset();
     }
     // Without the prompt, or for no site, nothing is asked of the help screen.
     FakeHelpScreen::Get().purchaseConfirmed = true;
@@ -131,7 +131,7 @@ TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining)
     city->SellStore(true);
     EXPECT_EQ(Site(1).shop, nullptr);
     EXPECT_EQ(GetScreenById(kFirstView + 1), nullptr);
-    EXPECT_EQ(Firm().currentShop, Site(3).shop.get());
+    EXPECT_EQ(Firm().GetCurrentShop(), Site(3).shop.get());
     EXPECT_EQ(GetSelectedShop(), Site(3).shop.get());
     ASSERT_TRUE(BuyOnScreen(4));
     EXPECT_EQ(Site(4).shop->view->GetID(), kFirstView + 1);
@@ -146,7 +146,7 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
     for (const bool takeover : {false, true}) {
         SCOPED_TRACE(takeover);
         RivalShop& rival = GiveRival(1, 1, 150.0f);
-        Firm().donState = 2;
+        Firm().OrderDonHit(1);
         Firm().SetStartingCash(Site(1).cost + 7);
         Firm().SetCurrentShop(nullptr);
         FakeHelpScreen::Get().purchaseConfirmed = true;
@@ -155,9 +155,9 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         EXPECT_EQ(Site(1).shop, nullptr);
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
         EXPECT_EQ(Firm().GetCash(), Site(1).cost + 7);
-        EXPECT_EQ(Firm().currentShop, nullptr);
+        EXPECT_EQ(Firm().GetCurrentShop(), nullptr);
         EXPECT_EQ(rival.reputation, 150.0f);
-        EXPECT_EQ(Firm().donState, 2);
+        EXPECT_EQ(Firm().GetDonHitSite(), 1);
         EXPECT_EQ(Mode(), GameMode::City);
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
         EXPECT_FALSE(city->Prompts().PurchasePending());
@@ -182,7 +182,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         city->RefreshDistrictStores(false);
         const RwVec3 rivalAt = WorldPosition(city->Districts().GetRivalStoreModel(2));
         Firm().SetStartingCash(5);
-        Firm().donState = 3;
+        Firm().OrderDonHit(2);
         Firm().SetMercenaryJob(0, {2, 4});
         Firm().SetMercenaryJob(1, {1, 2});
         Firm().SetMercenaryJob(2, {2, 7});
@@ -196,11 +196,11 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         EXPECT_EQ(Firm().GetCash(), 5);
         EXPECT_EQ(rival.reputation, 0.0f);
         EXPECT_EQ(rival.closedDown, 0);
-        EXPECT_EQ(Firm().donState, 0);
-        EXPECT_EQ(Firm().mercenaryJobs[0].kind, 0);
-        EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
-        EXPECT_EQ(Firm().mercenaryJobs[1].kind, 2);
-        EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
+        EXPECT_EQ(Firm().GetDonHitSite(), -1);
+        EXPECT_EQ(Firm().GetMercenaryJob(0).kind, 0);
+        EXPECT_EQ(Firm().GetMercenaryJob(0).target, 0);
+        EXPECT_EQ(Firm().GetMercenaryJob(1).kind, 2);
+        EXPECT_EQ(Firm().GetMercenaryJob(2).kind, 0);
         EXPECT_NEAR(WorldPosition(city->Billboards()->Billboard(2)).x,
                     mkdata::city::TakenOverAdvertX(2), 1e-3f);
         app->screens->SetMode(GameMode::City);

@@ -59,7 +59,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         city->Update(0.0f);
         EXPECT_EQ(Site(1).shop, nullptr);
         EXPECT_EQ(GetScreenById(0x2000), nullptr);
-        EXPECT_EQ(Firm().currentShop, nullptr);
+        EXPECT_EQ(Firm().GetCurrentShop(), nullptr);
         EXPECT_EQ(Firm().GetCash(), c.refund);
         EXPECT_TRUE(Logged("TimeMenu AddMoneyPopup " + std::to_string(c.refund) + " nowhere"));
         EXPECT_TRUE(Logged("Organiser AssignDuty 0 -1 8192"));
@@ -197,7 +197,10 @@ TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app->screens->SetMode(GameMode::City);
-        Firm().deliveriesHalted = c.halted;
+        if (c.halted)
+            Firm().HaltDeliveries();
+        else
+            Firm().ResumeDeliveries();
         FakeLog_Clear();
         (city.get()->*c.action)();
         if (*c.logged) {

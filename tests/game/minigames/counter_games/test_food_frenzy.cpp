@@ -106,7 +106,7 @@ protected:
 
 TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     AddCustomers(kSpots);
-    const int32_t cash = company().cash;
+    const int32_t cash = company().GetBookedCash();
     ASSERT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
     // The intro waits paused: the game gets no time until it is answered.
     EXPECT_TRUE(app->menuOpen);
@@ -117,7 +117,7 @@ TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     EXPECT_FALSE(app->menuOpen);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
-    EXPECT_EQ(company().cash, cash);
+    EXPECT_EQ(company().GetBookedCash(), cash);
     EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
     EXPECT_EQ(scene->Customers().All().size(), size_t(kSpots));
     EXPECT_TRUE(music.opened.empty());
@@ -271,7 +271,7 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     ASSERT_NE(product, nullptr);
     const int32_t ingredient = product->GetIngredient(0);
     const int32_t held = scene->GetShop()->GetStock(ingredient);
-    const int32_t cash = company().cash;
+    const int32_t cash = company().GetBookedCash();
     sound.played.clear();
     // Straight up from the top edge: above every customer.
     frenzy->ThrowProduct(Ui_ScreenWidth() / 2, 0);
@@ -292,7 +292,7 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     EXPECT_EQ(frenzy->CountOf(FoodFrenzy::kAngry) + frenzy->CountOf(FoodFrenzy::kNeutral) +
                   frenzy->CountOf(FoodFrenzy::kHappy),
               0);
-    EXPECT_EQ(company().cash, cash);
+    EXPECT_EQ(company().GetBookedCash(), cash);
 }
 
 TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
@@ -371,7 +371,7 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
         const int32_t before[FoodFrenzy::kCounts] = {frenzy->CountOf(FoodFrenzy::Count(0)),
                                                      frenzy->CountOf(FoodFrenzy::Count(1)),
                                                      frenzy->CountOf(FoodFrenzy::Count(2))};
-        const int32_t cash = company().cash;
+        const int32_t cash = company().GetBookedCash();
         FoodFrenzy::Projectile p;
         p.product = product;
         p.target = customer;
@@ -383,19 +383,19 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
         EXPECT_EQ(customer->ForcedThought(), c.reaction);
         EXPECT_EQ(customer->State(), CustomerState::Leave);
         EXPECT_TRUE(customer->VisitProfile()->favourites.empty());
-        EXPECT_EQ(company().cash, cash + Paid(product));
+        EXPECT_EQ(company().GetBookedCash(), cash + Paid(product));
         ASSERT_FALSE(frenzy->FreeSpots().empty());
         EXPECT_FLOAT_EQ(frenzy->FreeSpots().back().x, customer->Position().x);
     }
     // A customer already leaving is not judged again.
-    const int32_t cash = company().cash;
+    const int32_t cash = company().GetBookedCash();
     FoodFrenzy::Projectile again;
     again.product = 0;
     again.target = CustomerAt(frenzy, 0);
     FoodFrenzyTestSeam::Throw(*frenzy, again);
     frenzy->UpdateProjectiles(FoodFrenzy::kFlightTime);
     EXPECT_EQ(frenzy->CountOf(FoodFrenzy::kHappy), 1);
-    EXPECT_EQ(company().cash, cash);
+    EXPECT_EQ(company().GetBookedCash(), cash);
 }
 
 TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {

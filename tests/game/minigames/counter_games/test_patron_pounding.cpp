@@ -77,13 +77,13 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     scene->Customers().NoteForGame(gone, scene->Customers().ParticipantId());
     scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
     const float morale = GetGirlDef(kGirl)->morale;
-    const int32_t cash = company().cash;
+    const int32_t cash = company().GetBookedCash();
     ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
-    EXPECT_EQ(company().cash, cash);
+    EXPECT_EQ(company().GetBookedCash(), cash);
     EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
     ShopScene::TakeOutOfWorld(gone);
     delete gone;
@@ -272,7 +272,7 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     Advance(0.05f);
     for (const auto& robin : patron.Robins()) EXPECT_EQ(RpClump_GetWorld(robin->clump), nullptr);
     // Down: she picks up the tray, the win box comes, its tick ends the game.
-    const int32_t cash = company().cash;
+    const int32_t cash = company().GetBookedCash();
     const float morale = GetGirlDef(kGirl)->morale;
     for (int frame = 0; frame < 400 && staff.CurrentMove() != Fighter::Move::kGirlWon; ++frame)
         Advance(0.05f);
@@ -282,7 +282,7 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     staff.ResultBox().OnTick(0);
     for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(company().cash, cash + PatronPounding::kWinCash);
+    EXPECT_EQ(company().GetBookedCash(), cash + PatronPounding::kWinCash);
     EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, std::min(morale + 30.0f, 300.0f));
 }
 
@@ -313,7 +313,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         host->AcknowledgeEnd();
         model_kit::ReachReputation(*scene->GetShop(), 100.0f);
         GetGirlDef(kGirl)->morale = 150.0f;
-        const int32_t cash = company().cash;
+        const int32_t cash = company().GetBookedCash();
         // No bystander: his verdict on the shop as he leaves is his own.
         PatronPounding* game = Fighting(NewCustomer(), false);
         ASSERT_NE(game, nullptr);
@@ -322,7 +322,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
-        EXPECT_EQ(company().cash, cash + c.cash);
+        EXPECT_EQ(company().GetBookedCash(), cash + c.cash);
         EXPECT_FLOAT_EQ(scene->GetShop()->reputation, 90.0f);
     }
 }

@@ -130,10 +130,11 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The Don's dealings start over: his mood back at kDisposition.
+        company().ResetDon();
         company().SetDonCharge(c.dealKind, kCharge);
-        company().donProtection = c.protection ? 1 : 0;
-        GetGame().company->city->sites.at(0)->cost = kSitePrice;
-        company().donDisposition = kDisposition;
+        if (c.protection) company().BuyDonProtection();
+        GetGame().company->GetCity()->sites.at(0)->cost = kSitePrice;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Shown(), G::kTextFirstBet);
@@ -145,13 +146,13 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         }
         ASSERT_EQ(game->CurrentPlayState(), G::PlayState::kPayment);
         Step();
-        EXPECT_EQ(company().cash, c.cash);
+        EXPECT_EQ(company().GetBookedCash(), c.cash);
         ASSERT_TRUE(
             StepUntil([&] { return game->CurrentPlayState() == G::PlayState::kSettlement; }, 6.0f));
         EXPECT_GT(app->totalTime - game->ResultTime(), G::kVerdictSeconds);
         EXPECT_EQ(Shown(), c.settlement);
-        EXPECT_EQ(company().cash, c.cashAfter);
-        EXPECT_FLOAT_EQ(company().donDisposition, c.dispositionAfter);
+        EXPECT_EQ(company().GetBookedCash(), c.cashAfter);
+        EXPECT_FLOAT_EQ(company().GetDonDisposition(), c.dispositionAfter);
         EXPECT_NE(GetHenchman(), nullptr);
         Answer(true);
         Step();
@@ -313,7 +314,7 @@ TEST_F(DiceTest, NoShakeUntilTheDieIsBack) {
             record->duty = 0;
             ASSERT_TRUE(scene->AddFranchiseStaff(c.id));
         }
-        company().SetDonCharge(0, company().donDealCharge);
+        company().SetDonCharge(0, company().GetDonCharge());
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->Thrower()->Girl()->RecordId(), c.id);
@@ -366,8 +367,8 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         SCOPED_TRACE(c.what);
         c.arrange();
         company().SetStartingCash(5000);
+        company().ResetDon();
         company().SetDonCharge(1, 1500);
-        company().donDisposition = 0.5f;
         if (c.henchman) {
             ASSERT_NE(Launched(), nullptr);
         } else {
@@ -375,8 +376,8 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
             ASSERT_TRUE(host->Launch(MiniGameHost::kGeezerGamble, scene.get()));
         }
         ASSERT_TRUE(StepUntil([&] { return host->Game() == nullptr; }, 30.0f));
-        EXPECT_EQ(company().cash, 5000);
-        EXPECT_FLOAT_EQ(company().donDisposition, 0.5f);
+        EXPECT_EQ(company().GetBookedCash(), 5000);
+        EXPECT_FLOAT_EQ(company().GetDonDisposition(), 0.5f);
         EXPECT_EQ(GetHenchman(), nullptr);
         EXPECT_EQ(girl->InMiniGame(), 0);
         Step();

@@ -41,7 +41,7 @@ TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
     EXPECT_TRUE(BoxShows(MiniGameScreen::kPdaVirusIntroText));
     Answer(false);
     Frame(0.1f);
-    EXPECT_EQ(company().cash, 10000);
+    EXPECT_EQ(company().GetBookedCash(), 10000);
     EXPECT_TRUE(BoxShows(PdaVirus::kTextDeclined));
     EXPECT_TRUE(music.opened.empty());
     Answer(true);
@@ -49,7 +49,7 @@ TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(scene->GetShop()->miniGame, 0);
-    EXPECT_EQ(company().cash, 10000);
+    EXPECT_EQ(company().GetBookedCash(), 10000);
 }
 
 TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
@@ -124,7 +124,7 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
         EXPECT_EQ(virus->CurrentState(), PdaVirus::State::kResult);
         Frame(0.2f);
         EXPECT_TRUE(BoxShows(lose ? PdaVirus::kTextVirusLost : PdaVirus::kTextVirusWon));
-        EXPECT_EQ(company().cash, lose ? 50000 : 150000);
+        EXPECT_EQ(company().GetBookedCash(), lose ? 50000 : 150000);
         Answer(true);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);

@@ -34,14 +34,14 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
         Frame(0.1f);
         if (!c.plays) {
             EXPECT_TRUE(BoxShows(RatSiege::kTextPaid));
-            EXPECT_EQ(company().cash, 0);
+            EXPECT_EQ(company().GetBookedCash(), 0);
             Answer(true);
             Frame(0.1f);
             Frame(0.1f);
             EXPECT_EQ(host->Game(), nullptr);
         } else {
             EXPECT_TRUE(BoxShows(RatSiege::kTextNoCash));
-            EXPECT_EQ(company().cash, 99);
+            EXPECT_EQ(company().GetBookedCash(), 99);
             Answer(true);
             Frame(0.1f);
             EXPECT_EQ(siege->CurrentState(), RatSiege::State::kIntro);

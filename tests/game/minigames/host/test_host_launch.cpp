@@ -175,7 +175,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->Participant(), girl);
     EXPECT_EQ(game->Scene(), view);
-    EXPECT_EQ(company().currentShop, view->GetShop());
+    EXPECT_EQ(company().GetCurrentShop(), view->GetShop());
     EXPECT_EQ(girl->InMiniGame(), 1);
     EXPECT_EQ(session().speedSetting, 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
@@ -305,7 +305,7 @@ TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     PopupBox other;
     other.Show(u"other", 1, true, nullptr, nullptr);
     EXPECT_FALSE(view->SendUfoAwayWithChopper());
-    EXPECT_EQ(company().cash, Ufo::kChopperCost);
+    EXPECT_EQ(company().GetBookedCash(), Ufo::kChopperCost);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
     // Nothing of the city left under the shop.

@@ -73,13 +73,13 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         Frame(kDt);
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_TRUE(game->HandedOver());
-        EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
+        EXPECT_EQ(company().GetBookedCash(), c.cash - 100 * c.taken);
         EXPECT_TRUE(BoxShows(Robbery::kTextHandOver));
         EXPECT_TRUE(game->Robbers().empty());
         Answer(true);
         Frame(kDt);
         EXPECT_EQ(host->Game(), nullptr);
-        EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
+        EXPECT_EQ(company().GetBookedCash(), c.cash - 100 * c.taken);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
         int32_t robbers;
     };
     for (const Case& c : {Case{0, 50, 20}, Case{1, 45, 25}, Case{2, 40, 30}}) {
-        company().city->id = c.city;
+        company().GetCity()->id = c.city;
         Robbery& game = Alone();
         EXPECT_EQ(game.PlatesLeft(), c.plates) << c.city;
         EXPECT_EQ(game.RobberTotal(), c.robbers) << c.city;
@@ -397,11 +397,11 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
         RobberyTestSeam::EndPlayWith(*game, c.till, c.escaped, c.score, c.stolen);
         model_kit::ReachReputation(*scene->GetShop(), 100.0f);
-        const int32_t cash = company().cash;
+        const int32_t cash = company().GetBookedCash();
         music.opened.clear();
         Step();
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
-        EXPECT_EQ(company().cash, cash + c.cashChange);
+        EXPECT_EQ(company().GetBookedCash(), cash + c.cashChange);
         EXPECT_NEAR(scene->GetShop()->reputation, c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
         EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting), music.opened.end());

@@ -14,8 +14,8 @@ namespace {
 // A good file of the running company's city and offers.
 test::GoldenGame GoodGame(int32_t cash) {
     test::GoldenGame game;
-    game.offeredGirls = GetGame().company->offeredGirlIds;
-    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.offeredGirls = GetGame().company->GetAvailableGirlIds();
+    game.offeredStaff = GetGame().company->GetAvailableStaffIds();
     game.cash = cash;
     game.description1 = u"Monday";
     game.description2 = u"Seattle";
@@ -70,7 +70,7 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     test::GoldenGame damaged = GoodGame(100);
     damaged.cityId = 99;
     WriteSlot(4, test::GoldenSaveBytes(damaged));
-    const int32_t cash = GetGame().company->cash;
+    const int32_t cash = GetGame().company->GetBookedCash();
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::LoadPage);
     menu->SelectSlot(4);
@@ -78,8 +78,8 @@ TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     ASSERT_TRUE(Answer(true));
     FakeLog_SetRecording(false);
     EXPECT_EQ(BoxText(), Text(InGameMenu::kLoadRefused));
-    EXPECT_EQ(GetGame().company->cash, cash);
-    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{3});
+    EXPECT_EQ(GetGame().company->GetBookedCash(), cash);
+    EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{3});
     for (const std::string& line : FakeLog_Lines()) EXPECT_NE(line, "1 Cleanup");
     delete title;
 }
@@ -95,8 +95,8 @@ TEST_F(InGameMenuTest, AGoodSlotIsLoadedAfterTheTitleIsCleanedUp) {
     FakeLog_SetRecording(true);
     ASSERT_TRUE(Answer(true));
     FakeLog_SetRecording(false);
-    EXPECT_EQ(GetGame().company->cash, 1234500);
-    EXPECT_TRUE(GetGame().company->hiredGirlIds.empty());
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 1234500);
+    EXPECT_TRUE(GetGame().company->GetHiredGirlIds().empty());
     EXPECT_FALSE(menu->visible);
     const std::vector<std::string>& lines = FakeLog_Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1 Cleanup"), lines.end());
@@ -187,7 +187,7 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     ASSERT_TRUE(Answer(true));
     EXPECT_FALSE(menu->visible);
     EXPECT_FALSE(tutorial->Running());
-    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 3000000);
     EXPECT_EQ(Mode(), GameMode::Title);
     EXPECT_TRUE(menu->LoadButton().visible);
     EXPECT_TRUE(menu->SaveButton().visible);

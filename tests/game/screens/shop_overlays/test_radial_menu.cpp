@@ -45,7 +45,7 @@ protected:
     int Mode() const { return app->screens->GetMode(); }
     void LeaveMode() { app->screens->SetMode(GameMode::Title); }
     void SetGame(int type, int scenario) {
-        GameSettings& settings = GetGame().company->settings;
+        GameSettings& settings = GetGame().company->EditSettings();
         settings.gameType = type;
         settings.scenarioNumber = scenario;
     }

@@ -26,7 +26,7 @@ namespace {
 
 using StoryScreenTest = StoryTest;
 
-GameSettings& Settings() { return GetGame().company->settings; }
+GameSettings& Settings() { return GetGame().company->EditSettings(); }
 
 // A campaign city lost by bankruptcy: its cut-scene runs out and the
 // end-of-game menu follows with the campaign's choices.
@@ -276,8 +276,8 @@ TEST_F(StoryScreenTest, ReplayEntersTheSameCityFullInTheCityQuickInItsShop) {
         Settings().campaignLength = c.length;
         Settings().difficulty = 1;
         story->OnEndGameChoice(StoryScreen::kReplayCity);
-        ASSERT_NE(GetGame().company->city, nullptr);
-        EXPECT_EQ(GetGame().company->city->GetId(), 1) << c.length;
+        ASSERT_NE(GetGame().company->GetCity(), nullptr);
+        EXPECT_EQ(GetGame().company->GetCity()->GetId(), 1) << c.length;
         EXPECT_EQ(Mode(), c.mode) << c.length;
         EXPECT_EQ(Settings().campaignLength, c.length);
         EXPECT_EQ(Settings().difficulty, 1);

@@ -95,7 +95,7 @@ protected:
     }
     int BackButton() const { return ExitButton() + 1; }
     int Mode() const { return app->screens->GetMode(); }
-    static GameSettings& Settings() { return GetGame().company->settings; }
+    static GameSettings& Settings() { return GetGame().company->EditSettings(); }
     void Type(const uint8_t* codes, int count) {
         for (int i = 0; i < count; ++i)
             EXPECT_FALSE(title->OnKey(app->input->GetKeyboard(), codes[i], true));
@@ -287,7 +287,7 @@ TEST_F(TitleScreenTest, TutorialsBesidesTheStoreOneEnterTheMapsCityAndTheStaffOn
         EXPECT_EQ(Settings().gameType, 2);
         EXPECT_EQ(Settings().scenarioNumber, c.tutorial);
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_EQ(GetGame().company->city->GetId(), map->ChosenCity());
+        EXPECT_EQ(GetGame().company->GetCity()->GetId(), map->ChosenCity());
         EXPECT_FALSE(title->active);
     }
 }

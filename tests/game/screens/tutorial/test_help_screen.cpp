@@ -166,8 +166,8 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
 
 TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     Load(kTopics);
-    GetGame().company->city->sites.at(0)->rival.reset();
-    ShopSite& site = *GetGame().company->city->sites.at(1);
+    GetGame().company->GetCity()->sites.at(0)->rival.reset();
+    ShopSite& site = *GetGame().company->GetCity()->sites.at(1);
     site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
     help->active = help->visible = false;
 
@@ -197,7 +197,7 @@ TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
 
 TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
     Load(kTopics);
-    ShopSite& site = *GetGame().company->city->sites.at(1);
+    ShopSite& site = *GetGame().company->GetCity()->sites.at(1);
     site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
     help->ShowPageHelp(1);
     RivalInfoBox* panel = help->SiteInfo();

@@ -161,7 +161,7 @@ TEST_F(TutorialHooksTest, FinishGoesBackShowsTheLoadingScreenAndResetsTheGame) {
     EXPECT_EQ(app->loadingProgress, 0.0f);
     // ResetForNewGame(false): a fresh company on the title.
     EXPECT_EQ(Settings().gameType, -1);
-    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_EQ(GetGame().company->GetBookedCash(), 3000000);
     EXPECT_TRUE(Logged("City Cleanup"));
     EXPECT_EQ(app->screens->GetMode(), GameMode::Title);
     // The organiser's mode went before the title came.

@@ -94,7 +94,7 @@ protected:
         screen->active = on;
         screen->OnActivate(on);
     }
-    static GameSettings& Settings() { return GetGame().company->settings; }
+    static GameSettings& Settings() { return GetGame().company->EditSettings(); }
     static const std::u16string& Text(const std::string& name) {
         return Unicode::GetTextByName(name);
     }

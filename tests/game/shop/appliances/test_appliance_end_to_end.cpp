@@ -154,9 +154,9 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
 
     Company& company = TheCompany();
-    const int32_t cash = company.cash;
+    const int32_t cash = company.GetBookedCash();
     view->RepairAppliance(kFryer);
-    EXPECT_EQ(company.cash, cash - 3600);
+    EXPECT_EQ(company.GetBookedCash(), cash - 3600);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -3600);
     EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
     EXPECT_FALSE(fryer->Broken());
@@ -164,7 +164,7 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
 
     const int32_t refund = Facility(kFryer).price / 2;
     view->RemoveAppliance(kFryer);
-    EXPECT_EQ(company.cash, cash - 3600 + refund);
+    EXPECT_EQ(company.GetBookedCash(), cash - 3600 + refund);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, refund);
     EXPECT_EQ(view->FindAppliance(kFryer), nullptr);
     EXPECT_EQ(view->GetShop()->slotState[kFryer], 0);

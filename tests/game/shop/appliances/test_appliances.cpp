@@ -275,7 +275,7 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         const size_t popups = GameServices_Setup().moneyPopups.size();
         view->RepairAppliance(kFryer);
         const int32_t cost = c.repaired ? c.damage * 10 : 0;
-        EXPECT_EQ(TheCompany().cash, c.cash - cost);
+        EXPECT_EQ(TheCompany().GetBookedCash(), c.cash - cost);
         EXPECT_EQ(view->GetShop()->slotState[kFryer], c.repaired ? 1 : 3);
         EXPECT_EQ(view->GetShop()->slotDamage[kFryer], c.repaired ? 0 : c.damage);
         EXPECT_EQ(fryer->Broken(), !c.repaired);
@@ -295,9 +295,9 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     view->GetShop()->AddApplianceDirt(kJuicer, 0.4f);
     view->SetApplianceBroken(kJuicer, true);
     ASSERT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 1u);
-    const int32_t cash = TheCompany().cash;
+    const int32_t cash = TheCompany().GetBookedCash();
     view->RemoveAppliance(kJuicer);
-    EXPECT_EQ(TheCompany().cash, cash + 2499);
+    EXPECT_EQ(TheCompany().GetBookedCash(), cash + 2499);
     ASSERT_FALSE(GameServices_Setup().moneyPopups.empty());
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, 2499);
     EXPECT_EQ(view->FindAppliance(kJuicer), nullptr);

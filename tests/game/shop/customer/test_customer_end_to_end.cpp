@@ -117,7 +117,7 @@ protected:
         view = MakeView(0, GetParam().level, true);
         ASSERT_NE(view, nullptr);
         shop = view->GetShop();
-        site = GetGame().company->city->sites.at(0).get();
+        site = GetGame().company->GetCity()->sites.at(0).get();
         site->rival.reset();  // every arrival comes to the shop
         shop->SetClosed(false);
         model_kit::ReachReputation(*shop, 50.0f);  // clear of both bounds
@@ -252,9 +252,12 @@ protected:
     }
     Takings TakingsNow() const {
         const Company& company = *GetGame().company;
-        return {company.cash,       company.monthTakings,
-                shop->takingsToday, GameServices_Setup().moneyPopups.size(),
-                shop->stock,        shop->sales};
+        return {company.GetBookedCash(),
+                company.GetMonthTakings(),
+                shop->takingsToday,
+                GameServices_Setup().moneyPopups.size(),
+                shop->stock,
+                shop->sales};
     }
 
     // The member's whole service of the visit: greeting, order, fetch walk
@@ -495,7 +498,7 @@ TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
     EXPECT_FALSE(refused->Passed(CustomerState::Receive));
     EXPECT_FALSE(refused->bag);
     EXPECT_EQ(GameServices_Setup().moneyPopups.size(), refused->takings.popups);
-    EXPECT_EQ(GetGame().company->monthTakings, refused->takings.monthTakings);
+    EXPECT_EQ(GetGame().company->GetMonthTakings(), refused->takings.monthTakings);
     EXPECT_EQ(staff->State(), WorkerState::IdleAtPost);
 }
 

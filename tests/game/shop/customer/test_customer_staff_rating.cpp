@@ -43,7 +43,7 @@ protected:
         Tick();
     }
     static GirlDef& Record() { return *GetGirlDef(kGirl); }
-    void SetSiteKind(int kind) { GetGame().company->city->sites.at(0)->type = kind; }
+    void SetSiteKind(int kind) { GetGame().company->GetCity()->sites.at(0)->type = kind; }
 };
 
 // d = |exposure / 20 - p|, p shifted by the site's kind: d <= 1 pleases,

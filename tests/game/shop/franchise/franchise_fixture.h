@@ -41,7 +41,7 @@ protected:
         return static_cast<Zinnet*>(scene->FindWorker(girlRecord.id));
     }
     // The company's cash, which her till and her change move.
-    static int32_t Cash() { return GetGame().company->cash; }
+    static int32_t Cash() { return GetGame().company->GetBookedCash(); }
 
     GirlDef* record = nullptr;
     Zinnet* girl = nullptr;  // the scene's

@@ -72,14 +72,14 @@ TEST_F(FranchiseMoraleTest, RatesRunOnlyInTheFramesOwnUpdate) {
 // The first gauge below 20 of any girl shows the notice, once a game.
 TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
     Company& company = *GetGame().company;
-    ASSERT_EQ(company.lowGaugeNoticeShown, 0);
+    ASSERT_EQ(company.WasLowGaugeNoticeShown(), 0);
     record->SetSecondGauge(20.0f);
     Tick();
     EXPECT_FALSE(girl->Notice().active) << "20 is not below 20";
     record->SetSecondGauge(19.0f);
     Tick();
     EXPECT_TRUE(girl->Notice().active);
-    EXPECT_EQ(company.lowGaugeNoticeShown, 1);
+    EXPECT_EQ(company.WasLowGaugeNoticeShown(), 1);
     girl->Notice().OnTick(0);
 
     GirlDef* secondRecord = GetGirlDef(1);
@@ -148,13 +148,13 @@ TEST_F(FranchiseMoraleTest, TheDonsGirlLowersHisDispositionDuringTheCountdown) {
     girl = Place(*dons, 0);
     ASSERT_NE(girl, nullptr);
     Company& company = *GetGame().company;
-    const float before = company.donDisposition;
+    const float before = company.GetDonDisposition();
     dons->SetMorale(0.0f);
     Tick(10);
-    EXPECT_FLOAT_EQ(company.donDisposition, before) << "not before the tick";
+    EXPECT_FLOAT_EQ(company.GetDonDisposition(), before) << "not before the tick";
     girl->Notice().OnTick(0);
     Tick(10);
-    EXPECT_NEAR(company.donDisposition, before - 0.016666f * 10 * kStep, 1e-4f);
+    EXPECT_NEAR(company.GetDonDisposition(), before - 0.016666f * 10 * kStep, 1e-4f);
 }
 
 TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStates) {
@@ -176,11 +176,11 @@ TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStat
         GetShopProcess().runningHost = c.miniGame ? &host : nullptr;
         record->SetMorale(0.0f);
         record->SetSecondGauge(0.0f);
-        GetGame().company->lowGaugeNoticeShown = 0;
+        GetGame().company->ClearLowGaugeNotice();
         WorkerTestSeam::CountdownUnderWay(*girl, 12.0f);
         for (int i = 0; i < 20; ++i) UpdateIn(girl, c.state, kStep);
         EXPECT_FALSE(girl->Notice().active);
-        EXPECT_EQ(GetGame().company->lowGaugeNoticeShown, 0);
+        EXPECT_EQ(GetGame().company->WasLowGaugeNoticeShown(), 0);
         EXPECT_FLOAT_EQ(girl->Countdown().TimeLeft(), 12.0f);
         EXPECT_FALSE(girl->WalkOutDue());
     }

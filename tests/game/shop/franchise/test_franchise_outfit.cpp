@@ -33,7 +33,17 @@ protected:
         if (worn == girl->Outfit().end() || !worn->second->Model()->clump) return nullptr;
         return RpClump_GetWorld(worn->second->Model()->clump);
     }
-    std::map<int32_t, int32_t>& Wardrobe() { return GetGame().company->wardrobe; }
+    static const std::map<int32_t, int32_t>& Wardrobe() { return GetGame().company->GetWardrobe(); }
+    static int32_t InWardrobe(int32_t item) {
+        const auto it = Wardrobe().find(item);
+        return it == Wardrobe().end() ? 0 : it->second;
+    }
+    // The wardrobe as the outfit page leaves it, holding `count` of the item.
+    static void Stock(int32_t item, int32_t count) {
+        std::map<int32_t, int32_t> items = Wardrobe();
+        items[item] = count;
+        GetGame().company->SetWardrobe(items);
+    }
 };
 
 // Placed from her record: hair, clothes and shoes skinned onto her, in her
@@ -55,9 +65,9 @@ TEST_F(FranchiseOutfitTest, SheIsDressedFromHerRecordWithoutTouchingTheWardrobe)
     EXPECT_EQ(girl->GetName(), record->name);
     EXPECT_STREQ(girl->GetFootstepSound(), "Druvo/Human Actions/Footstep3");
 
-    Wardrobe()[kMkdataDefaultClothes] = 2;
+    Stock(kMkdataDefaultClothes, 2);
     ASSERT_TRUE(girl->Init());
-    EXPECT_EQ(Wardrobe()[kMkdataDefaultClothes], 2) << "dressed again at a reload";
+    EXPECT_EQ(InWardrobe(kMkdataDefaultClothes), 2) << "dressed again at a reload";
     EXPECT_EQ(WornIn(kOutfitSlotClothes), kMkdataDefaultClothes);
 }
 
@@ -83,10 +93,10 @@ TEST_F(FranchiseOutfitTest, PuttingOnTakesSkinnedItemsFromTheWardrobe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         const int16_t before = WornIn(c.slot);
-        Wardrobe()[c.item] = 3;
+        Stock(c.item, 3);
         girl->PutOn(Item(c.item));
         EXPECT_EQ(WornIn(c.slot), c.worn < 0 ? before : c.worn);
-        EXPECT_EQ(Wardrobe()[c.item], c.wardrobeAfter);
+        EXPECT_EQ(InWardrobe(c.item), c.wardrobeAfter);
     }
 }
 
@@ -158,12 +168,12 @@ TEST_F(FranchiseOutfitTest, DressingFromHerRecordLeavesTheWardrobeAlone) {
     ASSERT_EQ(WornIn(Zinnet::kHeadSlot), kMkdataHeadItem);
     record->outfit[kOutfitSlotClothes] = kMkdataHairCoveringClothes;
     record->outfit[Zinnet::kNeckSlot] = kMkdataNeckItem;
-    Wardrobe()[kMkdataHairCoveringClothes] = 1;
+    Stock(kMkdataHairCoveringClothes, 1);
     girl->DressFromRecord();
     EXPECT_EQ(WornIn(Zinnet::kHeadSlot), -1);
     EXPECT_EQ(WornIn(Zinnet::kNeckSlot), kMkdataNeckItem);
     EXPECT_EQ(WornIn(kOutfitSlotClothes), kMkdataHairCoveringClothes);
-    EXPECT_EQ(Wardrobe()[kMkdataHairCoveringClothes], 1);
+    EXPECT_EQ(InWardrobe(kMkdataHairCoveringClothes), 1);
     EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->World());
     EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr) << "hidden under the clothing";
 }

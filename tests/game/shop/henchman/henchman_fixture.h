@@ -52,7 +52,7 @@ protected:
         ASSERT_FALSE(view->Doors().Empty());
         view->GetShop()->SetClosed(false);
         company().SetStartingCash(0);
-        company().donDisposition = kDisposition;
+        company().ResetDon();
     }
     void TearDown() override {
         // The views first: the henchman's boxes leave the queue with him.
@@ -129,12 +129,14 @@ protected:
     }
     // The deal's charge and the protection as the dialog reads them.
     static void Owe(int kind, int32_t charge, bool protection) {
+        // The Don's dealings start over: his mood back at kDisposition.
+        company().ResetDon();
         company().SetDonCharge(kind, charge);
-        company().donProtection = protection ? 1 : 0;
+        if (protection) company().BuyDonProtection();
     }
     // The only shop on a site of that price: its value is 200 x level x
     // 1000000 / price, in hundredths.
-    void PriceSite(int32_t price) { GetGame().company->city->sites.at(0)->cost = price; }
+    void PriceSite(int32_t price) { GetGame().company->GetCity()->sites.at(0)->cost = price; }
 
     static bool Logged(const std::string& line) {
         for (const std::string& l : FakeLog_Lines())

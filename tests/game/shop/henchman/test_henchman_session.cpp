@@ -32,7 +32,7 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
         },
         60.0f));
     Press(henchman, HenchmanDialog::kPay);
-    EXPECT_EQ(company().cash, 0);
+    EXPECT_EQ(company().GetBookedCash(), 0);
     ASSERT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
     session().Update(kStep);
     EXPECT_EQ(session().dayOfWeek, 1);

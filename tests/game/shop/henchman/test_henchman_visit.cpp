@@ -96,7 +96,6 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         SCOPED_TRACE(c.choice);
         Owe(c.kind, 220000, c.protection);
         company().SetStartingCash(c.cash);
-        company().donDisposition = kDisposition;
         view->GetShop()->HoldArrivals(c.pauseBefore);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
@@ -109,16 +108,16 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
              {HenchmanDialog::kGamble, HenchmanDialog::kPay, HenchmanDialog::kRefuse})
             EXPECT_EQ(dialog.Button(choice), nullptr) << choice;
         EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
-        EXPECT_EQ(company().cash, c.cashAfter);
+        EXPECT_EQ(company().GetBookedCash(), c.cashAfter);
         if (c.warned) {
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
             Tick(10);
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
             EXPECT_EQ(queue->Count(), 1);
-            EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
+            EXPECT_FLOAT_EQ(company().GetDonDisposition(), kDisposition - 0.3f);
             CloseWarning(henchman);
             Tick();
-            EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
+            EXPECT_FLOAT_EQ(company().GetDonDisposition(), kDisposition - 0.3f);
         }
         EXPECT_EQ(queue->Count(), 0);
         ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
@@ -126,7 +125,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
         EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
         if (!c.warned) {
-            EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
+            EXPECT_FLOAT_EQ(company().GetDonDisposition(), kDisposition);
         }
     }
 }
@@ -151,7 +150,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         EXPECT_EQ(view->GetShop()->arrivalPause, accepted ? 0 : 1);
         Tick(30);
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);
-        EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
+        EXPECT_FLOAT_EQ(company().GetDonDisposition(), kDisposition);
         EXPECT_EQ(dialog.IsShown(), !accepted);
         EXPECT_EQ(queue->Count(), accepted ? 0 : 1);
         if (!accepted) {

@@ -298,7 +298,7 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
         view->Mess().CleanUpBox().OnTick(0);
         view->Mess().AnswerCleanUp();
         EXPECT_FALSE(view->Mess().CleanUpPending()) << c.what;
-        EXPECT_EQ(GetGame().company->cash, c.cashAfter) << c.what;
+        EXPECT_EQ(GetGame().company->GetBookedCash(), c.cashAfter) << c.what;
         EXPECT_EQ(view->Mess().Decals().at(-1).Fading(), c.scorchFade) << c.what;
         EXPECT_EQ(view->Mess().Decals().at(Key(4, 6)).Fading(), 0) << c.what;
         EXPECT_EQ(view->Mess().CleanUpBox().buttonSet, c.buttonSet) << c.what;

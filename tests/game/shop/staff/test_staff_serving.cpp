@@ -101,12 +101,12 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
         customer->VisitProfile()->fixedPrice = c.fixedPrice ? 1 : 0;
-        const int32_t cash = company.cash;
+        const int32_t cash = company.GetBookedCash();
         const int32_t takings = shop->takingsToday;
         const int32_t made = shop->sales[kCounterOnly];
         GameServices_Setup().moneyPopups.clear();
         ASSERT_TRUE(Serve(customer));
-        EXPECT_EQ(company.cash, cash + c.price);
+        EXPECT_EQ(company.GetBookedCash(), cash + c.price);
         EXPECT_EQ(shop->takingsToday, takings + c.price);
         EXPECT_EQ(shop->sales[kCounterOnly], made + 1);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
@@ -190,20 +190,22 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     Company& company = *GetGame().company;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.each);
-        company.tillPool = c.pool;
+        company.ResetDon();
+        company.AddGiveAways(c.pool);
         company.ChooseGiveAwaysEach(c.each);
         EXPECT_EQ(Exposed::TakeGiveAways(&company), c.given);
-        EXPECT_EQ(company.tillPool, c.poolAfter);
+        EXPECT_EQ(company.GetGiveAwaysLeft(), c.poolAfter);
     }
     EXPECT_EQ(Exposed::TakeGiveAways(nullptr), 0);
 
-    company.tillPool = 4;
+    company.ResetDon();
+    company.AddGiveAways(4);
     company.ChooseGiveAwaysEach(2);
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(TickUntil([&] { return customer->IsServed(); }, 120.0f));
     EXPECT_EQ(customer->GiveAwaysReceived(), 2);
-    EXPECT_EQ(company.tillPool, 2);
+    EXPECT_EQ(company.GetGiveAwaysLeft(), 2);
 }
 
 }  // namespace

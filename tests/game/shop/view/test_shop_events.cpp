@@ -179,7 +179,8 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
         Shop& viewed = c.anotherOnScreen ? onScreen : *scene->GetShop();
         model_kit::TakeTodayUpTo(viewed, c.takings);
         company().SetCurrentShop(&viewed);
-        company().donProtection = c.protection;
+        company().ResetDon();
+        if (c.protection) company().BuyDonProtection();
         OnlyEventLeft(ShopEventId::kRobbery);
         scene->Tick(0.0f);
         EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 2 shop 1"), c.launched)

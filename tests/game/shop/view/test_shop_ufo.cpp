@@ -277,7 +277,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         FakeLog_Clear();
         const bool answer = c.chopper ? scene->SendUfoAwayWithChopper() : scene->PayUfoAway();
         EXPECT_EQ(answer, c.answer) << c.what;
-        EXPECT_EQ(company().cash, c.left) << c.what;
+        EXPECT_EQ(company().GetBookedCash(), c.left) << c.what;
         EXPECT_EQ(scene->Ufo().VisitProgress() == 0.0f, c.answer) << c.what;
         if (!c.chopper || c.cash < Ufo::kChopperCost) continue;
         EXPECT_TRUE(
@@ -286,7 +286,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         EXPECT_EQ(process().runningHost, c.hostAccepts ? host : nullptr) << c.what;
         EXPECT_EQ(app->screens->GetMode(), c.hostAccepts ? GameMode::City : GameMode::Shop)
             << c.what;
-        EXPECT_EQ(company().currentShop, scene->GetShop()) << c.what;
+        EXPECT_EQ(company().GetCurrentShop(), scene->GetShop()) << c.what;
     }
 }
 

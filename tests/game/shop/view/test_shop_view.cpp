@@ -219,13 +219,13 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     ASSERT_TRUE(input.SetEnabled(true));
     app->input = &input;
     test::GoldenGame game;
-    game.offeredGirls = GetGame().company->offeredGirlIds;
-    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.offeredGirls = GetGame().company->GetAvailableGirlIds();
+    game.offeredStaff = GetGame().company->GetAvailableStaffIds();
     game.shops[0] = test::GoldenShop{};
     game.shops[0].level = 1;
     WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    ShopSite& site = *GetGame().company->city->sites[0];
+    ShopSite& site = *GetGame().company->GetCity()->sites[0];
     ASSERT_NE(site.shop, nullptr);
     auto* view = dynamic_cast<ShopView*>(site.shop->view);
     ASSERT_NE(view, nullptr);
@@ -252,9 +252,9 @@ TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
         app, [](MainFramework* a) { a->screens = nullptr; });
     constexpr int32_t kGirl = 0;
     test::GoldenGame game;
-    for (const int32_t id : GetGame().company->offeredGirlIds)
+    for (const int32_t id : GetGame().company->GetAvailableGirlIds())
         if (id != kGirl) game.offeredGirls.push_back(id);
-    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.offeredStaff = GetGame().company->GetAvailableStaffIds();
     test::GoldenGirl girl;
     girl.id = kGirl;
     girl.duty = 0;
@@ -263,7 +263,7 @@ TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
     game.shops[2].viewIndex = 1;
     WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    const CityDef& city = *GetGame().company->city;
+    const CityDef& city = *GetGame().company->GetCity();
     const Shop* staffed = city.sites[0]->shop.get();
     const Shop* empty = city.sites[2]->shop.get();
     ASSERT_NE(staffed, nullptr);
@@ -284,8 +284,8 @@ TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
     const std::unique_ptr<MainFramework, void (*)(MainFramework*)> forget(
         app, [](MainFramework* a) { a->screens = nullptr; });
     test::GoldenGame game;
-    game.offeredGirls = GetGame().company->offeredGirlIds;
-    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.offeredGirls = GetGame().company->GetAvailableGirlIds();
+    game.offeredStaff = GetGame().company->GetAvailableStaffIds();
     game.shops[0] = test::GoldenShop{};
     game.shops[0].girls = {0};
     game.hiredGirls = {test::GoldenGirl{}};
@@ -295,7 +295,7 @@ TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    ShopSite& site = *GetGame().company->city->sites[0];
+    ShopSite& site = *GetGame().company->GetCity()->sites[0];
     auto* view = dynamic_cast<ShopView*>(site.shop->view);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(site.shop->closed, 0);

@@ -20,12 +20,11 @@ protected:
         Item(80).value = 150;
         Item(81).value = 225;
         company().SetWardrobe({});
-        company().pageValues[CompanyState::kClothingSpending] = 0;
         Cart() = cart;
         OpenAt(kCheckout);
     }
     static Company& company() { return *GetGame().company; }
-    static int32_t Spent() { return company().pageValues[CompanyState::kClothingSpending]; }
+    static int32_t Spent() { return company().GetClothingSpending(); }
 };
 
 TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused) {
@@ -43,11 +42,12 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(c.cash, c.cart);
+        const int32_t spent = Spent();
         ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
         if (c.bought) {
-            EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 2}, {81, 3}}));
+            EXPECT_EQ(company().GetWardrobe(), (std::map<int32_t, int32_t>{{80, 2}, {81, 3}}));
             EXPECT_EQ(company().GetCash(), 0);
-            EXPECT_EQ(Spent(), 975);
+            EXPECT_EQ(Spent(), spent + 975);
             EXPECT_TRUE(Cart().empty());
             EXPECT_EQ(Mode(), GameMode::City);
             ASSERT_FALSE(Heard().empty());
@@ -55,9 +55,9 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
         } else {
             EXPECT_EQ(BoxText(Checkout().RefusalBox()),
                       StandInText(ClothingCheckoutPage::kNoCashText));
-            EXPECT_TRUE(company().wardrobe.empty());
+            EXPECT_TRUE(company().GetWardrobe().empty());
             EXPECT_EQ(company().GetCash(), c.cash);
-            EXPECT_EQ(Spent(), 0);
+            EXPECT_EQ(Spent(), spent);
             EXPECT_EQ(Cart(), c.cart);
             EXPECT_EQ(Mode(), GameMode::Organiser);
             Checkout().RefusalBox().Reset();
@@ -73,9 +73,9 @@ TEST_F(ClothingCheckoutTest, TheWardrobeAndTheSpendingCounterGainWhatTheyHeld) {
         SCOPED_TRACE(c.spentBefore);
         Open(5000, {{80, 2}});
         company().SetWardrobe({{80, 1}, {90, 4}});
-        company().pageValues[CompanyState::kClothingSpending] = c.spentBefore;
+        company().AddClothingSpending(c.spentBefore - Spent());
         driver->Fire(Checkout(), "purchaseExit");
-        EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));
+        EXPECT_EQ(company().GetWardrobe(), (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));
         EXPECT_EQ(Spent(), c.spentAfter);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(ClothingCheckoutTest, AnEmptyCartPaysNothingAndLeavesToTheCity) {
     Open(500, {});
     ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
     EXPECT_EQ(company().GetCash(), 500);
-    EXPECT_TRUE(company().wardrobe.empty());
+    EXPECT_TRUE(company().GetWardrobe().empty());
     EXPECT_EQ(Spent(), 0);
     EXPECT_EQ(Mode(), GameMode::City);
 }

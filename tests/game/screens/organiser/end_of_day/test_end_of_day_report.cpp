@@ -48,8 +48,9 @@ protected:
     }
     // 200.00 taken today of the month's 500.00.
     static void TakeToday() {
-        TheCompany().monthTakings = 50000;
-        TheCompany().dayStartTakings = 30000;
+        TheCompany().AddSale(30000, nullptr);
+        TheCompany().MarkDayStartTakings();
+        TheCompany().AddSale(20000, nullptr);
     }
     int Mode() const { return app->screens->GetMode(); }
 };

@@ -191,7 +191,7 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         EXPECT_EQ(BoxText(Page().MessageBox()), c.box);
         EXPECT_EQ(sound.played, c.sounds);
         const int32_t price = Page().Catalogue().Current()->record->price;
-        EXPECT_EQ(TheCompany().cash, c.bought ? c.cash - price : c.cash);
+        EXPECT_EQ(TheCompany().GetBookedCash(), c.bought ? c.cash - price : c.cash);
         EXPECT_EQ(selected.GetSlotState(c.type) > 0, c.bought);
         EXPECT_EQ(selected.slotDirt[size_t(c.type)], c.bought ? 0.0f : 0.5f);
         EXPECT_EQ(selected.slotDamage[size_t(c.type)], c.bought ? 0 : 90);
@@ -210,7 +210,7 @@ TEST_F(FacilitiesPageTest, WhileTheTutorialRunsOnlyItsApplianceCanBeBought) {
     EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
     EXPECT_EQ(BoxText(Page().MessageBox()), u"");
     EXPECT_TRUE(sound.played.empty());
-    EXPECT_EQ(TheCompany().cash, 100000000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 100000000);
     // Its appliance gets as far as the level check.
     Page().BuildCatalogue(FacilitiesCatalogue::kKitchen);
     ScrollTo(kTutorialAppliance);
@@ -244,7 +244,7 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
         Page().MessageBox().Reset();
         Page().QuestionBox().Reset();
         EXPECT_EQ(selected.level, c.level);
-        EXPECT_EQ(TheCompany().cash, c.cash);
+        EXPECT_EQ(TheCompany().GetBookedCash(), c.cash);
         app->screens->RemoveChild(view.get());
         selected.ForgetView(view.get());
         view.reset();
@@ -265,7 +265,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     Tick();
     EXPECT_EQ(selected.level, 2);
     EXPECT_EQ(view->scene->Level(), 2) << "the scene was loaded at the new level";
-    EXPECT_EQ(TheCompany().cash, 50000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 50000);
     EXPECT_EQ(selected.closed, 1);
     EXPECT_EQ(selected.eventCounts, (std::array<int32_t, 3>{0, 0, 0}));
     EXPECT_EQ(viewed.eventCounts, (std::array<int32_t, 3>{4, 5, 6}));
@@ -286,7 +286,7 @@ TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
     Tick();
     EXPECT_EQ(BoxText(Page().MessageBox()), Priced(FacilitiesPage::kNoCashText, u"2000"));
     EXPECT_EQ(selected.level, 1);
-    EXPECT_EQ(TheCompany().cash, 199999);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 199999);
 }
 
 TEST_F(FacilitiesPageTest, TheKitchenViewOfTheUpgradedShopIsKept) {
@@ -387,7 +387,7 @@ TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
         EXPECT_TRUE(driver->Fire(Page(), label));
     EXPECT_EQ(BoxText(Page().MessageBox()), u"");
     EXPECT_EQ(BoxText(Page().QuestionBox()), u"");
-    EXPECT_EQ(TheCompany().cash, 10000000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 10000000);
     EXPECT_EQ(selected.level, 1);
     EXPECT_FALSE(DrawnAt(kOwnedMark) || DrawnAt(kUpgradeMark));
 }

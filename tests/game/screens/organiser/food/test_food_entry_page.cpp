@@ -33,7 +33,8 @@ TEST_F(FoodEntryTest, OnlyAnOwnedShopIsEntered) {
         organiser->Carts().SetFoodShopNumber(0);
         driver->Fire(Entry(), ("enterFoodShop" + std::to_string(c.number)).c_str());
         if (c.owned) {
-            EXPECT_EQ(GetSelectedShop(), GetGame().company->city->FindShopByView(c.number - 1));
+            EXPECT_EQ(GetSelectedShop(),
+                      GetGame().company->GetCity()->FindShopByView(c.number - 1));
             EXPECT_EQ(organiser->Carts().foodShopNumber, c.number);
             EXPECT_EQ(History().back(), kBrowse);
             ASSERT_FALSE(Heard().empty());

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(Mkdata_WriteFile(DataPath(TutorialScreen::kScriptFile), script));
         ASSERT_TRUE(Mkdata_WriteFile(DataPath(TutorialScreen::kEventsFile), "<events/>"));
         ASSERT_TRUE(tutorial.ReadDocuments());
-        GameSettings& settings = GetGame().company->settings;
+        GameSettings& settings = GetGame().company->EditSettings();
         settings.gameType = GameType::Tutorial;
         settings.scenarioNumber = 2;
         FakeGame_Setup().gameType = GameType::Tutorial;

@@ -101,7 +101,8 @@ TEST_F(AccountsTest, AShopsMonthLeavesTheLoansOutOfItsCostsAndAllShopsTakeThemIn
     first.AddCosts(20000);
     TheCompany().AddSale(5000, &second);
     second.AddCosts(7000);
-    TheCompany().monthTakings = 130000;
+    // The company's month, all shops' sales with it, comes to 130000.
+    TheCompany().AddSale(130000 - 123456 - 5000, nullptr);
     Employ(0, &first, 25000);
     Employ(1, &first, 25000);
     Employ(2, &second, 30000);

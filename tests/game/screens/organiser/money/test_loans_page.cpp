@@ -74,15 +74,15 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         model_kit::ReachReputation(second, c.second);
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), c.label));
-        EXPECT_EQ(TheCompany().cash, 100000 + c.lent);
+        EXPECT_EQ(TheCompany().GetBookedCash(), 100000 + c.lent);
         if (c.refusal) {
             EXPECT_EQ(BoxText(), StandInText(c.refusal));
             EXPECT_EQ(sound.played, std::vector<std::string>{kDistress});
-            EXPECT_EQ(TheCompany().loans.size(), c.held.size());
+            EXPECT_EQ(TheCompany().GetLoans().size(), c.held.size());
         } else {
             EXPECT_EQ(BoxText(), u"");
             EXPECT_EQ(sound.played, std::vector<std::string>{kBeep});
-            EXPECT_EQ(TheCompany().loans.size(), 1u);
+            EXPECT_EQ(TheCompany().GetLoans().size(), 1u);
         }
         Loans().Box().Reset();
     }
@@ -151,9 +151,9 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
         OpenPanel();
         Type(c.typed);
         driver->Key(c.enterKey);
-        EXPECT_EQ(TheCompany().cash, c.cashAfter);
+        EXPECT_EQ(TheCompany().GetBookedCash(), c.cashAfter);
         EXPECT_EQ(TheCompany().SumLoanBalances(), c.balanceAfter);
-        EXPECT_EQ(TheCompany().loans.size(), c.balanceAfter ? 1u : 0u);
+        EXPECT_EQ(TheCompany().GetLoans().size(), c.balanceAfter ? 1u : 0u);
         EXPECT_EQ(Loans().IsTyping(), c.open);
         EXPECT_EQ(Loans().NotEnoughCash(), c.notEnoughCash);
         EXPECT_EQ(Loans().AmountTooLarge(), c.aboveDebt);
@@ -173,7 +173,7 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
     Type("0");
     driver->Key(KeyCode::Enter);
     EXPECT_FALSE(Loans().IsTyping());
-    EXPECT_EQ(TheCompany().cash, 50000);
+    EXPECT_EQ(TheCompany().GetBookedCash(), 50000);
 }
 
 TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
@@ -206,8 +206,8 @@ TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     EXPECT_TRUE(Loans().IsTyping());
     ClickAndDraw(426, 367 - 22);
     EXPECT_FALSE(Loans().IsTyping());
-    EXPECT_EQ(TheCompany().cash, 440000);
-    EXPECT_TRUE(TheCompany().loans.empty());
+    EXPECT_EQ(TheCompany().GetBookedCash(), 440000);
+    EXPECT_TRUE(TheCompany().GetLoans().empty());
 }
 
 TEST_F(LoansTest, ATickBesideEachKindOfLoanHeld) {

@@ -22,6 +22,11 @@ class AdvertisingTest : public ReputationPageTest {
 protected:
     AdvertisingPage& Page() const { return PageOf<AdvertisingPage>(kAdvertising); }
     Company& TheCompany() const { return *GetGame().company; }
+    // The budget brought to that sum through the page's own steps.
+    void SetBudget(int32_t budget) const {
+        TheCompany().LowerAdvertBudget(TheCompany().GetAdvertBudget());
+        TheCompany().RaiseAdvertBudget(budget);
+    }
     void SetShares(const Shares& shares, std::initializer_list<int> locked = {}) {
         for (int c = 0; c < 6; ++c) {
             TheCompany().SetAdvertLevel(c, shares[size_t(c)]);
@@ -49,7 +54,8 @@ protected:
     }
     std::vector<int32_t> Spends() const {
         std::vector<int32_t> spends;
-        for (const auto& site : TheCompany().city->GetSites()) spends.push_back(site->advertValue);
+        for (const auto& site : TheCompany().GetCity()->GetSites())
+            spends.push_back(site->advertValue);
         return spends;
     }
 };
@@ -121,30 +127,30 @@ TEST_F(AdvertisingTest, TheBudgetButtonsStepByOneOrTenWithShiftAndNeverBelowZero
     OpenAt(kAdvertising);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.budget << (c.shift ? " shift " : " ") << c.direction);
-        TheCompany().advertBase = c.budget;
+        SetBudget(c.budget);
         if (c.shift) driver->KeyEvent(KeyCode::LeftShift, true);
         PointAtBudget(c.direction);
         driver->LeftDown();
         driver->LeftUp();
         if (c.shift) driver->KeyEvent(KeyCode::LeftShift, false);
-        EXPECT_EQ(TheCompany().advertBase, c.want);
+        EXPECT_EQ(TheCompany().GetAdvertBudget(), c.want);
     }
 }
 
 TEST_F(AdvertisingTest, AHeldIncreaseStepsOnceThenEveryFrameAfterASecond) {
-    TheCompany().advertBase = 0;
+    SetBudget(0);
     OpenAt(kAdvertising);
     PointAtBudget(1);
     driver->LeftDown();
     std::vector<int> budgets;
     for (int frame = 0; frame < 6; ++frame) {
         Page().Update(0.25f);
-        budgets.push_back(TheCompany().advertBase);
+        budgets.push_back(TheCompany().GetAdvertBudget());
     }
     EXPECT_EQ(budgets, (std::vector<int>{1, 1, 1, 2, 3, 4}));
     driver->LeftUp();
     Page().Update(0.25f);
-    EXPECT_EQ(TheCompany().advertBase, 4);
+    EXPECT_EQ(TheCompany().GetAdvertBudget(), 4);
 }
 
 // Sites past the sixth have no channel: they spend nothing.
@@ -159,12 +165,12 @@ TEST_F(AdvertisingTest, OnlyThePagesOwnWaysOutSpendTheShares) {
         {"loans", true}, {"accounts", true}, {"Return on accounts", true},
         {"P", false},    {"Esc", false},
     };
-    ASSERT_EQ(TheCompany().city->GetSites().size(), spent.size());
+    ASSERT_EQ(TheCompany().GetCity()->GetSites().size(), spent.size());
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        for (const auto& site : TheCompany().city->GetSites()) site->advertValue = 7;
+        for (const auto& site : TheCompany().GetCity()->GetSites()) site->advertValue = 7;
         SetShares({0.5f, 0.25f, 0.1f, 0.0f, 0.0f, 0.15f});
-        TheCompany().advertBase = 999;
+        SetBudget(999);
         OpenAt(kAdvertising);
         const std::string how = way.how;
         if (how == "P") {

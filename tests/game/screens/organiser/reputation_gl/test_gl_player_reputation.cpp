@@ -113,11 +113,11 @@ protected:
         company.SetCity(std::move(city));
         const float reputations[2] = {kFirstShop, kSecondShop};
         for (int32_t i = 0; i < 2; ++i) {
-            ShopSite& site = *company.city->sites[size_t(i)];
+            ShopSite& site = *company.GetCity()->sites[size_t(i)];
             site.shop = std::make_unique<Shop>(i, u"Shop", 250);
             model_kit::ReachReputation(*site.shop, reputations[i]);
         }
-        ShopSite& first = *company.city->sites[0];
+        ShopSite& first = *company.GetCity()->sites[0];
         first.rival = std::make_unique<RivalShop>(0, u"Rival", "icon", 1, kRival, 0, 0);
         first.shop->SetView(&view);
         company.SetCurrentShop(first.shop.get());

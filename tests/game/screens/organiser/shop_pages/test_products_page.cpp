@@ -261,14 +261,14 @@ TEST_F(ProductsTest, TheWholesalerIsRefusedWhileDeliveriesAreHalted) {
     Shop& second = OwnShop({1, 1, 2});
     SetSelectedShop(&second);
     OpenAt(kProducts);
-    GetGame().company->deliveriesHalted = 1;
+    GetGame().company->HaltDeliveries();
     Fire("pdaWholesalerExit");
     EXPECT_EQ(BoxText(Products().Box()), StandInText(TextId::kSupplyHalted));
     EXPECT_EQ(History(), (std::vector<int>{kMain, kProducts}));
     EXPECT_EQ(organiser->Carts().foodShopNumber, 0);
     Products().Box().Reset();
 
-    GetGame().company->deliveriesHalted = 0;
+    GetGame().company->ResumeDeliveries();
     Fire("pdaWholesalerExit");
     EXPECT_EQ(Mode(), GameMode::Organiser);
     EXPECT_EQ(History(), (std::vector<int>{kMain, kFoodWholesale}));

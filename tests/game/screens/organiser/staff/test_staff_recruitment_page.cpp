@@ -71,7 +71,8 @@ TEST_F(RecruitmentTest, HiringJoinsTheCompanyOnceAndReportsOnce) {
 }
 
 TEST_F(RecruitmentTest, ARowPastAShortListMovesOnlyTheRowIndex) {
-    TheCompany().GetAvailableStaffIds() = {200, 201, 202};
+    // The offered staff as a save left them.
+    TheCompany().RestoreStaffLists({200, 201, 202}, TheCompany().GetHiredStaffIds());
     SetStaffListKind(kGeneral);
     OpenAt(kRecruitment);
     ASSERT_TRUE(test::PageDriver::Fire(Recruitment(), "recruit1"));

@@ -88,7 +88,7 @@ TEST_F(AllocationTest, DropsFollowTheShopLevelTheMembersKindAndWhatTheSlotHolds)
         {"general staff cooking", 4, 0, 0, kCooking, u""},
     };
     Build(5, {0, 200, 212});
-    Shop& shop = *GetGame().company->city->FindShopByView(0);
+    Shop& shop = *GetGame().company->GetCity()->FindShopByView(0);
     app->screens->SetMode(GameMode::City);
     app->screens->SetMode(GameMode::Organiser);
     FakeLog_SetRecording(true);
@@ -269,7 +269,7 @@ TEST_F(AllocationTest, ResetEmptiesEverySlotAndSelectsTheFirstShopThatExists) {
     EXPECT_EQ(GetGirlDef(0)->duty, kCounter1);
 
     // No shop left with a view: still 0x2000.
-    GetGame().company->city->FindShopByView(2)->SetView(nullptr);
+    GetGame().company->GetCity()->FindShopByView(2)->SetView(nullptr);
     SetSelectedShopIndex(0);
     GetGameServices().organiserResetStaffAllocation();
     EXPECT_EQ(GetSelectedShopIndex(), kView0);
@@ -293,7 +293,7 @@ TEST_F(AllocationTest, RemovingTheLastWorkerClosesTheShopAndOtherRemovalsDoNot) 
     Build(3, {1, 2, 203});
     for (int id : {1, 2}) GetGirlDef(id)->viewId = kView0;
     FindStaffDef(203)->viewId = kView0;
-    Shop& shop = *GetGame().company->city->FindShopByView(0);
+    Shop& shop = *GetGame().company->GetCity()->FindShopByView(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene().workers = c.workers;

@@ -68,9 +68,11 @@ TEST_F(StaffClothingTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhere
 }
 
 TEST_F(StaffClothingTest, MoreThanFortyTwoItemsListTheFirstFortyTwoSevenAPage) {
-    for (int id = kFirstClothes; id <= 70; ++id) CompanyWardrobe()[id] = 1;
-    CompanyWardrobe()[kFirstClothes + 3] = 0;  // not listed
-    CompanyWardrobe()[kMkdataHeadItem] = 1;    // another category
+    std::map<int32_t, int32_t> items = CompanyWardrobe();
+    for (int id = kFirstClothes; id <= 70; ++id) items[id] = 1;
+    items[kFirstClothes + 3] = 0;  // not listed
+    items[kMkdataHeadItem] = 1;    // another category
+    StockWardrobe(items);
     OpenFor(kGirl);
     ASSERT_EQ(Page().Pages().size(), 6u);
     EXPECT_EQ(ListedOnPage(0), (std::vector<int>{27, 28, 29, 31, 32, 33, 34}));
@@ -90,7 +92,7 @@ TEST_F(StaffClothingTest, MoreThanFortyTwoItemsListTheFirstFortyTwoSevenAPage) {
 }
 
 TEST_F(StaffClothingTest, LeavingWithoutConfirmingKeepsOutfitAndWardrobe) {
-    CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}};
+    StockWardrobe({{kMkdataHairCoveringClothes, 2}});
     const std::map<int, int> outfit = Girl().GetOutfit();
     OpenFor(kGirl);
     ASSERT_TRUE(test::PageDriver::Fire(Page(), "clothing2"));
@@ -104,7 +106,7 @@ TEST_F(StaffClothingTest, LeavingWithoutConfirmingKeepsOutfitAndWardrobe) {
 }
 
 TEST_F(StaffClothingTest, ConfirmingMakesTheTriedOutfitHersAndTheCopyTheWardrobe) {
-    CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}, {kMkdataDefaultClothes, 0}};
+    StockWardrobe({{kMkdataHairCoveringClothes, 2}, {kMkdataDefaultClothes, 0}});
     OpenFor(kGirl);
     test::PageDriver::Fire(Page(), "clothing2");
     test::PageDriver::Fire(Page(), "confirmOutfit");
@@ -129,7 +131,7 @@ TEST_F(StaffClothingTest, ConfirmingMakesTheTriedOutfitHersAndTheCopyTheWardrobe
 TEST_F(StaffClothingTest, TheAccessoriesTakeOffCellStripsHerBoneItems) {
     Girl().outfit[1] = kMkdataHeadItem;
     Girl().outfit[3] = kMkdataNeckItem;
-    CompanyWardrobe() = {{kMkdataHeadItem, 0}, {kMkdataNeckItem, 0}};
+    StockWardrobe({{kMkdataHeadItem, 0}, {kMkdataNeckItem, 0}});
     OpenFor(kGirl);
     test::PageDriver::Fire(Page(), "accesories");
     test::PageDriver::Fire(Page(), "clothing1");
@@ -147,7 +149,7 @@ TEST_F(StaffClothingTest, TheAccessoriesTakeOffCellStripsHerBoneItems) {
 TEST_F(StaffClothingTest, AMemberWhoIsNoFranchiseGirlCountsAsNobody) {
     for (int id : {-1, 199, kFirstStaffId, kFirstStaffId + 5}) {
         SCOPED_TRACE(id);
-        CompanyWardrobe() = {{kMkdataHairCoveringClothes, 1}};
+        StockWardrobe({{kMkdataHairCoveringClothes, 1}});
         OpenFor(id);
         EXPECT_EQ(Page().Preview(), nullptr);
         test::PageDriver::Fire(Page(), "clothing2");
@@ -167,7 +169,7 @@ TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuse
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         const AccessoryDef& item = Item(c.id);
-        CompanyWardrobe() = {{c.id, 1}};
+        StockWardrobe({{c.id, 1}});
         OpenFor(kGirl);
         Page().ShowCategory(item.type);
         test::PageDriver::Fire(Page(), "clothing2");
@@ -260,7 +262,7 @@ TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePag
     ASSERT_EQ(working->Outfit().count(Zinnet::kHeadSlot), 1u);
     SceneView view(scene.get());
     app->screens->AddChild(&view);
-    CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}};
+    StockWardrobe({{kMkdataHairCoveringClothes, 2}});
     OpenFor(kGirl);
 
     test::PageDriver::Fire(Page(), "accesories");
@@ -282,7 +284,7 @@ TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePag
 // Tab walks the eight controls; Return runs the focused one through the
 // tutorial's check, as its label would.
 TEST_F(StaffClothingTest, ReturnRunsTheFocusedControlAsItsLabelWould) {
-    CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}};
+    StockWardrobe({{kMkdataHairCoveringClothes, 2}});
     OpenFor(kGirl);
     test::PageDriver::Fire(Page(), "clothing2");
     for (int i = 0; i < 5; ++i) driver->Tab();  // the confirm button

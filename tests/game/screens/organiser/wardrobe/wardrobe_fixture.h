@@ -30,7 +30,12 @@ protected:
     void ReadPageTexts() override;
 
     static const AccessoryDef& Item(int id);
-    static std::map<int32_t, int32_t>& CompanyWardrobe() { return GetGame().company->wardrobe; }
+    static const std::map<int32_t, int32_t>& CompanyWardrobe() {
+        return GetGame().company->GetWardrobe();
+    }
+    static void StockWardrobe(const std::map<int32_t, int32_t>& items) {
+        GetGame().company->SetWardrobe(items);
+    }
     StaffClothingPage& Page() const;
     // Selects the member and opens the page.
     void OpenFor(int staffId);

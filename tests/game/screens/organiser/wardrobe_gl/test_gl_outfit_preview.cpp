@@ -86,7 +86,7 @@ TEST_F(GlOutfitPreviewTest, TheGirlInHerTargetWithAHatOnAndHerHairUnderCoveringC
     const uint32_t body = Rgb(Mkdata_GirlColour(kGirl));
     const uint32_t hair = Rgb(Mkdata_AccessoryColour(girl.GetEquipped(kOutfitSlotHair)));
     const uint32_t hat = Lit(Rgb(Mkdata_AccessoryColour(kMkdataHeadItem)));
-    CompanyWardrobe() = {{kMkdataHeadItem, 1}, {kMkdataHairCoveringClothes, 1}};
+    StockWardrobe({{kMkdataHeadItem, 1}, {kMkdataHairCoveringClothes, 1}});
     OpenFor(kGirl);
 
     std::vector<uint32_t> frame = Draw();
