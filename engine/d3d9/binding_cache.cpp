@@ -161,6 +161,10 @@ void RwDxDevice_SetIndices(IDirect3DIndexBuffer9* buffer) {
     if (SUCCEEDED(RwDx.device->SetIndices(buffer))) gBind.indices = buffer;
 }
 
+void RwDxDevice_UnbindIndices(IDirect3DIndexBuffer9* buffer) {
+    if (buffer && RwDx.device && gBind.indices == buffer) RwDxDevice_SetIndices(nullptr);
+}
+
 HRESULT RwDxDevice_DrawIndexed(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) {
     RwDxStates_Flush();

@@ -49,6 +49,9 @@ int RwDxDevice_BindStream(uint32_t stream, d3d9::IDirect3DVertexBuffer9* buffer,
                           uint32_t stride);
 void RwDxDevice_BindStreams(const RwDxStreamRecord* records, int32_t useOffsets);
 void RwDxDevice_SetIndices(d3d9::IDirect3DIndexBuffer9* buffer);
+// Its owner is about to release the buffer: the device lets go of it too when
+// it is the bound one, so the buffer goes with the owner's release.
+void RwDxDevice_UnbindIndices(d3d9::IDirect3DIndexBuffer9* buffer);
 
 // Flush the render-state shadow, then draw; the device's result.
 d3d9::HRESULT RwDxDevice_DrawIndexed(d3d9::D3DPRIMITIVETYPE type, int32_t baseVertex,

@@ -255,7 +255,11 @@ void RwDxInstance_Destroy(RwResEntry* entry) {
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(entry);
     if (entry->owner && hasOwnStream(instance))
         if (RpGeomData* geometry = geometryOfOwner(entry->owner)) RwDxRegistry_Remove(geometry);
-    if (instance->indexBuffer) instance->indexBuffer->Release();
+    if (instance->indexBuffer) {
+        // Bound last, the device would keep it alive past this geometry.
+        RwDxDevice_UnbindIndices(instance->indexBuffer);
+        instance->indexBuffer->Release();
+    }
     instance->indexBuffer = nullptr;
     if (instance->declaration) RwDxDevice_ReleaseVertexDecl(instance->declaration);
     instance->declaration = nullptr;

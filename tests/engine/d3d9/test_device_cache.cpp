@@ -273,6 +273,25 @@ TEST_F(CacheTest, ShaderCachesAndANewVertexShader) {
     indices->Release();
 }
 
+// An owner letting go of the bound index buffer unbinds it first, so the
+// buffer does not outlive the owner's release; another buffer leaves the
+// binding alone.
+TEST_F(CacheTest, ABoundIndexBufferLetGoIsFreedByItsOwnersRelease) {
+    IDirect3DIndexBuffer9* bound = nullptr;
+    IDirect3DIndexBuffer9* other = nullptr;
+    ASSERT_EQ(RwDxDevice_CreateIndexBuffer(6, &bound), 1);
+    ASSERT_EQ(RwDxDevice_CreateIndexBuffer(6, &other), 1);
+    const uint32_t live = Recording().liveObjects;
+    RwDxDevice_SetIndices(bound);
+    RwDxDevice_UnbindIndices(other);
+    other->Release();
+    EXPECT_EQ(Count("SetIndices"), 1u);
+    RwDxDevice_UnbindIndices(bound);
+    EXPECT_TRUE(Recording().log.Contains("SetIndices null"));
+    bound->Release();
+    EXPECT_EQ(Recording().liveObjects, live - 2);
+}
+
 TEST_F(CacheTest, DrawsFlushTheQueuedStatesFirst) {
     IDirect3DVertexBuffer9* vb = Buffer();
     RwDxDevice_BindStream(0, vb, 0, 16);

@@ -1,6 +1,7 @@
 // Loading and unloading a city: what is built, what a failure leaves, and
 // what the same city loaded again keeps.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -175,11 +176,42 @@ TEST_F(CityLoadTest, AMissingSceneFileOrDistrictFileFailsWithNoCameraAndNothingK
         EXPECT_EQ(city->CameraControl().Zoom(), 1.0f);
         EXPECT_EQ(d3d9::Recording().liveObjects, live);
         // Such a city cannot be played: the program's loop is ended, naming it.
-        EXPECT_EQ(app->failure, "Cannot load city 0: a file it needs is missing or damaged.");
+        // The first failure stays, naming the file it could not read.
+        EXPECT_EQ(app->failure.rfind("Cannot load city 0: a file it needs is missing or damaged. "
+                                     "Cannot load the scene file",
+                                     0),
+                  0u);
         win32::MSG message{};
         EXPECT_TRUE(win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE));
         EXPECT_EQ(message.message, win32::WM_QUIT);
         RestoreData();
+    }
+}
+
+// An emptied or half-cut icon file still lets the city load; whatever the
+// load made of it goes with the unload.
+TEST_F(CityLoadTest, AnEmptyOrDamagedIconFileLeavesNothingOnTheDeviceAfterUnload) {
+    // Two frames after the load: the first builds the districts' overlays.
+    const auto playAndUnload = [this] {
+        if (city->Load(0))
+            for (int frame = 0; frame < 2; ++frame) {
+                city->Update(0.5f);
+                city->Render();
+            }
+        city->Unload();
+    };
+    playAndUnload();
+    const uint32_t live = d3d9::Recording().liveObjects;
+    for (const char* file : {"Cities/Models/obj_city_ruralgoodicons.rws",
+                             "Cities/Models/obj_city_ruralbadicons.rws"}) {
+        for (const bool empty : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (empty ? " emptied" : " cut in half"));
+            const std::string path = DataPath(OnDisk(file));
+            std::filesystem::resize_file(path, empty ? 0 : std::filesystem::file_size(path) / 2);
+            playAndUnload();
+            EXPECT_EQ(d3d9::Recording().liveObjects, live);
+            ASSERT_TRUE(RestoreData());
+        }
     }
 }
 
