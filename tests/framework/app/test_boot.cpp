@@ -26,6 +26,20 @@ int Count(const std::string& line) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
+// The tests' data leaves the logo movie out, and a boot that gets as far as
+// the movie names it: that line is not the case's own.
+std::string WithoutLogoMovieLine(const std::string& errors) {
+    std::string kept;
+    size_t start = 0;
+    while (start < errors.size()) {
+        const size_t end = std::min(errors.find('\n', start), errors.size() - 1) + 1;
+        const std::string line = errors.substr(start, end - start);
+        if (line.find("titlecut_logo.bik") == std::string::npos) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 size_t IndexOf(const std::string& line) {
     const auto& lines = FakeLog_Lines();
     return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
@@ -69,7 +83,7 @@ TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
         FakeLog_Clear();
         testing::internal::CaptureStderr();
         EXPECT_EQ(Entry(), 2);
-        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string errors = WithoutLogoMovieLine(testing::internal::GetCapturedStderr());
         EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.why ? 2 : 1) << errors;
         if (c.why) {
