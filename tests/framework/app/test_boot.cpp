@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,10 @@ int Count(const std::string& line) {
 // The tests' data leaves the logo movie out, and a boot that gets as far as
 // the movie names it: that line is not the case's own.
 std::string WithoutLogoMovieLine(const std::string& errors) {
+    std::istringstream lines(errors);
     std::string kept;
-    size_t start = 0;
-    while (start < errors.size()) {
-        const size_t end = std::min(errors.find('\n', start), errors.size() - 1) + 1;
-        const std::string line = errors.substr(start, end - start);
-        if (line.find("titlecut_logo.bik") == std::string::npos) kept += line;
-        start = end;
-    }
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("titlecut_logo.bik") == std::string::npos) kept += line + '\n';
     return kept;
 }
 
