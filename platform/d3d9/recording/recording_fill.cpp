@@ -404,12 +404,15 @@ private:
 };
 
 // Clip-space corners cut to the depth range, divided and mapped to the viewport.
+// Nothing when a cut between corners of enormous w rounds a new corner's w to
+// zero or below: there is no pixel to divide it into.
 std::vector<Corner> ToPixels(const std::vector<Corner>& clip, const D3DVIEWPORT9& view) {
     constexpr float kNearestW = 1.0e-6f;
     std::vector<Corner> polygon = ClipBy(clip, [](const Corner& c) { return c.w - kNearestW; });
     polygon = ClipBy(polygon, [](const Corner& c) { return c.z; });
     polygon = ClipBy(polygon, [](const Corner& c) { return c.w - c.z; });
     for (Corner& c : polygon) {
+        if (!(c.w > 0.0f)) return {};
         const float x = c.x / c.w, y = c.y / c.w;
         c.x = float(view.X) + (x + 1.0f) * 0.5f * float(view.Width);
         c.y = float(view.Y) + (1.0f - y) * 0.5f * float(view.Height);

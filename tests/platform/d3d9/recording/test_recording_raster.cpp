@@ -155,6 +155,27 @@ TEST_F(RecordingRasterTest, TransformedVerticesLandInTheViewport) {
     for (const std::string& row : frame) EXPECT_EQ(row, "....rrrr");
 }
 
+// Corners far on both sides of the eye: the cut at the near plane lands on a w
+// that rounding takes to zero, and the triangle is dropped rather than divided by it.
+TEST_F(RecordingRasterTest, ACutCornerRoundedOntoTheEyeIsNotDrawn) {
+    struct WorldVertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    D3DMATRIX depth{};  // projection: w = z, depth half of it
+    depth.m[0][0] = depth.m[1][1] = depth.m[2][3] = 1.0f;
+    depth.m[2][2] = 0.5f;
+    ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &depth), D3D_OK);
+    const WorldVertex straddling[] = {
+        {0, 0, 1.0e20f, kRed}, {0, 0, -1.0e20f, kRed}, {1.0e20f, 1.0e20f, 1.0e20f, kRed}};
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, straddling, sizeof(WorldVertex)),
+              D3D_OK);
+    for (const std::string& row : Frame()) EXPECT_EQ(row, "........");
+}
+
 // A whole clear forgets what was drawn before it; a partial one lands over it.
 TEST_F(RecordingRasterTest, ClearsAfterDrawingKeepTheirOrder) {
     Quad(0, 0, 8, 8, kRed);
