@@ -154,7 +154,10 @@ bool Texels_Encode(const TexelImage& image, D3DFORMAT format, uint8_t* bits, uin
     return true;
 }
 
-TexelImage Texels_Crop(const TexelImage& image, const RECT& rect) {
+TexelImage Texels_Crop(TexelImage image, const RECT& rect) {
+    if (rect.left == 0 && rect.top == 0 && uint32_t(rect.right) == image.width &&
+        uint32_t(rect.bottom) == image.height)
+        return image;
     TexelImage out;
     out.width = uint32_t(rect.right - rect.left);
     out.height = uint32_t(rect.bottom - rect.top);
@@ -166,7 +169,7 @@ TexelImage Texels_Crop(const TexelImage& image, const RECT& rect) {
     return out;
 }
 
-TexelImage Texels_Resample(const TexelImage& image, uint32_t width, uint32_t height) {
+TexelImage Texels_Resample(TexelImage image, uint32_t width, uint32_t height) {
     if (width == image.width && height == image.height) return image;
     TexelImage out;
     out.width = width;

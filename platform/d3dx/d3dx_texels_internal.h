@@ -26,11 +26,12 @@ bool Texels_Decode(d3d9::D3DFORMAT format, const uint8_t* bits, uint32_t pitch,
 // The image into memory rows of the format (DXT through the block codec).
 bool Texels_Encode(const TexelImage& image, d3d9::D3DFORMAT format, uint8_t* bits, uint32_t pitch);
 
-// The part of the image inside rect (which must lie inside it).
-TexelImage Texels_Crop(const TexelImage& image, const d3d9::RECT& rect);
-// Equal sizes copy; any other size averages the source texels each target
-// texel covers (at least one).
-TexelImage Texels_Resample(const TexelImage& image, uint32_t width, uint32_t height);
+// The part of the image inside rect (which must lie inside it); the image
+// itself when rect is all of it.
+TexelImage Texels_Crop(TexelImage image, const d3d9::RECT& rect);
+// The image itself at its own size; any other size averages the source
+// texels each target texel covers (at least one).
+TexelImage Texels_Resample(TexelImage image, uint32_t width, uint32_t height);
 // The next mip level: each texel the average of a 2 x 2 box, clamped at odd edges.
 TexelImage Texels_HalveBox(const TexelImage& image);
 

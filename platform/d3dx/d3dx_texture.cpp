@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/d3d9/format_info.h"
 #include "platform/d3dx/d3dx_texels_internal.h"
@@ -37,7 +38,7 @@ bool RectInside(const RECT& rect, uint32_t width, uint32_t height) {
 // The source texels, cut to the source rectangle, into the destination
 // rectangle of dest (the rest of dest kept).
 // The filter is always the box (a point copy for equal sizes).
-HRESULT LoadIntoSurface(IDirect3DSurface9* dest, const RECT* destRect, const TexelImage& source,
+HRESULT LoadIntoSurface(IDirect3DSurface9* dest, const RECT* destRect, TexelImage source,
                         const RECT* sourceRect, uint32_t colourKey) {
     D3DSURFACE_DESC desc{};
     if (dest == nullptr || FAILED(dest->GetDesc(&desc)) || colourKey != 0)
@@ -46,8 +47,11 @@ HRESULT LoadIntoSurface(IDirect3DSurface9* dest, const RECT* destRect, const Tex
     const RECT to = destRect ? *destRect : WholeRect(desc.Width, desc.Height);
     if (!RectInside(from, source.width, source.height) || !RectInside(to, desc.Width, desc.Height))
         return D3DERR_INVALIDCALL;
-    const TexelImage part = Texels_Resample(Texels_Crop(source, from), uint32_t(to.right - to.left),
-                                            uint32_t(to.bottom - to.top));
+    // Most loads fill a whole surface of the image's own size: the texels go
+    // through uncut and unscaled, never copied.
+    const TexelImage part =
+        Texels_Resample(Texels_Crop(std::move(source), from), uint32_t(to.right - to.left),
+                        uint32_t(to.bottom - to.top));
     if (part.width == desc.Width && part.height == desc.Height)
         return Texels_WriteSurface(dest, part);
     TexelImage whole;
@@ -117,7 +121,7 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY* 
     TexelImage image;
     if (const HRESULT read = Texels_ReadSurface(source, sourcePalette, &image); FAILED(read))
         return read;
-    return LoadIntoSurface(dest, destRect, image, sourceRect, colourKey);
+    return LoadIntoSurface(dest, destRect, std::move(image), sourceRect, colourKey);
 }
 
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const PALETTEENTRY* /*destPalette*/,
@@ -134,7 +138,7 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* dest, const PALETTEENTRY* /
     if (!Texels_Decode(sourceFormat, static_cast<const uint8_t*>(source), sourcePitch,
                        sourcePalette, &image))
         return D3DERR_INVALIDCALL;
-    return LoadIntoSurface(dest, destRect, image, nullptr, colourKey);
+    return LoadIntoSurface(dest, destRect, std::move(image), nullptr, colourKey);
 }
 
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* texture, const PALETTEENTRY* palette,

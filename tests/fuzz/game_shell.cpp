@@ -12,6 +12,7 @@
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
+#include "framework/services/load_failures.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/game.h"
 #include "game/model/save_game.h"
@@ -146,12 +147,14 @@ public:
 
 private:
     // The files put back, city 0 read from them again, a stop a failed load
-    // asked for forgotten, and the device's log of the input's calls dropped
-    // (kept, it would grow from input to input).
+    // asked for and the files named as damaged forgotten (a file damaged
+    // again is named again, as in a new process), and the device's log of the
+    // input's calls dropped (kept, it would grow from input to input).
     void Settle() {
         shell_.RestoreWritten();
         if (GetGame().company && !world_.ReadCity()) Fail("city 0 cannot be read again");
         test::DrainMessages();
+        ForgetLoadFailures();
         world_.App().failure.clear();
         d3d9::Recording().log.Clear();
     }

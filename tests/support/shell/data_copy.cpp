@@ -176,14 +176,18 @@ bool DataCopy::CopyFile(int folder, const std::string& relative, const Entry& en
 
 // The kernel stamps changes with its coarse clock: a file changed again
 // within the tick of its copy keeps the copy's change time. A stamp not
-// behind the clock read after the copy is therefore no proof: it is dropped
-// and the file copied again next time.
+// behind the clock read after the copy is therefore no proof: it is blanked
+// (no file has inode 0) and the file copied again next time. Kept rather than
+// dropped, the entry leaves as many allocations as the sync found, whatever
+// the clock did: libFuzzer runs an input again, leak-checked, when it
+// allocated more than it freed, and the kept fuzz world syncs every input.
 void DataCopy::ForgetRacyStamps() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
     for (const std::string& relative : copiedNow_) {
         const auto stamp = stamps_.find(relative);
-        if (stamp != stamps_.end() && NotBefore(stamp->second.changed, now)) stamps_.erase(stamp);
+        if (stamp != stamps_.end() && NotBefore(stamp->second.changed, now))
+            stamp->second = Stamp{};
     }
     copiedNow_.clear();
 }
