@@ -22,6 +22,11 @@ struct RasterVertex {
     float u, v;
 };
 
+struct WorldVertex {
+    float x, y, z;
+    uint32_t colour;
+};
+
 // The pixels of an 8 x 8 frame as rows of characters: '.' for the key colour, 'r' red,
 // 'g' green, '?' anything else.
 std::vector<std::string> FramePicture(const std::vector<uint32_t>& pixels) {
@@ -50,6 +55,18 @@ protected:
                                      {x1, y1, 0, 1, colour, 1, 1}};
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RasterVertex)),
                   D3D_OK);
+    }
+
+    // Unlit, unculled world-space vertices through a projection whose w is
+    // their z (depth half of it).
+    void UseWorldVertices() {
+        ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+        D3DMATRIX depth{};
+        depth.m[0][0] = depth.m[1][1] = depth.m[2][3] = 1.0f;
+        depth.m[2][2] = 0.5f;
+        ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &depth), D3D_OK);
     }
 
     // The frame read back between scenes.
@@ -128,23 +145,13 @@ TEST_F(RecordingRasterTest, TextureAlphaUnderTheAlphaTestOrBlendingLeavesTheClea
 // A triangle in world space through view and projection, into a viewport on the
 // right half; a second one behind the eye is clipped away.
 TEST_F(RecordingRasterTest, TransformedVerticesLandInTheViewport) {
-    struct WorldVertex {
-        float x, y, z;
-        uint32_t colour;
-    };
-    ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
-    ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
-    ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    UseWorldVertices();
     const D3DVIEWPORT9 right = {4, 0, 4, 8, 0.0f, 1.0f};
     ASSERT_EQ(device->SetViewport(&right), D3D_OK);
     D3DMATRIX shift{};  // world: x moved by +1
     for (int i = 0; i < 4; ++i) shift.m[i][i] = 1.0f;
     shift.m[3][0] = 1.0f;
-    D3DMATRIX depth{};  // projection: w = z, depth half of it
-    depth.m[0][0] = depth.m[1][1] = depth.m[2][3] = 1.0f;
-    depth.m[2][2] = 0.5f;
     ASSERT_EQ(device->SetTransform(D3DTS_WORLD, &shift), D3D_OK);
-    ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &depth), D3D_OK);
     // After the shift x runs -1..1 (the whole viewport) and y -3..1 (past its top).
     const WorldVertex inFront[] = {{-2, -3, 1, kRed}, {0, 1, 1, kRed},  {-2, 1, 1, kRed},
                                    {-2, -3, 1, kRed}, {0, -3, 1, kRed}, {0, 1, 1, kRed}};
@@ -158,17 +165,7 @@ TEST_F(RecordingRasterTest, TransformedVerticesLandInTheViewport) {
 // Corners far on both sides of the eye: the cut at the near plane lands on a w
 // that rounding takes to zero, and the triangle is dropped rather than divided by it.
 TEST_F(RecordingRasterTest, ACutCornerRoundedOntoTheEyeIsNotDrawn) {
-    struct WorldVertex {
-        float x, y, z;
-        uint32_t colour;
-    };
-    ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
-    ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
-    ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
-    D3DMATRIX depth{};  // projection: w = z, depth half of it
-    depth.m[0][0] = depth.m[1][1] = depth.m[2][3] = 1.0f;
-    depth.m[2][2] = 0.5f;
-    ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &depth), D3D_OK);
+    UseWorldVertices();
     const WorldVertex straddling[] = {
         {0, 0, 1.0e20f, kRed}, {0, 0, -1.0e20f, kRed}, {1.0e20f, 1.0e20f, 1.0e20f, kRed}};
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, straddling, sizeof(WorldVertex)),
