@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "framework/app/main_framework.h"
 #include "framework/app/main_window.h"
 #include "framework/app/movie_player.h"
 #include "framework/app/null_sound_manager.h"
+#include "framework/app/video_subsystem.h"
 #include "framework/services/frame_timer.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/framework/app/shell_fixture.h"
@@ -121,17 +120,22 @@ TEST_F(MainWindowTest, PausesAndTheirTimeStayOutOfTheFrameTime) {
 }
 
 TEST_F(MainWindowTest, WhileAMoviePlaysPaintingPresentsNothingOfTheEngine) {
-    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
-    ASSERT_TRUE(video->Open(window, true));
-    ASSERT_TRUE(video->CreateRasters());
-    app->video = video.get();
+    // Held at its first frame, the movie plays on however long a loaded
+    // machine takes between the waits.
+    const test::ManualMovieClock clock;
+    // The application owns the video, so a failed check leaves its shutdown
+    // nothing freed to close.
+    app->video = CreateVideoSubsystem();
+    ASSERT_TRUE(app->video->Open(window, true));
+    ASSERT_TRUE(app->video->CreateRasters());
     test::TempTree tree;
     const std::string movie = tree.path("movie.bik").string();
     ASSERT_TRUE(test::WriteSolidMovie(movie, {32, 32, 30, 15, 0}));
     MovieInit(window);
     ASSERT_TRUE(PlayMovie(movie.c_str()));
-    WaitForMovie(100);
-    ASSERT_NE(GetMovieStatus(), 0);
+    // The player's own wait, until the movie thread has opened the movie.
+    for (int wait = 0; wait < 5000 && GetMovieStatus() == 1; ++wait) WaitForMovie(1);
+    ASSERT_EQ(GetMovieStatus(), 2);
     d3d9::Recording().log.Clear();
     Send(win32::WM_PAINT, 0);
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 0u);
@@ -139,9 +143,6 @@ TEST_F(MainWindowTest, WhileAMoviePlaysPaintingPresentsNothingOfTheEngine) {
     MovieShutdown();
     Send(win32::WM_PAINT, 0);  // without the movie the engine's frame shows
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 1u);
-    app->video = nullptr;
-    video->DestroyRasters();
-    video->Close();
 }
 
 TEST_F(MainWindowTest, CloseDestroysTheWindowAndQuits) {
