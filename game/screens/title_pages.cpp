@@ -191,8 +191,12 @@ void TitleScreen::OnItemClicked(int32_t item) {
         case Page::Main:
             if (item == 0) OpenPage(Page::GameType);
             if (item == 1) {
-                if (InGameMenu* menu = FindInGameMenu())
+                // The load page opens here without the index that refreshes
+                // the slots: a game saved since then must be listed too.
+                if (InGameMenu* menu = FindInGameMenu()) {
+                    menu->RefreshSlots();
                     menu->GoToState(InGameMenu::MenuState::LoadPage);
+                }
             }
             if (item == 2) {
                 if (InGameMenu* menu = FindInGameMenu()) {
