@@ -231,4 +231,7 @@ void SKDistrict::Unload() {
     districtMap_ = nullptr;
     Font_Release(hoverFont_);
     cityClump_ = nullptr;
+    // What was hovered belonged to this city.
+    hoverCode_ = 0;
+    hoverText_.clear();
 }

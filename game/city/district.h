@@ -160,6 +160,9 @@ private:
     // code, 2 a new item.
     int HitTestStores();
     bool PickDistrict();
+    // After the shops changed: a hovered site bought since names its shop,
+    // a hovered shop sold or gone is dropped with its line.
+    void FollowHoveredStore();
     void SelectIcon(int groupId, int index) const;
     RpClump* SelectedModel() const;
     void RemoveArrow();

@@ -203,6 +203,21 @@ void SKDistrict::ClearSelection(int) {
     hoverCode_ = 0;
 }
 
+void SKDistrict::FollowHoveredStore() {
+    const int store = KindNibble(hoverCode_, kStore);
+    if (store >= kHoverSiteStore) {
+        const ShopSite* site = Site(store - kHoverSiteStore);
+        if (site && site->shop && site->shop->view)
+            hoverCode_ = CodeOf(kStore, site->shop->GetViewIndex() + 1);
+        return;
+    }
+    const CityDef* city = City();
+    if (store == 0 || (city && city->FindShopByView(store - 1))) return;
+    RemoveArrow();
+    hoverCode_ = 0;
+    hoverText_.clear();
+}
+
 // The model the code points at, telling the icon overlay which icon that is.
 RpClump* SKDistrict::SelectedModel() const {
     const CityDef* city = City();

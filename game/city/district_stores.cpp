@@ -113,6 +113,7 @@ void SKDistrict::RebuildStoreModels() {
         PlaceAt(building, locator);
         RpWorld_AddClump(world_, building);
     }
+    FollowHoveredStore();
     BuildHoverText();
 }
 

@@ -16,6 +16,7 @@
 #include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/needed_picture.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
@@ -90,7 +91,9 @@ void MiniGameFrame::InitInstructionsScreen(const char* texture, RwCamera* camera
                            kPanelSize, kPanelSize);
     const RwColour32 white{255, 255, 255, 255};
     howTo_->SetColours(&white, nullptr);
-    howTo_->SetTexture(texture);
+    // The words and the continue button's word are in the picture:
+    // without it the player would face a blank panel.
+    Ui_SetNeededPicture(*howTo_, texture, "the mini-game's how-to picture");
     continueButton_ = new TextButton(kHowToContinue.x, kHowToContinue.y, kHowToContinue.width,
                                      kHowToContinue.height, u"");
     continueButton_->LoadHoverLook(kContinueRollOver, nullptr);

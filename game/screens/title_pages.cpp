@@ -10,6 +10,7 @@
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/needed_picture.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_print.h"
@@ -144,11 +145,8 @@ void TitleScreen::BuildMenu(Page page) {
     const PageSpec& spec = kPageSpecs[Index(page)];
     auto widget = std::make_unique<Widget>(pageX_, pageY_, 800, 600);
     // The page's picture carries its items' words: without it the player
-    // could not tell what to choose, so the program stops naming it.
-    const std::string picture = InFolder(spec.background);
-    if (!widget->SetTexture(picture.c_str()))
-        if (MainFramework* app = GetApplication())
-            app->StopWithFailure("Cannot read the title's page \"" + picture + "\".");
+    // could not tell what to choose.
+    Ui_SetNeededPicture(*widget, InFolder(spec.background), "the title's page");
     for (int32_t item = 0; item < kItemCounts[Index(page)]; ++item) {
         TextButton* button = AddItemButton(*widget, spec.items[item], kTitleRollOverSound);
         button->onPress = MakeCallback(this, &TitleScreen::OnItemClicked, item);
@@ -191,8 +189,12 @@ void TitleScreen::OnItemClicked(int32_t item) {
         case Page::Main:
             if (item == 0) OpenPage(Page::GameType);
             if (item == 1) {
-                if (InGameMenu* menu = FindInGameMenu())
+                // The load page opens here without the index that refreshes
+                // the slots: a game saved since then must be listed too.
+                if (InGameMenu* menu = FindInGameMenu()) {
+                    menu->RefreshSlots();
                     menu->GoToState(InGameMenu::MenuState::LoadPage);
+                }
             }
             if (item == 2) {
                 if (InGameMenu* menu = FindInGameMenu()) {

@@ -482,7 +482,9 @@ bool TutorialScreen::OnMouse(MouseDevice*, int dx, int dy, int wheel, int presse
             return true;
         }
     }
-    return running_ && !mouseAllowed_ && buttons_.next;
+    // Only a Next the player can see makes them read on: a box folded away
+    // (a step's "hide") leaves the screens below the mouse.
+    return running_ && !mouseAllowed_ && boxShown_ && buttons_.next;
 }
 
 bool TutorialScreen::TopModeIsCountryMap() const {

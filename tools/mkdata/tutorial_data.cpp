@@ -49,7 +49,7 @@ constexpr TutorialText kTutorialTexts[] = {
     {35, "HeadlineQueuesXml", "Queues round the block"},
     {36, "HeadlineRivalsXml", "Rivals cut their prices"},
     {37, "TutNavigationPannedXml", "Now you can find your way round."},
-    {38, "TutStoreSetupMapXml", "Click a city on the map to go there."},
+    {38, "TutStoreSetupMapXml", "Press Next, then choose a city on the map and click OK."},
     {39, "TutStoreSetupCityXml", "This is the city you chose."},
     {40, "TutStoreSetupShopXml", "Keep it stocked and staffed, and it will pay."},
     {41, "TutStaffOrganiserXml", "This is the organiser. Open the recruitment page."},

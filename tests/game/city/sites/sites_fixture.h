@@ -4,7 +4,8 @@
 // session running, and the shops' real views made over the recording
 // device (the generated shop scenes), so a purchase opens a shop that loads
 // and ticks; the city answers the model's calls. The help screen's confirm
-// flag is the recording fake's; the one text read is the site cost's.
+// flag is the recording fake's; the texts read are the site cost's and the
+// hover line's of a shop and of a free site.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ protected:
             return shop && shop->view ? shop->view->GetID() : 0;
         };
         SetGameHooks(&hooks);
-        const std::u16string texts = u"38 4 Cost $%d\n";
+        const std::u16string texts =
+            u"38 4 Cost $%d\n43 0 OwnShop Shop %d L%d %.1f%% $%.1f\n43 2 ForSale For sale: %s\n";
         std::vector<uint8_t> bytes;
         for (char16_t unit : texts) bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
         Unicode::ReadTable(bytes.data(), bytes.size());

@@ -12,6 +12,7 @@
 #include "framework/ui/menu_globals.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_icons_screen.h"
+#include "game/city/country_map_screen.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
 #include "tests/support/sk_district_test_seam.h"
@@ -66,6 +67,53 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_FALSE(FakeHelpScreen::Get().purchaseConfirmed);
     // The site now shows the player's store, untinted.
     EXPECT_NE(city->Districts().GetOwnStoreModel(1), nullptr);
+}
+
+// The line at the foot of the city tells what the hovered site is now:
+// bought, its new shop; sold, or gone with a new game, nothing; and nothing
+// of a city left for another.
+TEST_F(PurchaseTest, TheHoverLineFollowsTheSiteAndLeavesWithItsGameAndCity) {
+    SKDistrict& districts = city->Districts();
+    const auto pick = [&districts](int site) {
+        SKDistrictTestSeam::HoverItem(districts, FreeSite(site));
+        districts.PlaceSelectionArrow();
+    };
+    const auto nothingHovered = [&districts] {
+        EXPECT_EQ(districts.HoveredCode(), 0);
+        EXPECT_TRUE(districts.HoverText().empty());
+    };
+    // A new game as the story's replay or restart enters it.
+    const auto newGameIn = [](int cityId) {
+        CountryMapScreen map;
+        GetGame().session->ResetForNewGame(true);
+        map.ChooseCity(cityId);
+        map.EnterChosenCity();
+        ASSERT_NE(Firm().GetCity(), nullptr);
+    };
+    const std::u16string shopLine = u"Shop 1 L1 33.3% $0.0";
+    pick(1);
+    EXPECT_EQ(districts.HoverText(), u"For sale: " + Site(1).fullName);
+    Firm().SetStartingCash(2 * Site(1).cost);
+    ASSERT_TRUE(BuyOnScreen(1));
+    EXPECT_EQ(districts.HoveredCode(), OwnStore(0));
+    EXPECT_EQ(districts.HoverText(), shopLine);
+
+    app->screens->SetMode(GameMode::City);
+    city->SellStore(false);
+    city->Prompts().SellBox().OnTick(0);
+    city->Update(0.0f);
+    ASSERT_EQ(Site(1).shop, nullptr);
+    nothingHovered();
+
+    ASSERT_TRUE(BuyOnScreen(1));
+    ASSERT_EQ(districts.HoverText(), shopLine);
+    newGameIn(0);
+    nothingHovered();
+
+    pick(2);
+    ASSERT_FALSE(districts.HoverText().empty());
+    newGameIn(1);
+    nothingHovered();
 }
 
 // Each refusal changes nothing else: no shop, the cash as it was.

@@ -153,6 +153,17 @@ TEST_F(GameBaseTest, TheHowToPanelIsCentredAndContinueClosesIt) {
     EXPECT_TRUE(game->CentreInstructions());
 }
 
+// Its words are in the picture: without it the program stops, naming the
+// file in the box the title's pages stop with.
+TEST_F(GameBaseTest, AHowToPictureThatCannotBeReadStopsTheProgramNamingIt) {
+    HideData("MiniGames/Textures/tex_mini_ratSiegeHowTo.png");
+    GetApplication()->failure.clear();
+    game->InitInstructionsScreen("MiniGames/Textures/tex_mini_ratSiegeHowTo", camera);
+    EXPECT_EQ(GetApplication()->failure,
+              "Cannot read the mini-game's how-to picture "
+              "\"MiniGames/Textures/tex_mini_ratSiegeHowTo\".");
+}
+
 TEST_F(GameBaseTest, TheShopsCustomersBecomeTheGamesAndGoWithIt) {
     Zinnet* girl = PostGirl(0, 0);
     ASSERT_NE(girl, nullptr);

@@ -22,6 +22,7 @@
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "framework/services/frame_timer.h"
+#include "framework/ui/text_button.h"
 #include "framework/ui/text_panel.h"
 #include "framework/ui/widget.h"
 #include "game/city/country_map_screen.h"
@@ -361,6 +362,28 @@ TEST_F(TitleScreenTest, LoadGameAndOptionsOpenTheInGameMenusPages) {
     EXPECT_TRUE(menu->active);
     EXPECT_TRUE(menu->visible);
     EXPECT_EQ(title->CurrentPageId(), TitleScreen::Page::Main);
+}
+
+// Saved after the menu last read its slots, as a game saved and left in the
+// same run is: the title's load page lists it and its slot asks to load it.
+TEST_F(TitleScreenTest, TheLoadPageListsAGameSavedEarlierInTheRun) {
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->GoToState(InGameMenu::MenuState::SavePage);
+    menu->SelectSlot(1);
+    ASSERT_TRUE(driver->AnswerPopup(true));  // "saved"
+    Frame();
+    Enter();
+    ClickChild(1);
+    ASSERT_EQ(menu->State(), InGameMenu::MenuState::LoadPage);
+    const TextButton& slot = menu->SlotButton(1);
+    EXPECT_NE(slot.caption, Unicode::GetText(InGameMenu::kEmptySlotText));
+    const int panelX = 400 - InGameMenu::kPanelWidth / 2;
+    const int panelY = 300 - InGameMenu::kPanelHeight / 2;
+    driver->PointAt(panelX + slot.x + slot.width / 2, panelY + slot.y + slot.height / 2);
+    driver->LeftDown();
+    driver->LeftUp();
+    Frame();
+    EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadConfirm);
 }
 
 TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {

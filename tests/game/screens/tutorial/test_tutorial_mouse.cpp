@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/video_subsystem.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/text_button.h"
+#include "game/city/country_map_screen.h"
 #include "game/fakes/fake_game.h"
 #include "game/screens/help_list.h"
 #include "game/screens/tutorial_box.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
 #include "tests/support/tutorial_screen_test_seam.h"
+#include "tests/support/ui/page_driver.h"
 
 namespace tutorial_test {
 namespace {
@@ -32,7 +37,9 @@ class TutorialMouseTest : public TutorialTest {
 protected:
     void SetUp() override {
         TutorialTest::SetUp();
-        if (!app->input) app->input = new InputManager(MainWindowMade());
+        // On the shell's window, which has the focus the devices need to
+        // take delivered events.
+        if (!app->input) app->input = new InputManager(&window);
         mouse = app->input->GetMouse();
         ASSERT_NE(mouse, nullptr);
     }
@@ -54,25 +61,24 @@ protected:
     MouseDevice* mouse = nullptr;
 };
 
+// The pointer well above the box, so the box itself takes nothing.
 TEST_F(TutorialMouseTest, ARunningTutorialWithNextShownTakesEveryEventNothingElseTook) {
     Start(kHideScript);
     const struct {
-        bool running, mouseAllowed, next, taken;
+        bool running, mouseAllowed, next, shown, taken;
     } cases[] = {
-        {true, false, true, true},
-        {true, true, true, false},
-        {true, false, false, false},
-        {false, false, true, false},
+        {true, false, true, true, true},   {true, true, true, true, false},
+        {true, false, false, true, false}, {false, false, true, true, false},
+        {true, false, true, false, false},  // folded away by a step's "hide"
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.running) + std::to_string(c.mouseAllowed) +
-                     std::to_string(c.next));
+                     std::to_string(c.next) + std::to_string(c.shown));
         TutorialScreenTestSeam::LetATutorialRun(*screen, c.running);
         TutorialScreenTestSeam::AllowMouse(*screen, c.mouseAllowed);
         TutorialScreenTestSeam::OfferNext(*screen, c.next);
-        TutorialScreenTestSeam::LeaveBoxShown(*screen,
-                                              false);  // nothing of the box under the pointer
-        EXPECT_EQ(ClickAt(600, 300), c.taken);
+        TutorialScreenTestSeam::LeaveBoxShown(*screen, c.shown);
+        EXPECT_EQ(ClickAt(600, 100), c.taken);
     }
 }
 
@@ -137,6 +143,37 @@ TEST_F(TutorialMouseTest, TheHideButtonOnlyBeforeAnAwaitedActionThatIsNotTheLast
         EXPECT_EQ(screen->Collapsed(), c.offered);
         EXPECT_EQ(screen->BoxShown(), !c.offered);
     }
+}
+
+// The sample store tutorial as a player meets it over the country map:
+// Next onto the map's page, Next again folds the box away, and then the
+// map's own buttons take the clicks.
+TEST_F(TutorialMouseTest, OverTheCountryMapTheFoldedBoxLetsTheMapTakeTheClicks) {
+    ASSERT_TRUE(screen->Init());
+    Settings().gameType = GameType::Tutorial;
+    Settings().scenarioNumber = 1;
+    const auto map = std::make_unique<CountryMapScreen>();
+    app->screens->AddChild(map.get());
+    ASSERT_TRUE(app->input->SetEnabled(true));
+    app->input->SetReceiver(app->screens);
+    test::PageDriver driver(app->input);
+    const auto click = [&driver](int x, int y) {
+        driver.PointAt(x, y);
+        driver.LeftDown();
+        driver.LeftUp();
+    };
+    app->screens->SetMode(GameMode::CountryMap);
+    ASSERT_TRUE(screen->Running());
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_TRUE(screen->BoxShown()) << page;
+        const BoxRect& box = screen->Box().Rect();
+        const TextButton& next = screen->Box().Button(TutorialScreen::kNextButton);
+        click(box.x + next.x + next.width / 2, box.y + next.y + next.height / 2);
+    }
+    ASSERT_FALSE(screen->BoxShown());
+    const int width = app->video->GetWidth(), height = app->video->GetHeight();
+    click(722 * width / 800, 187 * height / 600);  // the Los Angeles button
+    EXPECT_EQ(map->ChosenCity(), CountryMapScreen::kLosAngeles);
 }
 
 TEST_F(TutorialMouseTest, ThePageTurnPictureFoldsAwayWithinASecond) {
