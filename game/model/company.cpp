@@ -8,6 +8,7 @@
 #include "game/model/stored_bounds.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -160,7 +161,10 @@ void Company::ResetEventState() {
 }
 
 void Company::AddGiveAways(int32_t count) {
-    tillPool = StoredBounds::kGiveAwaysLeft.Add(tillPool, count);
+    // Purchases add: the pool stops at the most a save holds.
+    const int64_t pool = int64_t{tillPool} + count;
+    tillPool = static_cast<int32_t>(std::clamp<int64_t>(
+        pool, std::numeric_limits<int32_t>::min(), int64_t(StoredBounds::kGiveAwaysLeft.most)));
 }
 
 void Company::CountWeek() { weekCount = StoredBounds::kWeekCount.Add(weekCount, 1); }
