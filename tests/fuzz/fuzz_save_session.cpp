@@ -7,6 +7,7 @@
 
 #include "engine/core/kernel.h"
 #include "engine/world/random.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
@@ -38,6 +39,9 @@ void StartSessionEngine() {
     if (!RwKernel_Stop() || !RwKernel_Close() || !RpRandGen_AttachPlugin() ||
         !RwKernel_Open(&handle) || !RwKernel_Start())
         fuzz::Fail("session engine not started");
+    // The classes above the model as the tests' stand-ins: every loaded shop
+    // gets its view, as in the game.
+    FakeGame_InstallGameServices();
 }
 
 void WriteSampleData() {
@@ -56,6 +60,9 @@ void StartGame() {
 }
 
 void StopGame() {
+    // A shop's view goes with it while the engine runs.
+    if (GetGame().company && GetGame().company->GetCity())
+        for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
     DestroyCompany();
     DestroyGameSession();
 }
