@@ -768,6 +768,8 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
             Site(0).shop->IncrementCounter(0);
         }
         company.SetAdvertLevel(0, float(start.push));
+        // Four shops' costs at the end add up to no more than one sum.
+        EXPECT_EQ(company.SumShopCostsToday(), start.push) << start.what;
         playWeek(start.what);
     }
 }
