@@ -5,6 +5,8 @@
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 
+#include "game/model/stored_bounds.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -29,23 +31,23 @@ int32_t Company::GetCash() const {
 }
 
 void Company::AddCash(int32_t amount) {
-    cash += amount;
-    if (amount > 0 && (GetGame().cheatFlags & kCheatDoubleCash)) cash += amount;
+    const bool doubled = amount > 0 && (GetGame().cheatFlags & kCheatDoubleCash);
+    cash = StoredBounds::kCash.Add(cash, int64_t{amount} * (doubled ? 2 : 1));
 }
 
 void Company::AddSale(int32_t amount, Shop* shop) {
-    monthTakings += amount;
-    if (shop) {
-        shop->takingsToday += amount;
-        shop->takingsMonth += amount;
-    }
-    objectiveSales += amount;
+    monthTakings = StoredBounds::kMonthTakings.Add(monthTakings, amount);
+    if (shop) shop->AddTakings(amount);
+    objectiveSales = StoredBounds::kObjectiveSales.Add(objectiveSales, amount);
+}
+
+void Company::AddMonthCosts(int32_t amount) {
+    monthCosts = StoredBounds::kMonthCosts.Add(monthCosts, amount);
 }
 
 void Company::AddClothingSpending(int32_t paid) {
     int32_t& spent = pageValues[kClothingSpending];
-    spent = static_cast<int32_t>(
-        std::min<int64_t>(int64_t{spent} + paid, std::numeric_limits<int32_t>::max()));
+    spent = StoredBounds::kClothingSpending.Add(spent, paid);
 }
 
 int32_t Company::GetDailyWages() const {
@@ -67,7 +69,14 @@ float Company::GetAdvertLevel(int channel) const {
 }
 
 void Company::SetAdvertLevel(int channel, float level) {
-    if (IsChannel(channel)) advertLevel[channel] = level;
+    // The page's sums of float steps may pass a whole share by a rounding.
+    const FieldBound& share = StoredBounds::kAdvertLevel;
+    if (IsChannel(channel))
+        advertLevel[channel] = std::clamp(level, float(share.least), float(share.most));
+}
+
+void Company::RaiseAdvertBudget(int32_t step) {
+    advertBase = StoredBounds::kAdvertBudget.Add(advertBase, step);
 }
 
 bool Company::IsAdvertOn(int channel) const { return IsChannel(channel) && advertOn[channel]; }
@@ -150,6 +159,17 @@ void Company::ResetEventState() {
     daysPlayed = 0;
     eventPool.clear();
 }
+
+void Company::AddGiveAways(int32_t count) {
+    // Purchases add: the pool stops at the most a save holds.
+    const int64_t pool = int64_t{tillPool} + count;
+    tillPool = static_cast<int32_t>(std::clamp<int64_t>(
+        pool, std::numeric_limits<int32_t>::min(), int64_t(StoredBounds::kGiveAwaysLeft.most)));
+}
+
+void Company::CountWeek() { weekCount = StoredBounds::kWeekCount.Add(weekCount, 1); }
+
+void Company::CountDay() { daysPlayed = StoredBounds::kDaysPlayed.Add(daysPlayed, 1); }
 
 void Company::MeetGoals() {
     goalsMet = 1;

@@ -108,14 +108,15 @@ public:
     int32_t GetLastMonthTakings() const { return lastMonthTakings; }
     int32_t GetMonthCosts() const { return monthCosts; }
     void SetLastMonthTakings(int32_t value) { lastMonthTakings = value; }
-    void AddMonthCosts(int32_t amount) { monthCosts += amount; }
+    void AddMonthCosts(int32_t amount);
     void ClearMonthTakings() { monthTakings = 0; }
     void ClearMonthCosts() { monthCosts = 0; }
     void MarkDayStartTakings() { dayStartTakings = monthTakings; }
     // A new game's purse, after the campaign's and the personality's share.
     void SetStartingCash(int32_t amount) { cash = amount; }
-    // What the clothing wholesaler was paid; the saved counter stops at its
-    // largest value rather than wrap.
+    // What the clothing wholesaler was paid. Money, counts and the budget
+    // stop at what a save can hold (game/model/stored_bounds.h) rather than
+    // wrap.
     void AddClothingSpending(int32_t paid);
     int32_t GetClothingSpending() const { return pageValues[kClothingSpending]; }
     int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
@@ -132,7 +133,7 @@ public:
     void SetAdvertOn(int channel, bool on);
     void ClearAdverts();
     int32_t GetAdvertBudget() const { return advertBase; }
-    void RaiseAdvertBudget(int32_t step) { advertBase += step; }
+    void RaiseAdvertBudget(int32_t step);
     // A step below 0 leaves the budget as it is.
     void LowerAdvertBudget(int32_t step);
 
@@ -174,7 +175,7 @@ public:
     void CountDonOffer() { ++donOfferCount; }
     void OrderDonHit(int32_t site) { donState = site + 1; }
     // The give-aways bought from the Don and how many a customer gets.
-    void AddGiveAways(int32_t count) { tillPool += count; }
+    void AddGiveAways(int32_t count);
     void ChooseGiveAwaysEach(int32_t count) { tillAmount = count; }
     void HandOutGiveAways(int32_t count) { tillPool -= count; }
     int32_t GetGiveAwaysLeft() const { return tillPool; }
@@ -191,8 +192,8 @@ public:
     // The campaign and scenario rules' counts and stage.
     int32_t GetWeekCount() const { return weekCount; }
     int32_t GetDaysPlayed() const { return daysPlayed; }
-    void CountWeek() { ++weekCount; }
-    void CountDay() { ++daysPlayed; }
+    void CountWeek();
+    void CountDay();
     int32_t GetObjectiveSales() const { return objectiveSales; }
     void ClearObjectiveSales() { objectiveSales = 0; }
     bool AreGoalsMet() const { return goalsMet != 0; }

@@ -2,6 +2,7 @@
 #include "game/model/city_reader.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,17 @@ Value SumOverShops(const CityDef* city, Value Shop::*field) {
 
 }  // namespace
 
-int32_t Company::SumShopCostsToday() const { return SumOverShops(city.get(), &Shop::costsToday); }
+int32_t Company::SumShopCostsToday() const {
+    // Four shops each at the most a save holds pass an int together; the
+    // sum stops where a sum of money does.
+    int64_t sum = 0;
+    if (city)
+        for (const auto& site : city->sites)
+            if (site->shop) sum += site->shop->costsToday;
+    const FieldBound& money = StoredBounds::kCash;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, int64_t(money.least), int64_t(money.most)));
+}
 
 float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop::reputation); }
 

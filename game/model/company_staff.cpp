@@ -1,5 +1,6 @@
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 
@@ -87,7 +88,10 @@ bool IsShopManned(const Shop* shop) {
     return false;
 }
 
-void Company::AddToWardrobe(int32_t accessoryId, int32_t count) { wardrobe[accessoryId] += count; }
+void Company::AddToWardrobe(int32_t accessoryId, int32_t count) {
+    int32_t& held = wardrobe[accessoryId];
+    held = StoredBounds::kWardrobeCount.Add(held, count);
+}
 
 void Company::TakeFromWardrobe(int32_t accessoryId) {
     const auto it = wardrobe.find(accessoryId);

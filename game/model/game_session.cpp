@@ -11,7 +11,9 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/page_ids.h"
+#include "game/model/stored_bounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -89,15 +91,17 @@ bool GameSession::Update(float dt) {
             if (company.HasDonContract()) ShowDonReport();
         }
     }
-    gameTime += gdt;
+    // The clock stops at the last day a save holds.
+    gameTime = std::min(gameTime + gdt, static_cast<float>(StoredBounds::kGameTime.most));
     return true;
 }
 
 void GameSession::PayMinuteShares() {
     for (const auto& girl : GetGameTables().girls) {
         if (!girl->hired) continue;
-        girl->counter1 += girl->salary / 7;
-        girl->counter2 += 1;
+        // A day that waits for a box keeps counting minutes.
+        girl->counter1 = StoredBounds::kPaySum.Add(girl->counter1, girl->salary / 7);
+        girl->counter2 = StoredBounds::kPayMinutes.Add(girl->counter2, 1);
     }
 }
 
@@ -141,14 +145,14 @@ void GameSession::EndDay(float& gdt) {
     dayOfMonth += 1;
     company.CountDay();
     timeOfDay = GameClock::kMorning;
-    if (dayOfWeek > 6) {
+    if (dayOfWeek > StoredBounds::kDayOfWeek.most) {
         WeeklyStep();
         dayOfWeek = 0;
     }
     const auto& lengths = GetMonthLengths();
     const auto length = lengths.find(month);
     if (dayOfMonth > (length == lengths.end() ? 0 : length->second)) {
-        month = (month + 1) % 12;
+        month = month < StoredBounds::kMonth.most ? month + 1 : 0;
         dayOfMonth = 0;
         MonthlyStep();
     }

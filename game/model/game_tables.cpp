@@ -78,10 +78,14 @@ int32_t NextCustomerSerial() { return g_customerSerial++; }
 
 void ResetCustomerSerial() { g_customerSerial = 0; }
 
+int32_t MonthLength(int32_t month) {
+    static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month >= 0 && month < 12 ? kDays[month] : 0;
+}
+
 void BuildMonthTable() {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     g_monthLengths.clear();
-    for (int month = 0; month < 12; ++month) g_monthLengths[month] = kDays[month];
+    for (int month = 0; month < 12; ++month) g_monthLengths[month] = MonthLength(month);
 }
 
 const std::map<int, int>& GetMonthLengths() { return g_monthLengths; }

@@ -70,6 +70,8 @@ CustomerProfile* FindCustomerProfile(int type);
 int32_t NextCustomerSerial();
 void ResetCustomerSerial();
 
-// Month lengths 0..11 -> days (no leap years), filled by BuildMonthTable.
+// Days in months 0..11 (no leap years); 0 for any other month.
+int32_t MonthLength(int32_t month);
+// The lengths as a map, filled by BuildMonthTable.
 void BuildMonthTable();
 const std::map<int, int>& GetMonthLengths();

@@ -31,4 +31,9 @@ void Loan::Pay(int32_t sum) {
     if (repaid > amount) repaid = amount;
 }
 
-bool Loan::CountDownInstalment() { return --instalmentsLeft == 0; }
+// A loan that keeps a remainder after its last instalment is charged once
+// more; the count stays at 0, where a save can hold it.
+bool Loan::CountDownInstalment() {
+    if (instalmentsLeft > 0) --instalmentsLeft;
+    return instalmentsLeft == 0;
+}

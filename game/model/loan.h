@@ -12,7 +12,7 @@ struct Loan {
     int32_t GetInstalment() const { return instalment; }
     // balance -= sum; repaid += sum, never above amount.
     void Pay(int32_t sum);
-    // True when the last instalment has been counted down.
+    // True when the last instalment has been counted down; the count stops at 0.
     bool CountDownInstalment();
 
     int16_t reserved = 0;  // stored in saves, read by nothing

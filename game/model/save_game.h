@@ -110,6 +110,8 @@ struct SaveImage {
     std::vector<uint8_t> bytes;
     // In file order, as far as the file was read.
     std::vector<SaveRecordStart> records;
+    // Why a file was not Ok: the first field refused and its record.
+    std::string refused;
 };
 
 // Where a load takes the tables and the stored city from.

@@ -303,7 +303,10 @@ bool ApplySaveImage(SaveImage& image) {
 SaveResult ReadSaveGame(int slot, SaveImage& image) {
     if (slot < 0 || slot >= kSaveSlots) return SaveResult::BadSlot;
     std::vector<uint8_t> bytes;
-    if (!ReadSlot(slot, bytes)) return SaveResult::Missing;
+    if (!ReadSlot(slot, bytes)) {
+        image.refused = "the file cannot be read";
+        return SaveResult::Missing;
+    }
     const SaveResult result = ParseSaveGame(bytes.data(), bytes.size(), image);
     if (result == SaveResult::Ok) image.bytes = std::move(bytes);
     return result;

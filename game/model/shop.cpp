@@ -6,6 +6,7 @@
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop_view.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,8 +15,8 @@ namespace {
 
 constexpr float kPerRecoveryUnit = 0.0016666667f;  // 1/600
 constexpr int32_t kNoStockLimit = 999;
-constexpr float kMostDirt = 1.0f;
-constexpr int32_t kMostDamage = 360;
+constexpr float kMostDirt = float(StoredBounds::kSlotDirt.most);
+constexpr int32_t kMostDamage = int32_t(StoredBounds::kSlotDamage.most);
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < kShopSlots; }
 
@@ -108,8 +109,13 @@ void Shop::ClearSlotWear(int32_t slot) {
 }
 
 void Shop::AddCosts(int32_t amount) {
-    costsToday += amount;
-    costsMonth += amount;
+    costsToday = StoredBounds::kCostsToday.Add(costsToday, amount);
+    costsMonth = StoredBounds::kCostsMonth.Add(costsMonth, amount);
+}
+
+void Shop::AddTakings(int32_t amount) {
+    takingsToday = StoredBounds::kTakingsToday.Add(takingsToday, amount);
+    takingsMonth = StoredBounds::kTakingsMonth.Add(takingsMonth, amount);
 }
 
 void Shop::ForgetView(const ShopScreen* gone) {
@@ -206,7 +212,8 @@ void Shop::AddEvent(ShopEvent entry) {
 }
 
 void Shop::IncrementCounter(int32_t kind) {
-    if (kind >= 0 && kind < kShopEventKinds) ++eventCounts[kind];
+    if (kind >= 0 && kind < kShopEventKinds)
+        eventCounts[kind] = StoredBounds::kVerdicts.Add(eventCounts[kind], 1);
 }
 
 int32_t Shop::GetCounter(int32_t kind) const {

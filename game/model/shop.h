@@ -85,8 +85,11 @@ public:
     int32_t GetStock(int32_t stockId) const;
     void SetOrderedQuantity(int32_t stockId, int32_t n) { orders[stockId] = n; }
     void ClearOrders() { orders.clear(); }
-    // What stock bought today cost, counted into the day's and month's costs.
+    // What stock bought today cost, counted into the day's and month's costs;
+    // sales into the day's and month's takings. Each stops at what a save
+    // holds (game/model/stored_bounds.h).
     void AddCosts(int32_t amount);
+    void AddTakings(int32_t amount);
     int32_t GetOrderedQuantity(int32_t stockId) const;
     void SetProductPrice(int32_t productId, int32_t price) { prices[productId] = price; }
     int32_t GetProductPrice(int32_t productId) const;

@@ -11,6 +11,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/session_messages.h"
 #include "game/model/shop_view.h"
+#include "game/model/stored_bounds.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void GameSession::SiteDayStep(ShopSite& site) {
 void GameSession::RivalAction(Shop& shop, int kind) {
     if (kind == 1) {
         if (shop.stock.empty()) return;
-        shop.serviceSetback = 20;
+        shop.serviceSetback = StoredBounds::kPoisonSetback;
         ShowEventText("poison", true);
         return;
     }

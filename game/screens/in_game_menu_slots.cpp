@@ -12,6 +12,8 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/tutorial_screen.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kShopPicture = 1;
@@ -38,6 +40,13 @@ void ClearHiredStaff() {
         member->shop = nullptr;
         member->viewId = -1;
     }
+}
+
+// The box only says the slot cannot be loaded; a player who reports it can
+// then say which file and field.
+void NameRefusedSlot(int slot, const SaveImage& image) {
+    std::fprintf(stderr, "velloran: cannot load \"%s\": %s\n", SaveSlotPath(slot).c_str(),
+                 image.refused.c_str());
 }
 
 }  // namespace
@@ -88,6 +97,7 @@ void InGameMenu::SaveToSlot(int slot) {
 void InGameMenu::LoadSelected() {
     SaveImage image;
     if (ReadSaveGame(selectedSlot_, image) != SaveResult::Ok) {
+        NameRefusedSlot(selectedSlot_, image);
         ShowBox(kLoadRefused, 1);
         return;
     }

@@ -1,11 +1,13 @@
 // Fuzz target: a save file loaded over a running game through the load menu's
 // path (slot 0 under the files' folder, beside the sample tables and cities),
-// then played as the session plays it: a site step, a day end and a month
-// end. Each input starts from the game the boot leaves and ends with the
+// then played as the session plays it: a site step, a day end, a week's end
+// and a month end; the game's own save of what was played must then load
+// again. Each input starts from the game the boot leaves and ends with the
 // shutdown's steps.
 
 #include "engine/core/kernel.h"
 #include "engine/world/random.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
@@ -16,6 +18,7 @@
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
 
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -36,6 +39,9 @@ void StartSessionEngine() {
     if (!RwKernel_Stop() || !RwKernel_Close() || !RpRandGen_AttachPlugin() ||
         !RwKernel_Open(&handle) || !RwKernel_Start())
         fuzz::Fail("session engine not started");
+    // The classes above the model as the tests' stand-ins: every loaded shop
+    // gets its view, as in the game.
+    FakeGame_InstallGameServices();
 }
 
 void WriteSampleData() {
@@ -54,6 +60,9 @@ void StartGame() {
 }
 
 void StopGame() {
+    // A shop's view goes with it while the engine runs.
+    if (GetGame().company && GetGame().company->GetCity())
+        for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
     DestroyCompany();
     DestroyGameSession();
 }
@@ -67,17 +76,31 @@ void Play() {
     GameSession& session = *GetGame().session;
     session.Update(kSiteStepSeconds);
     EndDay(session);
-    const auto& lengths = GetMonthLengths();
-    const auto length = lengths.find(session.month);
-    session.dayOfMonth = length == lengths.end() ? 0 : length->second;
+    session.dayOfWeek = 6;
     EndDay(session);
+    session.dayOfMonth = MonthLength(session.month);
+    EndDay(session);
+}
+
+// A game the player saves after that day must be one he can load.
+void SaveAndReadBack() {
+    if (!GetGame().company->GetCity()) return;
+    if (SaveGame(1) != SaveResult::Ok) fuzz::Fail("the played game was not saved");
+    SaveImage image;
+    if (ReadSaveGame(1, image) != SaveResult::Ok) {
+        std::fprintf(stderr, "refused: %s\n", image.refused.c_str());
+        fuzz::Fail("the game's own save is refused");
+    }
 }
 
 void readSaveSession(const uint8_t* data, size_t size) {
     WriteSampleData();
     fuzz::WriteFile(SaveSlotPath(0), data, size);
     StartGame();
-    if (LoadGame(0) == SaveResult::Ok) Play();
+    if (LoadGame(0) == SaveResult::Ok) {
+        Play();
+        SaveAndReadBack();
+    }
     StopGame();
 }
 

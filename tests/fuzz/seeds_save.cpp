@@ -3,6 +3,7 @@
 // slot probe, which reads no further.
 
 #include <algorithm>
+#include <string>
 
 #include "seeds.h"
 #include "tests/support/save_golden.h"
@@ -16,6 +17,19 @@ constexpr size_t kProbedBytes = 96;
 void saveProbed(const char* name, const Bytes& save) {
     Save("probe_save_slot", name,
          Bytes(save.begin(), save.begin() + std::ptrdiff_t(std::min(save.size(), kProbedBytes))));
+}
+
+// The session's: the game with a loan, in every stored version, each record
+// in the newest of its own versions the file's may hold.
+void saveEachVersion(test::GoldenGame game) {
+    game.loans = {test::GoldenLoan{}};
+    for (int32_t version = 1; version <= 31; ++version) {
+        game.version = version;
+        for (auto& [site, shop] : game.shops) shop.version = std::min(version, 10);
+        for (auto& [site, rival] : game.rivals) rival.version = std::min(version, 7);
+        Save("save_session", ("version" + std::to_string(version)).c_str(),
+             test::GoldenSaveBytes(game));
+    }
 }
 
 }  // namespace
@@ -44,6 +58,7 @@ void WriteSaves() {
     game.shopSite = 3;
     Save("save_game", "shops", test::GoldenSaveBytes(game));
     Save("save_session", "shops", test::GoldenSaveBytes(game));
+    saveEachVersion(game);
     game.mode = 1;
     // Each seed costs some 20000 runs in the replay: a few layouts only.
     for (const int32_t version : {7, 20}) {

@@ -4,6 +4,7 @@
 // expect them, for golden comparisons, old versions and fuzz seeds.
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,7 +80,27 @@ struct GoldenGame {
     int32_t mode = 0;
     int32_t shopSite = -1;
     float time = 32400.0f;
+    // Stored ints and floats (their bits) by field name, written in place of
+    // what the description gives: a file with some fields changed. The names
+    // are those the reader refuses them by (game/model/stored_bounds.h); a
+    // name written in every site, shop, rival or girl changes each of them.
+    std::map<std::string, uint32_t> changed;
 };
+
+inline uint32_t FloatBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The field as the game describes it, or as changed.
+inline void Field(ByteBuilder& out, const GoldenGame& g, const char* name, int32_t value) {
+    const auto changed = g.changed.find(name);
+    out.u32(changed == g.changed.end() ? uint32_t(value) : changed->second);
+}
+inline void FloatField(ByteBuilder& out, const GoldenGame& g, const char* name, float value) {
+    Field(out, g, name, int32_t(FloatBits(value)));
+}
 
 inline void IntList(ByteBuilder& out, const std::vector<int32_t>& values) {
     out.i32(int32_t(values.size()));
@@ -91,16 +112,19 @@ inline void IntMap(ByteBuilder& out, const std::map<int32_t, int32_t>& map) {
     for (const auto& entry : map) out.i32(entry.first).i32(entry.second);
 }
 
-inline void GoldenShopRecord(ByteBuilder& out, const GoldenShop& s, int32_t site) {
+inline void GoldenShopRecord(ByteBuilder& out, const GoldenGame& g, const GoldenShop& s,
+                             int32_t site) {
     const int32_t v = s.version;
     out.i32(v);
     if (v >= 3) out.i32(site);
     WideText(out, u"Shop");
-    out.i32(s.level).i32(250).i32(0).i32(0).f32(s.reputation).f32(0.0f).i32(0).i32(0).u8(0);
+    out.i32(s.level).i32(250).i32(0).i32(0).f32(s.reputation).f32(0.0f);
+    Field(out, g, "shop's costs today", 0);
+    out.i32(0).u8(0);
     out.i32(0).i32(0).i32(0);
     if (v >= 5) out.i32(0);
     if (v >= 6) out.f32(0.1f);
-    if (v >= 7) out.i32(0);
+    if (v >= 7) Field(out, g, "service setback", 0);
     if (v >= 10) out.u8(0);
     if (v < 4) out.i32(77);
     IntMap(out, s.stock);
@@ -121,14 +145,18 @@ inline void GoldenShopRecord(ByteBuilder& out, const GoldenShop& s, int32_t site
         for (int level = 0; level < 5; ++level) out.i32(0);
 }
 
-inline void GoldenRivalRecord(ByteBuilder& out, const GoldenRival& r) {
+inline void GoldenRivalRecord(ByteBuilder& out, const GoldenGame& g, const GoldenRival& r) {
     const int32_t v = r.version;
     out.i32(v).i32(r.id);
     WideText(out, r.name);
-    out.i32(r.level).f32(r.reputation).f32(0.0f).i32(0);
-    if (v >= 2) out.u8(0).i32(0);
+    out.i32(r.level).f32(r.reputation).f32(0.0f);
+    Field(out, g, "rival setback", 0);
+    if (v >= 2) {
+        out.u8(0);
+        Field(out, g, "rival's last effect", 0);
+    }
     if (v >= 3) out.f32(0.5f);
-    if (v >= 4) out.i32(r.style);
+    if (v >= 4) Field(out, g, "rival style", r.style);
     if (v >= 5) ByteText(out, r.icon);
     if (v >= 6) out.i32(r.district);
 }
@@ -137,25 +165,36 @@ inline void GoldenRivalRecord(ByteBuilder& out, const GoldenRival& r) {
 inline void GoldenCompany(ByteBuilder& out, const GoldenGame& g) {
     const int32_t v = g.version;
     WideText(out, g.name);
-    out.u8(0).i32(g.cash).i32(0).i32(0).i32(0);
+    out.u8(0);
+    Field(out, g, "cash", g.cash);
+    out.i32(0).i32(0).i32(0);
     out.i32(0).i32(0).i32(0).i32(0);
     if (v >= 25) out.i32(0);
     if (v >= 28) out.u8(0);
     if (v >= 29) out.u8(0).u8(0).u8(0).u8(0);
     if (v == 18) out.zeros(12);
     if (v == 19) out.zeros(8);
-    if (v >= 8) out.f32(0.5f).i32(0).i32(0).u8(0).i32(0);
+    if (v >= 8) {
+        FloatField(out, g, "the Don's disposition", 0.5f);
+        out.i32(0).i32(0).u8(0);
+        Field(out, g, "give-aways left", 0);
+    }
     if (v >= 15) out.i32(0);
     if (v >= 8) {
-        out.u8(0).u8(0).i32(-1);
+        out.u8(0).u8(0);
+        Field(out, g, "the Don's hit", -1);
         for (int i = 0; i < 6; ++i) out.i32(0);
     }
-    if (v >= 9) out.i32(0);
+    if (v >= 9) Field(out, g, "newspaper story", 0);
     if (v >= 14) out.u8(0);
     if (v >= 21) {
-        out.i32(0).u8(0).i32(0).u8(0).i32(0).i32(0);
+        out.i32(0).u8(0).i32(0).u8(0);
+        Field(out, g, "weeks counted", 0);
+        Field(out, g, "days played", 0);
         // campaign length, city, difficulty, type, personality, variant, scenario
-        out.i32(-1).i32(0).i32(-1).i32(-1).i32(-1).i32(-1).i32(-1);
+        out.i32(-1);
+        Field(out, g, "campaign city", 0);
+        out.i32(-1).i32(-1).i32(-1).i32(-1).i32(-1);
     }
     if (v >= 26) out.i32(0);
     if (v >= 21) out.i32(0).i32(0);
@@ -165,18 +204,27 @@ inline void GoldenCompany(ByteBuilder& out, const GoldenGame& g) {
     for (const GoldenGirl& girl : g.hiredGirls) out.i32(girl.id);
     out.i32(0);  // wardrobe
     if (v >= 24) {
-        out.i32(g.advertBase);
-        for (int i = 0; i < 6; ++i) out.f32(0.0f).u8(0);
+        Field(out, g, "advertising budget", g.advertBase);
+        for (int i = 0; i < 6; ++i) {
+            FloatField(out, g, "advertising share", 0.0f);
+            out.u8(0);
+        }
     }
 }
 
-inline void GoldenGirlRecord(ByteBuilder& out, const GoldenGirl& girl, int32_t v) {
+inline void GoldenGirlRecord(ByteBuilder& out, const GoldenGame& g, const GoldenGirl& girl) {
+    const int32_t v = g.version;
     out.i32(girl.id);
     IntMap(out, girl.outfit);
     if (v >= 5) {
-        out.i32(25000).f32(150.0f).f32(150.0f).f32(girl.experience).i32(1).u8(1).i32(1);
+        out.i32(25000);
+        FloatField(out, g, "morale", 150.0f);
+        out.f32(150.0f).f32(girl.experience).i32(1).u8(1).i32(1);
         if (v >= 12) out.i32(25000);
-        if (v >= 30) out.i32(0).i32(0);
+        if (v >= 30) {
+            Field(out, g, "day's pay sum", 0);
+            out.i32(0);
+        }
         out.i32(girl.duty);
     }
     if (v >= 13)
@@ -191,7 +239,10 @@ inline std::vector<uint8_t> GoldenSaveBytes(const GoldenGame& g) {
     if (v >= 22) WideText(out, g.description2);
     out.i32(g.cityId);
     GoldenCompany(out, g);
-    if (v >= 16) out.u8(0).i32(0);
+    if (v >= 16) {
+        out.u8(0);
+        Field(out, g, "landmark days", 0);
+    }
     const int32_t girlDuties = v >= 21 ? g.girls : v < 10 ? 7 : 13;
     const int32_t staffDuties = v >= 21 ? g.staff : v < 11 ? 2 : 16;
     if (v >= 21) out.i32(girlDuties);
@@ -208,13 +259,17 @@ inline std::vector<uint8_t> GoldenSaveBytes(const GoldenGame& g) {
         const auto shop = g.shops.find(i);
         const auto rival = g.rivals.find(i);
         out.u8(shop != g.shops.end()).u8(rival != g.rivals.end());
-        if (v >= 16) out.i32(0);
-        if (v >= 8) out.i32(0).i32(0).i32(0);
+        if (v >= 16) Field(out, g, "billboard days", 0);
+        if (v >= 8) {
+            out.i32(0);
+            Field(out, g, "site advertising", 0);
+            out.i32(0);
+        }
         if (shop != g.shops.end()) {
             out.i32(shop->second.viewIndex);
-            GoldenShopRecord(out, shop->second, i);
+            GoldenShopRecord(out, g, shop->second, i);
         }
-        if (rival != g.rivals.end()) GoldenRivalRecord(out, rival->second);
+        if (rival != g.rivals.end()) GoldenRivalRecord(out, g, rival->second);
     }
     out.i32(int32_t(g.loans.size()));
     for (const GoldenLoan& loan : g.loans) {
@@ -224,12 +279,16 @@ inline std::vector<uint8_t> GoldenSaveBytes(const GoldenGame& g) {
     IntList(out, g.offeredGirls);
     IntList(out, g.offeredStaff);
     out.i32(int32_t(g.hiredGirls.size()));
-    for (const GoldenGirl& girl : g.hiredGirls) GoldenGirlRecord(out, girl, v);
+    for (const GoldenGirl& girl : g.hiredGirls) GoldenGirlRecord(out, g, girl);
     if (v >= 7) out.i32(0);
     out.i32(g.mode);
     if (g.mode == 2) out.i32(g.shopSite);
-    out.f32(g.time);
-    if (v >= 27) out.i32(0).i32(0).i32(0);
+    FloatField(out, g, "game time", g.time);
+    if (v >= 27) {
+        Field(out, g, "day of week", 0);
+        Field(out, g, "day of month", 0);
+        Field(out, g, "month", 0);
+    }
     if (v >= 31) out.u8(0);
     return out.bytes();
 }

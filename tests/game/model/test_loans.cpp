@@ -32,6 +32,16 @@ TEST(Loan, PayingMoreThanTheAmountKeepsRepaidAtTheAmount) {
     EXPECT_EQ(loan.balance, -40000);
 }
 
+// A save holds no count below 0: a loan charged past its last instalment
+// keeps 0 left.
+TEST(Loan, TheCountDownStopsAtNoInstalmentsLeft) {
+    Loan loan(3);
+    for (int week = 1; week < 10; ++week) EXPECT_FALSE(loan.CountDownInstalment()) << week;
+    EXPECT_TRUE(loan.CountDownInstalment());
+    EXPECT_TRUE(loan.CountDownInstalment());
+    EXPECT_EQ(loan.instalmentsLeft, 0);
+}
+
 // The weekly step's part: Pay the instalment, count it down, drop repaid loans.
 void PayWeek(Company& company) {
     for (const auto& loan : company.GetLoans()) {

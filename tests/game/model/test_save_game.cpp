@@ -544,6 +544,236 @@ TEST_F(SaveTest, AmountsNoGameCanReachAreRefusedAndTheLargestReachableLoad) {
     for (const Case& c : reachable) EXPECT_EQ(load(c), SaveResult::Ok) << c.what;
 }
 
+// A stored field as the file holds it.
+uint32_t I(int32_t value) { return static_cast<uint32_t>(value); }
+uint32_t F(float value) { return test::FloatBits(value); }
+
+std::string Described(const std::map<std::string, uint32_t>& changed) {
+    std::string text;
+    for (const auto& [field, bits] : changed) text += field + "=" + std::to_string(bits) + " ";
+    return text;
+}
+
+// The small game with shops, a rival and a hired girl, so that every field
+// the cases change is in the file.
+test::GoldenGame PeopledGame(test::GoldenGame game) {
+    game.shops[0] = test::GoldenShop{};
+    game.rivals[1] = test::GoldenRival{};  // level 2
+    test::GoldenGirl girl;
+    girl.id = 2;
+    game.hiredGirls = {girl};
+    return game;
+}
+
+// Each field a step adds to or a screen turns into an int, at the ends of
+// what the game can hold and one past them, and the values of files that
+// made the day end overflow or wrote saves the game then refused: past an
+// end the file is refused as damaged, naming the field, and nothing changes.
+TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
+    const test::GoldenGame good = PeopledGame(SmallGame());
+    constexpr uint32_t kLargest = 2147483647;
+    struct Case {
+        std::map<std::string, uint32_t> changed;
+        std::vector<test::GoldenLoan> loans;
+        const char* refused;  // the field named; null: the file loads
+    };
+    const Case cases[] = {
+        {{{"day of week", 6}}, {}, nullptr},
+        {{{"day of week", 7}}, {}, "day of week"},
+        {{{"day of week", I(-1)}}, {}, "day of week"},
+        {{{"day of week", kLargest}}, {}, "day of week"},
+        {{{"month", 11}}, {}, nullptr},
+        {{{"month", 12}}, {}, "month"},
+        {{{"month", I(-5)}}, {}, "month"},
+        {{{"month", kLargest}}, {}, "month"},
+        {{{"day of month", 31}}, {}, nullptr},
+        {{{"day of month", 32}}, {}, "day of month"},
+        {{{"day of month", 28}, {"month", 1}}, {}, nullptr},
+        {{{"day of month", 29}, {"month", 1}}, {}, "day of month"},
+        {{{"day of month", I(-1)}}, {}, "day of month"},
+        {{{"day of month", kLargest}}, {}, "day of month"},
+        // The clock, within the days an int counts.
+        {{{"game time", F(8.64e9f)}}, {}, nullptr},
+        {{{"game time", F(8.65e9f)}}, {}, "game time"},
+        {{{"game time", F(-1.0f)}}, {}, "game time"},
+        {{{"game time", F(3e38f)}}, {}, "game time"},
+        {{{"game time", F(-3e38f)}}, {}, "game time"},
+        {{{"days played", 100000}}, {}, nullptr},
+        {{{"days played", 100001}}, {}, "days played"},
+        {{{"days played", kLargest}}, {}, "days played"},
+        {{{"weeks counted", 14285}}, {}, nullptr},
+        {{{"weeks counted", 14286}}, {}, "weeks counted"},
+        {{{"weeks counted", kLargest}}, {}, "weeks counted"},
+        // Advertising as its page sets it; every shop's day end pays its own.
+        {{{"site advertising", 100000},
+          {"advertising budget", 100000},
+          {"advertising share", F(1)}},
+         {},
+         nullptr},
+        {{{"site advertising", 100001}}, {}, "site advertising"},
+        {{{"site advertising", I(-1)}}, {}, "site advertising"},
+        {{{"cash", 1000000000}, {"site advertising", I(-1000000000)}}, {}, "site advertising"},
+        {{{"advertising budget", 100001}}, {}, "advertising budget"},
+        {{{"advertising budget", I(-1)}}, {}, "advertising budget"},
+        {{{"advertising share", F(1.01f)}}, {}, "advertising share"},
+        {{{"advertising share", F(-0.01f)}}, {}, "advertising share"},
+        {{{"cash", I(-1000000000)}}, {}, nullptr},
+        {{{"cash", I(-1000000001)}}, {}, "cash"},
+        {{{"shop's costs today", 1000000001}}, {}, "shop's costs today"},
+        // Counts the day end takes down to 0, and what the rules compare.
+        {{{"landmark days", 100000}, {"billboard days", 100000}}, {}, nullptr},
+        {{{"landmark days", I(-1)}}, {}, "landmark days"},
+        {{{"billboard days", I(-1)}}, {}, "billboard days"},
+        {{{"the Don's hit", 6}}, {}, nullptr},
+        {{{"the Don's hit", 7}}, {}, "the Don's hit"},
+        {{{"the Don's hit", I(-2)}}, {}, "the Don's hit"},
+        {{{"newspaper story", 3}}, {}, "newspaper story"},
+        {{{"campaign city", 2}}, {}, nullptr},
+        {{{"campaign city", 3}}, {}, "campaign city"},
+        {{{"campaign city", kLargest}}, {}, "campaign city"},
+        {{{"give-aways left", I(-1)}}, {}, "give-aways left"},
+        {{{"the Don's disposition", F(1e6f)}}, {}, nullptr},
+        {{{"the Don's disposition", F(3e38f)}}, {}, "the Don's disposition"},
+        {{{"rival setback", 10}, {"rival's last effect", 9}, {"rival style", I(-1)}}, {}, nullptr},
+        {{{"rival setback", 11}}, {}, "rival setback"},
+        {{{"rival setback", I(-1)}}, {}, "rival setback"},
+        {{{"rival's last effect", 10}}, {}, "rival's last effect"},
+        {{{"rival style", 3}}, {}, "rival style"},
+        {{{"service setback", 20}}, {}, nullptr},
+        {{{"service setback", 21}}, {}, "service setback"},
+        {{{"morale", F(300)}, {"day's pay sum", 1000000000}}, {}, nullptr},
+        {{{"morale", F(300.5f)}}, {}, "morale"},
+        {{{"day's pay sum", 1000000001}}, {}, "day's pay sum"},
+        // Ten instalments of the largest loan leave 9 owed, which an eleventh
+        // pays; none left with more owed is what once counted below 0.
+        {{}, {{2099999, 0, 9, 2099990, 3}}, nullptr},
+        {{}, {{2099999, 0, 10, 2099989, 3}}, "loan balance"},
+        {{}, {{560000, 0, 560000, 0, 0}}, "loan balance"},
+        {{}, {{560000, 5, 280000, 280000, 0}}, nullptr},
+        {{}, {{560000, 5, 280001, 279999, 0}}, "loan balance"},
+        {{}, {{560000, -1, 0, 560000, 0}}, "instalments left"},
+        {{}, {{560000, 10, 560000, 0, 1}}, "loan terms"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = Described(c.changed) + std::to_string(c.loans.size()) + " loans";
+        test::GoldenGame game = good;
+        game.changed = c.changed;
+        game.loans = c.loans;
+        WriteSlot(3, test::GoldenSaveBytes(game));
+        const Snapshot before = Take();
+        SaveImage image;
+        const SaveResult result = ReadSaveGame(3, image);
+        if (!c.refused) {
+            ASSERT_EQ(result, SaveResult::Ok) << what << image.refused;
+            EXPECT_EQ(ApplySaveGame(image), SaveResult::Ok) << what;
+            continue;
+        }
+        EXPECT_EQ(result, SaveResult::Damaged) << what;
+        EXPECT_NE(image.refused.find(c.refused), std::string::npos) << what << image.refused;
+        EXPECT_TRUE(Take() == before) << what;
+    }
+}
+
+// A first week's play, and a week from files holding each field a step adds
+// to at an end of what a save holds, the adders pushed past it first (the
+// sanitizers stop the test at any overflow): after every day the game's own
+// save reads back.
+TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
+    const test::GoldenGame peopled = PeopledGame(SmallGame());
+    GameSession& session = *GetGame().session;
+    const auto playWeek = [&](const std::string& what) {
+        session.SetSpeed(2);
+        for (int day = 0; day < 7; ++day) {
+            const int32_t weekday = session.dayOfWeek;
+            for (int frame = 0; frame < 200 && session.dayOfWeek == weekday; ++frame)
+                session.Update(1.0f);
+            ASSERT_NE(session.dayOfWeek, weekday) << what << " day " << day;
+            ASSERT_EQ(SaveGame(0), SaveResult::Ok) << what << " day " << day;
+            SaveImage image;
+            EXPECT_EQ(ReadSaveGame(0, image), SaveResult::Ok)
+                << what << " day " << day << ": " << image.refused;
+        }
+    };
+    Shop& shop = OpenShop(1, 0, 90.0f);
+    GetGame().company->SetCurrentShop(&shop);
+    ASSERT_TRUE(GetGame().company->Hire(4));
+    GetGirlDef(4)->shop = &shop;
+    const int32_t item = GetGameTables().stock.begin()->first;
+    shop.AddStock(item, 100);
+    shop.SetOrderedQuantity(item, 100);
+    ASSERT_TRUE(GetGame().company->TakeLoan(3));
+    playWeek("a first week");
+
+    constexpr int32_t kMost = 1000000000;
+    struct Start {
+        const char* what;
+        std::map<std::string, uint32_t> changed;
+        int32_t push;  // added to every sum and count before the week
+    };
+    const Start starts[] = {
+        {"the most",
+         {{"cash", kMost},
+          {"site advertising", 100000},
+          {"advertising budget", 100000},
+          {"advertising share", F(1)},
+          {"days played", 100000},
+          {"weeks counted", 14285},
+          {"game time", F(8.64e9f)},
+          {"day of week", 6},
+          {"month", 11},
+          {"day of month", 31},
+          {"landmark days", 100000},
+          {"billboard days", 100000},
+          {"give-aways left", kMost},
+          {"the Don's hit", 6},
+          {"the Don's disposition", F(1e6f)},
+          {"service setback", 20},
+          {"rival setback", 10},
+          {"rival's last effect", 9},
+          {"shop's costs today", kMost},
+          {"morale", F(300)},
+          {"day's pay sum", kMost},
+          {"campaign city", 2}},
+         kMost},
+        {"the least",
+         {{"cash", I(-kMost)},
+          {"game time", F(0)},
+          {"shop's costs today", I(-kMost)},
+          {"the Don's disposition", F(-1e6f)},
+          {"morale", F(0)}},
+         -kMost},
+    };
+    for (const Start& start : starts) {
+        test::GoldenGame game = peopled;
+        for (int site = 1; site < 4; ++site) {  // a shop in each of the four views
+            game.shops[site] = test::GoldenShop{};
+            game.shops[site].viewIndex = site;
+        }
+        game.loans = {{2099999, 10, 2099999, 0, 3}, {2099999, 10, 2099999, 0, 3}};
+        game.changed = start.changed;
+        WriteSlot(3, test::GoldenSaveBytes(game));
+        SaveImage image;
+        ASSERT_EQ(ReadSaveGame(3, image), SaveResult::Ok) << start.what << ": " << image.refused;
+        ASSERT_EQ(ApplySaveGame(image), SaveResult::Ok) << start.what;
+        Company& company = *GetGame().company;
+        for (int twice = 0; twice < 2; ++twice) {
+            company.AddCash(start.push);
+            company.AddSale(start.push, Site(0).shop.get());
+            company.AddMonthCosts(start.push);
+            company.AddClothingSpending(start.push);
+            if (start.push > 0) company.AddGiveAways(start.push);  // only purchases add
+            company.RaiseAdvertBudget(start.push);
+            company.AddToWardrobe(0, start.push);
+            Site(0).shop->AddCosts(start.push);
+            Site(0).shop->IncrementCounter(0);
+        }
+        company.SetAdvertLevel(0, float(start.push));
+        // Four shops' costs at the end add up to no more than one sum.
+        EXPECT_EQ(company.SumShopCostsToday(), start.push) << start.what;
+        playWeek(start.what);
+    }
+}
+
 TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {
     SmallGame();
     const std::vector<uint8_t> old = {9, 8, 7};

@@ -63,20 +63,27 @@ TEST_F(InGameMenuTest, TheLoadPageAsksForAUsedSlotAndTheCrossGoesBack) {
     EXPECT_EQ(menu->State(), InGameMenu::MenuState::LoadPage);
 }
 
+// The box says only that the slot cannot be loaded; stderr says once which
+// file and which field.
 TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
     ASSERT_TRUE(GetGame().company->Hire(3));
     auto* title = new FakeScreen(ScreenId::Title);
     app->screens->AddChild(title);
     test::GoldenGame damaged = GoodGame(100);
-    damaged.cityId = 99;
+    damaged.changed = {{"month", 12}};
     WriteSlot(4, test::GoldenSaveBytes(damaged));
     const int32_t cash = GetGame().company->GetBookedCash();
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::LoadPage);
     menu->SelectSlot(4);
     FakeLog_SetRecording(true);
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(Answer(true));
+    const std::string said = testing::internal::GetCapturedStderr();
     FakeLog_SetRecording(false);
+    EXPECT_EQ(said,
+              "velloran: cannot load \"Saved/game04.dat\": mode and clock: month 12 is outside 0 "
+              "to 11\n");
     EXPECT_EQ(BoxText(), Text(InGameMenu::kLoadRefused));
     EXPECT_EQ(GetGame().company->GetBookedCash(), cash);
     EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{3});
