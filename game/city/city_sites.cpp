@@ -30,6 +30,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/page_ids.h"
+#include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/model/text_ids.h"
 #include "game/shop/franchise_girl.h"
@@ -52,7 +53,6 @@ constexpr char kNoShopTopic[] = "noshop";
 constexpr char kPurchaseSound[] = "Druvo/PlayerStorePurchase";
 constexpr char16_t kNewShopName[] = u"Shop Name";
 constexpr int32_t kNewShopValue = 250;
-constexpr float kNewShopReputation = 100.0f;
 constexpr int kLoadingShopPicture = 2;
 // The organiser's pages the wholesalers open at, and the page they leave.
 constexpr int kFoodWholesalerPage = PdaPageId::FoodEnter;

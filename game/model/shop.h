@@ -30,6 +30,8 @@ inline constexpr int kShopEventKinds = 3;
 // kMostStock of an item, far beyond what play reaches.
 inline constexpr int32_t kMostOrder = 1000;
 inline constexpr int32_t kMostStock = 1000000000;
+// What a shop bought on a free site opens with, before the settings' bonuses.
+inline constexpr float kNewShopReputation = 100.0f;
 
 // Appliance slot states.
 namespace SlotState {

@@ -30,6 +30,7 @@ namespace {
 constexpr int64_t kFrameMilliseconds = 33;
 int64_t gFrameCount = 0;
 int64_t gTicksPerFrame = 1;
+int32_t gMostFrames = kMostFrames;
 int64_t FrameTicks() { return gFrameCount; }
 
 ScriptPlayer* gPlayer = nullptr;
@@ -39,7 +40,7 @@ void PlayOneFrame() {
     gFrameCount += gTicksPerFrame;
     gMovieClock->Advance(kFrameMilliseconds * gTicksPerFrame);
     gPlayer->Frame();
-    if (gPlayer->Done() || gPlayer->Frames() >= kMostFrames) win32::PostQuitMessage(0);
+    if (gPlayer->Done() || gPlayer->Frames() >= gMostFrames) win32::PostQuitMessage(0);
 }
 
 }  // namespace
@@ -54,6 +55,7 @@ void RoadTest::SetUp() {
     std::ofstream(root + "/bin/skorrel.ini", std::ios::binary) << test::kScriptedRunIni;
     gFrameCount = 0;
     gTicksPerFrame = 1;
+    gMostFrames = kMostFrames;
     runSeams.emplace(FrameTicks, 30);
 }
 
@@ -76,6 +78,8 @@ int RoadTest::Play() {
 }
 
 void RoadTest::SetTicksPerFrame(int64_t ticks) { gTicksPerFrame = ticks; }
+
+void RoadTest::SetMostFrames(int32_t frames) { gMostFrames = frames; }
 
 std::filesystem::path RoadTest::SavedSlotFile(int slot) const {
     const std::string name = std::filesystem::path(SaveSlotPath(slot)).filename().string();

@@ -59,6 +59,8 @@ protected:
     // Each frame from now on steps the counter by that many thirtieths of a
     // second, so the game's clock runs that many times as far a frame.
     static void SetTicksPerFrame(int64_t ticks);
+    // The run's bound instead of kMostFrames, for a script longer than the road.
+    static void SetMostFrames(int32_t frames);
     // The slot's file, wherever under the program's folder the game wrote
     // it; empty when there is none.
     std::filesystem::path SavedSlotFile(int slot) const;

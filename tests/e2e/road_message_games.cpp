@@ -133,12 +133,6 @@ ChopperGame* Chopper() {
     return host ? dynamic_cast<ChopperGame*>(host->Game()) : nullptr;
 }
 
-// The middle of a widget inside its parent, on the window.
-ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
-    if (!parent || !child) return {-1, -1};
-    return {parent->x + child->x + child->width / 2, parent->y + child->y + child->height / 2};
-}
-
 // Where the shop's camera shows a point; (-1, -1) off the window.
 ScriptPoint OnScreen(const RwVec3& point) {
     const ShopView* view = CurrentView();
@@ -200,15 +194,6 @@ bool UfoPopupShown() {
 ScriptPoint ChopperChoice() {
     const ShopView* view = CurrentView();
     return view ? MiddleOf(view->Popup().Panel(), view->Popup().Choice(0)) : ScriptPoint{-1, -1};
-}
-
-// The how-to panel's continue button, once the game shows it.
-ScriptPoint ContinueButton() {
-    const MiniGameScreen* host = Host();
-    const MiniGameFrame* game = host ? host->Game() : nullptr;
-    if (!game || !game->HowTo() || !game->ContinueButton() || !game->ContinueButton()->visible)
-        return {-1, -1};
-    return MiddleOf(game->HowTo(), game->ContinueButton());
 }
 
 ::GeezerGamble* Gamble() {

@@ -16,7 +16,9 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/menu_page.h"
+#include "framework/ui/nine_panel.h"
 #include "framework/ui/popup_queue.h"
+#include "framework/ui/text_button.h"
 #include "framework/ui/text_panel.h"
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
@@ -46,6 +48,7 @@
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/franchise_staff.h"
+#include "game/shop/mini_game_host.h"
 #include "game/shop/shop_scene.h"
 #include "tests/support/script_player.h"
 #include "tools/mkdata/anm_manifest.h"
@@ -306,6 +309,19 @@ void ExpectNothingChosen() {
     EXPECT_EQ(settings->campaignLength, -1);
     EXPECT_EQ(settings->personality, -1);
     EXPECT_EQ(settings->difficulty, -1);
+}
+
+ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
+    if (!parent || !child) return {-1, -1};
+    return {parent->x + child->x + child->width / 2, parent->y + child->y + child->height / 2};
+}
+
+ScriptPoint ContinueButton() {
+    const auto* host = dynamic_cast<MiniGameScreen*>(FindMiniGameHost());
+    const MiniGameFrame* game = host ? host->Game() : nullptr;
+    if (!game || !game->HowTo() || !game->ContinueButton() || !game->ContinueButton()->visible)
+        return {-1, -1};
+    return MiddleOf(game->HowTo(), game->ContinueButton());
 }
 
 MiniGameScreen* RunningGame(int type) {

@@ -17,6 +17,7 @@ class FoodBrowsePage;
 class GameSession;
 class DailyAccounts;
 class MiniGameScreen;
+class Widget;
 struct GameSettings;
 
 namespace road {
@@ -109,6 +110,12 @@ constexpr int32_t kMenuButtonX = 30, kMenuButtonWidth = 320, kMenuButtonHeight =
 constexpr int32_t kLoadButtonY = 83, kSaveButtonY = 134, kExitButtonY = 234, kFirstSlotY = 15;
 
 void ExpectNothingChosen();
+
+// The middle of a widget inside its parent, on the window.
+ScriptPoint MiddleOf(const Widget* parent, const Widget* child);
+// The running game's how-to panel's continue button, once the game shows
+// it; (-1, -1) else.
+ScriptPoint ContinueButton();
 
 // The mini-game host in mode 9 while it runs a game of that type; null else.
 MiniGameScreen* RunningGame(int type);

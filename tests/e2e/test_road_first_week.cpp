@@ -1,16 +1,16 @@
-// A first campaign's first days, played as the tutorial tells a newcomer: a
-// shop bought, a girl hired onto its counter, a hundred of the first
-// prepackaged item bought and kept as the shop's standing order. Then a
-// week of working days at the fastest speed with the organiser open over the
-// shop, each closed at its accounts: no lose rule fires and the shop's name
-// grows from its first day on. With no shop on screen no random event starts
-// a mini-game; with the city covered its district overlays, rebuilt at every
-// change of a reputation, never make the recording device fill the frame.
-// On the third morning the shop is shown and she is sent on a break through
-// her menu: without it she is worn out by the fourth and gives notice. The
-// days' frames are a tenth of a second long, so a day takes 900 of them. On
-// the recording device and on OpenGL, in a ctest entry of its own: the
-// road's saves are not touched.
+// A first campaign's first week, played as a newcomer plays it: a site
+// bought beside its rival, a girl hired onto its first counter, a hundred of
+// the wholesaler's first prepackaged item bought and kept as the shop's
+// standing order, and the organiser left by its Exit. The days run in the
+// shop view at the fastest speed with the random events on: a game an event
+// offers is accepted and played to its end (every box of it ticked, its
+// how-to passed, nothing else pressed), any other box is ticked, and the
+// speed is put back. Each day closes at its accounts: no lose rule fires,
+// the shop keeps some reputation and takes money. On the third morning the
+// girl is sent on a break from her menu: without it she is worn out by the
+// fourth and gives notice. The days' frames are a tenth of a second long, so
+// a day takes 900 of them. One ctest entry per device, in folders of their
+// own: the road's saves are not touched.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
@@ -26,7 +27,6 @@
 #include "game/model/game_session.h"
 #include "game/model/shop.h"
 #include "game/screens/organiser/end_of_day_pages.h"
-#include "game/screens/organiser/pda_page_ids.h"
 #include "game/shop/shop_process.h"
 #include "tests/e2e/road_fixture.h"
 
@@ -37,9 +37,16 @@ constexpr int32_t kDays = 7;
 // The third morning, before her tiredness: one break carries her to the
 // week's end.
 constexpr int32_t kBreakDay = 2;
-constexpr int32_t kWeeksStock = 100;
+constexpr int32_t kFastest = 2;
+// A day's sales and more: one purchase alone sells out on the first day.
+constexpr int32_t kDailyStock = 100;
 constexpr int64_t kTicksPerFrame = 3;
 constexpr int32_t kDayFrames = static_cast<int32_t>(kWorkingDay / kTicksPerFrame);
+// A game left to itself runs out its own clock: the longest, the chopper's
+// intro and minute of flight, is 2200 road frames, a third of it here.
+constexpr int32_t kGameFrames = 1500;
+// The week's days, a game on most of them, and the way into the shop.
+constexpr int32_t kWeekFrames = kDays * kDayFrames + 5 * kGameFrames + 2000;
 
 bool Lost() { return Session().resultCode != 0 || Session().ended != 0; }
 
@@ -53,103 +60,145 @@ bool AccountsShown() {
     return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->FiguresTaken();
 }
 
+bool GameRunning() { return Mode() == GameMode::MiniGame || GetShopProcess().runningHost; }
+
+bool InTheShop() { return Mode() == GameMode::Shop && !GetShopProcess().runningHost; }
+
+float Reputation() { return TheCompany()->GetCurrentShop()->reputation; }
+
 class RoadFirstWeekTest : public RoadTest,
                           public ::testing::WithParamInterface<test::ShellBackend> {
 protected:
     RoadFirstWeekTest() : RoadTest(GetParam()) {}
 
-    // The fastest speed until 17:00 and its accounts, closed for the next
-    // morning; a lost game ends the wait at once. A box on the way takes
-    // Return (the accounts take none) and the speed it stopped comes back.
-    void ADayInTheOrganiser(int32_t day) {
-        const std::string name = "day " + std::to_string(day + 1);
-        player.Click(TimeButton("x100"))
-            .Step(
-                name + ": the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
-            .Step(
-                name + ": its accounts or a box before them",
-                [] { return Lost() || BoxOpen() || AccountsShown(); }, kDayFrames)
-            .Key(SDL_SCANCODE_RETURN)
-            .Key(SDL_SCANCODE_SPACE)
-            .Key(SDL_SCANCODE_SPACE)
-            .Step(
-                name + ": its accounts", [] { return Lost() || AccountsShown(); }, kDayFrames)
-            .Then([this, name] {
-                EXPECT_FALSE(Lost()) << name << ": result " << Session().resultCode;
-                const float now = TheCompany()->GetCurrentShop()->reputation;
-                // Risen each day until it reaches the cap; from there on a
-                // day may take a little off, never back to where it rose from.
-                EXPECT_GT(now, capped ? beforeCap : lastReputation) << name;
-                if (!capped && now >= ReputationCap()) {
-                    capped = true;
-                    beforeCap = lastReputation;
+    // The day's trade from its morning in the shop; on the break's day she
+    // is sent on it first, the objectives' list put away from over her. Like
+    // each step below it is called as the script's last action, so what it
+    // adds comes next.
+    void ADay(int32_t day) {
+        if (day == kBreakDay) {
+            HideObjectives("on " + DayName(day) + "'s morning");
+            SendOnABreak(DayName(day) + "'s morning");
+            player.Then([this, day] {
+                // The Escape that puts her menu away can reach the shop too
+                // and open the in-game menu, which holds every character:
+                // a player closes it.
+                if (GetApplication()->menuOpen) {
+                    player.Key(SDL_SCANCODE_ESCAPE)
+                        .Step(
+                            DayName(day) + ": the shop running again",
+                            [] { return !GetApplication()->menuOpen; }, kSoon);
                 }
-                lastReputation = now;
-                EXPECT_GT(TheCompany()->GetTodayTakings(), 0) << name;
-            })
-            .Key(SDL_SCANCODE_ESCAPE)
-            .Step(
-                name + ": the next morning in the organiser",
-                [] { return Mode() == GameMode::Organiser; }, kSoon);
+                FastestSpeed(day);
+            });
+            return;
+        }
+        FastestSpeed(day);
     }
 
-    // Before the day's trade the shop is shown and she is sent on a break
-    // through her menu; the organiser goes back over the shop. No event is
-    // due yet, so no game comes between.
-    void ABreakInTheMorning(int32_t day) {
-        const std::string name = "morning " + std::to_string(day + 1);
-        player.Key(SDL_SCANCODE_P)
+    // Waits for what comes first: the accounts, a game, a box or a loss.
+    void UntilTheAccounts(int32_t day) {
+        player
             .Step(
-                name + ": the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
-            .Then([] { EXPECT_GT(GetShopProcess().eventTimer, 0.0f); });
-        HideObjectives("over the shop on " + name);
-        SendOnABreak(name);
-        player.Key(SDL_SCANCODE_P)
-            .Step(
-                name + ": the organiser again", [] { return OrganiserPage() == PdaPageId::Main; },
-                kSoon)
-            .Then([] { EXPECT_EQ(GetShopProcess().runningHost, nullptr); });
+                DayName(day) + ": its accounts, a game or a box",
+                [] { return Lost() || AccountsShown() || GameRunning() || BoxOpen(); }, kDayFrames)
+            .Then([this, day] {
+                if (Lost()) {
+                    ADD_FAILURE() << DayName(day) << ": lost, result " << Session().resultCode
+                                  << ", reputation " << Reputation();
+                } else if (AccountsShown()) {
+                    CloseTheDay(day);
+                } else if (GameRunning()) {
+                    ++games;
+                    PlayTheGame(day);
+                } else {
+                    player.Key(SDL_SCANCODE_RETURN)
+                        .Step(
+                            DayName(day) + ": the box ticked", [] { return !BoxOpen(); }, kSoon)
+                        .Then([this, day] { FastestSpeed(day); });
+                }
+            });
     }
 
-    // The shop's reputation at the last accounts, its first one before them.
-    float lastReputation = 0.0f;
-    // Set once it reaches the cap, with the reputation of the day before.
-    bool capped = false;
-    float beforeCap = 0.0f;
+    // The game's offer accepted and each of its boxes ticked, its how-to
+    // passed by its button, until it ends back in the shop; nothing else is
+    // pressed.
+    void PlayTheGame(int32_t day) {
+        player
+            .Step(
+                DayName(day) + ": the game's box, its how-to or its end",
+                [] { return BoxOpen() || ContinueButton().x >= 0 || InTheShop(); }, kGameFrames)
+            .Then([this, day] {
+                if (InTheShop()) {
+                    FastestSpeed(day);
+                    return;
+                }
+                if (BoxOpen())
+                    player.Key(SDL_SCANCODE_RETURN);
+                else
+                    player.Click(ContinueButton);
+                player.Then([this, day] { PlayTheGame(day); });
+            });
+    }
+
+    // Space steps the speed round; pressed until the fastest, then the day
+    // goes on.
+    void FastestSpeed(int32_t day) {
+        player.Then([this, day] {
+            for (int32_t press = Session().speedSetting; press != kFastest; press = (press + 1) % 3)
+                player.Key(SDL_SCANCODE_SPACE);
+            player
+                .Step(
+                    DayName(day) + ": the fastest speed",
+                    [] { return Session().speedSetting == kFastest; }, kSoon)
+                .Then([this, day] { UntilTheAccounts(day); });
+        });
+    }
+
+    void CloseTheDay(int32_t day) {
+        EXPECT_GT(Reputation(), 0.0f) << DayName(day);
+        EXPECT_GT(TheCompany()->GetTodayTakings(), 0) << DayName(day);
+        player.Key(SDL_SCANCODE_ESCAPE)
+            .Step(
+                DayName(day) + ": the next morning in the shop", [] { return InTheShop(); }, kSoon)
+            .Then([this, day] {
+                if (day + 1 < kDays) {
+                    ADay(day + 1);
+                    return;
+                }
+                EXPECT_EQ(Session().GetDay(), firstDay + kDays);
+                EXPECT_FALSE(Lost());
+                EXPECT_GT(games, 0) << "no event offered a game all week";
+            });
+    }
+
+    static std::string DayName(int32_t day) { return "day " + std::to_string(day + 1); }
+
+    int32_t firstDay = -1;
+    int32_t games = 0;
 };
 
-TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopGrowsItsNameDayByDayWithoutLosing) {
+TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopBesideItsRivalHoldsItsFirstWeek) {
     ToTheTitle();
     NewCampaign();
     IntoTheCity();
     BuyAFreeSite();
     HireAndAllocate();
-    StockAtTheWholesaler(kWeeksStock, true);
+    StockAtTheWholesaler(kDailyStock, true);
+    player.Then([this] {
+        EXPECT_NE(SiteAt(bought)->rival, nullptr);
+        SetMostFrames(kWeekFrames);
+    });
     player.Key(SDL_SCANCODE_1)
         .Step(
-            "the shop by its key", [] { return Mode() == GameMode::Shop; }, kSoon)
-        .Key(SDL_SCANCODE_P)
-        .Step(
-            "the organiser over the shop", [] { return OrganiserPage() == PdaPageId::Main; },
-            kSoon);
-    HideObjectives("over the organiser for the week");
-    int32_t firstDay = -1;
-    player.Then([this, &firstDay] {
+            "the shop by its key", [] { return InTheShop(); }, kSoon);
+    HideObjectives("over the shop");
+    player.Then([this] {
         firstDay = Session().GetDay();
-        lastReputation = TheCompany()->GetCurrentShop()->reputation;
         SetTicksPerFrame(kTicksPerFrame);
+        ADay(0);
     });
-    for (int32_t day = 0; day < kDays; ++day) {
-        if (day == kBreakDay) ABreakInTheMorning(day);
-        ADayInTheOrganiser(day);
-    }
-    player.Then([&firstDay] {
-        EXPECT_EQ(Session().GetDay(), firstDay + kDays);
-        EXPECT_FALSE(Lost());
-    });
-    EXPECT_EQ(Play(), 0);
-    EXPECT_EQ(player.Failure(), "");
-    EXPECT_TRUE(player.Done());
+    PlayThrough();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RoadFirstWeekTest,

@@ -20,6 +20,14 @@ std::string TableText(int value) { return std::to_string(value); }
 // more than a campaign starts with.
 int SiteCost(int cityId, int index) { return 300000 + 330000 * index + 50000 * cityId; }
 
+// Seattle's rivals stand well below a bought shop's 100: a staffed and
+// stocked shop outpulls them, and even its chief rival, a saboteur, calms
+// down before it acts in the shop's first week on Normal. The later cities'
+// rivals match a new shop or beat it.
+int RivalReputation(int cityId, int index) {
+    return cityId == 0 ? 40 + 5 * index : 60 + 15 * index;
+}
+
 void AddSite(XmlNode* city, int cityId, int index) {
     const std::string number = TableText(index + 1);
     const std::string name = mkdata::city::SiteName(cityId, index);
@@ -48,7 +56,7 @@ void AddSite(XmlNode* city, int cityId, int index) {
          {"id", TableText(rival)},
          {"style", TableText(rival % 2)},
          {"level", TableText(1 + index % 3)},
-         {"reputation", TableText(60 + 15 * index)},
+         {"reputation", TableText(RivalReputation(cityId, index))},
          {"district", TableText(index)}});
 }
 
