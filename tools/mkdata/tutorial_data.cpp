@@ -51,7 +51,9 @@ constexpr TutorialText kTutorialTexts[] = {
     {37, "TutNavigationPannedXml", "Now you can find your way round."},
     {38, "TutStoreSetupMapXml", "Press Next, then choose a city on the map and click OK."},
     {39, "TutStoreSetupCityXml", "This is the city you chose."},
-    {40, "TutStoreSetupShopXml", "Keep it stocked and staffed, and it will pay."},
+    {40, "TutStoreSetupShopXml",
+     "A shop with one girl sells some 70 items a day: save a standing order at the "
+     "wholesaler, or it runs dry and loses its name."},
     {41, "TutStaffOrganiserXml", "This is the organiser. Open the recruitment page."},
     {42, "TutStaffRecruitXml", "Pick someone and hire them."},
     {43, "TutInterfacesHudXml", "The bar at the top shows the day and your cash."},
