@@ -345,15 +345,17 @@ std::vector<const PdaPageSpec*> OrganiserPages() {
     return pages;
 }
 
-// Buttons the pages draw their own pictures or lines over: portraits, order
-// lines, clothes, the facility preview, the lock lamps.
+// Buttons the pages draw their own pictures or lines over: portraits (the
+// staff rows' and the duty slots'), order lines, clothes, the facility
+// preview, the lock lamps.
 bool DrawnOver(const std::string& name) {
     for (const char* start :
-         {"employee",       "staffProfile", "staff1",      "staff2",    "staff3",
-          "staff4",         "pane",         "clothing1",   "clothing2", "clothing3",
-          "clothing4",      "clothing5",    "clothing6",   "clothing7", "clothing8",
-          "item1",          "item2",        "item3",       "item4",     "itemsLeft-btn",
-          "itemsRight-btn", "picture",      "previewArea", "lock",      "rotate"})
+         {"employee",  "staffProfile", "staff1",    "staff2",        "staff3",
+          "staff4",    "counter1",     "counter2",  "upkeep",        "cooking",
+          "pane",      "clothing1",    "clothing2", "clothing3",     "clothing4",
+          "clothing5", "clothing6",    "clothing7", "clothing8",     "item1",
+          "item2",     "item3",        "item4",     "itemsLeft-btn", "itemsRight-btn",
+          "picture",   "previewArea",  "lock",      "rotate"})
         if (name.rfind(start, 0) == 0) return true;
     return false;
 }
