@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -388,6 +389,19 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
     EXPECT_EQ(Mkdata_AccountsPage().words.size(), 6u);
     EXPECT_EQ(Mkdata_DailyAccountsPage().words.size(), 6u);
     EXPECT_EQ(Mkdata_HottestProductPage().words.size(), 4u);
+    // Each column of the products' rows has a head between the group tabs
+    // (to y 190) and the first row (from y 228): the name from x 80, the
+    // prices, mark-up and portions centred on their x.
+    for (const float column : {80.0f, 238.0f, 300.0f, 362.0f, 418.0f}) {
+        const std::vector<PdaPageWords>& heads = Mkdata_ShopPage(PdaPageId::Products)->words;
+        EXPECT_EQ(std::count_if(heads.begin(), heads.end(),
+                                [column](const PdaPageWords& w) {
+                                    return w.x <= column && column < w.x + w.width && w.y >= 190 &&
+                                           w.y + w.height <= 228;
+                                }),
+                  1)
+            << column;
+    }
 
     // The map's two city buttons, OK on it and OK's lit look.
     const fs::path map = data / "Menus" / "CountryMap";
