@@ -410,6 +410,16 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
          {MkdataTitleItemBox{339, 71, 44, 44}, {339, 138, 44, 44}, {315, 204, 38, 17}})
         EXPECT_GT(CaptionPixels(seattle, button), 4u) << button.x << ", " << button.y;
     EXPECT_GT(CaptionPixels(ReadPng(map / "ok-btn_on.png")), 8u);
+    // Each map names its city beside its mark: Seattle's and Los Angeles's
+    // right of it, New York's left of it, clear of the buttons.
+    const struct {
+        const char* file;
+        MkdataTitleItemBox name;
+    } cities[] = {{"citymap_seattle.png", {72, 38, 110, 24}},
+                  {"citymap_losangeles.png", {92, 218, 110, 24}},
+                  {"citymap_newyork.png", {208, 98, 110, 24}}};
+    for (const auto& city : cities)
+        EXPECT_GT(CaptionPixels(ReadPng(map / city.file), city.name), 40u) << city.file;
 
     // A hired row's mark says so and leaves her portrait showing above it;
     // the selected row's frame, drawn over both, is clear in its middle.
