@@ -9,6 +9,8 @@
 #include "framework/services/load_failures.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -45,10 +47,29 @@ private:
     bool changed_ = false;
 };
 
-// A picture that is there but does not decode is named by its reader.
+// The search path's folders, in order, empty ones left out.
+std::vector<std::string> SearchFolders() {
+    std::vector<std::string> folders;
+    const char* path = RwBitmap_GetSearchPath();
+    for (const char* at = path ? path : ""; *at;) {
+        const char* end = std::strchr(at, ';');
+        if (!end) end = at + std::strlen(at);
+        if (end != at) folders.emplace_back(at, end);
+        at = *end ? end + 1 : end;
+    }
+    return folders;
+}
+
+// A picture that is there but does not decode is named by its reader. A
+// name without a folder was looked for in the search path's folders: it is
+// named in the first, and the why names the others.
 void ReportMissingPicture(const std::string& folder, const std::string& name) {
-    if (!RwBitmap_FindExtension(name.c_str()))
-        ReportLoadFailure("picture", folder + name, "there is no picture file of that name");
+    if (RwBitmap_FindExtension(name.c_str())) return;
+    const std::vector<std::string> folders =
+        folder.empty() ? SearchFolders() : std::vector<std::string>{folder};
+    std::string why = "there is no picture file of that name";
+    for (size_t i = 1; i < folders.size(); ++i) why += (i == 1 ? ", nor in " : ", ") + folders[i];
+    ReportLoadFailure("picture", (folders.empty() ? "" : folders[0]) + name, why);
 }
 
 }  // namespace

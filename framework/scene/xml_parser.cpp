@@ -171,7 +171,9 @@ public:
             if (endAt == std::string_view::npos || endAt + endTagSize > end) {
                 // Left open with no tag after it (a stray end tag last in
                 // its level), it drops nothing.
-                return text.find('<', close + 1) == std::string_view::npos || LeftOpen(open);
+                if (text.find('<', close + 1) == std::string_view::npos) return true;
+                return endAt == std::string_view::npos ? LeftOpen(open)
+                                                       : CutShort(open, begin, end, *parent);
             }
             if (depth + 1 >= XmlDocument::kMaxDepth) {
                 if (text.substr(0, endAt).find('<', close + 1) != std::string_view::npos)
@@ -198,6 +200,20 @@ private:
     // Ends the level: what follows the tag at that byte is dropped.
     bool LeftOpen(size_t at) {
         Damaged("the tag at byte " + std::to_string(at) + " is not closed");
+        return true;
+    }
+    // The tag's end tag stands past its parent's end. In a well-formed file
+    // that is the nesting: the parent took the end tag of an element nested
+    // in it whose name begins with its own (such as one of the same name)
+    // for its own.
+    bool CutShort(size_t at, size_t begin, size_t end, const XmlNode& parent) {
+        if (!failure_.empty()) return true;
+        const std::string& name = parent.GetName();
+        const bool nested =
+            text_.substr(begin, end - begin).find("<" + name) != std::string_view::npos;
+        if (name.empty() || !nested) return LeftOpen(at);
+        Damaged("the tag at byte " + std::to_string(at) + " is not closed inside \"" + name +
+                "\", which ends at the first \"</" + name + "\" nested in it");
         return true;
     }
 

@@ -193,12 +193,46 @@ private:
         }
     }
 
-    // Beyond the buffer's size the newest records are dropped.
+    // Beyond the buffer's size the newest records are dropped, but the
+    // pointer's motion never crowds out a button: a full buffer folds a
+    // motion record into the newest record of its axis that only motion
+    // follows, and makes room for another record by folding its newest
+    // record so. A quick motion then costs the reader none of its travel nor
+    // the release that ends it.
     void Push(DWORD offset, DWORD data, uint32_t time) {
-        if (count_ >= capacity_) return;
-        buffer_[(first_ + count_) % kMaxRecords] = {offset, data, time, ++sequence_, 0};
+        if (count_ >= capacity_) {
+            if (IsMotion(offset)) {
+                if (Fold(count_, offset, data) && notify_) win32::SetEvent(notify_);
+                return;
+            }
+            if (count_ == 0) return;
+            const DIDEVICEOBJECTDATA newest = At(count_ - 1);
+            if (!IsMotion(newest.dwOfs) || !Fold(count_ - 1, newest.dwOfs, newest.dwData)) return;
+            --count_;
+        }
+        At(count_) = {offset, data, time, ++sequence_, 0};
         ++count_;
         if (notify_) win32::SetEvent(notify_);
+    }
+
+    bool IsMotion(DWORD offset) const {
+        return kind_ == Kind::Mouse && (offset == DIMOFS_X || offset == DIMOFS_Y);
+    }
+
+    DIDEVICEOBJECTDATA& At(DWORD index) { return buffer_[(first_ + index) % kMaxRecords]; }
+
+    // Adds the motion (wrapping as the signed sum does) to the newest of the
+    // first `end` records of its axis that only motion follows; false when
+    // there is none.
+    bool Fold(DWORD end, DWORD offset, DWORD data) {
+        for (DWORD i = end; i-- > 0;) {
+            DIDEVICEOBJECTDATA& record = At(i);
+            if (!IsMotion(record.dwOfs)) return false;
+            if (record.dwOfs != offset) continue;
+            record.dwData += data;
+            return true;
+        }
+        return false;
     }
 
     const Kind kind_;

@@ -62,6 +62,8 @@ void AddSite(XmlNode* city, int cityId, int index) {
 
 }  // namespace
 
+const char* Mkdata_CityName(int city) { return kCityNames[city]; }
+
 std::string Mkdata_SiteLocator(int city, int site) {
     return "locator-goodstore-" + mkdata::city::SiteName(city, site);
 }

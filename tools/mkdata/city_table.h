@@ -11,6 +11,8 @@ inline constexpr int kMkdataCities = 3;
 // The rival chains; the icon of chain n is "competitor" + n.
 inline constexpr int kMkdataRivalChains = 4;
 
+// The city's name (0 Seattle, 1 Los Angeles, 2 New York).
+const char* Mkdata_CityName(int city);
 // The site's "locatorName": its player store's locator in the city scene.
 std::string Mkdata_SiteLocator(int city, int site);
 

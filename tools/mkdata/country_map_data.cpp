@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tools/mkdata/caption_picture.h"
+#include "tools/mkdata/city_table.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -22,6 +23,9 @@ struct Spot {
     int32_t y;
 };
 constexpr Spot kCityMarks[3] = {{60, 50}, {80, 230}, {330, 110}};
+// Each city's name beside its mark: New York's on its left, clear of the
+// buttons.
+constexpr CaptionBox kCityLabels[3] = {{72, 38, 110, 24}, {92, 218, 110, 24}, {208, 98, 110, 24}};
 // Los Angeles's button above New York's, each with its city's initials.
 constexpr Spot kButtonCentres[2] = {{361, 93}, {361, 160}};
 constexpr const char* kButtonCaptions[2] = {"LA", "NY"};
@@ -87,7 +91,8 @@ bool CityMap(int city, Picture* map) {
     }
     Frame(*map, kOkFrameFrom, kOkFrameTo, kRingRgba);
     DrawRing(*map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
-    return Mkdata_DrawCaption(*map,
+    return Mkdata_DrawCaption(*map, kCityLabels[city], Mkdata_CityName(city)) &&
+           Mkdata_DrawCaption(*map,
                               {kOkFrameFrom.x, kOkFrameFrom.y, kOkFrameTo.x - kOkFrameFrom.x + 1,
                                kOkFrameTo.y - kOkFrameFrom.y + 1},
                               "OK");

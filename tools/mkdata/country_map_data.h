@@ -1,6 +1,7 @@
 #pragma once
 
-// The country map's pictures ("Menus/CountryMap/": a map of each city, the
+// The country map's pictures ("Menus/CountryMap/": a map of each city, its
+// mark named, the
 // round buttons' highlight and OK's lit image) and the game set-up's texts
 // (the objectives 520 to 540 and the campaign's "played before" 1024).
 

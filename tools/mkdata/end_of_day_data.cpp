@@ -68,8 +68,10 @@ PdaPageSpec HottestProductPage() {
     page.colour = {50, 40, 30, 255};
     page.buttons = {
         ReportButton("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu", "Exit")};
+    // The last figure is the shop's count of the day's visits (an eat-in
+    // customer counts twice), not a day number.
     page.words = PdaPage_FigureNames(
-        406, {{205, "Takings"}, {241, "Best seller"}, {270, "Units sold"}, {306, "Day"}});
+        406, {{205, "Takings"}, {241, "Best seller"}, {270, "Units sold"}, {306, "Visits"}});
     return page;
 }
 

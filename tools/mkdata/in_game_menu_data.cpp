@@ -17,15 +17,17 @@ struct MenuPicture {
 };
 
 // The panels' size; a button's caption is on its panel and on its
-// roll-over look, which is as large as the button.
+// roll-over look, which is as large as the button. The options' looks are
+// frames clear inside (accept and back share one), so the words under them
+// show through; the options' title, sliders and two choices have no look.
 constexpr int32_t kPanelWidth = 512, kPanelHeight = 384;
-struct CaptionedButton {
+struct PanelCaption {
     const char* panel;
     CaptionBox box;
     const char* rollOver;
     const char* caption;
 };
-constexpr CaptionedButton kButtons[] = {
+constexpr PanelCaption kCaptions[] = {
     {"tx1_igm_index", {30, 32, 320, 46}, "tex_igm_onReturn", "Return to the game"},
     {"tx1_igm_index", {30, 83, 320, 46}, "tex_igm_onLoad", "Load game"},
     {"tx1_igm_index", {30, 134, 320, 46}, "tex_igm_onSave", "Save game"},
@@ -33,7 +35,17 @@ constexpr CaptionedButton kButtons[] = {
     {"tx1_igm_index", {30, 234, 320, 46}, "tex_igm_onExit", "Leave the game"},
     {"tx1_igm_index", {139, 331, 103, 46}, "tex_igm_onCancel", "Cancel"},
     {"tx1_igm_loadSave", {385, 318, 103, 46}, "tex_igm_onCancel", "Cancel"},
+    {"tx1_igm_optionsMenu", {20, 10, 472, 36}, nullptr, "Options"},
+    {"tx1_igm_optionsMenu", {20, 56, 125, 26}, nullptr, "Music"},
+    {"tx1_igm_optionsMenu", {20, 83, 125, 26}, nullptr, "Sound effects"},
+    {"tx1_igm_optionsMenu", {20, 140, 100, 30}, nullptr, "Full screen"},
+    {"tx1_igm_optionsMenu", {245, 140, 100, 30}, nullptr, "Window"},
+    {"tx1_igm_optionsMenu", {402, 232, 90, 40}, "tx1_igm_onResetDefault", "Reset"},
+    {"tx1_igm_optionsMenu", {402, 280, 90, 25}, "tx1_igm_onAccept", "Accept"},
+    {"tx1_igm_optionsMenu", {402, 341, 90, 25}, "tx1_igm_onAccept", "Back"},
 };
+// The options' roll-over looks: frames this thick, clear inside.
+constexpr int32_t kLookFrame = 2;
 // Apart in every channel, so a sampled pixel names its picture.
 constexpr MenuPicture kPictures[] = {
     {"tx1_igm_index", 0x304080},          {"tx1_igm_loadSave", 0x306050},
@@ -75,19 +87,26 @@ Picture SolidMenuPicture(int32_t width, int32_t height, uint32_t rgb) {
 
 bool IsPauseSign(const std::string& name) { return name.rfind("tx8_pausegame", 0) == 0; }
 
-// The button whose roll-over look the picture is; null for none.
-const CaptionedButton* LookOf(const MenuPicture& picture) {
-    for (const CaptionedButton& b : kButtons)
-        if (std::string_view(b.rollOver) == picture.name) return &b;
+// The first button whose roll-over look the picture is; null for none.
+const PanelCaption* LookOf(const MenuPicture& picture) {
+    for (const PanelCaption& b : kCaptions)
+        if (b.rollOver && std::string_view(b.rollOver) == picture.name) return &b;
     return nullptr;
+}
+
+// Clears the picture inside a frame of kLookFrame pixels.
+void ClearInside(Picture& picture) {
+    for (int32_t y = kLookFrame; y < picture.height - kLookFrame; ++y)
+        for (int32_t x = kLookFrame; x < picture.width - kLookFrame; ++x)
+            picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4 + 3] = 0;
 }
 
 // The picture in its colour, with the captions it wears.
 bool DrawMenuPicture(const MenuPicture& picture, Picture* out) {
     const bool sign = IsPauseSign(picture.name);
-    const CaptionedButton* look = LookOf(picture);
+    const PanelCaption* look = LookOf(picture);
     bool panel = false;
-    for (const CaptionedButton& b : kButtons) panel |= std::string_view(b.panel) == picture.name;
+    for (const PanelCaption& b : kCaptions) panel |= std::string_view(b.panel) == picture.name;
     const int32_t width = panel  ? kPanelWidth
                           : look ? look->box.width
                           : sign ? kMkdataPauseSignWidth
@@ -97,10 +116,14 @@ bool DrawMenuPicture(const MenuPicture& picture, Picture* out) {
                            : sign ? kMkdataPauseSignHeight
                                   : kInGameMenuPictureSize;
     *out = SolidMenuPicture(width, height, picture.rgb);
-    for (const CaptionedButton& b : kButtons)
+    for (const PanelCaption& b : kCaptions)
         if (std::string_view(b.panel) == picture.name &&
             !Mkdata_DrawCaption(*out, b.box, b.caption))
             return false;
+    if (look && std::string_view(look->panel) == "tx1_igm_optionsMenu") {
+        ClearInside(*out);
+        return true;
+    }
     return !look || Mkdata_DrawCaption(*out, {0, 0, width, height}, look->caption);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the in-game menu reads: the fifteen pictures of "Menus/InGameMenu/",
-// each a solid colour of its own (the two pause signs 128 x 32, the index
-// and slots panels 512 x 384 with their buttons' captions, the index's
-// roll-over looks as large as their buttons with their captions, the rest
-// 16 x 16), and its texts 4608-4616, 7683 and 9746.
+// each a solid colour of its own (the two pause signs 128 x 32, the three
+// panels 512 x 384 with the words of their controls, the index's roll-over
+// looks as large as their buttons with their captions, the options' as
+// frames clear inside, the rest 16 x 16), and its texts 4608-4616, 7683
+// and 9746.
 
 #include <cstdint>
 #include <string>

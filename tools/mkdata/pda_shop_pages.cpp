@@ -51,12 +51,19 @@ void AddGroupTabs(PdaPageSpec& page, bool tips) {
 }
 
 // The rows (x 74..441 from y 228, 30 apart) keep clear of every button; the
-// mark-up steppers sit left of them.
+// mark-up steppers sit left of them. Each column has its head between the
+// tabs and the first row: the name from x 80, the base price, mark-up, sale
+// price and portions centred on 238, 300, 362 and 418.
 PdaPageSpec ProductsPage() {
     PdaPageSpec page;
     page.path = PdaPage_Animation(PdaPageId::Products);
     page.colour = {48, 40, 36, 255};
     AddGroupTabs(page, true);
+    page.words = {{76, 198, 130, 26, "Product"},
+                  {210, 198, 56, 26, "Cost"},
+                  {270, 198, 60, 26, "Mark-up"},
+                  {334, 198, 56, 26, "Price"},
+                  {390, 198, 56, 26, "Makes"}};
     for (int row = 0; row < 6; ++row) {
         const std::string n = std::to_string(row + 1);
         const float y = 229 + 30.0f * float(row);

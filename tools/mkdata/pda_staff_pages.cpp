@@ -57,16 +57,19 @@ PdaPageSpec AllocationPage() {
                                                       {60 + 40.0f * float(shop), 120, 160, 255},
                                                       {"shop" + n}, {"rShop" + n}));
     }
-    // The staff rows stay bare: the page draws each one's portrait over it.
+    // The staff rows and the slots stay bare: the page draws portraits over
+    // them. A slot a shop's level does not allow is covered from 140 left
+    // and 40 above it to its far corner, so the counters are named above
+    // their covers and the kitchen and upkeep below theirs.
+    page.words = {{288, 176, 60, 24, "Till 1"},
+                  {487, 176, 60, 24, "Till 2"},
+                  {288, 399, 60, 24, "Cook"},
+                  {487, 399, 60, 24, "Clean"}};
     PdaPage_SetCaptions(page, {{"franchise-btn", "Franchise"},
                                {"generalStaff-btn", "General"},
                                {"scrollUp-btn", "Up"},
                                {"scrollDown-btn", "Dn"},
                                {"removeStaff-btn", "Remove"},
-                               {"counter1-btn", "Till 1"},
-                               {"counter2-btn", "Till 2"},
-                               {"upkeep-btn", "Clean"},
-                               {"cooking-btn", "Cook"},
                                {"shop1-btn", "Shop 1"},
                                {"shop2-btn", "Shop 2"},
                                {"shop3-btn", "Shop 3"},

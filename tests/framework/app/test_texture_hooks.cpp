@@ -15,6 +15,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/texture_style_guide.h"
+#include "framework/services/load_failures.h"
 #include "tests/framework/app/shell_fixture.h"
 
 namespace app_test {
@@ -86,6 +87,34 @@ TEST_F(TextureHooksTest, ReadUsesTheNamesFolderAndPutsThePathBack) {
     ReadTextureWithStyle("noFolder", nullptr);
     EXPECT_EQ(gAsked[1].searchPath, "kept/");
     RwBitmap_SetSearchPath("");
+}
+
+// A missing picture is named where it was looked for: a bare name (a menu
+// page's caption) in the search path's folders, the first in the name.
+TEST_F(TextureHooksTest, AMissingPictureIsNamedInTheFoldersItWasLookedFor) {
+    const struct {
+        const char* searchPath;
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"Menus/PDA/Main/", "tx8_caption_0badf00d",
+         "\"Menus/PDA/Main/tx8_caption_0badf00d\": there is no picture file of that name"},
+        {"Shops/Textures/;Menus/x/;", "tex_gone",
+         "\"Shops/Textures/tex_gone\": there is no picture file of that name, nor in Menus/x/"},
+        {"kept/", "Menus/Gone/gone.png",
+         "\"Menus/Gone/gone\": there is no picture file of that name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetLoadFailures();
+        RwBitmap_SetSearchPath(c.searchPath);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadTextureWithStyle(c.name, nullptr), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot load the picture " + std::string(c.said) + ".\n");
+    }
+    RwBitmap_SetSearchPath("");
+    ForgetLoadFailures();
 }
 
 // The texture style guide's current scene decides levels, filter and

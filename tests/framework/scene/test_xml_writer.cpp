@@ -182,7 +182,14 @@ TEST(XmlFiles, AFileReadOnlyInPartDoesNotLoadAndIsNamedWithWhy) {
         {"around.xml", "<t>" + opens + "<rec/>" + closes + "</t>",
          "it nests deeper than 256 elements"},
         {"before.xml", opens + "x" + closes + "<t><rec/></t>", "it nests deeper than 256 elements"},
-        {"same.xml", "<t>" + sameName + "</t>", "the tag at byte 6 is not closed"},
+        // An element ends at the first end tag of its name, so one nested in
+        // another of its name cuts that one short, however deep.
+        {"same.xml", "<t>" + sameName + "</t>",
+         "the tag at byte 6 is not closed inside \"d\", which ends at the first \"</d\" nested "
+         "in it"},
+        {"twice.xml", "<t><d><d><rec/></d></d><rec/></t>",
+         "the tag at byte 6 is not closed inside \"d\", which ends at the first \"</d\" nested "
+         "in it"},
         {"open.xml", "<t><rec><rec/></t>", "the tag at byte 3 is not closed"},
         {"bracket.xml", "<t>a > b<rec/></t>", "the tag at byte 8 is not closed"},
         {"comment.xml", "<t><!-- <rec/></t>", "the tag at byte 3 is not closed"},

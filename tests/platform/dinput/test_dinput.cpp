@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/dinput/dinput.h"
@@ -120,7 +122,33 @@ TEST_F(DeviceTest, BuffersKeepTheOldestRecordsUpToTheirSize) {
     for (int i = 1; i <= 60; ++i) DirectInput_Deliver(MotionEvent(i, 0));
     const auto motion = ReadAll();
     ASSERT_EQ(motion.size(), 48u);
-    EXPECT_EQ(motion.back().second, 48);
+    // The motion past the size folds into the newest record: none is lost.
+    EXPECT_EQ(motion.back().second, 48 + 49 + 50 + 51 + 52 + 53 + 54 + 55 + 56 + 57 + 58 + 59 + 60);
+}
+
+// A full mouse buffer folds each axis's motion into its newest record and
+// makes room for a button so, whatever the motion before it.
+TEST_F(DeviceTest, AFullMouseBufferKeepsTheButtonsAndAllTheMotion) {
+    Make(GUID_SysMouse, c_dfDIMouse, DISCL_EXCLUSIVE | DISCL_FOREGROUND, 48);
+    ASSERT_EQ(device->Acquire(), DI_OK);
+    DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, true));
+    for (int i = 0; i < 40; ++i) DirectInput_Deliver(MotionEvent(2, -1));
+    DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, false));
+    DirectInput_Deliver(MotionEvent(3, 0));
+    const auto records = ReadAll();
+    ASSERT_EQ(records.size(), 48u);
+    EXPECT_EQ(records.front(), std::make_pair(DIMOFS_BUTTON0, 0x80));
+    const auto release =
+        std::find(records.begin(), records.end(), std::make_pair(DIMOFS_BUTTON0, 0));
+    ASSERT_NE(release, records.end());
+    int32_t x = 0, y = 0;
+    for (auto r = records.begin() + 1; r != release; ++r)
+        (r->first == DIMOFS_X ? x : y) += r->second;
+    EXPECT_EQ(x, 80);
+    EXPECT_EQ(y, -40);
+    // Full again after the release, the buffer drops the motion after it:
+    // no motion record follows the release to take it.
+    EXPECT_EQ(release + 1, records.end());
 }
 
 TEST_F(DeviceTest, OnlyAFocusedWindowAcquiresAndLosingItLosesTheInput) {

@@ -54,12 +54,16 @@ void PageDriver::PointAt(int x, int y) {
 }
 
 void PageDriver::Move(int dx, int dy) {
+    QueueMove(dx, dy);
+    input_->Update(kFrameTime);
+}
+
+void PageDriver::QueueMove(int dx, int dy) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.xrel = dx;
     event.motion.yrel = dy;
     dinput::DirectInput_Deliver(event);
-    input_->Update(kFrameTime);
 }
 
 void PageDriver::LeftDown() { MouseButton(true); }

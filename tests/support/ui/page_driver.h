@@ -30,6 +30,9 @@ public:
     void PointAt(int x, int y);
     // The pointer moved by that much in one frame, as a drag moves it.
     void Move(int dx, int dy);
+    // A motion delivered but left for the next frame's update, as a quick
+    // hand fills a frame with motion.
+    void QueueMove(int dx, int dy);
     void LeftDown();
     void LeftUp();
     // A key (its DirectInput code) down, then up, each in a frame of its own.

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -345,15 +346,17 @@ std::vector<const PdaPageSpec*> OrganiserPages() {
     return pages;
 }
 
-// Buttons the pages draw their own pictures or lines over: portraits, order
-// lines, clothes, the facility preview, the lock lamps.
+// Buttons the pages draw their own pictures or lines over: portraits (the
+// staff rows' and the duty slots'), order lines, clothes, the facility
+// preview, the lock lamps.
 bool DrawnOver(const std::string& name) {
     for (const char* start :
-         {"employee",       "staffProfile", "staff1",      "staff2",    "staff3",
-          "staff4",         "pane",         "clothing1",   "clothing2", "clothing3",
-          "clothing4",      "clothing5",    "clothing6",   "clothing7", "clothing8",
-          "item1",          "item2",        "item3",       "item4",     "itemsLeft-btn",
-          "itemsRight-btn", "picture",      "previewArea", "lock",      "rotate"})
+         {"employee",  "staffProfile", "staff1",    "staff2",        "staff3",
+          "staff4",    "counter1",     "counter2",  "upkeep",        "cooking",
+          "pane",      "clothing1",    "clothing2", "clothing3",     "clothing4",
+          "clothing5", "clothing6",    "clothing7", "clothing8",     "item1",
+          "item2",     "item3",        "item4",     "itemsLeft-btn", "itemsRight-btn",
+          "picture",   "previewArea",  "lock",      "rotate"})
         if (name.rfind(start, 0) == 0) return true;
     return false;
 }
@@ -386,6 +389,19 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
     EXPECT_EQ(Mkdata_AccountsPage().words.size(), 6u);
     EXPECT_EQ(Mkdata_DailyAccountsPage().words.size(), 6u);
     EXPECT_EQ(Mkdata_HottestProductPage().words.size(), 4u);
+    // Each column of the products' rows has a head between the group tabs
+    // (to y 190) and the first row (from y 228): the name from x 80, the
+    // prices, mark-up and portions centred on their x.
+    for (const float column : {80.0f, 238.0f, 300.0f, 362.0f, 418.0f}) {
+        const std::vector<PdaPageWords>& heads = Mkdata_ShopPage(PdaPageId::Products)->words;
+        EXPECT_EQ(std::count_if(heads.begin(), heads.end(),
+                                [column](const PdaPageWords& w) {
+                                    return w.x <= column && column < w.x + w.width && w.y >= 190 &&
+                                           w.y + w.height <= 228;
+                                }),
+                  1)
+            << column;
+    }
 
     // The map's two city buttons, OK on it and OK's lit look.
     const fs::path map = data / "Menus" / "CountryMap";
@@ -394,6 +410,16 @@ TEST_F(MkdataTest, EveryOrganiserButtonAndFigureRowWearsItsWords) {
          {MkdataTitleItemBox{339, 71, 44, 44}, {339, 138, 44, 44}, {315, 204, 38, 17}})
         EXPECT_GT(CaptionPixels(seattle, button), 4u) << button.x << ", " << button.y;
     EXPECT_GT(CaptionPixels(ReadPng(map / "ok-btn_on.png")), 8u);
+    // Each map names its city beside its mark: Seattle's and Los Angeles's
+    // right of it, New York's left of it, clear of the buttons.
+    const struct {
+        const char* file;
+        MkdataTitleItemBox name;
+    } cities[] = {{"citymap_seattle.png", {72, 38, 110, 24}},
+                  {"citymap_losangeles.png", {92, 218, 110, 24}},
+                  {"citymap_newyork.png", {208, 98, 110, 24}}};
+    for (const auto& city : cities)
+        EXPECT_GT(CaptionPixels(ReadPng(map / city.file), city.name), 40u) << city.file;
 
     // A hired row's mark says so and leaves her portrait showing above it;
     // the selected row's frame, drawn over both, is clear in its middle.

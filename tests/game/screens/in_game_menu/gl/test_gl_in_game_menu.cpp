@@ -134,4 +134,46 @@ TEST_F(GlInGameMenuTest, OptionsShowTheThumbsAtTheirVolumesAndTheFullScreenTick)
     }
 }
 
+// Each control of the options says what it is: white words at the title,
+// left of each slider's track and each choice's tick, and on the three
+// buttons.
+TEST_F(GlInGameMenuTest, EveryOptionShowsItsWords) {
+    ASSERT_TRUE(UiContext_Create());
+    menu = std::make_unique<InGameMenu>();
+    ASSERT_TRUE(menu->Init());
+    menu->active = true;
+    menu->GoToState(InGameMenu::MenuState::Index);
+    menu->OpenOptions();
+    RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    ASSERT_TRUE(menu->Render());
+    const std::vector<uint32_t> frame = engine.ReadFrame();
+    ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
+    // From the panel's corner: x, y, width, height.
+    const struct {
+        const char* what;
+        int x, y, w, h;
+    } places[] = {
+        {"title", 0, 0, InGameMenu::kPanelWidth, 50},
+        {"music", 0, int(kMusicTrackY) - 3, int(kTrackX), 26},
+        {"effects", 0, int(kSfxTrackY), int(kTrackX), 26},
+        {"full screen", 0, int(kTickY) - 5, int(kFullScreenTickX), 30},
+        {"window", int(kFullScreenTickX + kTickWidth), int(kTickY) - 5,
+         int(kWindowedTickX - kFullScreenTickX - kTickWidth), 30},
+        {"reset", 402, 232, 90, 40},
+        {"accept", 402, 280, 90, 25},
+        {"back", 402, 341, 90, 25},
+    };
+    for (const auto& place : places) {
+        int white = 0;
+        for (int y = place.y; y < place.y + place.h; ++y)
+            for (int x = place.x; x < place.x + place.w; ++x) {
+                const uint32_t pixel =
+                    frame[size_t((int(kPanelY) + y) * kWidth + int(kPanelX) + x)];
+                white +=
+                    Channel(pixel, 16) > 230 && Channel(pixel, 8) > 230 && Channel(pixel, 0) > 230;
+            }
+        EXPECT_GT(white, 20) << place.what;
+    }
+}
+
 }  // namespace

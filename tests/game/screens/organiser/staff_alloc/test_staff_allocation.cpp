@@ -198,6 +198,27 @@ TEST_F(AllocationTest, TheDragFromARowToTheFirstCounterPlacesTheGirl) {
     EXPECT_EQ(organiser->Pending().Girls().size(), 1u);
 }
 
+// A quick hand fills the frame of the drop with more motion than the
+// mouse's buffer holds (48 records): the release that ends it still drops
+// the girl, rather than leaving her portrait on the pointer over the slot.
+TEST_F(AllocationTest, ADropAfterAFrameFullOfMotionPlacesTheGirl) {
+    Build(2, {5});
+    Open(1);
+    int rowX, rowY, slotX, slotY;
+    ASSERT_TRUE(test::PageDriver::ButtonCentre(Allocation(), "staffProfile1-btn", &rowX, &rowY));
+    ASSERT_TRUE(test::PageDriver::ButtonCentre(Allocation(), "counter1-btn", &slotX, &slotY));
+    driver->PointAt(rowX, rowY);
+    driver->LeftDown();
+    ASSERT_TRUE(Allocation().Drag().active);
+    driver->PointAt(slotX, slotY);
+    // Back and forth a pixel: the pointer stays over the slot.
+    for (int i = 0; i < 60; ++i) driver->QueueMove(i % 2 == 0 ? 1 : -1, 0);
+    driver->LeftUp();
+    Allocation().Update(0.0f);
+    EXPECT_EQ(SlotId(kCounter1), 5);
+    EXPECT_FALSE(Allocation().Drag().active);
+}
+
 TEST_F(AllocationTest, TheRemoveModeEmptiesTheSlotDropsThePendingMoveAndTheDuty) {
     Build(2, {6});
     Open(1);

@@ -3,7 +3,9 @@
 // button in the slot, the tick on her row (another row selected), the
 // three slots the shop cannot
 // use and the absent shops' buttons blended with the cover colour; kept as
-// "staff_allocation_gl.png" beside the test program. The staff page's
+// "staff_allocation_gl.png" beside the test program. A level-1 shop's
+// page, its slots' names readable beside their covers, as
+// "staff_allocation_level1_gl.png". The staff page's
 // morale bar of a girl at 150: the frame, the ramp up to 92 of its 185
 // pixels and the cover shaded from its top to its bottom after it; kept as
 // "staff_main_morale_gl.png".
@@ -169,6 +171,46 @@ TEST_F(GlStaffPagesTest, AllocationOfALevelTwoShopWithAGirlOnTheFirstCounter) {
     EXPECT_FALSE(test::RgbNear(beside(own), Covered(Rgb(own.colour)), 2));
     // Outside the page: the clear colour.
     EXPECT_TRUE(test::RgbNear(frame[size_t(10 * kWidth + 10)], kClear, 2));
+}
+
+// Where the page names a duty slot: words on the page or a button's caption.
+struct Named {
+    float x, y, width, height;
+};
+Named PlaceOfName(const std::string& text) {
+    const PdaPageSpec& page = Mkdata_StaffAllocationPage();
+    for (const PdaPageWords& w : page.words)
+        if (w.text == text) return {w.x, w.y, w.width, w.height};
+    for (const PdaButtonSpec& b : page.buttons)
+        if (b.caption == text) return {b.x, b.y, b.width, b.height};
+    ADD_FAILURE() << text;
+    return {};
+}
+
+// A level-1 shop's page covers the three slots the shop cannot use; the
+// slots' names still read white, uncovered.
+TEST_F(GlStaffPagesTest, TheSlotsNamesShowOverALevelOneShopsCovers) {
+    model_kit::ModelSpec spec;
+    spec.shops = {{0, 1, 0}};
+    spec.hired = {0};
+    BuildModel(spec);
+    SetStaffListKind(1);
+    OpenAt(kAllocation);
+    StaffAllocationPage& page = Allocation();
+    const std::vector<uint32_t> frame = Draw(page);
+    ASSERT_EQ(frame.size(), size_t(kWidth * 768));
+    Save(frame, "staff_allocation_level1_gl.png");
+    for (const char* name : {"Till 1", "Till 2", "Cook", "Clean"}) {
+        const Named place = PlaceOfName(name);
+        int white = 0;
+        for (float y = place.y; y < place.y + place.height; ++y)
+            for (float x = place.x; x < place.x + place.width; ++x) {
+                const uint32_t pixel =
+                    frame[size_t(int32_t(page.anchorY + y) * kWidth + int32_t(page.anchorX + x))];
+                white += test::RgbNear(pixel, 0xFFFFFF, 24);
+            }
+        EXPECT_GT(white, 20) << name;
+    }
 }
 
 TEST_F(GlStaffPagesTest, TheStaffPageShowsAGirlsMoraleOfOneHundredAndFifty) {
