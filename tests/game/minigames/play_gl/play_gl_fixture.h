@@ -122,6 +122,12 @@ protected:
     void ClickContinue() {
         player->Click(ContinueX(this->video->GetWidth()), ContinueY(this->video->GetHeight()));
     }
+    // The how-to's frame, kept as that PNG, shows the button's word where
+    // the button lies; the pointer clicks it.
+    void ContinueFromTheHowTo(const std::string& png) {
+        EXPECT_GT(ContinueWordPixels(Take(png)), kContinueWord);
+        ClickContinue();
+    }
 
     // The frame cleared through the shop's camera (see ClearFrame).
     void ClearFrame(RwCamera* camera) { play_gl_test::ClearFrame(camera); }

@@ -52,8 +52,7 @@ protected:
 TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndPlayShowsThePilesAndTheRats) {
     RatSiege* siege = AtHowTo();
     ASSERT_NE(siege, nullptr);
-    EXPECT_GT(ContinueWordPixels(Take("play_rat_siege_howto_gl.png")), kContinueWord);
-    ClickContinue();
+    ContinueFromTheHowTo("play_rat_siege_howto_gl.png");
     for (int frame = 0; frame < 45; ++frame) PlayStep();
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
     const Shot shot = PlayFrame("play_rat_siege_gl.png");
