@@ -358,6 +358,10 @@ void SiegeRat::Place() {
     RwXform* xform = model_->clump->xform;
     if (!xform) return;
     xform->modelling = frame_;
+    // frame_ starts as the identity and is then written field by field: its
+    // flags would still claim the identity, and the frames below would be
+    // placed as if the rat stood at the origin.
+    RwXformMatrix_MarkChanged(&xform->modelling);
     RwXform_MarkDirty(xform);
 }
 

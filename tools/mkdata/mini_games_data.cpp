@@ -26,7 +26,9 @@ bool WriteModelFile(const fs::path& path, const std::vector<SceneWriter>& writer
 }
 
 // A one-bone box of one prelit colour with its animations (name, end
-// orientation of the bone, seconds), each in a group of its name.
+// orientation of the bone, seconds), each in a group of its name. The bone
+// is a frame below the root: an animation writes its bone's frame, and the
+// game places the model by its root.
 struct Turn {
     const char* name;
     RtRotQuat end;
@@ -37,7 +39,8 @@ bool WriteOneBoneModel(const fs::path& path, const std::string& name, const RwBo
                        uint32_t rgba, const std::vector<Turn>& turns) {
     const RwVec3 origin{0.0f, 0.0f, 0.0f};
     std::vector<SceneWriter> writers = {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
-                                            return mkdata::BuildOneBoneClump(name, "", origin, 1,
+                                            return mkdata::BuildOneBoneClump(name, name + "_bone",
+                                                                             origin, 1,
                                                                              {name + "_body",
                                                                               0,
                                                                               0,

@@ -27,9 +27,9 @@ protected:
         Frame(dt);
         host->Render();
     }
-    // Accepted, the intro's fade and the how-to passed: the play's first
-    // frame is next. The first rats draw piles 0 to 1, 1 to 2 and 2 to 3.
-    RatSiege* Play() {
+    // Accepted and the intro's fade passed: the how-to is open. The first
+    // rats draw piles 0 to 1, 1 to 2 and 2 to 3.
+    RatSiege* AtHowTo() {
         RatSiege* siege = Launch();
         if (!siege) return nullptr;
         Answer(true);
@@ -38,7 +38,12 @@ protected:
             Step(1.0f);
         for (uint32_t draw : {0u, 1u, 1u, 2u, 2u, 3u}) draws().push_back(draw);
         Step(1.0f);
-        if (siege->CurrentPhase() != RatSiege::Phase::kHowTo || !siege->HowTo()) return nullptr;
+        return siege->CurrentPhase() == RatSiege::Phase::kHowTo && siege->HowTo() ? siege : nullptr;
+    }
+    // The how-to passed too: the play's first frame is next.
+    RatSiege* Play() {
+        RatSiege* siege = AtHowTo();
+        if (!siege) return nullptr;
         siege->CloseInstructions(0);
         Step(0.1f);
         return siege->CurrentState() == RatSiege::State::kPlay ? siege : nullptr;

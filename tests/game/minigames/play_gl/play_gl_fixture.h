@@ -3,17 +3,22 @@
 // A mini-game played as the program plays it, drawn by OpenGL: a shop
 // game's fixture (the real host among the screens, the generated shop and
 // its girl, the sample data) on the OpenGL device in the program's first
-// window of 1024 x 768, with the draw layers; a test reads a frame back
-// and keeps it as a PNG.
+// window of 1024 x 768, with the draw layers; the player's keys, motion and
+// buttons handed to DirectInput as the window's pump hands them and read by
+// the input manager into the screens; a test reads a frame back and keeps
+// it as a PNG.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "framework/app/input_manager.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/shop_scene.h"
@@ -63,6 +68,37 @@ void ClearFrame(RwCamera* camera);
 // The frame last drawn, kept as that PNG.
 Shot TakeFrame(VideoSubsystem& video, const std::filesystem::path& png);
 
+// Where the how-to panel, centred in a window of that size, has the middle
+// of its continue button.
+int32_t ContinueX(int32_t windowWidth);
+int32_t ContinueY(int32_t windowHeight);
+
+// The player's mouse and keyboard over DirectInput, read into the screens
+// by the application's input manager (one of its own when the game's
+// fixture made none): each event is read as it is handed over, as the next
+// frame's input update would read it.
+class PlayerInput {
+public:
+    explicit PlayerInput(win32::HWND window);
+    ~PlayerInput();
+    PlayerInput(const PlayerInput&) = delete;
+    PlayerInput& operator=(const PlayerInput&) = delete;
+
+    void Press(SDL_Scancode key);
+    void Release(SDL_Scancode key);
+    // Motion one axis an event, so the accelerated pointer lands exactly.
+    void PointTo(int32_t x, int32_t y);
+    void MoveBy(int32_t dx, int32_t dy);
+    void Button(uint8_t button, bool down);
+    void Click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT);
+
+private:
+    void Deliver(const SDL_Event& event);
+
+    MainFramework* app_ = nullptr;
+    std::unique_ptr<InputManager> own_;
+};
+
 // A game's fixture (its launch and steps) on the OpenGL device, with the
 // draw layers: Game is a mini-game fixture taking the device it runs on.
 template <class Game>
@@ -75,6 +111,22 @@ protected:
         if (this->HasFatalFailure()) return;
         // The application's shutdown ends them.
         ASSERT_TRUE(LayerManager::Init());
+        player = std::make_unique<PlayerInput>(&this->window);
+    }
+    void TearDown() override {
+        player.reset();
+        Game::TearDown();
+    }
+
+    // The how-to's continue button clicked with the pointer.
+    void ClickContinue() {
+        player->Click(ContinueX(this->video->GetWidth()), ContinueY(this->video->GetHeight()));
+    }
+    // The how-to's frame, kept as that PNG, shows the button's word where
+    // the button lies; the pointer clicks it.
+    void ContinueFromTheHowTo(const std::string& png) {
+        EXPECT_GT(ContinueWordPixels(Take(png)), kContinueWord);
+        ClickContinue();
     }
 
     // The frame cleared through the shop's camera (see ClearFrame).
@@ -86,6 +138,7 @@ protected:
 
     // Where the test runs, before the fixture moves into its data directory.
     const std::filesystem::path output = std::filesystem::current_path();
+    std::unique_ptr<PlayerInput> player;
 };
 
 // The shop games' own fixture on OpenGL, for the games without one of

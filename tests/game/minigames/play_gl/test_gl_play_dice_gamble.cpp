@@ -23,8 +23,7 @@ TEST_F(GlPlayDiceTest, TheHowToSaysContinueAndTheFirstBetShowsTheShop) {
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->HowTo(), nullptr);
     Step();
-    EXPECT_GT(ContinueWordPixels(Take("play_dice_howto_gl.png")), kContinueWord);
-    game->CloseInstructions(0);
+    ContinueFromTheHowTo("play_dice_howto_gl.png");
     ClearFrame();
     Step();
     ASSERT_EQ(game->CurrentPlayState(), GeezerGamble::PlayState::kBet);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/app/input_manager.h"
 #include "game/minigames/food_frenzy.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
@@ -25,8 +24,6 @@ protected:
         GlShopGameTest::SetUp();
         if (HasFatalFailure()) return;
         model_kit::StockEveryIngredient(*scene->GetShop(), kStockEach);
-        ASSERT_TRUE(input.SetEnabled(true));
-        app->input = &input;
         for (int i = 0; i < FoodFrenzy::kSpots; ++i) {
             Patron* made = nullptr;
             ASSERT_TRUE(scene->RequestCustomer(0, nullptr, &made, nullptr));
@@ -34,12 +31,9 @@ protected:
     }
     void TearDown() override {
         if (host) host->CleanupGame();
-        app->input = nullptr;
         GlShopGameTest::TearDown();
     }
     FoodFrenzy* Frenzy() const { return dynamic_cast<FoodFrenzy*>(host->Game()); }
-
-    InputManager input{&window};
 };
 
 TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
@@ -52,8 +46,7 @@ TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
     ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kHowTo);
     ASSERT_NE(frenzy->HowTo(), nullptr);
     Step();
-    EXPECT_GT(ContinueWordPixels(Take("play_food_frenzy_howto_gl.png")), kContinueWord);
-    frenzy->CloseInstructions(0);
+    ContinueFromTheHowTo("play_food_frenzy_howto_gl.png");
     for (int frame = 0; frame < 15; ++frame) Step();
     ClearFrame();
     Step();

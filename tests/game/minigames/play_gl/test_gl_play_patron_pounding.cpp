@@ -33,8 +33,7 @@ TEST_F(GlPlayPatronPoundingTest, TheHowToSaysContinueAndAFightFrameShowsTheShop)
     ASSERT_EQ(game->CurrentPhase(), PatronPounding::Phase::kHowTo);
     ASSERT_NE(game->HowTo(), nullptr);
     Step();
-    EXPECT_GT(ContinueWordPixels(Take("play_patron_pounding_howto_gl.png")), kContinueWord);
-    game->CloseInstructions(0);
+    ContinueFromTheHowTo("play_patron_pounding_howto_gl.png");
     for (int frame = 0; frame < 15; ++frame) Step();
     ClearFrame();
     Step();

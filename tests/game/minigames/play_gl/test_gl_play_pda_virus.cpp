@@ -1,8 +1,10 @@
 // The organiser virus played through the host on the sample data and drawn
-// by OpenGL: its how-to shows the word of its continue button on black, and
-// a frame of its play the cannon, the ship and the skulls on the
-// organiser's dark red screen. Kept as "play_pda_virus_howto_gl.png" and
-// "play_pda_virus_gl.png".
+// by OpenGL: its how-to shows the word of its continue button on black,
+// which the pointer clicks; a frame of its play the cannon, the ship and
+// the skulls on the organiser's dark red screen; space fires a shot that
+// shows, and A held moves the cannon left. Kept as
+// "play_pda_virus_howto_gl.png", "play_pda_virus_gl.png" and
+// "play_pda_virus_shot_gl.png".
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     EXPECT_EQ(
         PixelsOtherThan(howTo, 0, 0, howTo.width, (howTo.height - kHowToPanelSize) / 2, {kBlack}),
         0);
-    virus->CloseInstructions(0);
+    ClickContinue();
     for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
         Step();
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
@@ -55,7 +57,8 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     const int32_t top = shot.height / 2 - 300 + 54;
     constexpr int32_t kScreenWidth = 675;
     constexpr int32_t kScreenHeight = 452;
-    constexpr int32_t kSpriteArea = 48 * 48;
+    constexpr int32_t kSpriteSide = 48;
+    constexpr int32_t kSpriteArea = kSpriteSide * kSpriteSide;
     EXPECT_GT(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, kScreenRed), 0)
         << "the screen";
     EXPECT_GE(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, Sprite(1)), kSpriteArea)
@@ -65,6 +68,27 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     EXPECT_GE(PixelsOf(shot, left, top, kScreenWidth, kScreenHeight, Sprite(6)),
               VirusBattle::kTargets * kSpriteArea)
         << "the skulls";
+
+    // Space fires and A held moves the cannon: six frames on, the shot has
+    // risen clear of it.
+    player->Press(SDL_SCANCODE_SPACE);
+    player->Release(SDL_SCANCODE_SPACE);
+    player->Press(SDL_SCANCODE_A);
+    const auto cannonX = int32_t(virus->Battle().Cannon().x);
+    const auto cannonY = int32_t(virus->Battle().Cannon().y);
+    for (int frame = 0; frame < 5; ++frame) Step();
+    ClearFrame();
+    Step();
+    player->Release(SDL_SCANCODE_A);
+    const Shot fired = Take("play_pda_virus_shot_gl.png");
+    EXPECT_GE(PixelsOf(fired, left, top, kScreenWidth, kScreenHeight, Sprite(5)), kSpriteArea / 2)
+        << "the shot";
+    // Six frames at 140 px/s: its right edge has left the last 20 pixels
+    // of where it stood.
+    constexpr int32_t kStrip = 20;
+    EXPECT_EQ(
+        PixelsOf(fired, cannonX + kSpriteSide - kStrip, cannonY, kStrip, kSpriteSide, Sprite(1)), 0)
+        << "the cannon moved left";
 }
 
 }  // namespace

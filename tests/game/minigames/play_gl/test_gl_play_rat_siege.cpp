@@ -1,7 +1,10 @@
 // The rat siege played through the host on the sample data and drawn by
-// OpenGL: its how-to shows the word of its continue button, and a frame of
-// its play shows the shop through the game's camera. Kept as
-// "play_rat_siege_howto_gl.png" and "play_rat_siege_gl.png".
+// OpenGL, the shop under the game ticking as its view keeps it: its how-to
+// shows the word of its continue button, which the pointer clicks; a frame
+// of play shows the four trash piles and the rats running between them, and
+// the pointer moved sideways turns the girl. Kept as
+// "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png" and
+// "play_rat_siege_turned_gl.png".
 
 #include <gtest/gtest.h>
 
@@ -11,27 +14,64 @@
 namespace play_gl_test {
 namespace {
 
-class GlPlayRatSiegeTest : public GlPlay<games_test::RatSiegeTest> {};
+// The sample models' prelit colours: the rat, each pile, her dress.
+constexpr uint32_t kRat = 0x705040;
+constexpr uint32_t kPiles[] = {0x606030, 0x706030, 0x806030, 0x906030};
+constexpr uint32_t kDress = 0x2041C0;
+// A model this many pixels or more is on the screen.
+constexpr int32_t kSeen = 100;
+// Where the pointer goes to turn her: the floor off to her side.
+constexpr int32_t kLeftEdge = 40;
 
-TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
-    RatSiege* siege = Launch();
+class GlPlayRatSiegeTest : public GlPlay<games_test::RatSiegeTest> {
+protected:
+    // A frame of play.
+    void PlayStep() {
+        scene->Tick(kFrame);
+        Step(kFrame);
+    }
+    // The continue button clicked and a second of play: the first rats
+    // have left their piles.
+    RatSiege* Playing() {
+        RatSiege* siege = AtHowTo();
+        if (!siege) return nullptr;
+        ClickContinue();
+        for (int frame = 0; frame < 45; ++frame) PlayStep();
+        return siege->CurrentState() == RatSiege::State::kPlay ? siege : nullptr;
+    }
+    Shot PlayFrame(const std::string& name) {
+        ClearFrame(Siege()->GameCamera());
+        PlayStep();
+        return Take(name);
+    }
+    static int32_t All(const Shot& shot, uint32_t colour) {
+        return PixelsOf(shot, 0, 0, shot.width, shot.height, colour);
+    }
+};
+
+TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndPlayShowsThePilesAndTheRats) {
+    RatSiege* siege = AtHowTo();
     ASSERT_NE(siege, nullptr);
-    Answer(true);
-    for (int frame = 0; frame < 40 && siege->CurrentPhase() != RatSiege::Phase::kHowToSetUp;
-         ++frame)
-        Step(1.0f);
-    for (uint32_t draw : {0u, 1u, 1u, 2u, 2u, 3u}) draws().push_back(draw);
-    Step(1.0f);
-    ASSERT_EQ(siege->CurrentPhase(), RatSiege::Phase::kHowTo);
-    ASSERT_NE(siege->HowTo(), nullptr);
-    EXPECT_GT(ContinueWordPixels(Take("play_rat_siege_howto_gl.png")), kContinueWord);
-    siege->CloseInstructions(0);
-    for (int frame = 0; frame < 15; ++frame) Step(kFrame);
-    ClearFrame();
-    Step(kFrame);
+    ContinueFromTheHowTo("play_rat_siege_howto_gl.png");
+    for (int frame = 0; frame < 45; ++frame) PlayStep();
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
-    const Shot shot = Take("play_rat_siege_gl.png");
+    const Shot shot = PlayFrame("play_rat_siege_gl.png");
     EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    for (uint32_t pile : kPiles) EXPECT_GT(All(shot, pile), kSeen) << std::hex << pile;
+    EXPECT_GT(All(shot, kRat), kSeen) << "the rats";
+}
+
+TEST_F(GlPlayRatSiegeTest, ThePointerMovedSidewaysTurnsHer) {
+    RatSiege* siege = Playing();
+    ASSERT_NE(siege, nullptr);
+    // Facing the camera she shows her dress's full width; turned to her
+    // side, half of it.
+    const int32_t facing = All(PlayFrame("play_rat_siege_gl.png"), kDress);
+    ASSERT_GT(facing, kSeen);
+    player->PointTo(kLeftEdge, video->GetHeight() / 2);
+    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    const int32_t turned = All(PlayFrame("play_rat_siege_turned_gl.png"), kDress);
+    EXPECT_LT(turned, facing * 3 / 4);
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ TEST_F(GlPlayRobberyTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
         Step();
     ASSERT_EQ(game->CurrentPhase(), Robbery::Phase::kHowTo);
     ASSERT_NE(game->HowTo(), nullptr);
-    EXPECT_GT(ContinueWordPixels(Take("play_robbery_howto_gl.png")), kContinueWord);
-    game->CloseInstructions(0);
+    ContinueFromTheHowTo("play_robbery_howto_gl.png");
     for (int frame = 0; frame < 15; ++frame) Step();
     ClearFrame();
     Step();
