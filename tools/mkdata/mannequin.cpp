@@ -63,6 +63,8 @@ constexpr std::array<Bone, kBones> kSkeleton = {{
     {49, RP_BONE_POP, {}, 14},
 }};
 constexpr int32_t kFeet[2] = {11, 14};
+// The right hand, which the girls' hand bone 11 and the held bone follow.
+constexpr int32_t kSwingBone = 10;
 
 RwVec3 RestInClump(int32_t bone) {
     RwVec3 at{0.0f, 0.0f, 0.0f};
@@ -182,6 +184,8 @@ int32_t KeysPerNode(MannequinAnim::Kind kind) {
             return 3;
         case MannequinAnim::kNod:
             return 5;
+        case MannequinAnim::kSwing:
+            return 3;
         default:
             return 2;
     }
@@ -195,10 +199,14 @@ RtRotQuat AboutX(float degrees) {
 }
 
 // Odd keys of a nod bow the head; the last key of a fall lays the hips on
-// their back with the spine at kMannequinFallenSpine.
+// their back with the spine at kMannequinFallenSpine; a swing's middle key
+// puts the right hand at kMannequinSwingHand.
 void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place, RtRotQuat* turn) {
-    const bool head = kSkeleton[size_t(bone)].id == kMannequinHeadBone;
-    if (kind == MannequinAnim::kNod && head && key % 2 == 1) *turn = AboutX(75.0f);
+    const int32_t id = kSkeleton[size_t(bone)].id;
+    if (kind == MannequinAnim::kNod && id == kMannequinHeadBone && key % 2 == 1)
+        *turn = AboutX(75.0f);
+    if (kind == MannequinAnim::kSwing && id == kSwingBone && key == 1)
+        *place = RwVec3_Sub(kMannequinSwingHand, RestInClump(kSkeleton[size_t(bone)].parent));
     if (kind == MannequinAnim::kFall && bone == 0 && key == 1) {
         place->y = kMannequinFallenSpine;
         *turn = AboutX(-90.0f);

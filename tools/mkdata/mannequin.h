@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/vector.h"
 #include "framework/scene/inches.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -35,8 +36,10 @@ inline constexpr float kMannequinU[4] = {0.002f, 0.5f, 0.999f, -0.002f};
 
 struct MannequinAnim {
     // kNod: the head bows steeply down twice, at a quarter and three
-    // quarters; kFall: the body ends lying on the floor.
-    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall };
+    // quarters; kFall: the body ends lying on the floor; kSwing: the
+    // right hand swings down and forward, to kMannequinSwingHand at half
+    // time, and back.
+    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall, kSwing };
     std::string name;  // after the prefixes: "idle01", "walk", ...
     float duration = 1.0f;
     Kind kind = kPose;  // kStillWalk: a walk whose feet never cross
@@ -78,6 +81,9 @@ struct MannequinSpec {
 std::vector<MannequinAnim> MannequinAnims();
 // How far down the head's forward axis points at the bottom of a nod.
 inline constexpr float kMannequinNodDown = 0.9659258f;  // sin 75 degrees
+// Where a swing's right hand (bone 10) comes to, from the clump's origin:
+// low and in front of her, so what hangs from it sweeps the floor there.
+inline constexpr RwVec3 kMannequinSwingHand{0.0f, 13.0f, Inches(6.5)};
 // The spine's height over the floor at the end of a fall.
 inline constexpr float kMannequinFallenSpine = 3.0f;
 RpClump* BuildMannequin(const MannequinSpec& spec);

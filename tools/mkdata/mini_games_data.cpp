@@ -169,17 +169,20 @@ std::vector<mkdata::ShopLocator> Mkdata_RatSiegeLocators() {
     auto at = [c](float col, float row) {
         return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
     };
-    // Between the tables and the platform, clear of the counter.
+    // Between the tables and the platform, clear of the counter. The piles
+    // stand round her so that each run between two passes where her swing
+    // lands, on the reticle in front of her.
+    const float n = kMkdataRatSwingReach / c;
     return {{"smacker", at(22, 12), {0.0f, 0.0f, -1.0f}},
-            {"ratSiegeA", at(16, 7)},
-            {"ratSiegeB", at(27, 7)},
-            {"ratSiegeC", at(16, 16)},
-            {"ratSiegeD", at(27, 16)}};
+            {"ratSiegeA", at(22 - n, 12 - n)},
+            {"ratSiegeB", at(22 + n, 12 - n)},
+            {"ratSiegeC", at(22 - n, 12 + n)},
+            {"ratSiegeD", at(22 + n, 12 + n)}};
 }
 
 std::vector<mkdata::MannequinAnim> Mkdata_RatSiegeGirlAnims() {
     return {{"ratidle", kMkdataRatIdleSeconds, mkdata::MannequinAnim::kPose},
-            {"rathit", kMkdataRatHitSeconds, mkdata::MannequinAnim::kNod}};
+            {"rathit", kMkdataRatHitSeconds, mkdata::MannequinAnim::kSwing}};
 }
 
 std::vector<mkdata::MannequinAnim> Mkdata_DiceGirlAnims() {

@@ -27,8 +27,12 @@ inline constexpr float kMkdataRatStunSeconds = 1.5f;
 inline constexpr float kMkdataRobinFlapSeconds = 0.4f;
 // Each pile's rustle.
 inline constexpr float kMkdataTrashPileSeconds = 1.0f;
-// The ladle hangs this far below the hand.
+// The ladle hangs this far below the hand; the three fifths of it the game
+// takes as its reach end a unit over the floor at the swing's lowest hand.
 inline constexpr float kMkdataLadleLength = 20.0f;
+// How far in front of her the swing's ladle meets the floor: where the
+// game puts her reticle.
+inline constexpr float kMkdataRatSwingReach = mkdata::kMannequinSwingHand.z;
 // The girls' swing and their stance while they guard.
 inline constexpr float kMkdataRatHitSeconds = 0.6f;
 inline constexpr float kMkdataRatIdleSeconds = 1.0f;

@@ -2,11 +2,14 @@
 // OpenGL, the shop under the game ticking as its view keeps it: its how-to
 // shows the word of its continue button, which the pointer clicks; a frame
 // of play shows the four trash piles and the rats running between them, and
-// the pointer moved sideways turns the girl. Kept as
-// "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png" and
-// "play_rat_siege_turned_gl.png".
+// the pointer moved sideways turns the girl; pointed at a rat and clicked,
+// her swing kills it as it runs past, and the splat shows by the rat
+// count. Kept as "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png",
+// "play_rat_siege_turned_gl.png" and "play_rat_siege_kill_gl.png".
 
 #include <gtest/gtest.h>
+
+#include "framework/scene/scene_projection.h"
 
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr uint32_t kRat = 0x705040;
 constexpr uint32_t kPiles[] = {0x606030, 0x706030, 0x806030, 0x906030};
 constexpr uint32_t kDress = 0x2041C0;
+// The sample splat icon, shown by the rat count as a rat dies.
+constexpr uint32_t kSplat = 0xC01010;
 // A model this many pixels or more is on the screen.
 constexpr int32_t kSeen = 100;
 // Where the pointer goes to turn her: the floor off to her side.
@@ -43,6 +48,15 @@ protected:
         ClearFrame(Siege()->GameCamera());
         PlayStep();
         return Take(name);
+    }
+    // The pointer on the first rat as the camera shows it, moved down first
+    // so that its last, sideways step aims her there.
+    void PointAtTheFirstRat() {
+        const RwVec3 centre = Siege()->Rats().Rats().front()->Centre();
+        RwVec3 pixel{};
+        ProjectToRaster(&pixel, &centre, 1, Siege()->GameCamera(), nullptr);
+        player->PointTo(kLeftEdge, int32_t(pixel.y));
+        player->PointTo(int32_t(pixel.x), int32_t(pixel.y));
     }
     static int32_t All(const Shot& shot, uint32_t colour) {
         return PixelsOf(shot, 0, 0, shot.width, shot.height, colour);
@@ -72,6 +86,24 @@ TEST_F(GlPlayRatSiegeTest, ThePointerMovedSidewaysTurnsHer) {
     for (int frame = 0; frame < 15; ++frame) PlayStep();
     const int32_t turned = All(PlayFrame("play_rat_siege_turned_gl.png"), kDress);
     EXPECT_LT(turned, facing * 3 / 4);
+}
+
+TEST_F(GlPlayRatSiegeTest, PointedAtARatAndClickedHerSwingKillsIt) {
+    RatSiege* siege = AtHowTo();
+    ASSERT_NE(siege, nullptr);
+    // The first three rats run rather than hop over her reach.
+    for (uint32_t draw : {1u, 1u, 1u}) draws().push_back(draw);
+    ClickContinue();
+    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
+    PointAtTheFirstRat();
+    for (int frame = 0; frame < 8; ++frame) PlayStep();
+    EXPECT_EQ(All(PlayFrame("play_rat_siege_gl.png"), kSplat), 0);
+    player->Button(SDL_BUTTON_LEFT, true);
+    player->Button(SDL_BUTTON_LEFT, false);
+    for (int frame = 0; frame < 30; ++frame) PlayStep();
+    EXPECT_GT(All(PlayFrame("play_rat_siege_kill_gl.png"), kSplat), kSeen);
+    EXPECT_EQ(CountInState(siege->Rats(), SiegeRat::State::kRunning), 2);
 }
 
 }  // namespace
