@@ -26,16 +26,20 @@ uint32_t draw(RpRandGen* g) {
     return result;
 }
 
-void* openGenerator(void* instance, int32_t offset, int32_t) {
-    auto* g = reinterpret_cast<RpRandGen*>(static_cast<char*>(instance) + offset);
-    g->table = static_cast<uint32_t*>(RwKernel_Malloc(kTableWords * sizeof(uint32_t), kTableHint));
-    if (!g->table) return nullptr;
+void seed(RpRandGen* g) {
     g->table[0] = kSeed;
     for (int i = 1; i < kTableWords; ++i) g->table[i] = g->table[i - 1] * 1103515245u + 12345u;
     g->end = g->table + kTableWords;
     g->front = g->table + kLag;
     g->rear = g->table;
     for (int i = 0; i < kWarmUpDraws; ++i) draw(g);
+}
+
+void* openGenerator(void* instance, int32_t offset, int32_t) {
+    auto* g = reinterpret_cast<RpRandGen*>(static_cast<char*>(instance) + offset);
+    g->table = static_cast<uint32_t*>(RwKernel_Malloc(kTableWords * sizeof(uint32_t), kTableHint));
+    if (!g->table) return nullptr;
+    seed(g);
     return instance;
 }
 
@@ -55,3 +59,5 @@ bool RpRandGen_AttachPlugin() {
 }
 
 uint32_t RpRandGen_Next() { return draw(generator()); }
+
+void RpRandGen_Reseed() { seed(generator()); }

@@ -18,3 +18,7 @@ bool RpRandGen_AttachPlugin();
 
 // 0 to 2147483647.
 uint32_t RpRandGen_Next();
+
+// Back to the draws the engine's start gives, for a host that keeps the
+// engine open between runs that must not see each other's draws.
+void RpRandGen_Reseed();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/kernel.h"
+#include "engine/d3d9/device_reset.h"
+#include "engine/world/random.h"
 #include "framework/app/app_context.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
@@ -148,14 +150,19 @@ public:
 private:
     // The files put back, city 0 read from them again, a stop a failed load
     // asked for and the files named as damaged forgotten (a file damaged
-    // again is named again, as in a new process), and the device's log of the
-    // input's calls dropped (kept, it would grow from input to input).
+    // again is named again, as in a new process), the random generator and
+    // the device as a fresh world's (the generator's first draws; dynamic
+    // buffers filled from the front again, nothing bound), and the device's
+    // log of the input's calls dropped (kept, it would grow from input to
+    // input).
     void Settle() {
         shell_.RestoreWritten();
         if (GetGame().company && !world_.ReadCity()) Fail("city 0 cannot be read again");
         test::DrainMessages();
         ForgetLoadFailures();
         world_.App().failure.clear();
+        RpRandGen_Reseed();
+        if (d3d9::FAILED(RwDxDevice_ResetAndRestore())) Fail("the device cannot be reset");
         d3d9::Recording().log.Clear();
     }
 

@@ -50,8 +50,10 @@ int RunGame(const uint8_t* data, size_t size,
 // input brings up the shell, its seams, the fakes and the world of the setup
 // over the tests' data, and runs `prepare` in them once (what every input
 // would otherwise redo: caches the game fills on its first load). Every
-// input then plays in that world; after it, the files it wrote are put back
-// and city 0 read again. An input that leaves the world changed (device
+// input then plays in that world; after it, the files it wrote are put back,
+// city 0 read again, the random generator reseeded and the device reset, so
+// that the next input draws and finds what it would in a fresh world
+// (tests/fuzz/kept_world). An input that leaves the world changed (device
 // objects more or fewer, another saved game) has it taken down, checked as
 // RunGame checks, and built again by the next input, so that none changes
 // what the next one does. The world reads the style guides and the tables

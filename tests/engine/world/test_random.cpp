@@ -44,6 +44,12 @@ TEST_F(RandomTest, ReproducesTheSeededSequenceAfterEveryRestart) {
     EXPECT_EQ(Draw(6), kFirstDraws);
 }
 
+TEST_F(RandomTest, ReseedingGoesBackToTheStartsDraws) {
+    Draw(40);
+    RpRandGen_Reseed();
+    EXPECT_EQ(Draw(6), kFirstDraws);
+}
+
 TEST_F(RandomTest, DrawsStayWithin31BitsAndTakeBothParities) {
     bool even = false;
     bool odd = false;
