@@ -156,7 +156,7 @@ void RoadTest::RatsPaidOff() {
 // Robbers come for takings above $50. The road's girl is no match for them:
 // the weak intro has only its tick, and the takings are handed over.
 void RoadTest::RobberyHandedOver() {
-    player.Then([this] {
+    player.Then([] {
         Shop* shop = TheCompany()->GetCurrentShop();
         const int32_t sale = kRobberyTakings + 1 - shop->takingsToday;
         if (sale > 0) {
