@@ -8,8 +8,9 @@
 // speed is put back. Each day closes at its accounts: no lose rule fires,
 // the shop keeps some reputation and takes money. On the third morning the
 // girl is sent on a break from her menu: without it she is worn out by the
-// fourth and gives notice. The days' frames are a tenth of a second long, so
-// a day takes 900 of them. One ctest entry per device, in folders of their
+// fourth and gives notice. The frames are a tenth of a second long, and
+// three tenths while a day runs at the fastest speed with nothing to answer,
+// so a day takes 300 of them. One ctest entry per device, in folders of their
 // own: the road's saves are not touched.
 
 #include <gtest/gtest.h>
@@ -41,7 +42,13 @@ constexpr int32_t kFastest = 2;
 // A day's sales and more: one purchase alone sells out on the first day.
 constexpr int32_t kDailyStock = 100;
 constexpr int64_t kTicksPerFrame = 3;
-constexpr int32_t kDayFrames = static_cast<int32_t>(kWorkingDay / kTicksPerFrame);
+// While the day runs at the fastest speed, with nothing to answer, a frame
+// carries a whole site step (96 game seconds): the most it can without a
+// step falling behind, since the step's countdown starts again from its
+// full length however far a frame overran it. A day is then 300 frames
+// instead of 900, each drawn by the software renderer on OpenGL.
+constexpr int64_t kFastestTicksPerFrame = 9;
+constexpr int32_t kDayFrames = static_cast<int32_t>(kWorkingDay / kFastestTicksPerFrame);
 // A game left to itself runs out its own clock: the longest, the chopper's
 // intro and minute of flight, is 2200 road frames, a third of it here.
 constexpr int32_t kGameFrames = 1500;
@@ -96,13 +103,15 @@ protected:
         FastestSpeed(day);
     }
 
-    // Waits for what comes first: the accounts, a game, a box or a loss.
+    // Waits for what comes first: the accounts, a game, a box or a loss;
+    // what came is answered at the road's usual pace.
     void UntilTheAccounts(int32_t day) {
-        player
+        player.Then([] { SetTicksPerFrame(kFastestTicksPerFrame); })
             .Step(
                 DayName(day) + ": its accounts, a game or a box",
                 [] { return Lost() || AccountsShown() || GameRunning() || BoxOpen(); }, kDayFrames)
             .Then([this, day] {
+                SetTicksPerFrame(kTicksPerFrame);
                 if (Lost()) {
                     ADD_FAILURE() << DayName(day) << ": lost, result " << Session().resultCode
                                   << ", reputation " << Reputation();
@@ -179,6 +188,9 @@ protected:
 };
 
 TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopBesideItsRivalHoldsItsFirstWeek) {
+    // The loads' fades are hundreds of frames on the software renderer; the
+    // recording device draws them cheaply.
+    if (GetParam() == test::ShellBackend::OpenGl) LeaveOutLoadingPictures();
     ToTheTitle();
     NewCampaign();
     IntoTheCity();
