@@ -33,8 +33,10 @@ inline constexpr float kMkdataLadleLength = 20.0f;
 // How far in front of her the swing's ladle meets the floor: where the
 // game puts her reticle.
 inline constexpr float kMkdataRatSwingReach = mkdata::kMannequinSwingHand.z;
-// The girls' swing and their stance while they guard.
-inline constexpr float kMkdataRatHitSeconds = 0.6f;
+// The girls' swing and their stance while they guard. The swing plays
+// once, blending in and out over half a second each: this long, it holds
+// her whole pose from its half second to past its lowest hand.
+inline constexpr float kMkdataRatHitSeconds = 1.2f;
 inline constexpr float kMkdataRatIdleSeconds = 1.0f;
 
 // The gamble's die: a cube of this side on its own centre. The girls' dice

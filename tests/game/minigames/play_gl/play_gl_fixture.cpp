@@ -123,6 +123,8 @@ void PlayerInput::Button(uint8_t button, bool down) {
     Deliver(dinput_test::ButtonEvent(button, down));
 }
 
+void PlayerInput::Wheel(int32_t notches) { Deliver(dinput_test::WheelEvent(notches)); }
+
 void PlayerInput::Click(int32_t x, int32_t y, uint8_t button) {
     PointTo(x, y);
     Button(button, true);

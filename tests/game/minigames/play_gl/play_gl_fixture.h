@@ -21,6 +21,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/ui/popup_queue.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/shell/program_seams.h"
@@ -90,6 +91,8 @@ public:
     void PointTo(int32_t x, int32_t y);
     void MoveBy(int32_t dx, int32_t dy);
     void Button(uint8_t button, bool down);
+    // Notches of the wheel, away from the player when positive.
+    void Wheel(int32_t notches);
     void Click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT);
 
 private:
@@ -111,6 +114,9 @@ protected:
         if (this->HasFatalFailure()) return;
         // The application's shutdown ends them.
         ASSERT_TRUE(LayerManager::Init());
+        // Shown as the program's start shows it: on top, the boxes' keys
+        // and clicks go to it first.
+        if (PopupQueue* boxes = PopupQueue::Current()) boxes->Init();
         player = std::make_unique<PlayerInput>(&this->window);
     }
     void TearDown() override {

@@ -2,7 +2,8 @@
 // by OpenGL: its how-to shows the word of its continue button on black,
 // which the pointer clicks; a frame of its play the cannon, the ship and
 // the skulls on the organiser's dark red screen; space fires a shot that
-// shows, and A held moves the cannon left. Kept as
+// shows, and A held moves the cannon left; a scripted player with those
+// keys alone sinks the ship and the win costs nothing. Kept as
 // "play_pda_virus_howto_gl.png", "play_pda_virus_gl.png" and
 // "play_pda_virus_shot_gl.png".
 
@@ -11,6 +12,7 @@
 #include "game/minigames/how_to_layout.h"
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/game/minigames/play_gl/virus_player.h"
 #include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
@@ -89,6 +91,44 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     EXPECT_EQ(
         PixelsOf(fired, cannonX + kSpriteSide - kStrip, cannonY, kStrip, kSpriteSide, Sprite(1)), 0)
         << "the cannon moved left";
+}
+
+TEST_F(GlPlayPdaVirusTest, AScriptedPlayerWinsWithTheKeys) {
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
+    Step();
+    Answer(true);
+    Step();
+    Step();
+    PdaVirus* virus = Virus();
+    ASSERT_NE(virus, nullptr);
+    ContinueFromTheHowTo("play_pda_virus_howto_gl.png");
+    StopScriptedDraws();
+    for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
+        Step();
+    ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
+    const int64_t cash = company().GetBookedCash();
+    const VirusPlayer virusPlayer;
+    int32_t held = 0;
+    int frames = 0;
+    for (; frames < 1800 && virus->CurrentState() == PdaVirus::State::kPlay; ++frames) {
+        const VirusMove move = virusPlayer.Decide(virus->Battle(), kFrame);
+        if (move.direction != held) {
+            if (held) player->Release(held < 0 ? SDL_SCANCODE_A : SDL_SCANCODE_D);
+            if (move.direction) player->Press(move.direction < 0 ? SDL_SCANCODE_A : SDL_SCANCODE_D);
+            held = move.direction;
+        }
+        if (move.fire) {
+            player->Press(SDL_SCANCODE_SPACE);
+            player->Release(SDL_SCANCODE_SPACE);
+        }
+        Step();
+    }
+    EXPECT_EQ(virus->Battle().Outcome(), 1)
+        << frames << " frames, lives " << virus->Battle().Lives() << ", ship "
+        << virus->Battle().ShipHealth();
+    for (int frame = 0; frame < 90 && !virus->Box().active; ++frame) Step();
+    ASSERT_TRUE(BoxShows(PdaVirus::kTextVirusWon));
+    EXPECT_EQ(company().GetBookedCash(), cash);
 }
 
 }  // namespace

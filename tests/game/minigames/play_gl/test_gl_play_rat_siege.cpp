@@ -2,17 +2,18 @@
 // OpenGL, the shop under the game ticking as its view keeps it: its how-to
 // shows the word of its continue button, which the pointer clicks; a frame
 // of play shows the four trash piles and the rats running between them, and
-// the pointer moved sideways turns the girl; pointed at a rat and clicked,
-// her swing kills it as it runs past, and the splat shows by the rat
-// count. Kept as "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png",
-// "play_rat_siege_turned_gl.png" and "play_rat_siege_kill_gl.png".
+// the pointer moved sideways turns the girl, also once her swing is over;
+// turned to a rat and clicked, her swing kills it as it runs past, and the
+// splat shows by the rat count; a scripted player with the pointer alone
+// kills the twenty. Kept as "play_rat_siege_howto_gl.png",
+// "play_rat_siege_gl.png", "play_rat_siege_turned_gl.png",
+// "play_rat_siege_swung_gl.png" and "play_rat_siege_kill_gl.png".
 
 #include <gtest/gtest.h>
 
-#include "framework/scene/scene_projection.h"
-
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/game/minigames/play_gl/siege_player.h"
 
 namespace play_gl_test {
 namespace {
@@ -49,15 +50,6 @@ protected:
         PlayStep();
         return Take(name);
     }
-    // The pointer on the first rat as the camera shows it, moved down first
-    // so that its last, sideways step aims her there.
-    void PointAtTheFirstRat() {
-        const RwVec3 centre = Siege()->Rats().Rats().front()->Centre();
-        RwVec3 pixel{};
-        ProjectToRaster(&pixel, &centre, 1, Siege()->GameCamera(), nullptr);
-        player->PointTo(kLeftEdge, int32_t(pixel.y));
-        player->PointTo(int32_t(pixel.x), int32_t(pixel.y));
-    }
     static int32_t All(const Shot& shot, uint32_t colour) {
         return PixelsOf(shot, 0, 0, shot.width, shot.height, colour);
     }
@@ -88,22 +80,58 @@ TEST_F(GlPlayRatSiegeTest, ThePointerMovedSidewaysTurnsHer) {
     EXPECT_LT(turned, facing * 3 / 4);
 }
 
-TEST_F(GlPlayRatSiegeTest, PointedAtARatAndClickedHerSwingKillsIt) {
+TEST_F(GlPlayRatSiegeTest, HerSwingEndsAndThePointerTurnsHerAgain) {
+    RatSiege* siege = Playing();
+    ASSERT_NE(siege, nullptr);
+    const int32_t facing = All(PlayFrame("play_rat_siege_gl.png"), kDress);
+    ASSERT_GT(facing, kSeen);
+    player->Button(SDL_BUTTON_LEFT, true);
+    player->Button(SDL_BUTTON_LEFT, false);
+    for (int frame = 0; frame < 60; ++frame) PlayStep();
+    player->PointTo(kLeftEdge, video->GetHeight() / 2);
+    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    EXPECT_LT(All(PlayFrame("play_rat_siege_swung_gl.png"), kDress), facing * 3 / 4);
+}
+
+TEST_F(GlPlayRatSiegeTest, TurnedToARatAndClickedHerSwingKillsIt) {
     RatSiege* siege = AtHowTo();
     ASSERT_NE(siege, nullptr);
     // The first three rats run rather than hop over her reach.
     for (uint32_t draw : {1u, 1u, 1u}) draws().push_back(draw);
     ClickContinue();
-    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    PlayStep();
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
-    PointAtTheFirstRat();
-    for (int frame = 0; frame < 8; ++frame) PlayStep();
     EXPECT_EQ(All(PlayFrame("play_rat_siege_gl.png"), kSplat), 0);
-    player->Button(SDL_BUTTON_LEFT, true);
-    player->Button(SDL_BUTTON_LEFT, false);
+    SiegePlayer siegePlayer(*player, *siege);
+    for (int frame = 0; frame < 150 && siegePlayer.Swings() == 0; ++frame) {
+        siegePlayer.Act(kFrame);
+        PlayStep();
+    }
+    ASSERT_EQ(siegePlayer.Swings(), 1);
     for (int frame = 0; frame < 30; ++frame) PlayStep();
     EXPECT_GT(All(PlayFrame("play_rat_siege_kill_gl.png"), kSplat), kSeen);
-    EXPECT_EQ(CountInState(siege->Rats(), SiegeRat::State::kRunning), 2);
+    EXPECT_EQ(siege->Rats().RatsLeft(), RatPack::kRatsToKill - 1);
+}
+
+TEST_F(GlPlayRatSiegeTest, AScriptedPlayerWinsWithThePointer) {
+    RatSiege* siege = AtHowTo();
+    ASSERT_NE(siege, nullptr);
+    // From here the rats draw from the engine's generator.
+    StopScriptedDraws();
+    ClickContinue();
+    PlayStep();
+    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
+    SiegePlayer siegePlayer(*player, *siege);
+    int frames = 0;
+    for (; frames < 4000 && siege->CurrentState() == RatSiege::State::kPlay; ++frames) {
+        siegePlayer.Act(kFrame);
+        PlayStep();
+    }
+    EXPECT_TRUE(siege->Rats().AllKilled())
+        << frames << " frames, " << siegePlayer.Swings() << " swings, " << siege->Rats().RatsLeft()
+        << " rats left";
+    PlayStep();
+    EXPECT_TRUE(BoxShows(RatSiege::kTextSiegeWon));
 }
 
 }  // namespace
