@@ -77,6 +77,10 @@ int32_t PixelsOffTheBackground(const Shot& shot) {
     return PixelsOtherThan(shot, 0, 0, shot.width, shot.height, {background});
 }
 
+void ExpectAFullPicture(const Shot& shot) {
+    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+}
+
 int32_t ContinueX(int32_t windowWidth) {
     return (windowWidth - kHowToPanelSize) / 2 + kHowToContinue.x + kHowToContinue.width / 2;
 }

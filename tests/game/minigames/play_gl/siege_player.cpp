@@ -25,9 +25,7 @@ constexpr float kOnTheCircle = 2.0f;
 // Past the swing's own length, before she may turn again.
 constexpr float kSwingSpare = 0.1f;
 
-float FlatDistance(const RwVec3& a, const RwVec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float FlatDistance(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 const SiegeRat* FindRat(RatSiege& siege, int32_t id) {
     for (const auto& rat : siege.Rats().Rats())

@@ -26,33 +26,36 @@ uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
 class GlPlayPdaVirusTest : public GlShopGameTest {
 protected:
     PdaVirus* Virus() const { return dynamic_cast<PdaVirus*>(host->Game()); }
+    // Launched and accepted: the how-to is open. Null when it is not.
+    PdaVirus* AtHowTo() {
+        if (!host->Launch(MiniGameHost::kPdaVirus, scene.get())) return nullptr;
+        Step();
+        Answer(true);
+        Frames(2);
+        PdaVirus* virus = Virus();
+        return virus && virus->HowTo() ? virus : nullptr;
+    }
+    // The how-to's continue clicked and the screen painted: the play's
+    // first frame is next.
+    bool PaintedOver(PdaVirus& virus) {
+        ClickContinue();
+        return FramesUntil([&] { return virus.CurrentState() == PdaVirus::State::kPlay; }, 300);
+    }
 };
 
 TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
-    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
-    Step();
-    Answer(true);
-    Step();
-    Step();
-    PdaVirus* virus = Virus();
+    PdaVirus* virus = AtHowTo();
     ASSERT_NE(virus, nullptr);
-    ASSERT_NE(virus->HowTo(), nullptr);
     const Shot howTo = Take("play_pda_virus_howto_gl.png");
     EXPECT_GT(ContinueWordPixels(howTo), kContinueWord);
     // Black round the panel: no shop behind it.
     EXPECT_EQ(
         PixelsOtherThan(howTo, 0, 0, howTo.width, (howTo.height - kHowToPanelSize) / 2, {kBlack}),
         0);
-    ClickContinue();
-    for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
-        Step();
+    ASSERT_TRUE(PaintedOver(*virus));
+    Frames(kHalfSecond);
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_pda_virus_gl.png");
     ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
-    for (int frame = 0; frame < 15; ++frame) Step();
-    ClearFrame();
-    Step();
-    ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
-
-    const Shot shot = Take("play_pda_virus_gl.png");
     ASSERT_EQ(shot.pixels.size(), size_t(shot.width) * size_t(shot.height));
     // The organiser's screen inside its picture, centred in the window.
     const int32_t left = shot.width / 2 - 400 + 62;
@@ -78,11 +81,9 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
     player->Press(SDL_SCANCODE_A);
     const auto cannonX = int32_t(virus->Battle().Cannon().x);
     const auto cannonY = int32_t(virus->Battle().Cannon().y);
-    for (int frame = 0; frame < 5; ++frame) Step();
-    ClearFrame();
-    Step();
+    Frames(5);
+    const Shot fired = NextFrame(scene->Cameras().Current(), "play_pda_virus_shot_gl.png");
     player->Release(SDL_SCANCODE_A);
-    const Shot fired = Take("play_pda_virus_shot_gl.png");
     EXPECT_GE(PixelsOf(fired, left, top, kScreenWidth, kScreenHeight, Sprite(5)), kSpriteArea / 2)
         << "the shot";
     // Six frames at 140 px/s: its right edge has left the last 20 pixels
@@ -94,40 +95,23 @@ TEST_F(GlPlayPdaVirusTest, TheHowToSaysContinueAndAPlayFrameShowsThePieces) {
 }
 
 TEST_F(GlPlayPdaVirusTest, AScriptedPlayerWinsWithTheKeys) {
-    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
-    Step();
-    Answer(true);
-    Step();
-    Step();
-    PdaVirus* virus = Virus();
+    PdaVirus* virus = AtHowTo();
     ASSERT_NE(virus, nullptr);
-    ContinueFromTheHowTo("play_pda_virus_howto_gl.png");
+    // From here the virus draws from the engine's generator.
     StopScriptedDraws();
-    for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
-        Step();
-    ASSERT_EQ(virus->CurrentState(), PdaVirus::State::kPlay);
+    ASSERT_TRUE(PaintedOver(*virus));
     const int64_t cash = company().GetBookedCash();
-    const VirusPlayer virusPlayer;
-    int32_t held = 0;
+    VirusPlayer virusPlayer(*player);
     int frames = 0;
     for (; frames < 1800 && virus->CurrentState() == PdaVirus::State::kPlay; ++frames) {
-        const VirusMove move = virusPlayer.Decide(virus->Battle(), kFrame);
-        if (move.direction != held) {
-            if (held) player->Release(held < 0 ? SDL_SCANCODE_A : SDL_SCANCODE_D);
-            if (move.direction) player->Press(move.direction < 0 ? SDL_SCANCODE_A : SDL_SCANCODE_D);
-            held = move.direction;
-        }
-        if (move.fire) {
-            player->Press(SDL_SCANCODE_SPACE);
-            player->Release(SDL_SCANCODE_SPACE);
-        }
+        virusPlayer.Act(virus->Battle(), kFrame);
         Step();
     }
     EXPECT_EQ(virus->Battle().Outcome(), 1)
         << frames << " frames, lives " << virus->Battle().Lives() << ", ship "
         << virus->Battle().ShipHealth();
-    for (int frame = 0; frame < 90 && !virus->Box().active; ++frame) Step();
-    ASSERT_TRUE(BoxShows(PdaVirus::kTextVirusWon));
+    ASSERT_TRUE(FramesUntil([&] { return virus->Box().active; }, 90));
+    EXPECT_TRUE(BoxShows(PdaVirus::kTextVirusWon));
     EXPECT_EQ(company().GetBookedCash(), cash);
 }
 

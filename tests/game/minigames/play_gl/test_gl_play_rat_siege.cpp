@@ -31,38 +31,29 @@ constexpr int32_t kLeftEdge = 40;
 
 class GlPlayRatSiegeTest : public GlPlay<games_test::RatSiegeTest> {
 protected:
-    // A frame of play.
-    void PlayStep() {
+    // A frame of play, the shop ticking under it.
+    void ProgramFrame() override {
         scene->Tick(kFrame);
         Step(kFrame);
     }
-    // The continue button clicked and a second of play: the first rats
-    // have left their piles.
-    RatSiege* Playing() {
+    // The continue button clicked and a second and a half of play: the
+    // first rats have left their piles.
+    RatSiege* Playing(const std::string& howToPng = "play_rat_siege_howto_gl.png") {
         RatSiege* siege = AtHowTo();
         if (!siege) return nullptr;
-        ClickContinue();
-        for (int frame = 0; frame < 45; ++frame) PlayStep();
+        ContinueIntoPlay(howToPng, 3 * kHalfSecond);
         return siege->CurrentState() == RatSiege::State::kPlay ? siege : nullptr;
     }
-    Shot PlayFrame(const std::string& name) {
-        ClearFrame(Siege()->GameCamera());
-        PlayStep();
-        return Take(name);
-    }
+    Shot PlayFrame(const std::string& name) { return NextFrame(Siege()->GameCamera(), name); }
     static int32_t All(const Shot& shot, uint32_t colour) {
         return PixelsOf(shot, 0, 0, shot.width, shot.height, colour);
     }
 };
 
 TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndPlayShowsThePilesAndTheRats) {
-    RatSiege* siege = AtHowTo();
-    ASSERT_NE(siege, nullptr);
-    ContinueFromTheHowTo("play_rat_siege_howto_gl.png");
-    for (int frame = 0; frame < 45; ++frame) PlayStep();
-    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
+    ASSERT_NE(Playing(), nullptr);
     const Shot shot = PlayFrame("play_rat_siege_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    ExpectAFullPicture(shot);
     for (uint32_t pile : kPiles) EXPECT_GT(All(shot, pile), kSeen) << std::hex << pile;
     EXPECT_GT(All(shot, kRat), kSeen) << "the rats";
 }
@@ -75,7 +66,7 @@ TEST_F(GlPlayRatSiegeTest, ThePointerMovedSidewaysTurnsHer) {
     const int32_t facing = All(PlayFrame("play_rat_siege_gl.png"), kDress);
     ASSERT_GT(facing, kSeen);
     player->PointTo(kLeftEdge, video->GetHeight() / 2);
-    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    Frames(15);
     const int32_t turned = All(PlayFrame("play_rat_siege_turned_gl.png"), kDress);
     EXPECT_LT(turned, facing * 3 / 4);
 }
@@ -87,9 +78,9 @@ TEST_F(GlPlayRatSiegeTest, HerSwingEndsAndThePointerTurnsHerAgain) {
     ASSERT_GT(facing, kSeen);
     player->Button(SDL_BUTTON_LEFT, true);
     player->Button(SDL_BUTTON_LEFT, false);
-    for (int frame = 0; frame < 60; ++frame) PlayStep();
+    Frames(60);
     player->PointTo(kLeftEdge, video->GetHeight() / 2);
-    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    Frames(15);
     EXPECT_LT(All(PlayFrame("play_rat_siege_swung_gl.png"), kDress), facing * 3 / 4);
 }
 
@@ -98,17 +89,16 @@ TEST_F(GlPlayRatSiegeTest, TurnedToARatAndClickedHerSwingKillsIt) {
     ASSERT_NE(siege, nullptr);
     // The first three rats run rather than hop over her reach.
     for (uint32_t draw : {1u, 1u, 1u}) draws().push_back(draw);
-    ClickContinue();
-    PlayStep();
+    ContinueIntoPlay("play_rat_siege_howto_gl.png", 1);
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
     EXPECT_EQ(All(PlayFrame("play_rat_siege_gl.png"), kSplat), 0);
     SiegePlayer siegePlayer(*player, *siege);
     for (int frame = 0; frame < 150 && siegePlayer.Swings() == 0; ++frame) {
         siegePlayer.Act(kFrame);
-        PlayStep();
+        ProgramFrame();
     }
     ASSERT_EQ(siegePlayer.Swings(), 1);
-    for (int frame = 0; frame < 30; ++frame) PlayStep();
+    Frames(30);
     EXPECT_GT(All(PlayFrame("play_rat_siege_kill_gl.png"), kSplat), kSeen);
     EXPECT_EQ(siege->Rats().RatsLeft(), RatPack::kRatsToKill - 1);
 }
@@ -118,19 +108,18 @@ TEST_F(GlPlayRatSiegeTest, AScriptedPlayerWinsWithThePointer) {
     ASSERT_NE(siege, nullptr);
     // From here the rats draw from the engine's generator.
     StopScriptedDraws();
-    ClickContinue();
-    PlayStep();
+    ContinueIntoPlay("play_rat_siege_howto_gl.png", 1);
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
     SiegePlayer siegePlayer(*player, *siege);
     int frames = 0;
     for (; frames < 4000 && siege->CurrentState() == RatSiege::State::kPlay; ++frames) {
         siegePlayer.Act(kFrame);
-        PlayStep();
+        ProgramFrame();
     }
     EXPECT_TRUE(siege->Rats().AllKilled())
         << frames << " frames, " << siegePlayer.Swings() << " swings, " << siege->Rats().RatsLeft()
         << " rats left";
-    PlayStep();
+    ProgramFrame();
     EXPECT_TRUE(BoxShows(RatSiege::kTextSiegeWon));
 }
 

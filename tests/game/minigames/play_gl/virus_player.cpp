@@ -6,6 +6,7 @@
 
 #include "framework/app/key_codes.h"
 #include "framework/app/sound_interfaces.h"
+#include "tests/game/minigames/play_gl/play_gl_fixture.h"
 
 namespace play_gl_test {
 
@@ -138,7 +139,7 @@ bool Safe(const VirusBattle& battle, float dt, int32_t direction) {
 
 }  // namespace
 
-VirusMove VirusPlayer::Decide(const VirusBattle& battle, float dt) const {
+VirusMove VirusPlayer::Decide(const VirusBattle& battle, float dt) {
     const MutedSounds muted;
     int soonest = kNever;
     for (Goal goal : {Goal::kShip, Goal::kOuterTarget}) {
@@ -151,6 +152,18 @@ VirusMove VirusPlayer::Decide(const VirusBattle& battle, float dt) const {
     for (int32_t direction : {towards, 0, -towards})
         if (Safe(battle, dt, direction)) return {direction, false};
     return {};
+}
+
+void VirusPlayer::Act(const VirusBattle& battle, float dt) {
+    const VirusMove move = Decide(battle, dt);
+    if (move.direction != held_) {
+        if (held_) input_.Release(held_ < 0 ? SDL_SCANCODE_A : SDL_SCANCODE_D);
+        if (move.direction) input_.Press(move.direction < 0 ? SDL_SCANCODE_A : SDL_SCANCODE_D);
+        held_ = move.direction;
+    }
+    if (!move.fire) return;
+    input_.Press(SDL_SCANCODE_SPACE);
+    input_.Release(SDL_SCANCODE_SPACE);
 }
 
 }  // namespace play_gl_test

@@ -13,6 +13,8 @@
 
 namespace play_gl_test {
 
+class PlayerInput;
+
 struct VirusMove {
     int32_t direction = 0;  // -1 left (A held), 0 still, 1 right (D held)
     bool fire = false;      // space pressed
@@ -20,10 +22,17 @@ struct VirusMove {
 
 class VirusPlayer {
 public:
-    VirusPlayer() = default;
+    explicit VirusPlayer(PlayerInput& input) : input_(input) {}
 
     // The move for the battle as it stands before the next frame of dt.
-    VirusMove Decide(const VirusBattle& battle, float dt) const;
+    static VirusMove Decide(const VirusBattle& battle, float dt);
+    // That move made with the keys: A or D held while it lasts, space
+    // pressed to fire.
+    void Act(const VirusBattle& battle, float dt);
+
+private:
+    PlayerInput& input_;
+    int32_t held_ = 0;
 };
 
 }  // namespace play_gl_test
