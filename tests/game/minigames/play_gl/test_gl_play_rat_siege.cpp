@@ -14,16 +14,16 @@
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/game/minigames/play_gl/siege_player.h"
+#include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
 namespace {
 
-// The sample models' prelit colours: the rat, each pile, her dress.
-constexpr uint32_t kRat = 0x705040;
-constexpr uint32_t kPiles[] = {0x606030, 0x706030, 0x806030, 0x906030};
+// The sample models' prelit colours as 0xRRGGBB: the rat, her dress.
+constexpr uint32_t kRat = kMkdataRatRgba >> 8;
 constexpr uint32_t kDress = 0x2041C0;
 // The sample splat icon, shown by the rat count as a rat dies.
-constexpr uint32_t kSplat = 0xC01010;
+constexpr uint32_t kSplat = kMkdataRatSplatRgba >> 8;
 // A model this many pixels or more is on the screen.
 constexpr int32_t kSeen = 100;
 // Where the pointer goes to turn her: the floor off to her side.
@@ -54,7 +54,8 @@ TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndPlayShowsThePilesAndTheRats) {
     ASSERT_NE(Playing(), nullptr);
     const Shot shot = PlayFrame("play_rat_siege_gl.png");
     ExpectAFullPicture(shot);
-    for (uint32_t pile : kPiles) EXPECT_GT(All(shot, pile), kSeen) << std::hex << pile;
+    for (uint32_t pile : kMkdataTrashPileRgba)
+        EXPECT_GT(All(shot, pile >> 8), kSeen) << std::hex << pile;
     EXPECT_GT(All(shot, kRat), kSeen) << "the rats";
 }
 
