@@ -77,6 +77,13 @@ int32_t PixelsOffTheBackground(const Shot& shot) {
     return PixelsOtherThan(shot, 0, 0, shot.width, shot.height, {background});
 }
 
+int32_t PixelsChanged(const Shot& before, const Shot& after) {
+    int32_t changed = 0;
+    for (size_t i = 0; i < before.pixels.size() && i < after.pixels.size(); ++i)
+        changed += test::RgbWithin(before.pixels[i], after.pixels[i], kTolerance) ? 0 : 1;
+    return changed;
+}
+
 void ExpectAFullPicture(const Shot& shot) {
     EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
 }

@@ -65,6 +65,9 @@ int32_t ContinueWordPixels(const Shot& shot);
 // colour (the clear, a field) has none.
 int32_t PixelsOffTheBackground(const Shot& shot);
 
+// Pixels at which two frames of one size differ by more than 8 a channel.
+int32_t PixelsChanged(const Shot& before, const Shot& after);
+
 // A picture that fills the frame: more than a tenth of it off its most
 // common colour.
 void ExpectAFullPicture(const Shot& shot);
