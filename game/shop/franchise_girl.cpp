@@ -22,12 +22,14 @@ Zinnet::~Zinnet() { Release(); }
 
 std::u16string Zinnet::GetName() { return Record() ? Record()->name : std::u16string(); }
 
-bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t) {
+bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t flags) {
     if (name.empty()) return false;
     SetPlayingAnimationName(name);
     SceneModel::PlayRequest play;
     play.name = name;
-    play.loop = 1;
+    // 0 plays it once: a swing or a greeting ends, and what loops under it
+    // shows again.
+    play.loop = flags ? 1 : 0;
     play.fadeInTime = kZinnetNamedBlend;
     play.fadeOutTime = kZinnetNamedBlend;
     return PlayAnim(play);

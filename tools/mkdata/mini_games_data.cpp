@@ -93,7 +93,7 @@ bool WriteMiniGameModels(const fs::path& models) {
     const RwBounds3 rat{{w, kMkdataRatHeight, l}, {-w, 0.0f, -l}};
     const float d = kMkdataDieSide / 2;
     // The dead rat rolls onto its side, the stunned one turns a quarter.
-    if (!WriteOneBoneModel(models / "chr_mini_rat.rws", "chr_mini_rat", rat, 0x705040FFu,
+    if (!WriteOneBoneModel(models / "chr_mini_rat.rws", "chr_mini_rat", rat, kMkdataRatRgba,
                            {{"walk01", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataRatWalkSeconds},
                             {"death01", {0.0f, 0.0f, kHalfTurn, kHalfTurn}, kMkdataRatDeathSeconds},
                             {"stun01", {0.0f, kHalfTurn, 0.0f, kHalfTurn}, kMkdataRatStunSeconds}}))
@@ -102,7 +102,7 @@ bool WriteMiniGameModels(const fs::path& models) {
         const std::string name = "obj_shop_trashpile" + std::to_string(pile);
         if (!WriteOneBoneModel(models / (name + ".rws"), name,
                                {{4.0f, 3.0f, 4.0f}, {-4.0f, 0.0f, -4.0f}},
-                               0x506030FFu + 0x10000000u * uint32_t(pile),
+                               kMkdataTrashPileRgba[pile - 1],
                                {{"rustle", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataTrashPileSeconds}}))
             return false;
     }
@@ -124,7 +124,7 @@ bool WriteMiniGameModels(const fs::path& models) {
 bool WriteMiniGamePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
                                                    {"tex_mini_ratIcon", 0x907050FFu},
-                                                   {"tex_mini_ratSplat", 0xC01010FFu},
+                                                   {"tex_mini_ratSplat", kMkdataRatSplatRgba},
                                                    {"tex_mini_masherIcon", 0x806060FFu},
                                                    {"tex_mini_shockwave1", 0xFFFFFF80u},
                                                    {"tex_mini_shockwave2", 0xE0E0FF80u},

@@ -20,21 +20,28 @@
 inline constexpr float kMkdataRatLength = 6.0f;
 inline constexpr float kMkdataRatWidth = 2.0f;
 inline constexpr float kMkdataRatHeight = 2.0f;
+inline constexpr uint32_t kMkdataRatRgba = 0x705040FFu;
 inline constexpr float kMkdataRatWalkSeconds = 1.0f;
 inline constexpr float kMkdataRatDeathSeconds = 0.5f;
 inline constexpr float kMkdataRatStunSeconds = 1.5f;
 // The robin's wing beat.
 inline constexpr float kMkdataRobinFlapSeconds = 0.4f;
-// Each pile's rustle.
+// Each pile's rustle, and the colours of piles 1 to 4.
 inline constexpr float kMkdataTrashPileSeconds = 1.0f;
+inline constexpr uint32_t kMkdataTrashPileRgba[4] = {0x606030FFu, 0x706030FFu, 0x806030FFu,
+                                                     0x906030FFu};
+// The splat the rat count shows as a rat dies.
+inline constexpr uint32_t kMkdataRatSplatRgba = 0xC01010FFu;
 // The ladle hangs this far below the hand; the three fifths of it the game
 // takes as its reach end a unit over the floor at the swing's lowest hand.
 inline constexpr float kMkdataLadleLength = 20.0f;
 // How far in front of her the swing's ladle meets the floor: where the
 // game puts her reticle.
 inline constexpr float kMkdataRatSwingReach = mkdata::kMannequinSwingHand.z;
-// The girls' swing and their stance while they guard.
-inline constexpr float kMkdataRatHitSeconds = 0.6f;
+// The girls' swing and their stance while they guard. The swing plays
+// once, blending in and out over half a second each: this long, it holds
+// her whole pose from its half second to past its lowest hand.
+inline constexpr float kMkdataRatHitSeconds = 1.2f;
 inline constexpr float kMkdataRatIdleSeconds = 1.0f;
 
 // The gamble's die: a cube of this side on its own centre. The girls' dice

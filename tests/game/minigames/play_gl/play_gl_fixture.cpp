@@ -77,6 +77,17 @@ int32_t PixelsOffTheBackground(const Shot& shot) {
     return PixelsOtherThan(shot, 0, 0, shot.width, shot.height, {background});
 }
 
+int32_t PixelsChanged(const Shot& before, const Shot& after) {
+    int32_t changed = 0;
+    for (size_t i = 0; i < before.pixels.size() && i < after.pixels.size(); ++i)
+        changed += test::RgbWithin(before.pixels[i], after.pixels[i], kTolerance) ? 0 : 1;
+    return changed;
+}
+
+void ExpectAFullPicture(const Shot& shot) {
+    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+}
+
 int32_t ContinueX(int32_t windowWidth) {
     return (windowWidth - kHowToPanelSize) / 2 + kHowToContinue.x + kHowToContinue.width / 2;
 }
@@ -122,6 +133,8 @@ void PlayerInput::PointTo(int32_t x, int32_t y) {
 void PlayerInput::Button(uint8_t button, bool down) {
     Deliver(dinput_test::ButtonEvent(button, down));
 }
+
+void PlayerInput::Wheel(int32_t notches) { Deliver(dinput_test::WheelEvent(notches)); }
 
 void PlayerInput::Click(int32_t x, int32_t y, uint8_t button) {
     PointTo(x, y);

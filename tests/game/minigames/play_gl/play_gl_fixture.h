@@ -21,6 +21,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/ui/popup_queue.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/minigames/games/games_fixture.h"
 #include "tests/support/shell/program_seams.h"
@@ -50,6 +51,9 @@ int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t 
 // A frame's time, as the program's frames run.
 inline constexpr float kFrame = 1.0f / 30.0f;
 
+// Frames of half a second.
+inline constexpr int kHalfSecond = 15;
+
 // Fewer white pixels than this in the continue button's box show no word.
 inline constexpr int32_t kContinueWord = 30;
 
@@ -60,6 +64,13 @@ int32_t ContinueWordPixels(const Shot& shot);
 // Pixels of the whole frame off its most common colour: a frame of one
 // colour (the clear, a field) has none.
 int32_t PixelsOffTheBackground(const Shot& shot);
+
+// Pixels at which two frames of one size differ by more than 8 a channel.
+int32_t PixelsChanged(const Shot& before, const Shot& after);
+
+// A picture that fills the frame: more than a tenth of it off its most
+// common colour.
+void ExpectAFullPicture(const Shot& shot);
 
 // The frame cleared to one colour through the camera, so that a frame read
 // after the next step holds only what that step drew.
@@ -90,6 +101,8 @@ public:
     void PointTo(int32_t x, int32_t y);
     void MoveBy(int32_t dx, int32_t dy);
     void Button(uint8_t button, bool down);
+    // Notches of the wheel, away from the player when positive.
+    void Wheel(int32_t notches);
     void Click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT);
 
 private:
@@ -111,11 +124,26 @@ protected:
         if (this->HasFatalFailure()) return;
         // The application's shutdown ends them.
         ASSERT_TRUE(LayerManager::Init());
+        // Shown as the program's start shows it: on top, the boxes' keys
+        // and clicks go to it first.
+        if (PopupQueue* boxes = PopupQueue::Current()) boxes->Init();
         player = std::make_unique<PlayerInput>(&this->window);
     }
     void TearDown() override {
         player.reset();
         Game::TearDown();
+    }
+
+    // One frame of the program as the game's fixture runs it, a frame long.
+    virtual void ProgramFrame() = 0;
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) ProgramFrame();
+    }
+    // Frames until `reached` holds, at most `most`: whether it holds.
+    template <class Reached>
+    bool FramesUntil(Reached reached, int most) {
+        for (int frame = 0; frame < most && !reached(); ++frame) ProgramFrame();
+        return reached();
     }
 
     // The how-to's continue button clicked with the pointer.
@@ -127,6 +155,21 @@ protected:
     void ContinueFromTheHowTo(const std::string& png) {
         EXPECT_GT(ContinueWordPixels(Take(png)), kContinueWord);
         ClickContinue();
+    }
+
+    // The how-to drawn (its frame kept as that PNG) and continued from, and
+    // then `frames` frames of play.
+    void ContinueIntoPlay(const std::string& howToPng, int frames = kHalfSecond) {
+        ProgramFrame();
+        ContinueFromTheHowTo(howToPng);
+        Frames(frames);
+    }
+    // The next frame alone, drawn after a clear through that camera, kept as
+    // that PNG.
+    Shot NextFrame(RwCamera* camera, const std::string& png) {
+        ClearFrame(camera);
+        ProgramFrame();
+        return Take(png);
     }
 
     // The frame cleared through the shop's camera (see ClearFrame).
@@ -155,6 +198,7 @@ protected:
         Frame(dt);
         if (host->Game()) host->Render();
     }
+    void ProgramFrame() override { Step(); }
 };
 
 }  // namespace play_gl_test

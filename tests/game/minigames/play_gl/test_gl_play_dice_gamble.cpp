@@ -11,7 +11,10 @@
 namespace play_gl_test {
 namespace {
 
-class GlPlayDiceTest : public GlPlay<games_test::DiceTest> {};
+class GlPlayDiceTest : public GlPlay<games_test::DiceTest> {
+protected:
+    void ProgramFrame() override { Step(); }
+};
 
 TEST_F(GlPlayDiceTest, TheHowToSaysContinueAndTheFirstBetShowsTheShop) {
     GeezerGamble* game = Launched();
@@ -22,13 +25,10 @@ TEST_F(GlPlayDiceTest, TheHowToSaysContinueAndTheFirstBetShowsTheShop) {
     game = Game();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(game->HowTo(), nullptr);
-    Step();
-    ContinueFromTheHowTo("play_dice_howto_gl.png");
-    ClearFrame();
-    Step();
+    ContinueIntoPlay("play_dice_howto_gl.png", 0);
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_dice_gl.png");
     ASSERT_EQ(game->CurrentPlayState(), GeezerGamble::PlayState::kBet);
-    const Shot shot = Take("play_dice_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    ExpectAFullPicture(shot);
 }
 
 }  // namespace

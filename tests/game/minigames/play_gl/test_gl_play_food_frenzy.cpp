@@ -41,18 +41,13 @@ TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
     Answer(true);
     FoodFrenzy* frenzy = Frenzy();
     ASSERT_NE(frenzy, nullptr);
-    for (int frame = 0; frame < 600 && frenzy->CurrentState() != FoodFrenzy::State::kHowTo; ++frame)
-        Step();
-    ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kHowTo);
+    ASSERT_TRUE(
+        FramesUntil([&] { return frenzy->CurrentState() == FoodFrenzy::State::kHowTo; }, 600));
     ASSERT_NE(frenzy->HowTo(), nullptr);
-    Step();
-    ContinueFromTheHowTo("play_food_frenzy_howto_gl.png");
-    for (int frame = 0; frame < 15; ++frame) Step();
-    ClearFrame();
-    Step();
+    ContinueIntoPlay("play_food_frenzy_howto_gl.png");
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_food_frenzy_gl.png");
     ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kPlay);
-    const Shot shot = Take("play_food_frenzy_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    ExpectAFullPicture(shot);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "game/minigames/patron_pounding.h"
 #include "game/shop/patron.h"
+#include "tests/game/minigames/play_gl/fight_player.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 
 namespace play_gl_test {
@@ -15,31 +16,55 @@ namespace {
 class GlPlayPatronPoundingTest : public GlShopGameTest {
 protected:
     PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
+    // A customer noted as furious with her, the fight launched and its
+    // cut-scene run: the how-to is open. Null when it is not reached.
+    PatronPounding* AtHowTo() {
+        Patron* furious = nullptr;
+        if (!scene->RequestCustomer(0, nullptr, &furious, nullptr)) return nullptr;
+        scene->Customers().NoteForGame(furious, scene->Customers().ParticipantId());
+        scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
+        if (!host->Launch(MiniGameHost::kPatronPounding, scene.get())) return nullptr;
+        PatronPounding* game = Pounding();
+        const bool shown = FramesUntil(
+            [&] {
+                return Pounding() != game || game->CurrentPhase() == PatronPounding::Phase::kHowTo;
+            },
+            1200);
+        return shown && Pounding() == game && game->HowTo() ? game : nullptr;
+    }
 };
 
 TEST_F(GlPlayPatronPoundingTest, TheHowToSaysContinueAndAFightFrameShowsTheShop) {
-    Patron* furious = nullptr;
-    ASSERT_TRUE(scene->RequestCustomer(0, nullptr, &furious, nullptr));
-    scene->Customers().NoteForGame(furious, scene->Customers().ParticipantId());
-    scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
-    ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
-    PatronPounding* game = Pounding();
+    PatronPounding* game = AtHowTo();
     ASSERT_NE(game, nullptr);
-    for (int frame = 0;
-         frame < 1200 && Pounding() && game->CurrentPhase() != PatronPounding::Phase::kHowTo;
-         ++frame)
-        Step();
-    ASSERT_EQ(Pounding(), game);
-    ASSERT_EQ(game->CurrentPhase(), PatronPounding::Phase::kHowTo);
-    ASSERT_NE(game->HowTo(), nullptr);
-    Step();
-    ContinueFromTheHowTo("play_patron_pounding_howto_gl.png");
-    for (int frame = 0; frame < 15; ++frame) Step();
-    ClearFrame();
-    Step();
+    ContinueIntoPlay("play_patron_pounding_howto_gl.png");
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_patron_pounding_gl.png");
     ASSERT_EQ(game->CurrentState(), PatronPounding::State::kFight);
-    const Shot shot = Take("play_patron_pounding_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    ExpectAFullPicture(shot);
+}
+
+TEST_F(GlPlayPatronPoundingTest, AScriptedPlayerKnocksHimOutWithTheMouse) {
+    PatronPounding* game = AtHowTo();
+    ASSERT_NE(game, nullptr);
+    ContinueIntoPlay("play_patron_pounding_howto_gl.png", 0);
+    StopScriptedDraws();
+    const int64_t cash = company().GetBookedCash();
+    FightPlayer fightPlayer(*player, *game);
+    int frames = 0;
+    for (; frames < 1800 && game->CurrentState() <= PatronPounding::State::kFight; ++frames) {
+        fightPlayer.Act();
+        ProgramFrame();
+    }
+    ASSERT_NE(game->HisSide(), nullptr);
+    EXPECT_TRUE(game->HisSide()->KnockedOut())
+        << frames << " frames, her health " << game->HerSide()->Health() << ", his "
+        << game->HisSide()->Health();
+    // The win's box ticked with the return key pays him off.
+    ASSERT_TRUE(FramesUntil([&] { return game->HerSide()->ResultBox().active; }, 600));
+    player->Press(SDL_SCANCODE_RETURN);
+    player->Release(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(FramesUntil([&] { return !Pounding(); }, 300));
+    EXPECT_EQ(company().GetBookedCash(), cash + 30000);
 }
 
 }  // namespace

@@ -2,27 +2,28 @@
 // OpenGL, the shop under the game ticking as its view keeps it: its how-to
 // shows the word of its continue button, which the pointer clicks; a frame
 // of play shows the four trash piles and the rats running between them, and
-// the pointer moved sideways turns the girl; pointed at a rat and clicked,
-// her swing kills it as it runs past, and the splat shows by the rat
-// count. Kept as "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png",
-// "play_rat_siege_turned_gl.png" and "play_rat_siege_kill_gl.png".
+// the pointer moved sideways turns the girl, also once her swing is over;
+// turned to a rat and clicked, her swing kills it as it runs past, and the
+// splat shows by the rat count; a scripted player with the pointer alone
+// kills the twenty. Kept as "play_rat_siege_howto_gl.png",
+// "play_rat_siege_gl.png", "play_rat_siege_turned_gl.png",
+// "play_rat_siege_swung_gl.png" and "play_rat_siege_kill_gl.png".
 
 #include <gtest/gtest.h>
 
-#include "framework/scene/scene_projection.h"
-
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/game/minigames/play_gl/siege_player.h"
+#include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
 namespace {
 
-// The sample models' prelit colours: the rat, each pile, her dress.
-constexpr uint32_t kRat = 0x705040;
-constexpr uint32_t kPiles[] = {0x606030, 0x706030, 0x806030, 0x906030};
+// The sample models' prelit colours as 0xRRGGBB: the rat, her dress.
+constexpr uint32_t kRat = kMkdataRatRgba >> 8;
 constexpr uint32_t kDress = 0x2041C0;
 // The sample splat icon, shown by the rat count as a rat dies.
-constexpr uint32_t kSplat = 0xC01010;
+constexpr uint32_t kSplat = kMkdataRatSplatRgba >> 8;
 // A model this many pixels or more is on the screen.
 constexpr int32_t kSeen = 100;
 // Where the pointer goes to turn her: the floor off to her side.
@@ -30,48 +31,31 @@ constexpr int32_t kLeftEdge = 40;
 
 class GlPlayRatSiegeTest : public GlPlay<games_test::RatSiegeTest> {
 protected:
-    // A frame of play.
-    void PlayStep() {
+    // A frame of play, the shop ticking under it.
+    void ProgramFrame() override {
         scene->Tick(kFrame);
         Step(kFrame);
     }
-    // The continue button clicked and a second of play: the first rats
-    // have left their piles.
-    RatSiege* Playing() {
+    // The continue button clicked and a second and a half of play: the
+    // first rats have left their piles.
+    RatSiege* Playing(const std::string& howToPng = "play_rat_siege_howto_gl.png") {
         RatSiege* siege = AtHowTo();
         if (!siege) return nullptr;
-        ClickContinue();
-        for (int frame = 0; frame < 45; ++frame) PlayStep();
+        ContinueIntoPlay(howToPng, 3 * kHalfSecond);
         return siege->CurrentState() == RatSiege::State::kPlay ? siege : nullptr;
     }
-    Shot PlayFrame(const std::string& name) {
-        ClearFrame(Siege()->GameCamera());
-        PlayStep();
-        return Take(name);
-    }
-    // The pointer on the first rat as the camera shows it, moved down first
-    // so that its last, sideways step aims her there.
-    void PointAtTheFirstRat() {
-        const RwVec3 centre = Siege()->Rats().Rats().front()->Centre();
-        RwVec3 pixel{};
-        ProjectToRaster(&pixel, &centre, 1, Siege()->GameCamera(), nullptr);
-        player->PointTo(kLeftEdge, int32_t(pixel.y));
-        player->PointTo(int32_t(pixel.x), int32_t(pixel.y));
-    }
+    Shot PlayFrame(const std::string& name) { return NextFrame(Siege()->GameCamera(), name); }
     static int32_t All(const Shot& shot, uint32_t colour) {
         return PixelsOf(shot, 0, 0, shot.width, shot.height, colour);
     }
 };
 
 TEST_F(GlPlayRatSiegeTest, TheHowToSaysContinueAndPlayShowsThePilesAndTheRats) {
-    RatSiege* siege = AtHowTo();
-    ASSERT_NE(siege, nullptr);
-    ContinueFromTheHowTo("play_rat_siege_howto_gl.png");
-    for (int frame = 0; frame < 45; ++frame) PlayStep();
-    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
+    ASSERT_NE(Playing(), nullptr);
     const Shot shot = PlayFrame("play_rat_siege_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
-    for (uint32_t pile : kPiles) EXPECT_GT(All(shot, pile), kSeen) << std::hex << pile;
+    ExpectAFullPicture(shot);
+    for (uint32_t pile : kMkdataTrashPileRgba)
+        EXPECT_GT(All(shot, pile >> 8), kSeen) << std::hex << pile;
     EXPECT_GT(All(shot, kRat), kSeen) << "the rats";
 }
 
@@ -83,27 +67,61 @@ TEST_F(GlPlayRatSiegeTest, ThePointerMovedSidewaysTurnsHer) {
     const int32_t facing = All(PlayFrame("play_rat_siege_gl.png"), kDress);
     ASSERT_GT(facing, kSeen);
     player->PointTo(kLeftEdge, video->GetHeight() / 2);
-    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    Frames(15);
     const int32_t turned = All(PlayFrame("play_rat_siege_turned_gl.png"), kDress);
     EXPECT_LT(turned, facing * 3 / 4);
 }
 
-TEST_F(GlPlayRatSiegeTest, PointedAtARatAndClickedHerSwingKillsIt) {
+TEST_F(GlPlayRatSiegeTest, HerSwingEndsAndThePointerTurnsHerAgain) {
+    RatSiege* siege = Playing();
+    ASSERT_NE(siege, nullptr);
+    const int32_t facing = All(PlayFrame("play_rat_siege_gl.png"), kDress);
+    ASSERT_GT(facing, kSeen);
+    player->Button(SDL_BUTTON_LEFT, true);
+    player->Button(SDL_BUTTON_LEFT, false);
+    Frames(60);
+    player->PointTo(kLeftEdge, video->GetHeight() / 2);
+    Frames(15);
+    EXPECT_LT(All(PlayFrame("play_rat_siege_swung_gl.png"), kDress), facing * 3 / 4);
+}
+
+TEST_F(GlPlayRatSiegeTest, TurnedToARatAndClickedHerSwingKillsIt) {
     RatSiege* siege = AtHowTo();
     ASSERT_NE(siege, nullptr);
     // The first three rats run rather than hop over her reach.
     for (uint32_t draw : {1u, 1u, 1u}) draws().push_back(draw);
-    ClickContinue();
-    for (int frame = 0; frame < 15; ++frame) PlayStep();
+    ContinueIntoPlay("play_rat_siege_howto_gl.png", 1);
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
-    PointAtTheFirstRat();
-    for (int frame = 0; frame < 8; ++frame) PlayStep();
     EXPECT_EQ(All(PlayFrame("play_rat_siege_gl.png"), kSplat), 0);
-    player->Button(SDL_BUTTON_LEFT, true);
-    player->Button(SDL_BUTTON_LEFT, false);
-    for (int frame = 0; frame < 30; ++frame) PlayStep();
+    SiegePlayer siegePlayer(*player, *siege);
+    for (int frame = 0; frame < 150 && siegePlayer.Swings() == 0; ++frame) {
+        siegePlayer.Act(kFrame);
+        ProgramFrame();
+    }
+    ASSERT_EQ(siegePlayer.Swings(), 1);
+    Frames(30);
     EXPECT_GT(All(PlayFrame("play_rat_siege_kill_gl.png"), kSplat), kSeen);
-    EXPECT_EQ(CountInState(siege->Rats(), SiegeRat::State::kRunning), 2);
+    EXPECT_EQ(siege->Rats().RatsLeft(), RatPack::kRatsToKill - 1);
+}
+
+TEST_F(GlPlayRatSiegeTest, AScriptedPlayerWinsWithThePointer) {
+    RatSiege* siege = AtHowTo();
+    ASSERT_NE(siege, nullptr);
+    // From here the rats draw from the engine's generator.
+    StopScriptedDraws();
+    ContinueIntoPlay("play_rat_siege_howto_gl.png", 1);
+    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
+    SiegePlayer siegePlayer(*player, *siege);
+    int frames = 0;
+    for (; frames < 4000 && siege->CurrentState() == RatSiege::State::kPlay; ++frames) {
+        siegePlayer.Act(kFrame);
+        ProgramFrame();
+    }
+    EXPECT_TRUE(siege->Rats().AllKilled())
+        << frames << " frames, " << siegePlayer.Swings() << " swings, " << siege->Rats().RatsLeft()
+        << " rats left";
+    ProgramFrame();
+    EXPECT_TRUE(BoxShows(RatSiege::kTextSiegeWon));
 }
 
 }  // namespace

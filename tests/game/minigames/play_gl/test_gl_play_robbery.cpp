@@ -11,26 +11,28 @@
 namespace play_gl_test {
 namespace {
 
-class GlPlayRobberyTest : public GlPlay<robbery_test::RobberyTest> {};
+class GlPlayRobberyTest : public GlPlay<robbery_test::RobberyTest> {
+protected:
+    void ProgramFrame() override { Step(); }
+};
 
 TEST_F(GlPlayRobberyTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
     SetConfrontation(70);
     Robbery* game = Launch();
     ASSERT_NE(game, nullptr);
     Answer(true);
-    for (int frame = 0; frame < 2000 && game->CurrentPhase() != Robbery::Phase::kHowTo &&
-                        game->CurrentState() <= Robbery::State::kCutScene;
-         ++frame)
-        Step();
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return game->CurrentPhase() == Robbery::Phase::kHowTo ||
+                   game->CurrentState() > Robbery::State::kCutScene;
+        },
+        2000));
     ASSERT_EQ(game->CurrentPhase(), Robbery::Phase::kHowTo);
     ASSERT_NE(game->HowTo(), nullptr);
-    ContinueFromTheHowTo("play_robbery_howto_gl.png");
-    for (int frame = 0; frame < 15; ++frame) Step();
-    ClearFrame();
-    Step();
+    ContinueIntoPlay("play_robbery_howto_gl.png");
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_robbery_gl.png");
     ASSERT_EQ(game->CurrentState(), Robbery::State::kPlay);
-    const Shot shot = Take("play_robbery_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    ExpectAFullPicture(shot);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class GlPlayWalkOutTest : public GlPlay<host_test::HostTest> {
 protected:
     // A frame of the program: the shop's view ticks, the screens update and
     // the game draws.
-    void Step() {
+    void ProgramFrame() override {
         app->frameTime = kFrame;
         app->totalTime += kFrame;
         view->Tick(kFrame);
@@ -35,13 +35,10 @@ TEST_F(GlPlayWalkOutTest, AFrameWhileSheWalksOutShowsTheShop) {
     auto* game = dynamic_cast<StaffWalkOut*>(host->Game());
     ASSERT_NE(game, nullptr);
     Tick();
-    for (int frame = 0; frame < 30; ++frame) Step();
+    Frames(2 * kHalfSecond);
     ASSERT_EQ(host->Game(), game);
     ASSERT_EQ(game->CurrentState(), StaffWalkOut::State::kFollow);
-    ClearFrame(view->Cameras().Current());
-    Step();
-    const Shot shot = Take("play_walk_out_gl.png");
-    EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
+    ExpectAFullPicture(NextFrame(view->Cameras().Current(), "play_walk_out_gl.png"));
 }
 
 }  // namespace
