@@ -313,16 +313,18 @@ TEST_F(MkdataTest, TheFirstScreensTextsAreWordsAndTheButtonsWearTheirCaptions) {
         EXPECT_GT(CaptionPixels(picture), 40u);
     }
     // The stand-in pages' buttons, the title's items, the in-game menu's
-    // index and the objectives list's heading too.
+    // index and the objectives list's heading and base (which names the key
+    // that hides the list) too.
     for (const mkdata::PdaButton& b : mkdata::PdaPageButtons()) EXPECT_FALSE(b.caption.empty());
     const ReadPicture title =
         ReadPng(data / "Menus" / "TitleScreen" / (std::string(Mkdata_TitlePageName(0)) + ".png"));
     for (int item = 0; Mkdata_TitleItemBox(0, item).width > 0; ++item)
         EXPECT_GT(CaptionPixels(title, Mkdata_TitleItemBox(0, item)), 40u) << "item " << item;
     EXPECT_GT(CaptionPixels(ReadPng(data / "Menus" / "InGameMenu" / "tx1_igm_index.png")), 200u);
-    const ReadPicture heading =
-        ReadPng(data / (std::string(kMkdataObjectivesPictures[0].name) + ".png"));
-    EXPECT_GT(CaptionPixels(heading), 40u);
+    for (const ObjectivesPicture& picture :
+         {kMkdataObjectivesPictures[0], kMkdataObjectivesPictures[1]})
+        EXPECT_GT(CaptionPixels(ReadPng(data / (std::string(picture.name) + ".png"))), 40u)
+            << picture.name;
 }
 
 // The organiser's pages and the day's report, each written by its own writer.
