@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tools/mkdata/caption_picture.h"
+#include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -57,14 +58,15 @@ struct IconFace {
 
 // The icons in the order their colours are given.
 std::vector<IconFace> IconFaces() {
+    using mkdata::city::kDistrictWords;
     std::vector<IconFace> faces = {{"city", "Areas"},
-                                   {"city_cbd", "CBD"},
-                                   {"city_district", "Inner"},
-                                   {"city_residential", "Homes"},
-                                   {"city_harbour", "Port"},
-                                   {"city_industrial1", "Ind 1"},
-                                   {"city_industrial2", "Ind 2"},
-                                   {"city_suburbs", "Subs"},
+                                   {"city_cbd", kDistrictWords[0]},
+                                   {"city_district", kDistrictWords[1]},
+                                   {"city_residential", kDistrictWords[2]},
+                                   {"city_harbour", kDistrictWords[3]},
+                                   {"city_industrial1", kDistrictWords[4]},
+                                   {"city_industrial2", kDistrictWords[5]},
+                                   {"city_suburbs", kDistrictWords[6]},
                                    {"shop", "Shops"},
                                    {"competitor", "Rivals"},
                                    {"wholesale", "Trade"},

@@ -95,6 +95,15 @@ inline constexpr RwVec3 kHeliStart{0.0f, 10.0f, 0.0f};
 
 // The site names: also each district's locator suffix and help topic.
 std::string SiteName(int city, int site);
+// The districts' short words, by name label: the icon overlay's district
+// icons wear them and the label atlases print them. The six sites' districts
+// come first, then the later cities' suburbs; the last label is spare.
+inline constexpr int kDistrictLabels = 8;
+inline constexpr const char* kDistrictWords[kDistrictLabels] = {"CBD",   "Inner", "Homes", "Port",
+                                                                "Ind 1", "Ind 2", "Subs",  ""};
+// The site's name label: its index, but the suburbs' own, which Seattle's
+// last district does not share.
+int LabelIndex(int city, int site);
 // The world file of the city, under "Cities/Models/".
 std::string SceneFile(int city);
 // The district map of the city, as cities.xml names it ("map").

@@ -10,6 +10,7 @@
 #include "engine/plugins/curve.h"
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/data_directory.h"
@@ -321,19 +322,26 @@ std::vector<uint8_t> DrawCursorPan() {
 
 // --- District overlays ---
 // The name label atlases: four full-width bands of 65, 64, 63, 64 rows
-// (65 last in the second, mirrored), each band its own colour.
+// (65 last in the second, mirrored), each band its own dark colour under its
+// district's word in white.
 Picture LabelAtlas(int atlas) {
     constexpr int32_t kSide = 256;
-    constexpr int kHeights[2][4] = {{65, 64, 63, 64}, {63, 64, 64, 65}};
-    constexpr uint32_t kBandColours[2][4] = {{0xFFFFFFFF, 0xFFE040FF, 0x40E0FFFF, 0xFF80FFFF},
-                                             {0x80FF80FF, 0xFF8040FF, 0xC0C0FFFF, 0xFFC0C0FF}};
+    constexpr int kBands = 4;
+    constexpr int kHeights[2][kBands] = {{65, 64, 63, 64}, {63, 64, 64, 65}};
+    constexpr uint32_t kBandColours[2][kBands] = {{0x2060A0FF, 0x207060FF, 0x806020FF, 0x602080FF},
+                                                  {0x207020FF, 0xA04020FF, 0x404090FF, 0x804040FF}};
     Picture picture{kSide, kSide, 4, {}};
     int band = 0, bandEnd = kHeights[atlas][0];
     for (int32_t y = 0; y < kSide; ++y) {
-        if (y == bandEnd && band < 3) bandEnd += kHeights[atlas][++band];
+        if (y == bandEnd && band < kBands - 1) bandEnd += kHeights[atlas][++band];
         const uint32_t rgba = kBandColours[atlas][band];
         for (int32_t x = 0; x < kSide; ++x)
             for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    }
+    for (int32_t top = 0; int b : {0, 1, 2, 3}) {
+        const char* word = kDistrictWords[atlas * kBands + b];
+        if (*word) Mkdata_DrawCaption(picture, {0, top, kSide, kHeights[atlas][b]}, word);
+        top += kHeights[atlas][b];
     }
     return picture;
 }
@@ -382,6 +390,8 @@ bool WritePictures(const fs::path& dir) {
 std::string SiteName(int cityId, int site) {
     return site == kSites - 1 && cityId != 0 ? "suburbs" : kSiteNames[site];
 }
+
+int LabelIndex(int cityId, int site) { return SiteName(cityId, site) == "suburbs" ? kSites : site; }
 
 std::string SceneFile(int cityId) { return kScenes[cityId]; }
 

@@ -40,7 +40,7 @@ void AddSite(XmlNode* city, int cityId, int index) {
                          {"cost", TableText(SiteCost(cityId, index))},
                          {"color", TableText(mkdata::city::ColourByte(index))},
                          {"type", TableText(index % 3)},
-                         {"labelIndex", TableText(index)},
+                         {"labelIndex", TableText(mkdata::city::LabelIndex(cityId, index))},
                          {"repGoal", TableText(100 + 20 * index)},
                          {"size", TableText(1 + index % 3)},
                          {"billboards", "1"},

@@ -20,7 +20,8 @@ const PdaPageSpec& Mkdata_HottestProductPage();
 bool Mkdata_WriteEndOfDayPages(const std::string& dir);
 
 // The objectives list's pictures: one colour each, all as wide as the
-// heading, which carries the list's title.
+// heading, which carries the list's title. The list swallows every click
+// while it shows, so its base tells the player the key that puts it away.
 struct ObjectivesPicture {
     const char* name;
     int32_t height;
@@ -30,7 +31,7 @@ struct ObjectivesPicture {
 inline constexpr int32_t kMkdataObjectivesWidth = 400;
 inline constexpr ObjectivesPicture kMkdataObjectivesPictures[] = {
     {"Menus/ObjectivesMenu/obj_heading", 48, 0x284878, "Objectives"},
-    {"Menus/ObjectivesMenu/obj_base", 16, 0x203860, ""},
+    {"Menus/ObjectivesMenu/obj_base", 24, 0x203860, "Esc hides this list"},
     {"Menus/ObjectivesMenu/obj_taskheading", 28, 0x3A5A8A, ""},
     {"Menus/ObjectivesMenu/obj_pending", 36, 0x8A6A2A, ""},
     {"Menus/ObjectivesMenu/obj_complete", 36, 0x2A8A4A, ""},

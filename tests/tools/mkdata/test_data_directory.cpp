@@ -15,6 +15,7 @@
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/city_icons.h"
+#include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
@@ -313,16 +314,18 @@ TEST_F(MkdataTest, TheFirstScreensTextsAreWordsAndTheButtonsWearTheirCaptions) {
         EXPECT_GT(CaptionPixels(picture), 40u);
     }
     // The stand-in pages' buttons, the title's items, the in-game menu's
-    // index and the objectives list's heading too.
+    // index and the objectives list's heading and base (which names the key
+    // that hides the list) too.
     for (const mkdata::PdaButton& b : mkdata::PdaPageButtons()) EXPECT_FALSE(b.caption.empty());
     const ReadPicture title =
         ReadPng(data / "Menus" / "TitleScreen" / (std::string(Mkdata_TitlePageName(0)) + ".png"));
     for (int item = 0; Mkdata_TitleItemBox(0, item).width > 0; ++item)
         EXPECT_GT(CaptionPixels(title, Mkdata_TitleItemBox(0, item)), 40u) << "item " << item;
     EXPECT_GT(CaptionPixels(ReadPng(data / "Menus" / "InGameMenu" / "tx1_igm_index.png")), 200u);
-    const ReadPicture heading =
-        ReadPng(data / (std::string(kMkdataObjectivesPictures[0].name) + ".png"));
-    EXPECT_GT(CaptionPixels(heading), 40u);
+    for (const ObjectivesPicture& picture :
+         {kMkdataObjectivesPictures[0], kMkdataObjectivesPictures[1]})
+        EXPECT_GT(CaptionPixels(ReadPng(data / (std::string(picture.name) + ".png"))), 40u)
+            << picture.name;
 }
 
 // The organiser's pages and the day's report, each written by its own writer.
@@ -460,6 +463,16 @@ TEST_F(MkdataTest, EveryContextMenuAndCityIconWearsItsWord) {
             EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(rgb >> (16 - 8 * c))) << "channel " << c;
         // A rival's number in a small size shows the fewest.
         EXPECT_GT(CaptionPixels(picture), 20u);
+    }
+    // The district name labels the city floats over a hovered district: each
+    // band, about a quarter of its atlas, prints its district's word.
+    for (int label = 0; label < mkdata::city::kDistrictLabels; ++label) {
+        if (!*mkdata::city::kDistrictWords[label]) continue;
+        SCOPED_TRACE(mkdata::city::kDistrictWords[label]);
+        const ReadPicture atlas =
+            ReadPng(data / "Cities" / "Textures" /
+                    ("tx8_dist_districts" + std::to_string(label / 4 + 1) + ".png"));
+        EXPECT_GT(CaptionPixels(atlas, {0, label % 4 * 64 + 8, int32_t(atlas.width), 48}), 40u);
     }
 }
 
