@@ -169,8 +169,10 @@ void MainFramework::DrawLoadingFrames(float progress) {
     }
 }
 
-// The new screens update and render under an ending loading screen; answers
-// how many frames of the fade the time they took is worth.
+// The new screens update and render under an ending loading screen (a load
+// ended from within the screens' update draws them only: that update is
+// not entered again); answers how many frames of the fade the time they
+// took is worth.
 int32_t MainFramework::UpdateScreensUnderLoadingScreen() {
     FrameTimer* timer = CreateFrameTimer();
     const bool visible = cursorVisible;

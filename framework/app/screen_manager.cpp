@@ -190,23 +190,21 @@ Screen* ScreenManager::FindVisibleShopView() {
 }
 
 bool ScreenManager::Update(float dt) {
-    // A screen's update may run the screens again (an ending loading screen
-    // does): the nested walk takes a copy of its own.
-    if (updating_) {
-        const std::vector<Screen*> nested = screens_;
-        UpdateScreens(nested, dt);
-        return true;
-    }
+    // A screen's update may draw the screens again (an ending loading screen
+    // does): the update under way is not entered again, so no screen runs
+    // from within its own update and the frame's walk goes on whole.
+    if (updating_) return false;
     updating_ = true;
     snapshot_ = screens_;
-    UpdateScreens(snapshot_, dt);
+    UpdateScreens(dt);
     updating_ = false;
     return true;
 }
 
-void ScreenManager::UpdateScreens(const std::vector<Screen*>& snapshot, float dt) {
+// One walk over snapshot_.
+void ScreenManager::UpdateScreens(float dt) {
     int shopViews = 0;
-    for (Screen* screen : snapshot) shopViews += IsShopViewId(screen->GetID()) ? 1 : 0;
+    for (Screen* screen : snapshot_) shopViews += IsShopViewId(screen->GetID()) ? 1 : 0;
     const int kept = std::min(shopViews, kMostShopViews);
     for (int i = 0; i + 1 < kept; ++i) accumulators_[i] = accumulators_[i + 1] + dt;
     if (shopViews > 0) {
@@ -217,7 +215,7 @@ void ScreenManager::UpdateScreens(const std::vector<Screen*>& snapshot, float dt
     // whatever its view index, so every view gets its share.
     int shopPosition = 0;
     // A view deleted earlier in the pass gives its place to the next.
-    for (Screen* screen : snapshot) {
+    for (Screen* screen : snapshot_) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         const bool shopView = IsShopViewId(id);

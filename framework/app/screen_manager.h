@@ -32,6 +32,7 @@ public:
 
     bool Init() override;
     bool Cleanup() override;
+    // False, running nothing, from within an update under way.
     bool Update(float dt) override;
     bool Render() override;
 
@@ -49,7 +50,7 @@ private:
 
     ShopViewRule BuildModeSet(int mode);
     void ApplyShopViewRule(ShopViewRule rule);
-    void UpdateScreens(const std::vector<Screen*>& snapshot, float dt);
+    void UpdateScreens(float dt);
 
     static constexpr size_t kMostModes = 4;
     static constexpr int kMostShopViews = 4;
@@ -61,7 +62,7 @@ private:
     // Reused by every walk, so a frame allocates nothing once they have grown.
     std::vector<int> modeSet_;
     std::vector<Screen*> snapshot_;
-    // A frame's update is under way (the frame's walk holds snapshot_).
+    // An update is under way (its walk holds snapshot_).
     bool updating_ = false;
     std::vector<Screen*> ordered_;
 };

@@ -52,6 +52,11 @@ StaticSound* StaticSound::Load(SoundManager* manager, const std::string& name, b
             return nullptr;
         }
         dsound::WAVEFORMATEX format = WaveFormat_Decode(stored);
+        if (const char* why = WaveFormat_WhySilent(format, wave.DataSize())) {
+            wave.Close();
+            ReportLoadFailure("sound", manager->PathOf(name), why);
+            return nullptr;
+        }
         dsound::DSBUFFERDESC description{
             dsound::DSBUFFERDESC_SIZE,
             is3D ? kFlags3D : kFlags2D,
@@ -59,8 +64,7 @@ StaticSound* StaticSound::Load(SoundManager* manager, const std::string& name, b
             0,
             &format,
             is3D ? dsound::DS3DALG_HRTF_FULL : dsound::DS3DALG_DEFAULT};
-        const bool made = WaveFormat_IsPlayable(format) &&
-                          dsound::SUCCEEDED(manager->GetDirectSound()->CreateSoundBuffer(
+        const bool made = dsound::SUCCEEDED(manager->GetDirectSound()->CreateSoundBuffer(
                               &description, &sound->buffer_, nullptr)) &&
                           sound->ReadSamples(wave, wave.DataSize());
         wave.Close();

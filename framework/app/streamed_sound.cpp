@@ -43,7 +43,10 @@ StreamedSound* StreamedSound::Open(SoundManager* manager, const std::string& nam
     }
     const dsound::WAVEFORMATEX format = WaveFormat_Decode(stored);
     // A file without samples could never fill a segment when looped.
-    if (!WaveFormat_IsPlayable(format) || wave.DataSize() == 0) return nullptr;
+    if (const char* why = WaveFormat_WhySilent(format, wave.DataSize())) {
+        ReportLoadFailure("sound", manager->PathOf(name), why);
+        return nullptr;
+    }
     const uint64_t block = format.nBlockAlign;
     const uint64_t segment = block * format.nSamplesPerSec * 3 / 8 / block * block;
     if (segment == 0 || segment * kSegments > dsound::DSBSIZE_MAX) return nullptr;

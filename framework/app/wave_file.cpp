@@ -124,3 +124,8 @@ bool WaveFormat_IsPlayable(const dsound::WAVEFORMATEX& format) {
            format.nChannels <= 2 && (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) &&
            format.nBlockAlign != 0 && format.nSamplesPerSec != 0;
 }
+
+const char* WaveFormat_WhySilent(const dsound::WAVEFORMATEX& format, uint32_t dataSize) {
+    if (!WaveFormat_IsPlayable(format)) return "its format cannot be played";
+    return dataSize == 0 ? "it holds no samples" : nullptr;
+}

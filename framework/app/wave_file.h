@@ -55,3 +55,6 @@ private:
 dsound::WAVEFORMATEX WaveFormat_Decode(const uint8_t stored[kWaveFormatBytes]);
 // PCM, 1 or 2 channels, 8 or 16 bits, a block alignment and rate that are not 0.
 bool WaveFormat_IsPlayable(const dsound::WAVEFORMATEX& format);
+// Why a wave of this format and this many bytes of samples plays nothing,
+// to name the file by; null when it plays.
+const char* WaveFormat_WhySilent(const dsound::WAVEFORMATEX& format, uint32_t dataSize);

@@ -59,9 +59,20 @@ bool XmlDocument::Load(const char* fileName) {
     if (!file.IsOpen()) return false;
     fileName_ = fileName;
     const std::string text = LoadableText(ReadAll(file.Get()));
-    if (text.empty() || ParseText(text, nullptr, nullptr)) return true;
-    ReportLoadFailure("XML file", fileName, parseFailure_);
-    Clear();
+    if (!text.empty() && !ParseText(text, nullptr, nullptr)) {
+        ReportLoadFailure("XML file", fileName, parseFailure_);
+        Clear();
+        return false;
+    }
+    // Still a document, an empty one: its readers find nothing in it and go
+    // on as they would without the file.
+    if (!GetRoot()) ReportLoadFailure("XML file", fileName, "it holds no element");
+    return true;
+}
+
+bool XmlDocument::LoadNamingMissing(const char* fileName) {
+    if (Load(fileName)) return true;
+    ReportLoadFailure("XML file", fileName, "it is missing or cannot be read");
     return false;
 }
 

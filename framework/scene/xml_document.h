@@ -23,8 +23,12 @@ public:
     // that cannot be read whole (tags nested past kMaxDepth, or a tag,
     // comment or element left open so that what follows it would be
     // dropped): the document is then empty, and a damaged file is named on
-    // stderr with why.
+    // stderr with why. A file without an element (empty, or comments and
+    // text only) loads as a document without a root and is named too.
     bool Load(const char* fileName);
+    // Load, for a file its caller looks for nowhere else: one that cannot be
+    // opened is named as well.
+    bool LoadNamingMissing(const char* fileName);
     // Refuses (false, nothing written) a tree that would read back otherwise.
     bool Save(const char* fileName) const;
     std::string ToString() const;

@@ -1,13 +1,14 @@
 #include "framework/services/load_failures.h"
 
 #include <cstdio>
+#include <map>
 #include <mutex>
-#include <set>
 
 namespace {
 
 std::mutex gReportedLock;
-std::set<std::string> gReportedFiles;
+// Each file named, with the line that named it.
+std::map<std::string, std::string> gReportedFiles;
 int gReportCount = 0;
 std::string gLastReport;
 LoadFailureObserver gObserver = nullptr;
@@ -16,9 +17,16 @@ LoadFailureObserver gObserver = nullptr;
 
 void ReportLoadFailure(const char* kind, const std::string& file, const std::string& why) {
     const std::lock_guard<std::mutex> hold(gReportedLock);
-    if (!gReportedFiles.insert(file).second) return;
-    gLastReport = "Cannot load the " + std::string(kind) + " \"" + file + "\": " + why + ".";
+    // A file named before still fails the load that reports it again: that
+    // load's box names it, with the line the file was named by.
     ++gReportCount;
+    const auto [named, first] = gReportedFiles.try_emplace(file);
+    if (!first) {
+        gLastReport = named->second;
+        return;
+    }
+    named->second = "Cannot load the " + std::string(kind) + " \"" + file + "\": " + why + ".";
+    gLastReport = named->second;
     std::fprintf(stderr, "%s\n", gLastReport.c_str());
     if (gObserver) gObserver(kind, file);
 }

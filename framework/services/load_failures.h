@@ -11,10 +11,12 @@
 void ReportLoadFailure(const char* kind, const std::string& file, const std::string& why);
 void ForgetLoadFailures();
 
-// How many files were named so far: a load that fails after this mark says
-// which file it could not read, not only that it failed.
+// How many failures were reported so far, files named before included: a
+// load that fails after this mark says which file it could not read, not
+// only that it failed.
 int CountLoadFailures();
-// `what`, then the line that named the last file since the mark, if any.
+// `what`, then the line that named the last file reported since the mark, if
+// any.
 std::string WithFileNamedSince(const std::string& what, int mark);
 
 // Test seam: told of each file as it is first named; null for none.

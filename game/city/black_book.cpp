@@ -8,7 +8,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/scene/xml_document.h"
-#include "framework/services/load_failures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/ui_application.h"
@@ -88,10 +87,7 @@ bool SKBlackBook::Init() {
     for (int i = 0; i < 3; ++i) poolIcons_[i].reset(RwTex_Read(kPoolIconNames[i], nullptr));
     poolBackground_.reset(RwTex_Read(kPoolBackgroundName, nullptr));
     XmlDocument document;
-    if (!document.Load(kMercenariesFile)) {
-        ReportLoadFailure("XML file", kMercenariesFile, "it is missing or cannot be read");
-        return false;
-    }
+    if (!document.LoadNamingMissing(kMercenariesFile)) return false;
     texts_ = ReadMercenaries(document);
     Font_Release(panelFont_);
     Font_Release(jobFont_);

@@ -22,7 +22,6 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/xml_document.h"
-#include "framework/services/load_failures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/raster_camera.h"
@@ -233,10 +232,7 @@ void MafiaRoom::BuildTopicMenu() {
 // The "node" elements' texts, 30 at most; a node without "text" is empty.
 bool MafiaRoom::ReadTexts() {
     XmlDocument document;
-    if (!document.Load(kTextsFile)) {
-        ReportLoadFailure("XML file", kTextsFile, "it is missing or cannot be read");
-        return false;
-    }
+    if (!document.LoadNamingMissing(kTextsFile)) return false;
     XmlNode* node = document.FindNode("node", true);
     for (int i = 0; i < kTexts; ++i) {
         texts_[i] = node ? Unicode::GetTextByName(node->GetAttribute("text")) : std::u16string();

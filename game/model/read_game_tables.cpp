@@ -14,9 +14,15 @@ std::string MissingProducts(const GameTables& tables) {
     return missing;
 }
 
+// A file without an element is refused, not read as a table without
+// records: the reader has already named it.
 bool LoadFile(XmlDocument& document, const char* file, std::string& failure) {
-    if (document.Load(file)) return true;
-    failure = std::string("Cannot read \"") + file + "\".";
+    if (!document.Load(file)) {
+        failure = std::string("Cannot read \"") + file + "\".";
+        return false;
+    }
+    if (document.GetRoot()) return true;
+    failure = std::string("\"") + file + "\" holds no element.";
     return false;
 }
 

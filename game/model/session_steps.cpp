@@ -38,9 +38,10 @@ void RereadGirl(const XmlDocument& girls, GirlDef& girl) {
     girl.SetSalary(GirlDef::kStartSalary);
 }
 
+// A file that is missing leaves every value as it is.
 void RereadAccessoryValues() {
     XmlDocument document;
-    document.Load(kAccessoryFile);
+    document.LoadNamingMissing(kAccessoryFile);
     for (const auto& accessory : GetGameTables().accessories)
         if (const XmlNode* element = FindById(document, "accessory", accessory->id))
             accessory->value = ReadAccessoryValue(*element);
@@ -173,7 +174,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     ended = 0;
     GetGameServices().timeMenuClearMoneyPopups();
     XmlDocument girls;
-    girls.Load(kGirlFile);
+    girls.LoadNamingMissing(kGirlFile);
     for (const auto& girl : GetGameTables().girls) {
         company.Fire(girl->id);
         RereadGirl(girls, *girl);
@@ -215,7 +216,7 @@ void GameSession::ResetStaffForNextCity() {
     for (const auto& girl : GetGameTables().girls) company.Fire(girl->id);
     if (GirlDef* girl = GetGirlDef(GameTables::kGirlNotOffered)) {
         XmlDocument girls;
-        girls.Load(kGirlFile);
+        girls.LoadNamingMissing(kGirlFile);
         RereadGirl(girls, *girl);
     }
     RereadAccessoryValues();

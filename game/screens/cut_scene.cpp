@@ -110,18 +110,11 @@ float CutScene::GetSceneDuration() const { return RigsDuration(slots_[scene_].ri
 void CutScene::Update(float dt) {
     MainFramework* app = GetApplication();
     switch (state_) {
-        case State::Loading: {
-            // The load ends its loading screen, whose last frames update the
-            // screens under it, this cut-scene's story screen among them:
-            // that update finds the load under way and leaves it be.
-            if (loading_) return;
+        case State::Loading:
             if (app) app->SetCursorVisible(false);
-            loading_ = true;
-            const bool loaded = Load();
-            loading_ = false;
             // A load that fails would fail again: the playback ends and the
             // story goes on.
-            if (!loaded || kind_ == Kind::CityMovie || kind_ == Kind::FinalMovie) {
+            if (!Load() || kind_ == Kind::CityMovie || kind_ == Kind::FinalMovie) {
                 Finish();
                 return;
             }
@@ -129,7 +122,6 @@ void CutScene::Update(float dt) {
             StartSting();
             state_ = State::Playing;
             return;
-        }
         case State::Playing:
         case State::Fading:
             ReplaySting();

@@ -132,7 +132,4 @@ private:
     float rigTime_ = 0.0f;
     OggInterface* sting_ = nullptr;
     int stingPlaysLeft_ = 0;
-    // Set while Load runs: an update then (from the end of the load's own
-    // loading screen) does nothing.
-    bool loading_ = false;
 };

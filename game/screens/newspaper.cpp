@@ -118,8 +118,9 @@ SKNewspaper::~SKNewspaper() { Cleanup(); }
 
 bool SKNewspaper::Init() {
     Cleanup();
+    // Without the events file the paper has no headlines, but still shows.
     XmlDocument events;
-    events.Load(kEventsFile);
+    events.LoadNamingMissing(kEventsFile);
     for (const std::string& name : Newspaper_ReadHeadlineNames(events))
         headlines_.push_back(Unicode::GetTextByName(name));
     paperTexture_.reset(RwTex_Read(kPaperTexture, nullptr));

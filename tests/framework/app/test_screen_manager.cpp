@@ -49,7 +49,7 @@ private:
 
 // A screen whose update adds a screen, then changes the game mode (as the
 // city's purchase adds the bought shop's view and shows it) or runs the
-// screens again (as an ending loading screen does).
+// screens' update again (as an ending loading screen once did).
 class ReenteringScreen : public FakeScreen {
 public:
     ReenteringScreen(int id, ScreenManager* manager, bool nested)
@@ -58,9 +58,10 @@ public:
         const bool first = !added_;
         if (first) added_ = manager_->AddChild(new FakeScreen(40));
         if (!nested_) manager_->SetMode(GameMode::Shop);
-        if (nested_ && first) manager_->Update(dt);
+        if (nested_ && first) nestedRan = manager_->Update(dt);
         return FakeScreen::Update(dt);
     }
+    bool nestedRan = false;
 
 private:
     ScreenManager* manager_;
@@ -292,7 +293,8 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
 }
 
 // The frame's walk goes on over its own copy of the screens when an update
-// changes the mode or runs the screens again: none runs twice in one walk.
+// changes the mode, and an update asked for from within it runs nothing:
+// none runs twice in one walk.
 TEST_F(ScreenManagerTest, AnUpdateThatChangesTheModeOrRunsTheScreensLeavesTheWalkWhole) {
     for (const bool nested : {false, true}) {
         SCOPED_TRACE(nested);
@@ -307,8 +309,9 @@ TEST_F(ScreenManagerTest, AnUpdateThatChangesTheModeOrRunsTheScreensLeavesTheWal
         std::map<std::string, int> updates;
         for (const std::string& line : FakeLog_Lines())
             if (line.find(" Update ") != std::string::npos) ++updates[line];
-        for (const auto& [line, count] : updates) EXPECT_EQ(count, nested ? 2 : 1) << line;
+        for (const auto& [line, count] : updates) EXPECT_EQ(count, 1) << line;
         EXPECT_EQ(updates.count("30 Update 0.250"), 1u);
+        EXPECT_FALSE(reentering->nestedRan);
         for (int id : {30, 31, 40}) {
             Screen* screen = Find(id);
             manager->RemoveChild(screen);

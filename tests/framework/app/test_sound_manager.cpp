@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_volume.h"
 #include "framework/app/streamed_sound.h"
 #include "framework/app/wave_file.h"
+#include "framework/services/load_failures.h"
 #include "tests/framework/app/sound_fixture.h"
 
 namespace app_test {
@@ -223,6 +225,45 @@ TEST_F(SoundTest, BadWaveFilesPlayNothing) {
     // Samples nobody could loop.
     WriteSound("Silent.wav", Mkdata_RiffBytes({{"fmt ", format}, {"data", ""}}));
     EXPECT_EQ(manager->OpenStream("Silent", true, true), nullptr);
+}
+
+// A wave file that opens but would play nothing, for its format or for want
+// of samples, is named once, loaded or streamed, however often it is asked
+// for.
+TEST_F(SoundTest, AWaveThatOpensButPlaysNothingIsNamedOnce) {
+    const std::string format = Mkdata_WaveFormatChunk(1, 22050, 16);
+    const std::string samples = ConstantSamples(1, 100);
+    auto withFormat = [&](uint16_t tag, uint16_t channels, uint16_t block, uint16_t bits) {
+        std::string bytes = format;
+        bytes[0] = static_cast<char>(tag);
+        bytes[2] = static_cast<char>(channels);
+        bytes[12] = static_cast<char>(block);
+        bytes[14] = static_cast<char>(bits);
+        return Mkdata_RiffBytes({{"fmt ", bytes}, {"data", samples}});
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"not PCM", withFormat(3, 1, 2, 16), "its format cannot be played"},
+        {"three channels", withFormat(1, 3, 6, 16), "its format cannot be played"},
+        {"12 bits", withFormat(1, 1, 2, 12), "its format cannot be played"},
+        {"block alignment 0", withFormat(1, 1, 0, 16), "its format cannot be played"},
+        {"no samples", Mkdata_RiffBytes({{"fmt ", format}, {"data", ""}}), "it holds no samples"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSound("Silent.wav", c.bytes);
+        ForgetLoadFailures();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(manager->LoadSound("Silent", false), nullptr);
+        EXPECT_EQ(manager->OpenStream("Silent", true, true), nullptr);
+        EXPECT_EQ(manager->OpenStream("Silent", false, false), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot load the sound \"" + manager->PathOf("Silent") + "\": " + c.why + ".\n");
+    }
+    ForgetLoadFailures();
 }
 
 TEST(WaveFileTest, OddChunksArePaddedAndDataIsCutToTheFile) {

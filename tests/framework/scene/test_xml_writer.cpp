@@ -222,6 +222,55 @@ TEST(XmlFiles, AFileReadOnlyInPartDoesNotLoadAndIsNamedWithWhy) {
     EXPECT_NE(document.FindNode("last", true), nullptr);
 }
 
+// A file without an element still loads, as a document without a root,
+// but is named on stderr once; a missing one is named by the callers that
+// look nowhere else, a damaged one by why it did not load.
+TEST(XmlFiles, AFileWithoutAnElementLoadsWithoutARootAndIsNamedOnce) {
+    test::TempTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool named;
+    } cases[] = {
+        {"zero.xml", "", true},
+        {"declared.xml", kDeclaration, true},
+        {"blank.xml", kDeclaration + "\r\n  \r\n", true},
+        {"words.xml", kDeclaration + "no tags at all", true},
+        {"nobracket.xml", "<?xml never closed", true},
+        {"comment.xml", kDeclaration + "<!-- a note -->", true},
+        {"noted.xml", kDeclaration + "<!-- a note --><t/>", false},
+    };
+    ForgetLoadFailures();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        tree.write(c.file, c.bytes);
+        XmlDocument document;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(document.Load(tree.path(c.file).c_str()));
+        EXPECT_TRUE(document.LoadNamingMissing(tree.path(c.file).c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.named ? "Cannot load the XML file \"" +
+                                                                        tree.path(c.file).string() +
+                                                                        "\": it holds no element.\n"
+                                                                  : "");
+        EXPECT_EQ(document.GetRoot() == nullptr, c.named);
+    }
+
+    XmlDocument document;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(document.Load(tree.path("missing.xml").c_str()));
+    EXPECT_FALSE(document.LoadNamingMissing(tree.path("missing.xml").c_str()));
+    EXPECT_FALSE(document.LoadNamingMissing(tree.path("missing.xml").c_str()));
+    tree.write("open.xml", kDeclaration + "<t><rec><rec/></t>");
+    EXPECT_FALSE(document.LoadNamingMissing(tree.path("open.xml").c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load the XML file \"" + tree.path("missing.xml").string() +
+                  "\": it is missing or cannot be read.\n"
+                  "Cannot load the XML file \"" +
+                  tree.path("open.xml").string() + "\": the tag at byte 3 is not closed.\n");
+    ForgetLoadFailures();
+}
+
 TEST(XmlFiles, SaveWritesTheTextAndRefusesWhatReadsBackOtherwise) {
     test::TempTree tree;
     ASSERT_FALSE(tree.root().empty());

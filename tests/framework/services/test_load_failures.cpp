@@ -28,19 +28,27 @@ TEST(LoadFailuresTest, EachFileIsNamedOnceUntilTheDataDirectoryCloses) {
     ForgetLoadFailures();
 }
 
-// A load that fails says which file it could not read: the last named since
-// its mark, and nothing of files named before it or named twice.
-TEST(LoadFailuresTest, AFailedLoadNamesTheLastFileNamedSinceItsMark) {
+// A load that fails says which file it could not read: the last reported
+// since its mark, by the line that first named it, whether it was named
+// before the mark or not; nothing of files reported only before it.
+TEST(LoadFailuresTest, AFailedLoadNamesTheLastFileReportedSinceItsMark) {
     testing::internal::CaptureStderr();
     ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
     const int mark = CountLoadFailures();
     EXPECT_EQ(WithFileNamedSince("Cannot start.", mark), "Cannot start.");
-    ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
-    EXPECT_EQ(WithFileNamedSince("Cannot start.", mark), "Cannot start.");
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged again");
+    EXPECT_EQ(WithFileNamedSince("Cannot start.", mark),
+              "Cannot start. Cannot load the picture \"Menus/a.png\": it is damaged.");
     ReportLoadFailure("scene file", "Menus/b_&.rws", "it is missing");
     EXPECT_EQ(WithFileNamedSince("Cannot start.", mark),
               "Cannot start. Cannot load the scene file \"Menus/b_&.rws\": it is missing.");
-    testing::internal::GetCapturedStderr();
+    const int later = CountLoadFailures();
+    ReportLoadFailure("picture", "Menus/a.png", "it is damaged");
+    EXPECT_EQ(WithFileNamedSince("Cannot show the title.", later),
+              "Cannot show the title. Cannot load the picture \"Menus/a.png\": it is damaged.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load the picture \"Menus/a.png\": it is damaged.\n"
+              "Cannot load the scene file \"Menus/b_&.rws\": it is missing.\n");
     ForgetLoadFailures();
 }
 

@@ -14,6 +14,8 @@
 #include "framework/app/loading_screen.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/screen.h"
+#include "framework/app/screen_manager.h"
 #include "framework/ui/draw_2d.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/framework/ui/ui_fixture.h"
@@ -61,6 +63,41 @@ protected:
     }
 
     MainFramework* app = nullptr;
+};
+
+// A screen that counts its updates, how deep they nest and its draws; a
+// loader ends a load inside its first update, as a city or a shop loaded
+// from a click does.
+class CountingScreen : public Screen {
+public:
+    CountingScreen(int id, MainFramework* loadingApp) : id_(id), loadingApp_(loadingApp) {}
+    int GetID() override { return id_; }
+    bool Init() override { return true; }
+    bool Cleanup() override { return true; }
+    bool Update(float) override {
+        ++updates;
+        deepest = std::max(deepest, ++depth_);
+        if (loadingApp_ && updates == 1) {
+            loadingApp_->ShowLoadingScreen(0.0f, 3);
+            loadingApp_->ShowLoadingScreen(1.0f, 0);
+        }
+        --depth_;
+        return true;
+    }
+    bool Render() override {
+        ++renders;
+        return true;
+    }
+    bool OnActivate(bool) override { return true; }
+
+    int updates = 0;
+    int deepest = 0;
+    int renders = 0;
+
+private:
+    int id_;
+    MainFramework* loadingApp_;
+    int depth_ = 0;
 };
 
 TEST_F(AppDrawTest, TheCursorIsAStripAtTheHotSpot) {
@@ -132,6 +169,28 @@ TEST_F(AppDrawTest, TheLoadingScreenFadesThePictureInAndOutWithItsBar) {
     EXPECT_EQ(app->loadingProgress, -1.0f);
     // Everything the screen made is gone but the figure mask, kept to Shutdown.
     EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore + 1);
+}
+
+// The screens' update that ended a load is not entered again by the loading
+// screen's last frames: each of them draws the screens over the fade-out,
+// which keeps its frames, and the update goes on to the next screen.
+TEST_F(AppDrawTest, AnUpdateThatEndsALoadIsNotEnteredAgainByItsFrames) {
+    app->screens = new ScreenManager();
+    auto* loader = new CountingScreen(ScreenId::CityView, app);
+    auto* next = new CountingScreen(ScreenId::CityIcons, nullptr);
+    ASSERT_TRUE(app->screens->AddChild(loader));
+    ASSERT_TRUE(app->screens->AddChild(next));
+    app->screens->SetMode(GameMode::City);
+    d3d9::RecordingLog& device = d3d9::Recording().log;
+    device.Clear();
+    EXPECT_TRUE(app->screens->Update(0.25f));
+    EXPECT_EQ(loader->deepest, 1);
+    EXPECT_EQ(loader->updates, 1);
+    EXPECT_EQ(next->updates, 1);
+    EXPECT_EQ(device.Count("Present"), 91u + 88u);
+    EXPECT_EQ(loader->renders, 88);
+    EXPECT_EQ(next->renders, 88);
+    EXPECT_EQ(app->loadingProgress, -1.0f);
 }
 
 // Progress reports present a frame only once a refresh period (60 Hz on the

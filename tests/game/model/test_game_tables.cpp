@@ -8,6 +8,7 @@
 
 #include "engine/core/image/texture.h"
 #include "framework/scene/xml_document.h"
+#include "framework/services/load_failures.h"
 #include "game/model/table_readers.h"
 #include "tables_test.h"
 #include "tools/mkdata/game_table_files.h"
@@ -150,6 +151,37 @@ TEST_F(GameTablesTest, AnEmptyOrTooDeepTableStopsTheLoadNamingIt) {
         EXPECT_EQ(failure, std::string("Cannot read \"") + file + "\".");
         std::ofstream(path, std::ios::binary | std::ios::trunc) << written;
     }
+}
+
+// A table file without an element, empty or comments only, is refused as
+// one that cannot be read, naming it, where it would have read as a table
+// without records.
+TEST_F(GameTablesTest, ATableFileWithoutAnElementStopsTheLoadNamingIt) {
+    const char* const files[] = {kStockFile, kProductFile,  kFacilityFile, kGirlFile,
+                                 kStaffFile, kCustomerFile, kGiftFile,     kAccessoryFile};
+    const char* const bodies[] = {"", "<?xml version=\"1.0\"?>\r\n<!-- no records -->\r\n"};
+    for (const char* file : files) {
+        const std::filesystem::path path = tree.path(file);
+        std::ifstream in(path, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        for (const char* body : bodies) {
+            SCOPED_TRACE(std::string(file) + " holding \"" + body + "\"");
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << body;
+            ForgetLoadFailures();
+            testing::internal::CaptureStderr();
+            GameTables tables;
+            EXPECT_FALSE(ReadGameTables(tables, failure));
+            EXPECT_EQ(failure, std::string("\"") + file + "\" holds no element.");
+            EXPECT_EQ(
+                testing::internal::GetCapturedStderr(),
+                std::string("Cannot load the XML file \"") + file + "\": it holds no element.\n");
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << written;
+    }
+    ForgetLoadFailures();
+    GameTables tables;
+    EXPECT_TRUE(ReadGameTables(tables, failure)) << failure;
 }
 
 TEST_F(GameTablesTest, ClearingThenLoadingAgainEqualsAFreshLoadAndReleasesTheIcons) {

@@ -14,6 +14,7 @@
 #include "framework/app/game_hooks.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/xml_node.h"
+#include "framework/services/load_failures.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/city_reader.h"
@@ -957,6 +958,33 @@ TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks)
     EXPECT_EQ(GetGame().company->GetDaysPlayed(), 40);
     EXPECT_EQ(GetGame().company->GetScenarioStage(), 0);
     EXPECT_EQ(GetGame().company->GetCity(), nullptr);
+}
+
+// The girls' or the accessories' file gone leaves what it would set as it
+// was, salaries apart, and is named once however often the resets look.
+TEST_F(ResetTest, AFileTheResetsRereadThatIsMissingIsNamedOnce) {
+    WriteGirlStats({12});
+    for (const char* file : {kGirlFile, kAccessoryFile}) {
+        SCOPED_TRACE(file);
+        GetGame().session->ResetStaffForNextCity();
+        ASSERT_TRUE(GetGirlDef(12)->RaiseStat(0));
+        const std::vector<uint32_t> raised = Stats(12);
+        std::ifstream in(file, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        ASSERT_TRUE(std::filesystem::remove(file));
+        ForgetLoadFailures();
+        testing::internal::CaptureStderr();
+        GetGame().session->ResetStaffForNextCity();
+        GetGame().session->ResetStaffForNextCity();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Cannot load the XML file \"") + file +
+                      "\": it is missing or cannot be read.\n");
+        EXPECT_EQ(Stats(12) == raised, file == kGirlFile);
+        EXPECT_EQ(GetGirlDef(12)->salary, 25000);
+        std::ofstream(file, std::ios::binary) << written;
+    }
+    ForgetLoadFailures();
 }
 
 // A game in city 0 through the fakes: two day ends, a save, a load of it and

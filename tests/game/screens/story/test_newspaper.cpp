@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
+#include "framework/services/load_failures.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/screens/newspaper_headlines.h"
@@ -115,6 +119,30 @@ TEST_F(StoryTest, NoHeadlinePrintsNothingAndPastTheFifteenthHasNoPicture) {
         EXPECT_EQ(printedBelow, c.headlines > 0) << c.headlines;
         paper->ClosePaper();
     }
+}
+
+// Without the events file, or with one that holds no element, the paper
+// still starts, without headlines, and the file is named once.
+TEST_F(StoryTest, AnEventsFileMissingOrEmptyLeavesNoHeadlinesAndIsNamedOnce) {
+    struct Case {
+        bool there;
+        const char* why;
+    };
+    for (const Case& c :
+         {Case{false, "it is missing or cannot be read"}, Case{true, "it holds no element"}}) {
+        SCOPED_TRACE(c.why);
+        RemoveData(SKNewspaper::kEventsFile);
+        if (c.there) std::ofstream(DataPath(SKNewspaper::kEventsFile), std::ios::binary).close();
+        ForgetLoadFailures();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(paper->Init());
+        EXPECT_TRUE(paper->Init());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Cannot load the XML file \"") + SKNewspaper::kEventsFile +
+                      "\": " + c.why + ".\n");
+        EXPECT_TRUE(paper->Headlines().empty());
+    }
+    ForgetLoadFailures();
 }
 
 TEST_F(StoryTest, PaperThatCannotBeComposedIsNotShownAndGivesTheTimeBack) {
