@@ -340,7 +340,7 @@ void SKCity::ReconcileCompetitorStores() {
         ReinitIcons();
         RpClump* own = districts_.GetOwnStoreModel(i);
         if (own && rivalModel) SetXformWorldMatrix(own->xform, &rivalPlace, RW_COMBINE_REPLACE);
-        if (site.rival) site.rival->closedDown = 1;
+        if (site.rival) site.rival->CloseDown();
     }
 }
 
@@ -398,7 +398,7 @@ void SKCity::CloseDeadRivals() {
     for (int i = 0; i < int(city->sites.size()); ++i) {
         RivalShop* rival = city->sites[size_t(i)]->rival.get();
         if (!rival || rival->reputation != 0.0f || rival->closedDown) continue;
-        rival->closedDown = 1;
+        rival->CloseDown();
         RemoveCompetitorStore(i, true);
     }
 }

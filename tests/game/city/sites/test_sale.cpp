@@ -10,6 +10,7 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
+#include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
@@ -103,6 +104,34 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     EXPECT_NEAR(PlaceOf(own).z, rivalAt.z, 1e-3f);
     // Sites not taken over keep their rivals.
     EXPECT_EQ(Site(0).rival->closedDown, 0);
+}
+
+// A rival the city closes, driven to nothing or taken over, is saved
+// closed: the load places no store on its site again.
+TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
+    constexpr int kDriven = 4;
+    constexpr int kTaken = 2;
+    RivalShop& driven = *Site(kDriven).rival;
+    driven.AddReputation(-driven.reputation);
+    GiveRival(kTaken, 2, 50.0f);
+    city->RefreshDistrictStores(false);
+    FakeHelpScreen::Get().purchaseConfirmed = true;
+    ASSERT_TRUE(city->PurchaseStore(kTaken, true));
+    app->screens->SetMode(GameMode::City);
+    city->Update(0.0f);
+    ASSERT_EQ(Site(kTaken).rival->closedDown, 1);
+    ASSERT_EQ(Site(kDriven).rival->closedDown, 1);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    for (int site : {kDriven, kTaken}) {
+        SCOPED_TRACE(site);
+        ASSERT_NE(Site(site).rival, nullptr);
+        EXPECT_EQ(Site(site).rival->closedDown, 1);
+        EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr);
+    }
+    // A rival left open keeps its store.
+    EXPECT_EQ(Site(0).rival->closedDown, 0);
+    EXPECT_NE(city->Districts().GetRivalStoreModel(0), nullptr);
 }
 
 // Enter or a click on the hovered item: a special place opens its menu, a
