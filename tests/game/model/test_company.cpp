@@ -214,7 +214,7 @@ TEST_F(CompanyTest, DonAndMercenaryStateResets) {
 
     company.SetDonCharge(2, 7000);
     company.ChangeDonDisposition(-0.4f);
-    company.OrderDonHit(3);
+    company.OrderDonHit(3, 0);
     company.ResetDon();
     EXPECT_EQ(company.GetDonDealKind() + company.GetDonCharge() + company.GetDonOfferCount(), 0);
     EXPECT_FLOAT_EQ(company.GetDonDisposition(), 0.5f);

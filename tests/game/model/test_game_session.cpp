@@ -239,7 +239,7 @@ TEST_F(SessionTest, TheDonsReportListsALevelTwoAdvertiser) {
     RivalShop& rival = AddRival(2, 50.0f, 1, 1);
     rival.level = 2;
     Site(2).rivalAdvertValue = 4000;
-    GetGame().company->BuyDonContract();
+    GetGame().company->BuyDonContract(0);
     AddShop(0, 100.0f);
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);

@@ -761,7 +761,7 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
             company.AddSale(start.push, Site(0).shop.get());
             company.AddMonthCosts(start.push);
             company.AddClothingSpending(start.push);
-            if (start.push > 0) company.AddGiveAways(start.push);  // only purchases add
+            if (start.push > 0) company.BuyGiveAways(start.push, 0);  // only purchases add
             company.RaiseAdvertBudget(start.push);
             company.AddToWardrobe(0, start.push);
             Site(0).shop->AddCosts(start.push);

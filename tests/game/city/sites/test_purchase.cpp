@@ -194,7 +194,7 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
     for (const bool takeover : {false, true}) {
         SCOPED_TRACE(takeover);
         RivalShop& rival = GiveRival(1, 1, 150.0f);
-        Firm().OrderDonHit(1);
+        Firm().OrderDonHit(1, 0);
         Firm().SetStartingCash(Site(1).cost + 7);
         Firm().SetCurrentShop(nullptr);
         FakeHelpScreen::Get().purchaseConfirmed = true;
@@ -230,7 +230,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         city->RefreshDistrictStores(false);
         const RwVec3 rivalAt = WorldPosition(city->Districts().GetRivalStoreModel(2));
         Firm().SetStartingCash(5);
-        Firm().OrderDonHit(2);
+        Firm().OrderDonHit(2, 0);
         Firm().SetMercenaryJob(0, {2, 4});
         Firm().SetMercenaryJob(1, {1, 2});
         Firm().SetMercenaryJob(2, {2, 7});

@@ -127,10 +127,8 @@ protected:
     void StockAtTheWholesaler() {
         const StockDef* item = FindStockDef(kMkdataPlainProductStock);
         ASSERT_NE(item, nullptr);
-        const int32_t paid = item->value * kDailyStock;
-        shop->AddStock(kMkdataPlainProductStock, kDailyStock);
-        company().AddCash(-paid);
-        shop->AddCosts(paid);
+        company().BuyStock(*shop, {{kMkdataPlainProductStock, kDailyStock}},
+                           item->value * kDailyStock);
         shop->SetOrderedQuantity(kMkdataPlainProductStock, kDailyStock);
     }
 
