@@ -1,6 +1,7 @@
 #include "game/fakes/shop_view.h"
 #include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace model_test {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
 TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
     GetGame().cheatFlags = kCheatDoubleCash;
     Company& company = *GetGame().company;
-    company.SetStartingCash(0);
+    model_kit::ReachCash(company, 0);
     company.AddCash(-500);
     EXPECT_EQ(company.GetBookedCash(), -500);
     company.AddCash(500);

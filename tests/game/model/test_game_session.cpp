@@ -7,6 +7,7 @@
 #include "game/model/game.h"
 #include "tests/game/model/session_fixture.h"
 #include "tests/support/model/restored_loans.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace model_test {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(SessionTest, TheSeventhDayEndRunsTheWeeklyStepAndLoansAreChargedAtMostThe
 
 TEST_F(SessionTest, CashBelowZeroIsAnnouncedOnceAndBeatsTheDonThenHandsOverAfterTheTick) {
     AddShop(0, 50.0f);
-    GetGame().company->SetStartingCash(-1);
+    model_kit::ReachCash(*GetGame().company, -1);
     GetGame().company->ChangeDonDisposition(-GetGame().company->GetDonDisposition());
     GetGame().session->Update(0.1f);
     GetGame().session->Update(0.1f);

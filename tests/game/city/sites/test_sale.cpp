@@ -15,6 +15,7 @@
 #include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
@@ -37,7 +38,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
     for (const Case& c : {Case{2, 133333}, Case{3, 166666}}) {
         SCOPED_TRACE(c.fittedSlots);
         Site(1).cost = cost;
-        Firm().SetStartingCash(cost);
+        model_kit::ReachCash(Firm(), cost);
         ASSERT_TRUE(BuyOnScreen(1));
         Shop& shop = *Site(1).shop;
         for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);

@@ -15,6 +15,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/screens/organiser/money/money_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/pda_money_pages.h"
 
 namespace money_test {
