@@ -108,7 +108,8 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
 }
 
 // A rival the city closes, driven to nothing or taken over, is saved
-// closed: the load places no store on its site again.
+// closed: the load places no store on its site again, so none is taken
+// away again and the for-sale model keeps its own place.
 TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
     constexpr int kDriven = 4;
     constexpr int kTaken = 2;
@@ -123,13 +124,20 @@ TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
     ASSERT_EQ(Site(kTaken).rival->closedDown, 1);
     ASSERT_EQ(Site(kDriven).rival->closedDown, 1);
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    SaveImage saved;
+    ASSERT_EQ(ReadSaveGame(0, saved), SaveResult::Ok);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     for (int site : {kDriven, kTaken}) {
         SCOPED_TRACE(site);
+        ASSERT_NE(saved.sites.at(site).rival, nullptr);
+        EXPECT_EQ(saved.sites.at(site).rival->closedDown, 1);
         ASSERT_NE(Site(site).rival, nullptr);
         EXPECT_EQ(Site(site).rival->closedDown, 1);
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr);
     }
+    RpClump* forSale = city->Districts().GetOwnStoreModel(kDriven);
+    ASSERT_NE(forSale, nullptr);
+    EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(kDriven), 1e-3f);
     // A rival left open keeps its store.
     EXPECT_EQ(Site(0).rival->closedDown, 0);
     EXPECT_NE(city->Districts().GetRivalStoreModel(0), nullptr);
