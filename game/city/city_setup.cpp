@@ -11,6 +11,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
+#include "game/model/shop_opening.h"
 #include "game/model/text_ids.h"
 #include "game/shop/shop_scene.h"
 
@@ -19,9 +20,6 @@ namespace {
 constexpr int32_t kFullCampaignCash = 1800000;
 constexpr int32_t kShortGameCash = 400000;
 constexpr float kStartingMorale = 225.0f;
-constexpr char16_t kShopName[] = u"Shop Name";
-constexpr int32_t kShopValue = 250;
-constexpr float kCostFactorBase = 1000000.0f;
 
 namespace Difficulty {
 constexpr int32_t Easy = 0;
@@ -337,14 +335,8 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     if (!place || place->shop) return false;
     const int viewIndex = FreeShopViewIndex();
     if (viewIndex < 0) return false;
-    place->shop = std::make_unique<Shop>(place->index, kShopName, kShopValue);
+    OpenSiteShop(*place, {level, reputation, false}, viewIndex);
     Shop& shop = *place->shop;
-    shop.Init();
-    shop.SetLevel(level);
-    company->SetCurrentShop(&shop);
-    shop.SetReputation(reputation);
-    shop.SetCostFactor(kCostFactorBase / float(place->cost));
-    OpenShopView(shop, viewIndex);
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
     prompts_.HoldPurchasePromptOpen(false);
     selectionGroup_ = 0;

@@ -31,6 +31,7 @@
 #include "game/model/game_session.h"
 #include "game/model/page_ids.h"
 #include "game/model/shop.h"
+#include "game/model/shop_opening.h"
 #include "game/model/shop_view.h"
 #include "game/model/text_ids.h"
 #include "game/shop/franchise_girl.h"
@@ -51,9 +52,6 @@ constexpr char kCostPlaceholder[] = ";storecost;";
 constexpr char kNoMoneyTopic[] = "nomoney";
 constexpr char kNoShopTopic[] = "noshop";
 constexpr char kPurchaseSound[] = "Druvo/PlayerStorePurchase";
-constexpr char16_t kNewShopName[] = u"Shop Name";
-constexpr int32_t kNewShopValue = 250;
-constexpr int kLoadingShopPicture = 2;
 // The organiser's pages the wholesalers open at, and the page they leave.
 constexpr int kFoodWholesalerPage = PdaPageId::FoodEnter;
 constexpr int kClothingEntryPage = PdaPageId::ClothingEnter;
@@ -243,27 +241,10 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
 // The shop on the site with its view and scene; false when the view cannot
 // be made or its scene not loaded (the shop stays for the caller to undo).
 bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
-    site.shop = std::make_unique<Shop>(site.index, kNewShopName, kNewShopValue);
-    Shop& shop = *site.shop;
-    shop.Init();
-    RivalShop* rival = takeover ? site.rival.get() : nullptr;
-    if (rival) {
-        const float r = rival->reputation;
-        shop.SetReputation(r > 100.0f ? 100.0f + (r - 100.0f) * 0.5f : 100.0f);
-        shop.MarkTakenFromRival();
-        shop.SetLevel(rival->level);
-    }
-    TheCompany()->SetCurrentShop(&shop);
-    if (!rival) shop.SetReputation(kNewShopReputation);
-    shop.SetCostFactor(site.cost > 0 ? 1000000.0f / float(site.cost) : 0.0f);
     const int viewIndex = FreeShopViewIndex();
     if (viewIndex < 0) return false;
-    shop.SetView(GetGameServices().makeShopView(&shop, viewIndex));
-    if (!shop.view) return false;
-    shop.view->Init();
-    if (ScreenManager* screens = Screens()) screens->AddChild(shop.view);
-    ShowLoading(0.0f, kLoadingShopPicture);
-    return shop.view->GetScene()->Load(shop.level, false);
+    const ShopOpening opening = takeover && site.rival ? TakingOver(*site.rival) : ShopOpening{};
+    return OpenSiteShop(site, opening, viewIndex);
 }
 
 int SKCity::FreeShopViewIndex() {
@@ -340,7 +321,7 @@ void SKCity::ReconcileCompetitorStores() {
         ReinitIcons();
         RpClump* own = districts_.GetOwnStoreModel(i);
         if (own && rivalModel) SetXformWorldMatrix(own->xform, &rivalPlace, RW_COMBINE_REPLACE);
-        if (site.rival) site.rival->closedDown = 1;
+        if (site.rival) site.rival->CloseDown();
     }
 }
 
@@ -398,7 +379,7 @@ void SKCity::CloseDeadRivals() {
     for (int i = 0; i < int(city->sites.size()); ++i) {
         RivalShop* rival = city->sites[size_t(i)]->rival.get();
         if (!rival || rival->reputation != 0.0f || rival->closedDown) continue;
-        rival->closedDown = 1;
+        rival->CloseDown();
         RemoveCompetitorStore(i, true);
     }
 }

@@ -278,8 +278,7 @@ void MafiaRoom::TakeLoan(int32_t amount) {
         return;
     }
     PlayMoneySound();
-    company->AddCash(amount);
-    company->SetDonCharge(amount, amount == kLoanSmall ? kChargeSmall : kChargeLarge);
+    company->TakeDonLoan(amount, amount == kLoanSmall ? kChargeSmall : kChargeLarge);
     MoneyPopup(amount);
     DealMade();
     SetDialogueState(DialogueState::LoanGranted);
@@ -304,8 +303,7 @@ void MafiaRoom::BuyGiveAways(int32_t) {
         return;
     }
     PlayMoneySound();
-    company->AddCash(-kGiveAwayPrice);
-    company->AddGiveAways(kGiveAwayPool);
+    company->BuyGiveAways(kGiveAwayPool, kGiveAwayPrice);
     DealMade();
     SetDialogueState(DialogueState::GiveAwaysBought);
 }
@@ -326,8 +324,7 @@ void MafiaRoom::BuyContract(int32_t) {
     if (!company) return;
     const int32_t price = ContractPrice();
     PlayMoneySound();
-    company->AddCash(-price);
-    company->BuyDonContract();
+    company->BuyDonContract(price);
     MoneyPopup(-price);
     DealMade();
     SetDialogueState(DialogueState::ContractBought);
@@ -340,8 +337,7 @@ void MafiaRoom::PayTribute(int32_t amount) {
         Refuse(kTextTributeRefused);
         return;
     }
-    company->AddCash(-amount);
-    company->ChangeDonDisposition(static_cast<float>(amount) / kTributePerDisposition);
+    company->PayDonTribute(amount, static_cast<float>(amount) / kTributePerDisposition);
     PlayMoneySound();
     MoneyPopup(-amount);
     DealMade();
@@ -360,8 +356,7 @@ void MafiaRoom::BuyHit(int32_t siteIndex) {
         SetDialogueState(DialogueState::ShortOfCash);
         return;
     }
-    company->AddCash(-price);
-    company->OrderDonHit(siteIndex);
+    company->OrderDonHit(siteIndex, price);
     MoneyPopup(-price);
     DealMade();
     SetDialogueState(DialogueState::HitBought);

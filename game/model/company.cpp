@@ -41,6 +41,18 @@ void Company::AddSale(int32_t amount, Shop* shop) {
     objectiveSales = StoredBounds::kObjectiveSales.Add(objectiveSales, amount);
 }
 
+void Company::SellProduct(Shop& shop, int32_t productId, int32_t amount) {
+    shop.MakeProduct(productId);
+    AddCash(amount);
+    AddSale(amount, &shop);
+}
+
+void Company::BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int32_t paid) {
+    for (const auto& [stockId, quantity] : goods) shop.AddStock(stockId, quantity);
+    AddCash(-paid);
+    shop.AddCosts(paid);
+}
+
 void Company::AddMonthCosts(int32_t amount) {
     monthCosts = StoredBounds::kMonthCosts.Add(monthCosts, amount);
 }
@@ -102,6 +114,26 @@ void Company::SetDonCharge(int32_t kind, int32_t amount) {
     donDealCharge = amount;
 }
 
+void Company::TakeDonLoan(int32_t amount, int32_t charge) {
+    AddCash(amount);
+    SetDonCharge(amount, charge);
+}
+
+void Company::BuyDonContract(int32_t price) {
+    AddCash(-price);
+    donFlag = 1;
+}
+
+void Company::PayDonTribute(int32_t amount, float goodwill) {
+    AddCash(-amount);
+    ChangeDonDisposition(goodwill);
+}
+
+void Company::OrderDonHit(int32_t site, int32_t price) {
+    AddCash(-price);
+    donState = site + 1;
+}
+
 void Company::ResetDon() {
     donDisposition = 0.5f;
     donDealKind = 0;
@@ -160,11 +192,21 @@ void Company::ResetEventState() {
     eventPool.clear();
 }
 
-void Company::AddGiveAways(int32_t count) {
-    // Purchases add: the pool stops at the most a save holds.
+void Company::BuyGiveAways(int32_t count, int32_t price) {
+    AddCash(-price);
+    // The pool stops at the most a save holds.
     const int64_t pool = int64_t{tillPool} + count;
     tillPool = static_cast<int32_t>(std::clamp<int64_t>(
         pool, std::numeric_limits<int32_t>::min(), int64_t(StoredBounds::kGiveAwaysLeft.most)));
+}
+
+bool Company::WinCampaignCity() {
+    if (++settings.campaignCity >= kCampaignCities) {
+        settings.campaignCity = 0;
+        return false;
+    }
+    settings.extraStartingCash = GetCash() / 10;
+    return true;
 }
 
 void Company::CountWeek() { weekCount = StoredBounds::kWeekCount.Add(weekCount, 1); }

@@ -104,6 +104,12 @@ public:
     int32_t GetBookedCash() const { return cash; }
     void AddCash(int32_t amount);
     void AddSale(int32_t amount, Shop* shop);
+    // A sale at the till: the product made from the shop's stock, the amount
+    // paid into the cash and booked as the company's and the shop's takings.
+    void SellProduct(Shop& shop, int32_t productId, int32_t amount);
+    // The food wholesaler's goods delivered to the shop at once, paid from
+    // the cash and counted as the shop's costs.
+    void BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int32_t paid);
     int32_t GetMonthTakings() const { return monthTakings; }
     int32_t GetLastMonthTakings() const { return lastMonthTakings; }
     int32_t GetMonthCosts() const { return monthCosts; }
@@ -134,7 +140,7 @@ public:
     void ClearAdverts();
     int32_t GetAdvertBudget() const { return advertBase; }
     void RaiseAdvertBudget(int32_t step);
-    // A step below 0 leaves the budget as it is.
+    // A step larger than the budget leaves it as it is.
     void LowerAdvertBudget(int32_t step);
 
     // The Don and the contacts.
@@ -170,12 +176,15 @@ public:
     void CallOffHitsOn(int32_t site);
     void ChangeDonDisposition(float delta) { donDisposition += delta; }
     void MeetContacts() { contactsMet = 1; }
+    // The Don's deals, each paid from the cash as it is struck.
+    void TakeDonLoan(int32_t amount, int32_t charge);
     void BuyDonProtection() { donProtection = 1; }
-    void BuyDonContract() { donFlag = 1; }
+    void BuyDonContract(int32_t price);
+    void PayDonTribute(int32_t amount, float goodwill);
     void CountDonOffer() { ++donOfferCount; }
-    void OrderDonHit(int32_t site) { donState = site + 1; }
+    void OrderDonHit(int32_t site, int32_t price);
     // The give-aways bought from the Don and how many a customer gets.
-    void AddGiveAways(int32_t count);
+    void BuyGiveAways(int32_t count, int32_t price);
     void ChooseGiveAwaysEach(int32_t count) { tillAmount = count; }
     void HandOutGiveAways(int32_t count) { tillPool -= count; }
     int32_t GetGiveAwaysLeft() const { return tillPool; }
@@ -185,9 +194,13 @@ public:
     void ClearLowGaugeNotice() { lowGaugeNoticeShown = 0; }
 
     // The setup of the game being played, edited by the screens that start
-    // a game or a campaign's next city.
+    // a game.
     GameSettings& EditSettings() { return settings; }
     const GameSettings& GetSettings() const { return settings; }
+    // A campaign's city won: a tenth of the cash is carried into the next
+    // one. False when it was the last: the campaign is won and its cities
+    // start over.
+    bool WinCampaignCity();
 
     // The campaign and scenario rules' counts and stage.
     int32_t GetWeekCount() const { return weekCount; }

@@ -19,6 +19,8 @@ inline constexpr int32_t Scenario = 1;
 inline constexpr int32_t Tutorial = 2;
 }  // namespace GameType
 
+inline constexpr int32_t kCampaignCities = 3;
+
 struct GameSettings {
     GameSettings() { Reset(); }
 

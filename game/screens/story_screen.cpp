@@ -103,15 +103,12 @@ void StoryScreen::StartCutScene(CutScene::Kind kind) {
 // The third won city ends the campaign with the final movie.
 void StoryScreen::CarryCityWon() {
     Company& company = *GetGame().company;
-    GameSettings& settings = company.EditSettings();
-    if (++settings.campaignCity >= kCampaignCities) {
+    if (!company.WinCampaignCity()) {
         Advance(Step::GameWon);
-        settings.campaignCity = 0;
         return;
     }
     StartCutScene(CutScene::Kind::CityMovie);
-    settings.extraStartingCash = company.GetCash() / 10;
-    if (settings.personality != 0) RaiseSalariesByLevel(company);
+    if (company.GetSettings().personality != 0) RaiseSalariesByLevel(company);
 }
 
 void StoryScreen::ShowEndGameMenu() {

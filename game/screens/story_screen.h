@@ -27,7 +27,6 @@ public:
         EndMenu = 6
     };
     enum Choice { kQuit = 0, kReplayCity = 1, kRestartCampaign = 2 };
-    static constexpr int kCampaignCities = 3;
     static constexpr int kReplayText = 8448;
     static constexpr int kRestartText = 8449;
     static constexpr int kQuitText = 8450;

@@ -127,15 +127,13 @@ void Worker::RingTill(float dt) {
     const ProductDef* def = GetProductDef(product_);
     if (shop && def) {
         const ServingRules rules = GetServingRules();
-        shop->MakeProduct(product_);
         const bool fixed =
             customer_ && customer_->VisitProfile() && customer_->VisitProfile()->fixedPrice;
         const int32_t amount = fixed ? kFixedPrice : shop->GetProductPrice(product_);
         Company* company = GetGame().company.get();
-        if (company) company->AddCash(amount);
+        if (company) company->SellProduct(*shop, product_, amount);
         if (rules.countsChange)
             MiscountChange(RpRandGen_Next() % kChangeRolls, amount, rules.skill, company);
-        if (company) company->AddSale(amount, shop);
         const RwVec3 at = AssignedServePoint() && AssignedServePoint()->ServeLocator()
                               ? AssignedServePoint()->ServeLocator()->pos
                               : Position();

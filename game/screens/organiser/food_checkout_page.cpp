@@ -101,12 +101,9 @@ void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
     }
     Shop* shop = FoodOrder_WholesalerShop(shopNumber_);
     if (!shop) return;
-    for (const auto& [stockId, quantity] : *cart) shop->AddStock(stockId, quantity);
-    PdaPlaySelectedBeep();
     // Not above the cash, so it fits the counters' width.
-    const int32_t paid = int32_t(total_);
-    company->AddCash(-paid);
-    shop->AddCosts(paid);
+    company->BuyStock(*shop, *cart, int32_t(total_));
+    PdaPlaySelectedBeep();
     LeaveFoodWholesaler(nullptr);
     Wholesale_Notify("PurchaseAndExit");
 }

@@ -1,6 +1,7 @@
 #include "game/fakes/shop_view.h"
 #include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace model_test {
 namespace {
@@ -17,7 +18,7 @@ TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
 TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
     GetGame().cheatFlags = kCheatDoubleCash;
     Company& company = *GetGame().company;
-    company.SetStartingCash(0);
+    model_kit::ReachCash(company, 0);
     company.AddCash(-500);
     EXPECT_EQ(company.GetBookedCash(), -500);
     company.AddCash(500);
@@ -214,7 +215,7 @@ TEST_F(CompanyTest, DonAndMercenaryStateResets) {
 
     company.SetDonCharge(2, 7000);
     company.ChangeDonDisposition(-0.4f);
-    company.OrderDonHit(3);
+    company.OrderDonHit(3, 0);
     company.ResetDon();
     EXPECT_EQ(company.GetDonDealKind() + company.GetDonCharge() + company.GetDonOfferCount(), 0);
     EXPECT_FLOAT_EQ(company.GetDonDisposition(), 0.5f);

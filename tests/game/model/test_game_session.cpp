@@ -7,6 +7,7 @@
 #include "game/model/game.h"
 #include "tests/game/model/session_fixture.h"
 #include "tests/support/model/restored_loans.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace model_test {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(SessionTest, TheSeventhDayEndRunsTheWeeklyStepAndLoansAreChargedAtMostThe
 
 TEST_F(SessionTest, CashBelowZeroIsAnnouncedOnceAndBeatsTheDonThenHandsOverAfterTheTick) {
     AddShop(0, 50.0f);
-    GetGame().company->SetStartingCash(-1);
+    model_kit::ReachCash(*GetGame().company, -1);
     GetGame().company->ChangeDonDisposition(-GetGame().company->GetDonDisposition());
     GetGame().session->Update(0.1f);
     GetGame().session->Update(0.1f);
@@ -239,7 +240,7 @@ TEST_F(SessionTest, TheDonsReportListsALevelTwoAdvertiser) {
     RivalShop& rival = AddRival(2, 50.0f, 1, 1);
     rival.level = 2;
     Site(2).rivalAdvertValue = 4000;
-    GetGame().company->BuyDonContract();
+    GetGame().company->BuyDonContract(0);
     AddShop(0, 100.0f);
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);

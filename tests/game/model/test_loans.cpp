@@ -1,5 +1,6 @@
 #include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace model_test {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(CompanyTest, AThirdLoanIsRefusedAndTwoLoansRunAtTheHigherRate) {
     for (const auto& kinds : {std::pair{0, 3}, std::pair{3, 0}}) {
         Company& company = *GetGame().company;
         company.DeleteLoans();
-        company.SetStartingCash(0);
+        model_kit::ReachCash(company, 0);
         ASSERT_TRUE(company.TakeLoan(kinds.first));
         ASSERT_TRUE(company.TakeLoan(kinds.second));
         EXPECT_FLOAT_EQ(company.GetLoans()[0]->interestFactor, 1.12f);
@@ -100,7 +101,7 @@ TEST_F(CompanyTest, ALumpSumIsSharedAndWhatExceedsABalanceIsRefunded) {
         ASSERT_TRUE(company.TakeLoan(1));
         company.GetLoans()[0]->balance = 100000;
         company.GetLoans()[1]->balance = 900000;
-        company.SetStartingCash(0);
+        model_kit::ReachCash(company, 0);
         company.RepayLoans(600000);
         ASSERT_EQ(company.GetLoans().size(), 1u);
         EXPECT_EQ(company.GetLoans()[0]->type, 1);
@@ -113,7 +114,7 @@ TEST_F(CompanyTest, ALumpSumIsSharedAndWhatExceedsABalanceIsRefunded) {
 
 TEST_F(CompanyTest, TheCheatDoublesALoanPaidIn) {
     GetGame().cheatFlags = kCheatDoubleCash;
-    GetGame().company->SetStartingCash(0);
+    model_kit::ReachCash(*GetGame().company, 0);
     ASSERT_TRUE(GetGame().company->TakeLoan(0));
     GetGame().cheatFlags = 0;
     EXPECT_EQ(GetGame().company->GetBookedCash(), 2 * 560000);

@@ -27,6 +27,7 @@
 #include "tests/support/file_fixture.h"
 #include "tests/support/memory_surfaces.h"
 #include "tests/support/model/restored_loans.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/save_golden.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
@@ -762,7 +763,7 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
             company.AddSale(start.push, Site(0).shop.get());
             company.AddMonthCosts(start.push);
             company.AddClothingSpending(start.push);
-            if (start.push > 0) company.AddGiveAways(start.push);  // only purchases add
+            if (start.push > 0) company.BuyGiveAways(start.push, 0);  // only purchases add
             company.RaiseAdvertBudget(start.push);
             company.AddToWardrobe(0, start.push);
             Site(0).shop->AddCosts(start.push);
@@ -914,7 +915,7 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     GetGirlDef(0)->salary = 30000;
     GetGirlDef(1)->salary = 31000;  // no element: statistics kept, salary reset
     const std::vector<uint32_t> girl1 = Stats(1);
-    GetGame().company->SetStartingCash(5);
+    model_kit::ReachCash(*GetGame().company, 5);
     model_kit::RestoreLoansOf(*GetGame().company, {0});
     GetGame().company->AddToWardrobe(3, 2);
     GetGame().session->SetTime(300000.0f);
@@ -939,7 +940,7 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
 
 TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks) {
     WriteGirlStats({0, 12});
-    GetGame().company->SetStartingCash(1234567);
+    model_kit::ReachCash(*GetGame().company, 1234567);
     GetGame().company->AddToWardrobe(3, 2);
     GetGame().company->RaiseAdvertBudget(40);
     GetGame().company->AddEvent(4);
@@ -1004,7 +1005,7 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     const std::vector<uint8_t> saved = SlotBytes(0);
     const int32_t cash = GetGame().company->GetBookedCash();
     const float time = GetGame().session->GetTime();
-    GetGame().company->SetStartingCash(1);
+    model_kit::ReachCash(*GetGame().company, 1);
     GetGame().session->SetTime(5.0f);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     EXPECT_EQ(GetGame().company->GetBookedCash(), cash);

@@ -1,6 +1,7 @@
 #include "game/fakes/shop_view.h"
 #include "game/model/game.h"
 #include "tests/game/model/session_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     AddStockItems({{1, 700}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
     shop.orders = {{1, 2}, {2, 3}};
-    GetGame().company->SetStartingCash(1000);
+    model_kit::ReachCash(*GetGame().company, 1000);
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(shop.GetStock(1), 0);
     EXPECT_EQ(shop.GetStock(2), 3);
@@ -178,7 +179,7 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
     for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
         shop.orders = {{c.item, c.quantity}};
         shop.stock.clear();
-        GetGame().company->SetStartingCash(1000000);
+        model_kit::ReachCash(*GetGame().company, 1000000);
         GetGame().session->SiteDayStep(Site(0));
         EXPECT_EQ(GetGame().company->GetBookedCash(), 1000000) << c.item << " x " << c.quantity;
         EXPECT_EQ(shop.GetStock(c.item), 0) << c.item << " x " << c.quantity;

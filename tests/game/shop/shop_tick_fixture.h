@@ -16,6 +16,7 @@
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/shop/shop_process.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -58,7 +59,7 @@ protected:
         host = new FakeMiniGameHost();
         app->screens->AddChild(host);
         app->screens->SetMode(GameMode::Shop);
-        company().SetStartingCash(0);
+        model_kit::ReachCash(company(), 0);
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
         scene->GetShop()->SetClosed(false);

@@ -6,6 +6,7 @@
 #include "game/model/game.h"
 #include "game/model/rival_shop.h"
 #include "game/model/shop_site.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace model_kit {
 
@@ -21,7 +22,7 @@ void GameModelTest::TearDown() {
 
 void GameModelTest::BuildModel(const ModelSpec& spec) {
     Company& company = *GetGame().company;
-    company.SetStartingCash(spec.cash);
+    model_kit::ReachCash(company, spec.cash);
     for (int32_t kind : spec.loanKinds) ASSERT_TRUE(company.TakeLoan(kind)) << "loan " << kind;
     for (const OwnShopSpec& shop : spec.shops) OwnShop(shop);
     for (const RivalSpec& rival : spec.rivals) PlaceRival(rival);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Shop situations a test starts from, reached as play reaches them: through
-// the shop's and the company's functions for the events, so a test never
-// holds a shop whose books the game could not have written.
+// Shop and company situations a test starts from, reached as play reaches
+// them: through the shop's and the company's functions for the events, so a
+// test never holds books the game could not have written.
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,24 @@ inline void ReachReputation(Shop& shop, float value) {
     ASSERT_FLOAT_EQ(shop.reputation, value) << "above the reputation cap";
 }
 
-// The day's takings brought up to that amount by one sale to the company's
-// books; a day's takings only grow, so a lower amount is a fault of the test.
-inline void TakeTodayUpTo(Shop& shop, int32_t amount) {
+// The purse brought to exactly that amount by one payment in or out.
+inline void ReachCash(Company& company, int32_t amount) {
+    company.AddCash(amount - company.GetBookedCash());
+    ASSERT_EQ(company.GetBookedCash(), amount) << "a cheat doubles what is earned";
+}
+
+// One sale at the till for that amount: the first product made, the amount
+// paid into the cash and booked as the shop's and the company's takings.
+inline void SellFor(Shop& shop, int32_t amount) {
     ASSERT_NE(GetGame().company, nullptr);
+    GetGame().company->SellProduct(shop, 0, amount);
+}
+
+// The day's takings brought up to that amount by one sale; a day's takings
+// only grow, so a lower amount is a fault of the test.
+inline void TakeTodayUpTo(Shop& shop, int32_t amount) {
     ASSERT_LE(shop.takingsToday, amount) << "the day has taken more already";
-    GetGame().company->AddSale(amount - shop.takingsToday, &shop);
+    SellFor(shop, amount - shop.takingsToday);
 }
 
 // The day's sales and visits as leaving customers leave them: the day's

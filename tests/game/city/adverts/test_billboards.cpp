@@ -8,6 +8,7 @@
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "tests/game/city/adverts/adverts_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 
 namespace adverts_test {
@@ -59,7 +60,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         const int site = c.button;
-        Firm().SetStartingCash(c.cash);
+        model_kit::ReachCash(Firm(), c.cash);
         sounds.played.clear();
         Choose(site, c.button);
         EXPECT_TRUE(Billboards().ConfirmBox().active);
@@ -85,7 +86,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
 
 TEST_F(BillboardTest, ARunningCampaignOrACrossBuysNothing) {
     OpenShops(1);
-    Firm().SetStartingCash(1000);
+    model_kit::ReachCash(Firm(), 1000);
     Site(2).billboardDays = 2;
     Choose(2, 1);
     EXPECT_TRUE(Billboards().InfoBox().active);

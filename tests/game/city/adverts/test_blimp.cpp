@@ -11,6 +11,7 @@
 #include "framework/ui/text_button.h"
 #include "tests/game/city/adverts/adverts_fixture.h"
 #include "tests/support/city_landmark_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace adverts_test {
 namespace {
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
-    Firm().SetStartingCash(0);
+    model_kit::ReachCash(Firm(), 0);
     Site(4).billboardDays = 14;
     Site(2).billboardDays = 3;
     FakeLog_Clear();
@@ -131,7 +132,7 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
     auto& curves = city->File()->curveMap;
     RpCurve* loop = curves.at("blimpspline");
     curves.erase("blimpspline");
-    Firm().SetStartingCash(0);
+    model_kit::ReachCash(Firm(), 0);
     BuyBlimp();
     curves["blimpspline"] = loop;
     EXPECT_EQ(Landmark().Blimp(), nullptr);
@@ -150,7 +151,7 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
 // kept and its flag set again after the reset.
 TEST_F(BlimpTest, TheLoaderRestoresACampaignWithoutChargingIt) {
     const GameServices& services = GetGameServices();
-    Firm().SetStartingCash(500);
+    model_kit::ReachCash(Firm(), 500);
     City().landmarkDays = 4;
     City().blimpBought = 1;
     services.cityLoad(0);

@@ -14,6 +14,7 @@
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "tests/game/city/adverts/adverts_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/city_layout.h"
 
 namespace adverts_test {
@@ -107,7 +108,7 @@ TEST_F(LandmarkTest, AConfirmedOptionBillsOnceAndShowsTheWavingBanner) {
         City().landmarkDays = 0;
         city->Update(0.0f);
         EXPECT_FALSE(BannerShown());
-        Firm().SetStartingCash(20000);
+        model_kit::ReachCash(Firm(), 20000);
         sounds.played.clear();
         FakeLog_Clear();
         BuyOption(c.option);

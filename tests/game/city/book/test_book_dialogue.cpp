@@ -7,6 +7,7 @@
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
 #include "tests/game/city/book/book_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_black_book_test_seam.h"
 #include "tools/mkdata/black_book_data.h"
 
@@ -25,7 +26,7 @@ class HireTest : public BookTest {
 protected:
     void SetUp() override {
         BookTest::SetUp();
-        Firm().SetStartingCash(kStartCash);
+        model_kit::ReachCash(Firm(), kStartCash);
         // The Don's dealings start over: his mood at 0.5, the contacts not met.
         Firm().ResetDon();
     }
@@ -222,7 +223,7 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
     const Case cases[] = {{7, 24, 3, 2}, {9, 25, 4, 1}, {12, 26, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        Firm().SetStartingCash(PriceOf(c.node) - 1);
+        model_kit::ReachCash(Firm(), PriceOf(c.node) - 1);
         AtJob(c.node);
         book->HireJob(1);
         EXPECT_EQ(book->Node(), c.shortNode);
@@ -234,7 +235,7 @@ TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
         back->onPress->Invoke(back->onPress->argument);
         EXPECT_EQ(book->Node(), c.offer);
         // Exactly the price is enough.
-        Firm().SetStartingCash(PriceOf(c.node));
+        model_kit::ReachCash(Firm(), PriceOf(c.node));
         AtJob(c.node);
         book->HireJob(1);
         EXPECT_EQ(Firm().GetBookedCash(), 0);
@@ -279,13 +280,13 @@ TEST_F(HireTest, AConfirmedHireTheCashNoLongerCoversLeavesNoAnswerPending) {
     AtJob(8);
     book->HireJob(2);
     ASSERT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));
-    Firm().SetStartingCash(0);
+    model_kit::ReachCash(Firm(), 0);
     SKBlackBookTestSeam::ConfirmationBox(*book).OnTick(0);
     book->Update(0.0f);
     EXPECT_EQ(book->Node(), 24);
     EXPECT_FALSE(SKBlackBookTestSeam::ConfirmPending(*book));
     // The next hire against the weak store asks again.
-    Firm().SetStartingCash(kStartCash);
+    model_kit::ReachCash(Firm(), kStartCash);
     AtJob(8);
     book->HireJob(2);
     EXPECT_TRUE(SKBlackBookTestSeam::ConfirmPending(*book));

@@ -109,7 +109,7 @@ TEST_F(BookTest, TheChooserSetsTheGiveAwaysWithinEightPixelsOfAMarkWhileThePoolH
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.dx << " " << c.dy);
         Firm().HandOutGiveAways(Firm().GetGiveAwaysLeft());
-        Firm().AddGiveAways(c.pool);
+        Firm().BuyGiveAways(c.pool, 0);
         Firm().ChooseGiveAwaysEach(kUnchanged);
         book->ShowNode(SKBlackBook::kPage);
         PressAt(markX + c.dx, markY + c.dy);
@@ -150,8 +150,8 @@ TEST_F(BookTest, TheJobLinesNameEachRunningJobWithItsKindAndItsTarget) {
         Firm().SetMercenaryJob(1, c.jimmyJob);
         Firm().SetMercenaryJob(2, c.tonyJob);
         Firm().ResetDon();
-        if (c.donContract) Firm().BuyDonContract();
-        if (c.hitSite >= 0) Firm().OrderDonHit(c.hitSite);
+        if (c.donContract) Firm().BuyDonContract(0);
+        if (c.hitSite >= 0) Firm().OrderDonHit(c.hitSite, 0);
         EXPECT_EQ(book->JobLines(), c.lines);
     }
 }

@@ -136,7 +136,7 @@ TEST_F(GlBookTest, TheChooserShowsThePoolAndMarksTheGiveAwaysChosen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pool);
         Firm().HandOutGiveAways(Firm().GetGiveAwaysLeft());
-        Firm().AddGiveAways(c.pool);
+        Firm().BuyGiveAways(c.pool, 0);
         Firm().ChooseGiveAwaysEach(c.chosen);
         const std::vector<uint32_t> frame = Draw();
         ASSERT_EQ(frame.size(), size_t(1024 * 768));

@@ -8,6 +8,7 @@
 #include "framework/app/text_table.h"
 #include "framework/ui/text_panel.h"
 #include "tests/game/city/map/map_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace map_test {
 namespace {
@@ -195,7 +196,7 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     EXPECT_EQ(Settings().playedCities, std::vector<int32_t>{1});
 
     // The loader's load of another city and an activation apply nothing.
-    TheCompany().SetStartingCash(123);
+    model_kit::ReachCash(TheCompany(), 123);
     ASSERT_TRUE(city->Load(0));
     EXPECT_TRUE(city->OnActivate(true));
     EXPECT_EQ(TheCompany().GetBookedCash(), 123);

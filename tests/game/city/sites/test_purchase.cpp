@@ -15,6 +15,7 @@
 #include "game/city/country_map_screen.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/shop_scene.h"
@@ -39,7 +40,7 @@ using PurchaseTest = SitesTest;
 // view with a loaded scene, shown in the shop mode; the clock starts.
 TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     const int32_t cost = Site(1).cost;
-    Firm().SetStartingCash(cost);
+    model_kit::ReachCash(Firm(), cost);
     EXPECT_FALSE(ShopIconEnabled(1));
     GetGame().session->halted = 1;
     ASSERT_TRUE(BuyOnScreen(1));
@@ -93,7 +94,7 @@ TEST_F(PurchaseTest, TheHoverLineFollowsTheSiteAndLeavesWithItsGameAndCity) {
     const std::u16string shopLine = u"Shop 1 L1 33.3% $0.0";
     pick(1);
     EXPECT_EQ(districts.HoverText(), u"For sale: " + Site(1).fullName);
-    Firm().SetStartingCash(2 * Site(1).cost);
+    model_kit::ReachCash(Firm(), 2 * Site(1).cost);
     ASSERT_TRUE(BuyOnScreen(1));
     EXPECT_EQ(districts.HoveredCode(), OwnStore(0));
     EXPECT_EQ(districts.HoverText(), shopLine);
@@ -140,7 +141,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         if (c.siteHasShop) ShopAt(1, 1);
         Shop* before = Site(1).shop.get();
         const int32_t cash = Site(1).cost - c.cashShort;
-        Firm().SetStartingCash(cash);
+        model_kit::ReachCash(Firm(), cash);
         FakeLog_Clear();
         SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(1));
         city->HoldPurchasePromptOpen(true);
@@ -171,7 +172,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
 // Views keep their ids; a purchase takes the lowest free one, and a sale
 // leaves the shop of the highest view current.
 TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining) {
-    Firm().SetStartingCash(100000000);
+    model_kit::ReachCash(Firm(), 100000000);
     for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
     EXPECT_EQ(Site(3).shop->view->GetID(), kFirstView + 3);
     SKDistrictTestSeam::HoverItem(city->Districts(), OwnStore(1));
@@ -194,8 +195,8 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
     for (const bool takeover : {false, true}) {
         SCOPED_TRACE(takeover);
         RivalShop& rival = GiveRival(1, 1, 150.0f);
-        Firm().OrderDonHit(1);
-        Firm().SetStartingCash(Site(1).cost + 7);
+        Firm().OrderDonHit(1, 0);
+        model_kit::ReachCash(Firm(), Site(1).cost + 7);
         Firm().SetCurrentShop(nullptr);
         FakeHelpScreen::Get().purchaseConfirmed = true;
         city->HoldPurchasePromptOpen(!takeover);
@@ -229,8 +230,8 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         RivalShop& rival = GiveRival(2, 2, c.rivalReputation);
         city->RefreshDistrictStores(false);
         const RwVec3 rivalAt = WorldPosition(city->Districts().GetRivalStoreModel(2));
-        Firm().SetStartingCash(5);
-        Firm().OrderDonHit(2);
+        model_kit::ReachCash(Firm(), 5);
+        Firm().OrderDonHit(2, 0);
         Firm().SetMercenaryJob(0, {2, 4});
         Firm().SetMercenaryJob(1, {1, 2});
         Firm().SetMercenaryJob(2, {2, 7});

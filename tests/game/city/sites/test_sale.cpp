@@ -10,10 +10,12 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
+#include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
@@ -36,7 +38,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
     for (const Case& c : {Case{2, 133333}, Case{3, 166666}}) {
         SCOPED_TRACE(c.fittedSlots);
         Site(1).cost = cost;
-        Firm().SetStartingCash(cost);
+        model_kit::ReachCash(Firm(), cost);
         ASSERT_TRUE(BuyOnScreen(1));
         Shop& shop = *Site(1).shop;
         for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
@@ -103,6 +105,42 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     EXPECT_NEAR(PlaceOf(own).z, rivalAt.z, 1e-3f);
     // Sites not taken over keep their rivals.
     EXPECT_EQ(Site(0).rival->closedDown, 0);
+}
+
+// A rival the city closes, driven to nothing or taken over, is saved
+// closed: the load places no store on its site again, so none is taken
+// away again and the for-sale model keeps its own place.
+TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
+    constexpr int kDriven = 4;
+    constexpr int kTaken = 2;
+    RivalShop& driven = *Site(kDriven).rival;
+    driven.AddReputation(-driven.reputation);
+    GiveRival(kTaken, 2, 50.0f);
+    city->RefreshDistrictStores(false);
+    FakeHelpScreen::Get().purchaseConfirmed = true;
+    ASSERT_TRUE(city->PurchaseStore(kTaken, true));
+    app->screens->SetMode(GameMode::City);
+    city->Update(0.0f);
+    ASSERT_EQ(Site(kTaken).rival->closedDown, 1);
+    ASSERT_EQ(Site(kDriven).rival->closedDown, 1);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    SaveImage saved;
+    ASSERT_EQ(ReadSaveGame(0, saved), SaveResult::Ok);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    for (int site : {kDriven, kTaken}) {
+        SCOPED_TRACE(site);
+        ASSERT_NE(saved.sites.at(site).rival, nullptr);
+        EXPECT_EQ(saved.sites.at(site).rival->closedDown, 1);
+        ASSERT_NE(Site(site).rival, nullptr);
+        EXPECT_EQ(Site(site).rival->closedDown, 1);
+        EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr);
+    }
+    RpClump* forSale = city->Districts().GetOwnStoreModel(kDriven);
+    ASSERT_NE(forSale, nullptr);
+    EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(kDriven), 1e-3f);
+    // A rival left open keeps its store.
+    EXPECT_EQ(Site(0).rival->closedDown, 0);
+    EXPECT_NE(city->Districts().GetRivalStoreModel(0), nullptr);
 }
 
 // Enter or a click on the hovered item: a special place opens its menu, a

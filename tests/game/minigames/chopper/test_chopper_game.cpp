@@ -22,6 +22,7 @@
 #include "tests/game/minigames/chopper/chopper_game_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/heli_flight_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/vector_expect.h"
 #include "tools/mkdata/chopper_data.h"
 #include "tools/mkdata/city_layout.h"
@@ -411,7 +412,7 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     ShopView* view = MakeView(0, 1, true);
     ASSERT_NE(view, nullptr);
     app->screens->AddChild(view);
-    company().SetStartingCash(Ufo::kChopperCost + 100);
+    model_kit::ReachCash(company(), Ufo::kChopperCost + 100);
     ASSERT_TRUE(view->SendUfoAwayWithChopper());
     EXPECT_EQ(company().GetCash(), 100);
     EXPECT_EQ(GetShopProcess().runningHost, host);

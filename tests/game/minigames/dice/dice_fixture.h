@@ -24,6 +24,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/fake_window.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 
 namespace games_test {
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(app->input->SetEnabled(true));
         app->input->SetReceiver(app->screens);
         ASSERT_TRUE(ShopScene::PrepareCustomerModels());
-        company().SetStartingCash(0);
+        model_kit::ReachCash(company(), 0);
     }
 
     static uint32_t& face() {

@@ -22,6 +22,7 @@
 #include "tests/game/minigames/dice/dice_fixture.h"
 #include "tests/support/dice_thrower_test_seam.h"
 #include "tests/support/geezer_die_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
@@ -138,7 +139,7 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Shown(), G::kTextFirstBet);
-        company().SetStartingCash(c.cash);
+        model_kit::ReachCash(company(), c.cash);
         for (const Roll& t : c.throws) {
             ASSERT_TRUE(Throw(game, t.tick, t.face));
             EXPECT_EQ(Shown(), t.text);
@@ -366,7 +367,7 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        company().SetStartingCash(5000);
+        model_kit::ReachCash(company(), 5000);
         company().ResetDon();
         company().SetDonCharge(1, 1500);
         if (c.henchman) {

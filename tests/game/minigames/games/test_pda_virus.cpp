@@ -7,6 +7,7 @@
 #include "framework/ui/text_button.h"
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/virus_battle_test_seam.h"
 
 namespace games_test {
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
-    company().SetStartingCash(60000);
+    model_kit::ReachCash(company(), 60000);
     ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
     Frame(0.1f);
     EXPECT_TRUE(BoxShows(MiniGameScreen::kPdaVirusIntroText));
@@ -102,7 +103,7 @@ TEST_F(PdaVirusTest, ThePaintingGivesWayToThePlayAtFullVolume) {
 TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
     for (const bool lose : {true, false}) {
         SCOPED_TRACE(lose ? "lost" : "won");
-        company().SetStartingCash(150000);
+        model_kit::ReachCash(company(), 150000);
         PdaVirus* virus = Play();
         ASSERT_NE(virus, nullptr);
         VirusBattle& battle = virus->Battle();

@@ -22,7 +22,7 @@ TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
     };
     for (const Case& c : {Case{"a dollar", 100, false}, Case{"99 cents", 99, true}}) {
         SCOPED_TRACE(c.what);
-        company().SetStartingCash(c.cash);
+        model_kit::ReachCash(company(), c.cash);
         RatSiege* siege = Launch();
         ASSERT_NE(siege, nullptr);
         EXPECT_TRUE(BoxShows(MiniGameScreen::kRatSiegeIntroText));

@@ -10,6 +10,7 @@
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/staff_walk_out_test_seam.h"
@@ -301,7 +302,7 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
 
 TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     GetShopProcess().runningHost = nullptr;
-    company().SetStartingCash(Ufo::kChopperCost);
+    model_kit::ReachCash(company(), Ufo::kChopperCost);
     PopupBox other;
     other.Show(u"other", 1, true, nullptr, nullptr);
     EXPECT_FALSE(view->SendUfoAwayWithChopper());

@@ -61,8 +61,8 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
         SCOPED_TRACE(c.name);
         Frame(kDt);  // the last case's box leaves the queue
         SetConfrontation(c.confrontation);
-        company().SetStartingCash(c.cash);
         model_kit::TakeTodayUpTo(*scene->GetShop(), c.takings);
+        model_kit::ReachCash(company(), c.cash);
         Robbery* game = Launch();
         ASSERT_NE(game, nullptr);
         EXPECT_TRUE(BoxShows(c.confrontation > 60 ? MiniGameScreen::kRobberyIntroText

@@ -5,6 +5,7 @@
 #include "game/model/company.h"
 #include "game/screens/tutorial_screen.h"
 #include "platform/win32/file_replace.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/save_golden.h"
 #include "tests/support/tutorial_screen_test_seam.h"
 
@@ -187,7 +188,7 @@ TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
     menu->SetTutorialMode(true);
     app->screens->SetMode(GameMode::Title);
     app->screens->SetMode(GameMode::City);
-    GetGame().company->SetStartingCash(5);
+    model_kit::ReachCash(*GetGame().company, 5);
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::ExitConfirm);
     menu->Box().Show(u"?", 2, true, nullptr, nullptr);

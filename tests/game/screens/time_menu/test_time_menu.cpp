@@ -132,7 +132,7 @@ TEST_F(TimeMenuTest, CashBelowAThousandDollarsPulsesRedAndAThousandIsWhite) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cash);
-        GetGame().company->SetStartingCash(c.cash);
+        model_kit::ReachCash(*GetGame().company, c.cash);
         app->totalTime = c.time;
         const std::vector<uint32_t> colours =
             TextColoursBetween(Rendered(), kPageTop + 100.0f, kPageTop + 126.0f);
@@ -142,7 +142,7 @@ TEST_F(TimeMenuTest, CashBelowAThousandDollarsPulsesRedAndAThousandIsWhite) {
 }
 
 TEST_F(TimeMenuTest, APopupDrawsInItsColourAboveTheCashAsItRises) {
-    GetGame().company->SetStartingCash(500000);
+    model_kit::ReachCash(*GetGame().company, 500000);
     menu->AddMoneyPopup(1234, nullptr);
     ASSERT_TRUE(menu->Update(1.0f));
     // Half faded, 20 units up from 85.

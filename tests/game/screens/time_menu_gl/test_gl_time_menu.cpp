@@ -29,6 +29,7 @@
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/gl/gl_game_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/time_menu_data.h"
 
@@ -82,7 +83,7 @@ TEST_F(GlTimeMenuTest, OneOClockLowCashAtPureRedAGreenPopupAndTheDialLitBetweenT
     menu = std::make_unique<TimeMenu>();
     ASSERT_TRUE(menu->Init());
     menu->active = menu->visible = true;
-    GetGame().company->SetStartingCash(50000);
+    model_kit::ReachCash(*GetGame().company, 50000);
     GetGame().session->SetTime(kOne);
     // cos(10 t) = -1: green and blue at 0.
     app->totalTime = kPi / 10.0f;

@@ -16,6 +16,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/tutorial_host.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/tutorial_screen_test_seam.h"
 
 namespace tutorial_test {
@@ -150,7 +151,7 @@ TEST_F(TutorialHooksTest, FinishGoesBackShowsTheLoadingScreenAndResetsTheGame) {
     app->screens->SetMode(GameMode::City);
     app->screens->SetMode(GameMode::Organiser);
     TutorialScreenTestSeam::CollapseBox(*screen);
-    GetGame().company->SetStartingCash(5);
+    model_kit::ReachCash(*GetGame().company, 5);
     FakeLog_Clear();
     screen->Finish();
     EXPECT_FALSE(screen->Running());

@@ -20,6 +20,7 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/worker.h"
 #include "tests/game/shop/appliances/appliance_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
@@ -271,7 +272,7 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         view->GetShop()->AddApplianceDamage(kFryer, c.damage);
         view->GetShop()->BreakSlot(kFryer);
         view->SetApplianceBroken(kFryer, true);
-        TheCompany().SetStartingCash(c.cash);
+        model_kit::ReachCash(TheCompany(), c.cash);
         const size_t popups = GameServices_Setup().moneyPopups.size();
         view->RepairAppliance(kFryer);
         const int32_t cost = c.repaired ? c.damage * 10 : 0;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <tuple>
 
@@ -26,6 +25,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
+#include "game/model/shop_opening.h"
 #include "game/model/shop_site.h"
 #include "game/model/table_records.h"
 #include "game/shop/franchise_girl.h"
@@ -98,16 +98,11 @@ protected:
 
     // As the city's purchase opens a shop on a free site.
     void BuyTheSite() {
-        const ShopSite& site = *company().GetCity()->sites.at(Site());
+        ShopSite& site = Bought();
         company().AddCash(-site.cost);
-        shop = &ShopAt(1, Site());
-        company().SetCurrentShop(shop);
-        shop->SetReputation(kNewShopReputation);
-        view.reset(static_cast<ShopView*>(services.makeShopView(shop, 0)));
-        ASSERT_NE(view, nullptr);
-        shop->SetView(view.get());
-        ASSERT_TRUE(view->Init());
-        ASSERT_TRUE(view->Load(1, false));
+        ASSERT_TRUE(OpenSiteShop(site, {}, 0));
+        shop = site.shop.get();
+        view = static_cast<ShopView*>(shop->view);
         session().halted = 0;
     }
 
@@ -127,10 +122,8 @@ protected:
     void StockAtTheWholesaler() {
         const StockDef* item = FindStockDef(kMkdataPlainProductStock);
         ASSERT_NE(item, nullptr);
-        const int32_t paid = item->value * kDailyStock;
-        shop->AddStock(kMkdataPlainProductStock, kDailyStock);
-        company().AddCash(-paid);
-        shop->AddCosts(paid);
+        company().BuyStock(*shop, {{kMkdataPlainProductStock, kDailyStock}},
+                           item->value * kDailyStock);
         shop->SetOrderedQuantity(kMkdataPlainProductStock, kDailyStock);
     }
 
@@ -170,16 +163,19 @@ protected:
         return true;
     }
 
-    // The view goes before the girls' records it points at.
+    static ShopSite& Bought() { return *company().GetCity()->sites.at(Site()); }
+
+    // The shop and its view go before the girls' records the view points at.
     void EndRun() {
-        view.reset();
+        if (shop) DeleteSiteShop(Bought());
+        view = nullptr;
         shop = nullptr;
         DestroyGameSession();
         DestroyCompany();
     }
 
     Shop* shop = nullptr;
-    std::unique_ptr<ShopView> view;
+    ShopView* view = nullptr;
     int32_t girl = -1;
 };
 

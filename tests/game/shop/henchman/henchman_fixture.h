@@ -24,6 +24,7 @@
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 
@@ -51,7 +52,7 @@ protected:
         ASSERT_NE(view, nullptr);
         ASSERT_FALSE(view->Doors().Empty());
         view->GetShop()->SetClosed(false);
-        company().SetStartingCash(0);
+        model_kit::ReachCash(company(), 0);
         company().ResetDon();
     }
     void TearDown() override {

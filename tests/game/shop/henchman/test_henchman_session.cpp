@@ -16,7 +16,7 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     session().WeeklyStep();
     EXPECT_EQ(GetHenchman(), nullptr);
     Owe(1, 220000, false);
-    company().SetStartingCash(220000);
+    model_kit::ReachCash(company(), 220000);
     session().WeeklyStep();
     Patron* henchman = GetHenchman();
     ASSERT_NE(henchman, nullptr);

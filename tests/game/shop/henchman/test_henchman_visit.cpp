@@ -5,6 +5,7 @@
 
 #include "game/shop/shop_process.h"
 #include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 #include "tools/mkdata/shop_files.h"
@@ -95,7 +96,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         Owe(c.kind, 220000, c.protection);
-        company().SetStartingCash(c.cash);
+        model_kit::ReachCash(company(), c.cash);
         view->GetShop()->HoldArrivals(c.pauseBefore);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);

@@ -23,6 +23,7 @@
 #include "tests/game/shop/mess/mess_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -291,7 +292,7 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
         ShopSceneTestSeam::LayMessDecal(*view, -1, MessDecal::Scorch(0, 0, {}));
         ShopSceneTestSeam::LayMessDecal(*view, Key(4, 6),
                                         MessDecal(0, 0, 3, MessDecal::kSteady, {}));
-        GetGame().company->SetStartingCash(c.cash);
+        model_kit::ReachCash(*GetGame().company, c.cash);
         view->OfferCleanUp();
         EXPECT_TRUE(view->Mess().CleanUpPending()) << c.what;
         EXPECT_EQ(view->Mess().CleanUpBox().buttonSet, 2) << c.what;

@@ -150,7 +150,7 @@ TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
         }
         model_kit::PutSlotInState(shop, kJuicer, c.slotState);
         model_kit::WearSlot(shop, kJuicer, 3);
-        company().SetStartingCash(1000);
+        model_kit::ReachCash(company(), 1000);
         girl->messages.clear();
         scene->RunApplianceCommand(c.command, kJuicer);
         const bool asked = !girl->messages.empty() && girl->messages[0].type == MsgApplianceMess &&

@@ -191,7 +191,7 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.each);
         company.ResetDon();
-        company.AddGiveAways(c.pool);
+        company.BuyGiveAways(c.pool, 0);
         company.ChooseGiveAwaysEach(c.each);
         EXPECT_EQ(Exposed::TakeGiveAways(&company), c.given);
         EXPECT_EQ(company.GetGiveAwaysLeft(), c.poolAfter);
@@ -199,7 +199,7 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     EXPECT_EQ(Exposed::TakeGiveAways(nullptr), 0);
 
     company.ResetDon();
-    company.AddGiveAways(4);
+    company.BuyGiveAways(4, 0);
     company.ChooseGiveAwaysEach(2);
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);

@@ -243,7 +243,7 @@ TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
     for (const Case& c :
          {Case{"rich", 500000, true, true}, Case{"too poor", 499999, false, false}}) {
         scene->EndUfoVisit();
-        company().SetStartingCash(c.cash);
+        model_kit::ReachCash(company(), c.cash);
         OnlyEventLeft(ShopEventId::kUfo);
         scene->Tick(0.0f);
         EXPECT_EQ(scene->Ufo().VisitProgress() > 0.0f, c.visit) << c.what;

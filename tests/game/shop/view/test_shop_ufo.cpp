@@ -12,6 +12,7 @@
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_tick_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
@@ -50,7 +51,7 @@ TEST_F(ShopUfoTest, NoVisitWithoutTheFirstWaypointOrTheSaucer) {
     EXPECT_FALSE(scene->StartUfoVisit());
     // As an event it is spent all the same.
     scene->GetShop()->SetClosed(false);
-    company().SetStartingCash(500000);
+    model_kit::ReachCash(company(), 500000);
     process().doneEvents = {1, 2, 3, 4};
     process().eventTimerSet = 1;
     scene->Tick(0.0f);
@@ -272,7 +273,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         process().runningHost = nullptr;
         app->screens->SetMode(GameMode::Shop);
         company().SetCurrentShop(nullptr);
-        company().SetStartingCash(c.cash);
+        model_kit::ReachCash(company(), c.cash);
         host->launchAnswers = {c.hostAccepts};
         FakeLog_Clear();
         const bool answer = c.chopper ? scene->SendUfoAwayWithChopper() : scene->PayUfoAway();

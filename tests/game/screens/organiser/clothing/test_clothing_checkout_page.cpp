@@ -6,6 +6,7 @@
 #include "framework/ui/popup_box.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/stored_bounds.h"
 #include "game/model/table_records.h"
 #include "tests/game/screens/organiser/clothing/clothing_fixture.h"
 
@@ -36,8 +37,12 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
     } cases[] = {
         {"exactly the cash", 975, {{80, 2}, {81, 3}}, true},
         {"a cent short", 974, {{80, 2}, {81, 3}}, false},
-        // 2,000,000,000 x 150 + 2,000,000,000 x 225 wraps 32 bits.
-        {"beyond 32 bits", 2000000000, {{80, 2000000000}, {81, 2000000000}}, false},
+        // The most a purse holds, and 2,000,000,000 x 150 + 2,000,000,000 x
+        // 225, which wraps 32 bits.
+        {"beyond 32 bits",
+         int32_t(StoredBounds::kCash.most),
+         {{80, 2000000000}, {81, 2000000000}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

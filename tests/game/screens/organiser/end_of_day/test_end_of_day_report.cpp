@@ -46,11 +46,11 @@ protected:
         ASSERT_TRUE(TheCompany().Hire(id));
         GetGirlDef(id)->salary = salary;
     }
-    // 200.00 taken today of the month's 500.00.
-    static void TakeToday() {
-        TheCompany().AddSale(30000, nullptr);
+    // 200.00 taken today of the month's 500.00 in the shop.
+    static void TakeToday(Shop& shop) {
+        model_kit::SellFor(shop, 30000);
         TheCompany().MarkDayStartTakings();
-        TheCompany().AddSale(20000, nullptr);
+        model_kit::SellFor(shop, 20000);
     }
     int Mode() const { return app->screens->GetMode(); }
 };
@@ -71,7 +71,7 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     Shop& second = OpenShop(1);
     PayGirl(0, 25000);
     PayGirl(1, 30000);
-    TakeToday();
+    TakeToday(first);
     first.AddCosts(1200);
     second.AddCosts(300);
     Session().SetSpeed(2);
@@ -122,7 +122,7 @@ TEST_F(ReportTest, EveryPageActivationClosesTheContextMenuAndStartsFromClearedFi
 
 TEST_F(ReportTest, TheBestSellerIsTheFirstLowestIdOfTheMostSoldAndTheShopIsOnlyRead) {
     Shop& shop = OpenShop(0);
-    TakeToday();
+    TakeToday(shop);
     const struct {
         const char* name;
         std::map<int32_t, int32_t> sales;
@@ -230,7 +230,7 @@ TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
             model_kit::RecordDay(*shop, {{3, 4}}, 7);
         }
         TheCompany().SetCurrentShop(&first);
-        TakeToday();
+        TakeToday(first);
         EndTheDay();
         ASSERT_EQ(Mode(), GameMode::EndOfDay);
         EXPECT_TRUE(app->menuOpen);

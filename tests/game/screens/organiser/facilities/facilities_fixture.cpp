@@ -7,6 +7,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/table_records.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace facilities_test {
 
@@ -44,7 +45,7 @@ void FacilitiesTest::TearDown() {
 }
 
 Shop& FacilitiesTest::SelectShop(int level, int32_t cash) {
-    GetGame().company->SetStartingCash(cash);
+    model_kit::ReachCash(*GetGame().company, cash);
     shop = &ShopAt(level, 0);
     std::unique_ptr<shop_test::TestShopScene> scene = MakeScene(*shop);
     EXPECT_TRUE(scene->Load(level, false)) << "level " << level;

@@ -184,7 +184,7 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         SCOPED_TRACE(c.name);
         Page().BuildCatalogue(FacilitiesCatalogue::kShopFloor);
         ScrollTo(c.type);
-        TheCompany().SetStartingCash(c.cash);
+        model_kit::ReachCash(TheCompany(), c.cash);
         model_kit::WearSlot(selected, c.type, 90, 0.5f);
         FakeLog_Clear();
         EXPECT_TRUE(driver->Fire(Page(), "buyItem"));
@@ -273,7 +273,7 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     EXPECT_LT(app->loadingProgress, 0.0f) << "and closed";
     Tick();
     EXPECT_EQ(selected.level, 2) << "one tick, one level";
-    TheCompany().SetStartingCash(500000);
+    model_kit::ReachCash(TheCompany(), 500000);
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     EXPECT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"5000"));
 }
@@ -282,7 +282,7 @@ TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
     Shop& selected = SelectShop(1, 200000);
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
-    TheCompany().SetStartingCash(199999);
+    model_kit::ReachCash(TheCompany(), 199999);
     Tick();
     EXPECT_EQ(BoxText(Page().MessageBox()), Priced(FacilitiesPage::kNoCashText, u"2000"));
     EXPECT_EQ(selected.level, 1);

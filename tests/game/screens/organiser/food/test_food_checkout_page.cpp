@@ -10,6 +10,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop.h"
+#include "game/model/stored_bounds.h"
 #include "tests/game/screens/organiser/food/food_fixture.h"
 #include "tests/support/model/shop_situations.h"
 
@@ -41,8 +42,12 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
     } cases[] = {
         {"exactly the cash", 425, {{0, 2}, {5, 3}}, true},
         {"a cent short", 424, {{0, 2}, {5, 3}}, false},
-        // 2,000,000,000 x 190 + 2,000,000,000 x 205 wraps 32 bits.
-        {"beyond 32 bits", 2000000000, {{10, 2000000000}, {11, 2000000000}}, false},
+        // The most a purse holds, and 2,000,000,000 x 190 + 2,000,000,000 x
+        // 205, which wraps 32 bits.
+        {"beyond 32 bits",
+         int32_t(StoredBounds::kCash.most),
+         {{10, 2000000000}, {11, 2000000000}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

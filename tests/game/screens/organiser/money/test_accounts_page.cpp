@@ -15,6 +15,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "tests/game/screens/organiser/money/money_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tools/mkdata/pda_money_pages.h"
 
 namespace money_test {
@@ -97,12 +98,10 @@ TEST_F(AccountsTest, ATabPerViewWithAShopAlsoPastAGapLeftByASale) {
 TEST_F(AccountsTest, AShopsMonthLeavesTheLoansOutOfItsCostsAndAllShopsTakeThemIn) {
     Shop& first = OwnShop({0, 1, 0});
     Shop& second = OwnShop({1, 1, 1});
-    TheCompany().AddSale(123456, &first);
+    model_kit::SellFor(first, 123456);
     first.AddCosts(20000);
-    TheCompany().AddSale(5000, &second);
+    model_kit::SellFor(second, 5000);
     second.AddCosts(7000);
-    // The company's month, all shops' sales with it, comes to 130000.
-    TheCompany().AddSale(130000 - 123456 - 5000, nullptr);
     Employ(0, &first, 25000);
     Employ(1, &first, 25000);
     Employ(2, &second, 30000);
@@ -116,7 +115,7 @@ TEST_F(AccountsTest, AShopsMonthLeavesTheLoansOutOfItsCostsAndAllShopsTakeThemIn
         // A month of weekly salaries: four weeks of 25000 for two girls.
         {0, {123456, 200000, 20000, 56000, 220000, -96544}},
         {1, {5000, 120000, 7000, 56000, 127000, -122000}},
-        {4, {130000, 320000, 27000, 56000, 403000, -273000}},
+        {4, {128456, 320000, 27000, 56000, 403000, -274544}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tab);

@@ -69,7 +69,7 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         SCOPED_TRACE(c.label + std::to_string(c.second));
         TheCompany().DeleteLoans();
         for (int32_t kind : c.held) ASSERT_TRUE(TheCompany().TakeLoan(kind));
-        TheCompany().SetStartingCash(100000);
+        model_kit::ReachCash(TheCompany(), 100000);
         model_kit::ReachReputation(first, c.first);
         model_kit::ReachReputation(second, c.second);
         sound.played.clear();
@@ -147,7 +147,7 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
         SCOPED_TRACE(std::string(c.typed) + " of " + std::to_string(c.cash));
         TheCompany().DeleteLoans();
         ASSERT_TRUE(TheCompany().TakeLoan(0));
-        TheCompany().SetStartingCash(c.cash);
+        model_kit::ReachCash(TheCompany(), c.cash);
         OpenPanel();
         Type(c.typed);
         driver->Key(c.enterKey);
@@ -169,7 +169,7 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
     OpenPanel();
     // The weekly step pays the loan off while the panel is open.
     TheCompany().DeleteLoans();
-    TheCompany().SetStartingCash(50000);
+    model_kit::ReachCash(TheCompany(), 50000);
     Type("0");
     driver->Key(KeyCode::Enter);
     EXPECT_FALSE(Loans().IsTyping());
@@ -178,7 +178,7 @@ TEST_F(LoansTest, OnceTheLastLoanIsPaidOffAConfirmClosesThePanelAndPaysNothing) 
 
 TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     ASSERT_TRUE(TheCompany().TakeLoan(0));
-    TheCompany().SetStartingCash(99999);
+    model_kit::ReachCash(TheCompany(), 99999);
     OpenAt(kLoans);
     OpenPanel();
     Type("1000");
@@ -199,7 +199,7 @@ TEST_F(LoansTest, TheSpotsCancelAndConfirmOnAReleaseOnlyInTheFrameAfterIt) {
     EXPECT_FALSE(Loans().NotEnoughCash());
     EXPECT_EQ(Beeps(), 1);
 
-    TheCompany().SetStartingCash(1000000);
+    model_kit::ReachCash(TheCompany(), 1000000);
     OpenPanel();
     Type("5600");
     ClickAndDraw(426 + 16, 367 + 16);  // 22.6 away: outside

@@ -21,6 +21,7 @@
 #include "game/model/table_records.h"
 #include "game/screens/organiser/carousel.h"
 #include "tests/game/screens/organiser/staff_alloc/staff_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace staff_test {
 namespace {
@@ -129,7 +130,7 @@ TEST_F(DevelopmentTest, AGiftNeedsMoreCashThanItsPriceAndMoraleBelow297) {
     Show(0, 3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Firm().SetStartingCash(c.cash);
+        model_kit::ReachCash(Firm(), c.cash);
         Girl().morale = c.morale;
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Development(), "acceptCost"));
@@ -164,7 +165,7 @@ TEST_F(DevelopmentTest, ACourseNeedsItsPriceAndAStatisticNotAbove99) {
     Show(1, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Firm().SetStartingCash(c.cash);
+        model_kit::ReachCash(Firm(), c.cash);
         Girl().stats[course.type] = c.stat;
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Development(), "acceptCost"));
