@@ -89,7 +89,8 @@ void ReinitIcons() {
 }
 
 ShopScene* SceneOf(Shop* shop) {
-    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 bool OwnsNoShop() {
@@ -103,8 +104,8 @@ bool OwnsNoShop() {
 // appliance slots are fitted, truncated to whole hundredths.
 int32_t Refund(const Shop& shop, int32_t cost) {
     int installed = 0;
-    for (int32_t state : shop.slotState)
-        if (state > 0) ++installed;
+    for (int32_t slot = 0; slot < kShopSlots; ++slot)
+        if (shop.GetSlotState(slot) > 0) ++installed;
     const int64_t refund = installed < 3 ? int64_t(cost) * 2 / 5 : int64_t(cost) / 2;
     return int32_t(refund);
 }
@@ -259,11 +260,11 @@ bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
     const int viewIndex = FreeShopViewIndex();
     if (viewIndex < 0) return false;
     shop.SetView(GetGameServices().makeShopView(&shop, viewIndex));
-    if (!shop.view) return false;
-    shop.view->Init();
-    if (ScreenManager* screens = Screens()) screens->AddChild(shop.view);
+    if (!shop.GetView()) return false;
+    shop.GetView()->Init();
+    if (ScreenManager* screens = Screens()) screens->AddChild(shop.GetView());
     ShowLoading(0.0f, kLoadingShopPicture);
-    return shop.view->GetScene()->Load(shop.level, false);
+    return shop.GetView()->GetScene()->Load(shop.GetLevel(), false);
 }
 
 int SKCity::FreeShopViewIndex() {
@@ -329,7 +330,7 @@ void SKCity::ReconcileCompetitorStores() {
     if (!city) return;
     for (int i = 0; i < int(city->sites.size()); ++i) {
         ShopSite& site = *city->sites[size_t(i)];
-        if (!site.shop || !site.shop->takenFromRival) continue;
+        if (!site.shop || !site.shop->WasTakenFromRival()) continue;
         RwXformMatrix rivalPlace{};
         RpClump* rivalModel = districts_.GetRivalStoreModel(i);
         if (rivalModel) {

@@ -29,17 +29,17 @@ namespace model_kit {
 // Exactly that reputation: all of it lost, then that much gained. A value
 // above the company's cap is a fault of the test.
 inline void ReachReputation(Shop& shop, float value) {
-    shop.AddReputation(-shop.reputation);
+    shop.AddReputation(-shop.GetReputation());
     shop.AddReputation(value);
-    ASSERT_FLOAT_EQ(shop.reputation, value) << "above the reputation cap";
+    ASSERT_FLOAT_EQ(shop.GetReputation(), value) << "above the reputation cap";
 }
 
 // The day's takings brought up to that amount by one sale to the company's
 // books; a day's takings only grow, so a lower amount is a fault of the test.
 inline void TakeTodayUpTo(Shop& shop, int32_t amount) {
     ASSERT_NE(GetGame().company, nullptr);
-    ASSERT_LE(shop.takingsToday, amount) << "the day has taken more already";
-    GetGame().company->AddSale(amount - shop.takingsToday, &shop);
+    ASSERT_LE(shop.GetTakingsToday(), amount) << "the day has taken more already";
+    GetGame().company->AddSale(amount - shop.GetTakingsToday(), &shop);
 }
 
 // The day's sales and visits as leaving customers leave them: the day's
@@ -80,6 +80,11 @@ inline void PutSlotInState(Shop& shop, int32_t slot, int32_t state) {
         default:
             ADD_FAILURE() << "no slot state " << state;
     }
+}
+
+// Every appliance taken out: each slot empty and clean.
+inline void EmptyEverySlot(Shop& shop) {
+    for (int32_t slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
 }
 
 // The slot's appliance as new, then worn by that much damage and dirt (they
