@@ -69,20 +69,20 @@ GirlDef* FirstOfferedGirl() {
 bool HireAtCounter(GirlDef& girl) {
     Company* company = TheCompany();
     Shop* shop = company ? company->GetCurrentShop() : nullptr;
-    if (!shop || !shop->view || !company->Hire(girl.id)) return false;
-    const int viewId = shop->view->GetID();
+    if (!shop || !shop->GetView() || !company->Hire(girl.id)) return false;
+    const int viewId = shop->GetView()->GetID();
     girl.duty = kFirstCounter;
     girl.SetShop(shop);
     girl.viewId = viewId;
     GetGameServices().organiserAssignDuty(kFirstCounter, girl.id, viewId);
-    if (!shop->view->GetScene()->AddFranchiseStaff(girl.id)) return false;
+    if (!shop->GetView()->GetScene()->AddFranchiseStaff(girl.id)) return false;
     shop->SetClosed(false);
     return true;
 }
 
 void StockShelves(Shop& shop) {
     for (const auto& [id, item] : GetGameTables().stock)
-        if (item && item->level <= shop.level) shop.AddStock(id, kStockEach);
+        if (item && item->level <= shop.GetLevel()) shop.AddStock(id, kStockEach);
 }
 
 class GameFrameRun {

@@ -108,7 +108,7 @@ int32_t DutyOf(int n) {
 
 // The girl whose id is the shop's site index, at the first counter.
 bool PlaceGirl(ShopView& view) {
-    GirlDef* record = GetGirlDef(view.GetShop()->siteIndex);
+    GirlDef* record = GetGirlDef(view.GetShop()->GetSiteIndex());
     if (!record) return false;
     record->duty = 0;
     record->SetShop(view.GetShop());
@@ -259,7 +259,7 @@ void ShopSimulation(benchmark::State& state, int64_t row) {
     int32_t sales = 0;
     for (const BenchShop& open : shops) {
         batches += open.arrivals.batches;
-        for (const auto& [product, made] : open.shop->sales) sales += made;
+        for (const auto& [product, made] : open.shop->GetSales()) sales += made;
     }
     state.counters["searchesPerFrame"] = double(searches.Searches()) / double(frames);
     state.counters["rerunsPerFrame"] = double(reruns) / double(frames);

@@ -116,7 +116,7 @@ bool ShopIconGroup::Init(CityIconsScreen* screen) {
     }
     Update(0.0f);
     const Company* company = TheCompany();
-    if (company && company->GetCurrentShop() && company->GetCurrentShop()->view)
+    if (company && company->GetCurrentShop() && company->GetCurrentShop()->GetView())
         SelectIndex(company->GetCurrentShop()->GetViewIndex() + 1);
     return true;
 }

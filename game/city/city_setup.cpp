@@ -218,7 +218,7 @@ StaffDef* FirstUnhiredStaff() {
 }
 
 void PlaceGirls(Company& company, Shop& shop, int count) {
-    const int viewId = shop.view->GetID();
+    const int viewId = shop.GetView()->GetID();
     for (int duty = 0; duty < count; ++duty) {
         GirlDef* girl = FirstUnhiredGirl();
         if (!girl) return;
@@ -227,20 +227,20 @@ void PlaceGirls(Company& company, Shop& shop, int count) {
         girl->viewId = viewId;
         company.Hire(girl->id);
         GetGameServices().organiserAssignDuty(duty, girl->id, viewId);
-        shop.view->GetScene()->AddFranchiseStaff(girl->id);
+        shop.GetView()->GetScene()->AddFranchiseStaff(girl->id);
     }
 }
 
 void PlaceGeneralStaff(Company& company, Shop& shop) {
     StaffDef* member = FirstUnhiredStaff();
     if (!member) return;
-    const int viewId = shop.view->GetID();
+    const int viewId = shop.GetView()->GetID();
     member->duty = kGrillDuty;
     member->shop = &shop;
     member->viewId = viewId;
     company.Hire(member->id);
     GetGameServices().organiserAssignDuty(kGrillDuty, member->id, viewId);
-    shop.view->GetScene()->AddGeneralStaff(member->id);
+    shop.GetView()->GetScene()->AddGeneralStaff(member->id);
 }
 
 void Create(SKCity& city, const StartingShop& s) {
@@ -341,8 +341,8 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     prompts_.HoldPurchasePromptOpen(false);
     selectionGroup_ = 0;
     AddStockPreset(shop, stockPreset);
-    if (shop.view) {
-        InstallFacilityPreset(dynamic_cast<ShopScene*>(shop.view->GetScene()), facilityPreset,
+    if (shop.GetView()) {
+        InstallFacilityPreset(dynamic_cast<ShopScene*>(shop.GetView()->GetScene()), facilityPreset,
                               level);
         PlaceGirls(*company, shop, staffGirls);
         if (generalStaff) PlaceGeneralStaff(*company, shop);

@@ -87,7 +87,8 @@ void ReinitIcons() {
 }
 
 ShopScene* SceneOf(Shop* shop) {
-    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 bool OwnsNoShop() {
@@ -101,8 +102,8 @@ bool OwnsNoShop() {
 // appliance slots are fitted, truncated to whole hundredths.
 int32_t Refund(const Shop& shop, int32_t cost) {
     int installed = 0;
-    for (int32_t state : shop.slotState)
-        if (state > 0) ++installed;
+    for (int32_t slot = 0; slot < kShopSlots; ++slot)
+        if (shop.GetSlotState(slot) > 0) ++installed;
     const int64_t refund = installed < 3 ? int64_t(cost) * 2 / 5 : int64_t(cost) / 2;
     return int32_t(refund);
 }
@@ -310,7 +311,7 @@ void SKCity::ReconcileCompetitorStores() {
     if (!city) return;
     for (int i = 0; i < int(city->sites.size()); ++i) {
         ShopSite& site = *city->sites[size_t(i)];
-        if (!site.shop || !site.shop->takenFromRival) continue;
+        if (!site.shop || !site.shop->WasTakenFromRival()) continue;
         RwXformMatrix rivalPlace{};
         RpClump* rivalModel = districts_.GetRivalStoreModel(i);
         if (rivalModel) {

@@ -99,7 +99,7 @@ SKDistrict::SKDistrict() = default;
 SKDistrict::~SKDistrict() { Unload(); }
 
 CityDef* SKDistrict::City() {
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     return company ? company->GetCity() : nullptr;
 }
 

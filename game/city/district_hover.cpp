@@ -118,7 +118,7 @@ int SKDistrict::HitTestStores() {
     for (const auto& [site, entry] : ownStores_) {
         if (!PointerHits(entry.model, pointerPoint_)) continue;
         const ShopSite* s = Site(site);
-        const int view = s && s->shop && s->shop->view ? s->shop->GetViewIndex() : -1;
+        const int view = s && s->shop && s->shop->GetView() ? s->shop->GetViewIndex() : -1;
         hoverCode_ = view >= 0 ? CodeOf(kStore, view + 1) : CodeOf(kStore, site + kHoverSiteStore);
         hit = kChanged;
         break;
@@ -207,7 +207,7 @@ void SKDistrict::FollowHoveredStore() {
     const int store = KindNibble(hoverCode_, kStore);
     if (store >= kHoverSiteStore) {
         const ShopSite* site = Site(store - kHoverSiteStore);
-        if (site && site->shop && site->shop->view)
+        if (site && site->shop && site->shop->GetView())
             hoverCode_ = CodeOf(kStore, site->shop->GetViewIndex() + 1);
         return;
     }
@@ -227,7 +227,7 @@ RpClump* SKDistrict::SelectedModel() const {
     if (store >= 1 && store <= kViewSlots) {
         SelectIcon(kIconGroups[kStore], store);
         const Shop* shop = city ? city->FindShopByView(store - 1) : nullptr;
-        return shop ? GetOwnStoreModel(shop->siteIndex) : nullptr;
+        return shop ? GetOwnStoreModel(shop->GetSiteIndex()) : nullptr;
     }
     if (store >= kHoverSiteStore) {
         SelectIcon(kIconGroups[kStore], 0);
@@ -274,7 +274,7 @@ int SKDistrict::GetHoveredStoreSite() const {
     if (n < 0 || !city) return -1;
     if (n >= kViewSlots) return n - kViewSlots;
     const Shop* shop = city->FindShopByView(n);
-    return shop ? shop->siteIndex : -1;
+    return shop ? shop->GetSiteIndex() : -1;
 }
 
 ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
@@ -282,7 +282,7 @@ ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
     const CityDef* city = City();
     if (store < 1 || store > kViewSlots || !city) return nullptr;
     const Shop* shop = city->FindShopByView(store - 1);
-    return shop ? Site(shop->siteIndex) : nullptr;
+    return shop ? Site(shop->GetSiteIndex()) : nullptr;
 }
 
 int SKDistrict::GetHoveredSiteCost() const {
@@ -325,9 +325,9 @@ void SKDistrict::BuildHoverText() {
     if (store >= 1 && store <= kViewSlots) {
         const Shop* shop = city->FindShopByView(store - 1);
         if (shop)
-            hoverText_ = Unicode::GetText(kOwnShopText, store, shop->level,
-                                          double(ReputationPercent(shop->reputation)),
-                                          double(shop->takingsToday / 100));
+            hoverText_ = Unicode::GetText(kOwnShopText, store, shop->GetLevel(),
+                                          double(ReputationPercent(shop->GetReputation())),
+                                          double(shop->GetTakingsToday() / 100));
     } else if (store >= kHoverSiteStore) {
         if (const ShopSite* site = Site(store - kHoverSiteStore))
             hoverText_ = Unicode::GetText(kForSaleText, site->fullName);

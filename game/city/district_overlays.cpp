@@ -173,7 +173,7 @@ void SKDistrict::BuildInfluenceTexture(int site) {
     if (!s || !lock_ || OverlayMiniGameRunning() || size_t(site) >= influence_.size() ||
         size_t(site) >= sites_.size())
         return;
-    const float shopReputation = s->shop ? s->shop->reputation : 0.0f;
+    const float shopReputation = s->shop ? s->shop->GetReputation() : 0.0f;
     const float rivalReputation = s->rival ? s->rival->reputation : 0.0f;
     {
         CriticalSectionHold hold(*lock_);

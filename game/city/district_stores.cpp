@@ -67,7 +67,7 @@ RpDrawable* TintForSale(RpDrawable* drawable, void*) {
 RwXform* SKDistrict::FindStoreLocator(int site) const {
     const ShopSite* s = Site(site);
     if (!s || !cityClump_) return nullptr;
-    const bool overRival = s->shop && s->shop->takenFromRival;
+    const bool overRival = s->shop && s->shop->WasTakenFromRival();
     return FindClumpXformByName(cityClump_,
                                 ((overRival ? kBadStore : kGoodStore) + s->name).c_str());
 }
@@ -141,7 +141,7 @@ void SKDistrict::PlaceRival(int site, int level, int logo) {
 void SKDistrict::PlaceOwnStore(int site, RwXform* locator) {
     const Shop* shop = Site(site)->shop.get();
     OwnStoreEntry entry;
-    entry.model = CloneOf(ByLevel(storeModels_, shop ? shop->level : 1));
+    entry.model = CloneOf(ByLevel(storeModels_, shop ? shop->GetLevel() : 1));
     if (!entry.model) return;
     if (shop && !shopLogos_.empty() && FindClumpXformByName(entry.model, kLogoLocator)) {
         entry.logo = CloneOf(shopLogos_[RpRandGen_Next() % shopLogos_.size()]);

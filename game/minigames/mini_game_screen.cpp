@@ -157,7 +157,7 @@ bool MiniGameScreen::MayLaunch(int type, ShopScene* shopScene, Zinnet** girl, bo
     if (game_ || IsPopupBoxOpen()) return false;
     if (type == kChopper) return true;
     if (!shopScene || !shopScene->GetShop()) return false;
-    if (shopScene->GetShop()->miniGame && type != kStaffWalkOut) return false;
+    if (shopScene->GetShop()->IsMiniGameRunning() && type != kStaffWalkOut) return false;
     *girl = MiniGames_ChooseParticipant(type, shopScene, strong);
     if (!*girl) return false;
     return type == kStaffWalkOut || !Busy(*girl);
@@ -184,7 +184,7 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     game_->SetScene(shopScene);
     game_->SetParticipant(girl);
     if (shopScene) {
-        game_->RememberShopFlag(shopScene->GetShop()->miniGame);
+        game_->RememberShopFlag(shopScene->GetShop()->IsMiniGameRunning());
         shopScene->GetShop()->SetMiniGameRunning(true);
         if (Screen* view = ViewOf(shopScene)) view->SetShown(false);
     }

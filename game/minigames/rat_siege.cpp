@@ -156,7 +156,7 @@ bool RatSiege::UpdatePlay(float dt) {
     timeLeft_ -= dt;
     Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
     if (timeLeft_ <= 0.0f) {
-        if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
+        if (owner) owner->AddReputation(-kReputationLoss * owner->GetReputation());
         ShowBox(kTextTimeOut, kSiegeTickOnly, BoxKind::kIntroOrNotice);
         state_ = State::kResult;
         return true;

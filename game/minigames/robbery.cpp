@@ -125,7 +125,7 @@ int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
     const int32_t cash = company ? company->GetBookedCash() : 0;
     const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
-    const int32_t takings = owner ? owner->takingsToday : 0;
+    const int32_t takings = owner ? owner->GetTakingsToday() : 0;
     const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;
     const int32_t b = chosen / 100;
     return b <= kLeastHandOver ? kLeastHandOver : b;
@@ -402,7 +402,7 @@ bool Robbery::EndOfPlay() {
     if (till_ == 0) {
         StopMusic();
         PlaySting(kLoseSting);
-        if (owner) owner->AddReputation(owner->reputation * -0.1f);
+        if (owner) owner->AddReputation(owner->GetReputation() * -0.1f);
         if (company) company->AddCash(-100 * stolen_);
         ShowResult(Unicode::GetText(kTextTillEmpty, stolen_));
         return true;
@@ -412,11 +412,11 @@ bool Robbery::EndOfPlay() {
     StopMusic();
     PlaySting(kWinSting);
     if (escaped_ == 0) {
-        if (owner) owner->AddReputation(owner->reputation * 0.2f);
+        if (owner) owner->AddReputation(owner->GetReputation() * 0.2f);
         if (company) company->AddCash(200 * score_);
         ShowResult(Unicode::GetText(kTextNoneEscaped, score_));
     } else {
-        if (owner) owner->AddReputation(owner->reputation * 0.1f);
+        if (owner) owner->AddReputation(owner->GetReputation() * 0.1f);
         if (company) company->AddCash(100 * (score_ - stolen_));
         ShowResult(
             Unicode::GetText(kTextSomeEscaped, robberTotal_ - escaped_, escaped_, score_, stolen_));

@@ -221,9 +221,12 @@ public:
     void SetScenarioStage(int32_t stage) { scenarioStage = stage; }
 
     // Shops, city and value.
-    Shop* GetCurrentShop() const { return currentShop; }
+    // A const company hands out its shop and city const.
+    const Shop* GetCurrentShop() const { return currentShop; }
+    Shop* GetCurrentShop() { return currentShop; }
     void SetCurrentShop(Shop* shop) { currentShop = shop; }
-    CityDef* GetCity() const { return city.get(); }
+    const CityDef* GetCity() const { return city.get(); }
+    CityDef* GetCity() { return city.get(); }
     float GetReputationCap() const { return reputationCap; }
     float SumShopReputation() const;
     int32_t GetShopsValue() const;

@@ -16,16 +16,6 @@ constexpr double kMostValue = std::numeric_limits<int32_t>::max();
 constexpr int kFirstCityPicture = 3;
 constexpr int32_t kCities = 3;
 
-// The field added up over the city's player shops.
-template <typename Value>
-Value SumOverShops(const CityDef* city, Value Shop::*field) {
-    Value sum{};
-    if (city)
-        for (const auto& site : city->sites)
-            if (site->shop) sum += (*site->shop).*field;
-    return sum;
-}
-
 }  // namespace
 
 int32_t Company::SumShopCostsToday() const {
@@ -34,13 +24,19 @@ int32_t Company::SumShopCostsToday() const {
     int64_t sum = 0;
     if (city)
         for (const auto& site : city->sites)
-            if (site->shop) sum += site->shop->costsToday;
+            if (site->shop) sum += site->shop->GetCostsToday();
     const FieldBound& money = StoredBounds::kCash;
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, int64_t(money.least), int64_t(money.most)));
 }
 
-float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop::reputation); }
+float Company::SumShopReputation() const {
+    float sum = 0.0f;
+    if (city)
+        for (const auto& site : city->sites)
+            if (site->shop) sum += site->shop->GetReputation();
+    return sum;
+}
 
 float GetAverageShopReputation() {
     const Company* company = GetGame().company.get();
@@ -55,7 +51,7 @@ int32_t Company::GetShopsValue() const {
         for (const auto& site : city->sites) {
             // A free site has no price to weigh the shop by.
             if (!site->shop || site->cost <= 0) continue;
-            const double term = 1000000.0 / site->cost * site->shop->level * 200.0;
+            const double term = 1000000.0 / site->cost * site->shop->GetLevel() * 200.0;
             total += std::trunc(std::clamp(term, -kMostValue, kMostValue));
         }
     }

@@ -19,14 +19,14 @@ int CityShopViewIds(int* ids, int capacity) {
     if (!GetGame().company || !GetGame().company->GetCity()) return 0;
     for (const auto& site : GetGame().company->GetCity()->sites) {
         if (count == capacity) break;
-        if (site->shop && site->shop->view) ids[count++] = site->shop->view->GetID();
+        if (site->shop && site->shop->GetView()) ids[count++] = site->shop->GetView()->GetID();
     }
     return count;
 }
 
 int CurrentShopViewId() {
     const Shop* shop = GetGame().company ? GetGame().company->GetCurrentShop() : nullptr;
-    return shop && shop->view ? shop->view->GetID() : 0;
+    return shop && shop->GetView() ? shop->GetView()->GetID() : 0;
 }
 
 void SetCurrentShopByView(int viewId) {

@@ -156,7 +156,7 @@ bool PricesAreValid(const GameTables& tables, const std::map<int32_t, int32_t>& 
 }
 
 bool ShopHolds(FieldCheck& check, const GameTables& tables, const SavedSite& site, size_t sites) {
-    const Shop& shop = *site.shop;
+    const ShopState& shop = site.shop->GetStored();
     return check.Is(site.viewIndex >= 0 && site.viewIndex < kShopViews, "shop view") &&
            check.Holds(SiteIndex("shop's site", sites, false), shop.siteIndex) &&
            check.Holds(kShopLevel, shop.level) && check.Holds(kReputation, shop.reputation) &&

@@ -244,15 +244,15 @@ void TellPeople(const SaveImage& image) {
             services.organiserAssignDuty(girl.duty, girl.id, girl.viewId);
         girl.RecomputeOutfitBonuses();
         if (!girl.shop) continue;
-        if (girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
-        girl.shop->closed = 0;
+        if (ShopScreen* view = girl.shop->GetView()) view->GetScene()->AddFranchiseStaff(girl.id);
+        girl.shop->SetClosed(false);
     }
     for (const SavedStaff& saved : image.staff) {
         StaffDef& member = *FindStaffDef(saved.id);
         if (member.duty != -1) services.organiserAssignDuty(member.duty, member.id, member.viewId);
         if (!member.shop) continue;
-        if (member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
-        member.shop->closed = 0;
+        if (ShopScreen* view = member.shop->GetView()) view->GetScene()->AddGeneralStaff(member.id);
+        member.shop->SetClosed(false);
     }
 }
 

@@ -33,9 +33,11 @@ void ReadSavedSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
     if (!ar.Ok()) return;
     if (site.hasShop) {
         ar.I32(site.viewIndex);
-        site.shop = std::make_unique<Shop>();
-        site.shop->costFactor = 0.1f;
-        SerializeShop(ar, *site.shop, site.shopGirls, site.shopStaff);
+        // A record older than version 6 stores no cost factor.
+        ShopState stored;
+        stored.costFactor = 0.1f;
+        SerializeShop(ar, stored, site.shopGirls, site.shopStaff);
+        site.shop = std::make_unique<Shop>(stored);
     }
     if (site.hasRival && ar.Ok()) {
         // A rival of the city file lends its icon to an older record.

@@ -11,7 +11,7 @@ int32_t Begin(SaveArchive& ar, int32_t format) {
     return outer;
 }
 
-void Slots(SaveArchive& ar, Shop& shop) {
+void Slots(SaveArchive& ar, ShopState& shop) {
     if (ar.Has(2)) {
         for (int slot = 0; slot < kShopSlots; ++slot) {
             // A broken slot (the scene's state 3) is stored as installed.
@@ -146,7 +146,7 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
     }
 }
 
-void SerializeShop(SaveArchive& ar, Shop& shop, std::vector<int32_t>& girls,
+void SerializeShop(SaveArchive& ar, ShopState& shop, std::vector<int32_t>& girls,
                    std::vector<int32_t>& staff) {
     const int32_t outer = Begin(ar, kShopFormat);
     if (ar.Has(3)) ar.I32(shop.siteIndex);

@@ -28,7 +28,7 @@ void SerializeIntMap(SaveArchive& ar, std::map<int32_t, int32_t>& map);
 void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite);
 
 // The shop's record; girls and staff: the ids working in its scene.
-void SerializeShop(SaveArchive& ar, Shop& shop, std::vector<int32_t>& girls,
+void SerializeShop(SaveArchive& ar, ShopState& shop, std::vector<int32_t>& girls,
                    std::vector<int32_t>& staff);
 void SerializeRival(SaveArchive& ar, RivalShop& rival);
 void SerializeLoan(SaveArchive& ar, Loan& loan);

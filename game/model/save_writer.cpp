@@ -90,7 +90,8 @@ void WriteSite(SaveArchive& ar, ShopSite& site) {
         std::vector<int32_t> girls;
         std::vector<int32_t> staff;
         ShopWorkers(site.shop.get(), girls, staff);
-        SerializeShop(ar, *site.shop, girls, staff);
+        ShopState stored = site.shop->GetStored();
+        SerializeShop(ar, stored, girls, staff);
     }
     if (site.rival) SerializeRival(ar, *site.rival);
 }
@@ -161,7 +162,7 @@ std::vector<uint8_t> BuildSaveBytes() {
     ar.WideText(description2);
     int32_t cityId = city ? city->GetId() : -1;
     ar.I32(cityId);
-    int32_t currentSite = company.GetCurrentShop() ? company.GetCurrentShop()->siteIndex : -1;
+    int32_t currentSite = company.GetCurrentShop() ? company.GetCurrentShop()->GetSiteIndex() : -1;
     // The archive reads and writes through the same calls: it writes a copy.
     CompanyState stored = company.GetStored();
     SerializeCompany(ar, stored, currentSite);
@@ -236,7 +237,7 @@ std::u16string BuildSaveDescription() {
         for (size_t i = 0; i < sites.size() && i < 6; ++i) {
             if (sites[i]->shop) {
                 ++shops;
-                reputation += sites[i]->shop->reputation;
+                reputation += sites[i]->shop->GetReputation();
             }
             rivals += sites[i]->rival ? 1 : 0;
         }

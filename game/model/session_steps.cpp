@@ -80,8 +80,8 @@ void GameSession::WeeklyStep() {
     if (company.GetCity()) {
         for (const auto& site : company.GetCity()->sites) {
             if (!site->shop) continue;
-            if (first && company.GetDonCharge() != 0 && site->shop->view)
-                site->shop->view->GetScene()->SpawnHenchman();
+            if (first && company.GetDonCharge() != 0 && site->shop->GetView())
+                site->shop->GetView()->GetScene()->SpawnHenchman();
             first = false;
             site->shop->ClearCounters();
         }
@@ -105,8 +105,7 @@ void GameSession::MonthlyStep() {
     if (company.GetCity()) {
         for (const auto& site : company.GetCity()->sites) {
             if (!site->shop) continue;
-            site->shop->costsMonth = 0;
-            site->shop->takingsMonth = 0;
+            site->shop->ClearMonthBooks();
         }
     }
     company.SetLastMonthTakings(company.GetCash());
@@ -119,23 +118,24 @@ void DeleteSiteShop(ShopSite& site) {
     if (!shop) return;
     Company* company = GetGame().company.get();
     if (company && company->GetCurrentShop() == shop) company->SetCurrentShop(nullptr);
-    if (shop->view) {
+    if (ShopScreen* view = shop->GetView()) {
         MainFramework* app = GetApplication();
-        if (app && app->screens) app->screens->RemoveChild(shop->view);
-        delete shop->view;
-        shop->view = nullptr;
+        if (app && app->screens) app->screens->RemoveChild(view);
+        shop->SetView(nullptr);
+        delete view;
     }
-    site.shop.reset();
+    site.shop = nullptr;
 }
 
 bool OpenShopView(Shop& shop, int32_t viewIndex) {
-    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
-    if (!shop.view) return false;
-    shop.view->Init();
+    ShopScreen* view = GetGameServices().makeShopView(&shop, viewIndex);
+    shop.SetView(view);
+    if (!view) return false;
+    view->Init();
     MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->AddChild(shop.view);
+    if (app && app->screens) app->screens->AddChild(view);
     if (app) app->ShowLoadingScreen(0.0f, kShopLoadingPicture);
-    return shop.view->GetScene()->Load(shop.level, false);
+    return view->GetScene()->Load(shop.GetLevel(), false);
 }
 
 void GameSession::ClearShopsOfCity() {

@@ -34,8 +34,13 @@ int32_t DefaultProductPrice(int32_t basePrice) {
 
 Shop::Shop() = default;
 
-Shop::Shop(int32_t initSiteIndex, const std::u16string& initName, int32_t initValue)
-    : siteIndex(initSiteIndex), name(initName), value(initValue), closed(1) {
+Shop::Shop(const ShopState& stored) : ShopState(stored) {}
+
+Shop::Shop(int32_t initSiteIndex, const std::u16string& initName, int32_t initValue) {
+    siteIndex = initSiteIndex;
+    name = initName;
+    value = initValue;
+    closed = 1;
     for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
         // The table loader refuses a table without every id; this is only a guard.
         if (const ProductDef* product = GetProductDef(id))
@@ -116,6 +121,16 @@ void Shop::AddCosts(int32_t amount) {
 void Shop::AddTakings(int32_t amount) {
     takingsToday = StoredBounds::kTakingsToday.Add(takingsToday, amount);
     takingsMonth = StoredBounds::kTakingsMonth.Add(takingsMonth, amount);
+}
+
+void Shop::ClearDayBooks() {
+    costsToday = 0;
+    takingsToday = 0;
+}
+
+void Shop::ClearMonthBooks() {
+    costsMonth = 0;
+    takingsMonth = 0;
 }
 
 void Shop::ForgetView(const ShopScreen* gone) {

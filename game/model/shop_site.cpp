@@ -13,7 +13,7 @@ constexpr float kPerAdvertUnit = 0.0005f;
 constexpr int32_t kAdvertBlockedEffect = 7;
 
 int32_t CustomersInShop(const Shop& shop) {
-    const ShopSimulation* scene = shop.view ? shop.view->GetScene() : nullptr;
+    const ShopSimulation* scene = shop.GetView() ? shop.GetView()->GetScene() : nullptr;
     return scene ? scene->CountActiveCustomers() : 0;
 }
 
@@ -44,7 +44,7 @@ ShopSite::ShopSite(int32_t initIndex, const std::string& initName,
 float ShopSite::GetRivalPull() const {
     if (!rival || rival->reputation == 0.0f) return 0.0f;
     // A new shop's reputation is 0: divide by 1 then, as the shop's pull does.
-    const float divisor = shop && shop->reputation > 0.0f ? shop->reputation : 1.0f;
+    const float divisor = shop && shop->GetReputation() > 0.0f ? shop->GetReputation() : 1.0f;
     const float advert = rival->lastEffect == kAdvertBlockedEffect ? 0.0f : 1.0f;
     const float bonus = static_cast<float>(size) * static_cast<float>(rival->level) * 0.25f +
                         rival->recovery +
@@ -60,13 +60,14 @@ float ShopSite::GetShopPull() const {
     const bool blimpFlying = city && city->blimpBought;
     const float bonus = (billboardDays != 0 ? 0.5f : 0.0f) + (landmark ? 1.0f : 0.0f) +
                         (blimpFlying ? 2.0f : 0.0f) +
-                        static_cast<float>(activeAdvertValue) * kPerAdvertUnit + shop->recovery +
-                        static_cast<float>(size) * static_cast<float>(shop->level) * 0.25f -
+                        static_cast<float>(activeAdvertValue) * kPerAdvertUnit +
+                        shop->GetRecovery() +
+                        static_cast<float>(size) * static_cast<float>(shop->GetLevel()) * 0.25f -
                         static_cast<float>(CustomersInShop(*shop));
-    return shop->reputation / divisor * std::max(bonus, kLeastBonus);
+    return shop->GetReputation() / divisor * std::max(bonus, kLeastBonus);
 }
 
 void ShopSite::DeleteShops() {
     rival.reset();
-    shop.reset();
+    shop = nullptr;
 }

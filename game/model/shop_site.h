@@ -7,6 +7,7 @@
 #include "game/model/shop.h"
 
 #include <cstdint>
+#include <experimental/propagate_const>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,8 @@ struct ShopSite {
     uint8_t billboards;
     uint8_t hawkers;
     int32_t blimp;
-    std::unique_ptr<Shop> shop;
+    // Owned; a const site hands it out const.
+    std::experimental::propagate_const<std::unique_ptr<Shop>> shop;
     std::unique_ptr<RivalShop> rival;
     int32_t billboardDays = 0;
     // The city holding the site (its campaigns enter the shop's pull).

@@ -62,12 +62,14 @@ void LoseReputationWhenIdle(RivalShop& rival, float delta) {
     if (rival.reputation == 0.0f) rival.CloseDown();
 }
 
-ShopSimulation* SceneOf(Shop& shop) { return shop.view ? shop.view->GetScene() : nullptr; }
+ShopSimulation* SceneOf(const Shop& shop) {
+    return shop.GetView() ? shop.GetView()->GetScene() : nullptr;
+}
 
 void GrowAggression(RivalShop& rival, const Shop& shop, float gdt, float timeScale) {
     // A shop at reputation 0 counts as stronger than any rival.
-    if (shop.reputation <= 0.0f) return;
-    const float x = rival.reputation / shop.reputation * 100.0f;
+    if (shop.GetReputation() <= 0.0f) return;
+    const float x = rival.reputation / shop.GetReputation() * 100.0f;
     if (x > 100.0f) return;
     float growth = (x - 45.0f) * gdt * (1.0f / 45000.0f) / timeScale;
     if (rival.id == 0) growth *= 1.2f;
@@ -88,8 +90,8 @@ void StepRivalAlone(RivalShop& rival, float gdt, bool siteStep) {
 
 void DeliverOrders(Shop& shop) {
     Company& company = *GetGame().company;
-    if (shop.orders.empty() || company.AreDeliveriesHalted()) return;
-    for (const auto& [stockId, quantity] : shop.orders) {
+    if (shop.GetOrders().empty() || company.AreDeliveriesHalted()) return;
+    for (const auto& [stockId, quantity] : shop.GetOrders()) {
         const StockDef* item = FindStockDef(stockId);
         if (!item || quantity <= 0) continue;
         // A unit value times an order can pass 32 bits; the cash it is paid from cannot.
@@ -170,10 +172,10 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
     bool sent = false;
     if (site.GetShopPull() >= site.GetRivalPull() || (RpRandGen_Next() & 15u) == 0) {
         ServePoint* servePoint = scene ? scene->FindLeastBusyServePoint() : nullptr;
-        if (!shop.closed && !shop.arrivalPause && scene &&
-            scene->CountActiveCustomers() < shop.level * 5 && servePoint) {
+        if (!shop.IsClosed() && !shop.AreArrivalsHeld() && scene &&
+            scene->CountActiveCustomers() < shop.GetLevel() * 5 && servePoint) {
             scene->RequestCustomer(site.type, servePoint);
-            shop.recovery = 0.0f;
+            shop.ClearRecovery();
             sent = true;
         } else {
             rivalBlocked = true;
@@ -186,13 +188,13 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
             rival->AddSetback(1);
     }
     if (!sent) {
-        if ((!scene || scene->CountActiveCustomers() == 0) && shop.recovery > 1.0f) {
+        if ((!scene || scene->CountActiveCustomers() == 0) && shop.GetRecovery() > 1.0f) {
             shop.AddReputation(-0.5f);
             return;
         }
         if (!rivalBlocked) return;
     }
-    if (rival && rival->recovery > 1.5f && rival->setback == 0 && !shop.closed)
+    if (rival && rival->recovery > 1.5f && rival->setback == 0 && !shop.IsClosed())
         LoseReputationWhenIdle(*rival, rival->lastEffect == 0 ? -0.5f : -0.075f);
 }
 
@@ -205,7 +207,7 @@ void GameSession::SiteDayStep(ShopSite& site) {
             const uint32_t action = RpRandGen_Next() % 3u + 1u;
             if (action == 1 || action == 2) {
                 RivalAction(shop, static_cast<int>(action));
-            } else if (!shop.orders.empty()) {
+            } else if (!shop.GetOrders().empty()) {
                 company.HaltDeliveries();
                 ShowEventText("halt", true);
             }
@@ -216,8 +218,7 @@ void GameSession::SiteDayStep(ShopSite& site) {
         rival->aggression = 0.0f;
     }
     if (ShopSimulation* scene = SceneOf(shop)) scene->ResetCharacters();
-    shop.costsToday = 0;
-    shop.takingsToday = 0;
+    shop.ClearDayBooks();
     site.activeAdvertValue = site.advertValue;
     company.AddCash(-site.advertValue);
     DeliverOrders(shop);
@@ -225,15 +226,15 @@ void GameSession::SiteDayStep(ShopSite& site) {
 
 void GameSession::RivalAction(Shop& shop, int kind) {
     if (kind == 1) {
-        if (shop.stock.empty()) return;
-        shop.serviceSetback = StoredBounds::kPoisonSetback;
+        if (shop.GetAllStock().empty()) return;
+        shop.SetServiceSetback(StoredBounds::kPoisonSetback);
         ShowEventText("poison", true);
         return;
     }
     if (kind != 2) return;
     bool wrecked = false;
     for (int slot = 0; slot < kShopSlots; ++slot) {
-        if (shop.slotState[static_cast<size_t>(slot)] <= 0) continue;
+        if (shop.GetSlotState(slot) <= 0) continue;
         if ((RpRandGen_Next() & 1u) == 0) continue;
         const FacilityDef* facility = FindFacilityByType(slot);
         if (!facility || facility->category != 0) continue;

@@ -298,7 +298,7 @@ void ContextMenu::LayOutStoreSite() {
     AddEntry(x_, y_ - kSiteRow, kEnter, kTextEnter);
     AddEntry(x_ - kStep, y_ - kSiteRow, kAdvertise, kTextAdvertise);
     AddEntry(x_ + kStep, y_ - kSiteRow, kOpenOrClose,
-             shop && shop->closed ? kTextOpenShop : kTextCloseShop);
+             shop && shop->IsClosed() ? kTextOpenShop : kTextCloseShop);
     const CityDef* city = TheCity();
     if (city && city->CountPlayerShops() >= 2)
         AddEntry(x_, y_ - kSellRow, kSellShop, kTextSellShop);

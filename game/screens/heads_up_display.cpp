@@ -56,7 +56,8 @@ constexpr float kHelpLeft = 580.0f, kHelpRight = 800.0f, kHelpBottom = 360.0f;
 ShopScene* CurrentScene() {
     const Company* company = GetGame().company.get();
     const Shop* shop = company ? company->GetCurrentShop() : nullptr;
-    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 }  // namespace

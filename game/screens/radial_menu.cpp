@@ -63,12 +63,13 @@ void SetScreenMode(int mode) {
 }
 
 Shop* CurrentShop() {
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     return company ? company->GetCurrentShop() : nullptr;
 }
 
 ShopScene* SceneOf(const Shop* shop) {
-    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 bool HasPlayerShops() {
@@ -127,12 +128,12 @@ void RadialMenu::RegisterHandlers(Rt2dPlayer*) {
 RadialMenu::Conditions RadialMenu::ReadConditions() {
     Conditions now;
     Shop* shop = CurrentShop();
-    ShopSimulation* simulation = shop && shop->view ? shop->view->GetScene() : nullptr;
+    ShopSimulation* simulation = shop && shop->GetView() ? shop->GetView()->GetScene() : nullptr;
     const ShopScene* scene = SceneOf(shop);
     now.noShops = !HasPlayerShops();
     now.noStaffGirl = !simulation || simulation->CountFranchiseStaff() == 0;
     now.inCity = CityViewVisible();
-    now.kitchenOff = now.inCity || !shop || shop->level < kKitchenLevel;
+    now.kitchenOff = now.inCity || !shop || shop->GetLevel() < kKitchenLevel;
     now.kitchenCameraOn = scene && scene->Cameras().KitchenShown();
     return now;
 }
@@ -224,7 +225,7 @@ void RadialMenu::OnKitchen(Rt2dMessage*) {
     Shop* shop = CurrentShop();
     ShopScene* shopScene = SceneOf(shop);
     // No toggle while a game holds the shop's camera.
-    if (!shopScene || !shop->view->visible || !shopScene->Cameras().Current() ||
+    if (!shopScene || !shop->GetView()->visible || !shopScene->Cameras().Current() ||
         GetGameServices().shopMiniGameMarker() != 0)
         return;
     shopScene->ToggleKitchenCamera();
@@ -239,7 +240,7 @@ void RadialMenu::OnCamera(Rt2dMessage*) {
     }
     Shop* shop = CurrentShop();
     ShopScene* shopScene = SceneOf(shop);
-    if (!shopScene || !shop->view->visible) return;
+    if (!shopScene || !shop->GetView()->visible) return;
     shopScene->SwitchCamera();
     GetGameServices().tutorialNotify("ShopCameraTab");
 }

@@ -150,7 +150,7 @@ void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile*
 void ShopScene::AddPlantBonus(CustomerProfile* profile) const {
     if (!GetShop() || !profile) return;
     for (int slot = 0; slot < kShopSlots; ++slot) {
-        if (GetShop()->slotState[slot] <= 0) continue;
+        if (GetShop()->GetSlotState(slot) <= 0) continue;
         const FacilityDef* facility = FindFacilityByType(slot);
         if (facility && facility->name.find(kPlantFacility) != std::u16string::npos)
             profile->ChangeMood(kPlantMood);
@@ -176,7 +176,7 @@ void ShopScene::SpawnHenchman() {
     if (GameSession* session = GetGame().session.get()) session->SetSpeed(0);
     SendHenchmanToCounter(henchman);
     process.henchman = henchman;
-    customers_.SaveArrivalPause(shop_->arrivalPause);
+    customers_.SaveArrivalPause(shop_->AreArrivalsHeld());
     shop_->HoldArrivals(true);
 }
 
@@ -235,7 +235,7 @@ void ShopScene::RemoveHenchman() {
 }
 
 int ShopScene::ChooseRandomProduct() {
-    const int32_t shopLevel = GetShop() ? GetShop()->level : 0;
+    const int32_t shopLevel = GetShop() ? GetShop()->GetLevel() : 0;
     const auto& products = GetGameTables().products;
     const auto affordable = [shopLevel](const auto& entry) {
         return entry.second && entry.second->GetLevel() <= shopLevel;

@@ -50,8 +50,8 @@ int32_t SiteKind(const Shop* shop) {
     const Company* company = GetGame().company.get();
     if (!shop || !company || !company->GetCity()) return -1;
     const auto& sites = company->GetCity()->GetSites();
-    if (shop->siteIndex < 0 || size_t(shop->siteIndex) >= sites.size()) return -1;
-    return sites[size_t(shop->siteIndex)]->type;
+    if (shop->GetSiteIndex() < 0 || size_t(shop->GetSiteIndex()) >= sites.size()) return -1;
+    return sites[size_t(shop->GetSiteIndex())]->type;
 }
 
 int32_t ExposureLiked(int32_t preference, int32_t kind) {

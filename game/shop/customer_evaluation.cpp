@@ -132,7 +132,8 @@ bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) 
     if (!product || product->GetBasePrice() <= 0 || price == -1) return false;
     const float base = float(product->GetBasePrice());
     const float markUp = (float(price) - base) * 100.0f / base;
-    const float tolerance = float(Tolerance(visitProfile_->GetDistrictPref(), shop->reputation));
+    const float tolerance =
+        float(Tolerance(visitProfile_->GetDistrictPref(), shop->GetReputation()));
     for (const PriceBand& band : kPriceBands) {
         const float from = tolerance + band.from;
         if (band.fromIncluded ? markUp < from : markUp <= from) continue;

@@ -405,7 +405,7 @@ bool ShopScene::ChooseCookingStation(bool chef2, CookingStation* out) {
 void ShopScene::InstallShopAppliances() {
     if (!GetShop()) return;
     for (int32_t type = 0; type < kShopSlots; ++type)
-        if (GetShop()->slotState[size_t(type)] > 0) InstallAppliance(FindFacilityByType(type));
+        if (GetShop()->GetSlotState(type) > 0) InstallAppliance(FindFacilityByType(type));
     BreakWornAppliances();
 }
 

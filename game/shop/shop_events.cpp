@@ -64,7 +64,7 @@ void ShopScene::UpdateShopEvents(float dt) {
         process.eventTimer = ShopEvents_TimerValue(Customers().EventPeriodFactor());
         process.eventTimerSet = 1;
     }
-    const bool open = GetShop() && !GetShop()->closed;
+    const bool open = GetShop() && !GetShop()->IsClosed();
     if (!process.runningHost && open) process.eventTimer -= dt;
     if (process.runningHost && process.runningHost->HasEnded()) {
         process.runningHost->AcknowledgeEnd();
@@ -93,14 +93,16 @@ bool ShopScene::TryShopEvent(int event) {
     if (!company) return false;
     switch (event) {
         case ShopEventId::kUfo:
-            if (company->GetCash() < kUfoCash || ufo_.Visiting() || GetShop()->closed) return false;
+            if (company->GetCash() < kUfoCash || ufo_.Visiting() || GetShop()->IsClosed())
+                return false;
             StartUfoVisit();
             MarkEventDone(ShopEventId::kUfo);
             return true;
         case ShopEventId::kRobbery: {
             // The takings of the shop on screen, whichever shop's tick chose.
             const Shop* viewed = company->GetCurrentShop();
-            if (!viewed || viewed->takingsToday <= kRobberyTakings || company->HasDonProtection())
+            if (!viewed || viewed->GetTakingsToday() <= kRobberyTakings ||
+                company->HasDonProtection())
                 return false;
             if (GetShop()->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0)
                 return false;

@@ -245,8 +245,10 @@ public:
     const ShopAssets& Assets() const { return assets_; }
     RpWorld* World() const { return assets_.World(); }
     RpWorld* KitchenWorld() const { return assets_.KitchenWorld(); }
-    // The shop this scene shows (borrowed), null before Init.
-    Shop* GetShop() const { return shop_; }
+    // The shop this scene shows (borrowed), null before Init; const through a
+    // const scene.
+    const Shop* GetShop() const { return shop_; }
+    Shop* GetShop() { return shop_; }
     // The level loaded, 0 while none is.
     int32_t Level() const { return level_; }
     // The shop's found list of its current level: the hidden eggs taken.

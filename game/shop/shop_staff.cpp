@@ -42,8 +42,8 @@ Worker* FindByDuty(const std::vector<T*>& members, WorkerDuty duty) {
 int ShopScene::CanAddFranchiseStaff(int girlId) {
     if (FindById(Staff().Girls(), girlId)) return -1;
     if (!GetShop()) return 1;
-    if (GetShop()->level == 1) return Staff().Girls().empty() ? 1 : 0;
-    if (GetShop()->level == 2) return Staff().Girls().size() < 2 ? 1 : 0;
+    if (GetShop()->GetLevel() == 1) return Staff().Girls().empty() ? 1 : 0;
+    if (GetShop()->GetLevel() == 2) return Staff().Girls().size() < 2 ? 1 : 0;
     return 1;
 }
 

@@ -160,7 +160,7 @@ bool ShopView::SetShown(bool show) {
 
 void ShopView::ShowAmbience(bool show) {
     if (show && !ambience_ && GetShop() && gSoundInterface) {
-        const std::string name = AmbienceName(GetShop()->siteIndex);
+        const std::string name = AmbienceName(GetShop()->GetSiteIndex());
         if (!name.empty()) ambience_.reset(gSoundInterface->OpenStream(name.c_str(), true, true));
         if (ambience_) {
             ambience_->SetVolume(kAmbienceVolume);

@@ -117,7 +117,7 @@ bool IntroOf(int type) {
 
 ShopView* CurrentView() {
     const Shop* shop = TheCompany()->GetCurrentShop();
-    return shop && shop->view ? dynamic_cast<ShopView*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopView*>(shop->GetView()->GetScene()) : nullptr;
 }
 
 Zinnet* OnStaff(int32_t girl) {
@@ -294,7 +294,7 @@ void RoadTest::PoundAPatron() {
         .Then([this] {
             NoteBeforeGame();
             morale = GetGirlDef(girl)->morale;
-            reputation = TheCompany()->GetCurrentShop()->reputation;
+            reputation = TheCompany()->GetCurrentShop()->GetReputation();
             ScriptDraws();
             draws().assign(kFightDraws, kOpenGuard);
         })
@@ -326,7 +326,7 @@ void RoadTest::PoundAPatron() {
             StopScriptedDraws();
             ExpectGivenBack(PatronPounding::kWinCash);
             EXPECT_EQ(GetGirlDef(girl)->morale, morale + PatronPounding::kWinMorale);
-            EXPECT_EQ(TheCompany()->GetCurrentShop()->reputation,
+            EXPECT_EQ(TheCompany()->GetCurrentShop()->GetReputation(),
                       reputation - PatronPounding::kReputationLoss);
             // Trained for this fight only: the robbery after it reads her
             // everyday confrontation.

@@ -260,16 +260,16 @@ SavedFields Snapshot(int32_t girl) {
     fields.month = session.month;
     if (const CityDef* city = TheCity()) fields.city = city->GetId();
     if (const Shop* shop = company->GetCurrentShop()) {
-        fields.site = shop->siteIndex;
-        fields.level = shop->level;
-        fields.stock = shop->stock;
-        fields.prices = shop->prices;
-        fields.reputation = shop->reputation;
+        fields.site = shop->GetSiteIndex();
+        fields.level = shop->GetLevel();
+        fields.stock = shop->GetAllStock();
+        fields.prices = shop->GetStored().prices;
+        fields.reputation = shop->GetReputation();
     }
     if (const GirlDef* hired = GetGirlDef(girl)) {
         fields.girlHired = hired->hired;
         fields.girlDuty = hired->duty;
-        fields.girlSite = hired->shop ? hired->shop->siteIndex : -1;
+        fields.girlSite = hired->shop ? hired->shop->GetSiteIndex() : -1;
     }
     const GameSettings& settings = company->GetSettings();
     fields.gameType = settings.gameType;

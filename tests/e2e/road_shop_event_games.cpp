@@ -64,7 +64,8 @@ constexpr SDL_Scancode kCross = SDL_SCANCODE_ESCAPE;
 
 ShopScene* CurrentScene() {
     const Shop* shop = TheCompany()->GetCurrentShop();
-    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 int32_t Mess(const ShopScene& scene) {
@@ -158,7 +159,7 @@ void RoadTest::RatsPaidOff() {
 void RoadTest::RobberyHandedOver() {
     player.Then([] {
         Shop* shop = TheCompany()->GetCurrentShop();
-        const int32_t sale = kRobberyTakings + 1 - shop->takingsToday;
+        const int32_t sale = kRobberyTakings + 1 - shop->GetTakingsToday();
         if (sale > 0) {
             TheCompany()->AddCash(sale);
             TheCompany()->AddSale(sale, shop);
@@ -190,7 +191,7 @@ void RoadTest::FrenzyDeclined() {
                 if (product->GetIngredient(i) != -1)
                     shop.AddStock(product->GetIngredient(i), kFrenzyStock);
         }
-        const int32_t site = SiteAt(shop.siteIndex)->type;
+        const int32_t site = SiteAt(shop.GetSiteIndex())->type;
         for (int32_t sent = 0; sent <= kFrenzyQueue; ++sent)
             ASSERT_TRUE(scene->RequestCustomer(site, scene->FindLeastBusyServePoint()));
     });

@@ -139,7 +139,7 @@ void RoadTest::BuyAFreeSite() {
             EXPECT_EQ(TheCity()->CountPlayerShops(), 1);
             EXPECT_EQ(TheCompany()->GetCurrentShop(), site->shop.get());
             EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
-            EXPECT_TRUE(site->shop->view && site->shop->view->visible);
+            EXPECT_TRUE(site->shop->GetView() && site->shop->GetView()->visible);
         });
 }
 
@@ -200,9 +200,9 @@ void RoadTest::AllocateHer() {
             ASSERT_NE(hired, nullptr);
             EXPECT_EQ(hired->shop, TheCompany()->GetCurrentShop());
             EXPECT_EQ(hired->duty, 0);
-            EXPECT_EQ(TheCompany()->GetCurrentShop()->closed, 0);
-            const auto* scene =
-                dynamic_cast<const ShopScene*>(TheCompany()->GetCurrentShop()->view->GetScene());
+            EXPECT_FALSE(TheCompany()->GetCurrentShop()->IsClosed());
+            const auto* scene = dynamic_cast<const ShopScene*>(
+                TheCompany()->GetCurrentShop()->GetView()->GetScene());
             ASSERT_NE(scene, nullptr);
             ASSERT_FALSE(scene->Grids().Points().empty());
             const ServePoint& counter = *scene->Grids().Points()[0];
@@ -266,8 +266,8 @@ void RoadTest::StockAtTheWholesaler(int32_t amount, bool standing) {
             "the checkout", [] { return OrganiserPage() == PdaPageId::FoodCheckout; }, kSoon)
         .Then([this] {
             const Shop* shop = TheCompany()->GetCurrentShop();
-            beforeOrder = {TheCompany()->GetCash(), shop->GetStock(stock), shop->costsToday,
-                           shop->costsMonth};
+            beforeOrder = {TheCompany()->GetCash(), shop->GetStock(stock), shop->GetCostsToday(),
+                           shop->GetCostsMonth()};
         })
         .Click(PageButton("purchaseExit"))
         .Step(
@@ -280,8 +280,8 @@ void RoadTest::StockAtTheWholesaler(int32_t amount, bool standing) {
             const Shop* shop = TheCompany()->GetCurrentShop();
             EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);
             EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + amount);
-            EXPECT_EQ(shop->costsToday, beforeOrder.costsToday + paid);
-            EXPECT_EQ(shop->costsMonth, beforeOrder.costsMonth + paid);
+            EXPECT_EQ(shop->GetCostsToday(), beforeOrder.costsToday + paid);
+            EXPECT_EQ(shop->GetCostsMonth(), beforeOrder.costsMonth + paid);
         });
 }
 
@@ -310,7 +310,7 @@ void RoadTest::ADayOfTrade() {
             kWorkingDay)
         .Then([this] {
             EXPECT_LT(TheCompany()->GetCurrentShop()->GetStock(stock), morning.stock);
-            EXPECT_GT(TheCompany()->GetCurrentShop()->takingsToday, 0);
+            EXPECT_GT(TheCompany()->GetCurrentShop()->GetTakingsToday(), 0);
         })
         .Step(
             "17:00: the day's accounts",

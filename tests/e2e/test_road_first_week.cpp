@@ -71,7 +71,7 @@ bool GameRunning() { return Mode() == GameMode::MiniGame || GetShopProcess().run
 
 bool InTheShop() { return Mode() == GameMode::Shop && !GetShopProcess().runningHost; }
 
-float Reputation() { return TheCompany()->GetCurrentShop()->reputation; }
+float Reputation() { return TheCompany()->GetCurrentShop()->GetReputation(); }
 
 class RoadFirstWeekTest : public RoadTest,
                           public ::testing::WithParamInterface<test::ShellBackend> {

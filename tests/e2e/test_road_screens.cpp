@@ -200,7 +200,8 @@ ScreenBox CashBox() {
 
 const ShopScene* CurrentShopScene() {
     const Shop* shop = TheCompany() ? TheCompany()->GetCurrentShop() : nullptr;
-    return shop && shop->view ? dynamic_cast<const ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<const ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 // The first counter's girl with a customer in her queue.

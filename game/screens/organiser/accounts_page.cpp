@@ -71,7 +71,7 @@ int32_t CityPurchases(const Company& company) {
     int32_t sum = 0;
     if (company.GetCity())
         for (const auto& site : company.GetCity()->sites)
-            if (site->shop) sum += site->shop->costsMonth;
+            if (site->shop) sum += site->shop->GetCostsMonth();
     return sum;
 }
 
@@ -160,9 +160,9 @@ bool AccountsPage::Figures(int tab, AccountFigures* out) const {
     } else {
         const Shop* shop = tab >= 0 && tab < kShopTabs ? ShopOfTab(tab) : nullptr;
         if (!shop) return false;
-        f.takings = shop->takingsMonth;
+        f.takings = shop->GetTakingsMonth();
         f.wages = ShopWages(*company, shop);
-        f.stock = shop->costsMonth;
+        f.stock = shop->GetCostsMonth();
         // A shop's costs leave the company's loans out.
         f.costs = f.wages + f.stock;
     }

@@ -79,7 +79,8 @@ void PlayEffect(const char* sound) {
 }
 
 ShopScene* SceneOf(const Shop* shop) {
-    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
+                                   : nullptr;
 }
 
 // The money shown and asked in whole dollars.
@@ -275,7 +276,7 @@ void FacilitiesPage::BuyItem() {
     if (!item || !shop || !company) return;
     const FacilityDef& record = *item->record;
     if (IsTutorialRunning() && record.type != kTutorialFacility) return;
-    if (shop->level < record.levelreq) {
+    if (shop->GetLevel() < record.levelreq) {
         ShowMessage(kLevelTooLowText);
         return;
     }
@@ -300,11 +301,11 @@ void FacilitiesPage::RequestUpgrade() {
     const Shop* shop = GetSelectedShop();
     const Company* company = TheCompany();
     if (!shop || !company) return;
-    if (shop->level >= kTopLevel) {
+    if (shop->GetLevel() >= kTopLevel) {
         ShowMessage(kTopLevelText);
         return;
     }
-    if (const int32_t price = UpgradePrice(shop->level); price > 0) upgradePrice_ = price;
+    if (const int32_t price = UpgradePrice(shop->GetLevel()); price > 0) upgradePrice_ = price;
     if (upgradePrice_ > company->GetCash()) {
         ShowMessage(kNoCashText, upgradePrice_);
         return;
@@ -318,7 +319,7 @@ void FacilitiesPage::RequestUpgrade() {
 void FacilitiesPage::PerformUpgrade() {
     Shop* shop = GetSelectedShop();
     Company* company = TheCompany();
-    if (!shop || !company || shop->level >= kTopLevel) return;
+    if (!shop || !company || shop->GetLevel() >= kTopLevel) return;
     if (upgradePrice_ > company->GetCash()) {
         ShowMessage(kNoCashText, upgradePrice_);
         return;
@@ -331,8 +332,8 @@ void FacilitiesPage::PerformUpgrade() {
     SetSharedWorld(nullptr);
     if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
     shop->RaiseLevel();
-    if (ShopSimulation* simulation = shop->view ? shop->view->GetScene() : nullptr)
-        simulation->Load(shop->level, true);
+    if (ShopSimulation* simulation = shop->GetView() ? shop->GetView()->GetScene() : nullptr)
+        simulation->Load(shop->GetLevel(), true);
     company->AddCash(-upgradePrice_);
     if (app) app->ShowLoadingScreen(1.0f, 0);
     SetSharedWorld(nullptr);
@@ -398,7 +399,7 @@ void FacilitiesPage::DrawItem(const FacilityDef& record) const {
         DrawPicture(texture, anchorX + place.x, anchorY + place.y, place.size, place.size);
     };
     if (shop->GetSlotState(record.type) > 0) mark(ownedMark_.get(), kOwnedPlace);
-    if (shop->level < record.levelreq) mark(upgradeMark_.get(), kUpgradePlace);
+    if (shop->GetLevel() < record.levelreq) mark(upgradeMark_.get(), kUpgradePlace);
     if (Facility_IsPlant(record)) {
         ShopScene* shopScene = SceneOf(shop);
         if (!shopScene || !shopScene->FindLocator((record.locator + "01").c_str()))

@@ -202,7 +202,7 @@ void FoodBrowsePage::ShowFoodGroup(int group) {
     const PdaScreen* organiser = GetOrganiser();
     for (int stockId = 0; selected && organiser && stockId <= kLastStockId; ++stockId) {
         const StockDef* def = FindStockDef(stockId);
-        if (def && def->level <= selected->level && organiser->Textures().StockIcon(stockId) &&
+        if (def && def->level <= selected->GetLevel() && organiser->Textures().StockIcon(stockId) &&
             def->category == group && StockIsUsable(stockId))
             AddToList(stockId);
     }

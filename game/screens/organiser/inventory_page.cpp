@@ -77,7 +77,7 @@ void InventoryPage::ShowStockGroup(int group) {
     if (!shop) return;
     for (int id = 0; id < kStockIds; ++id)
         if (const StockDef* stock = FindStockDef(id);
-            stock && stock->category == group && stock->level <= shop->level)
+            stock && stock->category == group && stock->level <= shop->GetLevel())
             stockIds_.push_back(id);
 }
 

@@ -53,7 +53,7 @@ int PendingAllocations::AddPendingAllocation(int staffId, int viewId) {
     Shop* shop = nullptr;
     if (FindViewAndShop(viewId, &scene, &shop)) {
         // The shop's level is how many staff it has room for.
-        const int capacity = shop->level;
+        const int capacity = shop->GetLevel();
         if (girl) {
             if (scene->HasWorker(staffId)) return PendingResult::AlreadyWorking;
             const bool full = scene->CountFranchiseStaff() + CountFor(girls_, viewId) > 0;

@@ -183,8 +183,8 @@ void ProductsPage::ShowGroup(int group) {
     if (const Shop* shop = GetSelectedShop())
         for (int32_t id = 0; id < kProductIds; ++id) {
             const ProductDef* product = GetProductDef(id);
-            if (product && product->GetLevel() <= shop->level && product->GetCategory() == group &&
-                shop->CountMakeable(id, false) != 0)
+            if (product && product->GetLevel() <= shop->GetLevel() &&
+                product->GetCategory() == group && shop->CountMakeable(id, false) != 0)
                 products_.push_back(id);
         }
     firstVisible_ = 0;
@@ -370,7 +370,7 @@ void ProductsPage::RenderRows(const Shop& shop) {
     for (size_t i = firstVisible_; i < end; ++i) {
         const int32_t id = products_[i];
         const ProductDef* product = GetProductDef(id);
-        if (!product || product->GetLevel() > shop.level) continue;
+        if (!product || product->GetLevel() > shop.GetLevel()) continue;
         const float y = anchorY + kRowTextY + kProductsRowStep * float(row++);
         const int32_t base = product->GetBasePrice(), price = shop.GetProductPrice(id);
         const int32_t markUp = ProductMarkUp(base, price);

@@ -193,12 +193,12 @@ int32_t PlayerReputationPage::SiteBarWidth(float reputation, float cap) {
 bool PlayerReputationPage::Update(float dt) {
     PdaPage::Update(dt);
     if (IsPopupBoxOpen()) return true;
-    const Company* company = TheCompany();
+    Company* company = TheCompany();
     Shop* shop = company ? company->GetCurrentShop() : nullptr;
     // Without a box the comments stay with the shop.
     if (!shop || !comments_) return true;
     const int32_t number = shop->GetViewIndex() + 1;
-    for (const ShopEvent& comment : shop->eventLog)
+    for (const ShopEvent& comment : shop->GetEventLog())
         comments_->SetText(Unicode::GetText(kCommentText, number) + comment.text);
     shop->ClearEventLog();
     comments_->SetPosition(anchorX + kBoxX, anchorY + kBoxY);
@@ -246,8 +246,8 @@ void PlayerReputationPage::DrawSites() const {
         const float column = kCellColumns[i % 2], row = kCellRows[i / 2];
         PrintPageText(anchorX + column - 8.0f, anchorY + row - 19.0f, site.fullName);
         if (site.shop) {
-            DrawSolidBar(anchorX, anchorY, column, row, SiteBarWidth(site.shop->reputation, cap),
-                         kGreen);
+            DrawSolidBar(anchorX, anchorY, column, row,
+                         SiteBarWidth(site.shop->GetReputation(), cap), kGreen);
             DrawTexturedRect(anchorX + column - 38.0f, anchorY + row - 2.0f, kIconSize, kIconSize,
                              shopIcon_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         }

@@ -348,7 +348,7 @@ void StaffAllocationPage::ClickSlot(int duty) {
     const int viewId = GetSelectedShopIndex();
     if (GetScreenById(viewId)) {
         const Shop* shop = ShopOfView(viewId);
-        const int level = shop ? shop->level : 0;
+        const int level = shop ? shop->GetLevel() : 0;
         if (duty == kSecondCounter && level < LevelNeeded(duty)) {
             Refuse(kSecondCounterLevelText);
             return;
@@ -375,7 +375,7 @@ void StaffAllocationPage::Assign(int staffId, int duty) {
     const Shop* shop = ShopOfView(viewId);
     const Allocation record = AllocationOf(staffId);
     if (!GetScreenById(viewId) || !organiser || !record.duty) return;
-    if (!shop || shop->level < LevelNeeded(duty)) {
+    if (!shop || shop->GetLevel() < LevelNeeded(duty)) {
         if (duty == kCooking) Refuse(kCookingLevelText);
         return;
     }
@@ -458,7 +458,7 @@ void StaffAllocationPage::RenderDuties(const Shop* shop) {
     for (int duty = 0; duty < kDuties; ++duty) {
         const DutySlot& slot = duties_[size_t(ShopIndex(viewId))][size_t(duty)];
         Draw(anchorX + slot.x, anchorY + slot.y, kButtonWidth, kButtonHeight, slot.texture);
-        const int level = shop ? shop->level : 0;
+        const int level = shop ? shop->GetLevel() : 0;
         if (viewExists && level < LevelNeeded(duty))
             DrawColourRect(camera, anchorX + slot.x + kCoverDx, anchorY + slot.y + kCoverDy,
                            kCoverWidth, kCoverHeight, kCover);

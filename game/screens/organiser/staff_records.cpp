@@ -78,7 +78,7 @@ std::u16string Staff_About(int staffId) {
 bool Staff_LeaveScene(int staffId) {
     if (staffId < 0) return false;
     const Shop* shop = ShopOf(staffId);
-    ShopSimulation* scene = shop && shop->view ? shop->view->GetScene() : nullptr;
+    ShopSimulation* scene = shop && shop->GetView() ? shop->GetView()->GetScene() : nullptr;
     return scene && scene->RemoveWorker(staffId);
 }
 

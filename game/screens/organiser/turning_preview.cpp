@@ -39,7 +39,7 @@ RwVec3 TurningPreview_Eye(const RwSphere& s, bool withCompanion) {
 }
 
 ShopScene* TurningPreview_SceneOf(const Shop& shop) {
-    auto* view = dynamic_cast<ShopView*>(shop.view);
+    auto* view = dynamic_cast<ShopView*>(shop.GetView());
     return view ? static_cast<ShopScene*>(view) : nullptr;
 }
 

@@ -108,7 +108,7 @@ Shop& DistrictTest::OwnShop(int site, int level, int viewSlot) {
     if (viewSlot >= 0) {
         views.push_back(std::make_unique<FakeShopScreen>(viewSlot));
         shop.SetView(views.back().get());
-        app->screens->AddChild(shop.view);
+        app->screens->AddChild(shop.GetView());
     }
     return shop;
 }

@@ -75,11 +75,15 @@ protected:
     };
 
     ShopSite& Site(int i) { return *GetGame().company->GetCity()->sites[static_cast<size_t>(i)]; }
-    Shop& AddShop(int i, float reputation) {
-        Site(i).shop = std::make_unique<Shop>();
-        Site(i).shop->reputation = reputation;
-        Site(i).shop->closed = 0;
+    // A shop of those stored fields on site i.
+    Shop& PlaceShop(int i, const ShopState& stored) {
+        Site(i).shop = std::make_unique<Shop>(stored);
         return *Site(i).shop;
+    }
+    Shop& AddShop(int i, float reputation) {
+        ShopState stored;
+        stored.reputation = reputation;
+        return PlaceShop(i, stored);
     }
     RivalShop& AddRival(int i, float reputation, int32_t id = 1, int32_t style = 0) {
         Site(i).rival = std::make_unique<RivalShop>(id, u"Rival", "competitor1", 1, 0.0f, style, i);

@@ -186,10 +186,10 @@ TEST_F(CompanyTest, TheCityCountsShopsAndFindsThemByView) {
     FakeShopScreen first(1), second(3);
     for (int i = 0; i < 3; ++i) city.AddSite(MakeSite(i, 100));
     city.sites[0]->shop = std::make_unique<Shop>();
-    city.sites[0]->shop->view = &first;
-    city.sites[0]->shop->closed = 1;
+    city.sites[0]->shop->SetView(&first);
+    city.sites[0]->shop->SetClosed(true);
     city.sites[2]->shop = std::make_unique<Shop>();
-    city.sites[2]->shop->view = &second;
+    city.sites[2]->shop->SetView(&second);
     EXPECT_EQ(city.CountPlayerShops(), 2);
     EXPECT_EQ(city.CountOpenPlayerShops(), 1);
     EXPECT_EQ(city.FindShopByView(3), city.sites[2]->shop.get());

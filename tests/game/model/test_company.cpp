@@ -112,9 +112,10 @@ void GiveCity(const std::vector<std::pair<int32_t, int32_t>>& costAndLevel) {
     for (const auto& [cost, level] : costAndLevel) {
         auto site = MakeSite(static_cast<int32_t>(city->sites.size()), cost);
         if (level > 0) {
-            site->shop = std::make_unique<Shop>();
-            site->shop->level = level;
-            site->shop->reputation = static_cast<float>(10 * level);
+            ShopState stored;
+            stored.level = level;
+            stored.reputation = static_cast<float>(10 * level);
+            site->shop = std::make_unique<Shop>(stored);
         }
         city->AddSite(std::move(site));
     }
@@ -137,8 +138,8 @@ TEST_F(CompanyTest, ShopReputationsAndCostsAddUpAndAverageToZeroWithoutShops) {
     GiveCity({{100, 1}, {100, 0}, {100, 4}});
     EXPECT_FLOAT_EQ(GetGame().company->SumShopReputation(), 50.0f);
     EXPECT_FLOAT_EQ(GetAverageShopReputation(), 25.0f);
-    GetGame().company->GetCity()->sites[0]->shop->costsToday = 5;
-    GetGame().company->GetCity()->sites[2]->shop->costsToday = 7;
+    GetGame().company->GetCity()->sites[0]->shop->AddCosts(5);
+    GetGame().company->GetCity()->sites[2]->shop->AddCosts(7);
     EXPECT_EQ(GetGame().company->SumShopCostsToday(), 12);
 }
 

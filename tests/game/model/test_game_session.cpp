@@ -165,14 +165,15 @@ TEST_F(SessionTest, EqualPullsSendTheCustomerToAFreeServePoint) {
         Shop& shop = AddShop(0, 100.0f);
         FakeShopScreen view(0);
         if (!c.free) view.GetScene()->freeServePoint = nullptr;
-        shop.view = &view;
-        shop.recovery = 0.5f;
-        shop.arrivalPause = c.paused ? 1 : 0;
+        shop.SetView(&view);
+        shop.AddRecovery(300.0f);
+        const float idle = shop.GetRecovery();
+        shop.HoldArrivals(c.paused);
         GetGame().session->CustomerArrivalStep(Site(0));
         const bool sent = c.free && !c.paused;
         EXPECT_EQ(Logged("ShopScene RequestCustomer 0 open"), sent);
-        EXPECT_EQ(shop.recovery, sent ? 0.0f : 0.5f);
-        shop.view = nullptr;
+        EXPECT_EQ(shop.GetRecovery(), sent ? 0.0f : idle);
+        shop.SetView(nullptr);
     }
 }
 
@@ -213,7 +214,7 @@ TEST_F(SessionTest, AProtectedSaboteurStillLosesItsAggressionAndHaltMarksActed) 
     }
     EXPECT_TRUE(rival.acted);
     EXPECT_FALSE(GetGame().company->AreDeliveriesHalted());
-    EXPECT_TRUE(shop.orders.empty());
+    EXPECT_TRUE(shop.GetOrders().empty());
 }
 
 TEST_F(SessionTest, KindEightIsGoodNewsOnlyAboveSeventyAndAClosedRivalsJobIsDropped) {

@@ -91,7 +91,9 @@ TEST_F(SitePullTest, RivalPullWeighsReputationByLevelSizeAdvertAndSetback) {
     // A new shop's reputation of 0 divides as 1; a real one divides.
     site->shop = std::make_unique<Shop>();
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 300.0f);
-    site->shop->reputation = 50.0f;
+    ShopState known;
+    known.reputation = 50.0f;
+    site->shop = std::make_unique<Shop>(known);
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 6.0f);
     // The silenced advert, then a setback beyond the bonus: the 0.1 floor.
     site->rival->lastEffect = 7;
@@ -104,11 +106,12 @@ TEST_F(SitePullTest, RivalPullWeighsReputationByLevelSizeAdvertAndSetback) {
 
 TEST_F(SitePullTest, ShopPullAddsEveryCampaignAndLosesACustomerEach) {
     CityDef city;
-    site->shop = std::make_unique<Shop>();
+    ShopState stored;
+    stored.reputation = 100.0f;
+    stored.level = 2;
+    site->shop = std::make_unique<Shop>(stored);
     Shop& shop = *site->shop;
-    shop.reputation = 100.0f;
-    shop.level = 2;
-    shop.view = &view;
+    shop.SetView(&view);
     city.AddSite(std::move(site));
     ShopSite& placed = *city.sites[0];
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 1.5f);
@@ -127,7 +130,7 @@ TEST_F(SitePullTest, ShopPullAddsEveryCampaignAndLosesACustomerEach) {
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 4.5f);
     view.GetScene()->customersInShop = 20;
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 0.1f);
-    shop.view = nullptr;
+    shop.SetView(nullptr);
 }
 
 }  // namespace

@@ -86,9 +86,11 @@ protected:
         return game;
     }
     Shop& OpenShop(int site, int view, float reputation) {
-        Shop& shop = AddShop(site, reputation);
-        shop.siteIndex = site;
-        shop.view = new FakeShopScreen(view);
+        ShopState stored;
+        stored.siteIndex = site;
+        stored.reputation = reputation;
+        Shop& shop = PlaceShop(site, stored);
+        shop.SetView(new FakeShopScreen(view));
         return shop;
     }
     // What a failed load must leave as it was.
@@ -131,11 +133,14 @@ TEST_F(SaveTest, ASmallGameIsWrittenAsTheGoldenBytesAndReplacesTheSlot) {
 TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     Shop& first = OpenShop(0, 0, 120.0f);
     Shop& second = OpenShop(2, 1, 80.0f);
-    first.level = 2;
+    first.SetLevel(2);
     first.AddStock(GetGameTables().stock.begin()->first, 5);
     first.SetOrderedQuantity(GetGameTables().stock.begin()->first, 3);
-    first.slotState[4] = 3;  // broken: stored as installed
-    second.levelLists[1] = {7, 8};
+    first.BreakSlot(4);  // stored as installed
+    second.SetLevel(2);
+    second.AddToCurrentLevelList(7);
+    second.AddToCurrentLevelList(8);
+    second.SetLevel(1);
     model_kit::RestoreLoansOf(*GetGame().company, {0, 2});
     ASSERT_TRUE(GetGame().company->Hire(3));
     ASSERT_TRUE(GetGame().company->Hire(200));
@@ -165,7 +170,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(LoadGame(0), SaveResult::Ok);
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
     ASSERT_NE(Site(0).shop, nullptr);
-    EXPECT_EQ(Site(0).shop->slotState[4], 1);
+    EXPECT_EQ(Site(0).shop->GetSlotState(4), 1);
     EXPECT_EQ(GetGirlDef(3)->experienceLevel, 2);
     EXPECT_EQ(GetGirlDef(3)->shop, Site(0).shop.get());
     EXPECT_EQ(GetGame().company->GetCurrentShop(), Site(0).shop.get());  // the first of views 0..3
@@ -201,12 +206,12 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         ASSERT_EQ(LoadGame(1), SaveResult::Ok);
         // Versions before 24 hold no advertising: it keeps its value.
         EXPECT_EQ(GetGame().company->GetAdvertBudget(), 55);
-        EXPECT_TRUE(Site(1).shop->orders.empty());
-        EXPECT_FALSE(Site(1).shop->takenFromRival);
+        EXPECT_TRUE(Site(1).shop->GetOrders().empty());
+        EXPECT_FALSE(Site(1).shop->WasTakenFromRival());
         EXPECT_EQ(Site(1).shop->GetStock(shop.stock.begin()->first), 4);
-        EXPECT_EQ(Site(2).shop->slotState[3], 1);
-        EXPECT_EQ(Site(2).shop->slotState[9], 1);
-        EXPECT_EQ(Site(2).shop->slotState[4], 0);
+        EXPECT_EQ(Site(2).shop->GetSlotState(3), 1);
+        EXPECT_EQ(Site(2).shop->GetSlotState(9), 1);
+        EXPECT_EQ(Site(2).shop->GetSlotState(4), 0);
         EXPECT_EQ(Site(0).rival->icon, cityIcon);
         EXPECT_EQ(Site(0).rival->district, -1);
         EXPECT_EQ(Site(0).rival->style, 1);
@@ -348,7 +353,7 @@ WholeGame TakeWholeGame() {
                    company.GetCurrentShop()};
     for (const auto& site : company.GetCity()->sites) {
         whole.parts.push_back(site->shop.get());
-        whole.parts.push_back(site->shop ? site->shop->view : nullptr);
+        whole.parts.push_back(site->shop ? site->shop->GetView() : nullptr);
         whole.parts.push_back(site->rival.get());
     }
     for (const auto& loan : company.GetLoans()) whole.parts.push_back(loan.get());
@@ -1034,14 +1039,14 @@ TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     GameServices services = GetGameServices();
     services.makeShopView = [](Shop* shop, int viewIndex) -> ShopScreen* {
-        shop->closed = 1;
+        shop->SetClosed(true);
         return new FakeShopScreen(viewIndex);
     };
     SetGameServices(&services);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     const CityDef& city = *GetGame().company->GetCity();
-    EXPECT_EQ(city.sites[1]->shop->closed, 0);
-    EXPECT_EQ(city.sites[2]->shop->closed, 1);
+    EXPECT_FALSE(city.sites[1]->shop->IsClosed());
+    EXPECT_TRUE(city.sites[2]->shop->IsClosed());
 }
 
 TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {

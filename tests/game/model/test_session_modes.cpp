@@ -36,7 +36,10 @@ protected:
 };
 
 TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
-    AddShop(1, 50.0f).siteIndex = 1;
+    ShopState stored;
+    stored.siteIndex = 1;
+    stored.reputation = 50.0f;
+    PlaceShop(1, stored);
     GetGame().company->SetCurrentShop(Site(1).shop.get());
     app->screens->SetMode(GameMode::Organiser);
     EXPECT_EQ(StoredMode(BuildSaveBytes(), false), GameMode::City);

@@ -36,7 +36,7 @@ protected:
 TEST_F(RulesTest, AnEasyCampaignIsWonAtTheThirdWeekAfterItsGoalsWithoutAnOpenShop) {
     Campaign(0);
     Shop& shop = AddShop(0, 135.0f);
-    shop.closed = 1;
+    shop.SetClosed(true);
     GetGame().company->AddSale(300000, nullptr);
     GetGame().session->Update(0.0f);
     // The reputation goal restarts the sales count: they are not met yet.
@@ -82,7 +82,7 @@ TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
     AddRival(1, 50.0f);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().company->GetScenarioStage(), 0);
-    shop.reputation = 91.0f;
+    shop.AddReputation(1.0f);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().company->GetScenarioStage(), 1);
     EXPECT_EQ(Shown().back().buttonSet, 3);
@@ -121,21 +121,22 @@ TEST_F(RulesTest, PlantSparesPlantsAndOtherCategories) {
     }
     Draws(1);
     Shop& shop = AddShop(0, 50.0f);
-    shop.slotState[0] = shop.slotState[1] = shop.slotState[2] = shop.slotState[3] = 1;
+    for (int32_t slot = 0; slot < 4; ++slot) shop.InstallSlot(slot);
     // Draws until slot 0's is odd; every slot's draw is odd at least once.
-    for (int attempt = 0; attempt < 16 && shop.slotDamage[0] == 0; ++attempt)
+    for (int attempt = 0; attempt < 16 && shop.GetSlotDamage(0) == 0; ++attempt)
         GetGame().session->RivalAction(shop, 2);
-    EXPECT_EQ(shop.slotDamage[0], 360);
-    EXPECT_EQ(shop.slotDamage[1], 0);
-    EXPECT_EQ(shop.slotDamage[2], 0);
-    EXPECT_EQ(shop.slotDamage[3], 0);  // no facility of its type
+    EXPECT_EQ(shop.GetSlotDamage(0), 360);
+    EXPECT_EQ(shop.GetSlotDamage(1), 0);
+    EXPECT_EQ(shop.GetSlotDamage(2), 0);
+    EXPECT_EQ(shop.GetSlotDamage(3), 0);  // no facility of its type
     EXPECT_TRUE(Logged("Tutorial ShowEvent sabotage"));
 }
 
 TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge) {
     AddStockItems({{1, 700}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
-    shop.orders = {{1, 2}, {2, 3}};
+    shop.SetOrderedQuantity(1, 2);
+    shop.SetOrderedQuantity(2, 3);
     model_kit::ReachCash(*GetGame().company, 1000);
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(shop.GetStock(1), 0);
@@ -143,7 +144,7 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     EXPECT_EQ(GetGame().company->GetBookedCash(), 700);
 
     FakeShopScreen view(0);
-    shop.view = &view;
+    shop.SetView(&view);
     AddShop(2, 50.0f);
     GetGame().session->WeeklyStep();
     EXPECT_FALSE(Logged("ShopScene SpawnHenchman"));
@@ -151,7 +152,7 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     GetGame().session->WeeklyStep();
     EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"),
               1);
-    shop.view = nullptr;
+    shop.SetView(nullptr);
 }
 
 // The day's reset clears each shop's scene of customers and puts its staff
@@ -161,11 +162,11 @@ TEST_F(RulesTest, TheDayStepResetsTheShopsPeople) {
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_FALSE(Logged("ShopScene ResetCharacters"));
     FakeShopScreen view(0);
-    shop.view = &view;
+    shop.SetView(&view);
     GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(
         std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene ResetCharacters"), 1);
-    shop.view = nullptr;
+    shop.SetView(nullptr);
 }
 
 TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
@@ -177,8 +178,9 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
     };
     // 3e9 and 2e11 wrap to cheap or negative costs in 32 bits; -5 would pay back.
     for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
-        shop.orders = {{c.item, c.quantity}};
-        shop.stock.clear();
+        shop.ClearOrders();
+        shop.SetOrderedQuantity(c.item, c.quantity);
+        shop.ClearContents();
         model_kit::ReachCash(*GetGame().company, 1000000);
         GetGame().session->SiteDayStep(Site(0));
         EXPECT_EQ(GetGame().company->GetBookedCash(), 1000000) << c.item << " x " << c.quantity;

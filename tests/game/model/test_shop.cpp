@@ -25,11 +25,11 @@ TEST_F(ShopTest, ANewShopPricesEveryProductAtHalfAgainRoundedToTensPlusTen) {
     EXPECT_EQ(shop.GetProductPrice(2), 150);
     EXPECT_EQ(shop.GetProductPrice(43), 1510);
     EXPECT_EQ(shop.GetProductPrice(44), -1);
-    EXPECT_EQ(shop.prices.size(), 44u);
-    EXPECT_TRUE(shop.closed);
-    EXPECT_EQ(shop.level, 1);
-    EXPECT_EQ(shop.siteIndex, 3);
-    EXPECT_EQ(shop.value, 250);
+    EXPECT_EQ(shop.GetStored().prices.size(), 44u);
+    EXPECT_TRUE(shop.IsClosed());
+    EXPECT_EQ(shop.GetLevel(), 1);
+    EXPECT_EQ(shop.GetSiteIndex(), 3);
+    EXPECT_EQ(shop.GetStored().value, 250);
     EXPECT_EQ(shop.GetViewIndex(), -1);
 }
 
@@ -54,34 +54,34 @@ TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
     settings.personality = 2;
     Shop shop(0, u"", 250);
     shop.SetReputation(80.0f);
-    EXPECT_NEAR(shop.reputation, 96.8f, 1e-4f);
+    EXPECT_NEAR(shop.GetReputation(), 96.8f, 1e-4f);
     shop.SetReputation(80.0f);
-    EXPECT_FLOAT_EQ(shop.reputation, 80.0f);
+    EXPECT_FLOAT_EQ(shop.GetReputation(), 80.0f);
     shop.SetReputation(400.0f);
-    EXPECT_FLOAT_EQ(shop.reputation, 300.0f);
+    EXPECT_FLOAT_EQ(shop.GetReputation(), 300.0f);
     shop.SetReputation(-5.0f);
-    EXPECT_FLOAT_EQ(shop.reputation, -5.0f);
+    EXPECT_FLOAT_EQ(shop.GetReputation(), -5.0f);
     shop.AddReputation(2.0f);
-    EXPECT_FLOAT_EQ(shop.reputation, 0.0f);
+    EXPECT_FLOAT_EQ(shop.GetReputation(), 0.0f);
 
     settings.campaignCity = 1;
     settings.personality = 0;
     Shop second(0, u"", 250);
     second.SetReputation(100.0f);
-    EXPECT_FLOAT_EQ(second.reputation, 105.0f);
+    EXPECT_FLOAT_EQ(second.GetReputation(), 105.0f);
     settings.campaignLength = -1;
     Shop outside(0, u"", 250);
     outside.SetReputation(100.0f);
-    EXPECT_FLOAT_EQ(outside.reputation, 100.0f);
+    EXPECT_FLOAT_EQ(outside.GetReputation(), 100.0f);
 }
 
 TEST_F(ShopTest, DirtAndDamageStopAtTheirCapsAndOtherSlotsChangeNothing) {
     Shop shop;
     EXPECT_TRUE(shop.AddApplianceDirt(5, 0.5f));
     EXPECT_FALSE(shop.AddApplianceDirt(5, 0.5f));
-    EXPECT_FLOAT_EQ(shop.slotDirt[5], 1.0f);
+    EXPECT_FLOAT_EQ(shop.GetSlotDirt(5), 1.0f);
     EXPECT_TRUE(shop.AddApplianceDamage(32, 400));
-    EXPECT_EQ(shop.slotDamage[32], 360);
+    EXPECT_EQ(shop.GetSlotDamage(32), 360);
     EXPECT_FALSE(shop.AddApplianceDamage(0, 359));
 
     const Shop clean;
@@ -90,7 +90,7 @@ TEST_F(ShopTest, DirtAndDamageStopAtTheirCapsAndOtherSlotsChangeNothing) {
         EXPECT_FALSE(shop.AddApplianceDamage(slot, 500));
         EXPECT_EQ(shop.GetSlotState(slot), 0);
     }
-    EXPECT_EQ(shop.slotDirt[0], clean.slotDirt[0]);
+    EXPECT_EQ(shop.GetSlotDirt(0), clean.GetSlotDirt(0));
 }
 
 TEST_F(ShopTest, CountMakeableTakesTheLeastIngredientAndNeedsEveryAppliance) {
@@ -98,22 +98,23 @@ TEST_F(ShopTest, CountMakeableTakesTheLeastIngredientAndNeedsEveryAppliance) {
     Shop shop;
     shop.AddStock(1, 5);
     shop.AddStock(2, 3);
-    shop.slotState[5] = SlotState::Installed;
-    shop.slotState[32] = SlotState::InUse;
+    shop.InstallSlot(5);
+    shop.UseSlot(32);
     EXPECT_EQ(shop.CountMakeable(7, false), 3);
     // The fixture's other products need nothing.
     EXPECT_EQ(shop.CountMakeableProducts(), 44);
 
-    shop.slotState[32] = SlotState::Empty;
+    shop.RemoveSlot(32);
     EXPECT_EQ(shop.CountMakeable(7, false), 0);
     EXPECT_EQ(shop.CountMakeableProducts(), 43);
-    shop.slotState[32] = 3;  // broken: only asking without stock lets it through
+    shop.BreakSlot(32);  // only asking without stock lets it through
     EXPECT_EQ(shop.CountMakeable(7, false), 0);
     EXPECT_EQ(shop.CountMakeable(7, true), 999);
-    shop.slotState[32] = SlotState::InUse;
+    shop.UseSlot(32);
     EXPECT_EQ(shop.CountMakeable(7, true), 999);
 
-    shop.stock.erase(2);
+    // Three made use up the second ingredient.
+    for (int i = 0; i < 3; ++i) shop.MakeProduct(7);
     EXPECT_EQ(shop.CountMakeable(7, false), 0);
     EXPECT_EQ(shop.CountMakeable(99, true), 0);
 
@@ -136,9 +137,9 @@ TEST_F(ShopTest, MakingUsesUpIngredientsAndCountsTheBestSeller) {
     shop.AddStock(2, 1);
     shop.MakeProduct(7);
     EXPECT_EQ(shop.GetStock(1), 1);
-    EXPECT_EQ(shop.stock.count(2), 0u);
+    EXPECT_EQ(shop.GetAllStock().count(2), 0u);
     shop.MakeProduct(7);
-    EXPECT_TRUE(shop.stock.empty());
+    EXPECT_TRUE(shop.GetAllStock().empty());
     shop.MakeProduct(3);
     shop.MakeProduct(3);
     shop.MakeProduct(9);
@@ -146,7 +147,7 @@ TEST_F(ShopTest, MakingUsesUpIngredientsAndCountsTheBestSeller) {
     EXPECT_EQ(product, 3);
     EXPECT_EQ(count, 2);
     shop.ClearSales();
-    EXPECT_TRUE(shop.sales.empty());
+    EXPECT_TRUE(shop.GetSales().empty());
 }
 
 TEST_F(ShopTest, StockOrdersAndPricesAnswerTheirDefaults) {
@@ -162,10 +163,14 @@ TEST_F(ShopTest, StockOrdersAndPricesAnswerTheirDefaults) {
     EXPECT_EQ(shop.GetOrderedQuantity(4), 6);
     EXPECT_EQ(shop.GetProductPrice(4), 250);
 
-    shop.slotState = {1, 2, 2, 0, 3};
+    shop.InstallSlot(0);
+    shop.UseSlot(1);
+    shop.UseSlot(2);
+    shop.BreakSlot(4);
     shop.ResetUsedFacilities();
-    EXPECT_EQ((std::vector<int32_t>(shop.slotState.begin(), shop.slotState.begin() + 5)),
-              (std::vector<int32_t>{1, 1, 1, 0, 3}));
+    std::vector<int32_t> states;
+    for (int32_t slot = 0; slot < 5; ++slot) states.push_back(shop.GetSlotState(slot));
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 1, 0, 3}));
 }
 
 TEST_F(ShopTest, StockGrowsOnlyByWhatArrivesAndStopsAtTheMost) {
@@ -175,7 +180,7 @@ TEST_F(ShopTest, StockGrowsOnlyByWhatArrivesAndStopsAtTheMost) {
     shop.AddStock(4, 0);
     shop.AddStock(5, -1);
     EXPECT_EQ(shop.GetStock(4), 3);
-    EXPECT_EQ(shop.stock.count(5), 0u);
+    EXPECT_EQ(shop.GetAllStock().count(5), 0u);
     shop.AddStock(4, kMostStock - 4);
     shop.AddStock(4, 2000000000);
     EXPECT_EQ(shop.GetStock(4), kMostStock);
@@ -190,9 +195,9 @@ TEST_F(ShopTest, TheTwentyFirstCommentDropsTheOldestAndItsCount) {
     EXPECT_EQ(shop.GetCounter(0), 7);
     shop.IncrementCounter(1);
     shop.AddEvent({1, 20, u"last"});
-    ASSERT_EQ(shop.eventLog.size(), 20u);
-    EXPECT_EQ(shop.eventLog.front().value, 1);
-    EXPECT_EQ(shop.eventLog.back().text, u"last");
+    ASSERT_EQ(shop.GetEventLog().size(), 20u);
+    EXPECT_EQ(shop.GetEventLog().front().value, 1);
+    EXPECT_EQ(shop.GetEventLog().back().text, u"last");
     EXPECT_EQ(shop.GetCounter(0), 6);
     EXPECT_EQ(shop.GetCounter(1), 8);
     EXPECT_EQ(shop.GetCounter(3), -1);
@@ -203,31 +208,31 @@ TEST_F(ShopTest, TheTwentyFirstCommentDropsTheOldestAndItsCount) {
     for (int i = 0; i < 21; ++i) shop.AddEvent({2, i, u""});
     EXPECT_EQ(shop.GetCounter(2), 0);
     EXPECT_TRUE(shop.ClearContents());
-    EXPECT_TRUE(shop.eventLog.empty());
+    EXPECT_TRUE(shop.GetEventLog().empty());
 }
 
 TEST_F(ShopTest, LevelListsFollowTheLevel) {
     Shop shop;
     shop.AddToCurrentLevelList(1);
-    shop.level = 3;
+    shop.SetLevel(3);
     shop.AddToCurrentLevelList(3);
     EXPECT_EQ(shop.GetCurrentLevelList(), std::vector<int32_t>{3});
-    shop.level = 6;
+    shop.SetLevel(6);
     shop.AddToCurrentLevelList(6);
     EXPECT_EQ(shop.GetCurrentLevelList(), std::vector<int32_t>{1});
-    EXPECT_EQ(shop.levelLists[2], std::vector<int32_t>{3});
+    EXPECT_EQ(shop.GetStored().levelLists[2], std::vector<int32_t>{3});
 }
 
 TEST_F(ShopTest, TheServiceScoreDrawsFromTheEngineAndWearsTheSetbackDown) {
     Shop shop;
-    shop.slotDirt[4] = 0.5f;
-    shop.serviceSetback = 1;
+    shop.AddApplianceDirt(4, 0.5f);
+    shop.SetServiceSetback(1);
     const std::vector<uint32_t> draws = Draws(3);
     EXPECT_EQ(shop.RollServiceScore(4, 100), static_cast<int32_t>(draws[0] % 5) + 10 - 8 - 1);
-    EXPECT_EQ(shop.serviceSetback, 0);
+    EXPECT_EQ(shop.GetServiceSetback(), 0);
     EXPECT_EQ(shop.RollServiceScore(4, 10), 10 - 8);  // range at least 1
     EXPECT_EQ(shop.RollServiceScore(40, 400), static_cast<int32_t>(draws[2] % 20) + 10);
-    EXPECT_EQ(shop.serviceSetback, 0);
+    EXPECT_EQ(shop.GetServiceSetback(), 0);
 }
 
 TEST_F(ShopTest, TheViewIndexComesFromTheViewAndTheViewOutlivesTheShop) {
@@ -236,7 +241,7 @@ TEST_F(ShopTest, TheViewIndexComesFromTheViewAndTheViewOutlivesTheShop) {
     FakeShopScreen view(2);
     {
         Shop shop;
-        shop.view = &view;
+        shop.SetView(&view);
         EXPECT_EQ(shop.GetViewIndex(), 2);
     }
     // A view is a screen: whoever deletes the shop takes it off the screens.

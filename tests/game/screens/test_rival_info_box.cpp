@@ -108,7 +108,7 @@ TEST_F(RivalInfoBoxTest, OnlyAWeakRivalOnASiteWithoutTheShopOffersTheBuyOut) {
         const auto d = uint8_t(int32_t(c.reputation * 0.85f));
         EXPECT_EQ(box->BarFill()->secondColour.red, 255 - d);
         EXPECT_EQ(box->BarFill()->secondColour.green, d);
-        Site(1).shop.reset();
+        Site(1).shop = nullptr;
     }
     // The text: who holds which site.
     EXPECT_NE(box->Text().find(u"Burger Baron"), std::u16string::npos);

@@ -154,8 +154,8 @@ TEST_F(ShopLoadTest, TheLoadedShopIsClosedWithItsAlwaysInstalledFacility) {
     shop.SetClosed(false);
     std::unique_ptr<TestShopScene> scene = MakeScene(shop);
     ASSERT_TRUE(scene->Load(1, false));
-    EXPECT_EQ(shop.closed, 1);
-    EXPECT_EQ(shop.slotState[0], 1);
+    EXPECT_TRUE(shop.IsClosed());
+    EXPECT_EQ(shop.GetSlotState(0), 1);
     const float difficultyFactor[] = {4.0f, 3.0f, 2.0f};
     EXPECT_EQ(scene->Customers().EventPeriodFactor(),
               difficultyFactor[std::clamp(GetGame().company->GetSettings().difficulty, 0, 2)]);

@@ -31,10 +31,10 @@ void GameModelTest::BuildModel(const ModelSpec& spec) {
 
 Shop& GameModelTest::OwnShop(const OwnShopSpec& spec) {
     Shop& shop = ShopAt(spec.level, spec.site);
-    if (spec.viewSlot >= 0 && !shop.view) {
+    if (spec.viewSlot >= 0 && !shop.GetView()) {
         views.push_back(std::make_unique<FakeShopScreen>(spec.viewSlot));
         shop.SetView(views.back().get());
-        if (app && app->screens) app->screens->AddChild(shop.view);
+        if (app && app->screens) app->screens->AddChild(shop.GetView());
     }
     return shop;
 }

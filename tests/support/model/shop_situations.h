@@ -29,9 +29,9 @@ namespace model_kit {
 // Exactly that reputation: all of it lost, then that much gained. A value
 // above the company's cap is a fault of the test.
 inline void ReachReputation(Shop& shop, float value) {
-    shop.AddReputation(-shop.reputation);
+    shop.AddReputation(-shop.GetReputation());
     shop.AddReputation(value);
-    ASSERT_FLOAT_EQ(shop.reputation, value) << "above the reputation cap";
+    ASSERT_FLOAT_EQ(shop.GetReputation(), value) << "above the reputation cap";
 }
 
 // The purse brought to exactly that amount by one payment in or out.
@@ -50,8 +50,8 @@ inline void SellFor(Shop& shop, int32_t amount) {
 // The day's takings brought up to that amount by one sale; a day's takings
 // only grow, so a lower amount is a fault of the test.
 inline void TakeTodayUpTo(Shop& shop, int32_t amount) {
-    ASSERT_LE(shop.takingsToday, amount) << "the day has taken more already";
-    SellFor(shop, amount - shop.takingsToday);
+    ASSERT_LE(shop.GetTakingsToday(), amount) << "the day has taken more already";
+    SellFor(shop, amount - shop.GetTakingsToday());
 }
 
 // The day's sales and visits as leaving customers leave them: the day's
@@ -92,6 +92,11 @@ inline void PutSlotInState(Shop& shop, int32_t slot, int32_t state) {
         default:
             ADD_FAILURE() << "no slot state " << state;
     }
+}
+
+// Every appliance taken out: each slot empty and clean.
+inline void EmptyEverySlot(Shop& shop) {
+    for (int32_t slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
 }
 
 // The slot's appliance as new, then worn by that much damage and dirt (they

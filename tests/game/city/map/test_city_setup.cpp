@@ -33,7 +33,7 @@ protected:
     }
     static ShopView* ViewOf(int site) {
         const Shop* shop = Site(site).shop.get();
-        return shop ? dynamic_cast<ShopView*>(shop->view) : nullptr;
+        return shop ? dynamic_cast<ShopView*>(shop->GetView()) : nullptr;
     }
     static std::vector<int> ShopSites() {
         std::vector<int> sites;
@@ -130,12 +130,11 @@ TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     NewGame(GameType::Campaign, 1, 1, 0);
     city->ApplyGameSetup(Settings());
     const Shop& shop = *Site(2).shop;
-    EXPECT_EQ(shop.level, 1);
-    EXPECT_EQ(shop.reputation, 100.0f);
-    EXPECT_EQ(shop.stock.size(), 10u);
+    EXPECT_EQ(shop.GetLevel(), 1);
+    EXPECT_EQ(shop.GetReputation(), 100.0f);
+    EXPECT_EQ(shop.GetAllStock().size(), 10u);
     EXPECT_EQ(shop.GetStock(9), 30);
-    for (int type = 1; type < kShopSlots; ++type)
-        EXPECT_EQ(shop.slotState[size_t(type)], 0) << type;
+    for (int type = 1; type < kShopSlots; ++type) EXPECT_EQ(shop.GetSlotState(type), 0) << type;
     EXPECT_EQ(GetGirlDef(0)->duty, 0);
     EXPECT_EQ(GetGirlDef(0)->shop, &shop);
     EXPECT_EQ(Logged("Organiser AssignDuty"),
@@ -147,8 +146,8 @@ TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     city->ApplyGameSetup(Settings());
     for (int site = 0; site < int(TheCompany().GetCity()->sites.size()); ++site)
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr) << site;
-    EXPECT_EQ(Site(0).shop->level, 3);
-    EXPECT_EQ(Site(0).shop->reputation, 200.0f);
+    EXPECT_EQ(Site(0).shop->GetLevel(), 3);
+    EXPECT_EQ(Site(0).shop->GetReputation(), 200.0f);
 }
 
 TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
@@ -239,25 +238,25 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     ASSERT_TRUE(city->CreateStartingShop(0, 3, 200.0f, 2, true, 2, 2));
 
     Shop& first = *Site(3).shop;
-    EXPECT_EQ(first.view->GetID(), 0x2000);
-    EXPECT_EQ(first.level, 1);
+    EXPECT_EQ(first.GetView()->GetID(), 0x2000);
+    EXPECT_EQ(first.GetLevel(), 1);
     const std::pair<int32_t, int32_t> starter[] = {{1, 50}, {0, 50}, {2, 50}, {3, 20},  {4, 10},
                                                    {5, 10}, {6, 10}, {9, 30}, {36, 20}, {8, 20}};
     const std::map<int32_t, int32_t> stock(std::begin(starter), std::end(starter));
-    EXPECT_EQ(first.stock, stock);
+    EXPECT_EQ(first.GetAllStock(), stock);
     // Slot 0 is the scene's own.
     for (int type = 1; type < kShopSlots; ++type)
-        EXPECT_EQ(first.slotState[size_t(type)], type == 1 || type == 2 ? 1 : 0) << type;
+        EXPECT_EQ(first.GetSlotState(type), type == 1 || type == 2 ? 1 : 0) << type;
 
     Shop& second = *Site(0).shop;
     ShopView* view = ViewOf(0);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetID(), 0x2001);
     EXPECT_EQ(TheCompany().GetCurrentShop(), &second);
-    EXPECT_EQ(second.level, 3);
-    EXPECT_EQ(second.name, u"Shop Name");
-    EXPECT_FLOAT_EQ(second.costFactor, 1000000.0f / float(Site(0).cost));
-    EXPECT_EQ(second.closed, 0);
+    EXPECT_EQ(second.GetLevel(), 3);
+    EXPECT_EQ(second.GetName(), u"Shop Name");
+    EXPECT_FLOAT_EQ(second.GetCostFactor(), 1000000.0f / float(Site(0).cost));
+    EXPECT_FALSE(second.IsClosed());
     for (int32_t id = 0; id < 44; ++id) {
         const StockDef* item = FindStockDef(id);
         const bool stocked = id <= 36 && item && item->level <= 3;
@@ -266,7 +265,7 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     for (int type = 1; type < kShopSlots; ++type) {
         const FacilityDef* facility = FindFacilityByType(type);
         const bool wanted = facility && facility->levelreq <= 3;
-        EXPECT_EQ(second.slotState[size_t(type)], wanted ? 1 : 0) << type;
+        EXPECT_EQ(second.GetSlotState(type), wanted ? 1 : 0) << type;
     }
     const struct {
         int32_t id;
@@ -304,14 +303,14 @@ TEST_F(CitySetupTest, AStartingShopTakesTheFirstFreeViewId) {
     NewGame(GameType::Campaign, 0, 1, 0);
     ASSERT_TRUE(city->CreateStartingShop(3, 1, 100.0f, 0, false, 0, 0));
     ASSERT_TRUE(city->CreateStartingShop(0, 1, 100.0f, 0, false, 0, 0));
-    ShopScreen* kept = Site(0).shop->view;
+    ShopScreen* kept = Site(0).shop->GetView();
     DeleteSiteShop(Site(3));
     ASSERT_EQ(GetScreenById(0x2000), nullptr);
 
     ASSERT_TRUE(city->CreateStartingShop(2, 1, 100.0f, 0, false, 0, 0));
-    ASSERT_NE(Site(2).shop->view, nullptr);
-    EXPECT_EQ(Site(2).shop->view->GetID(), 0x2000);
-    EXPECT_EQ(GetScreenById(0x2000), Site(2).shop->view);
+    ASSERT_NE(Site(2).shop->GetView(), nullptr);
+    EXPECT_EQ(Site(2).shop->GetView()->GetID(), 0x2000);
+    EXPECT_EQ(GetScreenById(0x2000), Site(2).shop->GetView());
     EXPECT_EQ(GetScreenById(0x2001), kept);
     EXPECT_EQ(TheCompany().GetCity()->FindShopByView(1), Site(0).shop.get());
 }
@@ -325,15 +324,15 @@ TEST_F(CitySetupTest, NoShopOnAMissingOrOwnedSiteAndNobodyUnhiredLeavesThePlaceE
     for (int id = 212; id <= 215; ++id) TheCompany().Hire(id);
     ASSERT_TRUE(city->CreateStartingShop(2, 1, 100.0f, 2, true, 0, 0));
     Shop* shop = Site(2).shop.get();
-    ShopScreen* view = shop->view;
+    ShopScreen* view = shop->GetView();
     EXPECT_TRUE(Logged("Organiser AssignDuty").empty());
     for (int id : {0, 12, 212, 215}) EXPECT_EQ(ViewOf(2)->FindWorker(id), nullptr) << id;
 
     // A second shop on the site would lose the first and its view.
     EXPECT_FALSE(city->CreateStartingShop(2, 2, 100.0f, 0, false, 0, 0));
     EXPECT_EQ(Site(2).shop.get(), shop);
-    EXPECT_EQ(shop->view, view);
-    EXPECT_EQ(shop->level, 1);
+    EXPECT_EQ(shop->GetView(), view);
+    EXPECT_EQ(shop->GetLevel(), 1);
     EXPECT_EQ(GetScreenById(0x2001), nullptr);
 }
 
@@ -353,9 +352,9 @@ TEST_F(CitySetupTest, TutorialsStartWithTheirShopOrSkipTwoSteps) {
         EXPECT_EQ(Logged("Tutorial SkipTwoSteps").size(), c.skips ? 1u : 0u);
         if (!c.shop) continue;
         // Given 500, capped by the shop.
-        EXPECT_EQ(Site(0).shop->reputation, 300.0f);
+        EXPECT_EQ(Site(0).shop->GetReputation(), 300.0f);
         EXPECT_EQ(int(Logged("Organiser AssignDuty").size()), c.girls);
-        EXPECT_EQ(Site(0).shop->stock.empty(), c.girls == 0);
+        EXPECT_EQ(Site(0).shop->GetAllStock().empty(), c.girls == 0);
     }
 }
 

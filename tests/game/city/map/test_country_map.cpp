@@ -191,8 +191,8 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     EXPECT_EQ(TheCompany().GetBookedCash(), 400000);
     ASSERT_EQ(Settings().objectives.size(), 4u);
     ASSERT_NE(Site(2).shop, nullptr);
-    ASSERT_NE(Site(2).shop->view, nullptr);
-    EXPECT_EQ(Site(2).shop->view->GetID(), 0x2000);
+    ASSERT_NE(Site(2).shop->GetView(), nullptr);
+    EXPECT_EQ(Site(2).shop->GetView()->GetID(), 0x2000);
     EXPECT_EQ(Settings().playedCities, std::vector<int32_t>{1});
 
     // The loader's load of another city and an activation apply nothing.

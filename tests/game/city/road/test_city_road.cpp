@@ -415,15 +415,15 @@ void BackInCity() {
 void InShop() {
     const Company& company = *GetGame().company;
     const Shop* shop = company.GetCity()->sites.at(kSite)->shop.get();
-    if (Mode() != GameMode::Shop || !shop || !shop->view) return;
-    auto* scene = dynamic_cast<ShopScene*>(shop->view->GetScene());
+    if (Mode() != GameMode::Shop || !shop || !shop->GetView()) return;
+    auto* scene = dynamic_cast<ShopScene*>(shop->GetView()->GetScene());
     if (gRoad.waited == 0) {
         gRoad.cashAfter = company.GetCash();
-        gRoad.shopName = shop->name;
-        gRoad.reputation = shop->reputation;
-        gRoad.costFactor = shop->costFactor;
-        gRoad.viewId = shop->view->GetID();
-        gRoad.viewVisible = shop->view->visible;
+        gRoad.shopName = shop->GetName();
+        gRoad.reputation = shop->GetReputation();
+        gRoad.costFactor = shop->GetCostFactor();
+        gRoad.viewId = shop->GetView()->GetID();
+        gRoad.viewVisible = shop->GetView()->visible;
         gRoad.shopMode = Mode();
         gRoad.ticksBefore = GetShopProcess().updateCounter;
         gRoad.shopIconEnabled = ShopIconEnabled(shop->GetViewIndex() + 1);

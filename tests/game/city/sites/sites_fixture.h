@@ -38,7 +38,7 @@ protected:
         // The screen manager shows the view of the company's current shop.
         hooks.currentShopViewId = [] {
             const Shop* shop = GetGame().company->GetCurrentShop();
-            return shop && shop->view ? shop->view->GetID() : 0;
+            return shop && shop->GetView() ? shop->GetView()->GetID() : 0;
         };
         SetGameHooks(&hooks);
         const std::u16string texts =

@@ -46,21 +46,21 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     ASSERT_TRUE(BuyOnScreen(1));
     EXPECT_EQ(Firm().GetCash(), 0);
     const Shop& shop = *Site(1).shop;
-    EXPECT_EQ(shop.name, u"Shop Name");
-    EXPECT_EQ(shop.value, 250);
-    EXPECT_EQ(shop.level, 1);
-    EXPECT_EQ(shop.reputation, 100.0f);
-    EXPECT_EQ(shop.takenFromRival, 0);
-    EXPECT_EQ(shop.costFactor, 1000000.0f / float(cost));
+    EXPECT_EQ(shop.GetName(), u"Shop Name");
+    EXPECT_EQ(shop.GetStored().value, 250);
+    EXPECT_EQ(shop.GetLevel(), 1);
+    EXPECT_EQ(shop.GetReputation(), 100.0f);
+    EXPECT_FALSE(shop.WasTakenFromRival());
+    EXPECT_EQ(shop.GetCostFactor(), 1000000.0f / float(cost));
     EXPECT_EQ(Firm().GetCurrentShop(), &shop);
-    ASSERT_NE(shop.view, nullptr);
-    EXPECT_EQ(shop.view->GetID(), kFirstView);
-    EXPECT_EQ(GetScreenById(kFirstView), shop.view);
-    const auto* scene = dynamic_cast<const ShopScene*>(shop.view->GetScene());
+    ASSERT_NE(shop.GetView(), nullptr);
+    EXPECT_EQ(shop.GetView()->GetID(), kFirstView);
+    EXPECT_EQ(GetScreenById(kFirstView), shop.GetView());
+    const auto* scene = dynamic_cast<const ShopScene*>(shop.GetView()->GetScene());
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->World(), nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
-    EXPECT_TRUE(shop.view->active && shop.view->visible);
+    EXPECT_TRUE(shop.GetView()->active && shop.GetView()->visible);
     EXPECT_EQ(GetGame().session->halted, 0);
     EXPECT_EQ(city->SelectionGroup(), 0);
     EXPECT_TRUE(ShopIconEnabled(1));
@@ -158,7 +158,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         }
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, c.infoBox ? 1 : 0);
         city->Prompts().InfoBox().Reset();
-        for (const auto& site : Firm().GetCity()->sites) site->shop.reset();
+        for (const auto& site : Firm().GetCity()->sites) site->shop = nullptr;
     }
     // Without the prompt, or for no site, nothing is asked of the help screen.
     FakeHelpScreen::Get().purchaseConfirmed = true;
@@ -174,7 +174,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
 TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining) {
     model_kit::ReachCash(Firm(), 100000000);
     for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
-    EXPECT_EQ(Site(3).shop->view->GetID(), kFirstView + 3);
+    EXPECT_EQ(Site(3).shop->GetView()->GetID(), kFirstView + 3);
     SKDistrictTestSeam::HoverItem(city->Districts(), OwnStore(1));
     city->SellStore(false);
     city->SellStore(true);
@@ -183,7 +183,7 @@ TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining)
     EXPECT_EQ(Firm().GetCurrentShop(), Site(3).shop.get());
     EXPECT_EQ(GetSelectedShop(), Site(3).shop.get());
     ASSERT_TRUE(BuyOnScreen(4));
-    EXPECT_EQ(Site(4).shop->view->GetID(), kFirstView + 1);
+    EXPECT_EQ(Site(4).shop->GetView()->GetID(), kFirstView + 1);
 }
 
 // A shop whose scene does not load is not bought: everything is undone, a
@@ -239,9 +239,9 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         FakeHelpScreen::Get().purchaseConfirmed = true;
         ASSERT_TRUE(city->PurchaseStore(2, true));
         const Shop& shop = *Site(2).shop;
-        EXPECT_EQ(shop.reputation, c.shopReputation);
-        EXPECT_EQ(shop.level, 2);
-        EXPECT_EQ(shop.takenFromRival, 1);
+        EXPECT_EQ(shop.GetReputation(), c.shopReputation);
+        EXPECT_EQ(shop.GetLevel(), 2);
+        EXPECT_TRUE(shop.WasTakenFromRival());
         EXPECT_EQ(Firm().GetCash(), 5);
         EXPECT_EQ(rival.reputation, 0.0f);
         EXPECT_EQ(rival.closedDown, 0);

@@ -43,7 +43,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         Shop& shop = *Site(1).shop;
         for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
         for (int slot = 0; slot < c.fittedSlots; ++slot) shop.InstallSlot(5 + slot);
-        auto* scene = dynamic_cast<ShopScene*>(shop.view->GetScene());
+        auto* scene = dynamic_cast<ShopScene*>(shop.GetView()->GetScene());
         GirlDef& girl = *GetGirlDef(0);
         girl.rwsFileName = "GeneralStaff/Models/staff_00.rws";
         girl.duty = 0;

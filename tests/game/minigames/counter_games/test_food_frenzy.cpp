@@ -118,7 +118,7 @@ TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(company().GetBookedCash(), cash);
-    EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
+    EXPECT_EQ(scene->GetShop()->GetReputation(), 100.0f);
     EXPECT_EQ(scene->Customers().All().size(), size_t(kSpots));
     EXPECT_TRUE(music.opened.empty());
 }
@@ -283,7 +283,7 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
     EXPECT_GT(std::hypot(p.velocity.x, p.velocity.z), 0.0f);
     EXPECT_EQ(frenzy->Console().Selected().stock, before.stock - 1);
     EXPECT_EQ(scene->GetShop()->GetStock(ingredient), held - 1);
-    EXPECT_EQ(scene->GetShop()->sales[before.product], 1);
+    EXPECT_EQ(scene->GetShop()->GetSales().at(before.product), 1);
     EXPECT_EQ(sound.played, std::vector<std::string>{"misc/pile_of_clothes"});
     frenzy->UpdateProjectiles(0.3f);
     EXPECT_EQ(frenzy->Projectiles().size(), 1u);
@@ -454,11 +454,11 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
         Advance(0.1f);
         EXPECT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kResult);
         EXPECT_TRUE(BoxShows(c.text));
-        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, c.reputation);
+        EXPECT_FLOAT_EQ(scene->GetShop()->GetReputation(), c.reputation);
         Answer(true);
         Frame(0.1f);
         EXPECT_EQ(host->Game(), nullptr);
-        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, c.reputation);
+        EXPECT_FLOAT_EQ(scene->GetShop()->GetReputation(), c.reputation);
     }
 }
 

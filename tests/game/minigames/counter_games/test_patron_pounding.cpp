@@ -84,7 +84,7 @@ TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothin
     EXPECT_TRUE(host->HasEnded());
     EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
     EXPECT_EQ(company().GetBookedCash(), cash);
-    EXPECT_EQ(scene->GetShop()->reputation, 100.0f);
+    EXPECT_EQ(scene->GetShop()->GetReputation(), 100.0f);
     ShopScene::TakeOutOfWorld(gone);
     delete gone;
 }
@@ -323,7 +323,7 @@ TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
         EXPECT_EQ(host->Game(), nullptr);
         EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
         EXPECT_EQ(company().GetBookedCash(), cash + c.cash);
-        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, 90.0f);
+        EXPECT_FLOAT_EQ(scene->GetShop()->GetReputation(), 90.0f);
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
-    EXPECT_EQ(scene->GetShop()->miniGame, 0);
+    EXPECT_FALSE(scene->GetShop()->IsMiniGameRunning());
     EXPECT_EQ(company().GetBookedCash(), 10000);
 }
 

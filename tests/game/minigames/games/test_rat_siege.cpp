@@ -102,7 +102,7 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
         EXPECT_EQ(siege->CurrentState(), RatSiege::State::kResult);
         EXPECT_TRUE(BoxShows(won ? RatSiege::kTextSiegeWon : RatSiege::kTextTimeOut));
         EXPECT_EQ(scene->GetShop()->GetStock(8), stock + (won ? 20 : 0));
-        EXPECT_FLOAT_EQ(scene->GetShop()->reputation, won ? 200.0f : 180.0f);
+        EXPECT_FLOAT_EQ(scene->GetShop()->GetReputation(), won ? 200.0f : 180.0f);
         Answer(true);
         Frame(0.1f);
         Frame(0.1f);
@@ -115,11 +115,11 @@ TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {
     RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
     RatSiegeTestSeam::LoseTheWeapons(*siege);
-    const float reputation = scene->GetShop()->reputation;
+    const float reputation = scene->GetShop()->GetReputation();
     Frame(0.1f);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_TRUE(host->HasEnded());
-    EXPECT_EQ(scene->GetShop()->reputation, reputation);
+    EXPECT_EQ(scene->GetShop()->GetReputation(), reputation);
 }
 
 TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {

@@ -43,7 +43,7 @@ protected:
     Snapshot Take(const Zinnet* girl) const {
         return {Mode(),
                 session().speedSetting,
-                view->GetShop()->miniGame,
+                view->GetShop()->IsMiniGameRunning(),
                 girl ? uint8_t(girl->InMiniGame()) : uint8_t(0),
                 view->Customers().ParticipantId(),
                 view->shown,
@@ -186,7 +186,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause"}));
     EXPECT_EQ(game->SavedShopFlag(), 1);
-    EXPECT_EQ(view->GetShop()->miniGame, 1);
+    EXPECT_TRUE(view->GetShop()->IsMiniGameRunning());
     EXPECT_TRUE(GetApplication()->cursorVisible);
     // The walk-out's intro: her name, the tick alone.
     ASSERT_EQ(queue->First(), &game->Box());
@@ -199,7 +199,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_TRUE(host->HasEnded());
     EXPECT_FLOAT_EQ(girl->speed, 0.75f);
     EXPECT_EQ(girl->InMiniGame(), 0);
-    EXPECT_EQ(view->GetShop()->miniGame, 1);
+    EXPECT_TRUE(view->GetShop()->IsMiniGameRunning());
     EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
     EXPECT_EQ(session().speedSetting, 2);
@@ -212,9 +212,9 @@ TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
     view->Customers().NoteForGame(view->Customers().Pounder(), kFirst);
     ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
     EXPECT_EQ(host->Game()->SavedShopFlag(), 0);
-    EXPECT_EQ(view->GetShop()->miniGame, 1);
+    EXPECT_TRUE(view->GetShop()->IsMiniGameRunning());
     host->End();
-    EXPECT_EQ(view->GetShop()->miniGame, 0);
+    EXPECT_FALSE(view->GetShop()->IsMiniGameRunning());
 }
 
 TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
@@ -231,7 +231,7 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     EXPECT_EQ(host->Scene(), nullptr);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_FALSE(host->HasEnded());
-    EXPECT_EQ(view->GetShop()->miniGame, 0);
+    EXPECT_FALSE(view->GetShop()->IsMiniGameRunning());
     EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
     EXPECT_EQ(session().speedSetting, 1);
@@ -291,7 +291,7 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
     EXPECT_EQ(game->Scene(), nullptr);
     EXPECT_EQ(game->Participant(), nullptr);
     EXPECT_EQ(host->Scene(), nullptr);
-    EXPECT_EQ(view->GetShop()->miniGame, 0);
+    EXPECT_FALSE(view->GetShop()->IsMiniGameRunning());
     EXPECT_EQ(girl->InMiniGame(), 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
     ASSERT_EQ(queue->First(), &game->Box());

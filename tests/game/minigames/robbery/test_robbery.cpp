@@ -402,7 +402,7 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         Step();
         EXPECT_EQ(game->CurrentState(), Robbery::State::kResult);
         EXPECT_EQ(company().GetBookedCash(), cash + c.cashChange);
-        EXPECT_NEAR(scene->GetShop()->reputation, c.reputation, 1e-3f);
+        EXPECT_NEAR(scene->GetShop()->GetReputation(), c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
         EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting), music.opened.end());
         EXPECT_EQ(music.Track(Robbery::kMusic)->GetState(), 1);

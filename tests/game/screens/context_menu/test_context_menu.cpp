@@ -20,6 +20,7 @@
 #include "game/model/shop.h"
 #include "game/shop/customer.h"
 #include "tests/game/screens/context_menu/context_menu_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -219,8 +220,8 @@ TEST_F(ContextMenuTest, AnAppliancesMenuOffersCleaningAndRepairAsItsSlotNeeds) {
                           {kShopSlots, 1.0f, 1, {17}}, {-1, 1.0f, 1, {17}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
-        shop.slotDirt.fill(c.dirt);
-        shop.slotDamage.fill(c.damage);
+        for (int32_t slot = 0; slot < kShopSlots; ++slot)
+            model_kit::WearSlot(shop, slot, c.damage, c.dirt);
         Open(ContextMenu::kAppliance, nullptr, c.slot);
         EXPECT_EQ(Icons(), c.icons);
     }
@@ -287,7 +288,7 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
     EXPECT_EQ(EntryOf(27)->y, kY - 96.0f);
     // Opening or closing the shop toggles its flag and fades out.
     EXPECT_TRUE(PressIcon(23));
-    EXPECT_EQ(own.closed, 1);
+    EXPECT_TRUE(own.IsClosed());
     EXPECT_EQ(menu->GetState(), ContextMenu::State::FadingOut);
 }
 

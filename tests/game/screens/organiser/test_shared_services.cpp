@@ -118,9 +118,9 @@ TEST_F(OrganiserTest, ExitJoinsTheQueuedStaffToTheirShopsUnderTheLoadingScreen) 
     EXPECT_EQ(added, (std::vector<std::string>{"ShopScene AddFranchiseStaff 4",
                                                "ShopScene AddFranchiseStaff 6",
                                                "ShopScene AddGeneralStaff 205"}));
-    EXPECT_EQ(first.closed, 0);
-    EXPECT_EQ(second.closed, 0);
-    EXPECT_EQ(sold.closed, 1);
+    EXPECT_FALSE(first.IsClosed());
+    EXPECT_FALSE(second.IsClosed());
+    EXPECT_TRUE(sold.IsClosed());
     EXPECT_TRUE(pending.Empty());
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
     EXPECT_NE(app->ringAngle, angle) << "the loading screen was shown";

@@ -57,7 +57,7 @@ protected:
         ASSERT_NE(Loaded(level), nullptr);
         StockUpToLevel(*view->GetShop(), level);
         for (int type = 1; type < kShopSlots; ++type)
-            if (view->GetShop()->slotState[size_t(type)] > 0) Install(type);
+            if (view->GetShop()->GetSlotState(type) > 0) Install(type);
         view->GetShop()->SetClosed(false);
         point = view->Grids().Points().at(0).get();
         server = PlaceStaff(view, kServer, 0);
@@ -108,15 +108,15 @@ TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThe
     ASSERT_TRUE(view->IsApplianceInKitchen(kFryer));
     RwXformMatrix juicerStand{};
     ASSERT_TRUE(view->CopyKitchenLocator("zinnetJuicer", &juicerStand));
-    const float dirt = view->GetShop()->slotDirt[kJuicer];
+    const float dirt = view->GetShop()->GetSlotDirt(kJuicer);
 
     // Nobody cooks: fetched from the juicer's stand in the kitchen, worn.
     Visit(kJuicerProduct);
     EXPECT_EQ(fetchWorld, view->KitchenWorld());
     EXPECT_NEAR(fetchAt.x, juicerStand.pos.x, C);
     EXPECT_NEAR(fetchAt.z, juicerStand.pos.z, C);
-    EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kJuicer], dirt + 0.05f);
-    EXPECT_EQ(view->GetShop()->slotDamage[kJuicer], 1);
+    EXPECT_FLOAT_EQ(view->GetShop()->GetSlotDirt(kJuicer), dirt + 0.05f);
+    EXPECT_EQ(view->GetShop()->GetSlotDamage(kJuicer), 1);
 
     GeneralStaff* chef = PlaceStaff(view, kChef, kGrillDuty);
     ASSERT_NE(chef, nullptr);
@@ -133,8 +133,8 @@ TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThe
     EXPECT_EQ(fetchWorld, view->KitchenWorld());
     EXPECT_NEAR(fetchAt.x, passage.pos.x, C);
     EXPECT_NEAR(fetchAt.z, passage.pos.z, C);
-    EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kJuicer], dirt + 0.05f);
-    EXPECT_EQ(view->GetShop()->slotDamage[kJuicer], 1);
+    EXPECT_FLOAT_EQ(view->GetShop()->GetSlotDirt(kJuicer), dirt + 0.05f);
+    EXPECT_EQ(view->GetShop()->GetSlotDamage(kJuicer), 1);
 }
 
 TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
@@ -146,8 +146,8 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     view->GetShop()->AddApplianceDamage(kFryer, 359);
     Visit(kFryerProduct);
     EXPECT_EQ(fetchWorld, view->World());
-    EXPECT_EQ(view->GetShop()->slotDamage[kFryer], 360);
-    EXPECT_EQ(view->GetShop()->slotState[kFryer], 3);
+    EXPECT_EQ(view->GetShop()->GetSlotDamage(kFryer), 360);
+    EXPECT_EQ(view->GetShop()->GetSlotState(kFryer), 3);
     EXPECT_TRUE(fryer->Broken());
     EXPECT_NE(fryer->SpannerIcon(), nullptr);
     EXPECT_TRUE(fryer->Smoke()->IsEnabled());
@@ -158,7 +158,7 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     view->RepairAppliance(kFryer);
     EXPECT_EQ(company.GetBookedCash(), cash - 3600);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -3600);
-    EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
+    EXPECT_EQ(view->GetShop()->GetSlotState(kFryer), 1);
     EXPECT_FALSE(fryer->Broken());
     EXPECT_EQ(fryer->SpannerIcon(), nullptr);
 
@@ -167,7 +167,7 @@ TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
     EXPECT_EQ(company.GetBookedCash(), cash - 3600 + refund);
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, refund);
     EXPECT_EQ(view->FindAppliance(kFryer), nullptr);
-    EXPECT_EQ(view->GetShop()->slotState[kFryer], 0);
+    EXPECT_EQ(view->GetShop()->GetSlotState(kFryer), 0);
 }
 
 }  // namespace

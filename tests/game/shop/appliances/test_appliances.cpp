@@ -51,7 +51,7 @@ TEST_F(ApplianceTest, AnInstalledApplianceStandsOnItsLocatorOnce) {
     view->Appliances().TakeEnvMapsDirty();
     Appliance* fryer = Install(kFryer);
     ASSERT_NE(fryer, nullptr);
-    EXPECT_EQ(view->GetShop()->slotState[kFryer], 1);
+    EXPECT_EQ(view->GetShop()->GetSlotState(kFryer), 1);
     EXPECT_EQ(RpClump_GetWorld(fryer->Model()), view->World());
     EXPECT_TRUE(view->Appliances().EnvMapsDirty());
     EXPECT_FALSE(view->InstallAppliance(&Facility(kFryer))) << "a second install";
@@ -113,7 +113,7 @@ TEST_P(RefusedInstallTest, LeavesTheSlotUnchanged) {
     ASSERT_NE(Loaded(1), nullptr);
     EXPECT_FALSE(view->InstallAppliance(&Facility(kDamaged)));
     EXPECT_EQ(view->FindAppliance(kDamaged), nullptr);
-    EXPECT_EQ(view->GetShop()->slotState[kDamaged], 0);
+    EXPECT_EQ(view->GetShop()->GetSlotState(kDamaged), 0);
 }
 
 std::string DamageName(const ::testing::TestParamInfo<Damage>& info) {
@@ -169,7 +169,7 @@ TEST_F(ApplianceTest, ACleanedOverlayFadesAndEndsAtDirtZero) {
         view->GetShop()->AddApplianceDirt(kOverlay, dirt);
         app->totalTime = 100.0f;
         view->CleaningDone(kOverlay, 2, nullptr);
-        EXPECT_FLOAT_EQ(view->GetShop()->slotDirt[kOverlay], 0.0f);
+        EXPECT_FLOAT_EQ(view->GetShop()->GetSlotDirt(kOverlay), 0.0f);
         EXPECT_FLOAT_EQ(appliance->CleanedAt(), 100.0f);
         if (dirt > 0.0f) {
             app->totalTime = 100.2f;
@@ -200,7 +200,7 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     bool cleaned = false;
     for (int frame = 0; frame < 600 && !cleaned; ++frame) {
         view->Tick(0.1f);
-        cleaned = view->GetShop()->slotDirt[kJuicer] == 0.0f;
+        cleaned = view->GetShop()->GetSlotDirt(kJuicer) == 0.0f;
     }
     EXPECT_TRUE(cleaned);
     EXPECT_EQ(upkeep->GetWorld(), view->KitchenWorld());
@@ -277,8 +277,8 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         view->RepairAppliance(kFryer);
         const int32_t cost = c.repaired ? c.damage * 10 : 0;
         EXPECT_EQ(TheCompany().GetBookedCash(), c.cash - cost);
-        EXPECT_EQ(view->GetShop()->slotState[kFryer], c.repaired ? 1 : 3);
-        EXPECT_EQ(view->GetShop()->slotDamage[kFryer], c.repaired ? 0 : c.damage);
+        EXPECT_EQ(view->GetShop()->GetSlotState(kFryer), c.repaired ? 1 : 3);
+        EXPECT_EQ(view->GetShop()->GetSlotDamage(kFryer), c.repaired ? 0 : c.damage);
         EXPECT_EQ(fryer->Broken(), !c.repaired);
         EXPECT_EQ(fryer->SpannerIcon() == nullptr, c.repaired);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), popups + (c.repaired ? 1 : 0));
@@ -302,8 +302,8 @@ TEST_F(ApplianceTest, RemovalRefundsHalfThePrice) {
     ASSERT_FALSE(GameServices_Setup().moneyPopups.empty());
     EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, 2499);
     EXPECT_EQ(view->FindAppliance(kJuicer), nullptr);
-    EXPECT_EQ(view->GetShop()->slotState[kJuicer], 0);
-    EXPECT_EQ(view->GetShop()->slotDirt[kJuicer], 0.0f);
+    EXPECT_EQ(view->GetShop()->GetSlotState(kJuicer), 0);
+    EXPECT_EQ(view->GetShop()->GetSlotDirt(kJuicer), 0.0f);
     EXPECT_EQ(view->Appliances().KitchenSpots().count(kJuicer), 0u);
     EXPECT_EQ(view->Grids().KitchenStaffSpots().count(kJuicer), 0u);
 }

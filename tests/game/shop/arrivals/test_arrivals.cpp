@@ -10,6 +10,7 @@
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tools/mkdata/game_table_files.h"
 
@@ -86,7 +87,7 @@ TEST_F(ArrivalsTest, ANewCustomerTakesATypeNotInsideUntilAllSixteenAreIn) {
 
 TEST_F(ArrivalsTest, TheVisitProfileIsACopyWithTheLevelsMoodAndTheNumberedName) {
     // Free the test from plants.
-    scene->GetShop()->slotState.fill(0);
+    model_kit::EmptyEverySlot(*scene->GetShop());
     const int32_t serial = NextCustomerSerial() + 1;
     Patron* customer = Request();
     ASSERT_NE(customer, nullptr);
@@ -126,9 +127,9 @@ TEST_F(ArrivalsTest, InstalledPlantsRaiseTheMoodUpTo300) {
     for (const Case c : {Case{1, 3, true, 150.0f}, Case{4, 3, true, 300.0f},
                          Case{2, 3, false, 120.0f}, Case{2, 1, true, 150.0f}}) {
         SCOPED_TRACE(testing::Message() << c.moralePred << " " << c.plants << c.installed);
-        scene->GetShop()->slotState.fill(0);
-        for (int i = 0; i < c.plants; ++i)
-            scene->GetShop()->slotState[plantSlots[i]] = c.installed ? 1 : 0;
+        model_kit::EmptyEverySlot(*scene->GetShop());
+        if (c.installed)
+            for (int i = 0; i < c.plants; ++i) scene->GetShop()->InstallSlot(plantSlots[i]);
         for (auto& entry : CustomerTable())
             entry.second->moralePred = static_cast<uint8_t>(c.moralePred);
         Patron* customer = Request();

@@ -84,7 +84,7 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         EXPECT_FLOAT_EQ(henchman->LookAtPoint()->z, look.z);
         // Not among the customers, nor counted.
         EXPECT_TRUE(scene->Customers().All().empty());
-        EXPECT_EQ(scene->GetShop()->arrivalPause, 1);
+        EXPECT_TRUE(scene->GetShop()->AreArrivalsHeld());
         EXPECT_EQ(scene->Customers().SavedArrivalPause(), 0);
         // One at a time.
         scene->SpawnHenchman();
@@ -123,10 +123,10 @@ TEST_F(HenchmanTest, EveryWayHeGoesClearsHimAndGivesTheArrivalPauseBack) {
         scene->GetShop()->HoldArrivals(c.pauseBefore);
         scene->SpawnHenchman();
         ASSERT_NE(GetHenchman(), nullptr);
-        ASSERT_EQ(scene->GetShop()->arrivalPause, 1);
+        ASSERT_TRUE(scene->GetShop()->AreArrivalsHeld());
         c.remove();
         EXPECT_EQ(GetHenchman(), nullptr);
-        EXPECT_EQ(scene->GetShop()->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(scene->GetShop()->AreArrivalsHeld(), c.pauseBefore);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(HenchmanTest, WithoutHisModelNobodyComesAndNothingChanges) {
     scene->SpawnHenchman();
     EXPECT_EQ(GetHenchman(), nullptr);
     EXPECT_EQ(GetGame().session->speedSetting, 2);
-    EXPECT_EQ(scene->GetShop()->arrivalPause, 0);
+    EXPECT_FALSE(scene->GetShop()->AreArrivalsHeld());
 }
 
 }  // namespace

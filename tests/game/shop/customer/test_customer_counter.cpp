@@ -204,7 +204,7 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 150.0f - 20.0f * float(k.skipped));
         if (k.ordered == -2) {
             ASSERT_NE(GetProductDef(c->OrderedProduct()), nullptr);
-            EXPECT_LE(GetProductDef(c->OrderedProduct())->level, shop->level);
+            EXPECT_LE(GetProductDef(c->OrderedProduct())->level, shop->GetLevel());
         } else {
             EXPECT_EQ(c->OrderedProduct(), k.ordered);
         }
@@ -241,7 +241,7 @@ TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Leave);
     ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 3.0f));
     EXPECT_FALSE(c->IsServed());
-    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
 }
 
 // Below the difficulty's threshold, facing a girl as low, the customer asks

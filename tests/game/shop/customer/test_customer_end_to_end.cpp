@@ -121,8 +121,8 @@ protected:
         site->rival.reset();  // every arrival comes to the shop
         shop->SetClosed(false);
         model_kit::ReachReputation(*shop, 50.0f);  // clear of both bounds
-        StockUpToLevel(*shop, shop->level);
-        if (shop->level < 3) OrderAFetchedProduct();
+        StockUpToLevel(*shop, shop->GetLevel());
+        if (shop->GetLevel() < 3) OrderAFetchedProduct();
         ASSERT_GT(view->Grids().Points().size(), size_t(kCounter));
         point = view->Grids().Points()[kCounter].get();
         StaffCounter(*point);
@@ -148,7 +148,7 @@ protected:
     int32_t GrillProduct() const {
         for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
             const ProductDef* product = GetProductDef(id);
-            if (!product || product->level > shop->level) continue;
+            if (!product || product->level > shop->GetLevel()) continue;
             const FacilityDef* first = FindFacilityByType(product->GetRequiredFacility(0));
             if (first && first->city > 0) return id;
         }
@@ -211,7 +211,7 @@ protected:
             }
             const RwVec3 off = RwVec3_Sub(staff->Position(), point->ServePos());
             visit.farthest = std::max(visit.farthest, RwVec3_Length(&off));
-            if (shop->eventLog.size() != before.comments) {
+            if (shop->GetEventLog().size() != before.comments) {
                 ++visit.evaluations;
                 visit.before = before;
                 visit.after = Record();
@@ -245,19 +245,16 @@ protected:
     }
 
     ShopRecord Record() const {
-        ShopRecord now{shop->eventLog.size(), {}, shop->reputation};
+        ShopRecord now{shop->GetEventLog().size(), {}, shop->GetReputation()};
         for (int kind = 0; kind < kShopEventKinds; ++kind)
             now.counters[kind] = shop->GetCounter(kind);
         return now;
     }
     Takings TakingsNow() const {
         const Company& company = *GetGame().company;
-        return {company.GetBookedCash(),
-                company.GetMonthTakings(),
-                shop->takingsToday,
-                GameServices_Setup().moneyPopups.size(),
-                shop->stock,
-                shop->sales};
+        return {company.GetBookedCash(), company.GetMonthTakings(),
+                shop->GetTakingsToday(), GameServices_Setup().moneyPopups.size(),
+                shop->GetAllStock(),     shop->GetSales()};
     }
 
     // The member's whole service of the visit: greeting, order, fetch walk
@@ -268,7 +265,7 @@ protected:
         for (const WorkerState state :
              {WorkerState::Greeting, WorkerState::Order, WorkerState::Serve})
             EXPECT_TRUE(visit.StaffPassed(state)) << int32_t(state);
-        if (shop->level < 3) {
+        if (shop->GetLevel() < 3) {
             EXPECT_TRUE(visit.StaffPassed(WorkerState::WalkTask));
             EXPECT_GT(visit.farthest, 2.0f * C) << "fetched from the appliance";
         } else {
@@ -308,7 +305,7 @@ protected:
         for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
             if (const int32_t stock = product->GetIngredient(i); stock >= 0) ++used[stock];
         for (const auto& [stock, count] : used)
-            EXPECT_EQ(shop->stock[stock], visit.takings.stock.at(stock) - count) << stock;
+            EXPECT_EQ(shop->GetStock(stock), visit.takings.stock.at(stock) - count) << stock;
     }
     // The score the customer was sent is the shop's service roll for the
     // product's first appliance at its dirt after the hand-over, with the
@@ -317,7 +314,7 @@ protected:
         const ProductDef* product = GetProductDef(visit.product);
         ASSERT_NE(product, nullptr);
         const int32_t slot = product->GetRequiredFacility(0);
-        const float dirt = slot >= 0 && slot < kShopSlots ? shop->slotDirt[size_t(slot)] : 0.0f;
+        const float dirt = slot >= 0 && slot < kShopSlots ? shop->GetSlotDirt(slot) : 0.0f;
         const int32_t least = 10 - int32_t(dirt * 16.0f);
         const int32_t range = std::max(1, int32_t(double(FindStaffDef(kServer)->cooking) * 0.05));
         EXPECT_GE(visit.score, least);
@@ -335,7 +332,7 @@ protected:
         EXPECT_FLOAT_EQ(visit.evaluatedMood, mood);
         const int32_t kind = Customer::MoodClass(mood);
         ASSERT_EQ(visit.after.comments, visit.before.comments + 1);
-        const ShopEvent& comment = shop->eventLog.back();
+        const ShopEvent& comment = shop->GetEventLog().back();
         EXPECT_EQ(comment.kind, kind);
         EXPECT_EQ(comment.value, shop->GetViewIndex());
         for (int k = 0; k < kShopEventKinds; ++k)
@@ -347,7 +344,7 @@ protected:
     // On the level-3 shop every customer orders the grill's product, which a
     // chef on grill duty makes servable.
     void OrderFromTheGrill() {
-        if (shop->level < 3) return;
+        if (shop->GetLevel() < 3) return;
         const int32_t product = GrillProduct();
         ASSERT_GE(product, 0) << "no product needs the grill";
         orderOnly = {int16_t(product)};
@@ -443,8 +440,8 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     ASSERT_NE(cut->customer, nullptr) << "the order was taken";
     const int32_t slot = GetProductDef(staff->Product())->GetRequiredFacility(0);
     ASSERT_GE(slot, 0);
-    if (shop->level < 3) {
-        ASSERT_EQ(shop->slotState[size_t(slot)], SlotState::InUse) << "fetching";
+    if (shop->GetLevel() < 3) {
+        ASSERT_EQ(shop->GetSlotState(slot), SlotState::InUse) << "fetching";
     }
     if (chef) WorkerTestSeam::PutInState(*chef, WorkerState::Cook);  // as if cooking at a station
 
@@ -459,7 +456,7 @@ TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
     EXPECT_FALSE(staff->Queue().HasTasks());
     const RwVec3 off = RwVec3_Sub(staff->Position(), point->ServePos());
     EXPECT_LT(RwVec3_Length(&off), C) << "back at the counter";
-    EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
+    EXPECT_EQ(shop->GetSlotState(slot), SlotState::Installed);
     if (chef) {
         EXPECT_EQ(chef->State(), WorkerState::CookChoose);
         EXPECT_EQ(chef->GetWorld(), view->KitchenWorld());

@@ -31,11 +31,11 @@ protected:
 
     // The comment text of one evaluation, "" for none, and the mood it left.
     std::string Judge(float* mood = nullptr) {
-        const size_t before = shop->eventLog.size();
+        const size_t before = shop->GetEventLog().size();
         c->EvaluateVisit();
-        EXPECT_EQ(shop->eventLog.size(), before + 1);
+        EXPECT_EQ(shop->GetEventLog().size(), before + 1);
         if (mood) *mood = c->VisitProfile()->GetMood();
-        const std::u16string& text = shop->eventLog.back().text;
+        const std::u16string& text = shop->GetEventLog().back().text;
         return std::string(text.begin(), text.end());
     }
     void Reset(float mood = 150.0f) {
@@ -171,12 +171,12 @@ TEST_F(CustomerEvaluationTest, MoodClassesCountAndMoveTheReputation) {
         model_kit::ReachReputation(*shop, 50.0f);
         const int counted = shop->GetCounter(k.kind);
         EXPECT_EQ(Judge(), "");
-        EXPECT_EQ(shop->eventLog.back().kind, k.kind);
-        EXPECT_EQ(shop->eventLog.back().value, shop->GetViewIndex());
+        EXPECT_EQ(shop->GetEventLog().back().kind, k.kind);
+        EXPECT_EQ(shop->GetEventLog().back().value, shop->GetViewIndex());
         EXPECT_EQ(shop->GetCounter(k.kind), counted + 1);
-        EXPECT_FLOAT_EQ(shop->reputation, k.reputation);
+        EXPECT_FLOAT_EQ(shop->GetReputation(), k.reputation);
     }
-    EXPECT_EQ(shop->dayCount, 4);
+    EXPECT_EQ(shop->GetDayCount(), 4);
 }
 
 }  // namespace

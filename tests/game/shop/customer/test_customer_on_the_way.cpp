@@ -124,7 +124,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         MarkFloor(0, 0);
         Patron* c = WalkingOut();
         ASSERT_NE(c, nullptr);
-        const size_t comments = shop->eventLog.size();
+        const size_t comments = shop->GetEventLog().size();
         // It turns back at the entrance, where the doors would count its
         // passages instead.
         ShopSceneTestSeam::KeepFirstDoors(*scene, 0);
@@ -164,7 +164,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         Tick();
         EXPECT_EQ(c->State(), CustomerState::Walking);
         EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
-        EXPECT_EQ(shop->eventLog.size(), comments);
+        EXPECT_EQ(shop->GetEventLog().size(), comments);
         Done(c);
     }
 }
@@ -225,7 +225,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     EXPECT_EQ(girl->messages.back().type, MsgCancelHelp);
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Walking);
-    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
     Done(c);
 
     girl->messages.clear();
@@ -265,12 +265,12 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     // Without its leader it walks back out, judged once.
     ActorTestSeam::PutInState(*follower, CustomerState::Follow);
     leader->ReleaseFollowers();
-    const size_t comments = shop->eventLog.size();
+    const size_t comments = shop->GetEventLog().size();
     Tick();
     EXPECT_EQ(follower->State(), CustomerState::Walking);
     EXPECT_EQ(follower->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(follower->IsLeaving());
-    EXPECT_EQ(shop->eventLog.size(), comments + 1);
+    EXPECT_EQ(shop->GetEventLog().size(), comments + 1);
 }
 
 // Whoever goes first, nobody keeps a pointer to it: a follower removed

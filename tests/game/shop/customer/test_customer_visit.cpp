@@ -74,12 +74,12 @@ TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
     EXPECT_EQ(c->RemainingWaypoints()[0].z, walkIn[0].z);
     EXPECT_EQ(c->RemainingWaypoints()[1].x, c->EntranceUsed()->position.x);
     EXPECT_EQ(c->RemainingWaypoints()[1].z, c->EntranceUsed()->position.z);
-    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
 
     ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 20.0f));
-    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
     EXPECT_EQ(shop->GetCounter(0) + shop->GetCounter(1) + shop->GetCounter(2), 1);
-    EXPECT_EQ(shop->dayCount, 1);
+    EXPECT_EQ(shop->GetDayCount(), 1);
 }
 
 // Chairs for it, a meal on the game clock, the tray back on the stack, and
@@ -124,17 +124,17 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
 
     ASSERT_TRUE(TickUntil([&] { return c->StateAfterWalk() == CustomerState::ReturnTray; }, 5.0f));
     EXPECT_FALSE(c->IsLeaving());
-    EXPECT_TRUE(shop->eventLog.empty());
+    EXPECT_TRUE(shop->GetEventLog().empty());
     RpClump* tray = CustomerTestSeam::Tray(*c);
     ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Tray(*c) == nullptr; }, 20.0f));
     ASSERT_EQ(scene->Assets().StackedTrayCount(), 1u);
     EXPECT_EQ(scene->Assets().StackedTray(0), tray);
 
     ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 2.0f));
-    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
     ASSERT_TRUE(TickUntil([&] { return scene->Customers().All().empty(); }, 30.0f));
-    EXPECT_EQ(shop->eventLog.size(), 1u);
-    EXPECT_EQ(shop->dayCount, 1);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
+    EXPECT_EQ(shop->GetDayCount(), 1);
     EXPECT_EQ(shop->GetCounter(0) + shop->GetCounter(1) + shop->GetCounter(2), 1);
 }
 
@@ -164,7 +164,7 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 10.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(scene->Assets().StackedTrayCount() == 0);
-    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetEventLog().size(), 1u);
 }
 
 // The clone shares nothing that the source releases: deleting both is safe.

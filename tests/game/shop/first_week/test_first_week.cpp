@@ -128,7 +128,7 @@ protected:
     }
 
     Week PlayTheWeek() {
-        Week week{shop->reputation, shop->reputation, 0};
+        Week week{shop->GetReputation(), shop->GetReputation(), 0};
         const int firstDay = session().GetDay();
         for (int day = 0; day < kDays && week.result == 0; ++day) {
             bool onBreak = day != kBreakDay;
@@ -144,8 +144,8 @@ protected:
                 session().Update(kFrame);
                 view->Update(kFrame);
                 if (!onBreak) onBreak = SendOnABreak();
-                week.lowest = std::min(week.lowest, shop->reputation);
-                week.last = shop->reputation;
+                week.lowest = std::min(week.lowest, shop->GetReputation());
+                week.last = shop->GetReputation();
                 week.result = session().resultCode;
                 if (week.result != 0) return week;
             }

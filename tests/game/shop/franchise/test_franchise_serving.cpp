@@ -77,7 +77,7 @@ TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);
     WorkerTestSeam::BusyWith(*girl, customer);
-    shop->slotState.at(size_t(FirstFacility(kCounterOnly)->type)) = 0;  // not fitted
+    shop->RemoveSlot(FirstFacility(kCounterOnly)->type);  // not fitted
     const ActorMessage order = ActorMessage::Number(MsgTakeOrder, kCounterOnly);
     girl->OnMessage(&order);
     int inRefusal = 0;
@@ -121,7 +121,7 @@ TEST_F(FranchiseServingTest, AHandOverDirtiesTheAppliance) {
     Patron* customer = Request(kFetched);
     ASSERT_NE(customer, nullptr);
     Serve(customer);
-    EXPECT_FLOAT_EQ(shop->slotDirt.at(type), 0.02f);
+    EXPECT_FLOAT_EQ(shop->GetSlotDirt(type), 0.02f);
 }
 
 // The counted change: right up to intel + bonus + 50; above it an odd draw
@@ -167,10 +167,10 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
         ASSERT_NE(customer, nullptr);
         customer->VisitProfile()->fixedPrice = fixed ? 1 : 0;
         const int32_t cash = Cash();
-        const int32_t takings = shop->takingsToday;
+        const int32_t takings = shop->GetTakingsToday();
         GameServices_Setup().moneyPopups.clear();
         Serve(customer);
-        EXPECT_EQ(shop->takingsToday, takings + price);
+        EXPECT_EQ(shop->GetTakingsToday(), takings + price);
         const int32_t change = Cash() - cash - price;
         EXPECT_TRUE(change == 0 || change == price / 2 || change == -(price / 2)) << change;
         EXPECT_EQ(CustomerTestSeam::WasOvercharged(*customer) != 0, change > 0);

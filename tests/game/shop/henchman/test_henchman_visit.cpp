@@ -100,7 +100,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         view->GetShop()->HoldArrivals(c.pauseBefore);
         Patron* henchman = AtDemand();
         ASSERT_NE(henchman, nullptr);
-        ASSERT_EQ(view->GetShop()->arrivalPause, 1);
+        ASSERT_TRUE(view->GetShop()->AreArrivalsHeld());
         HenchmanDialog& dialog = Dialog(henchman);
         Press(henchman, c.tag);
         EXPECT_FALSE(dialog.IsShown());
@@ -108,7 +108,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         for (const auto choice :
              {HenchmanDialog::kGamble, HenchmanDialog::kPay, HenchmanDialog::kRefuse})
             EXPECT_EQ(dialog.Button(choice), nullptr) << choice;
-        EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(view->GetShop()->AreArrivalsHeld(), c.pauseBefore);
         EXPECT_EQ(company().GetBookedCash(), c.cashAfter);
         if (c.warned) {
             EXPECT_EQ(henchman->State(), CustomerState::HenchmanWarned);
@@ -124,7 +124,7 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         ASSERT_EQ(henchman->State(), CustomerState::HenchmanWalkingOut);
         EXPECT_LT(Flat(henchman->FinalDestination(), door), 3 * C);
         EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
-        EXPECT_EQ(view->GetShop()->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(view->GetShop()->AreArrivalsHeld(), c.pauseBefore);
         if (!c.warned) {
             EXPECT_FLOAT_EQ(company().GetDonDisposition(), kDisposition);
         }
@@ -148,7 +148,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         EXPECT_TRUE(
             Logged(accepted ? "MiniGameHost Launch 7 shop 1" : "MiniGameHost Launch 7 shop 0"));
         EXPECT_EQ(henchman->AcceptedGamble(), accepted);
-        EXPECT_EQ(view->GetShop()->arrivalPause, accepted ? 0 : 1);
+        EXPECT_EQ(view->GetShop()->AreArrivalsHeld(), !accepted);
         Tick(30);
         EXPECT_EQ(henchman->State(), CustomerState::HenchmanDemandShown);
         EXPECT_FLOAT_EQ(company().GetDonDisposition(), kDisposition);
@@ -164,7 +164,7 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         GetShopProcess().runningHost = nullptr;
         view->RemoveHenchman();
         EXPECT_EQ(GetHenchman(), nullptr);
-        EXPECT_EQ(view->GetShop()->arrivalPause, 0);
+        EXPECT_FALSE(view->GetShop()->AreArrivalsHeld());
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
     EXPECT_EQ(henchman->State(), CustomerState::Gone);
     Tick();
     EXPECT_EQ(GetHenchman(), nullptr);
-    EXPECT_EQ(view->GetShop()->arrivalPause, 0);
+    EXPECT_FALSE(view->GetShop()->AreArrivalsHeld());
 }
 
 // A shop without doors lets him in and out by its first entrance.
@@ -219,7 +219,7 @@ TEST_F(HenchmanTest, AnUnloadMidVisitTakesHimAndHisBoxAway) {
         view->Unload(false);
         EXPECT_EQ(GetHenchman(), nullptr);
         EXPECT_EQ(queue->Count(), 0);
-        EXPECT_EQ(view->GetShop()->arrivalPause, 0);
+        EXPECT_FALSE(view->GetShop()->AreArrivalsHeld());
     }
 }
 

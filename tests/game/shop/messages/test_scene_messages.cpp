@@ -156,9 +156,9 @@ TEST_F(SceneMessageTest, CommandsCleanRepairAndSellAnApplianceNotInUse) {
         const bool asked = !girl->messages.empty() && girl->messages[0].type == MsgApplianceMess &&
                            girl->messages[0].GetNumber() == kJuicer;
         EXPECT_EQ(asked, c.cleaningAsked);
-        EXPECT_EQ(shop.slotDamage[kJuicer], c.damageAfter);
+        EXPECT_EQ(shop.GetSlotDamage(kJuicer), c.damageAfter);
         EXPECT_EQ(scene->FindAppliance(kJuicer) != nullptr, c.installedAfter);
-        EXPECT_EQ(shop.slotState[kJuicer], c.slotStateAfter);
+        EXPECT_EQ(shop.GetSlotState(kJuicer), c.slotStateAfter);
     }
 }
 

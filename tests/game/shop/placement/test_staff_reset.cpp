@@ -153,7 +153,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     EXPECT_EQ(chef->GetWorld(), scene->KitchenWorld());
     EXPECT_EQ(chef->State(), WorkerState::CookChoose);
     EXPECT_EQ(chef->PreviousState(), WorkerState::IdleAtPost);
-    for (const Slot& s : slots) EXPECT_EQ(shop->slotState[size_t(s.slot)], s.after) << s.slot;
+    for (const Slot& s : slots) EXPECT_EQ(shop->GetSlotState(s.slot), s.after) << s.slot;
     EXPECT_EQ(scene->Staff().General().size() + scene->Staff().Girls().size(), 4u);
 }
 

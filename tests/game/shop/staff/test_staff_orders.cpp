@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/shop/staff/staff_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 
@@ -41,7 +42,7 @@ TEST_F(StaffOrderTest, AnOrderQueuesTakingFetchingReturningAndTheTill) {
         ASSERT_TRUE(member->Queue().HasTasks());
         EXPECT_EQ(member->Queue().FirstTask().Value(), c.fetchValue);
         EXPECT_EQ(member->Queue().LastTask().Value(), -1);
-        EXPECT_EQ(shop->slotState.at(size_t(type)),
+        EXPECT_EQ(shop->GetSlotState(type),
                   c.product == kFetched ? SlotState::InUse : SlotState::Installed);
         shop->InstallSlot(type);
     }
@@ -87,8 +88,8 @@ TEST_F(StaffOrderTest, RefusalsPlayNaAndTellTheCustomerAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         member->ResetToIdle();
-        shop->slotState.at(size_t(FirstFacility(kCounterOnly)->type)) =
-            c.installed ? SlotState::Installed : SlotState::Empty;
+        model_kit::PutSlotInState(*shop, FirstFacility(kCounterOnly)->type,
+                                  c.installed ? SlotState::Installed : SlotState::Empty);
         FirstFacility(kCounterOnly)->city = c.city;
         cook->shop = c.grillManned ? shop : nullptr;
         cook->duty = c.grillManned ? int32_t(WorkerDuty::Grill) : -1;

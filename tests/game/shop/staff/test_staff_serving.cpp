@@ -96,19 +96,23 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
     const int32_t listed = shop->GetProductPrice(kCounterOnly);
     const Case cases[] = {{false, listed}, {true, 10000}};
     Company& company = *GetGame().company;
+    const auto sold = [&] {
+        const auto it = shop->GetSales().find(kCounterOnly);
+        return it == shop->GetSales().end() ? 0 : it->second;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixedPrice);
         Patron* customer = Request(kCounterOnly);
         ASSERT_NE(customer, nullptr);
         customer->VisitProfile()->fixedPrice = c.fixedPrice ? 1 : 0;
         const int32_t cash = company.GetBookedCash();
-        const int32_t takings = shop->takingsToday;
-        const int32_t made = shop->sales[kCounterOnly];
+        const int32_t takings = shop->GetTakingsToday();
+        const int32_t made = sold();
         GameServices_Setup().moneyPopups.clear();
         ASSERT_TRUE(Serve(customer));
         EXPECT_EQ(company.GetBookedCash(), cash + c.price);
-        EXPECT_EQ(shop->takingsToday, takings + c.price);
-        EXPECT_EQ(shop->sales[kCounterOnly], made + 1);
+        EXPECT_EQ(shop->GetTakingsToday(), takings + c.price);
+        EXPECT_EQ(sold(), made + 1);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].amount, c.price);
         ASSERT_NE(point->ServeLocator(), nullptr);
@@ -158,15 +162,15 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
         bool inUse = false;
         ASSERT_TRUE(TickUntil(
             [&] {
-                inUse = inUse || shop->slotState.at(type) == SlotState::InUse;
+                inUse = inUse || shop->GetSlotState(type) == SlotState::InUse;
                 return customer->IsServed();
             },
             120.0f));
         EXPECT_TRUE(inUse);
         EXPECT_EQ(beeps(), sounds + 1);
-        EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
-        EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
-        EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
+        EXPECT_FLOAT_EQ(shop->GetSlotDirt(type), c.dirtAfter);
+        EXPECT_EQ(shop->GetSlotDamage(type), c.damageAfter);
+        EXPECT_EQ(shop->GetSlotState(type), c.slotAfter);
         TickUntil(
             [&] { return member->State() == WorkerState::IdleAtPost && !member->ServedCustomer(); },
             60.0f);

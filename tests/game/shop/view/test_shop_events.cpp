@@ -46,7 +46,7 @@ protected:
     void StockProducts(int n) {
         Shop& shop = *scene->GetShop();
         if (supplied.empty()) {
-            ASSERT_TRUE(shop.stock.empty());
+            ASSERT_TRUE(shop.GetAllStock().empty());
             for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
         }
         for (int id = 0; id < GameTables::kShopProductCount && shop.CountMakeableProducts() < n;

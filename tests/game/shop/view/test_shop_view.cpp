@@ -44,7 +44,7 @@ TEST_F(ShopViewTest, TheFactoryMakesARealViewWithTheScreenIdOfItsIndex) {
     EXPECT_EQ(view->GetScene(), static_cast<ShopSimulation*>(view));
     EXPECT_EQ(ShopAt(1, 2).GetViewIndex(), 2);
     views.clear();  // the shop forgets a deleted view
-    EXPECT_EQ(ShopAt(1, 2).view, nullptr);
+    EXPECT_EQ(ShopAt(1, 2).GetView(), nullptr);
 }
 
 // Sites 4 and 5 share the industrial ambience; other numbers have none.
@@ -227,7 +227,7 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ShopSite& site = *GetGame().company->GetCity()->sites[0];
     ASSERT_NE(site.shop, nullptr);
-    auto* view = dynamic_cast<ShopView*>(site.shop->view);
+    auto* view = dynamic_cast<ShopView*>(site.shop->GetView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetID(), 0x2000);
     EXPECT_EQ(view->Level(), 1);
@@ -268,10 +268,10 @@ TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
     const Shop* empty = city.sites[2]->shop.get();
     ASSERT_NE(staffed, nullptr);
     ASSERT_NE(empty, nullptr);
-    ASSERT_NE(staffed->view, nullptr);
-    EXPECT_NE(static_cast<ShopView*>(staffed->view)->FindWorker(kGirl), nullptr);
-    EXPECT_EQ(staffed->closed, 0);
-    EXPECT_EQ(empty->closed, 1);
+    ASSERT_NE(staffed->GetView(), nullptr);
+    EXPECT_NE(static_cast<ShopView*>(staffed->GetView())->FindWorker(kGirl), nullptr);
+    EXPECT_FALSE(staffed->IsClosed());
+    EXPECT_TRUE(empty->IsClosed());
     DeleteSiteShop(*city.sites[0]);
     DeleteSiteShop(*city.sites[2]);
 }
@@ -296,9 +296,9 @@ TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ShopSite& site = *GetGame().company->GetCity()->sites[0];
-    auto* view = dynamic_cast<ShopView*>(site.shop->view);
+    auto* view = dynamic_cast<ShopView*>(site.shop->GetView());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(site.shop->closed, 0);
+    EXPECT_FALSE(site.shop->IsClosed());
     ASSERT_EQ(view->Staff().Girls().size(), 1u);
     EXPECT_EQ(view->Grids().Points().at(0)->Girl(), view->Staff().Girls()[0]);
     // A game hour at the fastest speed.

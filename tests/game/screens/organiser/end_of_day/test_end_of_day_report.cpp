@@ -80,7 +80,7 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     EndTheDay();
     ASSERT_EQ(Mode(), GameMode::EndOfDay);
     // The day end's site pass has cleared the shops' day costs by now.
-    EXPECT_EQ(first.costsToday + second.costsToday, 0);
+    EXPECT_EQ(first.GetCostsToday() + second.GetCostsToday(), 0);
     EXPECT_EQ(Session().speedSetting, 0);
     EXPECT_FALSE(Accounts().FiguresTaken());
     Frame(0.1f);
@@ -143,8 +143,8 @@ TEST_F(ReportTest, TheBestSellerIsTheFirstLowestIdOfTheMostSoldAndTheShopIsOnlyR
                   c.productId < 0 ? u"Nothing sold" : GetProductDef(c.productId)->GetName());
         EXPECT_EQ(f.dayCount, 9);
         EXPECT_EQ(f.takings, 20000);
-        EXPECT_EQ(shop.sales, c.sales);
-        EXPECT_EQ(shop.dayCount, 9);
+        EXPECT_EQ(shop.GetSales(), c.sales);
+        EXPECT_EQ(shop.GetDayCount(), 9);
     }
     // Without a current shop only the takings are taken.
     TheCompany().SetCurrentShop(nullptr);
@@ -259,8 +259,8 @@ TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
         EXPECT_EQ(Beeps(), 1);
         EXPECT_EQ(TheCompany().GetTodayTakings(), 0);
         for (Shop* shop : {&first, &second}) {
-            EXPECT_TRUE(shop->sales.empty());
-            EXPECT_EQ(shop->dayCount, 0);
+            EXPECT_TRUE(shop->GetSales().empty());
+            EXPECT_EQ(shop->GetDayCount(), 0);
         }
         EXPECT_FALSE(app->menuOpen);
     }

@@ -193,8 +193,8 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         const int32_t price = Page().Catalogue().Current()->record->price;
         EXPECT_EQ(TheCompany().GetBookedCash(), c.bought ? c.cash - price : c.cash);
         EXPECT_EQ(selected.GetSlotState(c.type) > 0, c.bought);
-        EXPECT_EQ(selected.slotDirt[size_t(c.type)], c.bought ? 0.0f : 0.5f);
-        EXPECT_EQ(selected.slotDamage[size_t(c.type)], c.bought ? 0 : 90);
+        EXPECT_EQ(selected.GetSlotDirt(c.type), c.bought ? 0.0f : 0.5f);
+        EXPECT_EQ(selected.GetSlotDamage(c.type), c.bought ? 0 : 90);
         EXPECT_EQ(TutorialReports(),
                   c.bought ? std::vector<std::string>{"BuyMicrowave"} : std::vector<std::string>{});
         Page().MessageBox().Reset();
@@ -243,7 +243,7 @@ TEST_F(FacilitiesPageTest, TheUpgradeIsAskedAtItsPriceAndPaidAtTheTick) {
         EXPECT_EQ(BoxText(Page().QuestionBox()), c.question);
         Page().MessageBox().Reset();
         Page().QuestionBox().Reset();
-        EXPECT_EQ(selected.level, c.level);
+        EXPECT_EQ(selected.GetLevel(), c.level);
         EXPECT_EQ(TheCompany().GetBookedCash(), c.cash);
         app->screens->RemoveChild(view.get());
         selected.ForgetView(view.get());
@@ -263,16 +263,16 @@ TEST_F(FacilitiesPageTest, TheTickReloadsTheSelectedShopAtTheNextLevelAndTheNext
     ASSERT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"2000"));
     const float angle = app->ringAngle;
     Tick();
-    EXPECT_EQ(selected.level, 2);
+    EXPECT_EQ(selected.GetLevel(), 2);
     EXPECT_EQ(view->scene->Level(), 2) << "the scene was loaded at the new level";
     EXPECT_EQ(TheCompany().GetBookedCash(), 50000);
-    EXPECT_EQ(selected.closed, 1);
-    EXPECT_EQ(selected.eventCounts, (std::array<int32_t, 3>{0, 0, 0}));
-    EXPECT_EQ(viewed.eventCounts, (std::array<int32_t, 3>{4, 5, 6}));
+    EXPECT_TRUE(selected.IsClosed());
+    EXPECT_EQ(selected.GetStored().eventCounts, (std::array<int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(viewed.GetStored().eventCounts, (std::array<int32_t, 3>{4, 5, 6}));
     EXPECT_NE(app->ringAngle, angle) << "the loading screen was shown";
     EXPECT_LT(app->loadingProgress, 0.0f) << "and closed";
     Tick();
-    EXPECT_EQ(selected.level, 2) << "one tick, one level";
+    EXPECT_EQ(selected.GetLevel(), 2) << "one tick, one level";
     model_kit::ReachCash(TheCompany(), 500000);
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     EXPECT_EQ(BoxText(Page().QuestionBox()), Priced(FacilitiesPage::kUpgradeQuestionText, u"5000"));
@@ -285,7 +285,7 @@ TEST_F(FacilitiesPageTest, CashSpentWhileTheQuestionIsOpenRefusesAtTheTick) {
     model_kit::ReachCash(TheCompany(), 199999);
     Tick();
     EXPECT_EQ(BoxText(Page().MessageBox()), Priced(FacilitiesPage::kNoCashText, u"2000"));
-    EXPECT_EQ(selected.level, 1);
+    EXPECT_EQ(selected.GetLevel(), 1);
     EXPECT_EQ(TheCompany().GetBookedCash(), 199999);
 }
 
@@ -297,7 +297,7 @@ TEST_F(FacilitiesPageTest, TheKitchenViewOfTheUpgradedShopIsKept) {
     Open();
     EXPECT_TRUE(driver->Fire(Page(), "upgradeShop"));
     Tick();
-    EXPECT_EQ(selected.level, 4);
+    EXPECT_EQ(selected.GetLevel(), 4);
     EXPECT_TRUE(scene.Cameras().KitchenShown());
 }
 
@@ -388,7 +388,7 @@ TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
     EXPECT_EQ(BoxText(Page().MessageBox()), u"");
     EXPECT_EQ(BoxText(Page().QuestionBox()), u"");
     EXPECT_EQ(TheCompany().GetBookedCash(), 10000000);
-    EXPECT_EQ(selected.level, 1);
+    EXPECT_EQ(selected.GetLevel(), 1);
     EXPECT_FALSE(DrawnAt(kOwnedMark) || DrawnAt(kUpgradeMark));
 }
 

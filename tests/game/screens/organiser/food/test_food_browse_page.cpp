@@ -143,7 +143,7 @@ TEST_F(FoodBrowseTest, ListingNeedsTheShopItsViewAndAMakeableProduct) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(false);
-        std::fill(Served().slotState.begin(), Served().slotState.end(), SlotState::Empty);
+        model_kit::EmptyEverySlot(Served());
         if (c.install) InstallFor(Served(), ProductUsing(kStock));
         SetSelectedShop(c.selected ? &Served() : nullptr);
         organiser->Carts().SetFoodShopNumber(c.shopNumber);
@@ -180,7 +180,7 @@ TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
     driver->Fire(Page(), "saveOrder");
     ASSERT_TRUE(driver->AnswerPopup(true));
     Page().Update(0.0f);
-    EXPECT_TRUE(Served().orders.empty());
+    EXPECT_TRUE(Served().GetOrders().empty());
     EXPECT_EQ(Page().CurrentItem(), -1);
 
     model_kit::SaveOrder(Served(), {{3, 9}, {4, 1}});
@@ -197,7 +197,7 @@ TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
     driver->Fire(Page(), "clearOrder");
     ASSERT_TRUE(driver->AnswerPopup(true));
     Page().Update(0.0f);
-    EXPECT_TRUE(Served().orders.empty());
+    EXPECT_TRUE(Served().GetOrders().empty());
     EXPECT_EQ(Cart().size(), 2u);
 }
 

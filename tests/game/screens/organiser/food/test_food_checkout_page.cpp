@@ -55,15 +55,15 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
         // The shops stay from case to case: what this purchase adds.
         const int32_t stockBefore = Third().GetStock(c.cart.begin()->first);
         const int32_t stock0 = Third().GetStock(0), stock5 = Third().GetStock(5);
-        const int32_t costsToday = Third().costsToday, costsMonth = Third().costsMonth;
+        const int32_t costsToday = Third().GetCostsToday(), costsMonth = Third().GetCostsMonth();
         ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
         if (c.bought) {
             EXPECT_EQ(Third().GetStock(0), stock0 + 2);
             EXPECT_EQ(Third().GetStock(5), stock5 + 3);
             EXPECT_EQ(First().GetStock(0), 0);
             EXPECT_EQ(Cash(), 0);
-            EXPECT_EQ(Third().costsToday, costsToday + 425);
-            EXPECT_EQ(Third().costsMonth, costsMonth + 425);
+            EXPECT_EQ(Third().GetCostsToday(), costsToday + 425);
+            EXPECT_EQ(Third().GetCostsMonth(), costsMonth + 425);
             EXPECT_TRUE(Cart().empty());
             EXPECT_EQ(Mode(), GameMode::City);
             ASSERT_FALSE(Heard().empty());
@@ -72,8 +72,8 @@ TEST_F(FoodCheckoutTest, ACartUpToTheCashIsBoughtForTheWholesalersShopAndAboveIt
             EXPECT_EQ(BoxText(Checkout().RefusalBox()), StandInText(FoodCheckoutPage::kNoCashText));
             EXPECT_EQ(Third().GetStock(c.cart.begin()->first), stockBefore);
             EXPECT_EQ(Cash(), c.cash);
-            EXPECT_EQ(Third().costsToday, costsToday);
-            EXPECT_EQ(Third().costsMonth, costsMonth);
+            EXPECT_EQ(Third().GetCostsToday(), costsToday);
+            EXPECT_EQ(Third().GetCostsMonth(), costsMonth);
             EXPECT_EQ(Cart(), c.cart);
             EXPECT_EQ(Mode(), GameMode::Organiser);
             Checkout().RefusalBox().Reset();
@@ -85,7 +85,7 @@ TEST_F(FoodCheckoutTest, AnEmptyCartPaysNothingAndLeavesToTheCity) {
     Open(500, {});
     ASSERT_TRUE(driver->Fire(Checkout(), "purchaseExit"));
     EXPECT_EQ(Cash(), 500);
-    EXPECT_EQ(Third().costsToday, 0);
+    EXPECT_EQ(Third().GetCostsToday(), 0);
     EXPECT_EQ(Mode(), GameMode::City);
 }
 
@@ -137,13 +137,13 @@ TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     EXPECT_EQ(BoxText(Checkout().QuestionBox()), StandInText(FoodBrowsePage::kSaveText));
     ASSERT_TRUE(driver->AnswerPopup(false));
     Checkout().Update(0.0f);
-    EXPECT_TRUE(First().orders.empty());
+    EXPECT_TRUE(First().GetOrders().empty());
 
     driver->Fire(Checkout(), "saveOrder");
     ASSERT_TRUE(driver->AnswerPopup(true));
     Checkout().Update(0.0f);
-    EXPECT_EQ(First().orders, Cart());
-    EXPECT_TRUE(Third().orders.empty());
+    EXPECT_EQ(First().GetOrders(), Cart());
+    EXPECT_TRUE(Third().GetOrders().empty());
 
     // A loaded order replaces the cart and its total at once.
     model_kit::SaveOrder(First(), {{1, 10}});
@@ -156,7 +156,7 @@ TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     driver->Fire(Checkout(), "clearOrder");
     ASSERT_TRUE(driver->AnswerPopup(true));
     Checkout().Update(0.0f);
-    EXPECT_TRUE(First().orders.empty());
+    EXPECT_TRUE(First().GetOrders().empty());
     EXPECT_EQ(Cart().size(), 1u);
 }
 

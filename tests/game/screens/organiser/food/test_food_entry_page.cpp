@@ -75,7 +75,7 @@ TEST_F(FoodEntryTest, TheFirstTutorialServesTheFirstShop) {
     FakeGame_Setup().gameType = 2;
     GetGame().company->EditSettings().scenarioNumber = 1;
     BuildModel({3000000, {}, {{0, 1, 0}, {1, 1, 1}}, {}, {}});
-    SetSelectedShop(OwnShop({1, 1, 1}).view ? &OwnShop({1, 1, 1}) : nullptr);
+    SetSelectedShop(OwnShop({1, 1, 1}).GetView() ? &OwnShop({1, 1, 1}) : nullptr);
     organiser->Carts().SetFoodShopNumber(2);
     OpenAt(kBrowse);
     EXPECT_EQ(GetSelectedShop(), &OwnShop({0, 1, 0}));

@@ -182,9 +182,9 @@ TEST_F(ReputationTest, TheCurrentShopsCommentsGoNewestFirstIntoTheBoxAndLeaveThe
     std::u16string want;
     for (int i = 24; i >= 5; --i) want += u"[3] c" + std::u16string(1, char16_t(u'a' + i)) + u"\n";
     EXPECT_EQ(BoxText(), want);
-    EXPECT_TRUE(current.eventLog.empty());
+    EXPECT_TRUE(current.GetEventLog().empty());
     EXPECT_EQ(current.GetCounter(0), 1);
-    EXPECT_EQ(other.eventLog.size(), 3u);
+    EXPECT_EQ(other.GetEventLog().size(), 3u);
 
     // A queued box holds the intake.
     auto* queue = new PopupQueue();  // the screen manager's
@@ -194,7 +194,7 @@ TEST_F(ReputationTest, TheCurrentShopsCommentsGoNewestFirstIntoTheBoxAndLeaveThe
     ASSERT_TRUE(box.Show(u"Wait", 2, true, &Player(), nullptr));
     AddComments(current, 0, 1);
     Player().Update(0.1f);
-    EXPECT_EQ(current.eventLog.size(), 1u);
+    EXPECT_EQ(current.GetEventLog().size(), 1u);
     EXPECT_EQ(BoxText(), want);
 
     GetGameServices().organiserClearReputationComments();
@@ -210,7 +210,7 @@ TEST_F(ReputationTest, WithoutItsAnimationThePageStillDrawsItsBarsButTakesNoComm
     OpenAt(0);
     EXPECT_FALSE(organiser->GoToPage(kPlayer, kMain));
     Player().Update(0.1f);
-    EXPECT_EQ(shop.eventLog.size(), 2u);
+    EXPECT_EQ(shop.GetEventLog().size(), 2u);
     const std::vector<Quad> quads = Drawn(Player());
     EXPECT_NE(At(quads, Player(), 192, 191), nullptr);
 }

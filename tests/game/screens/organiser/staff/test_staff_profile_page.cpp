@@ -87,7 +87,7 @@ TEST_F(ProfileTest, AWorkingMemberLeavesTheSceneOfHerShop) {
         TheCompany().ClearHiredLists();
         Shop& shop = OwnShop({c.withView ? 0 : 1, 3, c.withView ? 0 : -1});
         auto* scene =
-            c.withView ? static_cast<FakeShopSimulation*>(shop.view->GetScene()) : nullptr;
+            c.withView ? static_cast<FakeShopSimulation*>(shop.GetView()->GetScene()) : nullptr;
         if (scene) scene->workers = {c.id};
         Hire(c.id);
         if (c.id < 200)

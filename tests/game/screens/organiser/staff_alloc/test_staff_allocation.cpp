@@ -320,7 +320,7 @@ TEST_F(AllocationTest, RemovingTheLastWorkerClosesTheShopAndOtherRemovalsDoNot) 
         Scene().workers = c.workers;
         shop.SetClosed(false);
         EXPECT_EQ(Allocation().RemoveFromShop(c.removed), c.answer);
-        EXPECT_EQ(shop.closed != 0, c.closed);
+        EXPECT_EQ(shop.IsClosed(), c.closed);
         EXPECT_EQ(Scene().HasWorker(c.removed), false);
     }
 }
