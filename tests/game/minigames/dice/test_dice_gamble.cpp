@@ -12,6 +12,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
@@ -48,14 +49,14 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
     struct Roll {
         bool tick;
         uint32_t face;
-        int text;
+        TextKey text;
     };
     struct Case {
         const char* what;
         std::vector<Roll> throws;
         int32_t dealKind;
         int32_t cash;
-        int settlement;
+        TextKey settlement;
         int32_t cashAfter;
         float dispositionAfter;
         bool protection = false;
