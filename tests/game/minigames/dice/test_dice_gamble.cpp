@@ -244,7 +244,8 @@ TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
     EXPECT_EQ(die.CurrentState(), GeezerDie::State::kFlying);
     EXPECT_GT(RwVec3_Dot(die.Direction(), her.at), 0.0f);
     ASSERT_TRUE(StepUntil(
-        [&] { return game->CurrentPlayState() == G::PlayState::kBet && Shown() != 0; }, 10.0f));
+        [&] { return game->CurrentPlayState() == G::PlayState::kBet && Shown() != TextKey{}; },
+        10.0f));
     EXPECT_EQ(die.CurrentState(), GeezerDie::State::kAtRest);
     EXPECT_NE(std::find(sound.played.begin(), sound.played.end(), GeezerDie::kBounceSound),
               sound.played.end());
