@@ -14,6 +14,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/im2d.h"
 #include "engine/world/clump.h"
@@ -112,7 +113,7 @@ void LayersFrame(benchmark::State& state, int64_t) {
             RwCamera_BeginUpdate(scene.camera);
             for (RpDrawable* atomic : scene.list) atomic->render(atomic);
             for (int32_t q = 0; q < quads; ++q) {
-                if (q % kRun == 0) twoD->SetState(9, 1 + (q / kRun) % 2);
+                if (q % kRun == 0) twoD->SetState(RW_STATE_TEXTURE_FILTER, 1 + (q / kRun) % 2);
                 RwDxIm2DVertex* v = twoD->AllocVertices(4, 4);
                 for (int k = 0; k < 4; ++k) v[k] = vertices[size_t(4 * q + k)];
             }
@@ -123,7 +124,8 @@ void LayersFrame(benchmark::State& state, int64_t) {
             RwCamera_BeginUpdate(scene.camera);
             for (RpDrawable* atomic : scene.list) CountRender(atomic);
             for (int32_t q = 0; q < quads; q += kRun) {
-                driver.setRenderState(9, reinterpret_cast<void*>(intptr_t(1 + (q / kRun) % 2)));
+                driver.setRenderState(RW_STATE_TEXTURE_FILTER,
+                                      reinterpret_cast<void*>(intptr_t(1 + (q / kRun) % 2)));
                 const int32_t run = std::min(kRun, quads - q);
                 driver.im2dIndexedPrimitive(3, &vertices[size_t(4 * q)], 4 * run, runIndices.data(),
                                             6 * run);

@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kGroups = 64;  // 64 x 256 keys, as many as a full table holds
 constexpr int kCalls = 1000;
+// The key whose text is checked before the timing.
+constexpr TextKey kCheckedKey{300};
 const std::u16string kTemplate = u"%s owns %d shops in the city";
 
 // The table's file: one line a key.
@@ -50,13 +52,14 @@ void GetText(benchmark::State& state, int64_t) {
     std::map<int32_t, std::u16string> plain;
     for (int key = 0; key < kGroups * 256; ++key) plain[key] = kTemplate;
     const std::u16string owner = u"Velloran";
-    if (Unicode::GetText(300, owner, 4) != u"Velloran owns 4 shops in the city")
+    if (Unicode::GetText(kCheckedKey, owner, 4) != u"Velloran owns 4 shops in the city")
         return state.SkipWithError("the table answered another text");
     PairClock clock;
     for (auto _ : state) {
         state.SetIterationTime(clock.Engine([&] {
             for (int i = 0; i < kCalls; ++i)
-                benchmark::DoNotOptimize(Unicode::GetText((i * 97) % (kGroups * 256), owner, i));
+                benchmark::DoNotOptimize(
+                    Unicode::GetText(TextKey{(i * 97) % (kGroups * 256)}, owner, i));
         }));
         clock.Baseline([&] {
             for (int i = 0; i < kCalls; ++i)

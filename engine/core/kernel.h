@@ -9,6 +9,7 @@
 #include "engine/core/link.h"
 #include "engine/core/memory.h"
 #include "engine/core/owner_ids.h"
+#include "engine/core/render_state.h"
 #include "engine/core/string_funcs.h"
 
 struct RwCamera;
@@ -21,8 +22,8 @@ struct RwDxIm2DVertex;
 using RwSystemHandlerFn = int (*)(int32_t code, void* out, void* in, int32_t number);
 // Standard device function: non-zero on success.
 using RwStandardFn = int (*)(void* a, void* b, int32_t c);
-using RwRenderStateSetFn = int (*)(int32_t code, void* value);
-using RwRenderStateGetFn = int (*)(int32_t code, void* out);
+using RwRenderStateSetFn = int (*)(RwRenderState state, void* value);
+using RwRenderStateGetFn = int (*)(RwRenderState state, void* out);
 using RwIm2DLineFn = int (*)(const RwDxIm2DVertex* vertices, int32_t count, int32_t a, int32_t b);
 using RwIm2DTriangleFn = int (*)(const RwDxIm2DVertex* vertices, int32_t count, int32_t a,
                                  int32_t b, int32_t c);

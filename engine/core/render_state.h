@@ -3,8 +3,11 @@
 // (RwEngine->driver.setRenderState / getRenderState) take them.
 
 #include <cstdint>
+#include <utility>
 
-enum : int32_t {
+// No number converts to a state, so every caller names the one it sets; a
+// code the engine has no name for is cast where it is made.
+enum RwRenderState : int32_t {
     RW_STATE_TEXTURE_RASTER = 1,
     RW_STATE_TEXTURE_ADDRESS = 2,
     RW_STATE_TEXTURE_ADDRESS_U = 3,
@@ -34,6 +37,9 @@ enum : int32_t {
     RW_STATE_ALPHA_FUNCTION = 29,
     RW_STATE_ALPHA_REF = 30,
 };
+
+// A state with the value it is set to, as tables of states list them.
+using RwRenderStateValue = std::pair<RwRenderState, intptr_t>;
 
 // RW_STATE_SRC_BLEND and RW_STATE_DEST_BLEND: the device's blend factors.
 enum : int32_t {

@@ -325,7 +325,7 @@ int RwDxStates_SetDestBlend(uint32_t blend) {
 
 void RwDxStates_SetAnisotropyOffset(int32_t offset) { RwDxEngine.anisotropyOffset = offset; }
 
-int RwDxStates_SetEngineState(int32_t code, void* value) {
+int RwDxStates_SetEngineState(RwRenderState code, void* value) {
     RwDxEngineStates& e = RwDxEngine;
     const uint32_t v = asValue(value);
     const uint32_t on = v ? 1 : 0;
@@ -383,7 +383,7 @@ int RwDxStates_SetEngineState(int32_t code, void* value) {
     }
 }
 
-int RwDxStates_GetEngineState(int32_t code, void* out) {
+int RwDxStates_GetEngineState(RwRenderState code, void* out) {
     if (!out) return 0;
     switch (code) {
         case RW_STATE_TEXTURE_RASTER:

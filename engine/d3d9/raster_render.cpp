@@ -90,7 +90,7 @@ struct SavedStates {
 
 void* engineValue(uint32_t value) { return reinterpret_cast<void*>(uintptr_t{value}); }
 
-void setEngine(int32_t code, uint32_t value) {
+void setEngine(RwRenderState code, uint32_t value) {
     RwDxStates_SetEngineState(code, engineValue(value));
 }
 

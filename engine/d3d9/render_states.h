@@ -32,8 +32,8 @@ void RwDxStates_Flush();
 // value as an integer, the raster for code 1, and points to a float for
 // code 17. Get: out receives an RwSurface* for code 1, a float for code 17
 // and a uint32_t otherwise.
-int RwDxStates_SetEngineState(int32_t code, void* value);
-int RwDxStates_GetEngineState(int32_t code, void* out);
+int RwDxStates_SetEngineState(RwRenderState code, void* value);
+int RwDxStates_GetEngineState(RwRenderState code, void* out);
 
 int RwDxStates_SetStageTexture(RwTex* texture, uint32_t stage);
 int RwDxStates_SetStageRaster(RwSurface* raster, uint32_t stage);

@@ -46,7 +46,7 @@ void setColourSource(const RpParticleBatchData* data, uint32_t geometryFlags, bo
     RwDxStates_SetRender(D3DRS_SHADEMODE, D3DSHADE_FLAT);
 }
 
-void setEngineState(int32_t code, uint32_t value) {
+void setEngineState(RwRenderState code, uint32_t value) {
     RwDxStates_SetEngineState(code, reinterpret_cast<void*>(uintptr_t{value}));
 }
 

@@ -6,8 +6,10 @@
 #include <map>
 #include <string>
 
+#include "framework/app/text_key.h"
+
 struct TextTable {
-    std::map<int32_t, std::u16string> byNumber;  // escapes already replaced
+    std::map<TextKey, std::u16string> byNumber;  // escapes already replaced
     std::map<std::string, std::u16string> byName;
 };
 

@@ -44,8 +44,7 @@ uint32_t PictureDraw() {
     return random;
 }
 
-void SetStates(ImmediateLayer2D* layer,
-               std::initializer_list<std::pair<int32_t, intptr_t>> states) {
+void SetStates(ImmediateLayer2D* layer, std::initializer_list<RwRenderStateValue> states) {
     for (const auto& [state, value] : states) layer->SetState(state, value);
 }
 

@@ -82,8 +82,8 @@ bool StoreLine(std::u16string_view line) {
     // stored empty.
     if (!scan.Integer(entry) || !scan.Word(name)) return true;
     const std::u16string_view text = scan.Rest();
-    const int32_t key =
-        static_cast<int32_t>(static_cast<uint32_t>(group) << 8 | static_cast<uint32_t>(entry));
+    const TextKey key{
+        static_cast<int32_t>(static_cast<uint32_t>(group) << 8 | static_cast<uint32_t>(entry))};
     TextTable& table = Table();
     table.byNumber[key] = WithEscapesReplaced(text);
     if (name.find(u"Xml") != std::u16string_view::npos) {
@@ -136,7 +136,7 @@ bool Init(const char* path) {
     return true;
 }
 
-std::u16string GetTextArgs(int id, const TextArg* args, size_t count) {
+std::u16string GetTextArgs(TextKey id, const TextArg* args, size_t count) {
     const TextTable& table = Table();
     const auto found = table.byNumber.find(id);
     if (found == table.byNumber.end()) return {};

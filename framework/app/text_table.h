@@ -7,6 +7,7 @@
 // whose name contains "Xml" are also found by name.
 
 #include "framework/app/text_format.h"
+#include "framework/app/text_key.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,10 @@ size_t ReadTable(const uint8_t* bytes, size_t size);
 
 // The text of key id, its "\n", "\r" and "\t" escapes replaced, formatted
 // with the arguments; empty when the key is missing.
-std::u16string GetTextArgs(int id, const TextArg* args, size_t count);
+std::u16string GetTextArgs(TextKey id, const TextArg* args, size_t count);
 
 template <class... Args>
-std::u16string GetText(int id, const Args&... args) {
+std::u16string GetText(TextKey id, const Args&... args) {
     const auto list = Text_Args(args...);
     return GetTextArgs(id, list.data(), list.size());
 }

@@ -67,8 +67,8 @@ bool HasMaterials(const RpDrawable* atomic) {
     return atomic->geometry && atomic->geometry->matList.count > 0;
 }
 
-void SendStates(ImmediateLayer2D* layer, const intptr_t (*states)[2], int32_t count) {
-    for (int32_t i = 0; i < count; ++i) layer->SetState(int32_t(states[i][0]), states[i][1]);
+void SendStates(ImmediateLayer2D* layer, const RwRenderStateValue* states, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) layer->SetState(states[i].first, states[i].second);
 }
 
 }  // namespace
@@ -162,13 +162,13 @@ bool HelperCamera::Render() {
     }
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (!layer || !RwCamera_BeginUpdate(camera)) return true;
-    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, 0},
-                                  {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
-                                  {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
-                                  {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
-                                  {RW_STATE_DEPTH_WRITE, 0},
-                                  {RW_STATE_DEPTH_TEST, 0}};
+    const RwRenderStateValue states[] = {{RW_STATE_TEXTURE_RASTER, 0},
+                                         {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+                                         {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+                                         {RW_STATE_VERTEX_ALPHA, 1},
+                                         {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                                         {RW_STATE_DEPTH_WRITE, 0},
+                                         {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));
     // Round the edge and back: opaque white outside, clear inside.
     const float w = screenRect[2], h = screenRect[3], b = borderWidth;
@@ -190,7 +190,7 @@ bool HelperCamera::Render() {
 void HelperCamera::Draw() {
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (!layer || !camera) return;
-    const intptr_t states[][2] = {
+    const RwRenderStateValue states[] = {
         {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(camera->frameBuffer)},
         {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST},
         {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},

@@ -48,11 +48,11 @@ void LayerStateCommand_Send(const LayerStateCommand& command) {
         RwDxStates_SetRender(static_cast<uint32_t>(command.state),
                              static_cast<uint32_t>(command.value));
     } else {
-        SendRenderState(command.state, command.value);
+        SendRenderState(static_cast<RwRenderState>(command.state), command.value);
     }
 }
 
-void ImmediateLayer::SetState(int32_t state, intptr_t value) {
+void ImmediateLayer::SetState(RwRenderState state, intptr_t value) {
     if (LayerStateCommand* command = commands.Append(1)) *command = {batchCounter, state, value, 0};
 }
 

@@ -19,7 +19,7 @@ struct RwXformMatrix;
 // Recorded with the number of batches the layer had at the time.
 struct LayerStateCommand {
     int32_t batch;
-    int32_t state;
+    int32_t state;   // an RwRenderState, or a Direct3D render state for device
     intptr_t value;  // a raster pointer for state 1
     uint8_t device;  // a Direct3D render state the engine's states do not reach
 };
@@ -34,7 +34,7 @@ public:
     ImmediateLayer(int32_t initType, int32_t initFlags, const char* initName)
         : Layer(initType, initFlags, initName) {}
 
-    void SetState(int32_t state, intptr_t value);
+    void SetState(RwRenderState state, intptr_t value);
     // A Direct3D render state (the depth comparison) changed at this point
     // of the layer's drawing; the 2D layer sends one left after its last
     // batch too, so a change can be put back.

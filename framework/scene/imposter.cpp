@@ -125,15 +125,15 @@ void Imposter::UpdateQuads(RwCamera* camera, float dt) {
 void Imposter::Render() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!texture || !layer) return;
-    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
-                                  {RW_STATE_SRC_BLEND, RW_BLEND_ONE},
-                                  {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
-                                  {RW_STATE_VERTEX_ALPHA, 0},
-                                  {RW_STATE_ALPHA_FUNCTION, kImposterGreater},
-                                  {RW_STATE_ALPHA_REF, 0},
-                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
-                                  {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST}};
-    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    const RwRenderStateValue states[] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
+                                         {RW_STATE_SRC_BLEND, RW_BLEND_ONE},
+                                         {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
+                                         {RW_STATE_VERTEX_ALPHA, 0},
+                                         {RW_STATE_ALPHA_FUNCTION, kImposterGreater},
+                                         {RW_STATE_ALPHA_REF, 0},
+                                         {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                                         {RW_STATE_TEXTURE_FILTER, RW_FILTER_NEAREST}};
+    for (const auto& [state, value] : states) layer->SetState(state, value);
     for (const Group& group : groups) {
         // 16-bit indices reach 65536 vertices: larger groups go in pieces.
         for (int32_t start = 0; start < group.count; start += kMaxQuadsPerBatch) {

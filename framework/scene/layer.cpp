@@ -6,7 +6,7 @@
 #include "engine/core/kernel.h"
 #include "engine/d3d9/render_states.h"
 
-void SendRenderState(int32_t state, intptr_t value) {
+void SendRenderState(RwRenderState state, intptr_t value) {
     if (const RwRenderStateSetFn set = RwEngine->driver.setRenderState) {
         set(state, reinterpret_cast<void*>(value));
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/core/render_state.h"
+
 struct RpDrawable;
 
 enum : int32_t {
@@ -53,4 +55,4 @@ public:
 
 // One (state, value) pair through the engine's render-state entry; value
 // carries a raster pointer for state 1.
-void SendRenderState(int32_t state, intptr_t value);
+void SendRenderState(RwRenderState state, intptr_t value);

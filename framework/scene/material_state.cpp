@@ -22,11 +22,11 @@ constexpr uint32_t kCullBackWhenBlending = 1u << 27;
 constexpr uint16_t kOverrideFlags = FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE |
                                     FW_ATOMIC_TEXTURE_OVERRIDE | FW_ATOMIC_UV_TIME_OVERRIDE;
 
-using StateSink = void (*)(void* target, int32_t state, intptr_t value);
+using StateSink = void (*)(void* target, RwRenderState state, intptr_t value);
 
-void SendToDevice(void*, int32_t state, intptr_t value) { SendRenderState(state, value); }
+void SendToDevice(void*, RwRenderState state, intptr_t value) { SendRenderState(state, value); }
 
-void RecordInLayer(void* layer, int32_t state, intptr_t value) {
+void RecordInLayer(void* layer, RwRenderState state, intptr_t value) {
     static_cast<ImmediateLayer3D*>(layer)->SetState(state, value);
 }
 

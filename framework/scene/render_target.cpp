@@ -127,16 +127,17 @@ bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float
     const float rhw = current && current->nearClip != 0.0f ? 1.0f / current->nearClip : 1.0f;
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     const bool inFrame = LayerManager::GetCamera() && layer;
-    const intptr_t states[5][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(raster)},
-                                   {RW_STATE_SRC_BLEND, srcBlend},
-                                   {RW_STATE_DEST_BLEND, dstBlend},
-                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                   {RW_STATE_TEXTURE_FILTER, filter}};
-    for (const auto& state : states) {
+    const RwRenderStateValue states[] = {
+        {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(raster)},
+        {RW_STATE_SRC_BLEND, srcBlend},
+        {RW_STATE_DEST_BLEND, dstBlend},
+        {RW_STATE_VERTEX_ALPHA, 1},
+        {RW_STATE_TEXTURE_FILTER, filter}};
+    for (const auto& [state, value] : states) {
         if (inFrame) {
-            layer->SetState(static_cast<int32_t>(state[0]), state[1]);
+            layer->SetState(state, value);
         } else {
-            SendRenderState(static_cast<int32_t>(state[0]), state[1]);
+            SendRenderState(state, value);
         }
     }
     RwDxIm2DVertex local[4];

@@ -111,27 +111,29 @@ void RenderClumpAlone(RpClump* clump, RwCamera* camera, RwSurface* workRaster, c
 // Depth alone where a mask texel's alpha is above the reference: the colour
 // stays.
 void QueueMaskDepth(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* mask) {
-    const intptr_t states[8][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(mask)},
-                                   {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
-                                   {RW_STATE_ALPHA_REF, kMaskAlphaRef},
-                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                   {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
-                                   {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
-                                   {RW_STATE_DEPTH_TEST, 1},
-                                   {RW_STATE_DEPTH_WRITE, 1}};
-    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    const RwRenderStateValue states[] = {
+        {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(mask)},
+        {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
+        {RW_STATE_ALPHA_REF, kMaskAlphaRef},
+        {RW_STATE_VERTEX_ALPHA, 1},
+        {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+        {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
+        {RW_STATE_DEPTH_TEST, 1},
+        {RW_STATE_DEPTH_WRITE, 1}};
+    for (const auto& [state, value] : states) layer->SetState(state, value);
     if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
 }
 
 // The picture at the same depth fails a less-than test where the mask laid
 // its depth; the device's comparison is put back after.
 void QueueUnmaskedPicture(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* picture) {
-    const intptr_t states[5][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(picture)},
-                                   {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
-                                   {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
-                                   {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
-                                   {RW_STATE_DEPTH_WRITE, 0}};
-    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    const RwRenderStateValue states[] = {
+        {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(picture)},
+        {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+        {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+        {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+        {RW_STATE_DEPTH_WRITE, 0}};
+    for (const auto& [state, value] : states) layer->SetState(state, value);
     layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
     if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
     layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
@@ -156,7 +158,7 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
     camera->frameBuffer = frameBuffer;
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (layer && RwCamera_BeginUpdate(camera)) {
-        const intptr_t states[8][2] = {
+        const RwRenderStateValue states[] = {
             {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(workRaster)},
             {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
             {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
@@ -165,7 +167,7 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
             {RW_STATE_DEPTH_WRITE, 0},
             {RW_STATE_DEPTH_TEST, 1},
             {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP}};
-        for (const auto& state : states) layer->SetState(static_cast<int32_t>(state[0]), state[1]);
+        for (const auto& [state, value] : states) layer->SetState(state, value);
         const float z = QuadDepth(camera, nearest);
         const float w = float(workRaster->width), h = float(workRaster->height);
         if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) {
@@ -213,7 +215,7 @@ RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera
     LayerManager::SetHooksEnabled(false);
     if (RwCamera_BeginUpdate(camera)) {
         const bool blended = !(srcBlend == RW_BLEND_ONE && dstBlend == RW_BLEND_ZERO);
-        const intptr_t states[10][2] = {
+        const RwRenderStateValue states[] = {
             {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(source)},
             {RW_STATE_SRC_BLEND, srcBlend},
             {RW_STATE_DEST_BLEND, dstBlend},
@@ -224,7 +226,7 @@ RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera
             {RW_STATE_TEXTURE_FILTER, filter},
             {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
             {RW_STATE_CULL_MODE, RW_CULL_NONE}};
-        for (const auto& state : states) SendRenderState(static_cast<int32_t>(state[0]), state[1]);
+        for (const auto& [state, value] : states) SendRenderState(state, value);
         const float du = 0.5f / float(source->width), dv = 0.5f / float(source->height);
         RwDxIm2DVertex vertices[4];
         ScreenQuad_Fill(vertices, {0.0f, 0.0f, float(target->width), float(target->height), 0.0f,

@@ -166,24 +166,24 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
     camera->frameBuffer = destination;
     camera->depthBuffer = nullptr;
     if (RwCamera_BeginUpdate(camera)) {
-        const intptr_t states[][2] = {{RW_STATE_SRC_BLEND, RW_BLEND_ONE},
-                                      {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
-                                      {RW_STATE_DEPTH_TEST, 0},
-                                      {RW_STATE_DEPTH_WRITE, 0},
-                                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
-                                      {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
-        for (const auto& state : states) SendRenderState(int32_t(state[0]), state[1]);
+        const RwRenderStateValue states[] = {{RW_STATE_SRC_BLEND, RW_BLEND_ONE},
+                                             {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
+                                             {RW_STATE_DEPTH_TEST, 0},
+                                             {RW_STATE_DEPTH_WRITE, 0},
+                                             {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                             {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
+        for (const auto& [state, value] : states) SendRenderState(state, value);
         const float side = float(destination->width);
         RwDxIm2DVertex square[4];
         ScreenQuad_Fill(square,
                         {0.0f, 0.0f, side, side, RwEngine->driver.depthFar, 1.0f / camera->farClip,
                          ScreenQuad_White(255), shift, shift, 1.0f + shift, 1.0f + shift});
         if (RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kShadowStrip, square, 4);
-        const intptr_t after[][2] = {{RW_STATE_DEPTH_TEST, 1},
-                                     {RW_STATE_DEPTH_WRITE, 1},
-                                     {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
-                                     {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}};
-        for (const auto& state : after) SendRenderState(int32_t(state[0]), state[1]);
+        const RwRenderStateValue after[] = {{RW_STATE_DEPTH_TEST, 1},
+                                            {RW_STATE_DEPTH_WRITE, 1},
+                                            {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                            {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}};
+        for (const auto& [state, value] : after) SendRenderState(state, value);
         RwCamera_EndUpdate(camera);
     }
     camera->frameBuffer = frameBuffer;
@@ -204,13 +204,13 @@ void RenderPicture(RpClump* clump) {
             --FwAtomicData_Of(saved.atomic)->frameNumber;
         RpClump_Render(clump);
         if (auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D))) {
-            const intptr_t states[][2] = {{RW_STATE_DEPTH_TEST, 0},
-                                          {RW_STATE_DEPTH_WRITE, 0},
-                                          {RW_STATE_TEXTURE_RASTER, 0},
-                                          {RW_STATE_VERTEX_ALPHA, 1},
-                                          {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
-                                          {RW_STATE_SRC_BLEND, RW_BLEND_INV_DEST_COLOUR}};
-            for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+            const RwRenderStateValue states[] = {{RW_STATE_DEPTH_TEST, 0},
+                                                 {RW_STATE_DEPTH_WRITE, 0},
+                                                 {RW_STATE_TEXTURE_RASTER, 0},
+                                                 {RW_STATE_VERTEX_ALPHA, 1},
+                                                 {RW_STATE_DEST_BLEND, RW_BLEND_ZERO},
+                                                 {RW_STATE_SRC_BLEND, RW_BLEND_INV_DEST_COLOUR}};
+            for (const auto& [state, value] : states) layer->SetState(state, value);
             if (RwDxIm2DVertex* quad = layer->AllocVertices(kShadowStrip, 4)) {
                 const float side = float(r.shadowRaster->width);
                 ScreenQuad_Fill(
@@ -331,15 +331,15 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
              int32_t flags) {
     ShadowResources& r = Resources();
     if (layer) {
-        const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
-                                      {RW_STATE_DEPTH_TEST, 1},
-                                      {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
-                                      {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
-                                      {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
-                                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
-                                      {RW_STATE_SRC_BLEND, RW_BLEND_ZERO}};
-        for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+        const RwRenderStateValue states[] = {{RW_STATE_DEPTH_WRITE, 0},
+                                             {RW_STATE_DEPTH_TEST, 1},
+                                             {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
+                                             {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
+                                             {RW_STATE_VERTEX_ALPHA, 1},
+                                             {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                             {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                                             {RW_STATE_SRC_BLEND, RW_BLEND_ZERO}};
+        for (const auto& [state, value] : states) layer->SetState(state, value);
     }
     if (layer)
         layer->SetState(RW_STATE_DEST_BLEND,
@@ -521,15 +521,15 @@ void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* ra
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!layer) return;
     if (setStates) {
-        const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
-                                      {RW_STATE_DEPTH_TEST, 1},
-                                      {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
-                                      {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
-                                      {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
-                                      {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
-                                      {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_COLOUR}};
-        for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+        const RwRenderStateValue states[] = {{RW_STATE_DEPTH_WRITE, 0},
+                                             {RW_STATE_DEPTH_TEST, 1},
+                                             {RW_STATE_TEXTURE_ADDRESS, RW_ADDRESS_CLAMP},
+                                             {RW_STATE_VERTEX_ALPHA, 1},
+                                             {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                             {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},
+                                             {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+                                             {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_COLOUR}};
+        for (const auto& [state, value] : states) layer->SetState(state, value);
     }
     layer->SetState(RW_STATE_TEXTURE_RASTER, intptr_t(raster));
     layer->AddVertices(RW_PRIM_TRIANGLE_LIST, vertices.data(), int32_t(vertices.size()),

@@ -3,12 +3,13 @@
 #include <map>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/ui_context_internal.h"
 
 namespace {
 
-std::map<std::string, int>& Tips() { return GetUiContext().buttonTips; }
+std::map<std::string, TextKey>& Tips() { return GetUiContext().buttonTips; }
 
 // These take 0x2900, 0x2901, ... in turn.
 constexpr const char* kNumberedInTurn[] = {"hud-btn",
@@ -55,35 +56,38 @@ constexpr const char* kNumberedInTurn[] = {"hud-btn",
 
 struct NumberedTip {
     const char* name;
-    int text;
+    TextKey text;
 };
 
 // 0x292D is left out: no button uses it.
 constexpr NumberedTip kOwnNumbers[] = {
-    {"food-inhouse-btn", 0x292B}, {"food-speciality-btn", 0x292C}, {"markup+_btn", 0x2929},
-    {"markup-_btn", 0x292A},      {"kitchen_btn", 0x2904},         {"shop_btn", 0x292E},
-    {"upgradeshop-btn", 0x292F},  {"processed-btn", 0x2930},       {"inhouse-btn", 0x2931},
-    {"speciality-btn", 0x2932},   {"condinments-btn", 0x2933},     {"prepackaged-btn", 0x2934},
-    {"checkout-btn", 0x2935},     {"addToCart-btn", 0x2936},       {"clothing-btn", 0x2937},
-    {"swimsuits-btn", 0x2938},    {"shoes-btn", 0x2939},           {"accesories-btn", 0x293A},
-    {"advertising-btn", 0x2920},  {"accounts-btn", 0x2923}};
+    {"food-inhouse-btn", TextKey{0x292B}}, {"food-speciality-btn", TextKey{0x292C}},
+    {"markup+_btn", TextKey{0x2929}},      {"markup-_btn", TextKey{0x292A}},
+    {"kitchen_btn", TextKey{0x2904}},      {"shop_btn", TextKey{0x292E}},
+    {"upgradeshop-btn", TextKey{0x292F}},  {"processed-btn", TextKey{0x2930}},
+    {"inhouse-btn", TextKey{0x2931}},      {"speciality-btn", TextKey{0x2932}},
+    {"condinments-btn", TextKey{0x2933}},  {"prepackaged-btn", TextKey{0x2934}},
+    {"checkout-btn", TextKey{0x2935}},     {"addToCart-btn", TextKey{0x2936}},
+    {"clothing-btn", TextKey{0x2937}},     {"swimsuits-btn", TextKey{0x2938}},
+    {"shoes-btn", TextKey{0x2939}},        {"accesories-btn", TextKey{0x293A}},
+    {"advertising-btn", TextKey{0x2920}},  {"accounts-btn", TextKey{0x2923}}};
 
-constexpr int kFirstTip = 0x2900;
+constexpr TextKey kFirstTip{0x2900};
 
 }  // namespace
 
 void MenuPage::InitButtonTips() {
-    std::map<std::string, int>& tips = Tips();
+    std::map<std::string, TextKey>& tips = Tips();
     tips.clear();
-    int text = kFirstTip;
-    for (const char* name : kNumberedInTurn) tips[name] = text++;
+    int32_t turn = 0;
+    for (const char* name : kNumberedInTurn) tips[name] = kFirstTip + turn++;
     for (const NumberedTip& tip : kOwnNumbers) tips[tip.name] = tip.text;
 }
 
-int MenuPage::GetButtonTip(const std::string& name) {
-    const std::map<std::string, int>& tips = Tips();
+TextKey MenuPage::GetButtonTip(const std::string& name) {
+    const std::map<std::string, TextKey>& tips = Tips();
     const auto found = tips.find(name);
-    return found == tips.end() ? 0 : found->second;
+    return found == tips.end() ? TextKey{} : found->second;
 }
 
 size_t MenuPage::ButtonTipCount() { return Tips().size(); }

@@ -16,6 +16,7 @@
 #include "engine/core/float_convert.h"
 #include "framework/app/screen.h"
 #include "framework/app/text_format.h"
+#include "framework/app/text_key.h"
 
 class CriticalSection;
 class RWSfile;
@@ -172,7 +173,7 @@ public:
     // The button tip table, filled once at boot (UiContext_Create).
     static void InitButtonTips();
     // The tip text number of a button name, 0 when it has none.
-    static int GetButtonTip(const std::string& name);
+    static TextKey GetButtonTip(const std::string& name);
     static size_t ButtonTipCount();
     // The sound of a button the pointer comes over.
     static void PlayRollOverSound();

@@ -179,8 +179,8 @@ void MenuPage::UpdateHover(int x, int y) {
         if (!hoveredButton && inside) {
             const Rt2dTag* tag = Rt2dPlayer_GetTag(player, control->id);
             const char* name = tag ? Rt2dPlayer_GetTagName(player, tag) : nullptr;
-            const int text = name ? GetButtonTip(name) : 0;
-            tipText = text ? Unicode::GetText(text) : std::u16string();
+            const TextKey text = name ? GetButtonTip(name) : TextKey{};
+            tipText = text != TextKey{} ? Unicode::GetText(text) : std::u16string();
             if (tipText.empty()) continue;
             hoveredButton = control;
             hoverX = x;

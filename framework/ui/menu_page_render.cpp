@@ -46,7 +46,7 @@ VideoSubsystem* Video() {
     return app ? app->video : nullptr;
 }
 
-void SetState(int32_t state, intptr_t value) {
+void SetState(RwRenderState state, intptr_t value) {
     RwEngine->driver.setRenderState(state, reinterpret_cast<void*>(value));
 }
 

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr char kFontName[] = "Misc/Textures/tx8_font_verdana10b1";
-constexpr int kRowSampleText = 8198;
+constexpr TextKey kRowSampleText{8198};
 constexpr int32_t kPortraitSize = 200;
 constexpr int32_t kMargin = 70;
 constexpr int32_t kButtonSize = 30;

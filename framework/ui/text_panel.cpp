@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kPanelRowSampleText = 8198;
-constexpr int kTextBoxSampleText = 18433;
+constexpr TextKey kPanelRowSampleText{8198};
+constexpr TextKey kTextBoxSampleText{18433};
 constexpr char kSliderTexture[] = "Misc/Textures/tex_misc_slider";
 
 // The panel's font at scale 1, as every measure of the panel takes it.

@@ -2,6 +2,7 @@
 
 // The context's fields, for framework/ui's own files and its tests.
 
+#include "framework/app/text_key.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
@@ -55,7 +56,7 @@ struct UiContext {
     MenuGlobals menu;
     PageGlobals pages;
     PopupQueue* popupQueue = nullptr;  // the queue that exists
-    std::map<std::string, int> buttonTips;
+    std::map<std::string, TextKey> buttonTips;
     HoverTip hoverTip;
 };
 

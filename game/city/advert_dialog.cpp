@@ -31,13 +31,13 @@ AdvertDialog::AdvertDialog(float titleShift, int32_t bodyTop)
 
 AdvertDialog::~AdvertDialog() { Release(); }
 
-void AdvertDialog::Load(int titleText) {
+void AdvertDialog::Load(TextKey titleText) {
     buttonFont_ = Font_Load(kButtonFont);
     titleFont_ = Font_Load(kTitleFont);
     title_ = Unicode::GetText(titleText);
 }
 
-void AdvertDialog::WrapBody(int bodyText) {
+void AdvertDialog::WrapBody(TextKey bodyText) {
     const std::u16string body = Unicode::GetText(bodyText);
     Font_Select(GetMenuFont());
     Text_Wrap(body_, body.c_str(), kBodyWidth);
@@ -48,7 +48,7 @@ void AdvertDialog::Release() {
     Font_Release(titleFont_);
 }
 
-TextButton* AdvertDialog::AddButton(NinePanel& dialog, int text, int32_t y, int32_t height,
+TextButton* AdvertDialog::AddButton(NinePanel& dialog, TextKey text, int32_t y, int32_t height,
                                     CaptionPadding padding) const {
     const std::u16string caption = Unicode::GetText(text);
     Font_Select(buttonFont_);
@@ -92,7 +92,7 @@ void PaintCaption(TextButton* button, const RwColour32& colour) {
     if (button) button->SetText(nullptr, 0, 1.0f, &colour, &colour);
 }
 
-void ShowAdvertBox(PopupBox& box, int text, int buttonSet) {
+void ShowAdvertBox(PopupBox& box, TextKey text, int buttonSet) {
     box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
 }
 

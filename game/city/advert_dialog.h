@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/colour.h"
+#include "framework/app/text_key.h"
 
 class Company;
 class NinePanel;
@@ -40,12 +41,12 @@ public:
     AdvertDialog& operator=(const AdvertDialog&) = delete;
 
     // The fonts and the title.
-    void Load(int titleText);
-    void WrapBody(int bodyText);
+    void Load(TextKey titleText);
+    void WrapBody(TextKey bodyText);
     void Release();
     // A red caption button at that top, its caption centred on the dialog,
     // added to it; null when memory ran out.
-    TextButton* AddButton(NinePanel& dialog, int text, int32_t y, int32_t height,
+    TextButton* AddButton(NinePanel& dialog, TextKey text, int32_t y, int32_t height,
                           CaptionPadding padding) const;
     // The dialog centred on the screen beside the portrait, then its title
     // and body.
@@ -61,7 +62,7 @@ private:
 };
 
 void PaintCaption(TextButton* button, const RwColour32& colour);
-void ShowAdvertBox(PopupBox& box, int text, int buttonSet);
+void ShowAdvertBox(PopupBox& box, TextKey text, int buttonSet);
 // The cost taken from the company with the money pop-up and the bleep.
 void PayForCampaign(Company& company, int32_t cost);
 // The host rendered into the portrait while the dialog shows.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/image/texture.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_box.h"
@@ -35,29 +36,27 @@ public:
     static constexpr int kPage = 2;
     enum Contact : int32_t { kTony = 0, kJimmy = 1, kLillie = 2 };
     // The job offer's price line and its buttons.
-    static constexpr int kPriceText = 9233;
-    static constexpr int kHireWithoutTargetText = 9225;
-    static constexpr int kBackText = 9226;
+    static constexpr TextKey kPriceText{9233};
+    static constexpr TextKey kHireWithoutTargetText{9225};
+    static constexpr TextKey kBackText{9226};
     // Each contact's first answer to its offer, leading to its first job.
-    static constexpr int kTonyFirstAnswerText = 9222;
-    static constexpr int kJimmyFirstAnswerText = 9216;
-    static constexpr int kLillieFirstAnswerText = 9217;
+    static constexpr TextKey kTonyFirstAnswerText{9222};
+    static constexpr TextKey kJimmyFirstAnswerText{9216};
+    static constexpr TextKey kLillieFirstAnswerText{9217};
     // And its second and third, leading to its second and third jobs.
-    static constexpr int kTonySecondAnswerText = 9223;
-    static constexpr int kTonyThirdAnswerText = 9224;
-    static constexpr int kJimmySecondAnswerText = 9218;
-    static constexpr int kJimmyThirdAnswerText = 9219;
-    static constexpr int kLillieSecondAnswerText = 9220;
-    static constexpr int kLillieThirdAnswerText = 9221;
+    static constexpr TextKey kTonySecondAnswerText{9223};
+    static constexpr TextKey kTonyThirdAnswerText{9224};
+    static constexpr TextKey kJimmySecondAnswerText{9218};
+    static constexpr TextKey kJimmyThirdAnswerText{9219};
+    static constexpr TextKey kLillieSecondAnswerText{9220};
+    static constexpr TextKey kLillieThirdAnswerText{9221};
     // The running jobs' lines on the page.
-    enum JobText : int {
-        kTonyJob = 9227,
-        kJimmyJob,
-        kLillieNoTarget,
-        kLillieJob,
-        kAllRivals,
-        kOneRival
-    };
+    static constexpr TextKey kTonyJob{9227};
+    static constexpr TextKey kJimmyJob{9228};
+    static constexpr TextKey kLillieNoTarget{9229};
+    static constexpr TextKey kLillieJob{9230};
+    static constexpr TextKey kAllRivals{9231};
+    static constexpr TextKey kOneRival{9232};
 
     SKBlackBook();
     ~SKBlackBook() override;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kWeakStoreText = 9238;
+constexpr TextKey kWeakStoreText{9238};
 // Node 13 hires its job against no store: the first site stands in.
 constexpr int32_t kNoTargetNode = 13;
 constexpr int32_t kNoTargetSite = 0;
@@ -35,7 +35,7 @@ constexpr RwColour32 kAnswerColour{230, 219, 140, 255};
 constexpr RwColour32 kGreyedColour{200, 200, 200, 100};
 
 struct Answer {
-    int text;
+    TextKey text;
     int32_t node;
 };
 // Each contact's offer: three answers leading to the contact's jobs.
@@ -141,7 +141,8 @@ void SKBlackBook::WrapCurrentText() {
 
 void SKBlackBook::AddAnswerButtons(float textHeight) {
     const int32_t centredX = (panelBackground_->width - kAnswerWidth) / 2;
-    auto answer = [&](int32_t y, int text, void (SKBlackBook::*handler)(int32_t), int32_t value) {
+    auto answer = [&](int32_t y, TextKey text, void (SKBlackBook::*handler)(int32_t),
+                      int32_t value) {
         TextButton* button = CaptionedButton(
             centredX, y, kAnswerWidth, kAnswerHeight, "Menus/BlackBook/tex_dm_button",
             "Menus/BlackBook/tex_dm_buttonOn", Unicode::GetText(text), panelFont_, kAnswerColour);

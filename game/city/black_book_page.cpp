@@ -41,8 +41,8 @@ constexpr int32_t kNoTargetKind = 8;
 // The node naming job kind 1; kinds run to 9.
 constexpr int32_t kFirstKindNode = 30;
 
-constexpr int kChooserTitleText = 9234;
-constexpr int kChooserChoiceText = 9235;
+constexpr TextKey kChooserTitleText{9234};
+constexpr TextKey kChooserChoiceText{9235};
 constexpr float kPoolPerIcon = 33.0f;
 constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
 constexpr float kMarkRadius = 4.5f;
@@ -105,7 +105,7 @@ std::vector<std::u16string> SKBlackBook::JobLines() const {
     const Company* company = GetGame().company.get();
     if (!company) return lines;
     const CityDef* city = company->GetCity();
-    const int jobTexts[3] = {kTonyJob, kJimmyJob, kLillieJob};
+    const TextKey jobTexts[3] = {kTonyJob, kJimmyJob, kLillieJob};
     for (int who = kTony; who <= kLillie; ++who) {
         const std::optional<MercenaryJob> job = BlackBook_Job(who);
         if (!job || job->kind < 1 || job->kind > kMercenaryJobs) continue;

@@ -5,6 +5,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/nine_panel.h"
@@ -22,19 +23,22 @@ constexpr int32_t kBillboardWidth = 500;
 constexpr int32_t kBillboardHeight = 220;
 constexpr int32_t kPortraitSide = 200;
 constexpr int32_t kBillboardButtonHeight = 20;
-constexpr int kBillboardTextConfirm = 4352;
-constexpr int kBillboardTextRunning = 4353;
-constexpr int kBillboardTextTitle = 4354;
-constexpr int kBillboardTextBody = 4355;
+constexpr TextKey kBillboardTextConfirm{4352};
+constexpr TextKey kBillboardTextRunning{4353};
+constexpr TextKey kBillboardTextTitle{4354};
+constexpr TextKey kBillboardTextBody{4355};
 constexpr int32_t kBillboardBodyTop = 30;
 // Buttons 1..5: caption, top, width beyond the caption on each side.
 struct ButtonLook {
-    int text;
+    TextKey text;
     int32_t y;
     int32_t padding;
 };
-constexpr ButtonLook kButtonLooks[CityBillboards::kButtons] = {
-    {4356, 100, 30}, {4357, 120, 10}, {4358, 140, 10}, {4360, 160, 10}, {4359, 190, 10}};
+constexpr ButtonLook kButtonLooks[CityBillboards::kButtons] = {{TextKey{4356}, 100, 30},
+                                                               {TextKey{4357}, 120, 10},
+                                                               {TextKey{4358}, 140, 10},
+                                                               {TextKey{4360}, 160, 10},
+                                                               {TextKey{4359}, 190, 10}};
 // Campaigns 1..3.
 constexpr AdvertCampaign kBillboardCampaigns[3] = {{3, 50000}, {7, 100000}, {14, 175000}};
 constexpr int kLandmarkButton = 4;

@@ -56,14 +56,14 @@ bool AnyRivalStanding() {
     return false;
 }
 
-bool SetText(int id, std::u16string* text) {
+bool SetText(TextKey id, std::u16string* text) {
     *text = Unicode::GetText(id);
     return true;
 }
 
 // A fixed text per icon type (0 the header); false for a type without one.
 template <size_t N>
-bool FixedText(const int (&texts)[N], int type, std::u16string* text) {
+bool FixedText(const TextKey (&texts)[N], int type, std::u16string* text) {
     return type >= 0 && type < int(N) && SetText(texts[size_t(type)], text);
 }
 

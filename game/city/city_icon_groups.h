@@ -3,12 +3,13 @@
 // shops, the rivals, the wholesalers with the Don, and the influence
 // overlays' switch.
 
+#include "framework/app/text_key.h"
 #include "game/city/city_icon_group.h"
 
 class DistrictIconGroup : public CityIconGroup {
 public:
     // The bar's header tooltip.
-    static constexpr int kHeaderText = 8970;
+    static constexpr TextKey kHeaderText{8970};
     DistrictIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -20,7 +21,8 @@ protected:
 class ShopIconGroup : public CityIconGroup {
 public:
     // Tooltips by item: the header, then the four shops.
-    static constexpr int kTooltipTexts[5] = {8969, 8965, 8966, 8967, 8968};
+    static constexpr TextKey kTooltipTexts[5] = {TextKey{8969}, TextKey{8965}, TextKey{8966},
+                                                 TextKey{8967}, TextKey{8968}};
     ShopIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -33,7 +35,7 @@ protected:
 
 class CompetitorIconGroup : public CityIconGroup {
 public:
-    static constexpr int kHeaderText = 8964;
+    static constexpr TextKey kHeaderText{8964};
     CompetitorIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -45,9 +47,10 @@ protected:
 class WholesaleIconGroup : public CityIconGroup {
 public:
     // Tooltips by item: the three wholesalers, then the Don.
-    static constexpr int kTooltipTexts[4] = {8960, 8961, 8962, 8963};
+    static constexpr TextKey kTooltipTexts[4] = {TextKey{8960}, TextKey{8961}, TextKey{8962},
+                                                 TextKey{8963}};
     // The Don's mood in the city's tooltip line.
-    static constexpr int kDonMoodText = 8971;
+    static constexpr TextKey kDonMoodText{8971};
     WholesaleIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
@@ -60,7 +63,7 @@ protected:
 
 class InfluenceIconGroup : public CityIconGroup {
 public:
-    static constexpr int kTooltipText = 8972;
+    static constexpr TextKey kTooltipText{8972};
     InfluenceIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;

@@ -14,6 +14,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/atomic_layers.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
@@ -36,15 +37,15 @@ constexpr char kLandmarkLocator[] = "locator-landmark";
 constexpr int32_t kWidth = 500;
 constexpr int32_t kHeight = 230;
 constexpr int32_t kHostSide = 200;
-constexpr int kTextConfirm = 768;
-constexpr int kTextRunning = 769;
-constexpr int kTextConfirmBlimp = 770;
-constexpr int kTextBlimpFlying = 771;
-constexpr int kTextTitle = 772;
-constexpr int kTextBody = 773;
-constexpr int kTextFirstOption = 774;
-constexpr int kTextClose = 777;
-constexpr int kTextBlimp = 778;
+constexpr TextKey kTextConfirm{768};
+constexpr TextKey kTextRunning{769};
+constexpr TextKey kTextConfirmBlimp{770};
+constexpr TextKey kTextBlimpFlying{771};
+constexpr TextKey kTextTitle{772};
+constexpr TextKey kTextBody{773};
+constexpr TextKey kTextFirstOption{774};
+constexpr TextKey kTextClose{777};
+constexpr TextKey kTextBlimp{778};
 constexpr float kTitleShift = 20.0f;
 constexpr int32_t kBodyTop = 40;
 constexpr int32_t kBlimpCost = 200000;

@@ -79,22 +79,23 @@ constexpr int32_t kFullStockQuantity = 50;
 constexpr int kStarterFacilities[] = {1, 2};
 
 struct Objective {
-    int text;
+    TextKey text;
     int32_t kind;
 };
-constexpr Objective kEasyCampaign[] = {{520, 0}, {521, 2}, {522, 3}};
+constexpr Objective kEasyCampaign[] = {{TextKey{520}, 0}, {TextKey{521}, 2}, {TextKey{522}, 3}};
 constexpr Objective kNormalCampaign[] = {{TextId::kNormalReputationObjective, 0},
                                          {TextId::kNormalSalesObjective, 2},
                                          {TextId::kNormalShopsObjective, 1},
                                          {TextId::kNormalHoldObjective, 3}};
-constexpr Objective kHardCampaign[] = {{527, 0}, {528, 2}, {529, 1}, {530, 3}};
-constexpr Objective kScenario0[] = {{540, -1}};
-constexpr Objective kScenario1[] = {{532, 3}, {533, 4}};
-constexpr Objective kScenario3[] = {{534, 3}, {535, 4}};
-constexpr Objective kScenario4[] = {{531, 4}};
+constexpr Objective kHardCampaign[] = {
+    {TextKey{527}, 0}, {TextKey{528}, 2}, {TextKey{529}, 1}, {TextKey{530}, 3}};
+constexpr Objective kScenario0[] = {{TextKey{540}, -1}};
+constexpr Objective kScenario1[] = {{TextKey{532}, 3}, {TextKey{533}, 4}};
+constexpr Objective kScenario3[] = {{TextKey{534}, 3}, {TextKey{535}, 4}};
+constexpr Objective kScenario4[] = {{TextKey{531}, 4}};
 // Scenario 2: the first objective's text follows the difficulty.
-constexpr int kScenario2FirstText[] = {536, 537, 538};
-constexpr Objective kScenario2Last = {539, 4};
+constexpr TextKey kScenario2FirstText[] = {TextKey{536}, TextKey{537}, TextKey{538}};
+constexpr Objective kScenario2Last = {TextKey{539}, 4};
 
 std::span<const Objective> CampaignObjectives(int32_t difficulty) {
     switch (difficulty) {
@@ -131,14 +132,14 @@ constexpr size_t kStarterClothing[] = {27, 28, 74, 132};
 // become the scenario's chain, every other one closes.
 struct ScenarioRivals {
     int sites[2];
-    int nameText;
+    TextKey nameText;
     int32_t level;
     const char* icon;
     int32_t logo;  // -1 keeps the rival's own
 };
 constexpr ScenarioRivals kScenario2Rivals = {{0, 1}, TextId::kFirstChainName, 4, "competitor1", -1};
-constexpr ScenarioRivals kScenario4Rivals = {{0, 2}, 1554, 3, "competitor3", 2};
-constexpr int kScenario3RivalName = 1555;
+constexpr ScenarioRivals kScenario4Rivals = {{0, 2}, TextKey{1554}, 3, "competitor3", 2};
+constexpr TextKey kScenario3RivalName{1555};
 
 void TakeOverRivals(CityDef& city, const ScenarioRivals& chain) {
     for (const auto& site : city.sites) {
@@ -155,7 +156,7 @@ void TakeOverRivals(CityDef& city, const ScenarioRivals& chain) {
     }
 }
 
-void CloseEveryRival(CityDef& city, int nameText) {
+void CloseEveryRival(CityDef& city, TextKey nameText) {
     for (const auto& site : city.sites) {
         if (!site->rival) continue;
         site->rival->name = Unicode::GetText(nameText);

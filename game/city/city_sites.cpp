@@ -44,9 +44,9 @@ constexpr int kMostShops = 4;
 constexpr int kFirstShopView = 0x2000;
 // A store nibble at or above this is a free site's model (site + 5).
 constexpr int kSiteStore = 5;
-constexpr int kTextFourShops = 512;
-constexpr int kTextSell = 514;
-constexpr int kTextShopNotOpened = 515;
+constexpr TextKey kTextFourShops{512};
+constexpr TextKey kTextSell{514};
+constexpr TextKey kTextShopNotOpened{515};
 constexpr char kPurchaseTopic[] = "purchasestore";
 constexpr char kCostPlaceholder[] = ";storecost;";
 constexpr char kNoMoneyTopic[] = "nomoney";

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/popup_box.h"
 
@@ -19,7 +20,7 @@ public:
     static constexpr int kLosAngeles = 1;
     static constexpr int kNewYork = 2;
     // The refusal of a campaign city played before.
-    static constexpr int kPlayedBeforeText = 1024;
+    static constexpr TextKey kPlayedBeforeText{1024};
     // HoverButton()'s values.
     static constexpr int kNoButton = 0;
     static constexpr int kLosAngelesButton = 1;

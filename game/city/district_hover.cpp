@@ -38,8 +38,8 @@ enum Hit { kNothing, kSame, kChanged };
 constexpr const char* kSpecialTopics[SKDistrict::kSpecialBuildings] = {"ws-food", "ws-clothes",
                                                                        "ws-dons"};
 constexpr char kHoverCostPlaceholder[] = ";storecost;";
-constexpr int kOwnShopText = 11008, kForSaleText = 11010, kActiveRivalText = 11011,
-              kFoodText = 11012, kClothesText = 11013, kIdleRivalText = 11014;
+constexpr TextKey kOwnShopText{11008}, kForSaleText{11010}, kActiveRivalText{11011},
+    kFoodText{11012}, kClothesText{11013}, kIdleRivalText{11014};
 
 constexpr RwVec3 kHoverXAxis{1.0f, 0.0f, 0.0f};
 constexpr float kArrowLift = 5.0f;

@@ -93,7 +93,7 @@ ImmediateLayer3D* Layer3D(int32_t index) {
 }
 
 template <class Layer>
-void SetStates(Layer* layer, std::initializer_list<std::pair<int32_t, intptr_t>> states) {
+void SetStates(Layer* layer, std::initializer_list<RwRenderStateValue> states) {
     for (const auto& [state, value] : states) layer->SetState(state, value);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/scene/rws_file.h"
 #include "framework/ui/popup_box.h"
@@ -30,19 +31,19 @@ public:
     static constexpr int kTexts = 30;
     static constexpr int kHenchmen = 2;
     // The deals' texts and the buttons' captions.
-    static constexpr int kTextLoanSmall = 9472;
-    static constexpr int kTextLoanLarge = 9473;
-    static constexpr int kTextTributeSmall = 9474;
-    static constexpr int kTextTributeLarge = 9475;
-    static constexpr int kTextHitRival = 9476;
-    static constexpr int kTextContacts[3] = {9477, 9478, 9479};
-    static constexpr int kTextContractPrice = 9480;
-    static constexpr int kTextTributeRefused = 9481;
-    static constexpr int kTextGiveAwaysRefused = 9482;
-    static constexpr int kTextLoanRefused = 9483;
-    static constexpr int kTextContinue = 9728;
-    static constexpr int kTextBack = 9729;
-    static constexpr int kTextAccept = 9730;
+    static constexpr TextKey kTextLoanSmall{9472};
+    static constexpr TextKey kTextLoanLarge{9473};
+    static constexpr TextKey kTextTributeSmall{9474};
+    static constexpr TextKey kTextTributeLarge{9475};
+    static constexpr TextKey kTextHitRival{9476};
+    static constexpr TextKey kTextContacts[3] = {TextKey{9477}, TextKey{9478}, TextKey{9479}};
+    static constexpr TextKey kTextContractPrice{9480};
+    static constexpr TextKey kTextTributeRefused{9481};
+    static constexpr TextKey kTextGiveAwaysRefused{9482};
+    static constexpr TextKey kTextLoanRefused{9483};
+    static constexpr TextKey kTextContinue{9728};
+    static constexpr TextKey kTextBack{9729};
+    static constexpr TextKey kTextAccept{9730};
 
     // The dialogue states the deals lead to; 1 to 8 are the opening's
     // other texts.
@@ -135,14 +136,14 @@ private:
     // it fits.
     void WrapText(const std::u16string& text);
     void AddStateButtons();
-    TextButton* AddButton(int32_t x, int32_t y, int32_t width, int textId,
+    TextButton* AddButton(int32_t x, int32_t y, int32_t width, TextKey textId,
                           void (MafiaRoom::*handler)(int32_t), int32_t argument);
     TextButton* AddCaptionButton(int32_t x, int32_t y, int32_t width, const std::u16string& caption,
                                  void (MafiaRoom::*handler)(int32_t), int32_t argument);
     void AddHitButtons(int32_t top);
     // A deal made: the company's flag, the book's icon.
     void DealMade();
-    void Refuse(int textId);
+    void Refuse(TextKey textId);
     void StopMusic();
     void DrawLine();
 

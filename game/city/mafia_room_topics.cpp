@@ -160,7 +160,7 @@ TextButton* MafiaRoom::AddCaptionButton(int32_t x, int32_t y, int32_t width,
     return button;
 }
 
-TextButton* MafiaRoom::AddButton(int32_t x, int32_t y, int32_t width, int textId,
+TextButton* MafiaRoom::AddButton(int32_t x, int32_t y, int32_t width, TextKey textId,
                                  void (MafiaRoom::*handler)(int32_t), int32_t argument) {
     return AddCaptionButton(x, y, width, Unicode::GetText(textId), handler, argument);
 }
@@ -265,7 +265,7 @@ void MafiaRoom::DealMade() {
     if (blackBook_) blackBook_->OnDealMade();
 }
 
-void MafiaRoom::Refuse(int textId) {
+void MafiaRoom::Refuse(TextKey textId) {
     const std::u16string text = Unicode::GetText(textId);
     refusalBox_.Show(text.c_str(), 3, true, nullptr, nullptr);
 }

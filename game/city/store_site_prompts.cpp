@@ -4,11 +4,11 @@
 
 #include "framework/app/text_table.h"
 
-void StoreSitePrompts::ShowInfo(int text, int buttonSet) {
+void StoreSitePrompts::ShowInfo(TextKey text, int buttonSet) {
     infoBox_.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
 }
 
-void StoreSitePrompts::AskSale(int site, int text) {
+void StoreSitePrompts::AskSale(int site, TextKey text) {
     saleSite_ = site;
     sellBox_.Show(Unicode::GetText(text).c_str(), 2, true, nullptr, nullptr);
 }

@@ -6,16 +6,17 @@
 #include <cstdint>
 
 #include "engine/core/matrix.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/popup_box.h"
 
 class StoreSitePrompts {
 public:
     PopupBox& InfoBox() { return infoBox_; }
     PopupBox& SellBox() { return sellBox_; }
-    void ShowInfo(int text, int buttonSet);
+    void ShowInfo(TextKey text, int buttonSet);
 
     // The sale box asks about the site (-1 none).
-    void AskSale(int site, int text);
+    void AskSale(int site, TextKey text);
     int32_t SaleSite() const { return saleSite_; }
     // The asked site, forgotten.
     int32_t TakeSaleSite();

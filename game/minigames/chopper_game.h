@@ -14,6 +14,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/scene_model.h"
 #include "game/minigames/chopper_bubble.h"
@@ -36,7 +37,8 @@ struct RwTex;
 class ChopperGame : public MiniGameFrame, public ChopperMissiles::Hooks {
 public:
     // The end box: won with bubbles and dollars, or lost.
-    enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
+    static constexpr TextKey kTextChopperWon{6656};
+    static constexpr TextKey kTextChopperLost{6658};
     enum class IntroState : int32_t {
         kNotStarted = 0,
         kStartIntro = 1,

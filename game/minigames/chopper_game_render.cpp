@@ -22,7 +22,8 @@
 
 namespace {
 
-enum ChopperHudText : int { kTextChopperHowTo = 6657, kTextNumber = TextId::kInteger };
+constexpr TextKey kTextChopperHowTo{6657};
+constexpr TextKey kTextNumber = TextId::kInteger;
 
 constexpr float kRadarSize = 256.0f;
 constexpr float kRadarLeft = 2.0f;

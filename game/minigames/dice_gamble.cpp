@@ -331,13 +331,13 @@ void GeezerGamble::Verdict(float dt) {
     }
 }
 
-void GeezerGamble::ShowFinal(int text) {
+void GeezerGamble::ShowFinal(TextKey text) {
     ShowBox(text, kClosesItself);
     resultTime_ = Clock();
     playState_ = PlayState::kPayment;
 }
 
-void GeezerGamble::ShowNextBet(int text) {
+void GeezerGamble::ShowNextBet(TextKey text) {
     ShowBox(text, kGambleTickAndCross);
     AppCursor_SetVisible(true);
     thrower_->ReadyForNextThrow();
@@ -445,7 +445,7 @@ bool GeezerGamble::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
     return true;
 }
 
-void GeezerGamble::ShowBox(int text, int buttons) {
+void GeezerGamble::ShowBox(TextKey text, int buttons) {
     Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
 }
 

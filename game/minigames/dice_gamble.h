@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/core/matrix.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/render_target.h"
 #include "game/minigames/dice_gamble_die.h"
 #include "game/minigames/mini_game.h"
@@ -44,17 +45,15 @@ public:
         kSettlement = 6,
         kFinished = 7,
     };
-    enum Text : int {
-        kTextMatchWon = 4864,
-        kTextMatchLost = 4865,
-        kTextFirstBet = 4866,
-        kTextBetAfterLoss = 4867,
-        kTextBetAfterWin = 4868,
-        kTextNothingPaid = 4869,
-        kTextPaid = 4870,
-        kTextCannotPay = 4871,
-        kTextHowTo = 4872,
-    };
+    static constexpr TextKey kTextMatchWon{4864};
+    static constexpr TextKey kTextMatchLost{4865};
+    static constexpr TextKey kTextFirstBet{4866};
+    static constexpr TextKey kTextBetAfterLoss{4867};
+    static constexpr TextKey kTextBetAfterWin{4868};
+    static constexpr TextKey kTextNothingPaid{4869};
+    static constexpr TextKey kTextPaid{4870};
+    static constexpr TextKey kTextCannotPay{4871};
+    static constexpr TextKey kTextHowTo{4872};
     static constexpr int32_t kThrows = 3;
     static constexpr int32_t kWinsNeeded = 2;
     static constexpr float kVerdictSeconds = 5.0f;
@@ -117,8 +116,8 @@ private:
     void UpdatePlay(float dt);
     void TakeBet();
     void Verdict(float dt);
-    void ShowFinal(int text);
-    void ShowNextBet(int text);
+    void ShowFinal(TextKey text);
+    void ShowNextBet(TextKey text);
     void Settle();
     // The game's camera at the matrix in the shop world, made once.
     void CreateCamera(const RwXformMatrix& matrix);
@@ -128,6 +127,6 @@ private:
     void MakeLight();
     bool StartDisplayTurn(int face, float dt);
     void RenderDisplayDie();
-    void ShowBox(int text, int buttons);
+    void ShowBox(TextKey text, int buttons);
     void SetMusicVolume(float volume);
 };

@@ -25,7 +25,7 @@ constexpr float kBarLength = 200.0f;
 constexpr float kBarGap = 20.0f;
 constexpr float kBarDrop = 4.0f;
 constexpr float kBarFrame = 3.0f;
-constexpr int kBarHeightText = 5122;
+constexpr TextKey kBarHeightText{5122};
 
 void PlayFighterSound(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);

@@ -11,6 +11,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/matrix.h"
+#include "framework/app/text_key.h"
 #include "game/minigames/frenzy_console.h"
 #include "game/minigames/mini_game.h"
 
@@ -34,13 +35,11 @@ public:
     };
     enum Count : int32_t { kAngry = 0, kNeutral = 1, kHappy = 2, kCounts = 3 };
     // The result's lines by how the customers left; the score and the loss.
-    enum FrenzyText : int {
-        kTextMany = 6400,
-        kTextFrenzyScore = 6401,
-        kTextSome = 6402,
-        kTextNone = 6403,
-        kTextLoss = 6404
-    };
+    static constexpr TextKey kTextMany{6400};
+    static constexpr TextKey kTextFrenzyScore{6401};
+    static constexpr TextKey kTextSome{6402};
+    static constexpr TextKey kTextNone{6403};
+    static constexpr TextKey kTextLoss{6404};
     static constexpr float kPlayTime = 60.0f;
     static constexpr float kFlightTime = 0.6f;
     static constexpr float kShuffleTime = 0.75f;

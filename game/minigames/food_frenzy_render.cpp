@@ -18,11 +18,9 @@
 
 namespace {
 
-enum FrenzyHudText : int {
-    kTextFrenzyHowTo = 6405,
-    kTextFrenzyCount = TextId::kInteger,
-    kTextFrenzyTime = 9744
-};
+constexpr TextKey kTextFrenzyHowTo{6405};
+constexpr TextKey kTextFrenzyCount = TextId::kInteger;
+constexpr TextKey kTextFrenzyTime{9744};
 constexpr float kFrenzyHudFadeSeconds = 3.0f;
 constexpr int kWishBubble = 13;
 constexpr float kFrenzySlotStep = 75.0f;

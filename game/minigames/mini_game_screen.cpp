@@ -50,7 +50,7 @@ Zinnet* ChooseNoted(const std::vector<Zinnet*>& girls, int32_t noted) {
 }
 
 // The intro text of a type, 0 for the types without one.
-int IntroText(int type) {
+TextKey IntroText(int type) {
     switch (type) {
         case MiniGameHost::kRatSiege:
             return MiniGameScreen::kRatSiegeIntroText;
@@ -65,7 +65,7 @@ int IntroText(int type) {
         case MiniGameHost::kStaffWalkOut:
             return MiniGameScreen::kStaffWalkOutIntroText;
         default:
-            return 0;
+            return TextKey{};
     }
 }
 
@@ -217,8 +217,8 @@ void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
 }
 
 void MiniGameScreen::ShowIntro(Zinnet* girl, bool strong) {
-    const int text = IntroText(type_);
-    if (text == 0) return;
+    const TextKey text = IntroText(type_);
+    if (text == TextKey{}) return;
     if (type_ == kRobbery && !strong) {
         game_->Box().Show(Unicode::GetText(kWeakRobberyText).c_str(), kTickOnly, true, nullptr,
                           nullptr);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/app/text_key.h"
 #include "game/shop/mini_game_host.h"
 
 class MiniGameFrame;
@@ -15,14 +16,14 @@ class Zinnet;
 class MiniGameScreen : public MiniGameHost {
 public:
     // Intro texts of the types (group 1).
-    static constexpr int kRatSiegeIntroText = 256;
-    static constexpr int kRobberyIntroText = 257;
-    static constexpr int kFoodFrenzyIntroText = 258;
-    static constexpr int kPdaVirusIntroText = 259;
-    static constexpr int kChopperIntroText = 260;
+    static constexpr TextKey kRatSiegeIntroText{256};
+    static constexpr TextKey kRobberyIntroText{257};
+    static constexpr TextKey kFoodFrenzyIntroText{258};
+    static constexpr TextKey kPdaVirusIntroText{259};
+    static constexpr TextKey kChopperIntroText{260};
     // The robbery's intro when the girl's confrontation is too low to fight.
-    static constexpr int kWeakRobberyText = 261;
-    static constexpr int kStaffWalkOutIntroText = 262;
+    static constexpr TextKey kWeakRobberyText{261};
+    static constexpr TextKey kStaffWalkOutIntroText{262};
 
     MiniGameScreen();
     ~MiniGameScreen() override;

@@ -31,13 +31,11 @@ namespace {
 constexpr const char* kPoundingMusic = "Music/Druvo/Mini Games/Patron Pounding";
 constexpr const char* kPoundingHowToTexture = "MiniGames/Textures/tex_mini_patronPoundHowTo";
 constexpr const char* kPoundingQueue = "queue00";
-enum PoundingText : int {
-    kTextBarHeight = 5122,
-    kTextNameWidth = 5123,
-    kTextPatron = 5124,
-    kTextStaff = 5125,
-    kTextPoundingHowTo = 5126
-};
+constexpr TextKey kTextBarHeight{5122};
+constexpr TextKey kTextNameWidth{5123};
+constexpr TextKey kTextPatron{5124};
+constexpr TextKey kTextStaff{5125};
+constexpr TextKey kTextPoundingHowTo{5126};
 constexpr int32_t kPoundingEyeBone = 1;
 constexpr int32_t kBodyBone = 0;
 constexpr float kCloseUpDistance = Inches(3);

@@ -50,7 +50,7 @@ constexpr uint8_t kScreenRed = 55;
 
 Company* VirusCompany() { return GetGame().company.get(); }
 
-void ShowText(PopupBox& box, int text) {
+void ShowText(PopupBox& box, TextKey text) {
     const std::u16string shown = Unicode::GetText(text);
     box.Show(shown.c_str(), kVirusTickOnly, true, nullptr, nullptr);
 }

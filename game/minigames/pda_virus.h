@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/app/text_key.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/pda_virus_battle.h"
 
@@ -26,13 +27,11 @@ public:
         kResultShown = 9,
         kFinished = 10
     };
-    enum VirusText : int {
-        kTextDeclined = 6912,
-        kTextVirusWon = 6913,
-        kTextVirusLost = 6914,
-        kTextVirusScore = 6915,
-        kTextVirusHowTo = 6916
-    };
+    static constexpr TextKey kTextDeclined{6912};
+    static constexpr TextKey kTextVirusWon{6913};
+    static constexpr TextKey kTextVirusLost{6914};
+    static constexpr TextKey kTextVirusScore{6915};
+    static constexpr TextKey kTextVirusHowTo{6916};
     static constexpr int32_t kDeclineCost = 50000;
     static constexpr int32_t kLossCost = 100000;
     static constexpr int kTextures = 7;

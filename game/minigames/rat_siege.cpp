@@ -114,7 +114,7 @@ bool RatSiege::Update(float dt) {
     return true;
 }
 
-void RatSiege::ShowBox(int text, int buttons, BoxKind kind) {
+void RatSiege::ShowBox(TextKey text, int buttons, BoxKind kind) {
     Box().Show(Unicode::GetText(text).c_str(), buttons, true, nullptr, nullptr);
     boxKind_ = kind;
     state_ = State::kBoxOpen;

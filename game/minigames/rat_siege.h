@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/app/text_key.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/rat_siege_rats.h"
 #include "game/minigames/rat_siege_swarm.h"
@@ -41,13 +42,11 @@ public:
     };
     enum class BoxKind : int32_t { kIntroOrNotice = 0, kNotice = 1, kOfferBox = 2 };
     // The exterminator's offer and its answers, and the siege's two ends.
-    enum SiegeText : int {
-        kTextPaid = 7168,
-        kTextNoCash = 7169,
-        kTextOffer = 7170,
-        kTextTimeOut = 7171,
-        kTextSiegeWon = 7172
-    };
+    static constexpr TextKey kTextPaid{7168};
+    static constexpr TextKey kTextNoCash{7169};
+    static constexpr TextKey kTextOffer{7170};
+    static constexpr TextKey kTextTimeOut{7171};
+    static constexpr TextKey kTextSiegeWon{7172};
     static constexpr int32_t kExterminatorPrice = 100;
     static constexpr int32_t kRewardStock = 8;
     static constexpr int32_t kRewardCount = 20;
@@ -118,7 +117,7 @@ private:
     void StartHowTo();
     void PlaceGameCamera();
     void SetMusicVolume(float volume);
-    void ShowBox(int text, int buttons, BoxKind kind);
+    void ShowBox(TextKey text, int buttons, BoxKind kind);
     void ReleaseResources();
     // Rendering (rat_siege_render.cpp).
     void RenderPlay();

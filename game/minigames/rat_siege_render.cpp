@@ -23,13 +23,11 @@
 
 namespace {
 
-enum SiegeHudText : int {
-    kTextSiegeHowTo = 7173,
-    kTextSiegeCount = 7174,
-    kTextWideCount = 7176,
-    kTextNarrowCount = 7177,
-    kTextSiegeTime = 9744
-};
+constexpr TextKey kTextSiegeHowTo{7173};
+constexpr TextKey kTextSiegeCount{7174};
+constexpr TextKey kTextWideCount{7176};
+constexpr TextKey kTextNarrowCount{7177};
+constexpr TextKey kTextSiegeTime{9744};
 constexpr float kSiegeFadeSeconds = 10.0f;
 constexpr float kIconX = 34.0f;
 constexpr float kRatIconY = 32.0f;
@@ -42,7 +40,7 @@ constexpr float kMasherCountBottom = 208.0f;
 constexpr float kSiegeTimerY = 272.0f;
 constexpr float kSplatFade = 15.0f;
 constexpr float kSiegeLastSeconds = 10.0f;
-constexpr int32_t kWideCounts = 10;
+constexpr int kWideCounts = 10;
 constexpr int32_t kSiegeShadowFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
 
 void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {

@@ -60,17 +60,17 @@ float YawOf(const RwVec3& at) { return std::atan2(at.x, at.z); }
 
 void FlatSquare(ImmediateLayer3D* layer, RwTex* texture, const RwVec3& centre, float half) {
     if (!texture) return;
-    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
-                                  {RW_STATE_SRC_BLEND, RW_BLEND_INV_SRC_COLOUR},
-                                  {RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR},
-                                  {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
-                                  {RW_STATE_ALPHA_REF, kAlphaRef},
-                                  {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
-                                  {RW_STATE_CULL_MODE, RW_CULL_NONE},
-                                  {RW_STATE_DEPTH_TEST, 0},
-                                  {RW_STATE_DEPTH_WRITE, 0}};
-    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    const RwRenderStateValue states[] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
+                                         {RW_STATE_SRC_BLEND, RW_BLEND_INV_SRC_COLOUR},
+                                         {RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR},
+                                         {RW_STATE_VERTEX_ALPHA, 1},
+                                         {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
+                                         {RW_STATE_ALPHA_REF, kAlphaRef},
+                                         {RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR},
+                                         {RW_STATE_CULL_MODE, RW_CULL_NONE},
+                                         {RW_STATE_DEPTH_TEST, 0},
+                                         {RW_STATE_DEPTH_WRITE, 0}};
+    for (const auto& [state, value] : states) layer->SetState(state, value);
     uint16_t* indices = nullptr;
     RwInstantVertex* quad =
         layer->AllocIndexedVertices(RW_PRIM_TRIANGLE_LIST, 4, 6, &indices, kVertexFlags, nullptr);

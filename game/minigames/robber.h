@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/inches.h"
 #include "game/shop/actor.h"
 
@@ -25,7 +26,8 @@ void DestroyBag(RpClump*& bag);
 class Robber : public Actor {
 public:
     // The points line of a shot robber.
-    enum Text : int { kTextHeadshot = 7437, kTextBodyHit = 7438 };
+    static constexpr TextKey kTextHeadshot{7437};
+    static constexpr TextKey kTextBodyHit{7438};
     enum class Sequence : int32_t {
         kRunning = 0,
         kWalkingIn = 1,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/matrix.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/decal_projector.h"
 #include "framework/scene/inches.h"
@@ -30,25 +31,21 @@ struct RwTex;
 class Robbery : public MiniGameFrame {
 public:
     // The HUD's lines; the line height and margin texts only measure.
-    enum RobberyHudText : int {
-        kTextRobberyScore = 7429,
-        kTextLineHeight = 7430,
-        kTextEscaped = 7431,
-        kTextStolen = 7432,
-        kTextTill = 7433,
-        kTextRobbersLabel = 7434,
-        kTextPowerLabel = 7435,
-        kTextMargin = 7436,
-        kTextRobberyHowTo = 7439,
-        kTextHeadshots = TextId::kInteger
-    };
+    static constexpr TextKey kTextRobberyScore{7429};
+    static constexpr TextKey kTextLineHeight{7430};
+    static constexpr TextKey kTextEscaped{7431};
+    static constexpr TextKey kTextStolen{7432};
+    static constexpr TextKey kTextTill{7433};
+    static constexpr TextKey kTextRobbersLabel{7434};
+    static constexpr TextKey kTextPowerLabel{7435};
+    static constexpr TextKey kTextMargin{7436};
+    static constexpr TextKey kTextRobberyHowTo{7439};
+    static constexpr TextKey kTextHeadshots = TextId::kInteger;
     // The hand-over box and the result's lines.
-    enum RobberyText : int {
-        kTextHandOver = 7425,
-        kTextTillEmpty = 7426,
-        kTextSomeEscaped = 7427,
-        kTextNoneEscaped = 7428
-    };
+    static constexpr TextKey kTextHandOver{7425};
+    static constexpr TextKey kTextTillEmpty{7426};
+    static constexpr TextKey kTextSomeEscaped{7427};
+    static constexpr TextKey kTextNoneEscaped{7428};
     enum class State : int32_t {
         kIntroBox = 1,
         kCutScene = 2,

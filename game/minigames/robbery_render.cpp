@@ -112,7 +112,7 @@ void Robbery::RenderPlay(RwCamera* camera) {
         layer->SetState(RW_STATE_TEXTURE_RASTER,
                         intptr_t(bloodTexture_ ? bloodTexture_->surface : nullptr));
         for (const auto& [renderState, value] :
-             {std::pair<int32_t, intptr_t>{RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+             {RwRenderStateValue{RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
               {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
               {RW_STATE_VERTEX_ALPHA, 1},
               {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_ALWAYS},

@@ -24,7 +24,8 @@ constexpr uint32_t kRightJabOdds = 10;
 constexpr float kCloseEnough = Inches(6);
 constexpr float kAttackLands = 0.2f;
 constexpr int kStaffTickOnly = 1;
-enum StaffText : int { kTextStaffLost = 5120, kTextStaffWon = 5121 };
+constexpr TextKey kTextStaffLost{5120};
+constexpr TextKey kTextStaffWon{5121};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // steps, the per-site simulation every 96 game seconds and the win and lose
 // rules on every update. One object, held by the Game (game/model/game.h).
 
+#include "framework/app/text_key.h"
 #include "game/model/session_messages.h"
 
 #include <cstdint>
@@ -106,7 +107,7 @@ private:
     void RunScenarioWeeklyEvents();
     void PlaceScenario3Rival(int site, const std::u16string& name, float factor, int32_t id,
                              const char* icon, int iconKind, int chain);
-    void Announce(int textId, int32_t result);
+    void Announce(TextKey textId, int32_t result);
 
     void PayMinuteShares();
     void EndDay(float& gdt);

@@ -20,27 +20,29 @@ constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
 // The save description's lines, in the order they are joined: its opening
 // words, the personality (2, 1, any other), the difficulty (any other, 1, 2),
 // the cash, the game type, the variant (0 to 4) and the city's summary.
-constexpr int kDescriptionOpening = 10246;
-constexpr int kPersonalityTwoText = 10240;
-constexpr int kPersonalityOneText = 10241;
-constexpr int kPersonalityOtherText = 10242;
-constexpr int kDifficultyOtherText = 10243;
-constexpr int kDifficultyOneText = 10244;
-constexpr int kDifficultyTwoText = 10245;
-constexpr int kCashText = 10247;
-constexpr int kCampaignText = 10248;
-constexpr int kScenarioText = 10249;
-constexpr int kVariantTexts[] = {10253, 10251, 10256, 10252, 10250};
-constexpr int kSummaryText = 10257;
+constexpr TextKey kDescriptionOpening{10246};
+constexpr TextKey kPersonalityTwoText{10240};
+constexpr TextKey kPersonalityOneText{10241};
+constexpr TextKey kPersonalityOtherText{10242};
+constexpr TextKey kDifficultyOtherText{10243};
+constexpr TextKey kDifficultyOneText{10244};
+constexpr TextKey kDifficultyTwoText{10245};
+constexpr TextKey kCashText{10247};
+constexpr TextKey kCampaignText{10248};
+constexpr TextKey kScenarioText{10249};
+constexpr TextKey kVariantTexts[] = {TextKey{10253}, TextKey{10251}, TextKey{10256}, TextKey{10252},
+                                     TextKey{10250}};
+constexpr TextKey kSummaryText{10257};
 // The game's kind in the first description: a one-city campaign, a longer
 // campaign, each scenario by its number (0 to 4).
-constexpr int kShortCampaignText = 10265;
-constexpr int kLongCampaignText = 10262;
-constexpr int kScenarioTexts[] = {10264, 10261, 10266, 10263, 10260};
+constexpr TextKey kShortCampaignText{10265};
+constexpr TextKey kLongCampaignText{10262};
+constexpr TextKey kScenarioTexts[] = {TextKey{10264}, TextKey{10261}, TextKey{10266},
+                                      TextKey{10263}, TextKey{10260}};
 // The first description by difficulty: any other, 1, 2.
-constexpr int kFirstDescriptionOther = 5636;
-constexpr int kFirstDescriptionOne = 5637;
-constexpr int kFirstDescriptionTwo = 5638;
+constexpr TextKey kFirstDescriptionOther{5636};
+constexpr TextKey kFirstDescriptionOne{5637};
+constexpr TextKey kFirstDescriptionTwo{5638};
 
 std::u16string GameKindText(const GameSettings& settings) {
     if (settings.gameType == GameType::Campaign)
@@ -53,9 +55,9 @@ std::u16string GameKindText(const GameSettings& settings) {
 std::u16string FirstDescription(const Company& company) {
     if (!company.GetCity()) return u"";
     const int32_t difficulty = company.GetSettings().difficulty;
-    const int id = difficulty == 1   ? kFirstDescriptionOne
-                   : difficulty == 2 ? kFirstDescriptionTwo
-                                     : kFirstDescriptionOther;
+    const TextKey id = difficulty == 1   ? kFirstDescriptionOne
+                       : difficulty == 2 ? kFirstDescriptionTwo
+                                         : kFirstDescriptionOther;
     return Unicode::GetText(id, GetDateTimeText(), GameKindText(company.GetSettings()),
                             company.GetCity()->GetName(), company.GetCash() / 100);
 }

@@ -15,22 +15,22 @@
 
 namespace {
 
-constexpr int kTextWon = 1556;
-constexpr int kTextBankrupt = 1558;
-constexpr int kTextReputationGone = 1559;
-constexpr int kTextDonAngry = 1560;
-constexpr int kTextScenario2Question = 1542;
-constexpr int kTextScenario2Goal = 1541;
-constexpr int kTextScenario1Intro = 18944;
-constexpr int kTextScenario2Intro = 18945;
+constexpr TextKey kTextWon{1556};
+constexpr TextKey kTextBankrupt{1558};
+constexpr TextKey kTextReputationGone{1559};
+constexpr TextKey kTextDonAngry{1560};
+constexpr TextKey kTextScenario2Question{1542};
+constexpr TextKey kTextScenario2Goal{1541};
+constexpr TextKey kTextScenario1Intro{18944};
+constexpr TextKey kTextScenario2Intro{18945};
 // Scenario 1's weekly news: the first two bring cash, the third a goal met.
-constexpr int kTextScenario1Week1 = 1536;
-constexpr int kTextScenario1Week2 = 1537;
-constexpr int kTextScenario1Week3 = 1538;
+constexpr TextKey kTextScenario1Week1{1536};
+constexpr TextKey kTextScenario1Week2{1537};
+constexpr TextKey kTextScenario1Week3{1538};
 // Scenario 3's rival chains arrive in weeks 1 and 3.
-constexpr int kTextScenario3FirstChain = 1539;
-constexpr int kTextScenario3SecondChain = 1540;
-constexpr int kTextSecondChainName = 1553;
+constexpr TextKey kTextScenario3FirstChain{1539};
+constexpr TextKey kTextScenario3SecondChain{1540};
+constexpr TextKey kTextSecondChainName{1553};
 constexpr int kTicks = 1;
 constexpr int kCrossAndTick = 2;
 constexpr int kCrossOnly = 3;
@@ -118,7 +118,7 @@ void SetSessionMode(int mode) {
 
 }  // namespace
 
-void GameSession::Announce(int textId, int32_t result) {
+void GameSession::Announce(TextKey textId, int32_t result) {
     Session_ShowMessage(announcementBox, Unicode::GetText(textId), kTicks);
     resultCode = result;
     ended = 1;

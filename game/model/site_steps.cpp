@@ -21,23 +21,26 @@ constexpr int32_t kSaboteurStyle = 0;
 constexpr int32_t kAdvertiserStyle = 1;
 constexpr int32_t kDonsSpecialStyle = 2;
 // The Don's strike: the rival closed down, or spared.
-constexpr int kDonStrikeClosedText = 13333;
-constexpr int kDonStrikeSparedText = 13332;
+constexpr TextKey kDonStrikeClosedText{13333};
+constexpr TextKey kDonStrikeSparedText{13332};
 // The Don's report: its heading and a rival's lines for its mercenary deed,
 // its advertising and the Don's own style.
-constexpr int kDonReportHeading = 1543;
-constexpr int kDonReportActed = 1549;
-constexpr int kDonReportAdvertises = 1550;
-constexpr int kDonReportDonsStyle = 1551;
+constexpr TextKey kDonReportHeading{1543};
+// A rival's level line, levels 1 to 4, then the one for any other level.
+constexpr TextKey kDonReportLevelOne{1544};
+constexpr TextKey kDonReportActed{1549};
+constexpr TextKey kDonReportAdvertises{1550};
+constexpr TextKey kDonReportDonsStyle{1551};
 // The mercenary contacts' intro texts, first contact first.
-constexpr int kJobIntroTexts[kMercenaryContacts] = {17193, 17192, 17191};
+constexpr TextKey kJobIntroTexts[kMercenaryContacts] = {TextKey{17193}, TextKey{17192},
+                                                        TextKey{17191}};
 // A mercenary job's outcome, by the job's kind from 1 to 9; kind 8's bad press
 // and kind 9's failure have lines of their own.
-constexpr int kFirstJobOutcomeText = 17194;
-constexpr int kJobBadPressText = 17203;
-constexpr int kJobFailedText = 17204;
+constexpr TextKey kFirstJobOutcomeText{17194};
+constexpr TextKey kJobBadPressText{17203};
+constexpr TextKey kJobFailedText{17204};
 
-constexpr int JobOutcomeText(int kind) { return kFirstJobOutcomeText + kind - 1; }
+constexpr TextKey JobOutcomeText(int kind) { return kFirstJobOutcomeText + (kind - 1); }
 
 bool IsLive(const RivalShop* rival) { return rival && rival->reputation > 0.0f; }
 
@@ -103,7 +106,7 @@ void DeliverOrders(Shop& shop) {
 }
 
 std::u16string LevelLine(int32_t level) {
-    const int id = level >= 1 && level <= 4 ? 1543 + level : 1548;
+    const TextKey id = kDonReportLevelOne + (level >= 1 && level <= 4 ? level - 1 : 4);
     return Unicode::GetText(id) + u"\n";
 }
 
@@ -250,7 +253,7 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
     SessionMessage* boxes[] = {&announcementBox, &mercenaryBox4to6, &mercenaryBox7to9};
     if (kind < 1 || kind > 9) return;
     SessionMessage& box = *boxes[(kind - 1) / 3];
-    int textId = JobOutcomeText(kind);
+    TextKey textId = JobOutcomeText(kind);
     switch (kind) {
         case 2:
             rival.AddReputation(-15.0f);

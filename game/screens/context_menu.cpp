@@ -194,7 +194,7 @@ bool ContextMenu::Render() {
     return true;
 }
 
-void ContextMenu::AddEntry(float x, float y, int icon, int textId, const std::u16string* name,
+void ContextMenu::AddEntry(float x, float y, int icon, TextKey textId, const std::u16string* name,
                            RwTex* texture) {
     if (entryCount_ >= entries_.size()) return;
     Entry& entry = entries_[entryCount_++];
@@ -239,7 +239,7 @@ void ContextMenu::Hover(float x, float y) {
     phase_ = 0.0f;
     if (reached->name && !reached->name->empty()) {
         GetHoverTip().Show(true, *reached->name, reached->x, reached->y);
-    } else if (reached->textId) {
+    } else if (reached->textId != TextKey{}) {
         GetHoverTip().Show(true, Unicode::GetText(reached->textId), reached->x, reached->y);
     }
 }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "game/city/city_menu_target.h"
 #include "game/model/game_services.h"
 #include "game/screens/context_menu_icons.h"
@@ -61,19 +62,19 @@ public:
     static constexpr float kReach = 32.0f;
     static constexpr size_t kMostEntries = 8;
     // The follow button's tip; the other labels follow it in the table.
-    static constexpr int kFollowText = 9989;
+    static constexpr TextKey kFollowText{9989};
     // A slipped customer's help-up label.
-    static constexpr int kHelpUpText = 9985;
+    static constexpr TextKey kHelpUpText{9985};
     // The mess's label by its kind: 0, 1, trash, any other; the first also
     // labels the shop's cleaning.
-    static constexpr int kMessText = 9995;
+    static constexpr TextKey kMessText{9995};
 
     // One icon laid out this frame. The label is a text of the table, or a
     // product's name (which then wins); no label shows no tip.
     struct Entry {
         int32_t icon = 0;
         float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-        int32_t textId = 0;
+        TextKey textId{};
         const std::u16string* name = nullptr;
         RwTex* texture = nullptr;  // an override of the icon's own
     };
@@ -136,7 +137,7 @@ public:
 private:
     void Open(bool withTarget, int kind, int x, int y);
     void ClearPayload();
-    void AddEntry(float x, float y, int icon, int textId, const std::u16string* name = nullptr,
+    void AddEntry(float x, float y, int icon, TextKey textId, const std::u16string* name = nullptr,
                   RwTex* texture = nullptr);
     void DrawEntry(const Entry& entry);
     void Hover(float x, float y);

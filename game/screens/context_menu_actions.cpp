@@ -4,6 +4,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/pda_navigation.h"
 #include "framework/ui/pda_page.h"
@@ -56,34 +57,32 @@ enum Icon : int {
 };
 
 // Labels, texts 9984 on.
-enum Label : int {
-    kTextPound = 9984,
-    kTextHelpUp = ContextMenu::kHelpUpText,
-    kTextBreak = 9986,
-    kTextBackToPost = 9987,
-    kTextClothing = 9988,
-    kTextFollow = ContextMenu::kFollowText,
-    kTextTraining = 9990,
-    kTextGifts = 9991,
-    kTextClean = 9992,
-    kTextRepair = 9993,
-    kTextSell = 9994,
-    kTextMess = ContextMenu::kMessText,
-    kTextWalkHere = 9999,
-    kTextCollect = 10000,
-    kTextAccounts = 10001,
-    kTextEnter = 10002,
-    kTextAdvertise = 10003,
-    kTextOpenShop = 10004,
-    kTextCloseShop = 10005,
-    kTextSellShop = 10006,
-    kTextBuySite = 10007,
-    kTextProducts = 10008,
-    kTextProfile = 10009,
-    kTextFoodWholesaler = 10010,
-    kTextClothingWholesaler = 10011,
-    kTextDon = 10012,
-};
+constexpr TextKey kTextPound{9984};
+constexpr TextKey kTextHelpUp = ContextMenu::kHelpUpText;
+constexpr TextKey kTextBreak{9986};
+constexpr TextKey kTextBackToPost{9987};
+constexpr TextKey kTextClothing{9988};
+constexpr TextKey kTextFollow = ContextMenu::kFollowText;
+constexpr TextKey kTextTraining{9990};
+constexpr TextKey kTextGifts{9991};
+constexpr TextKey kTextClean{9992};
+constexpr TextKey kTextRepair{9993};
+constexpr TextKey kTextSell{9994};
+constexpr TextKey kTextMess = ContextMenu::kMessText;
+constexpr TextKey kTextWalkHere{9999};
+constexpr TextKey kTextCollect{10000};
+constexpr TextKey kTextAccounts{10001};
+constexpr TextKey kTextEnter{10002};
+constexpr TextKey kTextAdvertise{10003};
+constexpr TextKey kTextOpenShop{10004};
+constexpr TextKey kTextCloseShop{10005};
+constexpr TextKey kTextSellShop{10006};
+constexpr TextKey kTextBuySite{10007};
+constexpr TextKey kTextProducts{10008};
+constexpr TextKey kTextProfile{10009};
+constexpr TextKey kTextFoodWholesaler{10010};
+constexpr TextKey kTextClothingWholesaler{10011};
+constexpr TextKey kTextDon{10012};
 
 constexpr float kStep = 64.0f;
 constexpr float kSiteRow = 32.0f;
@@ -227,14 +226,14 @@ void ContextMenu::LayOutCustomer() {
     if (!customer || !scene) return;
     if (CanPound(scene->Staff().LeadGirl())) AddEntry(x_, y_ + kStep, kPound, kTextPound);
     if (customer->VisitProfile())
-        AddEntry(x_, y_, MoodIcon(customer->VisitProfile()->GetMood()), 0);
-    AddEntry(x_, y_ - kStep, kWishBackground, 0);
+        AddEntry(x_, y_, MoodIcon(customer->VisitProfile()->GetMood()), TextKey{});
+    AddEntry(x_, y_ - kStep, kWishBackground, TextKey{});
     // A customer who has not chosen shows the empty bubble alone.
     const int product = customer->OrderedProduct();
     if (product >= 0) {
         const ProductDef* def = GetProductDef(product);
         RwTex* icon = scene->Assets().ProductIcon(product);
-        AddEntry(x_, y_ - kStep, kWish, 0, def ? &def->GetName() : nullptr, icon);
+        AddEntry(x_, y_ - kStep, kWish, TextKey{}, def ? &def->GetName() : nullptr, icon);
     }
     if (customer->State() == CustomerState::Slipped) AddEntry(x_ - kStep, y_, kHelpUp, kTextHelpUp);
     AddEntry(x_ + kStep, y_, kFollow, kTextFollow);
@@ -243,7 +242,8 @@ void ContextMenu::LayOutCustomer() {
 void ContextMenu::LayOutGirl() {
     const Zinnet* girl = TargetGirl();
     if (!girl) return;
-    AddEntry(x_, y_, MoodIcon(girl->Record() ? girl->Record()->morale : GirlDef::kStartMorale), 0);
+    AddEntry(x_, y_, MoodIcon(girl->Record() ? girl->Record()->morale : GirlDef::kStartMorale),
+             TextKey{});
     if (GirlAway(girl->State())) {
         AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
     } else {
@@ -274,7 +274,7 @@ void ContextMenu::LayOutMess() {
         Clear();
         return;
     }
-    int label = kTextMess + 3;
+    TextKey label = kTextMess + 3;
     if (messKind == 0 || messKind == 1) label = kTextMess + messKind;
     if (messKind == ShopScene::kTrashMessKind) label = kTextMess + 2;
     AddEntry(x_, y_, kCleanMess, label);
@@ -283,7 +283,7 @@ void ContextMenu::LayOutMess() {
 void ContextMenu::LayOutStaff() {
     const GeneralStaff* member = TargetStaff();
     if (!member) return;
-    AddEntry(x_, y_, kMoodNeutral, 0);
+    AddEntry(x_, y_, kMoodNeutral, TextKey{});
     AddEntry(x_, y_ + kStep, kProfile, kTextProfile);
     if (StaffAway(member->State())) AddEntry(x_, y_ - kStep, kBackToPost, kTextBackToPost);
     AddEntry(x_ + kStep, y_, kFollow, kTextFollow);

@@ -15,7 +15,7 @@ constexpr char kHelpFont[] = "Misc/Textures/tx8_font_verdana10b1";
 constexpr char kEntryLook[] = "Zedizovo/Textures/tex_tut_button";
 constexpr char kEntryRollOver[] = "Zedizovo/Textures/tex_tut_buttonOn";
 constexpr char kIconLook[] = "Zedizovo/Textures/tx64_tut_icon";
-constexpr int kIconCaption = 7680;
+constexpr TextKey kIconCaption{7680};
 constexpr int32_t kIconX = 80;
 constexpr int32_t kIconY = 10;
 constexpr int32_t kIconSize = 48;

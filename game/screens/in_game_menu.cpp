@@ -250,7 +250,9 @@ void InGameMenu::SetTutorialMode(bool on) {
     Show(saveButton_, !on);
 }
 
-void InGameMenu::ShowBox(int textId, int buttons) { ShowBox(Unicode::GetText(textId), buttons); }
+void InGameMenu::ShowBox(TextKey textId, int buttons) {
+    ShowBox(Unicode::GetText(textId), buttons);
+}
 
 void InGameMenu::ShowBox(const std::u16string& text, int buttons) {
     box_.Show(text.c_str(), buttons, true, nullptr, nullptr);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_camera.h"
 #include "framework/ui/popup_box.h"
@@ -52,15 +53,15 @@ public:
     // its end.
     static constexpr float kTrackLength = 280.0f;
     // The question before leaving the game, shared with the tutorial's quit.
-    static constexpr int kExitText = TextId::kLeaveGameQuestion;
+    static constexpr TextKey kExitText{TextId::kLeaveGameQuestion};
     // The save slots' captions, questions and answers.
-    static constexpr int kSlotText = 4611;
-    static constexpr int kEmptySlotText = 4612;
-    static constexpr int kLoadQuestion = 4613;
-    static constexpr int kLoadRefused = 4614;
-    static constexpr int kOverwriteQuestion = 4616;
-    static constexpr int kSaved = 4609;
-    static constexpr int kNotSaved = 4608;
+    static constexpr TextKey kSlotText{4611};
+    static constexpr TextKey kEmptySlotText{4612};
+    static constexpr TextKey kLoadQuestion{4613};
+    static constexpr TextKey kLoadRefused{4614};
+    static constexpr TextKey kOverwriteQuestion{4616};
+    static constexpr TextKey kSaved{4609};
+    static constexpr TextKey kNotSaved{4608};
 
     InGameMenu();
     ~InGameMenu() override;
@@ -148,7 +149,7 @@ private:
     void BuildModeList();
     void ReleaseResources();
     bool EscapeDeclined() const;
-    void ShowBox(int textId, int buttons);
+    void ShowBox(TextKey textId, int buttons);
     void ShowBox(const std::u16string& text, int buttons);
     void UpdateState();
     // The panels of the current state shown.

@@ -26,9 +26,9 @@ namespace {
 constexpr char kSlider[] = "Misc/Textures/tex_misc_slider";
 constexpr char kSound[] = "Sound";
 constexpr char kVideo[] = "Video";
-constexpr int kWindowedQuestion = 4610;
-constexpr int kFullScreenQuestion = 4615;
-constexpr int kVolumeText = 9746;
+constexpr TextKey kWindowedQuestion{4610};
+constexpr TextKey kFullScreenQuestion{4615};
+constexpr TextKey kVolumeText{9746};
 constexpr float kThumbSize = 20.0f;
 constexpr float kTrackHeight = 50.0f;
 // The slider tracks and the list, from the options panel's corner.

@@ -160,8 +160,8 @@ void SKNewspaper::DestroyPictures() {
     for (SurfaceOwner& trail : trails_) trail.reset();
 }
 
-int SKNewspaper::TitleText(int kind) {
-    return kind == 1 ? kGoodNewsText : kind == 2 ? kBadNewsText : 0;
+TextKey SKNewspaper::TitleText(int kind) {
+    return kind == 1 ? kGoodNewsText : kind == 2 ? kBadNewsText : TextKey{};
 }
 
 int SKNewspaper::TitlePicture(int kind, uint32_t draw) {
@@ -215,7 +215,7 @@ void SKNewspaper::DrawFrontPage(int kind) {
     Font_Select(titleFont_);
     Text_SetScale(kTitleScale);
     const uint32_t titleDraw = kind == 1 ? random_() : 0u;
-    if (const int textId = TitleText(kind)) {
+    if (const TextKey textId = TitleText(kind); textId != TextKey{}) {
         const std::u16string title = Unicode::GetText(textId);
         Text_Print(kTitleCentreX - Text_GetWidth(title.c_str()) * 0.5f, kTitleY, u"%s", title);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_camera.h"
 
@@ -27,8 +28,8 @@ public:
     static constexpr const char* kTitleFont = "Misc/Textures/tx8_font_sylfaen21b2";
     static constexpr const char* kHeadlineFont = "Misc/Textures/tx8_font_arial13b1";
     static constexpr const char* kSting = "Music/Druvo/Stings/Newspaper";
-    static constexpr int kGoodNewsText = 11266;
-    static constexpr int kBadNewsText = 11267;
+    static constexpr TextKey kGoodNewsText{11266};
+    static constexpr TextKey kBadNewsText{11267};
     static constexpr int kPictures = 25;
     static constexpr int kFirstHeadlinePicture = 10;
     static constexpr int kHeadlinePictures = 15;
@@ -66,7 +67,7 @@ public:
     // The title picture's entry and text of a kind (entry 0 and no text for
     // others), with the draw for kind 1.
     static int TitlePicture(int kind, uint32_t draw);
-    static int TitleText(int kind);
+    static TextKey TitleText(int kind);
     // The picture entry of the headline at that index, -1 past the table.
     static int HeadlinePicture(int index);
 

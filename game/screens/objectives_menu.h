@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_camera.h"
 
@@ -33,7 +34,7 @@ struct ObjectivesLayout {
 class ObjectivesMenu : public Screen {
 public:
     static constexpr int kToggleKey = 0x29;  // left of "1"
-    static constexpr int kRowText = 12544;
+    static constexpr TextKey kRowText{12544};
 
     ObjectivesMenu();
     ~ObjectivesMenu() override;

@@ -29,11 +29,11 @@ constexpr int32_t kButtonSize = 30;
 constexpr float kBuyOutBelow = 60.0f;
 constexpr int32_t kPricePerLevel = 200000;       // hundredths: 2000 dollars
 constexpr int32_t kPricePerReputation = 100000;  // 1000 dollars a point
-constexpr int kTextBuyOut = 8192;
-constexpr int kTextCompetitor = 8193;
-constexpr int kTextSite = 8194;
-constexpr int kTextNoCash = 8196;
-constexpr int kTextOffer = 8197;
+constexpr TextKey kTextBuyOut{8192};
+constexpr TextKey kTextCompetitor{8193};
+constexpr TextKey kTextSite{8194};
+constexpr TextKey kTextNoCash{8196};
+constexpr TextKey kTextOffer{8197};
 constexpr const char* kCompetitorIcons[4] = {
     "Misc/Textures/tx8_icon_competitor1", "Misc/Textures/tx8_icon_competitor2",
     "Misc/Textures/tx8_icon_competitor3", "Misc/Textures/tx8_icon_competitor4"};

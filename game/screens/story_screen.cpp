@@ -132,7 +132,7 @@ void StoryScreen::ShowEndGameMenu() {
     AddChoiceButton(kQuitText, 90, kQuit);
 }
 
-void StoryScreen::AddChoiceButton(int textId, int y, int choice) {
+void StoryScreen::AddChoiceButton(TextKey textId, int y, int choice) {
     const std::u16string text = Unicode::GetText(textId);
     Font_Select(font_);
     Text_SetScale(1.0f);

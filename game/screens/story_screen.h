@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_camera.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/cut_scene.h"
@@ -27,9 +28,9 @@ public:
         EndMenu = 6
     };
     enum Choice { kQuit = 0, kReplayCity = 1, kRestartCampaign = 2 };
-    static constexpr int kReplayText = 8448;
-    static constexpr int kRestartText = 8449;
-    static constexpr int kQuitText = 8450;
+    static constexpr TextKey kReplayText{8448};
+    static constexpr TextKey kRestartText{8449};
+    static constexpr TextKey kQuitText{8450};
     static constexpr const char* kFontName = "Misc/Textures/tx8_font_arial13b1";
     static constexpr int kPanelWidth = 300;
     static constexpr int kPanelHeight = 140;
@@ -62,7 +63,7 @@ private:
     void StartCutScene(CutScene::Kind kind);
     void CarryCityWon();
     void ShowEndGameMenu();
-    void AddChoiceButton(int textId, int y, int choice);
+    void AddChoiceButton(TextKey textId, int y, int choice);
     // The buttons' press: the choice is carried out by the next update,
     // outside the box's own mouse walk.
     void OnChoiceButton(int32_t choice);

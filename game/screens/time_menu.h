@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/menu_page.h"
 #include "game/model/text_ids.h"
@@ -21,9 +22,9 @@ struct RwVec3;
 class TimeMenu : public MenuPage {
 public:
     static constexpr const char* kAnimation = "Menus/TimeMenu/LeftMenu.anm";
-    static constexpr int kMoneyText = TextId::kMoney;
-    static constexpr int kFirstWeekdayText = 9747;
-    static constexpr int kDayText = 18688;
+    static constexpr TextKey kMoneyText{TextId::kMoney};
+    static constexpr TextKey kFirstWeekdayText{9747};
+    static constexpr TextKey kDayText{18688};
     // The average reputation's share of the cap fills this many units.
     static constexpr int32_t kBarWidth = 149;
     // Cash below this many hundredths pulses red.

@@ -264,7 +264,7 @@ void TitleScreen::OnExitClicked(int32_t) {
 void TitleScreen::ShowHint(int32_t hint) {
     Font_Select(GetMenuFont());
     std::u16string composed = HintString(hint);
-    for (int text : kHintTailTexts) composed += u" " + Unicode::GetText(text);
+    for (TextKey text : kHintTailTexts) composed += u" " + Unicode::GetText(text);
     const int width = hintTop_ && hintTop_->surface ? hintTop_->surface->width - 20 : 0;
     Text_Wrap(hintText_, composed.c_str(), width);
     hoveredItem_ = currentPage_ == Page::Scenario ? hint - 2 : hint;

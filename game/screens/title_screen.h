@@ -19,6 +19,7 @@
 
 #include "framework/app/screen.h"
 #include "framework/app/sound_instance.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/credits.h"
@@ -44,10 +45,10 @@ public:
     // A page's place in pages and kItemCounts.
     static constexpr size_t Index(Page page) { return static_cast<size_t>(page); }
     static constexpr int32_t kMostTypedKeys = 30;
-    static constexpr int kExitText = 1792;
-    static constexpr int kFirstHintText = 1795;
+    static constexpr TextKey kExitText{1792};
+    static constexpr TextKey kFirstHintText{1795};
     static constexpr int kHints = 7;
-    static constexpr int kHintTailTexts[2] = {1802, 1803};
+    static constexpr TextKey kHintTailTexts[2] = {TextKey{1802}, TextKey{1803}};
     // The button sounds' slots; the others stay empty.
     enum Sound : int32_t { kMouseOver = 0, kMouseClick = 1, kExitGame = 2, kSoundSlots = 8 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/app/screen.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/popup_box.h"
 #include "game/model/text_ids.h"
@@ -32,10 +33,10 @@ public:
     static constexpr const char* kRoots[] = {"navigation", "storesetup", "staffmanagement",
                                              "interfaces"};
     // The quit question.
-    static constexpr int kQuitText = TextId::kLeaveGameQuestion;
+    static constexpr TextKey kQuitText{TextId::kLeaveGameQuestion};
     // The tooltip switch's captions: tooltips on, tooltips off.
-    static constexpr int kTipsOnCaption = 7681;
-    static constexpr int kTipsOffCaption = 7682;
+    static constexpr TextKey kTipsOnCaption{7681};
+    static constexpr TextKey kTipsOffCaption{7682};
 
     // pendingAction's values.
     enum class PendingAction : int32_t {

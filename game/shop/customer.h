@@ -12,6 +12,7 @@
 
 #include "engine/core/matrix.h"
 #include "engine/plugins/rot_quat.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/cubic_spline.h"
 #include "framework/scene/particle_emitter.h"
 #include "framework/scene/point_chain.h"
@@ -291,8 +292,8 @@ private:
     HenchmanDialog& Dialog();
 
     // The verdict (customer_evaluation.cpp).
-    int32_t RatingText() const;
-    bool PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const;
+    TextKey RatingText() const;
+    bool PriceVerdict(const Shop* shop, TextKey* text, float* moodChange) const;
 
     ClumpOwner tray_;  // the meal's, with the food models on it
     std::unique_ptr<SceneModel> crumbs_;

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int32_t kGiveAwayText = 5894;
-constexpr int32_t kOverchargedText = 5895;
-constexpr int32_t kGaveUpText = 5896;
-constexpr int32_t kNotServedText = 5897;
+constexpr TextKey kGiveAwayText{5894};
+constexpr TextKey kOverchargedText{5895};
+constexpr TextKey kGaveUpText{5896};
+constexpr TextKey kNotServedText{5897};
 constexpr float kGiveAwayMood = 50.0f;
 constexpr float kLostMood = -200.0f;
 constexpr float kReputationShare = 0.01f;
@@ -24,25 +24,26 @@ constexpr int32_t kLovesExposure = 5;
 
 // The texts for a rating above and below the start, by rating.
 struct RatingTexts {
-    int32_t above;
-    int32_t below;
+    TextKey above;
+    TextKey below;
 };
-constexpr RatingTexts kRatingTexts[kRatingCount] = {{5908, 5909}, {5904, 5905}, {5901, 5903},
-                                                    {5906, 5907}, {5898, 5899}, {0, 0}};
-constexpr RatingTexts kExposureLoverTexts = {5900, 5902};
+constexpr RatingTexts kRatingTexts[kRatingCount] = {
+    {TextKey{5908}, TextKey{5909}}, {TextKey{5904}, TextKey{5905}}, {TextKey{5901}, TextKey{5903}},
+    {TextKey{5906}, TextKey{5907}}, {TextKey{5898}, TextKey{5899}}, {TextKey{}, TextKey{}}};
+constexpr RatingTexts kExposureLoverTexts = {TextKey{5900}, TextKey{5902}};
 
 struct PriceBand {
     float from;  // over the tolerance
     bool fromIncluded;
-    int32_t text;
+    TextKey text;
     float mood;
 };
 // From the steepest down: above t + 250, from t + 200, from t + 150, above
 // t + 100.
-constexpr PriceBand kPriceBands[] = {{250.0f, false, 5913, -250.0f},
-                                     {200.0f, true, 5912, -200.0f},
-                                     {150.0f, true, 5911, -100.0f},
-                                     {100.0f, false, 5910, -50.0f}};
+constexpr PriceBand kPriceBands[] = {{250.0f, false, TextKey{5913}, -250.0f},
+                                     {200.0f, true, TextKey{5912}, -200.0f},
+                                     {150.0f, true, TextKey{5911}, -100.0f},
+                                     {100.0f, false, TextKey{5910}, -50.0f}};
 
 // How much mark-up a customer of that price class forgives a shop of that
 // reputation, in percent.
@@ -73,7 +74,7 @@ void Customer::EvaluateVisit() {
     ShopEvent comment;
     comment.value = shop->GetViewIndex();
 
-    int32_t text = 0;
+    TextKey text{};
     if (giveAways_ > 0) {
         text = kGiveAwayText;
         profile.ChangeMood(kGiveAwayMood * float(giveAways_));
@@ -87,7 +88,7 @@ void Customer::EvaluateVisit() {
         profile.ChangeMood(kLostMood);
     } else {
         text = RatingText();
-        int32_t priceText = 0;
+        TextKey priceText{};
         float priceMood = 0.0f;
         if (PriceVerdict(shop, &priceText, &priceMood)) {
             text = priceText;
@@ -97,7 +98,7 @@ void Customer::EvaluateVisit() {
 
     const float mood = profile.GetMood();
     comment.kind = MoodClass(mood);
-    if (text != 0) comment.text = Unicode::GetText(text);
+    if (text != TextKey{}) comment.text = Unicode::GetText(text);
     shop->IncrementCounter(comment.kind);
     if (comment.kind != kNeutral)
         shop->AddReputation((mood - profile.GetMoodAtArrival()) * kReputationShare);
@@ -106,7 +107,7 @@ void Customer::EvaluateVisit() {
 
 // The rating farthest from its start speaks, the first of equals; none when
 // every rating is at its start. Ratings are 32-bit, their squares 64-bit.
-int32_t Customer::RatingText() const {
+TextKey Customer::RatingText() const {
     int32_t loudest = -1;
     int64_t largest = 0;
     for (int32_t i = 0; i < kRatingCount; ++i) {
@@ -116,7 +117,7 @@ int32_t Customer::RatingText() const {
             loudest = i;
         }
     }
-    if (loudest < 0) return 0;
+    if (loudest < 0) return TextKey{};
     RatingTexts texts = kRatingTexts[loudest];
     if (loudest == kRatingExposure && visitProfile_->GetExposurePref() == kLovesExposure)
         texts = kExposureLoverTexts;
@@ -125,7 +126,7 @@ int32_t Customer::RatingText() const {
 
 // False when the price says nothing: no product, no base price, no shop
 // price, or a mark-up within the tolerance + 100.
-bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const {
+bool Customer::PriceVerdict(const Shop* shop, TextKey* text, float* moodChange) const {
     if (orderedProduct_ < 0) return false;
     const ProductDef* product = GetProductDef(orderedProduct_);
     const int32_t price = shop->GetProductPrice(orderedProduct_);

@@ -27,8 +27,8 @@ constexpr float kCleaningMorale = -2.0f;
 constexpr float kCleaningGauge = -1.0f;
 constexpr float kLowGauge = 20.0f;
 constexpr float kRecoveredMorale = 10.0f;
-constexpr int kLowGaugeText = 13334;
-constexpr int kWalkOutText = 13316;
+constexpr TextKey kLowGaugeText{13334};
+constexpr TextKey kWalkOutText{13316};
 constexpr int kNoticeTickButton = 1;
 constexpr char kOrderSound[] = "Druvo/Characters/FemaleFranchisePositive2";
 constexpr int32_t kOrderSoundBone = 2;
@@ -88,7 +88,7 @@ void FranchiseStaffBase::WearDown(float dt) {
     if (girl_->secondGauge == 0.0f) ChangeMorale(kExhaustedRate * dt);
 }
 
-void FranchiseStaffBase::ShowNotice(int textId) {
+void FranchiseStaffBase::ShowNotice(TextKey textId) {
     const std::u16string text = Unicode::GetText(textId, girl_->name);
     noticeBox_.Show(text.c_str(), kNoticeTickButton, true, nullptr, nullptr);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/popup_box.h"
 #include "game/shop/worker.h"
 
@@ -54,7 +55,7 @@ private:
     int Personality() const;
     void ChangeMorale(float delta);
     void WearDown(float dt);
-    void ShowNotice(int textId);
+    void ShowNotice(TextKey textId);
     void NoticeLowGauge();
     bool MoraleWatchRuns() const;
     void WatchMorale(float dt);

@@ -20,12 +20,13 @@ constexpr int32_t kTextLines = 15;
 // The first button's row lies this many text lines above the panel's foot.
 constexpr int32_t kButtonRowsFromFoot = 7;
 constexpr int32_t kButtonMargin = 20;
-constexpr int kDemandText = 5888;
-constexpr int kChargeText = 5889;
-constexpr int kProtectionText = 5890;
-constexpr int kTotalText = 5891;
-constexpr int kWarningText = 5892;
-constexpr int kButtonTexts[HenchmanDialog::kButtons] = {5893, 5914, 5915};
+constexpr TextKey kDemandText{5888};
+constexpr TextKey kChargeText{5889};
+constexpr TextKey kProtectionText{5890};
+constexpr TextKey kTotalText{5891};
+constexpr TextKey kWarningText{5892};
+constexpr TextKey kButtonTexts[HenchmanDialog::kButtons] = {TextKey{5893}, TextKey{5914},
+                                                            TextKey{5915}};
 constexpr RwColour32 kRed{255, 0, 0, 255};
 constexpr RwColour32 kYellow{255, 255, 0, 255};
 

@@ -45,34 +45,34 @@ struct EggKind {
     const char* name;
     Reward reward;
     int32_t amount;  // hundredths of cash, or the wardrobe item
-    int32_t text;    // 0: no announcement
+    TextKey text;    // 0: no announcement
 };
 
 // Row k is kind k.
 constexpr EggKind kKinds[] = {
-    {"null", Reward::None, 0, 0},
-    {"egg_cash0", Reward::Cash, 100000, 1280},
-    {"egg_cash1", Reward::Cash, 200000, 1281},
-    {"egg_cash2", Reward::Cash, 300000, 1282},
-    {"egg_bracelete0", Reward::Wardrobe, 106, 1286},
-    {"egg_bracelete1", Reward::Wardrobe, 107, 1286},
-    {"egg_bracelete2", Reward::Wardrobe, 108, 1286},
-    {"egg_necklace0", Reward::Wardrobe, 121, 1286},
-    {"egg_necklace1", Reward::Wardrobe, 122, 1287},
-    {"egg_necklace2", Reward::Wardrobe, 121, 1287},
-    {"egg_sunnies0", Reward::Wardrobe, 116, 1288},
-    {"egg_sunnies1", Reward::Wardrobe, 117, 1288},
-    {"egg_sunnies2", Reward::Wardrobe, 118, 1288},
-    {"egg_shoes0", Reward::Wardrobe, 140, 1283},
-    {"egg_shoes1", Reward::Wardrobe, 141, 1283},
-    {"egg_shoes2", Reward::Wardrobe, 145, 1283},
-    {"egg_swimSuit0", Reward::Wardrobe, 89, 1284},
-    {"egg_swimSuit1", Reward::Wardrobe, 90, 1284},
-    {"egg_swimSuit2", Reward::Wardrobe, 91, 1284},
-    {"egg_dress0", Reward::Wardrobe, 37, 1285},
-    {"egg_dress1", Reward::Wardrobe, 38, 1285},
-    {"egg_dress2", Reward::Wardrobe, 39, 1285},
-    {"egg_lament", Reward::None, 0, 1289},
+    {"null", Reward::None, 0, TextKey{}},
+    {"egg_cash0", Reward::Cash, 100000, TextKey{1280}},
+    {"egg_cash1", Reward::Cash, 200000, TextKey{1281}},
+    {"egg_cash2", Reward::Cash, 300000, TextKey{1282}},
+    {"egg_bracelete0", Reward::Wardrobe, 106, TextKey{1286}},
+    {"egg_bracelete1", Reward::Wardrobe, 107, TextKey{1286}},
+    {"egg_bracelete2", Reward::Wardrobe, 108, TextKey{1286}},
+    {"egg_necklace0", Reward::Wardrobe, 121, TextKey{1286}},
+    {"egg_necklace1", Reward::Wardrobe, 122, TextKey{1287}},
+    {"egg_necklace2", Reward::Wardrobe, 121, TextKey{1287}},
+    {"egg_sunnies0", Reward::Wardrobe, 116, TextKey{1288}},
+    {"egg_sunnies1", Reward::Wardrobe, 117, TextKey{1288}},
+    {"egg_sunnies2", Reward::Wardrobe, 118, TextKey{1288}},
+    {"egg_shoes0", Reward::Wardrobe, 140, TextKey{1283}},
+    {"egg_shoes1", Reward::Wardrobe, 141, TextKey{1283}},
+    {"egg_shoes2", Reward::Wardrobe, 145, TextKey{1283}},
+    {"egg_swimSuit0", Reward::Wardrobe, 89, TextKey{1284}},
+    {"egg_swimSuit1", Reward::Wardrobe, 90, TextKey{1284}},
+    {"egg_swimSuit2", Reward::Wardrobe, 91, TextKey{1284}},
+    {"egg_dress0", Reward::Wardrobe, 37, TextKey{1285}},
+    {"egg_dress1", Reward::Wardrobe, 38, TextKey{1285}},
+    {"egg_dress2", Reward::Wardrobe, 39, TextKey{1285}},
+    {"egg_lament", Reward::None, 0, TextKey{1289}},
 };
 constexpr int32_t kKindCount = int32_t(sizeof kKinds / sizeof kKinds[0]);
 

@@ -53,14 +53,14 @@ bool DrawThoughtIcon(const ShopScene& scene, int icon, int kind, Actor* actor,
     if (!bubble) base = Along(base, eye.at, -kProductTowardCamera);
     const float half = (bubble ? kBubbleSide : kProductSide) * 0.5f;
     const RwVec3 centre = Along(base, eye.up, bubble ? kBubbleLift : kProductLift);
-    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(picture->surface)},
-                                  {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
-                                  {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
-                                  {RW_STATE_DEPTH_TEST, 1},
-                                  {RW_STATE_DEPTH_WRITE, 0},
-                                  {RW_STATE_CULL_MODE, RW_CULL_NONE}};
-    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    const RwRenderStateValue states[] = {{RW_STATE_TEXTURE_RASTER, intptr_t(picture->surface)},
+                                         {RW_STATE_VERTEX_ALPHA, 1},
+                                         {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                         {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
+                                         {RW_STATE_DEPTH_TEST, 1},
+                                         {RW_STATE_DEPTH_WRITE, 0},
+                                         {RW_STATE_CULL_MODE, RW_CULL_NONE}};
+    for (const auto& [state, value] : states) layer->SetState(state, value);
     uint16_t* indices = nullptr;
     RwInstantVertex* quad =
         layer->AllocIndexedVertices(RW_PRIM_TRIANGLE_LIST, 4, 6, &indices, kVertexFlags, nullptr);

@@ -23,8 +23,9 @@ constexpr int32_t kPopupAlpha = 230;
 constexpr int32_t kButtonX = 30;
 constexpr int32_t kButtonY[UfoPopup::kButtons] = {145, 180, 215};
 constexpr int32_t kButtonHeight = 20;
-constexpr int kUfoButtonTexts[UfoPopup::kButtons] = {8704, 8705, 8706};
-constexpr int kPopupText = 8707;
+constexpr TextKey kUfoButtonTexts[UfoPopup::kButtons] = {TextKey{8704}, TextKey{8705},
+                                                         TextKey{8706}};
+constexpr TextKey kPopupText{8707};
 constexpr char kPopupFont[] = "Misc/Textures/tx8_font_verdana10b1";
 constexpr RwColour32 kPopupRed{255, 0, 0, 255};
 constexpr RwColour32 kPopupYellow{255, 255, 0, 255};

@@ -36,15 +36,15 @@ namespace road {
 namespace {
 
 // Intro texts of the host, by game.
-constexpr int kRatsIntro = 256;
-constexpr int kFrenzyIntro = 258;
-constexpr int kVirusIntro = 259;
-constexpr int kWeakRobberyIntro = 261;
+constexpr TextKey kRatsIntro{256};
+constexpr TextKey kFrenzyIntro{258};
+constexpr TextKey kVirusIntro{259};
+constexpr TextKey kWeakRobberyIntro{261};
 // What the games answer.
-constexpr int kRatsPaid = 7168;
-constexpr int kExterminatorOffer = 7170;
-constexpr int kHandedOver = 7425;
-constexpr int kVirusWipedCash = 6912;
+constexpr TextKey kRatsPaid{7168};
+constexpr TextKey kExterminatorOffer{7170};
+constexpr TextKey kHandedOver{7425};
+constexpr TextKey kVirusWipedCash{6912};
 // The exterminator's fee and the virus's, in hundredths.
 constexpr int32_t kExterminatorFee = 100;
 constexpr int32_t kVirusFee = 50000;
@@ -84,7 +84,7 @@ void NextShopEvent(int32_t event) {
 
 // A text of the table, read when the step asks: the table loads with the
 // program, after the script is written.
-std::function<std::u16string()> Text(int id) {
+std::function<std::u16string()> Text(TextKey id) {
     return [id] { return Unicode::GetText(id); };
 }
 

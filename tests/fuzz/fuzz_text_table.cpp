@@ -16,6 +16,6 @@ VELLORAN_FUZZ_TARGET(text_table) {
     const std::u16string name = u"name";
     Text_Format(format, 7, name, 2.5);
     Text_Format(format);
-    for (int key = 0; key < 4096; key += 257) Unicode::GetText(key, name, -3);
+    for (int32_t key = 0; key < 4096; key += 257) Unicode::GetText(TextKey{key}, name, -3);
     return 0;
 }

@@ -18,7 +18,7 @@ struct EngineCallLogEntries {
         if (gActive && gActive->recording_) gActive->calls_.push_back(std::move(call));
     }
 
-    static int SetState(int32_t code, void* value) {
+    static int SetState(RwRenderState code, void* value) {
         Add({EngineCall::State, code, reinterpret_cast<intptr_t>(value), 0, {}, {}});
         return gSetState ? gSetState(code, value) : 1;
     }
@@ -59,10 +59,11 @@ EngineCallLog::~EngineCallLog() {
     gActive = nullptr;
 }
 
-std::vector<std::pair<int32_t, intptr_t>> EngineCallLog::States() const {
-    std::vector<std::pair<int32_t, intptr_t>> states;
+std::vector<RwRenderStateValue> EngineCallLog::States() const {
+    std::vector<RwRenderStateValue> states;
     for (const EngineCall& call : calls_) {
-        if (call.kind == EngineCall::State) states.emplace_back(call.state, call.value);
+        if (call.kind == EngineCall::State)
+            states.emplace_back(static_cast<RwRenderState>(call.state), call.value);
     }
     return states;
 }

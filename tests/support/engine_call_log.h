@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/render_state.h"
 #include "engine/d3d9/im2d.h"
 
 namespace test {
@@ -21,7 +22,9 @@ struct EngineCall {
     std::vector<RwDxIm2DVertex> vertices;  // a draw's vertices
     std::vector<uint16_t> indices;         // an indexed draw's indices
 
-    bool IsState(int32_t s, intptr_t v) const { return kind == State && state == s && value == v; }
+    bool IsState(RwRenderState s, intptr_t v) const {
+        return kind == State && state == s && value == v;
+    }
 };
 
 class EngineCallLog {
@@ -33,7 +36,7 @@ public:
 
     const std::vector<EngineCall>& Calls() const { return calls_; }
     // The state pairs alone, in order.
-    std::vector<std::pair<int32_t, intptr_t>> States() const;
+    std::vector<RwRenderStateValue> States() const;
     // The draws alone, in order.
     std::vector<const EngineCall*> Draws() const;
     void Clear() { calls_.clear(); }

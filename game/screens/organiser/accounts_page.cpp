@@ -29,8 +29,8 @@ constexpr const char* kAnimation = "Menus/PDA/Accounts/Accounts.anm";
 constexpr const char* kHighlight = "Menus/PDA/Accounts/Accounts_018";
 constexpr int kTabCount = AccountsPage::kShopTabs + 1;
 
-constexpr int kShopTabText = 11520;
-constexpr int kAllShopsText = 11521;
+constexpr TextKey kShopTabText{11520};
+constexpr TextKey kAllShopsText{11521};
 
 // The tab strip, relative to the page's origin; bounds are strict and the
 // gaps between tabs belong to none.

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "game/model/text_ids.h"
@@ -16,8 +17,8 @@ public:
     static constexpr int kChannels = 6;
     // A knob travels this many units from its track's start.
     static constexpr float kTrackLength = 147.0f;
-    static constexpr int kShareText = TextId::kAmount;
-    static constexpr int kBudgetText = TextId::kInteger;
+    static constexpr TextKey kShareText{TextId::kAmount};
+    static constexpr TextKey kBudgetText{TextId::kInteger};
 
     AdvertisingPage();
     ~AdvertisingPage() override;

@@ -31,9 +31,9 @@ constexpr int kTabs = 4;
 // Up and Down walk the tabs as the page shows them.
 constexpr int kTabOrder[kTabs] = {2, 1, 4, 3};
 constexpr int kStepBig = 10;
-constexpr int kNoSlotText = 0;
+constexpr TextKey kNoSlotText{};
 // A clothing item's value, under its bonuses.
-constexpr int kValueText = 12032;
+constexpr TextKey kValueText{12032};
 constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
 
 constexpr int kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
@@ -46,7 +46,7 @@ int ClothingShopNumber() {
 }
 
 // The line naming where an item is worn; 0 for none.
-int SlotTextId(const AccessoryDef& item) {
+TextKey SlotTextId(const AccessoryDef& item) {
     switch (item.accessorySlot) {
         case 1:
             return ClothingBrowsePage::kHeadText;
@@ -70,7 +70,7 @@ int SlotTextId(const AccessoryDef& item) {
 std::u16string Details(const AccessoryDef& item) {
     const struct {
         int32_t bonus;
-        int textId;
+        TextKey textId;
     } lines[] = {{item.charisma, OrganiserText::kCharisma},
                  {item.delivery, OrganiserText::kDelivery},
                  {item.exposure, OrganiserText::kExposure},
@@ -200,7 +200,7 @@ void ClothingBrowsePage::SelectClothingItem(int slot) {
         ++amount_;
     }
     currentItem_ = id;
-    const int slotTextId = SlotTextId(*item);
+    const TextKey slotTextId = SlotTextId(*item);
     slotText_ = slotTextId != kNoSlotText ? Unicode::GetText(slotTextId) : std::u16string();
     details_ = Details(*item);
     PdaPlaySelectedBeep();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "game/screens/organiser/wholesale_browse_page.h"
 
@@ -16,13 +17,13 @@ class ClothingBrowsePage : public WholesaleBrowsePage {
 public:
     static constexpr int kMostAmount = 1000;
     // Where an item is worn, by its slot.
-    static constexpr int kHeadText = 12043;
-    static constexpr int kNeckText = 12040;
-    static constexpr int kClothesText = 12038;
-    static constexpr int kSwimsuitText = 12039;
-    static constexpr int kRightArmText = 12044;
-    static constexpr int kLeftArmText = 12042;
-    static constexpr int kFeetText = 12041;
+    static constexpr TextKey kHeadText{12043};
+    static constexpr TextKey kNeckText{12040};
+    static constexpr TextKey kClothesText{12038};
+    static constexpr TextKey kSwimsuitText{12039};
+    static constexpr TextKey kRightArmText{12044};
+    static constexpr TextKey kLeftArmText{12042};
+    static constexpr TextKey kFeetText{12041};
 
     ClothingBrowsePage();
     ~ClothingBrowsePage() override;

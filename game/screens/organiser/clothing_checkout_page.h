@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/wholesale_page.h"
@@ -14,9 +15,9 @@
 class ClothingCheckoutPage : public WholesalePage {
 public:
     static constexpr int kLinesShown = 5;
-    static constexpr int kOneText = 12288;
-    static constexpr int kManyText = 12289;
-    static constexpr int kNoCashText = 12290;
+    static constexpr TextKey kOneText{12288};
+    static constexpr TextKey kManyText{12289};
+    static constexpr TextKey kNoCashText{12290};
 
     int GetID() override;
     bool Cleanup() override;

@@ -26,7 +26,7 @@ constexpr char kDailyAccountsAnimation[] = "Menus/PDA/DailyAccounts/AccountsEndO
 constexpr char kHottestProductAnimation[] = "Menus/PDA/DailyAccounts/AccountsInventory.anm";
 constexpr char kPageSelectedBeep[] = "MenuSounds/SelectedBeep";
 constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
-constexpr int kNoProductText = 12800;
+constexpr TextKey kNoProductText{12800};
 
 // The figures' column and rows, from the page's origin.
 constexpr float kDayFigureX = 475.0f;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_page.h"
 #include "game/model/page_ids.h"
 #include "game/model/text_ids.h"
@@ -34,8 +35,8 @@ struct ProductFigures {
 class EndOfDayPage : public MenuPage {
 public:
     static constexpr float kOpenSeconds = 60.0f;
-    static constexpr int kMoneyText = TextId::kAmount;
-    static constexpr int kNumberText = TextId::kInteger;
+    static constexpr TextKey kMoneyText{TextId::kAmount};
+    static constexpr TextKey kNumberText{TextId::kInteger};
 
     // Centred while active with an animation.
     bool OnResize(int width, int height) override;

@@ -261,7 +261,7 @@ void FacilitiesPage::PreviousItem() {
     PdaPlaySelectedBeep();
 }
 
-void FacilitiesPage::ShowMessage(int textId, int32_t price) {
+void FacilitiesPage::ShowMessage(TextKey textId, int32_t price) {
     const std::u16string text =
         price < 0 ? Unicode::GetText(textId) : Unicode::GetText(textId, WholeDollars(price));
     messageBox_.Show(text.c_str(), 1, true, this, nullptr);

@@ -8,6 +8,7 @@
 // page shows and changes nothing.
 
 #include "engine/core/camera.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/render_target.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
@@ -19,13 +20,13 @@ struct RpLight;
 
 class FacilitiesPage : public PdaPage {
 public:
-    static constexpr int kNoCashText = 2048;
-    static constexpr int kTopLevelText = 2049;
-    static constexpr int kLevelTooLowText = 2050;
-    static constexpr int kInstallRefusedText = 2051;
-    static constexpr int kPriceNotCoveredText = 2052;
-    static constexpr int kUpgradeQuestionText = 2053;
-    static constexpr int kPriceText = 2054;
+    static constexpr TextKey kNoCashText{2048};
+    static constexpr TextKey kTopLevelText{2049};
+    static constexpr TextKey kLevelTooLowText{2050};
+    static constexpr TextKey kInstallRefusedText{2051};
+    static constexpr TextKey kPriceNotCoveredText{2052};
+    static constexpr TextKey kUpgradeQuestionText{2053};
+    static constexpr TextKey kPriceText{2054};
     // The preview's rectangle, relative to the page origin.
     static constexpr RenderTargetRect kPreviewRect = {92, 193, 385, 221};
 
@@ -69,7 +70,7 @@ private:
     RenderTargetRect PreviewRect() const;
     void PlacePreview();
     void TakeSphere();
-    void ShowMessage(int textId, int32_t price = -1);
+    void ShowMessage(TextKey textId, int32_t price = -1);
     void RenderPreview(RpClump* model);
     void DrawItem(const FacilityDef& record) const;
     void DrawTabs() const;

@@ -43,9 +43,9 @@ constexpr int kFoodStepBig = 10;
 constexpr int kRightButton = 2;
 constexpr int kTextWidth = 300;
 // The item panel's headings: what it is, what it allows, its price.
-constexpr int kDescriptionHeading = 4099;
-constexpr int kAllowsHeading = 4100;
-constexpr int kPriceHeading = 4101;
+constexpr TextKey kDescriptionHeading{4099};
+constexpr TextKey kAllowsHeading{4100};
+constexpr TextKey kPriceHeading{4101};
 // Stocks the shop scene shows as its product models of these ids.
 constexpr struct {
     int stockId;

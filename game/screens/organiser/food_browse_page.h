@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/render_target.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/food_order.h"
@@ -20,9 +21,9 @@ struct RpClump;
 
 class FoodBrowsePage : public WholesaleBrowsePage {
 public:
-    static constexpr int kEmptyGroupText = 4096;
-    static constexpr int kLoadOrClearText = 4097;
-    static constexpr int kSaveText = 4098;
+    static constexpr TextKey kEmptyGroupText{4096};
+    static constexpr TextKey kLoadOrClearText{4097};
+    static constexpr TextKey kSaveText{4098};
     static constexpr int kMostAmount = 1000;
     static constexpr TurningPreviewLook kPreviewLook = {473,    150,  256,  256, 1.0f,
                                                         250.0f, 6.0f, 0.8f, 0.8f};

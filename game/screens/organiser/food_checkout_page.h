@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/popup_box.h"
 #include "game/model/text_ids.h"
 #include "game/screens/organiser/food_order.h"
@@ -15,10 +16,10 @@
 class FoodCheckoutPage : public WholesalePage {
 public:
     static constexpr int kLinesShown = 5;
-    static constexpr int kOneText = 10752;
-    static constexpr int kManyText = 10753;
-    static constexpr int kMoneyText = TextId::kAmount;
-    static constexpr int kNoCashText = 10754;
+    static constexpr TextKey kOneText{10752};
+    static constexpr TextKey kManyText{10753};
+    static constexpr TextKey kMoneyText{TextId::kAmount};
+    static constexpr TextKey kNoCashText{10754};
 
     FoodCheckoutPage();
 

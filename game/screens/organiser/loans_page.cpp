@@ -32,9 +32,9 @@ constexpr const char* kPanelTexture = "Menus/PDA/Loans/accounts-paylumpsum-img";
 constexpr const char* kTickTexture = "Misc/Textures/tx8_misc_tick";
 constexpr const char* kLoansRefusedSound = "Bleeps/distressed_beep2";
 
-constexpr int kAboveDebtText = 2563;
-constexpr int kNoCashText = 2564;
-constexpr int kFirstDigitText = 9733;
+constexpr TextKey kAboveDebtText{2563};
+constexpr TextKey kNoCashText{2564};
+constexpr TextKey kFirstDigitText{9733};
 
 // Positions relative to the page's origin.
 constexpr float kLoansCashX = 423, kLoansCashY = 446;
@@ -75,7 +75,7 @@ void PlayOnce(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);
 }
 
-void PrintCentred(float x, float y, int textId) {
+void PrintCentred(float x, float y, TextKey textId) {
     const std::u16string text = Unicode::GetText(textId);
     const int previousAlign = Text_SetAlign(1);
     PrintPageText(x - Text_GetWidth(text.c_str()) / 2.0f,
@@ -175,7 +175,7 @@ void LoansPage::RequestLoan(float minimumReputation, int kind) {
     Refuse(trusted ? kLoanRefusedText : kReputationLowText);
 }
 
-void LoansPage::Refuse(int textId) {
+void LoansPage::Refuse(TextKey textId) {
     box_.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
     PlayOnce(kLoansRefusedSound);
 }

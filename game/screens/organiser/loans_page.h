@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
@@ -16,9 +17,9 @@
 class LoansPage : public PdaPage {
 public:
     static constexpr int kMostDigits = 5;
-    static constexpr int kNoLoanText = 2560;
-    static constexpr int kLoanRefusedText = 2561;
-    static constexpr int kReputationLowText = 2562;
+    static constexpr TextKey kNoLoanText{2560};
+    static constexpr TextKey kLoanRefusedText{2561};
+    static constexpr TextKey kReputationLowText{2562};
 
     LoansPage();
 
@@ -62,7 +63,7 @@ private:
     void Main(Rt2dMessage*);
     void Exit(Rt2dMessage*);
 
-    void Refuse(int textId);
+    void Refuse(TextKey textId);
     void SetDigits(std::string typed);
     // Closes the panel and forgets the amount and both refusals.
     void ClosePanel();

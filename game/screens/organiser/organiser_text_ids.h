@@ -2,16 +2,18 @@
 
 // Language-table lines that more than one organiser page prints.
 
+#include "framework/app/text_key.h"
+
 namespace OrganiserText {
 
 // A general staff member's salary is not the player's to change.
-inline constexpr int kGeneralStaffSalary = 3586;
+inline constexpr TextKey kGeneralStaffSalary{3586};
 
 // A clothing item's bonuses, each with its value.
-inline constexpr int kCharisma = 12033;
-inline constexpr int kDelivery = 12034;
-inline constexpr int kConfrontation = 12035;
-inline constexpr int kExposure = 12036;
-inline constexpr int kStamina = 12037;
+inline constexpr TextKey kCharisma{12033};
+inline constexpr TextKey kDelivery{12034};
+inline constexpr TextKey kConfrontation{12035};
+inline constexpr TextKey kExposure{12036};
+inline constexpr TextKey kStamina{12037};
 
 }  // namespace OrganiserText

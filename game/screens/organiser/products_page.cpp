@@ -33,7 +33,7 @@ namespace {
 constexpr int32_t kProductIds = 44;
 constexpr const char* kPageFont = "Misc/Textures/tx8_font_arial13b1";
 constexpr const char* kThumbTexture = "Misc/Textures/tex_misc_slider";
-constexpr int kMarkUpText = 9745;
+constexpr TextKey kMarkUpText{9745};
 constexpr int kDescriptionWidth = 235;
 
 // Rows relative to the page's origin: text and pick area, 30 apart.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/resource_owners.h"
 #include "framework/ui/pda_page.h"
 #include "game/model/text_ids.h"
@@ -18,8 +19,8 @@ class TextPanel;
 
 class PlayerReputationPage : public PdaPage {
 public:
-    static constexpr int kCommentText = 18432;
-    static constexpr int kNumberText = TextId::kInteger;
+    static constexpr TextKey kCommentText{18432};
+    static constexpr TextKey kNumberText{TextId::kInteger};
     static constexpr int kMostComments = 20;
     // Bar lengths in pixels.
     static constexpr int32_t kOverallBar = 443;

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
 
@@ -16,7 +17,7 @@ struct ShopSelectionKind {
     const char* animation;
     int destination;
     // Shown when the picked shop is not owned.
-    int refusalText;
+    TextKey refusalText;
     // "shop1" tells the tutorial and beeps before the pick.
     bool shop1Reported;
     bool beepOnLeave;
@@ -35,8 +36,8 @@ class ShopSelectionPage : public PdaPage {
 public:
     static constexpr int kShopCount = 4;
     // The refusals of a shop not owned.
-    static constexpr int kProductsRefusalText = 2816;
-    static constexpr int kFacilitiesRefusalText = 2304;
+    static constexpr TextKey kProductsRefusalText{2816};
+    static constexpr TextKey kFacilitiesRefusalText{2304};
 
     explicit ShopSelectionPage(const ShopSelectionKind& kind);
 

@@ -426,7 +426,7 @@ void StaffAllocationPage::EmptySlot(int duty) {
     record.leaveShop(staffId);
 }
 
-void StaffAllocationPage::Refuse(int textId) {
+void StaffAllocationPage::Refuse(TextKey textId) {
     box_.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
@@ -24,15 +25,15 @@ public:
     static constexpr int kShops = 4;
     static constexpr int kDuties = 4;
     static constexpr int kFirstView = 0x2000;
-    static constexpr int kSecondCounterLevelText = 3073;
-    static constexpr int kCookingLevelText = 3075;
-    static constexpr int kUpkeepLevelText = 3076;
-    static constexpr int kNoRoomText = 3077;
-    static constexpr int kSlotTakenText = 3078;
-    static constexpr int kStaffRefusedText = 3079;
-    static constexpr int kHasDutyText = 3080;
-    static constexpr int kCookOnlyText = 3082;
-    static constexpr int kNoCounterText = 3083;
+    static constexpr TextKey kSecondCounterLevelText{3073};
+    static constexpr TextKey kCookingLevelText{3075};
+    static constexpr TextKey kUpkeepLevelText{3076};
+    static constexpr TextKey kNoRoomText{3077};
+    static constexpr TextKey kSlotTakenText{3078};
+    static constexpr TextKey kStaffRefusedText{3079};
+    static constexpr TextKey kHasDutyText{3080};
+    static constexpr TextKey kCookOnlyText{3082};
+    static constexpr TextKey kNoCounterText{3083};
 
     struct DutySlot {
         RwTex* texture = nullptr;  // the member's button, not owned
@@ -116,7 +117,7 @@ private:
     void SelectRow(int row, bool pickUp);
     void Assign(int staffId, int duty);
     void EmptySlot(int duty);
-    void Refuse(int textId);
+    void Refuse(TextKey textId);
     void RenderDuties(const Shop* shop);
     void RenderShopButtons();
 

@@ -54,7 +54,7 @@ constexpr const char* kAtlases[] = {
     "Girls/Textures/tex_accs_accessories", "Girls/Textures/tex_accs_shoes"};
 constexpr const char* kRotateSound = "Bleeps/microchip_double";
 
-constexpr int kTakeOffText = 17664;
+constexpr TextKey kTakeOffText{17664};
 constexpr int kLastDescribed = 170;
 
 // Relative to the page origin.
@@ -93,15 +93,15 @@ const AccessoryDef* Accessory(int32_t id) {
 }
 
 // The description line in the item's own place.
-int OwnDescription(int32_t id) {
-    return StaffClothingPage::kFirstDescription + id - StaffClothingPage::kFirstDescribed;
+TextKey OwnDescription(int32_t id) {
+    return StaffClothingPage::kFirstDescription + (id - StaffClothingPage::kFirstDescribed);
 }
 
 // Ids 53 and 54 have each other's texts, 67 shares 66's and 107 shares
 // 35's; the default shoes have none.
-int DescriptionText(int32_t id) {
+TextKey DescriptionText(int32_t id) {
     if (id < StaffClothingPage::kFirstDescribed || id > kLastDescribed || id == kDefaultShoesId)
-        return 0;
+        return TextKey{};
     switch (id) {
         case 53:
             return OwnDescription(54);
@@ -360,7 +360,7 @@ void StaffClothingPage::ShowInfo(const AccessoryDef* item) {
                             kSliderHeight};
     info_->SetupTextBox(area, track, GetMenuFont(), kInfoLines, nullptr);
     const struct {
-        int text;
+        TextKey text;
         int32_t bonus;
     } lines[] = {{OrganiserText::kCharisma, item->charisma},
                  {OrganiserText::kDelivery, item->delivery},
@@ -369,7 +369,7 @@ void StaffClothingPage::ShowInfo(const AccessoryDef* item) {
                  {OrganiserText::kStamina, item->stamina}};
     for (const auto& line : lines)
         if (line.bonus != 0) info_->SetText(Unicode::GetText(line.text, uint32_t(line.bonus / 10)));
-    if (const int description = DescriptionText(item->id))
+    if (const TextKey description = DescriptionText(item->id); description != TextKey{})
         info_->SetText(Unicode::GetText(description));
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/render_target.h"
 #include "framework/ui/pda_page.h"
 #include "game/screens/organiser/outfit_preview.h"
@@ -28,7 +29,7 @@ public:
     static constexpr int kHair = 0, kClothes = 1, kSwimsuits = 2, kAccessories = 3, kShoes = 4;
     // An item's description: the first described item's line, then one a
     // following id.
-    static constexpr int kFirstDescription = 18176;
+    static constexpr TextKey kFirstDescription{18176};
     static constexpr int kFirstDescribed = 27;
     // Relative to the page origin.
     static constexpr int32_t kTargetX = 85, kTargetY = 177, kTargetWidth = 202, kTargetHeight = 293;

@@ -16,9 +16,9 @@ constexpr float kBarX = 640;
 constexpr float kDetailsLabelX = 532;
 constexpr float kBarY[6] = {253, 278, 303, 329, 355, 380};
 constexpr int kBarMax = 100;
-constexpr int kFirstGirlStatText = 11776;
+constexpr TextKey kFirstGirlStatText{11776};
 // The general staff's bars borrow the girls' delivery and stamina labels.
-constexpr int kStaffLabelTexts[3] = {11782, 11779, 11777};
+constexpr TextKey kStaffLabelTexts[3] = {TextKey{11782}, TextKey{11779}, TextKey{11777}};
 
 }  // namespace
 

@@ -40,7 +40,7 @@ constexpr const char* kFont = "Misc/Textures/tx8_font_bluehighway16";
 constexpr const char* kHappyVoice = "Druvo/Characters/FemaleFranchiseHappy";
 constexpr const char* kPositiveVoice = "Druvo/Characters/FemaleFranchisePositive";
 
-constexpr int kPriceText = 3331;
+constexpr TextKey kPriceText{3331};
 
 constexpr int kHairGift = 8;
 constexpr float kMoraleLimit = 297.0f;
@@ -272,7 +272,7 @@ void StaffDevelopmentPage::Purchased(const char* voice) {
     PlayDevelopmentSound(voice + std::to_string(RpRandGen_Next() % 3 + 1));
 }
 
-void StaffDevelopmentPage::Refuse(int textId) {
+void StaffDevelopmentPage::Refuse(TextKey textId) {
     box_.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
 }
 

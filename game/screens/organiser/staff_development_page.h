@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/app/text_key.h"
 #include "framework/scene/render_target.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
@@ -24,14 +25,16 @@ public:
     static constexpr int kCourses = 6;
     static constexpr int kGiftTab = 0;
     static constexpr int kTrainingTab = 1;
-    static constexpr int kStatFullText = 3328;
-    static constexpr int kDevelopmentNoCashText = 3329;
-    static constexpr int kMoraleFullText = 3330;
-    static constexpr int kFirstGiftTitle = 16640;
-    static constexpr int kFirstGiftAbout = 16653;
-    static constexpr int kFirstCourseTitle = 16666;
+    static constexpr TextKey kStatFullText{3328};
+    static constexpr TextKey kDevelopmentNoCashText{3329};
+    static constexpr TextKey kMoraleFullText{3330};
+    static constexpr TextKey kFirstGiftTitle{16640};
+    static constexpr TextKey kFirstGiftAbout{16653};
+    static constexpr TextKey kFirstCourseTitle{16666};
     // By course: the descriptions do not follow the titles' order.
-    static constexpr int kCourseAbout[kCourses] = {16672, 16673, 16677, 16674, 16675, 16676};
+    static constexpr TextKey kCourseAbout[kCourses] = {TextKey{16672}, TextKey{16673},
+                                                       TextKey{16677}, TextKey{16674},
+                                                       TextKey{16675}, TextKey{16676}};
 
     StaffDevelopmentPage();
     ~StaffDevelopmentPage() override;
@@ -77,7 +80,7 @@ private:
     void BuyGift(int girlId);
     void BuyCourse(int girlId);
     void Purchased(const char* voice);
-    void Refuse(int textId);
+    void Refuse(TextKey textId);
     void LoadIcons();
     void ReleaseIcons();
     void RenderCarousel();

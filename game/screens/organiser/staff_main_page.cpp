@@ -143,7 +143,7 @@ void StaffMainPage::Refill() {
     SelectRow(row < 0 ? 0 : row, true);
 }
 
-void StaffMainPage::Say(int textId) {
+void StaffMainPage::Say(TextKey textId) {
     box_.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
 }
 

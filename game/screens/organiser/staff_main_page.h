@@ -7,14 +7,15 @@
 // The member selected and the list kind shown are the menu-wide ones the
 // other staff pages open with.
 
+#include "framework/app/text_key.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/staff_list_page.h"
 
 class StaffMainPage : public StaffListPage {
 public:
     static constexpr int kFocusCount = 14;
-    static constexpr int kNobodySelectedText = 3584;
-    static constexpr int kNoGirlSelectedText = 3585;
+    static constexpr TextKey kNobodySelectedText{3584};
+    static constexpr TextKey kNoGirlSelectedText{3585};
 
     StaffMainPage();
 
@@ -45,7 +46,7 @@ private:
     void Exit(Rt2dMessage*);
 
     void ChangeSalary(bool up);
-    void Say(int textId);
+    void Say(TextKey textId);
     void DrawGirl(int id) const;
     void DrawStaff(int id) const;
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "framework/app/text_key.h"
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/text_panel.h"
@@ -18,7 +19,7 @@ struct RwTex;
 class StaffRecruitmentPage : public PdaPage {
 public:
     static constexpr int kFocusCount = 10;
-    static constexpr int kNotHiredText = 3840;
+    static constexpr TextKey kNotHiredText{3840};
 
     StaffRecruitmentPage();
     ~StaffRecruitmentPage() override;

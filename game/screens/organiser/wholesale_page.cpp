@@ -63,7 +63,7 @@ void WholesalePage::ReleaseFonts() {
     Font_Release(titleFont_);
 }
 
-void WholesalePage::Ask(PopupBox& box, int textId, bool withCross) {
+void WholesalePage::Ask(PopupBox& box, TextKey textId, bool withCross) {
     box.Show(Unicode::GetText(textId).c_str(), withCross ? 2 : 1, true, this, nullptr);
 }
 

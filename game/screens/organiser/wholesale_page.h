@@ -4,6 +4,7 @@
 // but without its page layer (no dragging, no waiting on popup boxes),
 // centred in the window, with a text and a title font held while shown.
 
+#include "framework/app/text_key.h"
 #include "framework/ui/pda_page.h"
 
 class PopupBox;
@@ -27,7 +28,7 @@ protected:
     int TextFont() const { return textFont_; }
     int TitleFont() const { return titleFont_; }
     // The text in the box, with a tick alone or a cross and a tick.
-    void Ask(PopupBox& box, int textId, bool withCross);
+    void Ask(PopupBox& box, TextKey textId, bool withCross);
     // The origin truncated, as some of the pages' positions are measured.
     float IntX() const;
     float IntY() const { return float(GetAnchorYInt()); }

@@ -16,11 +16,11 @@
 namespace test {
 namespace {
 
-std::vector<std::pair<int32_t, uintptr_t>> gStates;
+std::vector<std::pair<RwRenderState, uintptr_t>> gStates;
 std::vector<DrawCall> gDraws;
 DrawCall gOpen;
 
-int recordState(int32_t code, void* value) {
+int recordState(RwRenderState code, void* value) {
     gStates.emplace_back(code, reinterpret_cast<uintptr_t>(value));
     return 1;
 }
@@ -48,7 +48,7 @@ RwPipeNodeDef gRenderDef = test::NodeDef("2dRender", renderBody);
 
 }  // namespace
 
-std::vector<std::pair<int32_t, uintptr_t>>& KitTest::States() { return gStates; }
+std::vector<std::pair<RwRenderState, uintptr_t>>& KitTest::States() { return gStates; }
 std::vector<DrawCall>& KitTest::Draws() { return gDraws; }
 
 RwCamera* KitTest::MakeCamera(int32_t width, int32_t height, float viewX, float viewY) {

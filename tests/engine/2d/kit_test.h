@@ -36,7 +36,7 @@ protected:
     void TearDown() override;
 
     // Render states set through the driver block, in order.
-    static std::vector<std::pair<int32_t, uintptr_t>>& States();
+    static std::vector<std::pair<RwRenderState, uintptr_t>>& States();
     static std::vector<DrawCall>& Draws();
 
     // A camera whose frame buffer is width x height, on a frame of its own.

@@ -63,7 +63,8 @@ TEST_F(StrokeTest, LongStrokesDrawAsStripsSharingTheirJoiningPair) {
         ASSERT_EQ(draw.indices.size(), draw.vertices.size());
         EXPECT_EQ(draw.indices.back(), draw.indices.size() - 1);
     }
-    EXPECT_EQ(States(), (std::vector<std::pair<int32_t, uintptr_t>>{{RW_STATE_TEXTURE_RASTER, 0}}));
+    EXPECT_EQ(States(),
+              (std::vector<std::pair<RwRenderState, uintptr_t>>{{RW_STATE_TEXTURE_RASTER, 0}}));
 }
 
 TEST_F(StrokeTest, VerticesSitAcrossTheOutlineAndFadeAlongIt) {
@@ -103,7 +104,7 @@ TEST_F(StrokeTest, TexturedStrokesSetTheirTextureStates) {
         States().clear();
         Draws().clear();
         Rt2dStroke_Draw(outline, paint);
-        const std::vector<std::pair<int32_t, uintptr_t>> want = {
+        const std::vector<std::pair<RwRenderState, uintptr_t>> want = {
             {RW_STATE_TEXTURE_RASTER, reinterpret_cast<uintptr_t>(texture->surface)},
             {RW_STATE_TEXTURE_FILTER, 2},
             {RW_STATE_TEXTURE_ADDRESS, c.addressing}};

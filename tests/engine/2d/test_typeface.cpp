@@ -233,7 +233,7 @@ TEST_F(TextTest, BitmapTextGoesOutInBatchesCutByTextureAndSize) {
     EXPECT_FLOAT_EQ(draws[1].vertices[3].position.y, 1.0f);
     EXPECT_EQ(draws[1].indices[0], 0);
     EXPECT_EQ(draws[1].indices[1], 2);
-    const std::vector<std::pair<int32_t, uintptr_t>> want = {
+    const std::vector<std::pair<RwRenderState, uintptr_t>> want = {
         {RW_STATE_TEXTURE_FILTER, 2}, {RW_STATE_TEXTURE_RASTER, uintptr_t(textures[0]->surface)},
         {RW_STATE_TEXTURE_FILTER, 2}, {RW_STATE_TEXTURE_RASTER, uintptr_t(textures[1]->surface)},
         {RW_STATE_TEXTURE_FILTER, 2}, {RW_STATE_TEXTURE_RASTER, uintptr_t(textures[0]->surface)}};

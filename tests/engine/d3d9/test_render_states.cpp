@@ -14,18 +14,18 @@ namespace {
 
 // Engine codes the engine names no state for: none, the two between the fog's
 // density and the cull mode, and the one past the last.
-constexpr int32_t kNoEngineState = 0;
-constexpr int32_t kFirstGapState = RW_STATE_FOG_DENSITY + 1;
-constexpr int32_t kSecondGapState = RW_STATE_CULL_MODE - 1;
-constexpr int32_t kPastLastEngineState = RW_STATE_ALPHA_REF + 1;
+constexpr RwRenderState kNoEngineState{0};
+constexpr RwRenderState kFirstGapState{RW_STATE_FOG_DENSITY + 1};
+constexpr RwRenderState kSecondGapState{RW_STATE_CULL_MODE - 1};
+constexpr RwRenderState kPastLastEngineState{RW_STATE_ALPHA_REF + 1};
 
 void* Value(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
-int SetState(int32_t code, uintptr_t value) {
+int SetState(RwRenderState code, uintptr_t value) {
     return RwDxStates_SetEngineState(code, Value(value));
 }
 
-uint32_t GetState(int32_t code) {
+uint32_t GetState(RwRenderState code) {
     uint32_t value = 0xDEADu;
     EXPECT_EQ(RwDxStates_GetEngineState(code, &value), 1) << "code " << code;
     return value;
@@ -246,8 +246,8 @@ TEST_F(RenderStateTest, EngineCodesWithoutAnEffectAnswerZero) {
     EXPECT_EQ(SetState(RW_STATE_PERSPECTIVE, 1), 1);
     EXPECT_EQ(SetState(RW_STATE_PERSPECTIVE, 0), 0);
     uint32_t value = 0;
-    for (int32_t code :
-         {int32_t{RW_STATE_PERSPECTIVE}, kFirstGapState, kSecondGapState, kPastLastEngineState})
+    for (RwRenderState code :
+         {RW_STATE_PERSPECTIVE, kFirstGapState, kSecondGapState, kPastLastEngineState})
         EXPECT_EQ(RwDxStates_GetEngineState(code, &value), 0) << code;
     EXPECT_EQ(SetState(kFirstGapState, 1), 0);
     EXPECT_EQ(RwDxStates_GetEngineState(RW_STATE_CULL_MODE, nullptr), 0);

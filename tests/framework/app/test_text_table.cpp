@@ -26,7 +26,7 @@ void Read(std::u16string_view text) {
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-constexpr int Key(int group, int entry) { return group << 8 | entry; }
+constexpr TextKey Key(int group, int entry) { return TextKey{group << 8 | entry}; }
 
 // Each test reads into an empty table, whatever ran before.
 class TextTableTest : public ::testing::Test {
@@ -83,7 +83,7 @@ TEST_F(TextTableTest, EntriesAreKeyedByGroupAndEntryAndFormatted) {
         u"12 11 KeptName Kept %s %d %n\n"
         u"12 12 LastName Last without line end");
     EXPECT_EQ(Unicode::GetText(Key(12, 3)), u"First\nSecond");
-    EXPECT_EQ(Key(12, 3), 3075);
+    EXPECT_EQ(Key(12, 3), TextKey{3075});
     EXPECT_EQ(Unicode::GetText(Key(12, 4), 5), u"You have 5 shops");
     EXPECT_EQ(Unicode::GetText(Key(12, 5), std::u16string(u"Ben")), u"Hello Ben!");
     EXPECT_EQ(Unicode::GetText(Key(12, 6)), u"a\tb");

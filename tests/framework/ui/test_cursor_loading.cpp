@@ -107,8 +107,13 @@ TEST_F(AppDrawTest, TheCursorIsAStripAtTheHotSpot) {
     mouse->SetY(50);
     app->defaultCursor = Texture();
     Frame([&] { app->DrawCursor(); });
-    const std::vector<std::pair<int32_t, intptr_t>> states = {
-        {1, RasterState(app->defaultCursor->surface)}, {8, 0}, {6, 0}, {10, 5}, {11, 6}, {12, 1}};
+    const std::vector<RwRenderStateValue> states = {
+        {RW_STATE_TEXTURE_RASTER, RasterState(app->defaultCursor->surface)},
+        {RW_STATE_DEPTH_WRITE, 0},
+        {RW_STATE_DEPTH_TEST, 0},
+        {RW_STATE_SRC_BLEND, 5},
+        {RW_STATE_DEST_BLEND, 6},
+        {RW_STATE_VERTEX_ALPHA, 1}};
     const auto sent = log->States();
     EXPECT_NE(std::search(sent.begin(), sent.end(), states.begin(), states.end()), sent.end());
     ASSERT_EQ(log->Draws().size(), 1u);
@@ -124,8 +129,8 @@ TEST_F(AppDrawTest, TheCursorIsAStripAtTheHotSpot) {
     Frame([&] { app->DrawCursor(); });
     const auto overridden = log->States();
     EXPECT_NE(std::find(overridden.begin(), overridden.end(),
-                        std::pair<int32_t, intptr_t>{RW_STATE_TEXTURE_RASTER,
-                                                     RasterState(app->overrideCursor->surface)}),
+                        RwRenderStateValue{RW_STATE_TEXTURE_RASTER,
+                                           RasterState(app->overrideCursor->surface)}),
               overridden.end());
 
     app->SetCursorVisible(false);

@@ -26,10 +26,10 @@ protected:
         for (RwTex* texture : textures) RwTex_Release(texture);
         LayerUiTest::TearDown();
     }
-    bool HasState(int32_t state, intptr_t value) const {
+    bool HasState(RwRenderState state, intptr_t value) const {
         const auto states = log->States();
-        return std::find(states.begin(), states.end(),
-                         std::pair<int32_t, intptr_t>{state, value}) != states.end();
+        return std::find(states.begin(), states.end(), RwRenderStateValue{state, value}) !=
+               states.end();
     }
     // Every draw's first vertex x and colour.
     std::vector<std::pair<float, uint32_t>> Firsts() const {
@@ -57,8 +57,8 @@ TEST_F(Draw2dTest, TexturedRectsClampWrapAndCentreNearestTexels) {
             EXPECT_TRUE(DrawTexturedRect(5, 6, 20, 10, c.texture, 0x80, nullptr, 0.0f, 0.0f,
                                          c.uRight, 1.0f, tint));
         });
-        EXPECT_TRUE(HasState(2, c.addressing));
-        EXPECT_TRUE(HasState(1, RasterState(c.texture->surface)));
+        EXPECT_TRUE(HasState(RW_STATE_TEXTURE_ADDRESS, c.addressing));
+        EXPECT_TRUE(HasState(RW_STATE_TEXTURE_RASTER, RasterState(c.texture->surface)));
         const auto draws = log->Draws();
         ASSERT_EQ(draws.size(), 1u);
         const auto& v = draws[0]->vertices;
@@ -125,7 +125,7 @@ TEST_F(Draw2dTest, BlendedQuadsGoIntoTheLayerOnlyInsideAFrame) {
         EXPECT_TRUE(log->Draws().empty());  // kept for the layer
     });
     ASSERT_EQ(log->Draws().size(), 1u);
-    EXPECT_TRUE(HasState(11, 2));
+    EXPECT_TRUE(HasState(RW_STATE_DEST_BLEND, RW_BLEND_ONE));
 
     log->Clear();
     LayerManager::SetHooksEnabled(false);  // a camera update without a layer frame

@@ -10,6 +10,7 @@
 #include "engine/world/world.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/null_sound_manager.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/hit_area.h"
 #include "framework/ui/hover_tip.h"
@@ -59,7 +60,7 @@ TEST_F(UiTest, TheContextIsMadeAtBootAndResetToStartValues) {
     const auto liveBefore = d3d9::Recording().liveObjects;
     ASSERT_TRUE(UiContext_Create());
     EXPECT_NE(MenuPage::GetPageLock(), nullptr);
-    EXPECT_EQ(MenuPage::GetButtonTip("hud-btn"), 0x2900);
+    EXPECT_EQ(MenuPage::GetButtonTip("hud-btn"), TextKey{0x2900});
     const int font = Font_Load("Misc/Textures/tx8_font_tahoma8");
     ASSERT_GT(font, 0);
     Font_Select(font);
@@ -74,7 +75,7 @@ TEST_F(UiTest, TheContextIsMadeAtBootAndResetToStartValues) {
     EXPECT_EQ(Font_Current(), nullptr);
     EXPECT_FALSE(GetHoverTip().visible);
     EXPECT_EQ(MenuPage::GetPageLock(), nullptr);
-    EXPECT_EQ(MenuPage::GetButtonTip("hud-btn"), 0);
+    EXPECT_EQ(MenuPage::GetButtonTip("hud-btn"), TextKey{});
     EXPECT_EQ(GetSelectedStaffIndex(), -1);
     EXPECT_EQ(Text_SetAlign(1), 1);
 }

@@ -20,6 +20,7 @@
 #include "engine/world/material.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/rws_file.h"
 #include "framework/services/critical_section.h"
 #include "framework/ui/hover_tip.h"
@@ -236,7 +237,7 @@ TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
         EXPECT_FLOAT_EQ(page->pageRect.bottom, c.rect.bottom);
         const auto states = log->States();
         EXPECT_NE(std::find(states.begin(), states.end(),
-                            std::pair<int32_t, intptr_t>{RW_STATE_TEXTURE_FILTER, c.filter}),
+                            RwRenderStateValue{RW_STATE_TEXTURE_FILTER, c.filter}),
                   states.end());
         EXPECT_EQ(page->textureFilter, c.filter);
     }
@@ -283,18 +284,18 @@ TEST_F(MenuPageTest, TheButtonTipTableHoldsSixtyOneNamesOfGroupFortyOne) {
     EXPECT_EQ(MenuPage::ButtonTipCount(), 61u);
     const struct {
         const char* name;
-        int text;
-    } cases[] = {{"hud-btn", 0x2900},
-                 {"budgetUp-btn", 0x2926},
-                 {"food-prepackaged", 0x2927},
-                 {"food-processed-btn", 0x2928},
-                 {"markup+_btn", 0x2929},
-                 {"kitchen_btn", 0x2904},
-                 {"shop_btn", 0x292E},
-                 {"accesories-btn", 0x293A},
-                 {"advertising-btn", 0x2920},
-                 {"accounts-btn", 0x2923},
-                 {"unknown-btn", 0}};
+        TextKey text;
+    } cases[] = {{"hud-btn", TextKey{0x2900}},
+                 {"budgetUp-btn", TextKey{0x2926}},
+                 {"food-prepackaged", TextKey{0x2927}},
+                 {"food-processed-btn", TextKey{0x2928}},
+                 {"markup+_btn", TextKey{0x2929}},
+                 {"kitchen_btn", TextKey{0x2904}},
+                 {"shop_btn", TextKey{0x292E}},
+                 {"accesories-btn", TextKey{0x293A}},
+                 {"advertising-btn", TextKey{0x2920}},
+                 {"accounts-btn", TextKey{0x2923}},
+                 {"unknown-btn", TextKey{}}};
     for (const auto& c : cases) EXPECT_EQ(MenuPage::GetButtonTip(c.name), c.text) << c.name;
     std::vector<bool> used(0x3B, false);
     // Every number of the group but 0x292D has a name.
@@ -356,7 +357,8 @@ TEST_F(MenuPageTest, TheButtonTipTableHoldsSixtyOneNamesOfGroupFortyOne) {
                            "swimsuits-btn",
                            "shoes-btn",
                            "accesories-btn"};
-    for (const char* name : names) used[size_t(MenuPage::GetButtonTip(name) - 0x2900)] = true;
+    for (const char* name : names)
+        used[size_t(static_cast<int32_t>(MenuPage::GetButtonTip(name)) - 0x2900)] = true;
     for (size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], i != 0x2D) << i;
 }
 

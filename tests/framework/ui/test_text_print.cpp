@@ -48,9 +48,17 @@ protected:
 
 TEST_F(PrintTest, StatesInOrderAndOneQuadPerGlyph) {
     Frame([] { Text_PrintN(10.7f, 20.2f, u"ab", 2); });
-    const std::vector<std::pair<int32_t, intptr_t>> expected = {
-        {20, 1}, {9, 1},  {6, 1},  {8, 0},  {1, RasterState(surface)},
-        {12, 1}, {10, 5}, {11, 6}, {29, 8}, {2, 3}};
+    const std::vector<RwRenderStateValue> expected = {
+        {RW_STATE_CULL_MODE, 1},
+        {RW_STATE_TEXTURE_FILTER, 1},
+        {RW_STATE_DEPTH_TEST, 1},
+        {RW_STATE_DEPTH_WRITE, 0},
+        {RW_STATE_TEXTURE_RASTER, RasterState(surface)},
+        {RW_STATE_VERTEX_ALPHA, 1},
+        {RW_STATE_SRC_BLEND, 5},
+        {RW_STATE_DEST_BLEND, 6},
+        {RW_STATE_ALPHA_FUNCTION, 8},
+        {RW_STATE_TEXTURE_ADDRESS, 3}};
     const auto states = log->States();
     EXPECT_NE(std::search(states.begin(), states.end(), expected.begin(), expected.end()),
               states.end());
@@ -109,7 +117,7 @@ TEST_F(PrintTest, ScaledTextDrawsLinearAndEmptyPrintsNothing) {
     Frame([] { Text_Print(0.0f, 0.0f, u"a"); });
     const auto states = log->States();
     EXPECT_NE(std::find(states.begin(), states.end(),
-                        std::pair<int32_t, intptr_t>{RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR}),
+                        RwRenderStateValue{RW_STATE_TEXTURE_FILTER, RW_FILTER_LINEAR}),
               states.end());
     EXPECT_FLOAT_EQ(OnlyDraw().vertices.at(0).u, 0.2f / 256.0f);  // still shifted
     EXPECT_FLOAT_EQ(OnlyDraw().vertices.at(3).x, 12.0f);

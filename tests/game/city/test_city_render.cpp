@@ -59,11 +59,12 @@ protected:
         return size_t(std::count_if(vertices.begin(), vertices.end(),
                                     [](const RwDxIm2DVertex& v) { return v.u == 0 && v.v == 0; }));
     }
-    bool StateSent(int32_t state, intptr_t value) const {
-        return std::find(states.begin(), states.end(), std::pair{state, value}) != states.end();
+    bool StateSent(RwRenderState state, intptr_t value) const {
+        return std::find(states.begin(), states.end(), RwRenderStateValue{state, value}) !=
+               states.end();
     }
 
-    std::vector<std::pair<int32_t, intptr_t>> states;
+    std::vector<RwRenderStateValue> states;
 };
 
 TEST_F(CityRenderTest, EachPartIsAskedToDrawInTurn) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_key.h"
 #include "game/model/page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "tests/support/engine_call_log.h"
@@ -78,8 +79,8 @@ protected:
     // The box's first line, empty when it is not open.
     static std::u16string BoxText(const PopupBox& box);
     // The fixtures' tables' stand-in for text key id: "t" and the key.
-    static std::u16string StandInText(int id) {
-        const std::string text = "t" + std::to_string(id);
+    static std::u16string StandInText(TextKey id) {
+        const std::string text = "t" + std::to_string(static_cast<int32_t>(id));
         return {text.begin(), text.end()};
     }
     // The page's draws (the animation's among them).

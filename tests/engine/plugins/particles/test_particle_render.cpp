@@ -431,12 +431,12 @@ TEST_F(ParticleRenderTest, ColourSourceAndShadingFollowTheColours) {
 }
 
 TEST_F(ParticleRenderTest, VertexAlphaSetsAndRestoresTheBlendStates) {
-    auto engineState = [](int32_t code) {
+    auto engineState = [](RwRenderState code) {
         uint32_t value = 0;
         RwDxStates_GetEngineState(code, &value);
         return value;
     };
-    auto setEngineState = [](int32_t code, uint32_t value) {
+    auto setEngineState = [](RwRenderState code, uint32_t value) {
         RwDxStates_SetEngineState(code, reinterpret_cast<void*>(uintptr_t{value}));
     };
     RpDrawable* drawable = Filled(2, rpBATCHCOLOUR);

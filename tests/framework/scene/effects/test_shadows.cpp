@@ -155,7 +155,7 @@ TEST_F(ShadowTest, ProjectedTrianglesDarkenByDepthThroughTheBox) {
     for (const RwInstantVertex& vertex : batches[0].vertices) EXPECT_EQ(vertex.colour, 0x7F7F7F7Fu);
     const auto states = log->States();
     EXPECT_NE(std::find(states.begin(), states.end(),
-                        std::pair<int32_t, intptr_t>{RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR}),
+                        RwRenderStateValue{RW_STATE_DEST_BLEND, RW_BLEND_SRC_COLOUR}),
               states.end());
 }
 
@@ -188,9 +188,9 @@ TEST_F(ShadowTest, CopyPassesShiftByTheirTexels) {
     EXPECT_EQ(CopyShifts(), (std::vector<float>{0.5f / 256, 1.0f / 128, 0.0f}));
     const auto states = log->States();
     const auto one = std::find(states.begin(), states.end(),
-                               std::pair<int32_t, intptr_t>{RW_STATE_SRC_BLEND, RW_BLEND_ONE});
+                               RwRenderStateValue{RW_STATE_SRC_BLEND, RW_BLEND_ONE});
     ASSERT_NE(one, states.end());
-    EXPECT_EQ(*(one + 1), (std::pair<int32_t, intptr_t>{RW_STATE_DEST_BLEND, RW_BLEND_ZERO}));
+    EXPECT_EQ(*(one + 1), (RwRenderStateValue{RW_STATE_DEST_BLEND, RW_BLEND_ZERO}));
 
     log->Clear();
     GetShadowSettings().downsample = 0;
@@ -264,7 +264,7 @@ TEST_F(ShadowTest, ABakeKeepsTrianglesAndPictureAndLaterRendersBlurThreeTimes) {
     EXPECT_EQ(batches[0].source, baked.data());
     const auto states = log->States();
     EXPECT_NE(std::find(states.begin(), states.end(),
-                        std::pair<int32_t, intptr_t>{RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_COLOUR}),
+                        RwRenderStateValue{RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_COLOUR}),
               states.end());
     RwSurface_Destroy(raster);
 

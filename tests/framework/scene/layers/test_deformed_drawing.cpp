@@ -109,7 +109,7 @@ protected:
     }
 
     // Whether the states came in this order, others between them.
-    bool StatesInOrder(const std::vector<std::pair<int32_t, intptr_t>>& wanted) const {
+    bool StatesInOrder(const std::vector<RwRenderStateValue>& wanted) const {
         const auto states = log->States();
         auto at = states.begin();
         for (const auto& pair : wanted) {

@@ -13,7 +13,7 @@
 namespace layer_test {
 namespace {
 
-using States = std::vector<std::pair<int32_t, intptr_t>>;
+using States = std::vector<RwRenderStateValue>;
 
 class ImmediateLayerTest : public LayerTest {
 protected:
@@ -54,7 +54,10 @@ TEST_F(ImmediateLayerTest, PreRenderStatesAndCommandsBeforeTheirBatch) {
         log->Clear();
     });
     // "Layer_2D" is not flagged blended: its callers set their own blending.
-    const States preRender = {{12, 0}, {10, 2}, {11, 1}, {6, 1}, {8, 1}, {29, 8}, {1, 0}};
+    const States preRender = {{RW_STATE_VERTEX_ALPHA, 0},  {RW_STATE_SRC_BLEND, 2},
+                              {RW_STATE_DEST_BLEND, 1},    {RW_STATE_DEPTH_TEST, 1},
+                              {RW_STATE_DEPTH_WRITE, 1},   {RW_STATE_ALPHA_FUNCTION, 8},
+                              {RW_STATE_TEXTURE_RASTER, 0}};
     const States states = log->States();
     ASSERT_GE(states.size(), 4 + preRender.size());
     EXPECT_EQ(States(states.begin() + 4, states.begin() + 11), preRender);

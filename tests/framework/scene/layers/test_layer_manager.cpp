@@ -15,7 +15,7 @@
 namespace layer_test {
 namespace {
 
-using States = std::vector<std::pair<int32_t, intptr_t>>;
+using States = std::vector<RwRenderStateValue>;
 
 TEST_F(LayerTest, TwelveLayersInDrawOrder) {
     struct Row {

@@ -9,7 +9,7 @@
 namespace layer_test {
 namespace {
 
-using States = std::vector<std::pair<int32_t, intptr_t>>;
+using States = std::vector<RwRenderStateValue>;
 
 // cull | src << 3 | dst << 7 | function << 11 | reference << 15 | depth test << 23 | depth write <<
 // 24
@@ -52,11 +52,31 @@ TEST_F(MaterialStateTest, StyleWordStates) {
     const Case cases[] = {
         // Opaque: no vertex alpha, the alpha reference sent.
         {Style(3, 2, 1, 5, 100),
-         {{29, 5}, {30, 100}, {12, 0}, {10, 2}, {11, 1}, {20, 3}, {6, 1}, {8, 1}}},
+         {{RW_STATE_ALPHA_FUNCTION, 5},
+          {RW_STATE_ALPHA_REF, 100},
+          {RW_STATE_VERTEX_ALPHA, 0},
+          {RW_STATE_SRC_BLEND, 2},
+          {RW_STATE_DEST_BLEND, 1},
+          {RW_STATE_CULL_MODE, 3},
+          {RW_STATE_DEPTH_TEST, 1},
+          {RW_STATE_DEPTH_WRITE, 1}}},
         // Blended with bit 27: back faces culled; ALWAYS sends no reference.
         {Style(1, 5, 6, 8, 100, 1u << 27 | 1u << 23),
-         {{29, 8}, {12, 1}, {10, 5}, {11, 6}, {20, 2}, {6, 1}, {8, 0}}},
-        {Style(1, 5, 6, 8, 0, 0), {{29, 8}, {12, 1}, {10, 5}, {11, 6}, {20, 1}, {6, 0}, {8, 0}}},
+         {{RW_STATE_ALPHA_FUNCTION, 8},
+          {RW_STATE_VERTEX_ALPHA, 1},
+          {RW_STATE_SRC_BLEND, 5},
+          {RW_STATE_DEST_BLEND, 6},
+          {RW_STATE_CULL_MODE, 2},
+          {RW_STATE_DEPTH_TEST, 1},
+          {RW_STATE_DEPTH_WRITE, 0}}},
+        {Style(1, 5, 6, 8, 0, 0),
+         {{RW_STATE_ALPHA_FUNCTION, 8},
+          {RW_STATE_VERTEX_ALPHA, 1},
+          {RW_STATE_SRC_BLEND, 5},
+          {RW_STATE_DEST_BLEND, 6},
+          {RW_STATE_CULL_MODE, 1},
+          {RW_STATE_DEPTH_TEST, 0},
+          {RW_STATE_DEPTH_WRITE, 0}}},
     };
     for (const Case& c : cases) {
         FwMaterialStyle_Of(material)->word = c.style;
@@ -67,7 +87,8 @@ TEST_F(MaterialStateTest, StyleWordStates) {
 TEST_F(MaterialStateTest, ParticleAtomicsPassTheAlphaTestWithoutDepthWrites) {
     RpDrawable* atomic = MakeAtomic(LAYER_X0, 1.0f);
     FwAtomicData_Of(atomic)->flags |= FW_ATOMIC_PARTICLES;
-    const States expected = {{29, 8}, {6, 1}, {8, 0}};
+    const States expected = {
+        {RW_STATE_ALPHA_FUNCTION, 8}, {RW_STATE_DEPTH_TEST, 1}, {RW_STATE_DEPTH_WRITE, 0}};
     EXPECT_EQ(Apply(nullptr, atomic), expected);
 }
 
@@ -144,8 +165,10 @@ TEST_F(MaterialStateTest, RecordedStylesAreCommandsOfTheLayer) {
     });
     LayerManager::SetMaterialStateLock(false);
     const States states = log->States();
-    const States expected = {{29, 5}, {30, 100}, {12, 0}, {10, 2},
-                             {11, 1}, {20, 3},   {6, 1},  {8, 1}};
+    const States expected = {{RW_STATE_ALPHA_FUNCTION, 5}, {RW_STATE_ALPHA_REF, 100},
+                             {RW_STATE_VERTEX_ALPHA, 0},   {RW_STATE_SRC_BLEND, 2},
+                             {RW_STATE_DEST_BLEND, 1},     {RW_STATE_CULL_MODE, 3},
+                             {RW_STATE_DEPTH_TEST, 1},     {RW_STATE_DEPTH_WRITE, 1}};
     // After the depth set-up, the layer's PreRender, then the commands.
     ASSERT_GE(states.size(), 4 + 7 + expected.size());
     EXPECT_EQ(States(states.begin() + 11, states.begin() + 11 + long(expected.size())), expected);

@@ -13,7 +13,7 @@
 namespace layer_test {
 namespace {
 
-using States = std::vector<std::pair<int32_t, intptr_t>>;
+using States = std::vector<RwRenderStateValue>;
 
 class RenderTargetTest : public LayerTest {
 protected:
@@ -58,11 +58,12 @@ TEST_F(RenderTargetTest, PowerOfTwoRastersAndTheSampledPart) {
         EXPECT_FLOAT_EQ(quad->vertices[3].v, c.vMax + dv);
         EXPECT_EQ(quad->vertices[0].colour, 0xFFFFFFFFu);
         const States states = log->States();
-        const States quadStates = {{1, reinterpret_cast<intptr_t>(target.ColourRaster())},
-                                   {10, 5},
-                                   {11, 6},
-                                   {12, 1},
-                                   {9, 1}};
+        const States quadStates = {
+            {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(target.ColourRaster())},
+            {RW_STATE_SRC_BLEND, 5},
+            {RW_STATE_DEST_BLEND, 6},
+            {RW_STATE_VERTEX_ALPHA, 1},
+            {RW_STATE_TEXTURE_FILTER, 1}};
         EXPECT_NE(std::search(states.begin(), states.end(), quadStates.begin(), quadStates.end()),
                   states.end());
     }
@@ -143,18 +144,18 @@ TEST_F(LayerTest, BlitCoversTheTargetWithHooksOffAndPutsTheCameraBack) {
     EXPECT_EQ(camera->frameBuffer, frameBuffer);
     EXPECT_EQ(camera->depthBuffer, depthBuffer);
     EXPECT_EQ(LayerManager::GetCamera(), nullptr);
-    const States expected = {{1, reinterpret_cast<intptr_t>(source)},
-                             {10, 5},
-                             {11, 6},
-                             {12, 1},
-                             {6, 0},
-                             {8, 0},
-                             {29, 8},
-                             {9, 2},
-                             {2, 3},
-                             {20, 1},
-                             {2, 1},
-                             {20, 2}};
+    const States expected = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(source)},
+                             {RW_STATE_SRC_BLEND, 5},
+                             {RW_STATE_DEST_BLEND, 6},
+                             {RW_STATE_VERTEX_ALPHA, 1},
+                             {RW_STATE_DEPTH_TEST, 0},
+                             {RW_STATE_DEPTH_WRITE, 0},
+                             {RW_STATE_ALPHA_FUNCTION, 8},
+                             {RW_STATE_TEXTURE_FILTER, 2},
+                             {RW_STATE_TEXTURE_ADDRESS, 3},
+                             {RW_STATE_CULL_MODE, 1},
+                             {RW_STATE_TEXTURE_ADDRESS, 1},
+                             {RW_STATE_CULL_MODE, 2}};
     EXPECT_EQ(log->States(), expected);
     const auto draws = log->Draws();
     ASSERT_EQ(draws.size(), 1u);
@@ -167,7 +168,7 @@ TEST_F(LayerTest, BlitCoversTheTargetWithHooksOffAndPutsTheCameraBack) {
     EXPECT_EQ(v[0].colour, 0x40FFFFFFu);
     log->Clear();
     BlitRasterQuad(source, target, camera, 2, 1, 1, 255);
-    EXPECT_EQ(log->States()[3], (std::pair<int32_t, intptr_t>{RW_STATE_VERTEX_ALPHA, 0}));
+    EXPECT_EQ(log->States()[3], (RwRenderStateValue{RW_STATE_VERTEX_ALPHA, 0}));
     RwSurface_Destroy(source);
     RwSurface_Destroy(target);
 }
@@ -189,14 +190,14 @@ TEST_F(LayerTest, FadedClumpDrawsThroughTheTwoDLayerAndNothingBehindTheCamera) {
     EXPECT_GT(v[0].z, 0.0f) << v[0].rhw;
     EXPECT_FLOAT_EQ(v[0].rhw * v[0].z, 1.0f);
     const States states = log->States();
-    const States quadStates = {{1, reinterpret_cast<intptr_t>(work)},
-                               {10, 5},
-                               {11, 6},
-                               {12, 1},
-                               {9, 1},
-                               {8, 0},
-                               {6, 1},
-                               {2, 3}};
+    const States quadStates = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(work)},
+                               {RW_STATE_SRC_BLEND, 5},
+                               {RW_STATE_DEST_BLEND, 6},
+                               {RW_STATE_VERTEX_ALPHA, 1},
+                               {RW_STATE_TEXTURE_FILTER, 1},
+                               {RW_STATE_DEPTH_WRITE, 0},
+                               {RW_STATE_DEPTH_TEST, 1},
+                               {RW_STATE_TEXTURE_ADDRESS, 3}};
     EXPECT_NE(std::search(states.begin(), states.end(), quadStates.begin(), quadStates.end()),
               states.end());
     EXPECT_EQ(RpClump_GetWorld(atomic->clump), nullptr);

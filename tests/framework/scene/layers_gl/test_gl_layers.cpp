@@ -162,7 +162,7 @@ protected:
     void Corner2D() {
         auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
         for (const auto& [state, value] :
-             {std::pair<int32_t, int32_t>{RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+             {RwRenderStateValue{RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
               {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA},
               {RW_STATE_VERTEX_ALPHA, 1},
               {RW_STATE_DEPTH_TEST, 0}}) {

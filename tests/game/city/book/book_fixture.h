@@ -72,7 +72,7 @@ protected:
         mouse->SetY(y);
         return book->OnMouse(mouse, 0, 0, 0, 1, 0);
     }
-    static std::u16string Text(int id) { return Unicode::GetText(id); }
+    static std::u16string Text(TextKey id) { return Unicode::GetText(id); }
 
     SKBlackBook* book = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/image/texture.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
@@ -42,7 +43,8 @@ protected:
 
 TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
     struct Case {
-        int contact, slot, height, offer, busy, firstAnswer;
+        int contact, slot, height, offer, busy;
+        TextKey firstAnswer;
     };
     const Case cases[] = {
         {SKBlackBook::kTony, 2, 171, 3, 27, SKBlackBook::kTonyFirstAnswerText},

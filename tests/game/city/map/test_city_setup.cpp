@@ -18,7 +18,7 @@ namespace map_test {
 namespace {
 
 struct ExpectedObjective {
-    int text;
+    TextKey text;
     int32_t kind;
 };
 
@@ -58,7 +58,7 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
          2,
          0,
          2250000,
-         {{520, 0}, {521, 2}, {522, 3}},
+         {{TextKey{520}, 0}, {TextKey{521}, 2}, {TextKey{522}, 3}},
          {}},
         {"full campaign, normal, extra cash",
          GameType::Campaign,
@@ -79,7 +79,7 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
          1,
          100,
          400100,
-         {{527, 0}, {528, 2}, {529, 1}, {530, 3}},
+         {{TextKey{527}, 0}, {TextKey{528}, 2}, {TextKey{529}, 1}, {TextKey{530}, 3}},
          {2}},
         {"short campaign, personality 2",
          GameType::Campaign,
@@ -94,12 +94,44 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
           {TextId::kNormalHoldObjective, 3}},
          {2}},
         {"campaign of another length", GameType::Campaign, 2, 1, 0, 5000, 1800000, {}, {}},
-        {"scenario 0", GameType::Scenario, 0, 1, 0, 5000, 1800000, {{540, -1}}, {}},
-        {"scenario 1", GameType::Scenario, 1, 1, 0, 0, 400000, {{532, 3}, {533, 4}}, {3}},
-        {"scenario 2, easy", GameType::Scenario, 2, 0, 0, 0, 400000, {{536, 0}, {539, 4}}, {2, 4}},
-        {"scenario 2, hard", GameType::Scenario, 2, 2, 0, 0, 400000, {{538, 0}, {539, 4}}, {2, 4}},
-        {"scenario 3", GameType::Scenario, 3, 1, 0, 0, 400000, {{534, 3}, {535, 4}}, {0}},
-        {"scenario 4", GameType::Scenario, 4, 1, 0, 0, 400000, {{531, 4}}, {1, 4}},
+        {"scenario 0", GameType::Scenario, 0, 1, 0, 5000, 1800000, {{TextKey{540}, -1}}, {}},
+        {"scenario 1",
+         GameType::Scenario,
+         1,
+         1,
+         0,
+         0,
+         400000,
+         {{TextKey{532}, 3}, {TextKey{533}, 4}},
+         {3}},
+        {"scenario 2, easy",
+         GameType::Scenario,
+         2,
+         0,
+         0,
+         0,
+         400000,
+         {{TextKey{536}, 0}, {TextKey{539}, 4}},
+         {2, 4}},
+        {"scenario 2, hard",
+         GameType::Scenario,
+         2,
+         2,
+         0,
+         0,
+         400000,
+         {{TextKey{538}, 0}, {TextKey{539}, 4}},
+         {2, 4}},
+        {"scenario 3",
+         GameType::Scenario,
+         3,
+         1,
+         0,
+         0,
+         400000,
+         {{TextKey{534}, 3}, {TextKey{535}, 4}},
+         {0}},
+        {"scenario 4", GameType::Scenario, 4, 1, 0, 0, 400000, {{TextKey{531}, 4}}, {1, 4}},
         {"scenario 5", GameType::Scenario, 5, 1, 0, 0, 1800000, {}, {}},
         {"tutorial 3", GameType::Tutorial, 3, 1, 0, 0, 1800000, {}, {}},
     };
@@ -154,14 +186,14 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
     const struct {
         int32_t scenario;
         std::vector<int> open;
-        int nameText;
+        TextKey nameText;
         int32_t level;
         std::string icon;
         int32_t logo;  // -1: the rival's own
     } cases[] = {
         {2, {0, 1}, TextId::kFirstChainName, 4, "competitor1", -1},
-        {3, {}, 1555, 0, "", -1},
-        {4, {0, 2}, 1554, 3, "competitor3", 2},
+        {3, {}, TextKey{1555}, 0, "", -1},
+        {4, {0, 2}, TextKey{1554}, 3, "competitor3", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);

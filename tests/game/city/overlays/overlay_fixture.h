@@ -29,7 +29,7 @@ void PixelOf(const RwVec3& p, int* column, int* row);
 // What a frame drew: the render states in order, the 3D layers' strips and
 // the 2D draws.
 struct Frame {
-    std::vector<std::pair<int32_t, intptr_t>> states;
+    std::vector<RwRenderStateValue> states;
     std::vector<std::vector<RwInstantVertex>> strips;
     std::vector<std::vector<RwDxIm2DVertex>> draws2D;
 };

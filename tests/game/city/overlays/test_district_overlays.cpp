@@ -182,7 +182,7 @@ TEST_F(OverlayTest, AFullReputationShopShowsAGreenDiscOfTheMeasuredRadiusClipped
         EXPECT_EQ(quad[k].v, corners[k][3]);
         EXPECT_EQ(quad[k].colour, 0xFFFFFFFFu);
     }
-    const std::pair<int32_t, intptr_t> states[] = {
+    const RwRenderStateValue states[] = {
         {RW_STATE_TEXTURE_RASTER, intptr_t(SKDistrictTestSeam::Influence(districts)[0].raster)},
         {RW_STATE_VERTEX_ALPHA, 1},
         {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},

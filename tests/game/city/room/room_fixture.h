@@ -150,14 +150,14 @@ protected:
             }
         ADD_FAILURE() << "no such button";
     }
-    void Press(int textId) { Press(Unicode::GetText(textId)); }
+    void Press(TextKey textId) { Press(Unicode::GetText(textId)); }
     // The topic menu's buttons: close, then the eight topics.
     TextButton* MenuButton(int index) const {
         return static_cast<TextButton*>(
             MafiaRoomTestSeam::MenuPanel(Room())->children.at(size_t(index)));
     }
     void Topic(int topic) { MenuButton(1 + topic)->OnPress(); }
-    static std::u16string Text(int id) { return Unicode::GetText(id); }
+    static std::u16string Text(TextKey id) { return Unicode::GetText(id); }
     // A wrapped text with its breaks back to spaces.
     static std::u16string Unwrapped(std::u16string text) {
         std::replace(text.begin(), text.end(), u'\n', u' ');

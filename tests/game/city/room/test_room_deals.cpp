@@ -2,6 +2,7 @@
 // leads instead, the deals' effects on the company, the refusals, and the
 // contacts handed to the book.
 
+#include "framework/app/text_key.h"
 #include "game/fakes/fake_services.h"
 #include "tests/game/city/room/room_fixture.h"
 #include "tests/support/mafia_room_test_seam.h"
@@ -9,8 +10,8 @@
 namespace room_test {
 namespace {
 
-constexpr int kContinue = MafiaRoom::kTextContinue, kBack = MafiaRoom::kTextBack,
-              kAccept = MafiaRoom::kTextAccept;
+constexpr TextKey kContinue = MafiaRoom::kTextContinue, kBack = MafiaRoom::kTextBack,
+                  kAccept = MafiaRoom::kTextAccept;
 
 class DealTest : public RoomTest {
 protected:
@@ -136,7 +137,7 @@ TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
     struct Case {
         const char* what;
         float disposition;
-        int caption;
+        TextKey caption;
         int amount;
         bool granted;
         int charge;
@@ -241,7 +242,7 @@ TEST_F(DealTest, ProtectionAndTheGirlAreBoughtWithABeep) {
 
 TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
     struct Case {
-        int caption;
+        TextKey caption;
         int amount;
         int cash;
         bool paid;

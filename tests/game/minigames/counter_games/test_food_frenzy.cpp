@@ -11,6 +11,7 @@
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/inches.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
@@ -437,7 +438,7 @@ TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
 TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
     const struct {
         int32_t angry, neutral, happy;
-        int text;
+        TextKey text;
         float reputation;
     } cases[] = {
         {1, 1, 2, FoodFrenzy::kTextMany, 104.0f},
@@ -445,7 +446,7 @@ TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
         {0, 0, 0, FoodFrenzy::kTextNone, 100.0f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(static_cast<int32_t>(c.text));
         model_kit::ReachReputation(*scene->GetShop(), 100.0f);
         FoodFrenzy* frenzy = Playing(0);
         ASSERT_NE(frenzy, nullptr);

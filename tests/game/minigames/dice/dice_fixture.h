@@ -35,8 +35,8 @@ protected:
         : MiniGameTest(backend) {}
 
     static constexpr float kStep = 0.1f;
-    static constexpr int kFirstText = GeezerGamble::kTextMatchWon;
-    static constexpr int kLastText = GeezerGamble::kTextHowTo;
+    static constexpr int kFirstText = static_cast<int>(GeezerGamble::kTextMatchWon);
+    static constexpr int kLastText = static_cast<int>(GeezerGamble::kTextHowTo);
 
     void SetUp() override {
         MiniGameTest::SetUp();
@@ -159,10 +159,10 @@ protected:
             20.0f);
     }
     // The text of the game's open box, or 0.
-    int Shown() const {
+    TextKey Shown() const {
         for (int id = kFirstText; id <= kLastText; ++id)
-            if (BoxShows(id)) return id;
-        return 0;
+            if (BoxShows(TextKey{id})) return TextKey{id};
+        return TextKey{};
     }
 
     win32::FakeWindow window{1024, 768};

@@ -12,6 +12,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
@@ -49,14 +50,14 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
     struct Roll {
         bool tick;
         uint32_t face;
-        int text;
+        TextKey text;
     };
     struct Case {
         const char* what;
         std::vector<Roll> throws;
         int32_t dealKind;
         int32_t cash;
-        int settlement;
+        TextKey settlement;
         int32_t cashAfter;
         float dispositionAfter;
         bool protection = false;
@@ -244,7 +245,8 @@ TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
     EXPECT_EQ(die.CurrentState(), GeezerDie::State::kFlying);
     EXPECT_GT(RwVec3_Dot(die.Direction(), her.at), 0.0f);
     ASSERT_TRUE(StepUntil(
-        [&] { return game->CurrentPlayState() == G::PlayState::kBet && Shown() != 0; }, 10.0f));
+        [&] { return game->CurrentPlayState() == G::PlayState::kBet && Shown() != TextKey{}; },
+        10.0f));
     EXPECT_EQ(die.CurrentState(), GeezerDie::State::kAtRest);
     EXPECT_NE(std::find(sound.played.begin(), sound.played.end(), GeezerDie::kBounceSound),
               sound.played.end());

@@ -170,7 +170,7 @@ protected:
     }
     // The game's box is open, first in the queue, on that text (the texts
     // differ in their first words; the box keeps its line breaks its own way).
-    bool BoxShows(int text) const {
+    bool BoxShows(TextKey text) const {
         MiniGameFrame* game = host->Game();
         const PopupBox* box = queue->First();
         if (!game || box != &game->Box() || !box->textList || box->textList->rows.empty())

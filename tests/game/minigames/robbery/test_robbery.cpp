@@ -378,7 +378,7 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         int32_t stolen;
         int32_t cashChange;
         float reputation;
-        int text;
+        TextKey text;
         const char* sting;
     };
     const Case cases[] = {

@@ -233,20 +233,20 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
         const char* what;
         int decalKind;  // -1: none
         bool trash;
-        int label;
+        TextKey label;
     };
     const Case cases[] = {{"scorch mark", 0, false, ContextMenu::kMessText},
                           {"dirt 1", 1, false, ContextMenu::kMessText + 1},
                           {"dirt 5", 5, false, ContextMenu::kMessText + 3},
                           {"trash", -1, true, ContextMenu::kMessText + 2},
-                          {"gone", -1, false, 0}};
+                          {"gone", -1, false, TextKey{}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShopSceneTestSeam::ForgetMess(*scene);
         if (c.decalKind >= 0) ShopSceneTestSeam::LayMessOfKind(*scene, kKey, c.decalKind);
         if (c.trash) ShopSceneTestSeam::LayTrash(*scene, kKey);
         Open(ContextMenu::kMess, nullptr, kKey);
-        if (!c.label) {
+        if (c.label == TextKey{}) {
             EXPECT_EQ(menu->GetState(), ContextMenu::State::Closed);
             continue;
         }
@@ -265,12 +265,12 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
         const char* what;
         bool owned, secondShop, closed;
         std::vector<int> icons;
-        int openCloseLabel;
+        TextKey openCloseLabel;
     };
-    const Case cases[] = {{"free site", false, false, false, {21}, 0},
-                          {"one shop", true, false, false, {24, 22, 23}, 10005},
-                          {"one shop closed", true, false, true, {24, 22, 23}, 10004},
-                          {"two shops", true, true, false, {24, 22, 23, 27}, 10005}};
+    const Case cases[] = {{"free site", false, false, false, {21}, TextKey{}},
+                          {"one shop", true, false, false, {24, 22, 23}, TextKey{10005}},
+                          {"one shop closed", true, false, true, {24, 22, 23}, TextKey{10004}},
+                          {"two shops", true, true, false, {24, 22, 23, 27}, TextKey{10005}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.secondShop) ShopAt(1, 1);
@@ -280,7 +280,7 @@ TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
         menu->LayOut();
         EXPECT_EQ(Icons(), c.icons);
         EXPECT_EQ(menu->Entries()[0].y, kY - 32.0f);
-        if (c.openCloseLabel) {
+        if (c.openCloseLabel != TextKey{}) {
             EXPECT_EQ(EntryOf(23)->textId, c.openCloseLabel);
         }
     }

@@ -91,7 +91,7 @@ protected:
         if (box != &menu->Box() || !box->textList || box->textList->rows.empty()) return {};
         return box->textList->rows.front();
     }
-    static std::u16string Text(int id) { return Unicode::GetText(id); }
+    static std::u16string Text(TextKey id) { return Unicode::GetText(id); }
     bool Answer(bool tick) {
         const bool answered = driver->AnswerPopup(tick);
         Frame();

@@ -1,5 +1,6 @@
 // The options: volumes, the video choice and the settings they write.
 
+#include "framework/app/text_key.h"
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
 #include "tests/support/in_game_menu_test_seam.h"
 
@@ -117,13 +118,13 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
     struct Case {
         bool toggle;
         int runningMode;  // the engine's mode the run is switched to first
-        int text;
+        TextKey text;
         InGameMenu::MenuState state;
         int fullScreen;
     };
     const Case cases[] = {
-        {true, 0, 4615, InGameMenu::MenuState::FullScreenConfirm, 1},
-        {false, 1, 4610, InGameMenu::MenuState::WindowedConfirm, 0},
+        {true, 0, TextKey{4615}, InGameMenu::MenuState::FullScreenConfirm, 1},
+        {false, 1, TextKey{4610}, InGameMenu::MenuState::WindowedConfirm, 0},
     };
     for (const Case& c : cases) {
         RemoveSettings();
@@ -137,18 +138,21 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
         RwVideoMode mode{};
         ASSERT_TRUE(RwKernel_GetVideoModeInfo(&mode, index));
         menu->ApplyVideoMode();
-        EXPECT_EQ(menu->State(), c.state) << c.text;
+        EXPECT_EQ(menu->State(), c.state) << static_cast<int32_t>(c.text);
         EXPECT_EQ(BoxText(), Text(c.text));
         ASSERT_TRUE(Answer(false));
-        EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options) << c.text;
-        EXPECT_FALSE(SettingsExist()) << c.text;
+        EXPECT_EQ(menu->State(), InGameMenu::MenuState::Options) << static_cast<int32_t>(c.text);
+        EXPECT_FALSE(SettingsExist()) << static_cast<int32_t>(c.text);
         menu->ApplyVideoMode();
         ASSERT_TRUE(Answer(true));
-        EXPECT_FALSE(menu->visible) << c.text;
+        EXPECT_FALSE(menu->visible) << static_cast<int32_t>(c.text);
         EXPECT_EQ(Setting("Video", "FullScreen"), c.fullScreen);
-        EXPECT_EQ(Setting("Video", "Width"), c.toggle ? mode.width : -1) << c.text;
-        EXPECT_EQ(Setting("Video", "Height"), c.toggle ? mode.height : -1) << c.text;
-        EXPECT_EQ(Setting("Video", "Depth"), c.toggle ? mode.depth : -1) << c.text;
+        EXPECT_EQ(Setting("Video", "Width"), c.toggle ? mode.width : -1)
+            << static_cast<int32_t>(c.text);
+        EXPECT_EQ(Setting("Video", "Height"), c.toggle ? mode.height : -1)
+            << static_cast<int32_t>(c.text);
+        EXPECT_EQ(Setting("Video", "Depth"), c.toggle ? mode.depth : -1)
+            << static_cast<int32_t>(c.text);
     }
 }
 

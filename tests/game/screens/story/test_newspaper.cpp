@@ -54,10 +54,15 @@ TEST(NewspaperPage, TitleAndPictureByKindAndHeadlinePicturesForFifteen) {
     struct Case {
         int kind;
         uint32_t draw;
-        int text, picture;
+        TextKey text;
+        int picture;
     };
-    const Case cases[] = {{1, 0, 11266, 0}, {1, 4, 11266, 1}, {1, 8, 11266, 2},
-                          {2, 7, 11267, 3}, {0, 5, 0, 0},     {3, 1, 0, 0}};
+    const Case cases[] = {{1, 0, SKNewspaper::kGoodNewsText, 0},
+                          {1, 4, SKNewspaper::kGoodNewsText, 1},
+                          {1, 8, SKNewspaper::kGoodNewsText, 2},
+                          {2, 7, SKNewspaper::kBadNewsText, 3},
+                          {0, 5, TextKey{}, 0},
+                          {3, 1, TextKey{}, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(SKNewspaper::TitleText(c.kind), c.text) << c.kind;
         EXPECT_EQ(SKNewspaper::TitlePicture(c.kind, c.draw), c.picture) << c.kind << " " << c.draw;

@@ -151,19 +151,22 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
         const bool campaign = length == 0 || length == 1;
         ASSERT_EQ(panel.children.size(), campaign ? 4u : 1u) << length;
         if (!campaign) continue;
-        const int texts[3][2] = {{StoryScreen::kReplayText, 30},
-                                 {StoryScreen::kRestartText, 60},
-                                 {StoryScreen::kQuitText, 90}};
+        const struct {
+            TextKey text;
+            int y;
+        } texts[3] = {{StoryScreen::kReplayText, 30},
+                      {StoryScreen::kRestartText, 60},
+                      {StoryScreen::kQuitText, 90}};
         for (int i = 0; i < 3; ++i) {
             const auto* button = static_cast<const TextButton*>(panel.children[size_t(i) + 1]);
-            const std::u16string caption = Unicode::GetText(texts[i][0]);
+            const std::u16string caption = Unicode::GetText(texts[i].text);
             EXPECT_EQ(button->caption, caption);
             Font_Select(story->ButtonFont());
             Text_SetScale(1.0f);
             const int width = int(Text_GetWidth(caption.c_str())) + 20;
             EXPECT_EQ(button->width, width);
             EXPECT_EQ(button->x, (StoryScreen::kPanelWidth - width) / 2);
-            EXPECT_EQ(button->y, texts[i][1]);
+            EXPECT_EQ(button->y, texts[i].y);
             EXPECT_EQ(button->height, 20);
             EXPECT_EQ(button->hoverColour.blue, 0);
             EXPECT_EQ(button->normalColour.blue, 255);

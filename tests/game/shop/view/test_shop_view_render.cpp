@@ -186,14 +186,13 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
             << "the customer drawn into the capture surface";
 
         const DrawStates& first = byRaster.at(mask);
-        const std::pair<int32_t, intptr_t> maskStates[] = {
-            {RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
-            {RW_STATE_ALPHA_REF, 128},
-            {RW_STATE_VERTEX_ALPHA, 1},
-            {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
-            {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
-            {RW_STATE_DEPTH_TEST, 1},
-            {RW_STATE_DEPTH_WRITE, 1}};
+        const RwRenderStateValue maskStates[] = {{RW_STATE_ALPHA_FUNCTION, RW_ALPHA_GREATER},
+                                                 {RW_STATE_ALPHA_REF, 128},
+                                                 {RW_STATE_VERTEX_ALPHA, 1},
+                                                 {RW_STATE_SRC_BLEND, RW_BLEND_ZERO},
+                                                 {RW_STATE_DEST_BLEND, RW_BLEND_ONE},
+                                                 {RW_STATE_DEPTH_TEST, 1},
+                                                 {RW_STATE_DEPTH_WRITE, 1}};
         for (const auto& [state, value] : maskStates)
             EXPECT_EQ(first.states.at(state), value) << "mask state " << state;
         const DrawStates& second = byRaster.at(picture);

@@ -105,11 +105,10 @@ TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
         EXPECT_NEAR(RwVec3_Dot(across, eye.right), c.side, 1e-3f) << "square to the camera";
         EXPECT_NEAR(RwVec3_Dot(down, eye.up), -c.side, 1e-3f);
         const auto states = log.States();
-        for (const std::pair<int32_t, intptr_t>& state :
-             {std::pair<int32_t, intptr_t>{RW_STATE_DEPTH_TEST, 1},
-              {RW_STATE_DEPTH_WRITE, 0},
-              {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
-              {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}})
+        for (const RwRenderStateValue& state : {RwRenderStateValue{RW_STATE_DEPTH_TEST, 1},
+                                                {RW_STATE_DEPTH_WRITE, 0},
+                                                {RW_STATE_SRC_BLEND, RW_BLEND_SRC_ALPHA},
+                                                {RW_STATE_DEST_BLEND, RW_BLEND_INV_SRC_ALPHA}})
             EXPECT_NE(std::find(states.begin(), states.end(), state), states.end()) << state.first;
     }
 }

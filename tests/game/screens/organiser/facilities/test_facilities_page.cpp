@@ -9,6 +9,7 @@
 #include "engine/world/clump.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
@@ -78,7 +79,7 @@ protected:
         Page().Update(0.0f);
     }
     // A text's stand-in with the price it names.
-    static std::u16string Priced(int text, const char16_t* price) {
+    static std::u16string Priced(TextKey text, const char16_t* price) {
         return StandInText(text) + u" " + price;
     }
 };

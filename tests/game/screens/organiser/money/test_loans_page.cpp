@@ -10,6 +10,7 @@
 
 #include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
+#include "framework/app/text_key.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
@@ -53,13 +54,13 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         float first, second;  // the two shops' reputations
         std::vector<int32_t> held;
         const char* label;
-        int32_t lent;  // 0: refused
-        int refusal;   // 0: none
+        int32_t lent;     // 0: refused
+        TextKey refusal;  // 0: none
     } cases[] = {
         {150.0f, 250.0f, {}, "5k", 0, LoansPage::kReputationLowText},
-        {150.0f, 251.0f, {}, "5k", 560000, 0},
+        {150.0f, 251.0f, {}, "5k", 560000, TextKey{}},
         {220.0f, 220.0f, {}, "10k", 0, LoansPage::kReputationLowText},
-        {300.0f, 290.5f, {}, "20k", 2099999, 0},
+        {300.0f, 290.5f, {}, "20k", 2099999, TextKey{}},
         {300.0f, 300.0f, {0, 1}, "10k", 0, LoansPage::kLoanRefusedText},
     };
     Shop& first = OwnShop({0, 1, 0});
@@ -75,7 +76,7 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         sound.played.clear();
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), c.label));
         EXPECT_EQ(TheCompany().GetBookedCash(), 100000 + c.lent);
-        if (c.refusal) {
+        if (c.refusal != TextKey{}) {
             EXPECT_EQ(BoxText(), StandInText(c.refusal));
             EXPECT_EQ(sound.played, std::vector<std::string>{kDistress});
             EXPECT_EQ(TheCompany().GetLoans().size(), c.held.size());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/key_codes.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_game.h"
 #include "tests/game/screens/organiser/shop_pages/shop_pages_fixture.h"
@@ -16,7 +17,7 @@ namespace {
 struct SelectionCase {
     int pageId;
     int destination;
-    int refusal;
+    TextKey refusal;
 };
 constexpr SelectionCase kSelections[] = {
     {kProductsSelection, kProducts, ShopSelectionPage::kProductsRefusalText},

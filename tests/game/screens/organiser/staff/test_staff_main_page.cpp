@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "framework/app/key_codes.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
@@ -118,7 +119,7 @@ TEST_F(StaffMainTest, RefusalsSayWhyAndTurnNoPage) {
         int kind;
         int selected;
         const char* label;
-        int text;
+        TextKey text;
     } cases[] = {
         {kGeneral, 200, "salaryUp", OrganiserText::kGeneralStaffSalary},
         {kGeneral, 200, "salaryDown", OrganiserText::kGeneralStaffSalary},

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "framework/app/key_codes.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
@@ -89,12 +90,12 @@ TEST_F(RecruitmentTest, ASalaryChangesOnlyOnceSheIsHired) {
         int kind;
         bool hired;
         const char* label;
-        int text;        // 0: none
+        TextKey text;    // 0: none
         int32_t salary;  // of the first row's member afterwards
     } cases[] = {
         {kGirls, false, "salaryUp", StaffRecruitmentPage::kNotHiredText, 25000},
         {kGirls, false, "salaryDown", StaffRecruitmentPage::kNotHiredText, 25000},
-        {kGirls, true, "salaryUp", 0, 25500},
+        {kGirls, true, "salaryUp", TextKey{}, 25500},
         {kGeneral, true, "salaryUp", OrganiserText::kGeneralStaffSalary, 25000},
     };
     for (const auto& c : cases) {
@@ -105,7 +106,7 @@ TEST_F(RecruitmentTest, ASalaryChangesOnlyOnceSheIsHired) {
         if (c.hired && !Hired(id)) Hire(id);
         ASSERT_TRUE(organiser->GoToPage(kRecruitment, kMain));
         ASSERT_TRUE(test::PageDriver::Fire(Recruitment(), c.label));
-        EXPECT_EQ(BoxText(Recruitment().Box()), c.text ? StandInText(c.text) : u"");
+        EXPECT_EQ(BoxText(Recruitment().Box()), c.text != TextKey{} ? StandInText(c.text) : u"");
         if (c.kind == kGirls) {
             EXPECT_EQ(Girl(id).salary, c.salary);
         }

@@ -10,6 +10,7 @@
 
 #include "framework/app/key_codes.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_key.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
@@ -226,7 +227,7 @@ TEST_F(DevelopmentTest, TitlesAndDescriptionsFollowTheTabAndItem) {
     using Page = StaffDevelopmentPage;
     const struct {
         int tab, item;
-        int title, about;
+        TextKey title, about;
     } cases[] = {
         {0, 0, Page::kFirstGiftTitle, Page::kFirstGiftAbout},
         {0, 12, Page::kFirstGiftTitle + 12, Page::kFirstGiftAbout + 12},

@@ -9,6 +9,7 @@
 #include "engine/world/clump.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_key.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/text_panel.h"
 #include "game/fakes/fake_game.h"
@@ -176,12 +177,12 @@ TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuse
         const std::u16string info = Info();
         const size_t description =
             c.describedAs
-                ? info.find(StandInText(StaffClothingPage::kFirstDescription + c.describedAs -
-                                        StaffClothingPage::kFirstDescribed))
+                ? info.find(StandInText(StaffClothingPage::kFirstDescription +
+                                        (c.describedAs - StaffClothingPage::kFirstDescribed)))
                 : 0;
         EXPECT_NE(description, std::u16string::npos) << "the description first";
         const struct {
-            int text;
+            TextKey text;
             int32_t bonus;
         } stats[] = {{OrganiserText::kCharisma, item.charisma},
                      {OrganiserText::kDelivery, item.delivery},
