@@ -102,7 +102,7 @@ protected:
         company().AddCash(-site.cost);
         ASSERT_TRUE(OpenSiteShop(site, {}, 0));
         shop = site.shop.get();
-        view = static_cast<ShopView*>(shop->view);
+        view = static_cast<ShopView*>(shop->GetView());
         session().halted = 0;
     }
 
