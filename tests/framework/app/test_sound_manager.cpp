@@ -14,6 +14,16 @@
 namespace app_test {
 namespace {
 
+// A mono 22050-Hz wave of 100 samples whose format chunk says otherwise.
+std::string WaveWithFormat(uint16_t tag, uint16_t channels, uint16_t block, uint16_t bits) {
+    std::string bytes = Mkdata_WaveFormatChunk(1, 22050, 16);
+    bytes[0] = static_cast<char>(tag);
+    bytes[2] = static_cast<char>(channels);
+    bytes[12] = static_cast<char>(block);
+    bytes[14] = static_cast<char>(bits);
+    return Mkdata_RiffBytes({{"fmt ", bytes}, {"data", ConstantSamples(1, 100)}});
+}
+
 int16_t Scaled(int16_t value, int32_t attenuation) {
     return static_cast<int16_t>(std::lround(value * std::pow(10.0, attenuation / 2000.0)));
 }
@@ -187,14 +197,6 @@ TEST_F(SoundTest, ANotificationWithTheCursorInTheNextSegmentIsIgnored) {
 TEST_F(SoundTest, BadWaveFilesPlayNothing) {
     const std::string format = Mkdata_WaveFormatChunk(1, 22050, 16);
     const std::string samples = ConstantSamples(1, 100);
-    auto withFormat = [&](uint16_t tag, uint16_t channels, uint16_t block, uint16_t bits) {
-        std::string bytes = format;
-        bytes[0] = static_cast<char>(tag);
-        bytes[2] = static_cast<char>(channels);
-        bytes[12] = static_cast<char>(block);
-        bytes[14] = static_cast<char>(bits);
-        return Mkdata_RiffBytes({{"fmt ", bytes}, {"data", samples}});
-    };
     std::string notRiff = Mkdata_RiffBytes({{"fmt ", format}, {"data", samples}});
     notRiff[0] = 'X';
     std::string notWave = Mkdata_RiffBytes({{"fmt ", format}, {"data", samples}});
@@ -209,11 +211,11 @@ TEST_F(SoundTest, BadWaveFilesPlayNothing) {
          Mkdata_RiffBytes({{"fmt ", format + std::string(26, '\0')}, {"data", samples}})},
         {"no data", Mkdata_RiffBytes({{"fmt ", format}})},
         {"no fmt", Mkdata_RiffBytes({{"data", samples}})},
-        {"block alignment 0", withFormat(1, 1, 0, 16)},
-        {"not PCM", withFormat(3, 1, 2, 16)},
-        {"no channels", withFormat(1, 0, 2, 16)},
-        {"three channels", withFormat(1, 3, 6, 16)},
-        {"12 bits", withFormat(1, 1, 2, 12)},
+        {"block alignment 0", WaveWithFormat(1, 1, 0, 16)},
+        {"not PCM", WaveWithFormat(3, 1, 2, 16)},
+        {"no channels", WaveWithFormat(1, 0, 2, 16)},
+        {"three channels", WaveWithFormat(1, 3, 6, 16)},
+        {"12 bits", WaveWithFormat(1, 1, 2, 12)},
         {"empty", ""},
     };
     for (const auto& c : cases) {
@@ -233,23 +235,15 @@ TEST_F(SoundTest, BadWaveFilesPlayNothing) {
 TEST_F(SoundTest, AWaveThatOpensButPlaysNothingIsNamedOnce) {
     const std::string format = Mkdata_WaveFormatChunk(1, 22050, 16);
     const std::string samples = ConstantSamples(1, 100);
-    auto withFormat = [&](uint16_t tag, uint16_t channels, uint16_t block, uint16_t bits) {
-        std::string bytes = format;
-        bytes[0] = static_cast<char>(tag);
-        bytes[2] = static_cast<char>(channels);
-        bytes[12] = static_cast<char>(block);
-        bytes[14] = static_cast<char>(bits);
-        return Mkdata_RiffBytes({{"fmt ", bytes}, {"data", samples}});
-    };
     const struct {
         const char* what;
         std::string bytes;
         const char* why;
     } cases[] = {
-        {"not PCM", withFormat(3, 1, 2, 16), "its format cannot be played"},
-        {"three channels", withFormat(1, 3, 6, 16), "its format cannot be played"},
-        {"12 bits", withFormat(1, 1, 2, 12), "its format cannot be played"},
-        {"block alignment 0", withFormat(1, 1, 0, 16), "its format cannot be played"},
+        {"not PCM", WaveWithFormat(3, 1, 2, 16), "its format cannot be played"},
+        {"three channels", WaveWithFormat(1, 3, 6, 16), "its format cannot be played"},
+        {"12 bits", WaveWithFormat(1, 1, 2, 12), "its format cannot be played"},
+        {"block alignment 0", WaveWithFormat(1, 1, 0, 16), "its format cannot be played"},
         {"no samples", Mkdata_RiffBytes({{"fmt ", format}, {"data", ""}}), "it holds no samples"},
     };
     for (const auto& c : cases) {
