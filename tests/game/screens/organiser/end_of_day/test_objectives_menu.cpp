@@ -28,8 +28,10 @@
 namespace end_of_day_test {
 namespace {
 
-// The sample pictures: a heading 400 x 48, rows of 28 + 36, a base of 16.
-constexpr float kListWidth = 400, kHeading = 48, kRow = 64, kBase = 16;
+// The sample pictures: the heading and the base as the sample data draws
+// them, 400 wide; rows of 28 + 36.
+constexpr float kListWidth = 400, kHeading = kMkdataObjectivesPictures[0].height, kRow = 64,
+                kBase = kMkdataObjectivesPictures[1].height;
 
 class ObjectivesTest : public EndOfDayTest {
 protected:
