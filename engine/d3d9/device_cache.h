@@ -61,8 +61,8 @@ d3d9::HRESULT RwDxDevice_Draw(d3d9::D3DPRIMITIVETYPE type, uint32_t startVertex,
                               uint32_t primitiveCount);
 
 // Null means identity. States outside the 260 slots are refused.
-int RwDxDevice_SetTransform(uint32_t state, const d3d9::D3DMATRIX* matrix);
-void RwDxDevice_GetTransform(uint32_t state, d3d9::D3DMATRIX* out);
+int RwDxDevice_SetTransform(d3d9::D3DTRANSFORMSTATETYPE state, const d3d9::D3DMATRIX* matrix);
+void RwDxDevice_GetTransform(d3d9::D3DTRANSFORMSTATETYPE state, d3d9::D3DMATRIX* out);
 int RwDxDevice_SetWorldMatrix(const RwXformMatrix* matrix);
 
 int RwDxDevice_SetLight(uint32_t index, const d3d9::D3DLIGHT9* light);

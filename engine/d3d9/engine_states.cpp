@@ -55,7 +55,7 @@ uint32_t asValue(const void* value) {
 }
 
 // Sets a render state from an engine copy when the value changed.
-int setCopied(uint32_t& copy, uint32_t value, uint32_t state) {
+int setCopied(uint32_t& copy, uint32_t value, D3DRENDERSTATETYPE state) {
     if (copy != value) {
         copy = value;
         RwDxStates_SetRender(state, value);
@@ -63,7 +63,7 @@ int setCopied(uint32_t& copy, uint32_t value, uint32_t state) {
     return 1;
 }
 
-int setAddress(uint32_t stage, uint32_t type, uint32_t value) {
+int setAddress(uint32_t stage, D3DSAMPLERSTATETYPE type, uint32_t value) {
     RwDxStageCopy& st = RwDxEngine.stages[stage];
     uint32_t& copy = type == D3DSAMP_ADDRESSU ? st.addressU : st.addressV;
     if (copy != value) {
@@ -151,7 +151,7 @@ int setStencil(int32_t code, uint32_t value) {
                                 &e.stencilPass,   &e.stencilFunction, &e.stencilRef,
                                 &e.stencilMask,   &e.stencilWriteMask};
     const int32_t index = code - RW_STATE_STENCIL_ENABLE;
-    return setCopied(*copies[index], value, D3DRS_STENCILENABLE + index);
+    return setCopied(*copies[index], value, RW_DX_STENCIL_STATES[index]);
 }
 
 uint32_t getStencil(int32_t code) {

@@ -21,7 +21,7 @@ void setStencilStates() {
                                e.stencilPass,   e.stencilFunction, e.stencilRef,
                                e.stencilMask,   e.stencilWriteMask};
     for (uint32_t i = 0; i < std::size(values); ++i)
-        RwDxStates_SetRender(D3DRS_STENCILENABLE + i, values[i]);
+        RwDxStates_SetRender(RW_DX_STENCIL_STATES[i], values[i]);
 }
 
 // Unbinds the stage and sends its sampler states from its copy.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/d3d9/d3d9_states.h"
+
 struct RwSurface;
 
 inline constexpr uint32_t RW_DX_STAGES = 8;
@@ -47,13 +49,19 @@ struct RwDxEngineStates {
 
 extern RwDxEngineStates RwDxEngine;
 
+// The device's stencil states in the order of the engine's (and of the copies).
+inline constexpr d3d9::D3DRENDERSTATETYPE RW_DX_STENCIL_STATES[] = {
+    d3d9::D3DRS_STENCILENABLE, d3d9::D3DRS_STENCILFAIL,     d3d9::D3DRS_STENCILZFAIL,
+    d3d9::D3DRS_STENCILPASS,   d3d9::D3DRS_STENCILFUNC,     d3d9::D3DRS_STENCILREF,
+    d3d9::D3DRS_STENCILMASK,   d3d9::D3DRS_STENCILWRITEMASK};
+
 // Empties the shadows and queues; device copies become untracked except the
 // four states whose device value is known to start at 0.
 void RwDxStates_ResetShadows();
 // The shadow's own record of a render state: the untracked mark for one not
 // set since the reset, which setting again after a reset leaves untracked
 // (the getters answer the device's default instead).
-uint32_t RwDxStates_RecordedRender(uint32_t state);
+uint32_t RwDxStates_RecordedRender(d3d9::D3DRENDERSTATETYPE state);
 // Forgets the device material, so the next material is sent.
 void RwDxStates_ResetMaterial();
 

@@ -20,7 +20,7 @@ constexpr uint32_t kUntracked = 0xFFFFFFFFu;
 
 struct StageKey {
     uint8_t stage;
-    uint8_t type;
+    D3DTEXTURESTAGESTATETYPE type;
 };
 
 // Shadow values are what the device will have after the next flush; the
@@ -33,7 +33,7 @@ struct Shadow {
     uint8_t renderSet[kRenderStates];
     uint8_t renderQueued[kRenderStates];
     uint32_t renderDevice[kRenderStates];
-    uint16_t renderQueue[kRenderStates];
+    D3DRENDERSTATETYPE renderQueue[kRenderStates];
     uint32_t renderCount;
 
     uint32_t stage[RW_DX_STAGES][kStageTypes];
@@ -55,7 +55,7 @@ void RwDxStates_ResetShadows() {
     s.defaults.SetDefaults(true);
     std::fill(std::begin(s.renderDevice), std::end(s.renderDevice), kUntracked);
     std::memset(s.renderSet, 0, sizeof s.renderSet);
-    for (uint32_t state :
+    for (D3DRENDERSTATETYPE state :
          {D3DRS_FOGCOLOR, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT}) {
         s.renderDevice[state] = 0;
         s.renderSet[state] = 1;
@@ -73,36 +73,36 @@ void RwDxStates_ResetShadows() {
     std::memset(s.samplerDevice, 0xFF, sizeof s.samplerDevice);
 }
 
-uint32_t RwDxStates_RecordedRender(uint32_t state) {
+uint32_t RwDxStates_RecordedRender(D3DRENDERSTATETYPE state) {
     return state < kRenderStates ? gShadow.render[state] : kUntracked;
 }
 
-uint32_t RwDxStates_SetRender(uint32_t state, uint32_t value) {
+D3DRENDERSTATETYPE RwDxStates_SetRender(D3DRENDERSTATETYPE state, uint32_t value) {
     Shadow& s = gShadow;
     if (state >= kRenderStates || s.render[state] == value) return state;
     s.render[state] = value;
     s.renderSet[state] = 1;
     if (!s.renderQueued[state]) {
         s.renderQueued[state] = 1;
-        s.renderQueue[s.renderCount++] = static_cast<uint16_t>(state);
+        s.renderQueue[s.renderCount++] = state;
     }
     return state;
 }
 
-void RwDxStates_GetRender(uint32_t state, uint32_t* value) {
+void RwDxStates_GetRender(D3DRENDERSTATETYPE state, uint32_t* value) {
     const Shadow& s = gShadow;
     if (state < kRenderStates && value)
         *value = s.renderSet[state] ? s.render[state] : s.defaults.render[state];
 }
 
-void RwDxStates_SetStage(uint32_t stage, uint32_t type, uint32_t value) {
+void RwDxStates_SetStage(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
     Shadow& s = gShadow;
     if (stage >= RW_DX_STAGES || type >= kStageTypes || s.stage[stage][type] == value) return;
     s.stage[stage][type] = value;
     s.stageSet[stage][type] = 1;
     if (!s.stageQueued[stage][type]) {
         s.stageQueued[stage][type] = 1;
-        s.stageQueue[s.stageCount++] = {static_cast<uint8_t>(stage), static_cast<uint8_t>(type)};
+        s.stageQueue[s.stageCount++] = {static_cast<uint8_t>(stage), type};
     }
 }
 
@@ -123,13 +123,13 @@ void RwDxStates_SetStageOp(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t 
     RwDxStates_SetStageAlpha(stage, op, arg1, arg2);
 }
 
-void RwDxStates_GetStage(uint32_t stage, uint32_t type, uint32_t* value) {
+void RwDxStates_GetStage(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t* value) {
     const Shadow& s = gShadow;
     if (stage < RW_DX_STAGES && type < kStageTypes && value)
         *value = s.stageSet[stage][type] ? s.stage[stage][type] : s.defaults.stage[stage][type];
 }
 
-void RwDxStates_SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {
+void RwDxStates_SetSampler(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
     if (sampler >= kSamplers || type >= kSamplerTypes) return;
     uint32_t& device = gShadow.samplerDevice[sampler][type];
     if (device == value) return;
@@ -140,7 +140,7 @@ void RwDxStates_SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {
 void RwDxStates_Flush() {
     Shadow& s = gShadow;
     for (uint32_t i = 0; i < s.renderCount; ++i) {
-        const uint32_t state = s.renderQueue[i];
+        const D3DRENDERSTATETYPE state = s.renderQueue[i];
         s.renderQueued[state] = 0;
         if (s.render[state] != s.renderDevice[state]) {
             s.renderDevice[state] = s.render[state];

@@ -16,15 +16,15 @@ struct RwColour32;
 // Direct3D level. Out-of-range state, stage, sampler and type numbers are
 // ignored. The getters answer the value the device has after the next flush:
 // for a state not set since the device's reset, the device's default.
-uint32_t RwDxStates_SetRender(uint32_t state, uint32_t value);
-void RwDxStates_GetRender(uint32_t state, uint32_t* value);
-void RwDxStates_SetStage(uint32_t stage, uint32_t type, uint32_t value);
-void RwDxStates_GetStage(uint32_t stage, uint32_t type, uint32_t* value);
+d3d9::D3DRENDERSTATETYPE RwDxStates_SetRender(d3d9::D3DRENDERSTATETYPE state, uint32_t value);
+void RwDxStates_GetRender(d3d9::D3DRENDERSTATETYPE state, uint32_t* value);
+void RwDxStates_SetStage(uint32_t stage, d3d9::D3DTEXTURESTAGESTATETYPE type, uint32_t value);
+void RwDxStates_GetStage(uint32_t stage, d3d9::D3DTEXTURESTAGESTATETYPE type, uint32_t* value);
 // A stage's colour, alpha, or both, as one operation of two arguments.
 void RwDxStates_SetStageColour(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2);
 void RwDxStates_SetStageAlpha(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2);
 void RwDxStates_SetStageOp(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2);
-void RwDxStates_SetSampler(uint32_t sampler, uint32_t type, uint32_t value);
+void RwDxStates_SetSampler(uint32_t sampler, d3d9::D3DSAMPLERSTATETYPE type, uint32_t value);
 // Sends the queued states that differ from what the device has.
 void RwDxStates_Flush();
 

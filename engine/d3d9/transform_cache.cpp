@@ -32,7 +32,7 @@ bool sameMatrix(const D3DMATRIX* a, const D3DMATRIX& b) {
     return a && std::memcmp(a->m, b.m, sizeof b.m) == 0;
 }
 
-D3DMATRIX* slotFor(uint32_t state) {
+D3DMATRIX* slotFor(D3DTRANSFORMSTATETYPE state) {
     D3DMATRIX*& slot = gXf.slots[state];
     if (!slot) slot = static_cast<D3DMATRIX*>(RwKernel_PoolAlloc(gXf.pool, kBlockHint));
     return slot;
@@ -46,7 +46,7 @@ void freeSlots() {
 }
 
 // Stores and sends; a matrix that finds no block is still sent.
-int send(uint32_t state, const D3DMATRIX& matrix) {
+int send(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix) {
     if (D3DMATRIX* slot = slotFor(state)) *slot = matrix;
     return SUCCEEDED(RwDx.device->SetTransform(state, &matrix));
 }
@@ -77,7 +77,7 @@ void RwDxDevice_FreeTransforms() {
     gXf.pool = nullptr;
 }
 
-int RwDxDevice_SetTransform(uint32_t state, const D3DMATRIX* matrix) {
+int RwDxDevice_SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (state >= RW_DX_TRANSFORM_SLOTS) return 0;
     const D3DMATRIX& value = matrix ? *matrix : kIdentityTransform;
     if (sameMatrix(gXf.slots[state], value)) return 1;
@@ -85,7 +85,7 @@ int RwDxDevice_SetTransform(uint32_t state, const D3DMATRIX* matrix) {
     return send(state, value);
 }
 
-void RwDxDevice_GetTransform(uint32_t state, D3DMATRIX* out) {
+void RwDxDevice_GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* out) {
     if (!out) return;
     const D3DMATRIX* slot = state < RW_DX_TRANSFORM_SLOTS ? gXf.slots[state] : nullptr;
     *out = slot ? *slot : kIdentityTransform;

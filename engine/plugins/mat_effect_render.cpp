@@ -121,9 +121,9 @@ void drawBlack(const RpMatEffectMesh& base) {
 
 // The states the map's pass over the base changes, kept to be put back.
 struct OverStates {
-    static constexpr uint32_t kRender[] = {D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
-                                           D3DRS_TEXTUREFACTOR};
-    static constexpr uint32_t kStage[] = {
+    static constexpr D3DRENDERSTATETYPE kRender[] = {D3DRS_LIGHTING, D3DRS_ZWRITEENABLE,
+                                                     D3DRS_FOGCOLOR, D3DRS_TEXTUREFACTOR};
+    static constexpr D3DTEXTURESTAGESTATETYPE kStage[] = {
         D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,     D3DTSS_ALPHAOP,
         D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
     uint32_t render[std::size(kRender)] = {};
@@ -273,7 +273,7 @@ void RpMatEffect_SetEnvStage(const RpMatEffectMesh& m, uint32_t stage, RwTex* te
         stage, D3DTSS_TEXCOORDINDEX,
         (cube ? D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR : D3DTSS_TCI_CAMERASPACENORMAL) | stage);
     const D3DMATRIX matrix = cube ? cubeMatrix() : sphereMatrix(frame);
-    RwDxDevice_SetTransform(D3DTS_TEXTURE0 + stage, &matrix);
+    RwDxDevice_SetTransform(TextureTransformState(stage), &matrix);
 }
 
 void RpMatEffect_ClearEnvStage(uint32_t stage) {
@@ -299,7 +299,7 @@ bool RpMatEffect_SetUVTransform(uint32_t stage, const RwXformMatrix* matrix) {
     t.m[2][0] = matrix->pos.x;
     t.m[2][1] = matrix->pos.y;
     RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    RwDxDevice_SetTransform(D3DTS_TEXTURE0 + stage, &t);
+    RwDxDevice_SetTransform(TextureTransformState(stage), &t);
     return true;
 }
 

@@ -25,13 +25,13 @@ public:
     explicit SavedStates(IDirect3DDevice9* device) : device_(device) {}
     void Render(D3DRENDERSTATETYPE state, uint32_t value) {
         Saved& saved = saved_[count_++];
-        saved = {true, 0, state, 0};
+        saved = {true, 0, state, {}, 0};
         device_->GetRenderState(state, &saved.value);
         device_->SetRenderState(state, value);
     }
     void Stage(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
         Saved& saved = saved_[count_++];
-        saved = {false, stage, type, 0};
+        saved = {false, stage, {}, type, 0};
         device_->GetTextureStageState(stage, type, &saved.value);
         device_->SetTextureStageState(stage, type, value);
     }
@@ -39,9 +39,9 @@ public:
         while (count_ > 0) {
             const Saved& saved = saved_[--count_];
             if (saved.render)
-                device_->SetRenderState(saved.type, saved.value);
+                device_->SetRenderState(saved.renderState, saved.value);
             else
-                device_->SetTextureStageState(saved.stage, saved.type, saved.value);
+                device_->SetTextureStageState(saved.stage, saved.stageState, saved.value);
         }
     }
 
@@ -49,7 +49,8 @@ private:
     struct Saved {
         bool render;
         uint32_t stage;
-        uint32_t type;
+        D3DRENDERSTATETYPE renderState;
+        D3DTEXTURESTAGESTATETYPE stageState;
         uint32_t value;
     };
     IDirect3DDevice9* device_;

@@ -24,7 +24,7 @@ constexpr uint32_t kReflectionOfSet1 = D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR | 
 
 struct StageSetting {
     uint32_t stage;
-    uint32_t state;
+    D3DTEXTURESTAGESTATETYPE state;
     uint32_t value;
 };
 
@@ -49,7 +49,7 @@ constexpr StageSetting kStages[] = {
 };
 
 struct RenderSetting {
-    uint32_t state;
+    D3DRENDERSTATETYPE state;
     uint32_t value;
 };
 
@@ -121,7 +121,7 @@ void SetStates() {
         RwDxStates_GetStage(kStages[i].stage, kStages[i].state, &gRestore.stages[i]);
         RwDxStates_SetStage(kStages[i].stage, kStages[i].state, kStages[i].value);
     }
-    RwDxDevice_SetTransform(D3DTS_TEXTURE0 + 1, &kIdentity);
+    RwDxDevice_SetTransform(TextureTransformState(1), &kIdentity);
     for (size_t i = 0; i < kRenderCount; ++i) {
         RwDxStates_GetRender(kRenders[i].state, &gRestore.renders[i]);
         RwDxStates_SetRender(kRenders[i].state, kRenders[i].value);

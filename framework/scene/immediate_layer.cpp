@@ -45,7 +45,7 @@ uint16_t* WriteTriangles(const ImmediateBatch2D& batch, int32_t base, uint16_t* 
 
 void LayerStateCommand_Send(const LayerStateCommand& command) {
     if (command.device) {
-        RwDxStates_SetRender(static_cast<uint32_t>(command.state),
+        RwDxStates_SetRender(static_cast<d3d9::D3DRENDERSTATETYPE>(command.state),
                              static_cast<uint32_t>(command.value));
     } else {
         SendRenderState(static_cast<RwRenderState>(command.state), command.value);
@@ -56,7 +56,7 @@ void ImmediateLayer::SetState(RwRenderState state, intptr_t value) {
     if (LayerStateCommand* command = commands.Append(1)) *command = {batchCounter, state, value, 0};
 }
 
-void ImmediateLayer::SetDeviceState(uint32_t state, uint32_t value) {
+void ImmediateLayer::SetDeviceState(d3d9::D3DRENDERSTATETYPE state, uint32_t value) {
     if (LayerStateCommand* command = commands.Append(1))
         *command = {batchCounter, static_cast<int32_t>(state), static_cast<intptr_t>(value), 1};
 }

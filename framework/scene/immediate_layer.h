@@ -13,6 +13,7 @@
 #include "engine/d3d9/im2d.h"
 #include "framework/scene/layer.h"
 #include "framework/scene/layer_array.h"
+#include "platform/d3d9/d3d9_states.h"
 
 struct RwXformMatrix;
 
@@ -38,7 +39,7 @@ public:
     // A Direct3D render state (the depth comparison) changed at this point
     // of the layer's drawing; the 2D layer sends one left after its last
     // batch too, so a change can be put back.
-    void SetDeviceState(uint32_t state, uint32_t value);
+    void SetDeviceState(d3d9::D3DRENDERSTATETYPE state, uint32_t value);
     void PreRender() override;
 
 protected:

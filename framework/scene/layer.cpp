@@ -16,12 +16,12 @@ void SendRenderState(RwRenderState state, intptr_t value) {
 // pattern, so the bias is tiny, as it always was.
 void Layer::PreRender() {
     if (!(flags & LAYER_FLAG_DEPTH_BIAS)) return;
-    RwDxStates_SetRender(LAYER_D3D_DEPTH_BIAS, LAYER_DEPTH_BIAS_WORD);
-    RwDxStates_SetRender(LAYER_D3D_SLOPE_SCALE_DEPTH_BIAS, LAYER_DEPTH_BIAS_WORD);
+    RwDxStates_SetRender(d3d9::D3DRS_DEPTHBIAS, LAYER_DEPTH_BIAS_WORD);
+    RwDxStates_SetRender(d3d9::D3DRS_SLOPESCALEDEPTHBIAS, LAYER_DEPTH_BIAS_WORD);
 }
 
 void Layer::PostRender() {
     if (!(flags & LAYER_FLAG_DEPTH_BIAS)) return;
-    RwDxStates_SetRender(LAYER_D3D_DEPTH_BIAS, 0);
-    RwDxStates_SetRender(LAYER_D3D_SLOPE_SCALE_DEPTH_BIAS, 0);
+    RwDxStates_SetRender(d3d9::D3DRS_DEPTHBIAS, 0);
+    RwDxStates_SetRender(d3d9::D3DRS_SLOPESCALEDEPTHBIAS, 0);
 }

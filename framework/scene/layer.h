@@ -25,12 +25,8 @@ enum : int32_t {
     LAYER_FLAG_SORTED = 32,
 };
 
-// Direct3D's depth-bias states and the raw word the biased layers give them.
-enum : uint32_t {
-    LAYER_D3D_DEPTH_BIAS = 195,
-    LAYER_D3D_SLOPE_SCALE_DEPTH_BIAS = 175,
-    LAYER_DEPTH_BIAS_WORD = 16,
-};
+// The raw word the biased layers give Direct3D's two depth-bias states.
+enum : uint32_t { LAYER_DEPTH_BIAS_WORD = 16 };
 
 class Layer {
 public:

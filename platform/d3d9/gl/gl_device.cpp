@@ -144,7 +144,8 @@ void GlDevice::ResetStates() {
     raster_.Invalidate();
     const D3DMATRIX identity = Identity();
     world_ = view_ = projection_ = identity;
-    for (uint32_t s = 0; s < kTextureStageCount; ++s) SetTransform(D3DTS_TEXTURE0 + s, &identity);
+    for (uint32_t s = 0; s < kTextureStageCount; ++s)
+        SetTransform(TextureTransformState(s), &identity);
     const D3DMATERIAL9 none{};
     SetMaterial(&none);
     lights_.clear();
@@ -154,8 +155,10 @@ void GlDevice::ResetStates() {
     constantsEnd_ = 256;
     for (auto& constant : uniforms_.pixelConstants)
         for (float& component : constant) component = 0.0f;
-    for (D3DRENDERSTATETYPE state = 0; state < kRenderStateCount; ++state)
+    for (uint32_t number = 0; number < kRenderStateCount; ++number) {
+        const auto state = static_cast<D3DRENDERSTATETYPE>(number);
         if (GlState_RenderEffects(state) & kAffectsUniforms) RefreshUniforms(state);
+    }
     for (size_t group = 0; group < kGlUniformGroupCount; ++group)
         uniforms_.Touch(static_cast<GlUniformGroup>(group));
     dirty_ = kDirtyAll;

@@ -47,7 +47,7 @@ protected:
 
     static bool Logged(const std::string& line) { return Recording().log.Contains(line); }
 
-    static uint32_t RenderState(uint32_t state) {
+    static uint32_t RenderState(D3DRENDERSTATETYPE state) {
         uint32_t value = 0;
         RwDxStates_GetRender(state, &value);
         return value;

@@ -58,11 +58,11 @@ protected:
 
 TEST_F(CacheTest, SameTextureMatrixTwiceMakesOneCall) {
     D3DMATRIX m = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1, 0}, {0.5f, 0, 0, 1}}};
-    EXPECT_EQ(RwDxDevice_SetTransform(D3DTS_TEXTURE0 + 1, &m), 1);
-    EXPECT_EQ(RwDxDevice_SetTransform(D3DTS_TEXTURE0 + 1, &m), 1);
+    EXPECT_EQ(RwDxDevice_SetTransform(TextureTransformState(1), &m), 1);
+    EXPECT_EQ(RwDxDevice_SetTransform(TextureTransformState(1), &m), 1);
     EXPECT_EQ(Count("SetTransform"), 1u);
     D3DMATRIX out{};
-    RwDxDevice_GetTransform(D3DTS_TEXTURE0 + 1, &out);
+    RwDxDevice_GetTransform(TextureTransformState(1), &out);
     EXPECT_EQ(std::memcmp(&out, &m, sizeof m), 0);
     RwDxDevice_GetTransform(D3DTS_TEXTURE0, &out);  // never set: identity
     EXPECT_EQ(out.m[0][0], 1.0f);
@@ -72,7 +72,7 @@ TEST_F(CacheTest, SameTextureMatrixTwiceMakesOneCall) {
     EXPECT_EQ(RwDxDevice_SetTransform(D3DTS_TEXTURE0, nullptr), 1);
     EXPECT_EQ(RwDxDevice_SetTransform(D3DTS_TEXTURE0, nullptr), 1);
     EXPECT_EQ(Count("SetTransform"), 2u);
-    EXPECT_EQ(RwDxDevice_SetTransform(RW_DX_TRANSFORM_SLOTS, &m), 0);
+    EXPECT_EQ(RwDxDevice_SetTransform(D3DTRANSFORMSTATETYPE{RW_DX_TRANSFORM_SLOTS}, &m), 0);
 }
 
 TEST_F(CacheTest, WorldMatrixFromEngineMatrices) {

@@ -19,6 +19,12 @@ constexpr RwRenderState kFirstGapState{RW_STATE_FOG_DENSITY + 1};
 constexpr RwRenderState kSecondGapState{RW_STATE_CULL_MODE - 1};
 constexpr RwRenderState kPastLastEngineState{RW_STATE_ALPHA_REF + 1};
 
+// Device states past the last of each kind, and the largest number.
+constexpr D3DRENDERSTATETYPE kPastLastRenderState{kRenderStateCount};
+constexpr D3DRENDERSTATETYPE kLargestRenderState{UINT32_MAX};
+constexpr D3DTEXTURESTAGESTATETYPE kPastLastStageState{kTextureStageStateCount};
+constexpr D3DSAMPLERSTATETYPE kPastLastSamplerState{kSamplerStateCount};
+
 void* Value(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 int SetState(RwRenderState code, uintptr_t value) {
@@ -100,7 +106,9 @@ TEST_F(RenderStateTest, SamplerStatesGoAtOnceWhenTheyDiffer) {
 // a state not set since the reset reads as the device's default.
 TEST_F(RenderStateTest, StatesNotSetSinceTheResetReadAsTheDevicesDefaults) {
     const struct {
-        uint32_t stage, type, value;
+        uint32_t stage;
+        D3DTEXTURESTAGESTATETYPE type;
+        uint32_t value;
     } stages[] = {{0, D3DTSS_TEXCOORDINDEX, 0},
                   {1, D3DTSS_TEXCOORDINDEX, 1},
                   {1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
@@ -121,14 +129,14 @@ TEST_F(RenderStateTest, StatesNotSetSinceTheResetReadAsTheDevicesDefaults) {
 }
 
 TEST_F(RenderStateTest, NumbersOutOfRangeAreIgnored) {
-    RwDxStates_SetRender(kRenderStateCount, 1);
-    RwDxStates_SetRender(UINT32_MAX, 1);
+    RwDxStates_SetRender(kPastLastRenderState, 1);
+    RwDxStates_SetRender(kLargestRenderState, 1);
     RwDxStates_SetStage(8, D3DTSS_COLOROP, 1);
-    RwDxStates_SetStage(0, kTextureStageStateCount, 1);
+    RwDxStates_SetStage(0, kPastLastStageState, 1);
     RwDxStates_SetSampler(8, D3DSAMP_ADDRESSU, 3);
-    RwDxStates_SetSampler(0, kSamplerStateCount, 3);
+    RwDxStates_SetSampler(0, kPastLastSamplerState, 3);
     uint32_t value = 77;
-    RwDxStates_GetRender(kRenderStateCount, &value);
+    RwDxStates_GetRender(kPastLastRenderState, &value);
     RwDxStates_GetStage(8, D3DTSS_COLOROP, &value);
     EXPECT_EQ(value, 77u);
     EXPECT_EQ(RwDxStates_SetStageRaster(nullptr, 8), 0);

@@ -182,7 +182,7 @@ protected:
         return instance;
     }
 
-    static uint32_t Stage(uint32_t type) {
+    static uint32_t Stage(D3DTEXTURESTAGESTATETYPE type) {
         uint32_t value = 0;
         RwDxStates_GetStage(0, type, &value);
         return value;

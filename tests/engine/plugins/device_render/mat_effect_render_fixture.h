@@ -89,7 +89,7 @@ protected:
     }
 
     // The matrices set for the transform state, in the order logged.
-    static std::vector<std::vector<float>> Transforms(uint32_t state) {
+    static std::vector<std::vector<float>> Transforms(d3d9::D3DTRANSFORMSTATETYPE state) {
         std::vector<std::vector<float>> out;
         const std::string prefix = "SetTransform " + std::to_string(state) + " ";
         for (const std::string& line : Lines()) {

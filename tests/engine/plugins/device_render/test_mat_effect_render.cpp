@@ -91,13 +91,14 @@ std::vector<uint32_t> DeviceStates() {
     RwDxStates_Flush();
     IDirect3DDevice9* device = RwDxDevice_GetUncached();
     std::vector<uint32_t> out;
-    for (uint32_t state : {D3DRS_TEXTUREFACTOR, D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
-                           D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_ALPHABLENDENABLE})
-        device->GetRenderState(D3DRENDERSTATETYPE(state), &out.emplace_back());
-    for (uint32_t type :
+    for (D3DRENDERSTATETYPE state :
+         {D3DRS_TEXTUREFACTOR, D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR, D3DRS_SRCBLEND,
+          D3DRS_DESTBLEND, D3DRS_ALPHABLENDENABLE})
+        device->GetRenderState(state, &out.emplace_back());
+    for (D3DTEXTURESTAGESTATETYPE type :
          {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1,
           D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS})
-        device->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(type), &out.emplace_back());
+        device->GetTextureStageState(0, type, &out.emplace_back());
     out.push_back(uint32_t(reinterpret_cast<uintptr_t>(RwDxStates_GetStageRaster(0))));
     return out;
 }

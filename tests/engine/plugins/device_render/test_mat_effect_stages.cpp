@@ -16,8 +16,8 @@
 namespace d3d9_driver_test {
 namespace {
 
-constexpr uint32_t kTexture0 = 16;  // transform states of stages 0 and 1
-constexpr uint32_t kTexture1 = 17;
+constexpr D3DTRANSFORMSTATETYPE kTexture0 = TextureTransformState(0);
+constexpr D3DTRANSFORMSTATETYPE kTexture1 = TextureTransformState(1);
 
 class MatEffectStagesTest : public MatEffectRenderTest {
 protected:

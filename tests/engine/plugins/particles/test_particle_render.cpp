@@ -476,7 +476,7 @@ TEST_F(ParticleRenderTest, PointSpriteStatesAreOnOnlyAroundTheSpriteDraw) {
         EXPECT_GE(at, 0) << on;
         EXPECT_LT(at, draw) << on;
     }
-    auto state = [](uint32_t s) {
+    auto state = [](d3d9::D3DRENDERSTATETYPE s) {
         uint32_t value = 0;
         RwDxStates_GetRender(s, &value);
         return value;

@@ -83,14 +83,24 @@ TEST_F(PipelineTest, TheDrawSetsItsStatesAndPutsEveryOneBack) {
         RwTex_Create(RwSurface_Create(4, 4, 0, uint32_t(RW_FORMAT_8888) | RW_SURFACE_TEXTURE));
     RpSurfaceMat_SetTexture(MaterialOf(atomic), texture);
     RwTex_Release(texture);
-    const uint32_t stages[][2] = {{1, 1},  {2, 1},  {3, 1}, {4, 1}, {5, 1}, {6, 1},
-                                  {11, 1}, {24, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
-                                  {6, 2},  {1, 0},  {2, 0}, {4, 0}, {5, 0}, {11, 0}};
+    using namespace d3d9;
+    const struct {
+        uint32_t stage;
+        D3DTEXTURESTAGESTATETYPE type;
+    } stages[] = {{1, D3DTSS_COLOROP},       {1, D3DTSS_COLORARG1},
+                  {1, D3DTSS_COLORARG2},     {1, D3DTSS_ALPHAOP},
+                  {1, D3DTSS_ALPHAARG1},     {1, D3DTSS_ALPHAARG2},
+                  {1, D3DTSS_TEXCOORDINDEX}, {1, D3DTSS_TEXTURETRANSFORMFLAGS},
+                  {2, D3DTSS_COLOROP},       {2, D3DTSS_COLORARG1},
+                  {2, D3DTSS_COLORARG2},     {2, D3DTSS_ALPHAOP},
+                  {2, D3DTSS_ALPHAARG2},     {0, D3DTSS_COLOROP},
+                  {0, D3DTSS_COLORARG1},     {0, D3DTSS_ALPHAOP},
+                  {0, D3DTSS_ALPHAARG1},     {0, D3DTSS_TEXCOORDINDEX}};
     uint32_t before[std::size(stages)];
     for (size_t i = 0; i < std::size(stages); ++i)
-        RwDxStates_GetStage(stages[i][1], stages[i][0], &before[i]);
-    const uint32_t renders[] = {d3d9::D3DRS_COLORVERTEX, d3d9::D3DRS_LOCALVIEWER,
-                                d3d9::D3DRS_ALPHABLENDENABLE, d3d9::D3DRS_ALPHATESTENABLE};
+        RwDxStates_GetStage(stages[i].stage, stages[i].type, &before[i]);
+    const D3DRENDERSTATETYPE renders[] = {D3DRS_COLORVERTEX, D3DRS_LOCALVIEWER,
+                                          D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE};
     uint32_t renderBefore[4];
     for (size_t i = 0; i < 4; ++i) RwDxStates_GetRender(renders[i], &renderBefore[i]);
     d3d9::Recording().log.Clear();
@@ -121,8 +131,8 @@ TEST_F(PipelineTest, TheDrawSetsItsStatesAndPutsEveryOneBack) {
     // Afterwards every state is back and neither stage holds a texture.
     for (size_t i = 0; i < std::size(stages); ++i) {
         uint32_t now = 0;
-        RwDxStates_GetStage(stages[i][1], stages[i][0], &now);
-        EXPECT_EQ(now, before[i]) << "stage " << stages[i][1] << " state " << stages[i][0];
+        RwDxStates_GetStage(stages[i].stage, stages[i].type, &now);
+        EXPECT_EQ(now, before[i]) << "stage " << stages[i].stage << " state " << stages[i].type;
     }
     for (size_t i = 0; i < 4; ++i) {
         uint32_t now = 0;

@@ -103,13 +103,13 @@ TEST_F(LayerTest, DepthBiasLayersSetTheRawWordAndPutItBack) {
     auto* overlay = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D_OVERLAY));
     uint32_t bias = 0, slope = 0;
     overlay->PreRender();
-    RwDxStates_GetRender(LAYER_D3D_DEPTH_BIAS, &bias);
-    RwDxStates_GetRender(LAYER_D3D_SLOPE_SCALE_DEPTH_BIAS, &slope);
+    RwDxStates_GetRender(d3d9::D3DRS_DEPTHBIAS, &bias);
+    RwDxStates_GetRender(d3d9::D3DRS_SLOPESCALEDEPTHBIAS, &slope);
     EXPECT_EQ(bias, 16u);
     EXPECT_EQ(slope, 16u);
     overlay->PostRender();
-    RwDxStates_GetRender(LAYER_D3D_DEPTH_BIAS, &bias);
-    RwDxStates_GetRender(LAYER_D3D_SLOPE_SCALE_DEPTH_BIAS, &slope);
+    RwDxStates_GetRender(d3d9::D3DRS_DEPTHBIAS, &bias);
+    RwDxStates_GetRender(d3d9::D3DRS_SLOPESCALEDEPTHBIAS, &slope);
     EXPECT_EQ(bias, 0u);
     EXPECT_EQ(slope, 0u);
 }

@@ -116,8 +116,9 @@ constexpr HRESULT kBad = D3DERR_INVALIDCALL;
 constexpr HRESULT kOk = D3D_OK;
 // A getter read back another value than the case expected.
 constexpr HRESULT kMismatch = D3DERR_NOTFOUND;
-// The platform numbers no render state 0.
-constexpr D3DRENDERSTATETYPE kNoRenderState = 0;
+// The platform numbers no render state 0 and no transform state 1.
+constexpr D3DRENDERSTATETYPE kNoRenderState{0};
+constexpr D3DTRANSFORMSTATETYPE kNoTransformState{1};
 
 const Case kCases[] = {
     // Creation and presentation.
@@ -208,7 +209,7 @@ const Case kCases[] = {
     {"transform of no state", kBad,
      [](Bench& b) {
          const D3DMATRIX matrix{};
-         return b.device->SetTransform(1, &matrix);
+         return b.device->SetTransform(kNoTransformState, &matrix);
      }},
     {"transform without matrix", kBad,
      [](Bench& b) { return b.device->SetTransform(D3DTS_WORLD, nullptr); }},
