@@ -100,6 +100,10 @@ inline constexpr uint32_t kShopTable = 0xA07040;
 inline constexpr uint32_t kShopFan = 0x808080;
 inline constexpr uint32_t kShopDoor = 0x3050C0;
 inline constexpr uint32_t kShopTrim = 0xB0B8C0;  // the reflective strip atop the back wall
+// What the cameras see round the shop: the street at the floor's level and
+// the sky over it.
+inline constexpr uint32_t kShopStreet = 0x6E6E6E;
+inline constexpr uint32_t kShopSky = 0xA8C8E8;
 // The style guide's sample textures: tiles, glass, a board, water, the
 // chrome's environment.
 inline constexpr uint32_t kShopTiles = 0x8C6A4A;

@@ -60,6 +60,16 @@ constexpr char kWaterAnim[] = "water_scroll";
 constexpr char kReflective[] = "worldenv";
 // Facilities stand on locators just above the floor; one at height 0 is refused.
 constexpr float kFacilityHeight = 0.1f;
+// The world's box reaches this far past the floor, and this far past each
+// camera (well beyond its near clip); its top stands above every camera.
+constexpr float kWorldMargin = 10.0f;
+constexpr float kCameraRoom = 20.0f;
+constexpr float kWorldTop = 200.0f;
+// The street lies this far below the floor and reaches a cell under its
+// border: no crack at the floor's edge, no fight for the same depth.
+constexpr float kStreetDrop = 0.1f;
+constexpr char kStreet[] = "mat_street";
+constexpr char kSky[] = "mat_sky";
 
 const std::vector<TextureSpec> kShopTextures = {
     {"tx1_shop_floor", palette::Opaque(palette::kShopTiles)},
@@ -76,7 +86,9 @@ const std::vector<TextureSpec> kShopTextures = {
     {"mat_table", palette::Opaque(palette::kShopTable)},
     {kFan, palette::Opaque(palette::kShopFan)},
     {kDoor, kShopDoorColour},
-    {kReflective, palette::Opaque(palette::kShopTrim)}};
+    {kReflective, palette::Opaque(palette::kShopTrim)},
+    {kStreet, palette::Opaque(palette::kShopStreet)},
+    {kSky, palette::Opaque(palette::kShopSky)}};
 
 // The centre of a cell at a height.
 RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (row + 0.5f) * C}; }
@@ -225,6 +237,27 @@ void AddPlatform(std::vector<Surface>& out) {
     out.push_back(std::move(rails));
 }
 
+// The street round the floor, four strips out to the box's sides, and the
+// sky: those sides and the top, all facing in.
+void AddSurroundings(const ShopDescription& shop, std::vector<Surface>& out) {
+    const RwBounds3 box = ShopWorldBox(shop);
+    const RwVec3& lo = box.minimum;
+    const RwVec3& hi = box.maximum;
+    const float x0 = C, z0 = C;
+    const float x1 = float(shop.columns - 1) * C, z1 = float(shop.rows - 1) * C;
+    const float y = -kStreetDrop;
+    out.push_back({"street",
+                   kStreet,
+                   {Up(lo.x, lo.z, hi.x, z0, y), Up(lo.x, z1, hi.x, hi.z, y),
+                    Up(lo.x, z0, x0, z1, y), Up(x1, z0, hi.x, z1, y)}});
+    out.push_back(
+        {"sky",
+         kSky,
+         {AcrossX(lo.x, hi.x, lo.z, y, hi.y, 1.0f), AcrossX(lo.x, hi.x, hi.z, y, hi.y, -1.0f),
+          AcrossZ(lo.z, hi.z, lo.x, y, hi.y, 1.0f), AcrossZ(lo.z, hi.z, hi.x, y, hi.y, -1.0f),
+          Facing(Up(lo.x, lo.z, hi.x, hi.z, hi.y), {0.0f, -1.0f, 0.0f})}});
+}
+
 std::vector<Surface> Scenery(const ShopDescription& shop) {
     std::vector<Surface> surfaces;
     if (shop.floor) AddFloor(shop, surfaces);
@@ -240,6 +273,7 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
                             BoxFaces(CellBox(float(shop.columns / 4), float(shop.rows / 4),
                                              float(3 * shop.columns / 4), float(3 * shop.rows / 4),
                                              0.0f, kCounterHeight))});
+    if (shop.surroundings) AddSurroundings(shop, surfaces);
     return surfaces;
 }
 
@@ -559,6 +593,22 @@ RwBounds3 ShopShelfBoard(int32_t shelf) {
 
 RwBounds3 ShopCounterBox() { return CellBox(8, 20, 24, 22, 0.0f, kCounterHeight); }
 
+RwBounds3 ShopWorldBox(const ShopDescription& shop) {
+    RwBounds3 box{
+        {float(shop.columns) * C + kWorldMargin, kWorldTop, float(shop.rows) * C + kWorldMargin},
+        {-kWorldMargin, -kWorldMargin, -kWorldMargin}};
+    for (const ShopCamera& camera : shop.cameras) {
+        const RwVec3& e = camera.eye;
+        box.minimum = {std::min(box.minimum.x, e.x - kCameraRoom),
+                       std::min(box.minimum.y, e.y - kCameraRoom),
+                       std::min(box.minimum.z, e.z - kCameraRoom)};
+        box.maximum = {std::max(box.maximum.x, e.x + kCameraRoom),
+                       std::max(box.maximum.y, e.y + kCameraRoom),
+                       std::max(box.maximum.z, e.z + kCameraRoom)};
+    }
+    return box;
+}
+
 const std::vector<TextureSpec>& ShopTextures() { return kShopTextures; }
 
 void AddFacilityLocators(ShopDescription* shop, bool kitchenAppliances, bool floorFittings) {
@@ -616,8 +666,7 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
     const SceneEngine engine;
     if (!engine.Started()) return false;
     const fs::path root(dir);
-    const RwBounds3 box{{float(shop.columns) * C + 10.0f, 200.0f, float(shop.rows) * C + 10.0f},
-                        {-10.0f, -10.0f, -10.0f}};
+    const RwBounds3 box = ShopWorldBox(shop);
     std::vector<SceneWriter> writers = {
         Textures(kShopTextures, kTextureSide),
         [&](RwByteStream* s) {

@@ -100,12 +100,19 @@ struct ShopDescription {
     bool prop = true;            // "prop_fan", turning by its same-named animation
     bool styledProps = true;     // "props": glass, billboard, chrome, water
     bool workBlock = false;      // a kitchen's 38.1 high block over the middle half
+    // The street round the floor and the sky, facing in on the world's box:
+    // the view clears only depth, so every pixel a camera sees is drawn.
+    bool surroundings = true;
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
     // Their "door" elements follow the frames, inside a "doors" element.
     std::vector<ShopDoorLeaf> doors;
     std::vector<ShopEgg> eggs;
 };
+
+// The world's box: the floor's with room above, grown to hold each camera
+// (the cameras' far clip is its diagonal).
+RwBounds3 ShopWorldBox(const ShopDescription& shop);
 
 // The top and four sides of a box, facing out.
 std::vector<Face> BoxFaces(const RwBounds3& box);

@@ -1,6 +1,6 @@
 // The generated level-1 shop drawn by a real view through "Cam01" on
 // OpenGL, 320 x 240: the floor, the counter and the platform in their
-// colours where they stand, the clear colour where nothing does, and a UFO
+// colours where they stand, the street before the open front, and a UFO
 // half arrived with its stars' additive light around it. The frame is
 // written as a PNG beside the test's output.
 
@@ -16,6 +16,7 @@
 #include "framework/scene/inches.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
 #include "tests/support/shop_scene_test_seam.h"
+#include "tools/mkdata/palette.h"
 
 namespace shop_test {
 namespace {
@@ -36,7 +37,8 @@ TEST_F(ShopViewGlTest, TheShopThroughCam01AndAUfoHalfArrived) {
         EXPECT_TRUE(Near(Colour(frame, At(c.point)), c.colour))
             << std::hex << Colour(frame, At(c.point));
     }
-    EXPECT_EQ(Colour(frame, {10, kHeight - 2}), 0x203040u) << "nothing stands in front";
+    EXPECT_TRUE(Near(Colour(frame, {10, kHeight - 2}), mkdata::palette::kShopStreet))
+        << "the street in front: " << std::hex << Colour(frame, {10, kHeight - 2});
 
     RpClump* ufo = view->Ufo().Clump();
     ASSERT_NE(ufo, nullptr);
