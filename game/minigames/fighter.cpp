@@ -81,7 +81,8 @@ void Fighter::PlayMove(const char* name, bool keepTime, Move next, float blendIn
     }
     SceneModel::PlayRequest play;
     play.name = name;
-    play.loop = 1;
+    // A blow plays once and fades back into the stance kept under it.
+    play.loop = keepTime ? 1 : 0;
     play.fadeInTime = blendIn;
     play.fadeOutTime = blendOut;
     play.scale = 1;

@@ -185,6 +185,7 @@ int32_t KeysPerNode(MannequinAnim::Kind kind) {
         case MannequinAnim::kNod:
             return 5;
         case MannequinAnim::kSwing:
+        case MannequinAnim::kLunge:
             return 3;
         default:
             return 2;
@@ -198,16 +199,20 @@ RtRotQuat AboutX(float degrees) {
     return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
 }
 
-// Odd keys of a nod bow the head; the last key of a fall lays the hips on
-// their back with the spine at kMannequinFallenSpine; a swing's middle key
-// puts the right hand at kMannequinSwingHand.
+// Odd keys of a nod bow the head; the last key of a fall, and every key of
+// a lying pose, lays the hips on their back with the spine at
+// kMannequinFallenSpine; a swing's middle key
+// puts the right hand at kMannequinSwingHand, a lunge's the hips
+// kMannequinLunge forward.
 void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place, RtRotQuat* turn) {
     const int32_t id = kSkeleton[size_t(bone)].id;
     if (kind == MannequinAnim::kNod && id == kMannequinHeadBone && key % 2 == 1)
         *turn = AboutX(75.0f);
     if (kind == MannequinAnim::kSwing && id == kSwingBone && key == 1)
         *place = RwVec3_Sub(kMannequinSwingHand, RestInClump(kSkeleton[size_t(bone)].parent));
-    if (kind == MannequinAnim::kFall && bone == 0 && key == 1) {
+    if (kind == MannequinAnim::kLunge && bone == 0 && key == 1) place->z += kMannequinLunge;
+    const bool down = kind == MannequinAnim::kDown || (kind == MannequinAnim::kFall && key == 1);
+    if (down && bone == 0) {
         place->y = kMannequinFallenSpine;
         *turn = AboutX(-90.0f);
     }

@@ -38,8 +38,10 @@ struct MannequinAnim {
     // kNod: the head bows steeply down twice, at a quarter and three
     // quarters; kFall: the body ends lying on the floor; kSwing: the
     // right hand swings down and forward, to kMannequinSwingHand at half
-    // time, and back.
-    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall, kSwing };
+    // time, and back; kLunge: the whole body thrusts forward by
+    // kMannequinLunge at half time, and back; kDown: the body lies as a
+    // fall ends.
+    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall, kSwing, kLunge, kDown };
     std::string name;  // after the prefixes: "idle01", "walk", ...
     float duration = 1.0f;
     Kind kind = kPose;  // kStillWalk: a walk whose feet never cross
@@ -84,6 +86,8 @@ inline constexpr float kMannequinNodDown = 0.9659258f;  // sin 75 degrees
 // Where a swing's right hand (bone 10) comes to, from the clump's origin:
 // low and in front of her, so what hangs from it sweeps the floor there.
 inline constexpr RwVec3 kMannequinSwingHand{0.0f, 13.0f, Inches(6.5)};
+// How far a lunge carries the hips, and the body with them, forward.
+inline constexpr float kMannequinLunge = Inches(2);
 // The spine's height over the floor at the end of a fall.
 inline constexpr float kMannequinFallenSpine = 3.0f;
 RpClump* BuildMannequin(const MannequinSpec& spec);

@@ -114,9 +114,11 @@ bool WriteMiniGameModels(const fs::path& models) {
     // The ladle hangs below the hand; the masher's head sticks out along
     // its right axis.
     return WriteBoxModel(models / "obj_mini_ladel.rws", "obj_mini_ladel",
-                         {{0.5f, 0.0f, 0.5f}, {-0.5f, -kMkdataLadleLength, -0.5f}}, 0xB0B0B8FFu) &&
+                         {{0.5f, 0.0f, 0.5f}, {-0.5f, -kMkdataLadleLength, -0.5f}},
+                         kMkdataLadleRgba) &&
            WriteBoxModel(models / "obj_mini_meatmasher.rws", "obj_mini_meatmasher",
-                         {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}}, 0x806060FFu) &&
+                         {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}},
+                         kMkdataMasherRgba) &&
            WriteBoxModel(models / "obj_mini_die.rws", "obj_mini_die", {{d, d, d}, {-d, -d, -d}},
                          kMkdataDieRgba);
 }
@@ -125,7 +127,7 @@ bool WriteMiniGamePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
                                                    {"tex_mini_ratIcon", 0x907050FFu},
                                                    {"tex_mini_ratSplat", kMkdataRatSplatRgba},
-                                                   {"tex_mini_masherIcon", 0x806060FFu},
+                                                   {"tex_mini_masherIcon", kMkdataMasherRgba},
                                                    {"tex_mini_shockwave1", 0xFFFFFF80u},
                                                    {"tex_mini_shockwave2", 0xE0E0FF80u},
                                                    {"tex_mini_shockwave3", 0xC0C0FF80u},

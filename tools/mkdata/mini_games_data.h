@@ -35,6 +35,9 @@ inline constexpr uint32_t kMkdataRatSplatRgba = 0xC01010FFu;
 // The ladle hangs this far below the hand; the three fifths of it the game
 // takes as its reach end a unit over the floor at the swing's lowest hand.
 inline constexpr float kMkdataLadleLength = 20.0f;
+// The ladle and the masher, and the masher's icon of its colour.
+inline constexpr uint32_t kMkdataLadleRgba = 0xB0B0B8FFu;
+inline constexpr uint32_t kMkdataMasherRgba = 0x806060FFu;
 // How far in front of her the swing's ladle meets the floor: where the
 // game puts her reticle.
 inline constexpr float kMkdataRatSwingReach = mkdata::kMannequinSwingHand.z;

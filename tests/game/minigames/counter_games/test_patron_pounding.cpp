@@ -168,6 +168,20 @@ TEST_F(PatronPoundingTest, HerJabsMeetTheGuardDrawn) {
     }
 }
 
+// A blow plays once, so that the stance under it shows again.
+TEST_F(PatronPoundingTest, ABlowPlaysOnce) {
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    game->HerSide()->PlayMove("fightidle", true, Fighter::Move::kStance);
+    game->OnMouse(nullptr, 0, 0, 0, 1, 0);
+    ASSERT_NE(girl->FindActiveAnim("leftjab"), nullptr);
+    const float jab = girl->GetAnimDuration("leftjab");
+    // Her animations alone, as the shop's tick moves them on.
+    for (float t = 0.0f; t < jab + 0.1f; t += 0.05f) girl->SceneModel::Update(0.05f);
+    EXPECT_EQ(girl->FindActiveAnim("leftjab"), nullptr);
+    EXPECT_NE(girl->FindActiveAnim("fightidle"), nullptr);
+}
+
 TEST_F(PatronPoundingTest, AHitSheTakesLowersHerGuardOnceSheRecovers) {
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);

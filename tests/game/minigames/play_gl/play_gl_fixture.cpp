@@ -88,6 +88,16 @@ void ExpectAFullPicture(const Shot& shot) {
     EXPECT_GT(PixelsOffTheBackground(shot), shot.width * shot.height / 10);
 }
 
+void ExpectAnAnswer(const Answered& frames) {
+    // Fewer changed pixels than a square of 20 are no answer a player sees.
+    constexpr int32_t kGlance = 20 * 20;
+    const int32_t still = PixelsChanged(frames.first, frames.held);
+    const int32_t answered = PixelsChanged(frames.held, frames.answered);
+    EXPECT_LT(still, frames.first.width * frames.first.height / 10);
+    EXPECT_GT(answered, 4 * still) << "left alone " << still;
+    EXPECT_GT(answered, kGlance);
+}
+
 int32_t ContinueX(int32_t windowWidth) {
     return (windowWidth - kHowToPanelSize) / 2 + kHowToContinue.x + kHowToContinue.width / 2;
 }
@@ -97,7 +107,13 @@ int32_t ContinueY(int32_t windowHeight) {
 }
 
 PlayerInput::PlayerInput(win32::HWND window) : app_(GetApplication()) {
-    if (!app_ || app_->input) return;
+    if (!app_) return;
+    // The game's fixture reads its own devices; what they read goes to the
+    // screens, as the program's start sets it.
+    if (app_->input) {
+        if (!app_->input->Receiver()) app_->input->SetReceiver(app_->screens);
+        return;
+    }
     own_ = std::make_unique<InputManager>(window);
     EXPECT_TRUE(own_->SetEnabled(true));
     own_->SetReceiver(app_->screens);

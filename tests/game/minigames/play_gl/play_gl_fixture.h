@@ -54,6 +54,11 @@ inline constexpr float kFrame = 1.0f / 30.0f;
 // Frames of half a second.
 inline constexpr int kHalfSecond = 15;
 
+// A model this many pixels or more is on the screen.
+inline constexpr int32_t kSeen = 100;
+
+inline constexpr uint32_t kBlack = 0x000000;
+
 // Fewer white pixels than this in the continue button's box show no word.
 inline constexpr int32_t kContinueWord = 30;
 
@@ -72,6 +77,19 @@ int32_t PixelsChanged(const Shot& before, const Shot& after);
 // common colour.
 void ExpectAFullPicture(const Shot& shot);
 
+// A frame of play, one taken after frames left alone and one after as many
+// frames with the player's input.
+struct Answered {
+    Shot first;
+    Shot held;
+    Shot answered;
+};
+
+// Left alone the picture held (less than a tenth of it changed), and the
+// input changed at least four times as much of it, and more than a glance's
+// worth.
+void ExpectAnAnswer(const Answered& frames);
+
 // The frame cleared to one colour through the camera, so that a frame read
 // after the next step holds only what that step drew.
 void ClearFrame(RwCamera* camera);
@@ -86,8 +104,9 @@ int32_t ContinueY(int32_t windowHeight);
 
 // The player's mouse and keyboard over DirectInput, read into the screens
 // by the application's input manager (one of its own when the game's
-// fixture made none): each event is read as it is handed over, as the next
-// frame's input update would read it.
+// fixture made none, the screens its receiver when the fixture's has
+// none): each event is read as it is handed over, as the next frame's input
+// update would read it.
 class PlayerInput {
 public:
     explicit PlayerInput(win32::HWND window);
@@ -122,8 +141,11 @@ protected:
     void SetUp() override {
         Game::SetUp();
         if (this->HasFatalFailure()) return;
-        // The application's shutdown ends them.
-        ASSERT_TRUE(LayerManager::Init());
+        // The application's shutdown ends them; the chopper's fixture
+        // draws through its own.
+        if (!LayerManager::GetLayer(LAYER_3D)) {
+            ASSERT_TRUE(LayerManager::Init());
+        }
         // Shown as the program's start shows it: on top, the boxes' keys
         // and clicks go to it first.
         if (PopupQueue* boxes = PopupQueue::Current()) boxes->Init();
@@ -170,6 +192,27 @@ protected:
         ClearFrame(camera);
         ProgramFrame();
         return Take(png);
+    }
+
+    // A frame alone after a clear through that camera, kept as
+    // "<stem>_gl.png"; `frames` frames left alone and one more, kept as
+    // "<stem>_held_gl.png"; `frames` frames each after `act(frame)`,
+    // `settle` frames more for what follows the input (a camera's lag) and
+    // one more, kept as "<stem>_<answer>_gl.png".
+    template <class Act>
+    Answered HeldThenAnswered(RwCamera* camera, const std::string& stem, const std::string& answer,
+                              int frames, Act act, int settle = 0) {
+        Answered shots;
+        shots.first = NextFrame(camera, stem + "_gl.png");
+        Frames(frames);
+        shots.held = NextFrame(camera, stem + "_held_gl.png");
+        for (int frame = 0; frame < frames; ++frame) {
+            act(frame);
+            ProgramFrame();
+        }
+        Frames(settle);
+        shots.answered = NextFrame(camera, stem + "_" + answer + "_gl.png");
+        return shots;
     }
 
     // The frame cleared through the shop's camera (see ClearFrame).

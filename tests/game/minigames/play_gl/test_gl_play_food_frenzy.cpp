@@ -1,8 +1,10 @@
 // The food frenzy played through the host on the sample data and drawn by
 // OpenGL, four customers inside and every product stocked: its how-to
 // shows the word of its continue button, and a frame of its play shows the
-// counter and the console. Kept as "play_food_frenzy_howto_gl.png" and
-// "play_food_frenzy_gl.png".
+// counter and the console; D moves the console's selector, and a click
+// throws the product. Kept as "play_food_frenzy_howto_gl.png",
+// "play_food_frenzy_gl.png", and "play_food_frenzy_pick_gl.png" and
+// "play_food_frenzy_throw_gl.png" with their "_held" and answered frames.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,9 @@ namespace play_gl_test {
 namespace {
 
 constexpr int32_t kStockEach = 20;
+// Frames left alone, and as many after a key or a click: a third of a
+// second, as long as a thrown product is half way.
+constexpr int kAnswerFrames = 10;
 
 class GlPlayFoodFrenzyTest : public GlShopGameTest {
 protected:
@@ -34,20 +39,43 @@ protected:
         GlShopGameTest::TearDown();
     }
     FoodFrenzy* Frenzy() const { return dynamic_cast<FoodFrenzy*>(host->Game()); }
+    // Accepted, its intro run, the how-to continued from with the pointer
+    // and half a second of play. Null when play is not reached.
+    FoodFrenzy* Playing() {
+        if (!host->Launch(MiniGameHost::kFoodFrenzy, scene.get())) return nullptr;
+        Answer(true);
+        FoodFrenzy* frenzy = Frenzy();
+        if (!frenzy ||
+            !FramesUntil([&] { return frenzy->CurrentState() == FoodFrenzy::State::kHowTo; },
+                         600) ||
+            !frenzy->HowTo())
+            return nullptr;
+        ContinueIntoPlay("play_food_frenzy_howto_gl.png");
+        return frenzy->CurrentState() == FoodFrenzy::State::kPlay ? frenzy : nullptr;
+    }
 };
 
 TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
-    ASSERT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
-    Answer(true);
-    FoodFrenzy* frenzy = Frenzy();
+    FoodFrenzy* frenzy = Playing();
     ASSERT_NE(frenzy, nullptr);
-    ASSERT_TRUE(
-        FramesUntil([&] { return frenzy->CurrentState() == FoodFrenzy::State::kHowTo; }, 600));
-    ASSERT_NE(frenzy->HowTo(), nullptr);
-    ContinueIntoPlay("play_food_frenzy_howto_gl.png");
-    const Shot shot = NextFrame(scene->Cameras().Current(), "play_food_frenzy_gl.png");
-    ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kPlay);
-    ExpectAFullPicture(shot);
+    ExpectAFullPicture(NextFrame(scene->Cameras().Current(), "play_food_frenzy_gl.png"));
+}
+
+TEST_F(GlPlayFoodFrenzyTest, DPicksTheNextProductAndAClickThrowsIt) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    RwCamera* camera = scene->Cameras().Current();
+    ExpectAnAnswer(
+        HeldThenAnswered(camera, "play_food_frenzy_pick", "picked", kAnswerFrames, [&](int frame) {
+            if (frame != 0) return;
+            player->Press(SDL_SCANCODE_D);
+            player->Release(SDL_SCANCODE_D);
+        }));
+    EXPECT_EQ(frenzy->Console().SelectedIndex(), 1);
+    ExpectAnAnswer(
+        HeldThenAnswered(camera, "play_food_frenzy_throw", "thrown", kAnswerFrames, [&](int frame) {
+            if (frame == 0) player->Click(video->GetWidth() / 2, video->GetHeight() / 2);
+        }));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The fist fight with a furious customer played through the host on the
 // sample data and drawn by OpenGL: its how-to shows the word of its
-// continue button, and a frame of the fight shows the shop. Kept as
-// "play_patron_pounding_howto_gl.png" and "play_patron_pounding_gl.png".
+// continue button, and a frame of the fight shows the shop; between his
+// bursts the view from her eyes holds, and the left button's jab moves it;
+// a scripted player with the mouse alone knocks him out. Kept as
+// "play_patron_pounding_howto_gl.png", "play_patron_pounding_gl.png" and
+// "play_patron_pounding_jab_gl.png", "..._jab_held_gl.png" and
+// "..._jab_jabbed_gl.png".
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/fighter.h"
 #include "game/minigames/patron_pounding.h"
 #include "game/shop/patron.h"
 #include "tests/game/minigames/play_gl/fight_player.h"
@@ -12,6 +17,8 @@
 
 namespace play_gl_test {
 namespace {
+
+using Move = Fighter::Move;
 
 class GlPlayPatronPoundingTest : public GlShopGameTest {
 protected:
@@ -41,6 +48,28 @@ TEST_F(GlPlayPatronPoundingTest, TheHowToSaysContinueAndAFightFrameShowsTheShop)
     const Shot shot = NextFrame(scene->Cameras().Current(), "play_patron_pounding_gl.png");
     ASSERT_EQ(game->CurrentState(), PatronPounding::State::kFight);
     ExpectAFullPicture(shot);
+}
+
+TEST_F(GlPlayPatronPoundingTest, BetweenHisBurstsTheLeftButtonJabs) {
+    PatronPounding* game = AtHowTo();
+    ASSERT_NE(game, nullptr);
+    ContinueIntoPlay("play_patron_pounding_howto_gl.png", 0);
+    // His pause between bursts, her hit taken: neither moves. Every draw is
+    // 0, so he blocks her jab and only the jab itself can show.
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            return game->HisSide()->CurrentMove() == Move::kPause &&
+                   game->HerSide()->CurrentMove() == Move::kStance;
+        },
+        600));
+    ExpectAnAnswer(HeldThenAnswered(scene->Cameras().Current(), "play_patron_pounding_jab",
+                                    "jabbed", 6, [&](int frame) {
+                                        if (frame != 0) return;
+                                        player->Button(SDL_BUTTON_LEFT, true);
+                                        player->Button(SDL_BUTTON_LEFT, false);
+                                    }));
+    EXPECT_EQ(game->HerSide()->CurrentMove(), Move::kLeftJab);
+    EXPECT_EQ(game->HisSide()->CurrentMove(), Move::kBlockLeft);
 }
 
 TEST_F(GlPlayPatronPoundingTest, AScriptedPlayerKnocksHimOutWithTheMouse) {

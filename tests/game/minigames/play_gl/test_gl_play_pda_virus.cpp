@@ -19,7 +19,6 @@ namespace play_gl_test {
 namespace {
 
 constexpr uint32_t kScreenRed = 0x370000;
-constexpr uint32_t kBlack = 0x000000;
 
 uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
 

@@ -4,13 +4,16 @@
 // of play shows the four trash piles and the rats running between them, and
 // the pointer moved sideways turns the girl, also once her swing is over;
 // turned to a rat and clicked, her swing kills it as it runs past, and the
-// splat shows by the rat count; a scripted player with the pointer alone
-// kills the twenty. Kept as "play_rat_siege_howto_gl.png",
-// "play_rat_siege_gl.png", "play_rat_siege_turned_gl.png",
-// "play_rat_siege_swung_gl.png" and "play_rat_siege_kill_gl.png".
+// splat shows by the rat count; the right button puts the masher in her
+// swing for the ladle; a scripted player with the pointer alone kills the
+// twenty. Kept as "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png",
+// "play_rat_siege_turned_gl.png", "play_rat_siege_swung_gl.png",
+// "play_rat_siege_kill_gl.png", "play_rat_siege_ladle_gl.png" and
+// "play_rat_siege_masher_gl.png".
 
 #include <gtest/gtest.h>
 
+#include "game/minigames/rat_siege_weapon.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/game/minigames/play_gl/siege_player.h"
@@ -24,8 +27,12 @@ constexpr uint32_t kRat = kMkdataRatRgba >> 8;
 constexpr uint32_t kDress = 0x2041C0;
 // The sample splat icon, shown by the rat count as a rat dies.
 constexpr uint32_t kSplat = kMkdataRatSplatRgba >> 8;
-// A model this many pixels or more is on the screen.
-constexpr int32_t kSeen = 100;
+// The sample masher; its icon, of its colour, stands left of this column.
+constexpr uint32_t kMasher = kMkdataMasherRgba >> 8;
+constexpr int32_t kRightOfTheIcons = 100;
+// From the button to her hand's lowest, and on past the swing's end.
+constexpr int kHandLowest = kHalfSecond;
+constexpr int kSwingRest = int(kMkdataRatHitSeconds / kFrame) - kHandLowest + 3;
 // Where the pointer goes to turn her: the floor off to her side.
 constexpr int32_t kLeftEdge = 40;
 
@@ -83,6 +90,27 @@ TEST_F(GlPlayRatSiegeTest, HerSwingEndsAndThePointerTurnsHerAgain) {
     player->PointTo(kLeftEdge, video->GetHeight() / 2);
     Frames(15);
     EXPECT_LT(All(PlayFrame("play_rat_siege_swung_gl.png"), kDress), facing * 3 / 4);
+}
+
+TEST_F(GlPlayRatSiegeTest, TheRightButtonPutsTheMasherInHerSwing) {
+    RatSiege* siege = Playing();
+    ASSERT_NE(siege, nullptr);
+    // Her swing brings her hand, and the tool in it, down into the view,
+    // where the masher's head sticks out to her side.
+    const auto swing = [&](const std::string& png) {
+        player->Button(SDL_BUTTON_LEFT, true);
+        player->Button(SDL_BUTTON_LEFT, false);
+        Frames(kHandLowest);
+        const Shot shot = PlayFrame(png);
+        Frames(kSwingRest);
+        return PixelsOf(shot, kRightOfTheIcons, 0, shot.width - kRightOfTheIcons, shot.height,
+                        kMasher);
+    };
+    EXPECT_EQ(swing("play_rat_siege_ladle_gl.png"), 0);
+    player->Button(SDL_BUTTON_RIGHT, true);
+    player->Button(SDL_BUTTON_RIGHT, false);
+    EXPECT_TRUE(siege->Weapon()->MasherInHand());
+    EXPECT_GT(swing("play_rat_siege_masher_gl.png"), kSeen);
 }
 
 TEST_F(GlPlayRatSiegeTest, TurnedToARatAndClickedHerSwingKillsIt) {

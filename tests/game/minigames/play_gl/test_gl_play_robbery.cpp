@@ -1,38 +1,77 @@
 // The robbery played through the host on the sample data and drawn by
 // OpenGL: its how-to shows the word of its continue button, and a frame of
-// its play shows the shop with the robbers coming. Kept as
-// "play_robbery_howto_gl.png" and "play_robbery_gl.png".
+// its play shows the shop with the robbers coming; the left button held
+// winds up the power bar, and let go throws a plate at the pointer. Kept
+// as "play_robbery_howto_gl.png", "play_robbery_gl.png",
+// "play_robbery_aimed_gl.png", "play_robbery_wound_gl.png" and
+// "play_robbery_thrown_gl.png".
 
 #include <gtest/gtest.h>
 
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tools/mkdata/robbery_data.h"
 
 namespace play_gl_test {
 namespace {
 
+// The sample plate, and the power bar at full charge (red and green full).
+constexpr uint32_t kPlate = kMkdataRobberyRgba[4] >> 8;
+constexpr uint32_t kFullPower = 0xFFFF00;
+// A third of a second winds a throw up fully.
+constexpr int kWindUp = 12;
+
+// The heads-up display's bars and plate icons lie in the frame's top
+// quarter; a thrown plate flies below it, towards the pointer.
+int32_t InTheHud(const Shot& shot, uint32_t colour) {
+    return PixelsOf(shot, 0, 0, shot.width, shot.height / 4, colour);
+}
+int32_t BelowTheHud(const Shot& shot, uint32_t colour) {
+    const int32_t top = shot.height / 4;
+    return PixelsOf(shot, 0, top, shot.width, shot.height - top, colour);
+}
+
 class GlPlayRobberyTest : public GlPlay<robbery_test::RobberyTest> {
 protected:
-    void ProgramFrame() override { Step(); }
+    void ProgramFrame() override { Step(kFrame); }
+
+    // Ticked with a strong girl, the cut-scene run in the fixture's longer
+    // steps, the how-to continued from with the pointer and half a second
+    // of play. Null when play is not reached.
+    Robbery* Playing() {
+        SetConfrontation(70);
+        Robbery* game = Launch();
+        if (!game) return nullptr;
+        Answer(true);
+        for (int step = 0; step < 2000 && game->CurrentPhase() != Robbery::Phase::kHowTo &&
+                           game->CurrentState() <= Robbery::State::kCutScene;
+             ++step)
+            Step();
+        if (game->CurrentPhase() != Robbery::Phase::kHowTo || !game->HowTo()) return nullptr;
+        ContinueIntoPlay("play_robbery_howto_gl.png");
+        return game->CurrentState() == Robbery::State::kPlay ? game : nullptr;
+    }
+    Shot PlayFrame(const std::string& name) { return NextFrame(scene->Cameras().Current(), name); }
 };
 
 TEST_F(GlPlayRobberyTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
-    SetConfrontation(70);
-    Robbery* game = Launch();
+    ASSERT_NE(Playing(), nullptr);
+    ExpectAFullPicture(PlayFrame("play_robbery_gl.png"));
+}
+
+TEST_F(GlPlayRobberyTest, TheLeftButtonHeldWindsUpAndLetGoThrowsAPlate) {
+    Robbery* game = Playing();
     ASSERT_NE(game, nullptr);
-    Answer(true);
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            return game->CurrentPhase() == Robbery::Phase::kHowTo ||
-                   game->CurrentState() > Robbery::State::kCutScene;
-        },
-        2000));
-    ASSERT_EQ(game->CurrentPhase(), Robbery::Phase::kHowTo);
-    ASSERT_NE(game->HowTo(), nullptr);
-    ContinueIntoPlay("play_robbery_howto_gl.png");
-    const Shot shot = NextFrame(scene->Cameras().Current(), "play_robbery_gl.png");
-    ASSERT_EQ(game->CurrentState(), Robbery::State::kPlay);
-    ExpectAFullPicture(shot);
+    player->PointTo(video->GetWidth() / 2, video->GetHeight() / 2);
+    const Shot aimed = PlayFrame("play_robbery_aimed_gl.png");
+    EXPECT_EQ(InTheHud(aimed, kFullPower), 0);
+    EXPECT_EQ(BelowTheHud(aimed, kPlate), 0);
+    player->Button(SDL_BUTTON_LEFT, true);
+    Frames(kWindUp);
+    EXPECT_GT(InTheHud(PlayFrame("play_robbery_wound_gl.png"), kFullPower), kSeen);
+    player->Button(SDL_BUTTON_LEFT, false);
+    Frames(2);
+    EXPECT_GT(BelowTheHud(PlayFrame("play_robbery_thrown_gl.png"), kPlate), kSeen);
 }
 
 }  // namespace
