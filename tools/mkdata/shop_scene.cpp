@@ -68,8 +68,6 @@ constexpr float kWorldTop = 200.0f;
 // The street lies this far below the floor and reaches a cell under its
 // border: no crack at the floor's edge, no fight for the same depth.
 constexpr float kStreetDrop = 0.1f;
-constexpr char kStreet[] = "mat_street";
-constexpr char kSky[] = "mat_sky";
 
 const std::vector<TextureSpec> kShopTextures = {
     {"tx1_shop_floor", palette::Opaque(palette::kShopTiles)},
@@ -87,8 +85,8 @@ const std::vector<TextureSpec> kShopTextures = {
     {kFan, palette::Opaque(palette::kShopFan)},
     {kDoor, kShopDoorColour},
     {kReflective, palette::Opaque(palette::kShopTrim)},
-    {kStreet, palette::Opaque(palette::kShopStreet)},
-    {kSky, palette::Opaque(palette::kShopSky)}};
+    {kShopStreetMaterial, palette::Opaque(palette::kShopStreet)},
+    {kShopSkyMaterial, palette::Opaque(palette::kShopSky)}};
 
 // The centre of a cell at a height.
 RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (row + 0.5f) * C}; }
@@ -247,12 +245,12 @@ void AddSurroundings(const ShopDescription& shop, std::vector<Surface>& out) {
     const float x1 = float(shop.columns - 1) * C, z1 = float(shop.rows - 1) * C;
     const float y = -kStreetDrop;
     out.push_back({"street",
-                   kStreet,
+                   kShopStreetMaterial,
                    {Up(lo.x, lo.z, hi.x, z0, y), Up(lo.x, z1, hi.x, hi.z, y),
                     Up(lo.x, z0, x0, z1, y), Up(x1, z0, hi.x, z1, y)}});
     out.push_back(
         {"sky",
-         kSky,
+         kShopSkyMaterial,
          {AcrossX(lo.x, hi.x, lo.z, y, hi.y, 1.0f), AcrossX(lo.x, hi.x, hi.z, y, hi.y, -1.0f),
           AcrossZ(lo.z, hi.z, lo.x, y, hi.y, 1.0f), AcrossZ(lo.z, hi.z, hi.x, y, hi.y, -1.0f),
           Facing(Up(lo.x, lo.z, hi.x, hi.z, hi.y), {0.0f, -1.0f, 0.0f})}});

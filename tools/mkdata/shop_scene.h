@@ -67,6 +67,9 @@ struct ShopDoorLeaf {
 // The generated shop's entrance: two linked sliding leaves across the way
 // in, meeting at this point.
 inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopCell};
+// The surroundings' materials: no floor, so the walk grids pass them by.
+inline constexpr char kShopStreetMaterial[] = "mat_street";
+inline constexpr char kShopSkyMaterial[] = "mat_sky";
 // The floor's colour ("mat_floor_tiles"), R, G, B, A.
 inline constexpr uint32_t kShopFloorColour = palette::Opaque(palette::kShopFloor);
 // The leaves' colour ("mat_door").

@@ -209,8 +209,7 @@ protected:
 
 Frame ReadFrame() {
     Frame frame;
-    frame.pixels =
-        static_cast<const ShopFrameTest*>(gCapture.fixture)->ReadMainFrame(&frame.width);
+    frame.pixels = static_cast<const ShopFrameTest*>(gCapture.fixture)->ReadMainFrame(&frame.width);
     return frame;
 }
 

@@ -72,7 +72,11 @@ inline bool CellClear(const std::vector<Piece>& pieces, const RwVec3& point) {
     const RwBounds3 cell{{col + kCell, point.y + Inches(15), row + kCell},
                          {col, point.y + Inches(0.5), row}};
     return std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
-        return !IsFloor(p.material) && Overlaps(p.box, cell);
+        // The surroundings' boxes hold the whole shop; their faces lie
+        // outside the floor and below it.
+        const bool surroundings =
+            p.material == mkdata::kShopStreetMaterial || p.material == mkdata::kShopSkyMaterial;
+        return !IsFloor(p.material) && !surroundings && Overlaps(p.box, cell);
     });
 }
 

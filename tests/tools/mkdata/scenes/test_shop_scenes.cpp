@@ -246,7 +246,9 @@ TEST_F(ShopFilesTest, TheKitchensHaveFloorWorkBlockCameraAndPosts) {
         ExpectOneLeafTrees(scenery);
         std::set<std::string> materials;
         for (const Piece& p : Pieces(scenery)) materials.insert(p.material);
-        EXPECT_EQ(materials, (std::set<std::string>{"mat_counter", "mat_floor_tiles"}));
+        EXPECT_EQ(materials,
+                  (std::set<std::string>{"mat_counter", "mat_floor_tiles",
+                                         mkdata::kShopStreetMaterial, mkdata::kShopSkyMaterial}));
         EXPECT_EQ(Cameras(scenery).count("KitchCam01"), 1u);
         for (const char* post : {"teleport", "upkeep", "zinnetGrill", "break"})
             LocatorPosition(kitchen, post);
