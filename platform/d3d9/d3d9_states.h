@@ -5,7 +5,8 @@
 // one and no kind passes for another, so a call names the state it sets. They stay
 // unscoped, as the platform's names are, so a state still indexes the tables kept per
 // state and compares with the counts below; a number taken as a state is cast where
-// it is made.
+// it is made. With the underlying type fixed, every uint32_t is a value of each, so
+// a cast number the platform does not have is still well defined (and refused).
 #pragma once
 
 #include <cstdint>

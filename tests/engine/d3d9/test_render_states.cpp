@@ -1,10 +1,13 @@
 // The render-state shadow, its deferred flush, the engine's render-state
 // interface, stage bindings and the device material.
 
+#include <type_traits>
+
 #include "driver_fixture.h"
 #include "engine/core/colour.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/surface_ext.h"
 #include "golden_logs.h"
@@ -24,6 +27,30 @@ constexpr D3DRENDERSTATETYPE kPastLastRenderState{kRenderStateCount};
 constexpr D3DRENDERSTATETYPE kLargestRenderState{UINT32_MAX};
 constexpr D3DTEXTURESTAGESTATETYPE kPastLastStageState{kTextureStageStateCount};
 constexpr D3DSAMPLERSTATETYPE kPastLastSamplerState{kSamplerStateCount};
+
+// Whether `call` takes `State` where the state goes (after `Lead...`): a named
+// state of its kind must pass, a number or a state of another kind must not.
+template <auto call, typename State, typename... Lead>
+constexpr bool kTakes = std::is_invocable_v<decltype(call), Lead..., State, uint32_t>;
+template <auto call, typename State, typename... Lead>
+constexpr bool kTakesOnly =
+    kTakes<call, State, Lead...> && !kTakes<call, int, Lead...> && !kTakes<call, uint32_t, Lead...>;
+
+using Device = IDirect3DDevice9*;
+static_assert(kTakesOnly<&IDirect3DDevice9::SetRenderState, D3DRENDERSTATETYPE, Device>);
+static_assert(kTakesOnly<&IDirect3DDevice9::SetTextureStageState, D3DTEXTURESTAGESTATETYPE, Device,
+                         uint32_t>);
+static_assert(
+    kTakesOnly<&IDirect3DDevice9::SetSamplerState, D3DSAMPLERSTATETYPE, Device, uint32_t>);
+static_assert(
+    !kTakes<&IDirect3DDevice9::SetSamplerState, D3DTEXTURESTAGESTATETYPE, Device, uint32_t>);
+static_assert(kTakesOnly<&RwDxStates_SetRender, D3DRENDERSTATETYPE>);
+static_assert(kTakesOnly<&RwDxStates_SetStage, D3DTEXTURESTAGESTATETYPE, uint32_t>);
+static_assert(!kTakes<&RwDxStates_SetStage, D3DSAMPLERSTATETYPE, uint32_t>);
+static_assert(kTakesOnly<&RwDxStates_SetSampler, D3DSAMPLERSTATETYPE, uint32_t>);
+static_assert(std::is_invocable_v<decltype(&RwDxDevice_SetTransform), D3DTRANSFORMSTATETYPE,
+                                  const D3DMATRIX*> &&
+              !std::is_invocable_v<decltype(&RwDxDevice_SetTransform), int, const D3DMATRIX*>);
 
 void* Value(uintptr_t value) { return reinterpret_cast<void*>(value); }
 

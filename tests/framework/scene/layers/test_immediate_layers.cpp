@@ -2,6 +2,7 @@
 // 3D layer's back-to-front order.
 
 #include <string>
+#include <type_traits>
 
 #include "engine/core/fault.h"
 #include "engine/core/render_state.h"
@@ -71,6 +72,12 @@ TEST_F(ImmediateLayerTest, PreRenderStatesAndCommandsBeforeTheirBatch) {
     EXPECT_EQ(calls[3]->state, 4);
     EXPECT_EQ(calls[3]->value, 4);
 }
+
+// A device state is named: no number passes for one.
+static_assert(std::is_invocable_v<decltype(&ImmediateLayer::SetDeviceState), ImmediateLayer&,
+                                  d3d9::D3DRENDERSTATETYPE, uint32_t> &&
+              !std::is_invocable_v<decltype(&ImmediateLayer::SetDeviceState), ImmediateLayer&, int,
+                                   uint32_t>);
 
 // The depth comparison changes between two draws and is put back after the
 // last one, where engine states would be dropped.
