@@ -275,11 +275,14 @@ protected:
         EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(city->Camera(), ground)),
                           CityGroundAt(ground.x, ground.z)))
             << "the ground at the home target";
-        // The free site's store on its front face, above the figures in
-        // front of it, over its district's ground.
+        // The free site's store on its front face, right of the stars over
+        // its middle and below the kerb seen through it, over its
+        // district's ground.
         const int32_t site = FreeSiteOnScreen().site;
         ASSERT_GE(site, 0);
-        const RwVec3 front{mkdata::city::GoodStoreX(site), 9.0f, mkdata::city::StoreZ(site) + 7.0f};
+        const float half = mkdata::city::StoreHalfWidth(1);
+        const RwVec3 front{mkdata::city::GoodStoreX(site) + 0.75f * half,
+                           mkdata::city::StoreHeight(1) / 2, mkdata::city::StoreZ(site) + half};
         EXPECT_TRUE(Shows(
             shot, Around(test::ProjectedPixel(city->Camera(), front)),
             test::RgbOver(palette::kPlayerStore, palette::kDistrictGround[site], kForSaleAlpha)))

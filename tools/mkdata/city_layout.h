@@ -59,6 +59,19 @@ inline constexpr Rect kShadePatch{-80.0f, -45.0f, -40.0f, -5.0f};
 // colours, distinct from each other and from every ground colour.
 inline constexpr uint32_t kGoodStoreColour = palette::Opaque(palette::kPlayerStore);
 inline constexpr uint32_t kBadStoreColour = palette::Opaque(palette::kRivalStore);
+// A store of level l (1..5) is a low box on the middle of a square lot
+// edged by a kerb. The city picks a store where the ground point under the
+// pointer lies within its bounding sphere's radius; the home view looks
+// down at 15 degrees on the far row, so a click on a box's roof meets the
+// ground nearly four box heights behind it. Kept low and wrapped by the
+// kerb's sphere, the free site's box is picked wherever the home view shows
+// it (taller shops lose the back of their roofs on the far row), and the
+// middle of a district, 40 from either store, stays the district's.
+constexpr float StoreHalfWidth(int level) { return 9.0f + float(level); }
+constexpr float StoreHeight(int level) { return 3.0f + float(level); }
+inline constexpr float kLotHalfSide = 24.0f;
+inline constexpr float kKerbWidth = 1.5f;
+inline constexpr float kKerbHeight = 0.3f;
 
 // Advertising. Site i's billboard stands at the back of its district
 // ("advert_N", N = i + 1), after a takeover beside the rival's store

@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A box standing on its clump's origin, in one prelit colour.
+// Boxes in one atomic and one prelit colour.
 struct Part {
-    RwBounds3 box;
+    std::vector<RwBounds3> boxes;
     uint32_t colour;
 };
 
@@ -48,6 +48,11 @@ RpClump* BuildModel(const Model& model) {
     RpClump* clump = mkdata::BuildClump(spec);
     for (size_t i = 0; clump && i < model.parts.size(); ++i) {
         const Part& part = model.parts[i];
+        std::vector<mkdata::Face> faces;
+        for (const RwBounds3& box : part.boxes) {
+            const std::vector<mkdata::Face> sides = mkdata::BoxFaces(box);
+            faces.insert(faces.end(), sides.begin(), sides.end());
+        }
         if (!mkdata::AddQuadAtomic(clump, {model.name + "_" + std::to_string(i),
                                            0,
                                            0,
@@ -57,7 +62,7 @@ RpClump* BuildModel(const Model& model) {
                                            nullptr,
                                            nullptr,
                                            nullptr,
-                                           mkdata::BoxFaces(part.box),
+                                           faces,
                                            part.colour})) {
             RpClump_Destroy(clump);
             return nullptr;
@@ -82,16 +87,26 @@ bool WriteModels(const fs::path& path, const std::vector<Model>& models) {
 
 // A logo: a flat plate standing on the store's logo frame.
 Model Logo(const std::string& name, uint32_t colour) {
-    return {name, {{Standing(5.0f, 8.0f, 1.0f), colour}}, "mat_logo"};
+    return {name, {{{Standing(5.0f, 8.0f, 1.0f)}, colour}}, "mat_logo"};
 }
 
 // Level l: wider and taller with the level, the logo frame above the roof.
+// The lot's kerb, four strips round it, is of the same atomic, so that its
+// one bounding sphere centres on the box.
 Model Store(const std::string& name, int level, uint32_t colour, const std::string& material) {
-    const float height = 8.0f + 4.0f * float(level);
-    return {name,
-            {{Standing(6.0f + float(level), height, 6.0f + float(level)), colour}},
-            material,
-            height + 1.0f};
+    using namespace mkdata::city;
+    const float half = StoreHalfWidth(level);
+    const float height = StoreHeight(level);
+    const float outer = kLotHalfSide;
+    const float inner = kLotHalfSide - kKerbWidth;
+    const std::vector<RwBounds3> boxes = {
+        Standing(half, height, half),
+        {{outer, kKerbHeight, outer}, {-outer, 0.0f, inner}},
+        {{outer, kKerbHeight, -inner}, {-outer, 0.0f, -outer}},
+        {{outer, kKerbHeight, inner}, {inner, 0.0f, -inner}},
+        {{-inner, kKerbHeight, inner}, {-outer, 0.0f, -inner}},
+    };
+    return {name, {{boxes, colour}}, material, height + 1.0f};
 }
 
 // The player's stores are "rural" materials: translucent for sale, they sort.
@@ -121,7 +136,7 @@ bool WriteBadIcons(const fs::path& dir) {
 Model Boxes(const std::string& name, const std::string& material,
             const std::vector<std::pair<RwBounds3, uint32_t>>& boxes) {
     Model model{name, {}, material};
-    for (const auto& [box, colour] : boxes) model.parts.push_back({box, colour});
+    for (const auto& [box, colour] : boxes) model.parts.push_back({{box}, colour});
     return model;
 }
 

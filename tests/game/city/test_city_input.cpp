@@ -12,6 +12,7 @@
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/sk_black_book_test_seam.h"
 #include "tests/support/sk_district_test_seam.h"
+#include "tools/mkdata/city_layout.h"
 
 namespace city_test {
 namespace {
@@ -139,6 +140,38 @@ TEST_F(CityClickTest, AClickOnAFreeSiteOpensTheStoreMenuAtTheCursor) {
                              std::to_string(mouse->GetX()) + " " + std::to_string(mouse->GetY());
     EXPECT_EQ(LinesOf("ContextMenu OpenCity"), std::vector<std::string>{open});
     EXPECT_EQ(GameServices_Setup().cityMenuTarget.shopScene, nullptr);
+}
+
+// The pick takes the ground point under the pointer: from the home view a
+// click on the roof meets the ground far behind the free site's model, and
+// its kerbed lot is what keeps that point the site's.
+TEST_F(CityClickTest, FromTheHomeViewAClickAnywhereOnAFreeSitesModelOpensItsMenu) {
+    namespace layout = mkdata::city;
+    const float half = layout::StoreHalfWidth(1) - 0.5f;
+    const float height = layout::StoreHeight(1);
+    const struct {
+        const char* where;
+        RwVec3 offset;  // from the site's locator; +z faces the camera
+    } points[] = {
+        {"front face", {0.0f, height / 2, half}},
+        {"front edge of the roof", {0.0f, height - 0.2f, half}},
+        {"middle of the roof", {0.0f, height, 0.0f}},
+        {"rear left of the roof", {-half, height, -half}},
+        {"rear right of the roof", {half, height, -half}},
+    };
+    city->ResetCameraView();
+    for (int site = 0; site < layout::kSites; ++site) {
+        const RwVec3 at = LocatorAt("locator-goodstore-" + city->Districts().Sites().at(site).name);
+        for (const auto& p : points) {
+            SCOPED_TRACE(std::to_string(site) + ", " + p.where);
+            PointAt({at.x + p.offset.x, p.offset.y, at.z + p.offset.z});
+            FakeLog_Clear();
+            EXPECT_TRUE(LeftClick());
+            EXPECT_EQ(city->Districts().HoveredCode(), (site + 5) * 16);
+            EXPECT_EQ(LinesOf("ContextMenu OpenCity 12 " + std::to_string(site + 4) + " ").size(),
+                      1u);
+        }
+    }
 }
 
 TEST_F(CityClickTest, WhileTheTutorialAwaitsAnotherActionTheClickOpensNothing) {

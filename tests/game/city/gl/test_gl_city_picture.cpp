@@ -164,13 +164,15 @@ RwVec3 GroundOf(int i) {
 
 TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
     // Site 1's rival store (level 2) and free site's store (level 1) face the
-    // camera; points a little inside their front faces, below the logos.
+    // camera; points in the middle of their front faces.
     constexpr int kSite = 1;
     const float z = city::StoreZ(kSite);
     std::vector<RwVec3> points;
     for (int i = 0; i < city::kSites; ++i) points.push_back(GroundOf(i));
-    points.push_back({city::BadStoreX(kSite), 6.0f, z + 8.0f});
-    const RwVec3 freeFront{city::GoodStoreX(kSite), 5.0f, z + 7.0f};
+    points.push_back(
+        {city::BadStoreX(kSite), city::StoreHeight(2) / 2, z + city::StoreHalfWidth(2)});
+    const RwVec3 freeFront{city::GoodStoreX(kSite), city::StoreHeight(1) / 2,
+                           z + city::StoreHalfWidth(1)};
     points.push_back(freeFront);
     Run(points);
     ASSERT_TRUE(gCapture.cityShown) << errors;

@@ -157,8 +157,8 @@ RpClump* BuildingBefore(SKCity& view, const RwVec3& eye, const RwVec3& sun) {
     RwVec3_Normalise(&along, &towards);
     // The line meets the middle of its front face (the line test is one-sided).
     RwVec3 base = RwVec3_Add(eye, RwVec3_Scale(along, 120.0f));
-    base.y -= 6.0f;
-    base.z -= 7.0f;
+    base.y -= mkdata::city::StoreHeight(1) / 2;
+    base.z -= mkdata::city::StoreHalfWidth(1);
     RwXform_Translate(clone->xform, &base, RW_COMBINE_REPLACE);
     RpWorld_AddClump(view.World(), clone);
     return clone;
