@@ -184,13 +184,13 @@ void SKBlackBook::AddTargetButtons(float textHeight) {
             y = firstY;
         }
         TextButton* button = nullptr;
-        if (rival->reputation <= 0.0f) {
+        if (rival->GetReputation() <= 0.0f) {
             button = CaptionedButton(x, y, 218, 30, "Misc/Textures/tx8_greyout", nullptr,
-                                     rival->name, panelFont_, kGreyedColour);
+                                     rival->GetName(), panelFont_, kGreyedColour);
         } else {
             const DistrictLook* look = LookOf(sites[index]->name, city->GetId());
             button = CaptionedButton(x, y, 220, 32, look ? look->texture : nullptr,
-                                     look ? look->hover : nullptr, rival->name, panelFont_,
+                                     look ? look->hover : nullptr, rival->GetName(), panelFont_,
                                      kAnswerColour);
             button->onPress = MakeCallback(this, &SKBlackBook::OnHire, int32_t(index));
         }
@@ -223,7 +223,7 @@ void SKBlackBook::HireJob(int site) {
         return;
     }
     const RivalShop* rival = RivalOnSite(company->GetCity(), site);
-    if (!confirmed && rival && rival->reputation < kWeakReputation) {
+    if (!confirmed && rival && rival->GetReputation() < kWeakReputation) {
         confirmPending_ =
             confirmBox_.Show(Unicode::GetText(kWeakStoreText).c_str(), 2, true, this, nullptr);
         return;

@@ -55,7 +55,7 @@ const std::u16string& RivalNameOn(const CityDef* city, int32_t site) {
     static const std::u16string none;
     if (!city || site < 0 || size_t(site) >= city->GetSites().size()) return none;
     const RivalShop* rival = city->GetSites()[size_t(site)]->rival.get();
-    return rival ? rival->name : none;
+    return rival ? rival->GetName() : none;
 }
 
 void PrintLine(float x, float y, const std::u16string& line) {

@@ -52,7 +52,7 @@ bool AnyRivalStanding() {
     const CityDef* city = TheCity();
     if (!city) return false;
     for (const auto& site : city->sites)
-        if (site->rival && site->rival->reputation != 0.0f) return true;
+        if (site->rival && site->rival->GetReputation() != 0.0f) return true;
     return false;
 }
 
@@ -154,8 +154,8 @@ bool CompetitorIconGroup::Init(CityIconsScreen* screen) {
     if (!AddHeader("competitor") || !city) return true;
     for (const auto& site : city->sites) {
         const RivalShop* rival = site->rival.get();
-        if (!rival || rival->reputation <= 0.0f) continue;
-        if (CityIcon* icon = AddItem(rival->icon.c_str(), nullptr, site->index + 1))
+        if (!rival || rival->GetReputation() <= 0.0f) continue;
+        if (CityIcon* icon = AddItem(rival->GetIcon().c_str(), nullptr, site->index + 1))
             icon->site = site->index;
     }
     return true;
@@ -184,7 +184,7 @@ bool CompetitorIconGroup::TooltipText(int type, std::u16string* text) const {
         if (icon->type == type && icon->site >= 0) index = icon->site;
     const ShopSite* site = SiteAt(index);
     if (!site || !site->rival) return false;
-    *text = site->rival->name;
+    *text = site->rival->GetName();
     return true;
 }
 

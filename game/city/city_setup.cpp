@@ -149,17 +149,14 @@ void TakeOverRivals(CityDef& city, const ScenarioRivals& chain) {
             rival->CloseDown();
             continue;
         }
-        rival->name = Unicode::GetText(chain.nameText);
-        rival->level = chain.level;
-        rival->icon = chain.icon;
-        if (chain.logo >= 0) rival->id = chain.logo;
+        rival->JoinChain(Unicode::GetText(chain.nameText), chain.icon, chain.level, chain.logo);
     }
 }
 
 void CloseEveryRival(CityDef& city, TextKey nameText) {
     for (const auto& site : city.sites) {
         if (!site->rival) continue;
-        site->rival->name = Unicode::GetText(nameText);
+        site->rival->Rename(Unicode::GetText(nameText));
         site->rival->CloseDown();
     }
 }

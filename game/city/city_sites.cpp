@@ -259,7 +259,7 @@ int SKCity::FreeShopViewIndex() {
 void SKCity::TakeOverRival(int site) {
     if (billboards_) billboards_->PlaceTakenOverBillboard(site);
     ShopSite* s = SiteAt(site);
-    s->rival->reputation = 0.0f;
+    s->rival->SellOut();
     Company& company = *TheCompany();
     company.CallOffHitsOn(site);
 }
@@ -379,7 +379,7 @@ void SKCity::CloseDeadRivals() {
     if (!city) return;
     for (int i = 0; i < int(city->sites.size()); ++i) {
         RivalShop* rival = city->sites[size_t(i)]->rival.get();
-        if (!rival || rival->reputation != 0.0f || rival->closedDown) continue;
+        if (!rival || rival->GetReputation() != 0.0f || rival->IsClosedDown()) continue;
         rival->CloseDown();
         RemoveCompetitorStore(i, true);
     }

@@ -177,7 +177,7 @@ void SKDistrict::CycleSelection(int kind, int step) {
         if (kind == kStore) return city->FindShopByView(candidate - 1) != nullptr;
         if (kind != kRival) return true;
         const RivalShop* rival = city->sites[size_t(candidate - 1)]->rival.get();
-        return rival && rival->reputation > 0.0f;
+        return rival && rival->GetReputation() > 0.0f;
     };
     // Bounded: when nothing is usable the code stays as it was.
     int candidate = KindNibble(hoverCode_, kind);
@@ -239,7 +239,7 @@ RpClump* SKDistrict::SelectedModel() const {
         int index = 0;
         for (int i = 0; i < rival && size_t(i) < city->sites.size(); ++i) {
             const RivalShop* r = city->sites[size_t(i)]->rival.get();
-            if (r && r->reputation > 0.0f) ++index;
+            if (r && r->GetReputation() > 0.0f) ++index;
         }
         SelectIcon(kIconGroups[kRival], index);
         return model;
@@ -334,11 +334,11 @@ void SKDistrict::BuildHoverText() {
     } else if (rival) {
         const ShopSite* site = Site(rival - 1);
         const RivalShop* r = site ? site->rival.get() : nullptr;
-        if (r && r->reputation > 0.0f)
-            hoverText_ = Unicode::GetText(kActiveRivalText, r->name, r->level,
-                                          double(ReputationPercent(r->reputation)));
+        if (r && r->GetReputation() > 0.0f)
+            hoverText_ = Unicode::GetText(kActiveRivalText, r->GetName(), r->GetLevel(),
+                                          double(ReputationPercent(r->GetReputation())));
         else if (r)
-            hoverText_ = Unicode::GetText(kIdleRivalText, r->name, r->level);
+            hoverText_ = Unicode::GetText(kIdleRivalText, r->GetName(), r->GetLevel());
     } else if (special == 1) {
         hoverText_ = Unicode::GetText(kFoodText);
     } else if (special == 2) {

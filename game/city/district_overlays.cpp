@@ -174,7 +174,7 @@ void SKDistrict::BuildInfluenceTexture(int site) {
         size_t(site) >= sites_.size())
         return;
     const float shopReputation = s->shop ? s->shop->GetReputation() : 0.0f;
-    const float rivalReputation = s->rival ? s->rival->reputation : 0.0f;
+    const float rivalReputation = s->rival ? s->rival->GetReputation() : 0.0f;
     {
         CriticalSectionHold hold(*lock_);
         DistrictInfluence& record = influence_[size_t(site)];

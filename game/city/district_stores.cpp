@@ -103,7 +103,7 @@ void SKDistrict::RebuildStoreModels() {
     if (!world_ || !city) return;
     for (int i = 0; i < int(city->sites.size()); ++i) {
         const RivalShop* rival = city->sites[size_t(i)]->rival.get();
-        if (rival && !rival->closedDown) PlaceRival(i, rival->level, rival->id);
+        if (rival && !rival->IsClosedDown()) PlaceRival(i, rival->GetLevel(), rival->GetId());
         if (RwXform* locator = FindStoreLocator(i)) PlaceOwnStore(i, locator);
     }
     for (int k = 0; k < kSpecialBuildings; ++k) {
@@ -120,7 +120,7 @@ void SKDistrict::RebuildStoreModels() {
 void SKDistrict::PlaceCompetitorStore(int site, int logo) {
     const ShopSite* s = Site(site);
     if (!world_ || !s || !s->rival) return;
-    PlaceRival(site, s->rival->level, logo);
+    PlaceRival(site, s->rival->GetLevel(), logo);
 }
 
 void SKDistrict::PlaceRival(int site, int level, int logo) {

@@ -62,7 +62,7 @@ const std::vector<std::unique_ptr<ShopSite>>* Sites() {
 
 const RivalShop* LiveRival(const ShopSite& site) {
     const RivalShop* rival = site.rival.get();
-    return rival && rival->reputation > 0.0f ? rival : nullptr;
+    return rival && rival->GetReputation() > 0.0f ? rival : nullptr;
 }
 
 bool GirlHired(Company& company, int32_t id) {
@@ -104,7 +104,7 @@ int32_t MafiaRoom::ContractPrice() {
     if (const auto* sites = Sites())
         for (const auto& site : *sites)
             if (const RivalShop* rival = LiveRival(*site))
-                price += rival->level * kContractPerLevel;
+                price += rival->GetLevel() * kContractPerLevel;
     return price;
 }
 
@@ -242,8 +242,8 @@ void MafiaRoom::AddHitButtons(int32_t top) {
             const RivalShop* rival = LiveRival(site);
             if (!rival) continue;
             const std::u16string caption =
-                Unicode::GetText(kTextHitRival, rival->name) +
-                Unicode::GetText(TextId::kMoney, double(rival->level) * 10000.0) + u" (" +
+                Unicode::GetText(kTextHitRival, rival->GetName()) +
+                Unicode::GetText(TextId::kMoney, double(rival->GetLevel()) * 10000.0) + u" (" +
                 site.fullName + u")";
             AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
                              static_cast<int32_t>(i));
@@ -351,7 +351,7 @@ void MafiaRoom::BuyHit(int32_t siteIndex) {
     const auto* sites = Sites();
     if (!company || !sites || siteIndex < 0 || size_t(siteIndex) >= sites->size()) return;
     const RivalShop* rival = (*sites)[size_t(siteIndex)]->rival.get();
-    const int32_t price = rival ? rival->level * kHitPerLevel : 0;
+    const int32_t price = rival ? rival->GetLevel() * kHitPerLevel : 0;
     if (!rival || company->GetCash() < price) {
         SetDialogueState(DialogueState::ShortOfCash);
         return;

@@ -14,7 +14,7 @@
 
 class Shop;
 struct GameHooks;
-struct RivalShop;
+class RivalShop;
 struct ShopSite;
 
 namespace GameClock {

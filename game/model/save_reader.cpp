@@ -41,19 +41,11 @@ void ReadSavedSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
     }
     if (site.hasRival && ar.Ok()) {
         // A rival of the city file lends its icon to an older record.
-        const std::string icon = citySite.rival ? citySite.rival->icon : std::string();
-        site.rival = std::make_unique<RivalShop>(0, u"", icon, 1, 0.0f, 0, -1);
-        RivalShop& rival = *site.rival;
-        rival.district = -1;
-        rival.baseValue = 300;
-        rival.closedDown = 0;
-        rival.acted = 0;
-        rival.style = 0;
-        rival.lastEffect = 0;
-        rival.aggression = 0.5f;
-        rival.icon = icon;
-        SerializeRival(ar, rival);
-        if (rival.style == RivalShop::kClosedDownStyle) rival.closedDown = 1;
+        RivalState stored;
+        if (citySite.rival) stored.icon = citySite.rival->GetIcon();
+        SerializeRival(ar, stored);
+        if (stored.style == RivalShop::kClosedDownStyle) stored.closedDown = 1;
+        site.rival = std::make_unique<RivalShop>(stored);
     }
 }
 

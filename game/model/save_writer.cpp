@@ -95,7 +95,10 @@ void WriteSite(SaveArchive& ar, ShopSite& site) {
         ShopState stored = site.shop->GetStored();
         SerializeShop(ar, stored, girls, staff);
     }
-    if (site.rival) SerializeRival(ar, *site.rival);
+    if (site.rival) {
+        RivalState stored = site.rival->GetStored();
+        SerializeRival(ar, stored);
+    }
 }
 
 void WriteGirl(SaveArchive& ar, GirlDef& girl) {

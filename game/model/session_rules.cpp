@@ -101,7 +101,7 @@ int MarkObjectives(int32_t kind) {
 
 bool AnyRivalLeft() {
     for (const auto& site : GetGame().company->GetCity()->sites)
-        if (site->rival && site->rival->reputation > 0.0f) return true;
+        if (site->rival && site->rival->GetReputation() > 0.0f) return true;
     return false;
 }
 
@@ -250,8 +250,8 @@ void GameSession::RunAllRivalsGoneRule() {
     if (!rivalsPlaced) return;
     bool anyLeft = false;
     for (const auto& site : GetGame().company->GetCity()->sites) {
-        if (!site->rival || site->rival->reputation <= 0.0f) continue;
-        site->rival->aggression = 1.0f;
+        if (!site->rival || site->rival->GetReputation() <= 0.0f) continue;
+        site->rival->SetAggression(1.0f);
         anyLeft = true;
     }
     if (anyLeft || ended) return;
@@ -265,13 +265,7 @@ void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, floa
     if (!city || site < 0 || site >= static_cast<int>(city->sites.size())) return;
     RivalShop* rival = city->sites[static_cast<size_t>(site)]->rival.get();
     if (!rival) return;
-    rival->name = name;
-    rival->reputation = static_cast<float>(rival->baseValue) * factor;
-    rival->aggression = 1.0f;
-    rival->icon = icon;
-    rival->closedDown = 0;
-    rival->id = id;
-    rival->district = site;
+    rival->Reopen(id, name, icon, site, factor);
     GetGameServices().cityIconsAddIcon(icon, iconKind, site);
     GetGameServices().districtPlaceCompetitorStore(site, chain);
 }

@@ -17,9 +17,9 @@ constexpr float kCostFactorBase = 1000000.0f;
 }  // namespace
 
 ShopOpening TakingOver(const RivalShop& rival) {
-    const float r = rival.reputation;
+    const float r = rival.GetReputation();
     const float lead = r > kNewShopReputation ? (r - kNewShopReputation) * 0.5f : 0.0f;
-    return {rival.level, kNewShopReputation + lead, true};
+    return {rival.GetLevel(), kNewShopReputation + lead, true};
 }
 
 bool OpenSiteShop(ShopSite& site, const ShopOpening& opening, int32_t viewIndex) {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-struct RivalShop;
+class RivalShop;
 struct ShopSite;
 
 // What a shop opens with: a bought site's level and reputation, or those a

@@ -42,11 +42,11 @@ constexpr TextKey kJobFailedText{17204};
 
 constexpr TextKey JobOutcomeText(int kind) { return kFirstJobOutcomeText + (kind - 1); }
 
-bool IsLive(const RivalShop* rival) { return rival && rival->reputation > 0.0f; }
+bool IsLive(const RivalShop* rival) { return rival && rival->GetReputation() > 0.0f; }
 
 // Whether the rival's last mercenary effect keeps it from taking a customer.
 bool BlockedByLastEffect(const RivalShop& rival) {
-    switch (rival.lastEffect) {
+    switch (rival.GetLastEffect()) {
         case 1:
             return (RpRandGen_Next() & 7u) != 0;
         case 5:
@@ -62,7 +62,7 @@ bool BlockedByLastEffect(const RivalShop& rival) {
 
 void LoseReputationWhenIdle(RivalShop& rival, float delta) {
     rival.AddReputation(delta);
-    if (rival.reputation == 0.0f) rival.CloseDown();
+    if (rival.GetReputation() == 0.0f) rival.CloseDown();
 }
 
 ShopSimulation* SceneOf(const Shop& shop) {
@@ -72,21 +72,21 @@ ShopSimulation* SceneOf(const Shop& shop) {
 void GrowAggression(RivalShop& rival, const Shop& shop, float gdt, float timeScale) {
     // A shop at reputation 0 counts as stronger than any rival.
     if (shop.GetReputation() <= 0.0f) return;
-    const float x = rival.reputation / shop.GetReputation() * 100.0f;
+    const float x = rival.GetReputation() / shop.GetReputation() * 100.0f;
     if (x > 100.0f) return;
     float growth = (x - 45.0f) * gdt * (1.0f / 45000.0f) / timeScale;
-    if (rival.id == 0) growth *= 1.2f;
-    rival.aggression += growth;
+    if (rival.GetId() == 0) growth *= 1.2f;
+    rival.AddAggression(growth);
 }
 
 void StepRivalAlone(RivalShop& rival, float gdt, bool siteStep) {
     rival.AddRecovery(gdt);
     if (!siteStep) return;
-    if (rival.setback != 0) rival.Drift(0.3f);
-    if (rival.setback >= rival.level * 5) return;
+    if (rival.GetSetback() != 0) rival.Drift(0.3f);
+    if (rival.GetSetback() >= rival.GetLevel() * 5) return;
     if (!BlockedByLastEffect(rival)) {
         rival.AddSetback(1);
-    } else if (rival.recovery > 1.5f && rival.setback == 0) {
+    } else if (rival.GetRecovery() > 1.5f && rival.GetSetback() == 0) {
         LoseReputationWhenIdle(rival, -0.075f);
     }
 }
@@ -120,7 +120,7 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
         RivalShop* rival = site.rival.get();
         if (dayEnded) {
             if (site.billboardDays != 0) --site.billboardDays;
-            if (IsLive(rival)) rival->lastEffect = 0;
+            if (IsLive(rival)) rival->ClearLastEffect();
         }
         if (site.shop) {
             if (dayEnded)
@@ -132,7 +132,7 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
                     rival->AddRecovery(gdt);
                     GrowAggression(*rival, *site.shop, gdt, timeScale);
                 }
-                if (siteStep && rival->setback != 0) rival->Drift(1.0f);
+                if (siteStep && rival->GetSetback() != 0) rival->Drift(1.0f);
             }
             if (siteStep) CustomerArrivalStep(site);
         } else if (IsLive(rival)) {
@@ -185,7 +185,7 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
         }
     } else {
         if (!rival) return;
-        if (rival->setback >= rival->level * 5 || BlockedByLastEffect(*rival))
+        if (rival->GetSetback() >= rival->GetLevel() * 5 || BlockedByLastEffect(*rival))
             rivalBlocked = true;
         else
             rival->AddSetback(1);
@@ -197,16 +197,16 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
         }
         if (!rivalBlocked) return;
     }
-    if (rival && rival->recovery > 1.5f && rival->setback == 0 && !shop.IsClosed())
-        LoseReputationWhenIdle(*rival, rival->lastEffect == 0 ? -0.5f : -0.075f);
+    if (rival && rival->GetRecovery() > 1.5f && rival->GetSetback() == 0 && !shop.IsClosed())
+        LoseReputationWhenIdle(*rival, rival->GetLastEffect() == 0 ? -0.5f : -0.075f);
 }
 
 void GameSession::SiteDayStep(ShopSite& site) {
     Company& company = *GetGame().company;
     Shop& shop = *site.shop;
     RivalShop* rival = site.rival.get();
-    if (IsLive(rival) && rival->aggression >= 1.0f) {
-        if (rival->style == kSaboteurStyle && !company.HasDonProtection()) {
+    if (IsLive(rival) && rival->GetAggression() >= 1.0f) {
+        if (rival->GetStyle() == kSaboteurStyle && !company.HasDonProtection()) {
             const uint32_t action = RpRandGen_Next() % 3u + 1u;
             if (action == 1 || action == 2) {
                 RivalAction(shop, static_cast<int>(action));
@@ -214,11 +214,11 @@ void GameSession::SiteDayStep(ShopSite& site) {
                 company.HaltDeliveries();
                 ShowEventText("halt", true);
             }
-            rival->acted = 1;
-        } else if (rival->style == kAdvertiserStyle) {
-            site.rivalAdvertValue = rival->level * 2000;
+            rival->MarkActed();
+        } else if (rival->GetStyle() == kAdvertiserStyle) {
+            site.rivalAdvertValue = rival->GetLevel() * 2000;
         }
-        rival->aggression = 0.0f;
+        rival->SetAggression(0.0f);
     }
     if (ShopSimulation* scene = SceneOf(shop)) scene->ResetCharacters();
     shop.ClearDayBooks();
@@ -272,15 +272,15 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
             textId = kJobFailedText;
             if (RpRandGen_Next() % 100u > 30u) {
                 rival.AddReputation(-25.0f);
-                rival.lastEffect = 9;
+                rival.SetLastEffect(9);
                 textId = JobOutcomeText(kind);
             }
             break;
         default:
-            rival.lastEffect = kind;
+            rival.SetLastEffect(kind);
             break;
     }
-    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.name), kTickOnlyBox);
+    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.GetName()), kTickOnlyBox);
 }
 
 void GameSession::ShowDonReport() {
@@ -289,11 +289,11 @@ void GameSession::ShowDonReport() {
     for (const auto& site : company.GetCity()->sites) {
         const RivalShop* rival = site->rival.get();
         if (!IsLive(rival)) continue;
-        text += u"@FF0000FF" + rival->name + u"@FFFFFFFF\n";
-        text += LevelLine(rival->level);
-        if (rival->acted) text += Unicode::GetText(kDonReportActed) + u"\n";
+        text += u"@FF0000FF" + rival->GetName() + u"@FFFFFFFF\n";
+        text += LevelLine(rival->GetLevel());
+        if (rival->HasActed()) text += Unicode::GetText(kDonReportActed) + u"\n";
         if (site->rivalAdvertValue >= 1000) text += Unicode::GetText(kDonReportAdvertises) + u"\n";
-        if (rival->style == kDonsSpecialStyle)
+        if (rival->GetStyle() == kDonsSpecialStyle)
             text += Unicode::GetText(kDonReportDonsStyle) + u"\n";
         text += u"\n";
     }

@@ -253,7 +253,7 @@ void PlayerReputationPage::DrawSites() const {
         }
         if (site.rival)
             DrawSolidBar(anchorX, anchorY, column, row + kRivalBarBelow,
-                         SiteBarWidth(site.rival->reputation, cap), kRed);
+                         SiteBarWidth(site.rival->GetReputation(), cap), kRed);
     }
     Font_Select(previousFont);
 }
@@ -346,15 +346,15 @@ void CompetitorReputationPage::DrawRivals() const {
         const int32_t x = kRivalX + kRivalColumn * (slot / 3);
         const int32_t y = kRivalY + kRivalRow * (slot % 3);
         ++slot;
-        const uint8_t right[4] = {0, RivalGreen(rival->reputation), 0, 255};
+        const uint8_t right[4] = {0, RivalGreen(rival->GetReputation()), 0, 255};
         const int32_t left = static_cast<int32_t>(anchorX) + x;
         const int32_t top = static_cast<int32_t>(anchorY) + y;
-        DrawGradientRect({left, top, RivalWidth(rival->reputation), kRivalBarHeight}, kRed, right,
-                         -1, -1);
+        DrawGradientRect({left, top, RivalWidth(rival->GetReputation()), kRivalBarHeight}, kRed,
+                         right, -1, -1);
         // An id outside the chains has no icon.
-        if (rival->id >= 0 && rival->id < kRivalIcons)
+        if (rival->GetId() >= 0 && rival->GetId() < kRivalIcons)
             DrawTexturedRect(anchorX + float(x) - kRivalIconLeft, anchorY + float(y) - kRivalIconUp,
-                             kRivalIconSize, kRivalIconSize, icons_[size_t(rival->id)].get(), 255,
-                             camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             kRivalIconSize, kRivalIconSize, icons_[size_t(rival->GetId())].get(),
+                             255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     }
 }

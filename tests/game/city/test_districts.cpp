@@ -171,8 +171,8 @@ TEST_F(DistrictTest, IconsSelectByKindAndIndex) {
 TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
     OwnShop(1, 1, 0);
     OwnShop(4, 1, 2);
-    SiteAt(1).rival->reputation = 0.0f;
-    SiteAt(2).rival->reputation = 0.0f;
+    model_kit::ReachRivalReputation(*SiteAt(1).rival, 0.0f);
+    model_kit::ReachRivalReputation(*SiteAt(2).rival, 0.0f);
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     const int sites = int(City().sites.size());
@@ -202,7 +202,7 @@ TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
 }
 
 TEST_F(DistrictTest, CyclingWithNothingToSelectEnds) {
-    for (const auto& site : City().sites) site->rival->reputation = 0.0f;
+    for (const auto& site : City().sites) model_kit::ReachRivalReputation(*site->rival, 0.0f);
     ASSERT_TRUE(InitDistricts());
     SKDistrictTestSeam::HoverItem(districts, 3);
     districts.CycleSelection(3, +1);
@@ -265,19 +265,19 @@ TEST_F(DistrictTest, HoverTextsByCodeAndTheCodesThatKeepTheText) {
     Shop& shop = OwnShop(0, 2, 1);
     model_kit::ReachReputation(shop, 150.0f);
     model_kit::TakeTodayUpTo(shop, 12399);  // whole units, rounded down
-    SiteAt(1).rival->reputation = 75.0f;
-    SiteAt(2).rival->reputation = 0.0f;
+    model_kit::ReachRivalReputation(*SiteAt(1).rival, 75.0f);
+    model_kit::ReachRivalReputation(*SiteAt(2).rival, 0.0f);
     ASSERT_TRUE(InitDistricts());
-    const std::string rival1 = Narrow(SiteAt(1).rival->name);
-    const std::string rival2 = Narrow(SiteAt(2).rival->name);
+    const std::string rival1 = Narrow(SiteAt(1).rival->GetName());
+    const std::string rival2 = Narrow(SiteAt(2).rival->GetName());
     const struct {
         int code;
         std::string text;
     } cases[] = {
         {2 * 16, "Shop 2 L2 50.0% $123.0"},
         {8 * 16, "For sale: " + Narrow(SiteAt(3).fullName)},
-        {2 * 256, rival1 + " L" + std::to_string(SiteAt(1).rival->level) + " 25.0%"},
-        {3 * 256, rival2 + " L" + std::to_string(SiteAt(2).rival->level) + " closed"},
+        {2 * 256, rival1 + " L" + std::to_string(SiteAt(1).rival->GetLevel()) + " 25.0%"},
+        {3 * 256, rival2 + " L" + std::to_string(SiteAt(2).rival->GetLevel()) + " closed"},
         {1 * 4096, "Food wholesaler"},
         {2 * 4096, "Clothing wholesaler"},
         {3 * 4096, "kept"},  // the Don's comes from the icon overlay

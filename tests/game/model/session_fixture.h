@@ -10,6 +10,7 @@
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
 #include "tests/game/model/model_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ protected:
     }
     RivalShop& AddRival(int i, float reputation, int32_t id = 1, int32_t style = 0) {
         Site(i).rival = std::make_unique<RivalShop>(id, u"Rival", "competitor1", 1, 0.0f, style, i);
-        Site(i).rival->reputation = reputation;
+        model_kit::ReachRivalReputation(*Site(i).rival, reputation);
         return *Site(i).rival;
     }
     bool Logged(const std::string& line) const {

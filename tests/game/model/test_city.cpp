@@ -123,13 +123,13 @@ TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
     EXPECT_EQ(pier.shop, nullptr);
     EXPECT_EQ(pier.city, &city);
     ASSERT_NE(pier.rival, nullptr);
-    EXPECT_EQ(pier.rival->id, 0);
-    EXPECT_EQ(pier.rival->name, u"Burger Baron");
-    EXPECT_EQ(pier.rival->icon, "logo");
-    EXPECT_EQ(pier.rival->style, 1);
-    EXPECT_EQ(pier.rival->level, 2);
-    EXPECT_FLOAT_EQ(pier.rival->reputation, 150.0f);
-    EXPECT_EQ(pier.rival->district, 2);
+    EXPECT_EQ(pier.rival->GetId(), 0);
+    EXPECT_EQ(pier.rival->GetName(), u"Burger Baron");
+    EXPECT_EQ(pier.rival->GetIcon(), "logo");
+    EXPECT_EQ(pier.rival->GetStyle(), 1);
+    EXPECT_EQ(pier.rival->GetLevel(), 2);
+    EXPECT_FLOAT_EQ(pier.rival->GetReputation(), 150.0f);
+    EXPECT_EQ(pier.rival->GetDistrict(), 2);
 
     const ShopSite& mall = *city.GetSites()[1];
     EXPECT_EQ(mall.cost, 99);
@@ -176,7 +176,7 @@ TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
             EXPECT_EQ(site.index, static_cast<int32_t>(i));
             EXPECT_GT(site.cost, 0);
             ASSERT_NE(site.rival, nullptr);
-            EXPECT_EQ(site.rival->id, static_cast<int32_t>(i % 4));
+            EXPECT_EQ(site.rival->GetId(), static_cast<int32_t>(i % 4));
         }
     }
 }

@@ -194,7 +194,7 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
     test::GoldenRival rival;
     rival.version = 4;
     game.rivals[0] = rival;
-    const std::string cityIcon = ReadCity(kCitiesFile, 0)->sites[0]->rival->icon;
+    const std::string cityIcon = ReadCity(kCitiesFile, 0)->sites[0]->rival->GetIcon();
     for (const int32_t version : {20, 23, 18, 19}) {
         SCOPED_TRACE(version);
         game.version = version;
@@ -212,9 +212,9 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         EXPECT_EQ(Site(2).shop->GetSlotState(3), 1);
         EXPECT_EQ(Site(2).shop->GetSlotState(9), 1);
         EXPECT_EQ(Site(2).shop->GetSlotState(4), 0);
-        EXPECT_EQ(Site(0).rival->icon, cityIcon);
-        EXPECT_EQ(Site(0).rival->district, -1);
-        EXPECT_EQ(Site(0).rival->style, 1);
+        EXPECT_EQ(Site(0).rival->GetIcon(), cityIcon);
+        EXPECT_EQ(Site(0).rival->GetDistrict(), -1);
+        EXPECT_EQ(Site(0).rival->GetStyle(), 1);
         EXPECT_EQ(Site(3).rival, nullptr);
     }
     game.version = 24;

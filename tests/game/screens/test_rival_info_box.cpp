@@ -29,6 +29,7 @@
 #include "game/screens/rival_info_box.h"
 #include "tests/game/screens/screen_fixture.h"
 #include "tests/support/allocation_sweep.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/test_memory.h"
 
 namespace {
@@ -63,7 +64,8 @@ protected:
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
         Site(site).rival =
             std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
-        Site(site).rival->reputation = reputation;  // whatever the difficulty did
+        model_kit::ReachRivalReputation(*Site(site).rival,
+                                        reputation);  // whatever the difficulty did
         return *Site(site).rival;
     }
     void SetCash(int32_t cash) { GetGame().company->AddCash(cash - GetGame().company->GetCash()); }

@@ -75,7 +75,7 @@ Run gRun;
 void OnlySiteOneReaches(SKCity* view) {
     CityDef& c = *GetGame().company->GetCity();
     for (const auto& site : c.sites)
-        if (site->rival) site->rival->reputation = 0.0f;
+        if (site->rival) model_kit::ReachRivalReputation(*site->rival, 0.0f);
     ShopSite& site = *c.sites[kSite];
     if (!site.shop) site.shop = std::make_unique<Shop>(kSite, u"Overlay", 0);
     model_kit::ReachReputation(*site.shop, ReputationCap());

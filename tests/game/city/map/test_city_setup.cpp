@@ -210,20 +210,21 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
             const bool open = std::find(c.open.begin(), c.open.end(), site->index) != c.open.end();
             SCOPED_TRACE(site->index);
             if (open) {
-                EXPECT_EQ(rival.name, Unicode::GetText(c.nameText));
-                EXPECT_EQ(rival.level, c.level);
-                EXPECT_EQ(rival.icon, c.icon);
-                EXPECT_EQ(rival.id, c.logo < 0 ? was.id : c.logo);
-                EXPECT_EQ(rival.reputation, was.reputation);
-                EXPECT_EQ(rival.closedDown, 0);
+                EXPECT_EQ(rival.GetName(), Unicode::GetText(c.nameText));
+                EXPECT_EQ(rival.GetLevel(), c.level);
+                EXPECT_EQ(rival.GetIcon(), c.icon);
+                EXPECT_EQ(rival.GetId(), c.logo < 0 ? was.GetId() : c.logo);
+                EXPECT_EQ(rival.GetReputation(), was.GetReputation());
+                EXPECT_FALSE(rival.IsClosedDown());
                 continue;
             }
-            EXPECT_EQ(rival.reputation, 0.0f);
-            EXPECT_EQ(rival.closedDown, 1);
+            EXPECT_EQ(rival.GetReputation(), 0.0f);
+            EXPECT_TRUE(rival.IsClosedDown());
             // The style a saved game reads back as closed.
-            EXPECT_EQ(rival.style, RivalShop::kClosedDownStyle);
-            EXPECT_EQ(rival.icon, was.icon);
-            EXPECT_EQ(rival.name, c.scenario == 3 ? Unicode::GetText(c.nameText) : was.name);
+            EXPECT_EQ(rival.GetStyle(), RivalShop::kClosedDownStyle);
+            EXPECT_EQ(rival.GetIcon(), was.GetIcon());
+            EXPECT_EQ(rival.GetName(),
+                      c.scenario == 3 ? Unicode::GetText(c.nameText) : was.GetName());
         }
     }
 }

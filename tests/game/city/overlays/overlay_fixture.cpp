@@ -34,7 +34,7 @@ void OverlayTest::SetUp() {
     const RwVec3 eye{at.x, at.y, at.z - 300.0f};
     RwXform_Translate(camera->object.xform, &eye, RW_COMBINE_REPLACE);
     for (const auto& site : City().sites)
-        if (site->rival) site->rival->reputation = 0.0f;
+        if (site->rival) model_kit::ReachRivalReputation(*site->rival, 0.0f);
     ASSERT_TRUE(InitDistricts());
 }
 
@@ -87,7 +87,7 @@ Frame OverlayTest::Draw() {
 void OverlayTest::SetReputations(int site, float shop, float rival) {
     ShopSite& s = SiteAt(site);
     if (shop > 0.0f || s.shop) model_kit::ReachReputation(ShopAt(1, site), shop);
-    if (s.rival) s.rival->reputation = rival;
+    if (s.rival) model_kit::ReachRivalReputation(*s.rival, rival);
 }
 
 void OverlayTest::Hover(int openGroup, HoverCode code) {

@@ -27,6 +27,7 @@
 #include "game/model/shop_site.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/mafia_room_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace room_test {
 
@@ -126,7 +127,7 @@ protected:
     RivalShop& GiveRival(int site, int level, float reputation) {
         auto& slot = Firm().GetCity()->sites.at(size_t(site))->rival;
         slot = std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site);
-        slot->reputation = reputation;
+        model_kit::ReachRivalReputation(*slot, reputation);
         return *slot;
     }
     // The dialogue panel's buttons, in order.

@@ -23,6 +23,7 @@
 #include "game/model/game_session.h"
 #include "game/shop/shop_view.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 
 namespace sites_test {
@@ -82,7 +83,8 @@ protected:
     RivalShop& GiveRival(int site, int level, float reputation) {
         Site(site).rival =
             std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site);
-        Site(site).rival->reputation = reputation;  // whatever the difficulty did
+        model_kit::ReachRivalReputation(*Site(site).rival,
+                                        reputation);  // whatever the difficulty did
         return *Site(site).rival;
     }
     // Moves a data file aside and back.

@@ -205,7 +205,7 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
         EXPECT_EQ(Firm().GetCash(), Site(1).cost + 7);
         EXPECT_EQ(Firm().GetCurrentShop(), nullptr);
-        EXPECT_EQ(rival.reputation, 150.0f);
+        EXPECT_EQ(rival.GetReputation(), 150.0f);
         EXPECT_EQ(Firm().GetDonHitSite(), 1);
         EXPECT_EQ(Mode(), GameMode::City);
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
@@ -243,8 +243,8 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         EXPECT_EQ(shop.GetLevel(), 2);
         EXPECT_TRUE(shop.WasTakenFromRival());
         EXPECT_EQ(Firm().GetCash(), 5);
-        EXPECT_EQ(rival.reputation, 0.0f);
-        EXPECT_EQ(rival.closedDown, 0);
+        EXPECT_EQ(rival.GetReputation(), 0.0f);
+        EXPECT_FALSE(rival.IsClosedDown());
         EXPECT_EQ(Firm().GetDonHitSite(), -1);
         EXPECT_EQ(Firm().GetMercenaryJob(0).kind, 0);
         EXPECT_EQ(Firm().GetMercenaryJob(0).target, 0);
@@ -254,7 +254,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
                     mkdata::city::TakenOverAdvertX(2), 1e-3f);
         app->screens->SetMode(GameMode::City);
         city->Update(0.0f);
-        EXPECT_EQ(rival.closedDown, 1);
+        EXPECT_TRUE(rival.IsClosedDown());
         EXPECT_EQ(city->Prompts().RemovedSite(), 2);
         EXPECT_EQ(city->Districts().GetRivalStoreModel(2), nullptr);
         RpClump* own = city->Districts().GetOwnStoreModel(2);

@@ -78,7 +78,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
 // place; after a load a taken-over site loses its rival's store and the
 // player's stands where the rival stood.
 TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
-    Site(4).rival->closedDown = 1;
+    Site(4).rival->CloseDown();
     icons->SelectIcon(CityIconsScreen::kRivals, 0);
     ASSERT_EQ(icons->OpenGroupId(), CityIconsScreen::kRivals);
     ASSERT_NE(city->Districts().GetRivalStoreModel(4), nullptr);
@@ -98,13 +98,13 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     const RwVec3 rivalAt = PlaceOf(rivalModel);
     GetGameServices().cityReconcileCompetitorStores();
     EXPECT_EQ(RpClump_GetWorld(rivalModel), nullptr);
-    EXPECT_EQ(Site(3).rival->closedDown, 1);
+    EXPECT_TRUE(Site(3).rival->IsClosedDown());
     RpClump* own = city->Districts().GetOwnStoreModel(3);
     ASSERT_NE(own, nullptr);
     EXPECT_NEAR(PlaceOf(own).x, rivalAt.x, 1e-3f);
     EXPECT_NEAR(PlaceOf(own).z, rivalAt.z, 1e-3f);
     // Sites not taken over keep their rivals.
-    EXPECT_EQ(Site(0).rival->closedDown, 0);
+    EXPECT_FALSE(Site(0).rival->IsClosedDown());
 }
 
 // A rival the city closes, driven to nothing or taken over, is saved
@@ -114,15 +114,15 @@ TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
     constexpr int kDriven = 4;
     constexpr int kTaken = 2;
     RivalShop& driven = *Site(kDriven).rival;
-    driven.AddReputation(-driven.reputation);
+    driven.AddReputation(-driven.GetReputation());
     GiveRival(kTaken, 2, 50.0f);
     city->RefreshDistrictStores(false);
     FakeHelpScreen::Get().purchaseConfirmed = true;
     ASSERT_TRUE(city->PurchaseStore(kTaken, true));
     app->screens->SetMode(GameMode::City);
     city->Update(0.0f);
-    ASSERT_EQ(Site(kTaken).rival->closedDown, 1);
-    ASSERT_EQ(Site(kDriven).rival->closedDown, 1);
+    ASSERT_TRUE(Site(kTaken).rival->IsClosedDown());
+    ASSERT_TRUE(Site(kDriven).rival->IsClosedDown());
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     SaveImage saved;
     ASSERT_EQ(ReadSaveGame(0, saved), SaveResult::Ok);
@@ -130,16 +130,16 @@ TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
     for (int site : {kDriven, kTaken}) {
         SCOPED_TRACE(site);
         ASSERT_NE(saved.sites.at(site).rival, nullptr);
-        EXPECT_EQ(saved.sites.at(site).rival->closedDown, 1);
+        EXPECT_TRUE(saved.sites.at(site).rival->IsClosedDown());
         ASSERT_NE(Site(site).rival, nullptr);
-        EXPECT_EQ(Site(site).rival->closedDown, 1);
+        EXPECT_TRUE(Site(site).rival->IsClosedDown());
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr);
     }
     RpClump* forSale = city->Districts().GetOwnStoreModel(kDriven);
     ASSERT_NE(forSale, nullptr);
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(kDriven), 1e-3f);
     // A rival left open keeps its store.
-    EXPECT_EQ(Site(0).rival->closedDown, 0);
+    EXPECT_FALSE(Site(0).rival->IsClosedDown());
     EXPECT_NE(city->Districts().GetRivalStoreModel(0), nullptr);
 }
 

@@ -71,8 +71,8 @@ TEST_F(CityScenesTest, EachCityHasItsWorldLocatorsAndSites) {
             EXPECT_EQ(site->name, city::SiteName(id, site->index));
             colours.insert(site->color & 0xFF);
             ASSERT_NE(site->rival, nullptr);
-            EXPECT_GT(site->rival->reputation, 0.0f);
-            EXPECT_EQ(site->rival->district, site->index);
+            EXPECT_GT(site->rival->GetReputation(), 0.0f);
+            EXPECT_EQ(site->rival->GetDistrict(), site->index);
             for (const char* kind : {"locator-goodstore-", "locator-badstore-"}) {
                 RwXform* locator = file->FindLocator((kind + site->name).c_str());
                 ASSERT_NE(locator, nullptr) << kind;

@@ -151,7 +151,7 @@ TEST_F(ReputationTest, RivalBarsTruncateInDoubleAndHoldTheirGreenTo255) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reputation);
-        PlaceRival({0, 0, 1, c.reputation}).id = c.chain;
+        PlaceRival({0, c.chain, 1, c.reputation});
         OpenAt(kCompetitors);
         const std::vector<Quad> quads = Drawn(Competitors());
         const Quad* bar = At(quads, Competitors(), 239, 298);
