@@ -87,7 +87,7 @@ const DistrictLook* LookOf(const std::string& district, int32_t cityId) {
 
 const RivalShop* RivalOnSite(const CityDef* city, int32_t site) {
     if (!city || site < 0 || size_t(site) >= city->GetSites().size()) return nullptr;
-    return city->GetSites()[size_t(site)]->rival.get();
+    return city->GetSites()[size_t(site)]->GetRival();
 }
 
 TextButton* CaptionedButton(int32_t x, int32_t y, int32_t width, int32_t height,
@@ -177,7 +177,7 @@ void SKBlackBook::AddTargetButtons(float textHeight) {
     int32_t placed = 0;
     const auto& sites = city->GetSites();
     for (size_t index = 0; index < sites.size(); ++index) {
-        const RivalShop* rival = sites[index]->rival.get();
+        const RivalShop* rival = sites[index]->GetRival();
         if (!rival) continue;
         if (placed == 3) {
             x = 233;
@@ -188,7 +188,7 @@ void SKBlackBook::AddTargetButtons(float textHeight) {
             button = CaptionedButton(x, y, 218, 30, "Misc/Textures/tx8_greyout", nullptr,
                                      rival->GetName(), panelFont_, kGreyedColour);
         } else {
-            const DistrictLook* look = LookOf(sites[index]->name, city->GetId());
+            const DistrictLook* look = LookOf(sites[index]->GetName(), city->GetId());
             button = CaptionedButton(x, y, 220, 32, look ? look->texture : nullptr,
                                      look ? look->hover : nullptr, rival->GetName(), panelFont_,
                                      kAnswerColour);

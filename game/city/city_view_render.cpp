@@ -76,7 +76,7 @@ const RivalShop* RivalOf(int site) {
     if (!company || !company->GetCity()) return nullptr;
     const auto& sites = company->GetCity()->GetSites();
     if (site < 0 || site >= static_cast<int>(sites.size())) return nullptr;
-    return sites[site]->rival.get();
+    return sites[site]->GetRival();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void ReadSavedSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
     if (site.hasRival && ar.Ok()) {
         // A rival of the city file lends its icon to an older record.
         RivalState stored;
-        if (citySite.rival) stored.icon = citySite.rival->GetIcon();
+        if (citySite.GetRival()) stored.icon = citySite.GetRival()->GetIcon();
         SerializeRival(ar, stored);
         if (stored.style == RivalShop::kClosedDownStyle) stored.closedDown = 1;
         site.rival = std::make_unique<RivalShop>(stored);
@@ -164,12 +164,12 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     ReadDuties(ar, image.staffDuties, ar.version < 11 ? 2 : 16);
     int32_t siteCount = 0;
     ar.Count(siteCount, 2, kMostListEntries);
-    const size_t citySites = image.city ? image.city->sites.size() : 0;
+    const size_t citySites = image.city ? image.city->GetSites().size() : 0;
     if (!ar.Ok() || static_cast<size_t>(siteCount) != citySites) return CutShort(image);
     image.sites.resize(citySites);
     for (size_t i = 0; i < citySites && ar.Ok(); ++i) {
         NoteRecord(image, ar, "site " + std::to_string(i));
-        ReadSavedSite(ar, image.sites[i], *image.city->sites[i]);
+        ReadSavedSite(ar, image.sites[i], *image.city->GetSites()[i]);
     }
     ReadCounted(ar, image, "loan", image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
         loan = std::make_unique<Loan>(-1);

@@ -100,8 +100,8 @@ int MarkObjectives(int32_t kind) {
 }
 
 bool AnyRivalLeft() {
-    for (const auto& site : GetGame().company->GetCity()->sites)
-        if (site->rival && site->rival->GetReputation() > 0.0f) return true;
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        if (site->GetRival() && site->GetRival()->GetReputation() > 0.0f) return true;
     return false;
 }
 
@@ -249,9 +249,9 @@ bool GameSession::RunScenario2Rule() {
 void GameSession::RunAllRivalsGoneRule() {
     if (!rivalsPlaced) return;
     bool anyLeft = false;
-    for (const auto& site : GetGame().company->GetCity()->sites) {
-        if (!site->rival || site->rival->GetReputation() <= 0.0f) continue;
-        site->rival->SetAggression(1.0f);
+    for (const auto& site : GetGame().company->GetCity()->GetSites()) {
+        if (!site->GetRival() || site->GetRival()->GetReputation() <= 0.0f) continue;
+        site->GetRival()->SetAggression(1.0f);
         anyLeft = true;
     }
     if (anyLeft || ended) return;
@@ -262,8 +262,8 @@ void GameSession::RunAllRivalsGoneRule() {
 void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, float factor,
                                       int32_t id, const char* icon, int iconKind, int chain) {
     CityDef* city = GetGame().company->GetCity();
-    if (!city || site < 0 || site >= static_cast<int>(city->sites.size())) return;
-    RivalShop* rival = city->sites[static_cast<size_t>(site)]->rival.get();
+    if (!city || site < 0 || site >= static_cast<int>(city->GetSites().size())) return;
+    RivalShop* rival = city->GetSites()[static_cast<size_t>(site)]->GetRival();
     if (!rival) return;
     rival->Reopen(id, name, icon, site, factor);
     GetGameServices().cityIconsAddIcon(icon, iconKind, site);

@@ -23,13 +23,13 @@ ShopOpening TakingOver(const RivalShop& rival) {
 }
 
 bool OpenSiteShop(ShopSite& site, const ShopOpening& opening, int32_t viewIndex) {
-    site.shop = std::make_unique<Shop>(site.index, kNewShopName, kNewShopValue);
-    Shop& shop = *site.shop;
+    site.PlaceShop(std::make_unique<Shop>(site.GetIndex(), kNewShopName, kNewShopValue));
+    Shop& shop = *site.GetShop();
     shop.Init();
     shop.SetLevel(opening.level);
     if (opening.takenFromRival) shop.MarkTakenFromRival();
     GetGame().company->SetCurrentShop(&shop);
     shop.SetReputation(opening.reputation);
-    shop.SetCostFactor(site.cost > 0 ? kCostFactorBase / float(site.cost) : 0.0f);
+    shop.SetCostFactor(site.GetCost() > 0 ? kCostFactorBase / float(site.GetCost()) : 0.0f);
     return OpenShopView(shop, viewIndex);
 }

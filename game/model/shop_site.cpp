@@ -56,8 +56,8 @@ float ShopSite::GetRivalPull() const {
 float ShopSite::GetShopPull() const {
     if (!shop) return 0.0f;
     const float divisor = rival && rival->GetReputation() > 1.0f ? rival->GetReputation() : 1.0f;
-    const bool landmark = city && city->landmarkDays != 0;
-    const bool blimpFlying = city && city->blimpBought;
+    const bool landmark = city && city->GetLandmarkDays() != 0;
+    const bool blimpFlying = city && city->IsBlimpFlying();
     const float bonus = (billboardDays != 0 ? 0.5f : 0.0f) + (landmark ? 1.0f : 0.0f) +
                         (blimpFlying ? 2.0f : 0.0f) +
                         static_cast<float>(activeAdvertValue) * kPerAdvertUnit +
@@ -70,4 +70,18 @@ float ShopSite::GetShopPull() const {
 void ShopSite::DeleteShops() {
     rival.reset();
     shop = nullptr;
+}
+
+void ShopSite::RestoreAdverts(int32_t active, int32_t own, int32_t rivals) {
+    activeAdvertValue = active;
+    advertValue = own;
+    rivalAdvertValue = rivals;
+}
+
+void ShopSite::ExtendBillboardCampaign(int32_t days) {
+    billboardDays = std::max(billboardDays, days);
+}
+
+void ShopSite::CountBillboardDay() {
+    if (billboardDays != 0) --billboardDays;
 }

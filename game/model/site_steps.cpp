@@ -114,23 +114,23 @@ std::u16string LevelLine(int32_t level) {
 
 void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
     Company& company = *GetGame().company;
-    const auto& sites = company.GetCity()->sites;
+    const auto& sites = company.GetCity()->GetSites();
     for (size_t i = 0; i < sites.size(); ++i) {
         ShopSite& site = *sites[i];
-        RivalShop* rival = site.rival.get();
+        RivalShop* rival = site.GetRival();
         if (dayEnded) {
-            if (site.billboardDays != 0) --site.billboardDays;
+            site.CountBillboardDay();
             if (IsLive(rival)) rival->ClearLastEffect();
         }
-        if (site.shop) {
+        if (site.GetShop()) {
             if (dayEnded)
                 SiteDayStep(site);
             else
-                site.shop->AddRecovery(gdt);
+                site.GetShop()->AddRecovery(gdt);
             if (IsLive(rival)) {
                 if (!dayEnded) {
                     rival->AddRecovery(gdt);
-                    GrowAggression(*rival, *site.shop, gdt, timeScale);
+                    GrowAggression(*rival, *site.GetShop(), gdt, timeScale);
                 }
                 if (siteStep && rival->GetSetback() != 0) rival->Drift(1.0f);
             }
@@ -142,8 +142,9 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
         for (int contact = 0; contact < kMercenaryContacts; ++contact) {
             const MercenaryJob job = company.GetMercenaryJob(contact);
             if (job.kind <= 0 || job.target != static_cast<int32_t>(i)) continue;
-            if (IsLive(site.rival.get()))
-                MercenaryOutcome(Unicode::GetText(kJobIntroTexts[contact]), *site.rival, job.kind);
+            if (IsLive(site.GetRival()))
+                MercenaryOutcome(Unicode::GetText(kJobIntroTexts[contact]), *site.GetRival(),
+                                 job.kind);
             company.SetMercenaryJob(contact, MercenaryJob{});
         }
         RunDonStrike(site, static_cast<int>(i));
@@ -153,11 +154,11 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
 void GameSession::RunDonStrike(ShopSite& site, int index) {
     Company& company = *GetGame().company;
     if (company.GetDonHitSite() != index) return;
-    if (IsLive(site.rival.get())) {
+    if (IsLive(site.GetRival())) {
         if (RpRandGen_Next() & 1u) {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeClosedText),
                                 kCrossOnlyBox);
-            site.rival->CloseDown();
+            site.GetRival()->CloseDown();
             GetGameServices().cityRemoveCompetitorStore(index);
         } else {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeSparedText),
@@ -168,8 +169,8 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
 }
 
 void GameSession::CustomerArrivalStep(ShopSite& site) {
-    Shop& shop = *site.shop;
-    RivalShop* rival = IsLive(site.rival.get()) ? site.rival.get() : nullptr;
+    Shop& shop = *site.GetShop();
+    RivalShop* rival = IsLive(site.GetRival()) ? site.GetRival() : nullptr;
     ShopSimulation* scene = SceneOf(shop);
     bool rivalBlocked = false;
     bool sent = false;
@@ -177,7 +178,7 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
         ServePoint* servePoint = scene ? scene->FindLeastBusyServePoint() : nullptr;
         if (!shop.IsClosed() && !shop.AreArrivalsHeld() && scene &&
             scene->CountActiveCustomers() < shop.GetLevel() * 5 && servePoint) {
-            scene->RequestCustomer(site.type, servePoint);
+            scene->RequestCustomer(site.GetType(), servePoint);
             shop.ClearRecovery();
             sent = true;
         } else {
@@ -203,8 +204,8 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
 
 void GameSession::SiteDayStep(ShopSite& site) {
     Company& company = *GetGame().company;
-    Shop& shop = *site.shop;
-    RivalShop* rival = site.rival.get();
+    Shop& shop = *site.GetShop();
+    RivalShop* rival = site.GetRival();
     if (IsLive(rival) && rival->GetAggression() >= 1.0f) {
         if (rival->GetStyle() == kSaboteurStyle && !company.HasDonProtection()) {
             const uint32_t action = RpRandGen_Next() % 3u + 1u;
@@ -216,14 +217,14 @@ void GameSession::SiteDayStep(ShopSite& site) {
             }
             rival->MarkActed();
         } else if (rival->GetStyle() == kAdvertiserStyle) {
-            site.rivalAdvertValue = rival->GetLevel() * 2000;
+            site.SetRivalAdvertValue(rival->GetLevel() * 2000);
         }
         rival->SetAggression(0.0f);
     }
     if (ShopSimulation* scene = SceneOf(shop)) scene->ResetCharacters();
     shop.ClearDayBooks();
-    site.activeAdvertValue = site.advertValue;
-    company.AddCash(-site.advertValue);
+    site.ActivateAdvert();
+    company.AddCash(-site.GetAdvertValue());
     DeliverOrders(shop);
 }
 
@@ -261,8 +262,8 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
         case 8: {
             const bool good = RpRandGen_Next() % 100u > 70u;
             company.SetNewspaperEvent(good ? 1 : 2);
-            for (const auto& site : company.GetCity()->sites)
-                if (site->shop) site->shop->AddReputation(good ? 15.0f : -7.5f);
+            for (const auto& site : company.GetCity()->GetSites())
+                if (site->GetShop()) site->GetShop()->AddReputation(good ? 15.0f : -7.5f);
             Session_ShowMessage(
                 box, Unicode::GetText(good ? JobOutcomeText(kind) : kJobBadPressText, intro),
                 kTickOnlyBox);
@@ -286,13 +287,14 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
 void GameSession::ShowDonReport() {
     Company& company = *GetGame().company;
     std::u16string text = Unicode::GetText(kDonReportHeading) + u"\n\n";
-    for (const auto& site : company.GetCity()->sites) {
-        const RivalShop* rival = site->rival.get();
+    for (const auto& site : company.GetCity()->GetSites()) {
+        const RivalShop* rival = site->GetRival();
         if (!IsLive(rival)) continue;
         text += u"@FF0000FF" + rival->GetName() + u"@FFFFFFFF\n";
         text += LevelLine(rival->GetLevel());
         if (rival->HasActed()) text += Unicode::GetText(kDonReportActed) + u"\n";
-        if (site->rivalAdvertValue >= 1000) text += Unicode::GetText(kDonReportAdvertises) + u"\n";
+        if (site->GetRivalAdvertValue() >= 1000)
+            text += Unicode::GetText(kDonReportAdvertises) + u"\n";
         if (rival->GetStyle() == kDonsSpecialStyle)
             text += Unicode::GetText(kDonReportDonsStyle) + u"\n";
         text += u"\n";

@@ -55,7 +55,7 @@ RivalInfoBox::~RivalInfoBox() {
 
 RivalShop* RivalInfoBox::Rival() const {
     ShopSite* site = SiteAt(siteIndex_);
-    return site ? site->rival.get() : nullptr;
+    return site ? site->GetRival() : nullptr;
 }
 
 TextButton* RivalInfoBox::AddButton(int32_t bx, int32_t by, const char* look,
@@ -92,7 +92,7 @@ bool RivalInfoBox::Build(int index) {
     siteIndex_ = index;
     text_.clear();
     ShopSite* site = SiteAt(index);
-    RivalShop* rival = site ? site->rival.get() : nullptr;
+    RivalShop* rival = site ? site->GetRival() : nullptr;
     if (!rival) return false;
     closed_ = false;
     if (!camera_) camera_.reset(CreateMenuCamera());
@@ -100,7 +100,7 @@ bool RivalInfoBox::Build(int index) {
     if (!titleFont_) titleFont_ = Font_Load("Misc/Textures/tx8_font_impact15-1");
     if (!textFont_) textFont_ = Font_Load("Misc/Textures/tx8_font_verdana10b1");
     text_ = Unicode::GetText(kTextCompetitor) + u"\n" + rival->GetName() + u"\n" +
-            Unicode::GetText(kTextSite) + u"\n" + site->fullName;
+            Unicode::GetText(kTextSite) + u"\n" + site->GetFullName();
     x_ = (Ui_ScreenWidth() - textWidth_ - kPortraitSize) >> 1;
     y_ = (Ui_ScreenHeight() - textHeight_) >> 1;
     portraitPanel_.reset(MessageBoxPanel(x_, y_ + ((textHeight_ - kPortraitSize) >> 1),
@@ -110,7 +110,7 @@ bool RivalInfoBox::Build(int index) {
     if (!portraitPanel_ || !textPanel_) return false;
     closeButton_ = AddButton((textWidth_ >> 1) - 15, textHeight_ - 35, "tex_menu_tick",
                              &RivalInfoBox::Close, 0);
-    const bool weak = rival->GetReputation() < kBuyOutBelow && !site->shop;
+    const bool weak = rival->GetReputation() < kBuyOutBelow && !site->GetShop();
     if (!closeButton_ || !AddReputation(*rival, iconPath_)) return false;
     if (weak) {
         buyButton_ = new (std::nothrow) TextButton(100, 30, 80, 32, nullptr);

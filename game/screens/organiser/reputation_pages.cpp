@@ -244,16 +244,16 @@ void PlayerReputationPage::DrawSites() const {
     for (size_t i = 0; i < sites.size() && i < cells; ++i) {
         const ShopSite& site = *sites[i];
         const float column = kCellColumns[i % 2], row = kCellRows[i / 2];
-        PrintPageText(anchorX + column - 8.0f, anchorY + row - 19.0f, site.fullName);
-        if (site.shop) {
+        PrintPageText(anchorX + column - 8.0f, anchorY + row - 19.0f, site.GetFullName());
+        if (site.GetShop()) {
             DrawSolidBar(anchorX, anchorY, column, row,
-                         SiteBarWidth(site.shop->GetReputation(), cap), kGreen);
+                         SiteBarWidth(site.GetShop()->GetReputation(), cap), kGreen);
             DrawTexturedRect(anchorX + column - 38.0f, anchorY + row - 2.0f, kIconSize, kIconSize,
                              shopIcon_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         }
-        if (site.rival)
+        if (site.GetRival())
             DrawSolidBar(anchorX, anchorY, column, row + kRivalBarBelow,
-                         SiteBarWidth(site.rival->GetReputation(), cap), kRed);
+                         SiteBarWidth(site.GetRival()->GetReputation(), cap), kRed);
     }
     Font_Select(previousFont);
 }
@@ -341,7 +341,7 @@ bool CompetitorReputationPage::Render() {
 void CompetitorReputationPage::DrawRivals() const {
     int32_t slot = 0;
     for (const auto& site : TheCompany()->GetCity()->GetSites()) {
-        const RivalShop* rival = site->rival.get();
+        const RivalShop* rival = site->GetRival();
         if (!rival) continue;
         const int32_t x = kRivalX + kRivalColumn * (slot / 3);
         const int32_t y = kRivalY + kRivalRow * (slot % 3);

@@ -125,10 +125,10 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
 }
 
 TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
-    auto& sites = GetGame().company->GetCity()->sites;
+    const SiteList<ShopSite> sites = GetGame().company->GetCity()->GetSites();
     for (size_t i = 0; i < sites.size(); ++i)
-        if (sites[i]->rival)
-            model_kit::ReachRivalReputation(*sites[i]->rival, i == 0 ? 0.0f : 50.0f);
+        if (sites[i]->GetRival())
+            model_kit::ReachRivalReputation(*sites[i]->GetRival(), i == 0 ? 0.0f : 50.0f);
     // At T 0 the pulse is half way: alpha 8 + 32.
     app->totalTime = 0.0f;
     struct Case {

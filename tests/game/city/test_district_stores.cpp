@@ -104,8 +104,8 @@ TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     OwnShop(0, 3, 0);
     OwnShop(1, 2).MarkTakenFromRival();
     OwnShop(5, 7);  // a level beyond the models takes the first
-    SiteAt(2).rival->CloseDown();
-    RunByChain(*SiteAt(3).rival, 4, 2);
+    SiteAt(2).GetRival()->CloseDown();
+    RunByChain(*SiteAt(3).GetRival(), 4, 2);
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
 
@@ -160,10 +160,10 @@ TEST_F(DistrictTest, AFreeSiteShowsTheFirstLevelTranslucentUnderStars) {
 // A level outside 1..5 takes the first prototype; a prototype the file
 // lacks places nothing.
 TEST_F(DistrictTest, RivalLevelsAreCheckedAgainstThePrototypes) {
-    RunByChain(*SiteAt(0).rival, 0);
-    RunByChain(*SiteAt(1).rival, 9);
-    RunByChain(*SiteAt(2).rival, 2);
-    RunByChain(*SiteAt(3).rival, 3);
+    RunByChain(*SiteAt(0).GetRival(), 0);
+    RunByChain(*SiteAt(1).GetRival(), 9);
+    RunByChain(*SiteAt(2).GetRival(), 2);
+    RunByChain(*SiteAt(3).GetRival(), 3);
     ASSERT_TRUE(InitDistricts());
     // As Init leaves a prototype its file lacks.
     SKDistrictTestSeam::LoseRivalPrototype(districts, 1);
@@ -180,7 +180,7 @@ TEST_F(DistrictTest, ACompetitorStoreReplacesTheOneOnItsSite) {
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     const int before = world->numClumps;
-    RunByChain(*SiteAt(1).rival, 5);
+    RunByChain(*SiteAt(1).GetRival(), 5);
     districts.PlaceCompetitorStore(1, 3);
     EXPECT_EQ(world->numClumps, before);
     EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1),

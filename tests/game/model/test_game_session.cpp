@@ -138,10 +138,10 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
     Draws(1);
     GetGame().session->WeeklyStep();
     EXPECT_TRUE(GetGame().session->rivalsPlaced);
-    EXPECT_EQ(Site(0).rival->GetReputation(), 120.0f);
+    EXPECT_EQ(Site(0).GetRival()->GetReputation(), 120.0f);
     EXPECT_EQ(GetGame().company->GetEventPool().size(), 4u);
     int placedSecond = 0;
-    for (int i = 1; i < 4; ++i) placedSecond += Site(i).rival->GetReputation() == 150.0f;
+    for (int i = 1; i < 4; ++i) placedSecond += Site(i).GetRival()->GetReputation() == 150.0f;
     const bool drewFour = std::find(GetGame().company->GetEventPool().begin(),
                                     GetGame().company->GetEventPool().end(),
                                     4) == GetGame().company->GetEventPool().end();
@@ -240,7 +240,7 @@ TEST_F(SessionTest, TheDonsReportListsALevelTwoAdvertiser) {
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     RivalShop& rival = AddRival(2, 50.0f, 1, 1);
     rival.JoinChain(rival.GetName(), rival.GetIcon(), 2, rival.GetId());
-    Site(2).rivalAdvertValue = 4000;
+    Site(2).SetRivalAdvertValue(4000);
     GetGame().company->BuyDonContract(0);
     AddShop(0, 100.0f);
     GetGame().session->SetTime(61201.0f);

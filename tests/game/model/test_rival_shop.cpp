@@ -90,22 +90,22 @@ protected:
 
 TEST_F(SitePullTest, RivalPullWeighsReputationByLevelSizeAdvertAndSetback) {
     EXPECT_EQ(site->GetRivalPull(), 0.0f);
-    site->rival = std::make_unique<RivalShop>(0, u"", "", 2, 150.0f, 0, 0);
-    site->rivalAdvertValue = 1000;
+    site->PlaceRival(std::make_unique<RivalShop>(0, u"", "", 2, 150.0f, 0, 0));
+    site->SetRivalAdvertValue(1000);
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 300.0f);
     // A new shop's reputation of 0 divides as 1; a real one divides.
-    site->shop = std::make_unique<Shop>();
+    site->PlaceShop(std::make_unique<Shop>());
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 300.0f);
     ShopState known;
     known.reputation = 50.0f;
-    site->shop = std::make_unique<Shop>(known);
+    site->PlaceShop(std::make_unique<Shop>(known));
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 6.0f);
     // The silenced advert, then a setback beyond the bonus: the 0.1 floor.
-    site->rival->SetLastEffect(7);
+    site->GetRival()->SetLastEffect(7);
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 3.0f * 1.5f);
-    site->rival->AddSetback(5);
+    site->GetRival()->AddSetback(5);
     EXPECT_FLOAT_EQ(site->GetRivalPull(), 3.0f * 0.1f);
-    model_kit::ReachRivalReputation(*site->rival, 0.0f);
+    model_kit::ReachRivalReputation(*site->GetRival(), 0.0f);
     EXPECT_EQ(site->GetRivalPull(), 0.0f);
 }
 
@@ -114,23 +114,23 @@ TEST_F(SitePullTest, ShopPullAddsEveryCampaignAndLosesACustomerEach) {
     ShopState stored;
     stored.reputation = 100.0f;
     stored.level = 2;
-    site->shop = std::make_unique<Shop>(stored);
-    Shop& shop = *site->shop;
+    site->PlaceShop(std::make_unique<Shop>(stored));
+    Shop& shop = *site->GetShop();
     shop.SetView(&view);
     city.AddSite(std::move(site));
-    ShopSite& placed = *city.sites[0];
+    ShopSite& placed = *city.GetSites()[0];
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 1.5f);
 
-    placed.billboardDays = 2;
-    city.landmarkDays = 1;
-    city.blimpBought = 1;
-    placed.activeAdvertValue = 2000;
+    placed.StartBillboardCampaign(2);
+    city.RestoreCampaign(1, true);
+    placed.SetAdvertValue(2000);
+    placed.ActivateAdvert();
     shop.AddRecovery(300.0f);
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * (0.5f + 1 + 2 + 1 + 0.5f + 1.5f));
 
-    placed.rival = std::make_unique<RivalShop>(0, u"", "", 1, 200.0f, 0, 0);
+    placed.PlaceRival(std::make_unique<RivalShop>(0, u"", "", 1, 200.0f, 0, 0));
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 0.5f * 6.5f);
-    model_kit::ReachRivalReputation(*placed.rival, 1.0f);
+    model_kit::ReachRivalReputation(*placed.GetRival(), 1.0f);
     view.GetScene()->customersInShop = 2;
     EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 4.5f);
     view.GetScene()->customersInShop = 20;

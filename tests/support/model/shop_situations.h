@@ -143,9 +143,9 @@ inline Shop* PlaceStoredShop(int site, const test::GoldenShop& record) {
         ADD_FAILURE() << "the stored shop does not read";
         return nullptr;
     }
-    ShopSite& running = *GetGame().company->GetCity()->sites.at(size_t(site));
-    running.shop = std::move(image.sites[size_t(site)].shop);
-    return running.shop.get();
+    ShopSite& running = *GetGame().company->GetCity()->GetSites().at(size_t(site));
+    running.PlaceShop(std::move(image.sites[size_t(site)].shop));
+    return running.GetShop();
 }
 
 }  // namespace model_kit

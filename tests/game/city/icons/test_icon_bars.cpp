@@ -10,6 +10,7 @@
 #include "game/city/city_icon_groups.h"
 #include "game/fakes/shop_view.h"
 #include "tests/game/city/icons/icons_fixture.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_black_book_test_seam.h"
@@ -42,7 +43,7 @@ TEST_F(IconsTest, EachCityGetsItsBarsAndOnlyStandingRivals) {
     model_kit::ReachRivalReputation(*Rival(4), 0.0f);
     for (const auto& c : cities) {
         SCOPED_TRACE(c.city);
-        GetGame().company->GetCity()->id = c.city;
+        CityDefTestSeam::StandingInFor(*GetGame().company->GetCity(), c.city);
         Build();
         EXPECT_EQ(Pictures(Group(kDistricts)),
                   (std::vector<std::string>{"city", "city_cbd", "city_district", "city_residential",
@@ -191,11 +192,11 @@ TEST_F(IconsTest, TooltipTextsOfEveryBar) {
         std::u16string text;
     } cases[] = {
         {kDistricts, 0, Unicode::GetText(DistrictIconGroup::kHeaderText)},
-        {kDistricts, 4, c.sites[3]->fullName},
+        {kDistricts, 4, c.GetSites()[3]->GetFullName()},
         {kShops, 0, Unicode::GetText(ShopIconGroup::kTooltipTexts[0])},
         {kShops, 4, Unicode::GetText(ShopIconGroup::kTooltipTexts[4])},
         {kRivals, 0, Unicode::GetText(CompetitorIconGroup::kHeaderText)},
-        {kRivals, 2, c.sites[1]->rival->GetName()},
+        {kRivals, 2, c.GetSites()[1]->GetRival()->GetName()},
         {kWholesale, 3, Unicode::GetText(WholesaleIconGroup::kTooltipTexts[3])},
         {kInfluence, 0, Unicode::GetText(InfluenceIconGroup::kTooltipText)},
     };

@@ -47,8 +47,8 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
 }
 
 TEST_F(IconsTest, TheRivalsHeaderStaysShutWithEveryRivalAtZeroButTakesThePress) {
-    for (const auto& site : GetGame().company->GetCity()->sites)
-        model_kit::ReachRivalReputation(*site->rival, 0.0f);
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        model_kit::ReachRivalReputation(*site->GetRival(), 0.0f);
     Build();
     CityIconGroup& rivals = Group(kRivalBar);
     EXPECT_EQ(rivals.Icons().size(), 1u);
