@@ -15,7 +15,7 @@
 class Shop;
 struct GameHooks;
 class RivalShop;
-struct ShopSite;
+class ShopSite;
 
 namespace GameClock {
 inline constexpr float kDay = 86400.0f;

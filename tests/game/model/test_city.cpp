@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <type_traits>
+#include <utility>
 
 #include "framework/scene/xml_node.h"
 #include "game/fakes/shop_view.h"
@@ -14,6 +16,19 @@ namespace model_test {
 namespace {
 
 using mkdata::Element;
+
+// A const city hands out its sites, their shops and rivals const; a city
+// as it is, writable ones.
+template <class City>
+using SiteOf = decltype(std::declval<City&>().GetSites()[0]);
+static_assert(std::is_same_v<SiteOf<const CityDef>, const ShopSite*>);
+static_assert(std::is_same_v<SiteOf<CityDef>, ShopSite*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const CityDef&>().FindShopByView(0)), const Shop*>);
+static_assert(std::is_same_v<decltype(std::declval<const ShopSite&>().GetShop()), const Shop*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const ShopSite&>().GetRival()), const RivalShop*>);
+static_assert(std::is_same_v<decltype(std::declval<ShopSite&>().GetRival()), RivalShop*>);
 
 // The cities file is read relative to the current folder, as the game's
 // data directory is.
