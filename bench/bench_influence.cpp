@@ -62,11 +62,12 @@ void InfluenceBuild(benchmark::State& state, int64_t) {
     if (!session.Started()) return state.SkipWithError("engine did not start");
     GetGame().company = std::make_unique<Company>(CompanyState{});
     auto city = std::make_unique<CityDef>();
-    city->sites.push_back(std::make_unique<ShopSite>(0, "bench", u"Bench", "", 0, kColour, 0, 0, 0,
-                                                     1, 1, 0, 0, "", ""));
-    ShopSite& site = *city->sites.back();
-    site.shop = std::make_unique<Shop>(0, u"Bench", 0);
-    site.rival = std::make_unique<RivalShop>(0, u"Rival", "", 1, 200.0f, 0, 0);
+    auto made = std::make_unique<ShopSite>(0, "bench", u"Bench", "", 0, kColour, 0, 0, 0, 1, 1, 0,
+                                           0, "", "");
+    ShopSite& site = *made;
+    city->AddSite(std::move(made));
+    site.PlaceShop(std::make_unique<Shop>(0, u"Bench", 0));
+    site.PlaceRival(std::make_unique<RivalShop>(0, u"Rival", "", 1, 200.0f, 0, 0));
     GetGame().company->SetCity(std::move(city));
     PairClock clock;
     const char* failure = nullptr;
@@ -87,7 +88,7 @@ void InfluenceBuild(benchmark::State& state, int64_t) {
             }
             // A changed reputation, or nothing would be rebuilt.
             reputation = reputation == 300.0f ? 299.0f : 300.0f;
-            site.shop->SetReputation(reputation);
+            site.GetShop()->SetReputation(reputation);
             state.SetIterationTime(clock.Engine([&] { district.BuildInfluenceTexture(0); }));
             clock.Baseline([&] { CopyImageToRaster(raster, image); });
         }

@@ -97,7 +97,7 @@ bool BuyFirstFreeSite() {
     if (!city) return false;
     for (const auto& [site, entry] : city->Districts().OwnStores()) {
         const ShopSite* s = SiteAt(site);
-        if (!s || s->shop || !entry.model) continue;
+        if (!s || s->GetShop() || !entry.model) continue;
         GetGameServices().helpConfirmPurchase();
         city->HoldPurchasePromptOpen(true);
         GetGameServices().cityPurchaseStore(site, false);

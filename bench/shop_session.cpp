@@ -52,8 +52,9 @@ ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::
         !Mkdata_WriteShopFiles(folder_.Path()))
         return;
     GetGame().company = std::make_unique<Company>(CompanyState{});
-    GetGame().company->SetCity(std::make_unique<CityDef>());
-    GetGame().company->GetCity()->shoptype = shopType;
+    CityRecord city;
+    city.shoptype = shopType;
+    GetGame().company->SetCity(std::make_unique<CityDef>(city));
     started_ = true;
 }
 

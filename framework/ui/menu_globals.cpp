@@ -30,8 +30,8 @@ void SetStaffListKind(int kind) { Menu().staffListKind = kind; }
 int GetStaffListKind() { return Menu().staffListKind; }
 void SetSelectedShopIndex(int index) { Menu().selectedShopIndex = index; }
 int GetSelectedShopIndex() { return Menu().selectedShopIndex; }
-void SetSelectedShop(Shop* shop) { Menu().selectedShop = shop; }
-Shop* GetSelectedShop() { return Menu().selectedShop; }
+void SetSelectedShop(const Shop* shop) { Menu().selectedShop = shop; }
+const Shop* GetSelectedShop() { return Menu().selectedShop; }
 RwTex* SetSelectedStaffPortrait(RwTex* texture) { return Menu().selectedStaffPortrait = texture; }
 RwTex* GetSelectedStaffPortrait() { return Menu().selectedStaffPortrait; }
 

@@ -39,8 +39,9 @@ void SetStaffListKind(int kind);
 int GetStaffListKind();
 void SetSelectedShopIndex(int index);
 int GetSelectedShopIndex();
-void SetSelectedShop(Shop* shop);
-Shop* GetSelectedShop();
+// Shared read-only: a page that changes the shop takes it from its owner.
+void SetSelectedShop(const Shop* shop);
+const Shop* GetSelectedShop();
 RwTex* SetSelectedStaffPortrait(RwTex* texture);
 RwTex* GetSelectedStaffPortrait();
 

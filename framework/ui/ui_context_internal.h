@@ -26,7 +26,7 @@ struct MenuGlobals {
     int32_t selectedStaffIndex = -1;
     int32_t staffListKind = 1;
     int32_t selectedShopIndex = 0;
-    Shop* selectedShop = nullptr;
+    const Shop* selectedShop = nullptr;
     RwTex* selectedStaffPortrait = nullptr;
     RwTex* portraitFrame = nullptr;
     RwTex* greyOverlay = nullptr;

@@ -85,7 +85,7 @@ float ScaledSeconds(float dt) {
 
 RwColour32 Background(const SKCity* city) {
     const Company* company = GetGame().company.get();
-    int32_t id = company && company->GetCity() ? company->GetCity()->id : city->CityIndex();
+    int32_t id = company && company->GetCity() ? company->GetCity()->GetId() : city->CityIndex();
     if (id < 0 || id >= SKCity::kCities) id = 0;
     return kBackgrounds[id];
 }

@@ -87,7 +87,7 @@ const DistrictLook* LookOf(const std::string& district, int32_t cityId) {
 
 const RivalShop* RivalOnSite(const CityDef* city, int32_t site) {
     if (!city || site < 0 || size_t(site) >= city->GetSites().size()) return nullptr;
-    return city->GetSites()[size_t(site)]->rival.get();
+    return city->GetSites()[size_t(site)]->GetRival();
 }
 
 TextButton* CaptionedButton(int32_t x, int32_t y, int32_t width, int32_t height,
@@ -177,20 +177,20 @@ void SKBlackBook::AddTargetButtons(float textHeight) {
     int32_t placed = 0;
     const auto& sites = city->GetSites();
     for (size_t index = 0; index < sites.size(); ++index) {
-        const RivalShop* rival = sites[index]->rival.get();
+        const RivalShop* rival = sites[index]->GetRival();
         if (!rival) continue;
         if (placed == 3) {
             x = 233;
             y = firstY;
         }
         TextButton* button = nullptr;
-        if (rival->reputation <= 0.0f) {
+        if (rival->GetReputation() <= 0.0f) {
             button = CaptionedButton(x, y, 218, 30, "Misc/Textures/tx8_greyout", nullptr,
-                                     rival->name, panelFont_, kGreyedColour);
+                                     rival->GetName(), panelFont_, kGreyedColour);
         } else {
-            const DistrictLook* look = LookOf(sites[index]->name, city->GetId());
+            const DistrictLook* look = LookOf(sites[index]->GetName(), city->GetId());
             button = CaptionedButton(x, y, 220, 32, look ? look->texture : nullptr,
-                                     look ? look->hover : nullptr, rival->name, panelFont_,
+                                     look ? look->hover : nullptr, rival->GetName(), panelFont_,
                                      kAnswerColour);
             button->onPress = MakeCallback(this, &SKBlackBook::OnHire, int32_t(index));
         }
@@ -223,7 +223,7 @@ void SKBlackBook::HireJob(int site) {
         return;
     }
     const RivalShop* rival = RivalOnSite(company->GetCity(), site);
-    if (!confirmed && rival && rival->reputation < kWeakReputation) {
+    if (!confirmed && rival && rival->GetReputation() < kWeakReputation) {
         confirmPending_ =
             confirmBox_.Show(Unicode::GetText(kWeakStoreText).c_str(), 2, true, this, nullptr);
         return;

@@ -54,8 +54,8 @@ constexpr float kPanelTextTop = 195.0f - 20.0f;
 const std::u16string& RivalNameOn(const CityDef* city, int32_t site) {
     static const std::u16string none;
     if (!city || site < 0 || size_t(site) >= city->GetSites().size()) return none;
-    const RivalShop* rival = city->GetSites()[size_t(site)]->rival.get();
-    return rival ? rival->name : none;
+    const RivalShop* rival = city->GetSites()[size_t(site)]->GetRival();
+    return rival ? rival->GetName() : none;
 }
 
 void PrintLine(float x, float y, const std::u16string& line) {

@@ -64,13 +64,13 @@ bool CityBillboards::Init(RWSfile* cityFile) {
 // A clone for each site the city has, up to six, at its advert locator.
 void CityBillboards::PlaceBillboards(RWSfile* cityFile, RpClump* source) {
     const CityDef* city = TheCity();
-    const size_t sites = city ? city->sites.size() : 0;
+    const size_t sites = city ? city->GetSites().size() : 0;
     for (size_t i = 0; i < sites && i < kSites; ++i) {
-        const ShopSite& site = *city->sites[i];
+        const ShopSite& site = *city->GetSites()[i];
         RpClump* clone = RpClump_Clone(source);
         billboardModels_[i] = clone;
-        RwXform* advertLocator = cityFile->FindLocator(site.advertLocator.c_str());
-        RwXform* takeover = cityFile->FindLocator(site.bsadvertLocator.c_str());
+        RwXform* advertLocator = cityFile->FindLocator(site.GetAdvertLocator().c_str());
+        RwXform* takeover = cityFile->FindLocator(site.GetBsadvertLocator().c_str());
         if (clone && advertLocator)
             SetXformWorldMatrix(clone->xform, RwXform_GetWorldMatrix(advertLocator), 0);
         if (!takeover) takeover = advertLocator;
@@ -158,7 +158,7 @@ void CityBillboards::OnChoice(int32_t button) {
     }
     const int site = districts_ ? districts_->GetHoveredStoreSite() : -1;
     const ShopSite* s = SiteAt(site);
-    if (s && s->billboardDays != 0) {
+    if (s && s->GetBillboardDays() != 0) {
         CloseDialog();
         ShowAdvertBox(infoBox_, kBillboardTextRunning, 1);
         return;
@@ -184,7 +184,7 @@ void CityBillboards::Update(float, SKDistrict* hovered) {
         Company* company = TheCompany();
         if (site && company && choice_ >= 1 && choice_ <= 3) {
             const AdvertCampaign& campaign = kBillboardCampaigns[choice_ - 1];
-            site->billboardDays = campaign.days;
+            site->StartBillboardCampaign(campaign.days);
             PayForCampaign(*company, campaign.cost);
         }
         choice_ = 0;
@@ -206,8 +206,8 @@ void CityBillboards::Draw(RwCamera* camera) {
         const ShopSite* site = SiteAt(static_cast<int>(i));
         if (!clone || !site) continue;
         RpWorld* in = RpClump_GetWorld(clone);
-        if (site->billboardDays > 0 && !in && world) RpWorld_AddClump(world, clone);
-        if (site->billboardDays == 0 && in) RpWorld_RemoveClump(in, clone);
+        if (site->GetBillboardDays() > 0 && !in && world) RpWorld_AddClump(world, clone);
+        if (site->GetBillboardDays() == 0 && in) RpWorld_RemoveClump(in, clone);
     }
 }
 

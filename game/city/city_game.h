@@ -18,6 +18,6 @@ inline CityDef* TheCity() {
 
 inline ShopSite* SiteAt(int index) {
     CityDef* city = TheCity();
-    if (!city || index < 0 || static_cast<size_t>(index) >= city->sites.size()) return nullptr;
-    return city->sites[static_cast<size_t>(index)].get();
+    if (!city || index < 0 || static_cast<size_t>(index) >= city->GetSites().size()) return nullptr;
+    return city->GetSites()[static_cast<size_t>(index)];
 }

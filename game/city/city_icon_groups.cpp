@@ -51,8 +51,8 @@ void SetSelectionGroup(int group) {
 bool AnyRivalStanding() {
     const CityDef* city = TheCity();
     if (!city) return false;
-    for (const auto& site : city->sites)
-        if (site->rival && site->rival->reputation != 0.0f) return true;
+    for (const auto& site : city->GetSites())
+        if (site->GetRival() && site->GetRival()->GetReputation() != 0.0f) return true;
     return false;
 }
 
@@ -75,7 +75,7 @@ DistrictIconGroup::DistrictIconGroup()
 bool DistrictIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
     const CityDef* city = TheCity();
-    const bool seattle = !city || city->id == kSeattle;
+    const bool seattle = !city || city->GetId() == kSeattle;
     if (!AddHeader("city")) return true;
     const char* items[] = {"city_cbd",         "city_district",
                            "city_residential", "city_harbour",
@@ -101,7 +101,7 @@ bool DistrictIconGroup::TooltipText(int type, std::u16string* text) const {
     if (type == 0) return SetText(kHeaderText, text);
     const ShopSite* site = SiteAt(type - 1);
     if (!site) return false;
-    *text = site->fullName;
+    *text = site->GetFullName();
     return true;
 }
 
@@ -152,11 +152,11 @@ bool CompetitorIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
     const CityDef* city = TheCity();
     if (!AddHeader("competitor") || !city) return true;
-    for (const auto& site : city->sites) {
-        const RivalShop* rival = site->rival.get();
-        if (!rival || rival->reputation <= 0.0f) continue;
-        if (CityIcon* icon = AddItem(rival->icon.c_str(), nullptr, site->index + 1))
-            icon->site = site->index;
+    for (const auto& site : city->GetSites()) {
+        const RivalShop* rival = site->GetRival();
+        if (!rival || rival->GetReputation() <= 0.0f) continue;
+        if (CityIcon* icon = AddItem(rival->GetIcon().c_str(), nullptr, site->GetIndex() + 1))
+            icon->site = site->GetIndex();
     }
     return true;
 }
@@ -183,8 +183,8 @@ bool CompetitorIconGroup::TooltipText(int type, std::u16string* text) const {
     for (const auto& icon : Icons())
         if (icon->type == type && icon->site >= 0) index = icon->site;
     const ShopSite* site = SiteAt(index);
-    if (!site || !site->rival) return false;
-    *text = site->rival->name;
+    if (!site || !site->GetRival()) return false;
+    *text = site->GetRival()->GetName();
     return true;
 }
 

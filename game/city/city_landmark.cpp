@@ -234,7 +234,7 @@ void CityLandmark::OnOptionClicked(int32_t option) {
         dialogPanel_->visible = 0;
     }
     const CityDef* city = TheCity();
-    if (city && city->landmarkDays != 0) {
+    if (city && city->GetLandmarkDays() != 0) {
         ShowAdvertBox(infoBox_, kTextRunning, 1);
         return;
     }
@@ -298,7 +298,7 @@ void CityLandmark::BuyOption(int option) {
     Company* company = TheCompany();
     if (option < 1 || option > kOptions || !city || !company) return;
     const AdvertCampaign& campaign = kCampaigns[option - 1];
-    city->landmarkDays = campaign.days;
+    city->StartLandmarkCampaign(campaign.days);
     PayForCampaign(*company, campaign.cost);
 }
 
@@ -311,9 +311,7 @@ void CityLandmark::BuyBlimpCampaign(int days) {
     if (!city || !company) return;
     company->AddCash(-kBlimpCost);
     GetGameServices().timeMenuAddMoneyPopup(-kBlimpCost, nullptr);
-    for (const auto& site : city->sites) site->billboardDays = std::max(site->billboardDays, days);
-    city->landmarkDays = days;
-    city->blimpBought = 1;
+    city->StartBlimpCampaign(days);
     ShowBanner();
     LaunchBlimp();
 }
@@ -332,9 +330,9 @@ void CityLandmark::ShowBanner() {
 
 void CityLandmark::UpdateCampaign(float dt) {
     CityDef* city = TheCity();
-    if (!city || city->landmarkDays == 0) {
+    if (!city || city->GetLandmarkDays() == 0) {
         EndCampaign();
-        if (city) city->blimpBought = 0;
+        if (city) city->GroundBlimp();
         return;
     }
     if (bannerModel_) bannerModel_->Update(dt);

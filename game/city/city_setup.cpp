@@ -142,25 +142,22 @@ constexpr ScenarioRivals kScenario4Rivals = {{0, 2}, TextKey{1554}, 3, "competit
 constexpr TextKey kScenario3RivalName{1555};
 
 void TakeOverRivals(CityDef& city, const ScenarioRivals& chain) {
-    for (const auto& site : city.sites) {
-        RivalShop* rival = site->rival.get();
+    for (const auto& site : city.GetSites()) {
+        RivalShop* rival = site->GetRival();
         if (!rival) continue;
-        if (site->index != chain.sites[0] && site->index != chain.sites[1]) {
+        if (site->GetIndex() != chain.sites[0] && site->GetIndex() != chain.sites[1]) {
             rival->CloseDown();
             continue;
         }
-        rival->name = Unicode::GetText(chain.nameText);
-        rival->level = chain.level;
-        rival->icon = chain.icon;
-        if (chain.logo >= 0) rival->id = chain.logo;
+        rival->JoinChain(Unicode::GetText(chain.nameText), chain.icon, chain.level, chain.logo);
     }
 }
 
 void CloseEveryRival(CityDef& city, TextKey nameText) {
-    for (const auto& site : city.sites) {
-        if (!site->rival) continue;
-        site->rival->name = Unicode::GetText(nameText);
-        site->rival->CloseDown();
+    for (const auto& site : city.GetSites()) {
+        if (!site->GetRival()) continue;
+        site->GetRival()->Rename(Unicode::GetText(nameText));
+        site->GetRival()->CloseDown();
     }
 }
 
@@ -171,8 +168,8 @@ void ChangeAccessoryPrices(int sign) {
 }
 
 ShopSite* FindSite(CityDef& city, int index) {
-    for (const auto& site : city.sites)
-        if (site->index == index) return site.get();
+    for (const auto& site : city.GetSites())
+        if (site->GetIndex() == index) return site;
     return nullptr;
 }
 
@@ -333,11 +330,11 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     CityDef* city = company ? company->GetCity() : nullptr;
     ShopSite* place = city ? FindSite(*city, site) : nullptr;
     // A second shop on a site would lose the first with its view.
-    if (!place || place->shop) return false;
+    if (!place || place->GetShop()) return false;
     const int viewIndex = FreeShopViewIndex();
     if (viewIndex < 0) return false;
     OpenSiteShop(*place, {level, reputation, false}, viewIndex);
-    Shop& shop = *place->shop;
+    Shop& shop = *place->GetShop();
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
     prompts_.HoldPurchasePromptOpen(false);
     selectionGroup_ = 0;

@@ -177,9 +177,9 @@ bool SKCity::OpenSpecialMenu(int special) {
 void SKCity::OpenSite(int site) {
     ShopSite* s = SiteAt(site);
     if (!s) return;
-    if (s->shop) {
+    if (s->GetShop()) {
         SetAmbientLifeVisible(false);
-        if (Company* company = TheCompany()) company->SetCurrentShop(s->shop.get());
+        if (Company* company = TheCompany()) company->SetCurrentShop(s->GetShop());
         SetMode(GameMode::Shop);
         return;
     }
@@ -198,7 +198,7 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
     if ((!prompts_.PurchasePending() && !takeover) || site == -1) return false;
     ShopSite* s = SiteAt(site);
     Company* company = TheCompany();
-    if (!s || !company || s->shop) return false;
+    if (!s || !company || s->GetShop()) return false;
     const GameServices& services = GetGameServices();
     if (!services.helpTakePurchaseConfirmed()) return false;
     if (company->GetCity()->CountPlayerShops() >= kMostShops) {
@@ -206,7 +206,7 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
         EndPurchasePrompt();
         return false;
     }
-    const int32_t cost = s->cost;
+    const int32_t cost = s->GetCost();
     if (!takeover) {
         if (company->GetCash() < cost) {
             services.helpShowTopic(kNoMoneyTopic, u"", "");
@@ -228,7 +228,7 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
         prompts_.ShowInfo(kTextShopNotOpened, 1);
         return false;
     }
-    if (takeover && s->rival) TakeOverRival(site);
+    if (takeover && s->GetRival()) TakeOverRival(site);
     if (GameSession* session = GetGame().session.get()) session->halted = 0;
     selectionGroup_ = 0;
     SetMode(GameMode::Shop);
@@ -244,7 +244,8 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
 bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
     const int viewIndex = FreeShopViewIndex();
     if (viewIndex < 0) return false;
-    const ShopOpening opening = takeover && site.rival ? TakingOver(*site.rival) : ShopOpening{};
+    const ShopOpening opening =
+        takeover && site.GetRival() ? TakingOver(*site.GetRival()) : ShopOpening{};
     return OpenSiteShop(site, opening, viewIndex);
 }
 
@@ -259,7 +260,7 @@ int SKCity::FreeShopViewIndex() {
 void SKCity::TakeOverRival(int site) {
     if (billboards_) billboards_->PlaceTakenOverBillboard(site);
     ShopSite* s = SiteAt(site);
-    s->rival->reputation = 0.0f;
+    s->GetRival()->SellOut();
     Company& company = *TheCompany();
     company.CallOffHitsOn(site);
 }
@@ -273,9 +274,9 @@ void SKCity::SellStore(bool confirmed) {
     }
     ShopSite* s = SiteAt(prompts_.TakeSaleSite());
     Company* company = TheCompany();
-    if (!s || !s->shop || !company) return;
-    TakeStaffOff(*s->shop);
-    const int32_t refund = Refund(*s->shop, s->cost);
+    if (!s || !s->GetShop() || !company) return;
+    TakeStaffOff(*s->GetShop());
+    const int32_t refund = Refund(*s->GetShop(), s->GetCost());
     company->AddCash(refund);
     GetGameServices().timeMenuAddMoneyPopup(refund, nullptr);
     DeleteSiteShop(*s);
@@ -307,11 +308,11 @@ void SKCity::RemoveCompetitorStore(int site, bool keepPlacement) {
 }
 
 void SKCity::ReconcileCompetitorStores() {
-    const CityDef* city = TheCity();
+    CityDef* city = TheCity();
     if (!city) return;
-    for (int i = 0; i < int(city->sites.size()); ++i) {
-        ShopSite& site = *city->sites[size_t(i)];
-        if (!site.shop || !site.shop->WasTakenFromRival()) continue;
+    for (int i = 0; i < int(city->GetSites().size()); ++i) {
+        ShopSite& site = *city->GetSites()[size_t(i)];
+        if (!site.GetShop() || !site.GetShop()->WasTakenFromRival()) continue;
         RwXformMatrix rivalPlace{};
         RpClump* rivalModel = districts_.GetRivalStoreModel(i);
         if (rivalModel) {
@@ -322,7 +323,7 @@ void SKCity::ReconcileCompetitorStores() {
         ReinitIcons();
         RpClump* own = districts_.GetOwnStoreModel(i);
         if (own && rivalModel) SetXformWorldMatrix(own->xform, &rivalPlace, RW_COMBINE_REPLACE);
-        if (site.rival) site.rival->CloseDown();
+        if (site.GetRival()) site.GetRival()->CloseDown();
     }
 }
 
@@ -375,11 +376,11 @@ void SKCity::UpdatePendingPurchase() {
 
 // A rival brought to nothing closes; its store leaves the city.
 void SKCity::CloseDeadRivals() {
-    const CityDef* city = TheCity();
+    CityDef* city = TheCity();
     if (!city) return;
-    for (int i = 0; i < int(city->sites.size()); ++i) {
-        RivalShop* rival = city->sites[size_t(i)]->rival.get();
-        if (!rival || rival->reputation != 0.0f || rival->closedDown) continue;
+    for (int i = 0; i < int(city->GetSites().size()); ++i) {
+        RivalShop* rival = city->GetSites()[size_t(i)]->GetRival();
+        if (!rival || rival->GetReputation() != 0.0f || rival->IsClosedDown()) continue;
         rival->CloseDown();
         RemoveCompetitorStore(i, true);
     }

@@ -31,7 +31,7 @@ class SKCar;
 struct GameSettings;
 struct RpClump;
 struct RwColour32;
-struct ShopSite;
+class ShopSite;
 
 class SKCity : public Screen {
 public:

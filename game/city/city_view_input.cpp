@@ -44,8 +44,8 @@ bool IsCameraKey(int key) {
 }
 
 ShopScene* SceneOfShop(ShopSite* site) {
-    if (!site || !site->shop || !site->shop->GetView()) return nullptr;
-    return dynamic_cast<ShopScene*>(site->shop->GetView()->GetScene());
+    if (!site || !site->GetShop() || !site->GetShop()->GetView()) return nullptr;
+    return dynamic_cast<ShopScene*>(site->GetShop()->GetView()->GetScene());
 }
 
 }  // namespace

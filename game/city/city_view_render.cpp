@@ -76,7 +76,7 @@ const RivalShop* RivalOf(int site) {
     if (!company || !company->GetCity()) return nullptr;
     const auto& sites = company->GetCity()->GetSites();
     if (site < 0 || site >= static_cast<int>(sites.size())) return nullptr;
-    return sites[site]->rival.get();
+    return sites[site]->GetRival();
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ void SKCity::DrawSelectionHighlights() {
             single = nibble != 0;
             const int site = single ? nibble - 1 : k;
             const RivalShop* rival = RivalOf(site);
-            if (rival && rival->reputation > 0.0f) model = districts_.GetRivalStoreModel(site);
+            if (rival && rival->GetReputation() > 0.0f) model = districts_.GetRivalStoreModel(site);
             colour = RwColour32{255, 0, 0, alpha};
             scale = 2.0f;
         } else if (group == CityIconsScreen::kSpecials) {

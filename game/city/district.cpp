@@ -104,9 +104,9 @@ CityDef* SKDistrict::City() {
 }
 
 ShopSite* SKDistrict::Site(int index) {
-    const CityDef* city = City();
-    if (!city || index < 0 || size_t(index) >= city->sites.size()) return nullptr;
-    return city->sites[size_t(index)].get();
+    CityDef* city = City();
+    if (!city || index < 0 || size_t(index) >= city->GetSites().size()) return nullptr;
+    return city->GetSites()[size_t(index)];
 }
 
 bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
@@ -115,13 +115,14 @@ bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
     cityClump_ = locators;
     groundPlane_ = {{0.0f, 1.0f, 0.0f}, 0.0f};
     if (const CityDef* city = City()) {
-        mapX_ = city->texX1;
-        mapZ_ = city->texY1;
-        mapWidth_ = city->texX2;
-        mapDepth_ = city->texY2;
-        districtMap_ = ReadDistrictMap(city->map);
-        for (const auto& site : city->sites)
-            sites_.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
+        mapX_ = city->GetTexX1();
+        mapZ_ = city->GetTexY1();
+        mapWidth_ = city->GetTexX2();
+        mapDepth_ = city->GetTexY2();
+        districtMap_ = ReadDistrictMap(city->GetMap());
+        for (const auto& site : city->GetSites())
+            sites_.push_back(
+                {site->GetName(), uint8_t(site->GetColor() & 0xFF), site->GetLabelIndex()});
     }
     InitOverlays();
     if (!LoadModels()) {

@@ -20,7 +20,7 @@
 class CriticalSection;
 class SceneModel;
 class StarEmitter;
-struct CityDef;
+class CityDef;
 struct RpClump;
 struct RpDrawable;
 struct RpWorld;
@@ -30,7 +30,7 @@ struct RwColour32;
 struct RwSurface;
 struct RwTex;
 struct RwXform;
-struct ShopSite;
+class ShopSite;
 
 // The 16-bit code of the one hovered or selected item; exactly one nibble
 // is set: district (site + 1), store (view slot + 1, or site + 5 for a

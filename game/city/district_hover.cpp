@@ -118,7 +118,8 @@ int SKDistrict::HitTestStores() {
     for (const auto& [site, entry] : ownStores_) {
         if (!PointerHits(entry.model, pointerPoint_)) continue;
         const ShopSite* s = Site(site);
-        const int view = s && s->shop && s->shop->GetView() ? s->shop->GetViewIndex() : -1;
+        const int view =
+            s && s->GetShop() && s->GetShop()->GetView() ? s->GetShop()->GetViewIndex() : -1;
         hoverCode_ = view >= 0 ? CodeOf(kStore, view + 1) : CodeOf(kStore, site + kHoverSiteStore);
         hit = kChanged;
         break;
@@ -169,15 +170,15 @@ void SKDistrict::CycleSelection(int kind, int step) {
         SelectIcon(kIconGroups[kStore], 0);
         return;
     }
-    const int sitesCount = std::min(int(city->sites.size()), kNibbleMax);
+    const int sitesCount = std::min(int(city->GetSites().size()), kNibbleMax);
     const int count = kind == kStore     ? kViewSlots
                       : kind == kSpecial ? kSpecialBuildings
                                          : sitesCount;
     const auto usable = [&](int candidate) {
         if (kind == kStore) return city->FindShopByView(candidate - 1) != nullptr;
         if (kind != kRival) return true;
-        const RivalShop* rival = city->sites[size_t(candidate - 1)]->rival.get();
-        return rival && rival->reputation > 0.0f;
+        const RivalShop* rival = city->GetSites()[size_t(candidate - 1)]->GetRival();
+        return rival && rival->GetReputation() > 0.0f;
     };
     // Bounded: when nothing is usable the code stays as it was.
     int candidate = KindNibble(hoverCode_, kind);
@@ -207,8 +208,8 @@ void SKDistrict::FollowHoveredStore() {
     const int store = KindNibble(hoverCode_, kStore);
     if (store >= kHoverSiteStore) {
         const ShopSite* site = Site(store - kHoverSiteStore);
-        if (site && site->shop && site->shop->GetView())
-            hoverCode_ = CodeOf(kStore, site->shop->GetViewIndex() + 1);
+        if (site && site->GetShop() && site->GetShop()->GetView())
+            hoverCode_ = CodeOf(kStore, site->GetShop()->GetViewIndex() + 1);
         return;
     }
     const CityDef* city = City();
@@ -237,9 +238,9 @@ RpClump* SKDistrict::SelectedModel() const {
         RpClump* model = GetRivalStoreModel(rival - 1);
         if (!model || !city) return nullptr;
         int index = 0;
-        for (int i = 0; i < rival && size_t(i) < city->sites.size(); ++i) {
-            const RivalShop* r = city->sites[size_t(i)]->rival.get();
-            if (r && r->reputation > 0.0f) ++index;
+        for (int i = 0; i < rival && size_t(i) < city->GetSites().size(); ++i) {
+            const RivalShop* r = city->GetSites()[size_t(i)]->GetRival();
+            if (r && r->GetReputation() > 0.0f) ++index;
         }
         SelectIcon(kIconGroups[kRival], index);
         return model;
@@ -288,7 +289,7 @@ ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
 int SKDistrict::GetHoveredSiteCost() const {
     if (BelowStores(hoverCode_)) return 0;
     const ShopSite* site = Site(GetHoveredStoreSite());
-    return site ? site->cost : 0;
+    return site ? site->GetCost() : 0;
 }
 
 bool SKDistrict::GetHoveredPosition(RwVec3* out) const {
@@ -330,15 +331,15 @@ void SKDistrict::BuildHoverText() {
                                           double(shop->GetTakingsToday() / 100));
     } else if (store >= kHoverSiteStore) {
         if (const ShopSite* site = Site(store - kHoverSiteStore))
-            hoverText_ = Unicode::GetText(kForSaleText, site->fullName);
+            hoverText_ = Unicode::GetText(kForSaleText, site->GetFullName());
     } else if (rival) {
         const ShopSite* site = Site(rival - 1);
-        const RivalShop* r = site ? site->rival.get() : nullptr;
-        if (r && r->reputation > 0.0f)
-            hoverText_ = Unicode::GetText(kActiveRivalText, r->name, r->level,
-                                          double(ReputationPercent(r->reputation)));
+        const RivalShop* r = site ? site->GetRival() : nullptr;
+        if (r && r->GetReputation() > 0.0f)
+            hoverText_ = Unicode::GetText(kActiveRivalText, r->GetName(), r->GetLevel(),
+                                          double(ReputationPercent(r->GetReputation())));
         else if (r)
-            hoverText_ = Unicode::GetText(kIdleRivalText, r->name, r->level);
+            hoverText_ = Unicode::GetText(kIdleRivalText, r->GetName(), r->GetLevel());
     } else if (special == 1) {
         hoverText_ = Unicode::GetText(kFoodText);
     } else if (special == 2) {
@@ -380,7 +381,7 @@ bool SKDistrict::ShowSiteHelp() {
     if (topic.empty()) return false;
     std::u16string cost;
     if (const ShopSite* site = Site(costSite))
-        cost = Unicode::GetText(TextId::kInteger, site->cost / 100);
+        cost = Unicode::GetText(TextId::kInteger, site->GetCost() / 100);
     GetGameServices().helpShowTopic(topic, cost, kHoverCostPlaceholder);
     return true;
 }

@@ -82,8 +82,8 @@ bool OverlayMiniGameRunning() { return GetShopProcess().runningHost != nullptr; 
 const ShopSite* SiteOf(int site) {
     const Company* company = GetGame().company.get();
     const CityDef* city = company ? company->GetCity() : nullptr;
-    if (!city || site < 0 || size_t(site) >= city->sites.size()) return nullptr;
-    return city->sites[size_t(site)].get();
+    if (!city || site < 0 || size_t(site) >= city->GetSites().size()) return nullptr;
+    return city->GetSites()[size_t(site)];
 }
 
 uint32_t Argb(uint32_t rgb, uint32_t alpha) { return alpha << 24 | (rgb & 0xFFFFFFu); }
@@ -173,8 +173,8 @@ void SKDistrict::BuildInfluenceTexture(int site) {
     if (!s || !lock_ || OverlayMiniGameRunning() || size_t(site) >= influence_.size() ||
         size_t(site) >= sites_.size())
         return;
-    const float shopReputation = s->shop ? s->shop->GetReputation() : 0.0f;
-    const float rivalReputation = s->rival ? s->rival->reputation : 0.0f;
+    const float shopReputation = s->GetShop() ? s->GetShop()->GetReputation() : 0.0f;
+    const float rivalReputation = s->GetRival() ? s->GetRival()->GetReputation() : 0.0f;
     {
         CriticalSectionHold hold(*lock_);
         DistrictInfluence& record = influence_[size_t(site)];
@@ -347,7 +347,7 @@ void SKDistrict::DrawInfluence(int site) {
 
 void SKDistrict::DrawGlowRibbon(int site) {
     if (site < 0 || size_t(site) >= glowRibbons_.size() || size_t(site) >= sites_.size()) return;
-    if (const ShopSite* s = SiteOf(site)) hoverText_ = s->fullName;
+    if (const ShopSite* s = SiteOf(site)) hoverText_ = s->GetFullName();
     const int label = sites_[size_t(site)].labelIndex;
     const std::vector<RwInstantVertex>& ribbon = glowRibbons_[size_t(site)].vertices;
     ImmediateLayer3D* layer = Layer3D(LAYER_3DX);

@@ -67,15 +67,15 @@ RpDrawable* TintForSale(RpDrawable* drawable, void*) {
 RwXform* SKDistrict::FindStoreLocator(int site) const {
     const ShopSite* s = Site(site);
     if (!s || !cityClump_) return nullptr;
-    const bool overRival = s->shop && s->shop->WasTakenFromRival();
+    const bool overRival = s->GetShop() && s->GetShop()->WasTakenFromRival();
     return FindClumpXformByName(cityClump_,
-                                ((overRival ? kBadStore : kGoodStore) + s->name).c_str());
+                                ((overRival ? kBadStore : kGoodStore) + s->GetName()).c_str());
 }
 
 RwXform* SKDistrict::FindRivalLocator(int site) const {
     const ShopSite* s = Site(site);
     if (!s || !cityClump_) return nullptr;
-    return FindClumpXformByName(cityClump_, (kBadStore + s->name).c_str());
+    return FindClumpXformByName(cityClump_, (kBadStore + s->GetName()).c_str());
 }
 
 RwXform* SKDistrict::FindSpecialLocator(int k) const {
@@ -101,9 +101,9 @@ void SKDistrict::RebuildStoreModels() {
     ClearStoreModels();
     const CityDef* city = City();
     if (!world_ || !city) return;
-    for (int i = 0; i < int(city->sites.size()); ++i) {
-        const RivalShop* rival = city->sites[size_t(i)]->rival.get();
-        if (rival && !rival->closedDown) PlaceRival(i, rival->level, rival->id);
+    for (int i = 0; i < int(city->GetSites().size()); ++i) {
+        const RivalShop* rival = city->GetSites()[size_t(i)]->GetRival();
+        if (rival && !rival->IsClosedDown()) PlaceRival(i, rival->GetLevel(), rival->GetId());
         if (RwXform* locator = FindStoreLocator(i)) PlaceOwnStore(i, locator);
     }
     for (int k = 0; k < kSpecialBuildings; ++k) {
@@ -119,8 +119,8 @@ void SKDistrict::RebuildStoreModels() {
 
 void SKDistrict::PlaceCompetitorStore(int site, int logo) {
     const ShopSite* s = Site(site);
-    if (!world_ || !s || !s->rival) return;
-    PlaceRival(site, s->rival->level, logo);
+    if (!world_ || !s || !s->GetRival()) return;
+    PlaceRival(site, s->GetRival()->GetLevel(), logo);
 }
 
 void SKDistrict::PlaceRival(int site, int level, int logo) {
@@ -139,7 +139,7 @@ void SKDistrict::PlaceRival(int site, int level, int logo) {
 }
 
 void SKDistrict::PlaceOwnStore(int site, RwXform* locator) {
-    const Shop* shop = Site(site)->shop.get();
+    const Shop* shop = Site(site)->GetShop();
     OwnStoreEntry entry;
     entry.model = CloneOf(ByLevel(storeModels_, shop ? shop->GetLevel() : 1));
     if (!entry.model) return;

@@ -55,14 +55,15 @@ constexpr float kTopicScaleStep = 0.05f;
 constexpr RwColour32 kCaption{230, 200, 160, 255};
 constexpr RwColour32 kCaptionHover{255, 230, 190, 255};
 
-const std::vector<std::unique_ptr<ShopSite>>* Sites() {
+SiteList<const ShopSite> Sites() {
     const Company* company = TheCompany();
-    return company && company->GetCity() ? &company->GetCity()->GetSites() : nullptr;
+    return company && company->GetCity() ? company->GetCity()->GetSites()
+                                         : SiteList<const ShopSite>::None();
 }
 
 const RivalShop* LiveRival(const ShopSite& site) {
-    const RivalShop* rival = site.rival.get();
-    return rival && rival->reputation > 0.0f ? rival : nullptr;
+    const RivalShop* rival = site.GetRival();
+    return rival && rival->GetReputation() > 0.0f ? rival : nullptr;
 }
 
 bool GirlHired(Company& company, int32_t id) {
@@ -101,10 +102,9 @@ DialogueState Redirected(DialogueState state, Company& company) {
 
 int32_t MafiaRoom::ContractPrice() {
     int32_t price = 0;
-    if (const auto* sites = Sites())
-        for (const auto& site : *sites)
-            if (const RivalShop* rival = LiveRival(*site))
-                price += rival->level * kContractPerLevel;
+    for (const ShopSite* site : Sites())
+        if (const RivalShop* rival = LiveRival(*site))
+            price += rival->GetLevel() * kContractPerLevel;
     return price;
 }
 
@@ -236,19 +236,18 @@ void MafiaRoom::AddStateButtons() {
 void MafiaRoom::AddHitButtons(int32_t top) {
     const int32_t x = (dialoguePanel_->width - kWideButtonWidth) / 2;
     int32_t y = top;
-    if (const auto* sites = Sites()) {
-        for (size_t i = 0; i < sites->size(); ++i) {
-            const ShopSite& site = *(*sites)[i];
-            const RivalShop* rival = LiveRival(site);
-            if (!rival) continue;
-            const std::u16string caption =
-                Unicode::GetText(kTextHitRival, rival->name) +
-                Unicode::GetText(TextId::kMoney, double(rival->level) * 10000.0) + u" (" +
-                site.fullName + u")";
-            AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
-                             static_cast<int32_t>(i));
-            y += kHitRowStep;
-        }
+    const SiteList<const ShopSite> sites = Sites();
+    for (size_t i = 0; i < sites.size(); ++i) {
+        const ShopSite& site = *sites[i];
+        const RivalShop* rival = LiveRival(site);
+        if (!rival) continue;
+        const std::u16string caption =
+            Unicode::GetText(kTextHitRival, rival->GetName()) +
+            Unicode::GetText(TextId::kMoney, double(rival->GetLevel()) * 10000.0) + u" (" +
+            site.GetFullName() + u")";
+        AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
+                         static_cast<int32_t>(i));
+        y += kHitRowStep;
     }
     AddButton(x, y, kWideButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
 }
@@ -348,10 +347,10 @@ void MafiaRoom::PayTribute(int32_t amount) {
 void MafiaRoom::BuyHit(int32_t siteIndex) {
     Company* company = TheCompany();
     PlayMoneySound();
-    const auto* sites = Sites();
-    if (!company || !sites || siteIndex < 0 || size_t(siteIndex) >= sites->size()) return;
-    const RivalShop* rival = (*sites)[size_t(siteIndex)]->rival.get();
-    const int32_t price = rival ? rival->level * kHitPerLevel : 0;
+    const SiteList<const ShopSite> sites = Sites();
+    if (!company || siteIndex < 0 || size_t(siteIndex) >= sites.size()) return;
+    const RivalShop* rival = sites[size_t(siteIndex)]->GetRival();
+    const int32_t price = rival ? rival->GetLevel() * kHitPerLevel : 0;
     if (!rival || company->GetCash() < price) {
         SetDialogueState(DialogueState::ShortOfCash);
         return;

@@ -31,26 +31,27 @@ std::unique_ptr<ShopSite> ReadSite(const XmlNode& node) {
     for (const XmlNode* child = node.GetFirstChildRaw(); child; child = child->GetNextSibling()) {
         if (Attr_Text(*child, "name").empty()) continue;
         // A later rival on the same site replaces the earlier one.
-        site->rival = ReadRival(*child);
-        site->rivalAdvertValue = kRivalAdvertValue;
+        site->PlaceRival(ReadRival(*child));
+        site->SetRivalAdvertValue(kRivalAdvertValue);
     }
     return site;
 }
 
 std::unique_ptr<CityDef> ReadCityElement(const XmlNode& node, int32_t cityId) {
-    auto city = std::make_unique<CityDef>();
-    city->id = cityId;
-    city->name = Attr_Wide(node, "name");
-    city->type = Attr_Int(node, "type");
-    city->dTemp = Attr_Int(node, "dTemp");
-    city->costOfLiving = Attr_Float(node, "costOfLiving");
-    city->cashGoal = Attr_Int(node, "cashGoal");
-    city->texX1 = Attr_Int(node, "texX1");
-    city->texY1 = Attr_Int(node, "texY1");
-    city->texX2 = Attr_Int(node, "texX2");
-    city->texY2 = Attr_Int(node, "texY2");
-    city->shoptype = Attr_Text(node, "shoptype");
-    city->map = Attr_Text(node, "map");
+    CityRecord record;
+    record.id = cityId;
+    record.name = Attr_Wide(node, "name");
+    record.type = Attr_Int(node, "type");
+    record.dTemp = Attr_Int(node, "dTemp");
+    record.costOfLiving = Attr_Float(node, "costOfLiving");
+    record.cashGoal = Attr_Int(node, "cashGoal");
+    record.texX1 = Attr_Int(node, "texX1");
+    record.texY1 = Attr_Int(node, "texY1");
+    record.texX2 = Attr_Int(node, "texX2");
+    record.texY2 = Attr_Int(node, "texY2");
+    record.shoptype = Attr_Text(node, "shoptype");
+    record.map = Attr_Text(node, "map");
+    auto city = std::make_unique<CityDef>(record);
     for (const XmlNode* child = node.GetFirstChildRaw(); child; child = child->GetNextSibling()) {
         if (!Attr_Text(*child, "name").empty()) city->AddSite(ReadSite(*child));
     }

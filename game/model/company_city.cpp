@@ -23,8 +23,8 @@ int32_t Company::SumShopCostsToday() const {
     // sum stops where a sum of money does.
     int64_t sum = 0;
     if (city)
-        for (const auto& site : city->sites)
-            if (site->shop) sum += site->shop->GetCostsToday();
+        for (const auto& site : city->GetSites())
+            if (site->GetShop()) sum += site->GetShop()->GetCostsToday();
     const FieldBound& money = StoredBounds::kCash;
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, int64_t(money.least), int64_t(money.most)));
@@ -33,8 +33,8 @@ int32_t Company::SumShopCostsToday() const {
 float Company::SumShopReputation() const {
     float sum = 0.0f;
     if (city)
-        for (const auto& site : city->sites)
-            if (site->shop) sum += site->shop->GetReputation();
+        for (const auto& site : city->GetSites())
+            if (site->GetShop()) sum += site->GetShop()->GetReputation();
     return sum;
 }
 
@@ -48,10 +48,10 @@ float GetAverageShopReputation() {
 int32_t Company::GetShopsValue() const {
     double total = 0.0;
     if (city) {
-        for (const auto& site : city->sites) {
+        for (const auto& site : city->GetSites()) {
             // A free site has no price to weigh the shop by.
-            if (!site->shop || site->cost <= 0) continue;
-            const double term = 1000000.0 / site->cost * site->shop->GetLevel() * 200.0;
+            if (!site->GetShop() || site->GetCost() <= 0) continue;
+            const double term = 1000000.0 / site->GetCost() * site->GetShop()->GetLevel() * 200.0;
             total += std::trunc(std::clamp(term, -kMostValue, kMostValue));
         }
     }

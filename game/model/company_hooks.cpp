@@ -17,9 +17,10 @@ const char* TablesFailure() {
 int CityShopViewIds(int* ids, int capacity) {
     int count = 0;
     if (!GetGame().company || !GetGame().company->GetCity()) return 0;
-    for (const auto& site : GetGame().company->GetCity()->sites) {
+    for (const auto& site : GetGame().company->GetCity()->GetSites()) {
         if (count == capacity) break;
-        if (site->shop && site->shop->GetView()) ids[count++] = site->shop->GetView()->GetID();
+        if (site->GetShop() && site->GetShop()->GetView())
+            ids[count++] = site->GetShop()->GetView()->GetID();
     }
     return count;
 }

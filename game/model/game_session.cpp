@@ -87,7 +87,7 @@ bool GameSession::Update(float dt) {
     if (company.GetCity()) {
         RunSitePass(gdt, dayEnded, siteStep);
         if (dayEnded) {
-            if (company.GetCity()->landmarkDays != 0) --company.GetCity()->landmarkDays;
+            company.GetCity()->CountLandmarkDay();
             if (company.HasDonContract()) ShowDonReport();
         }
     }

@@ -14,8 +14,8 @@
 
 class Shop;
 struct GameHooks;
-struct RivalShop;
-struct ShopSite;
+class RivalShop;
+class ShopSite;
 
 namespace GameClock {
 inline constexpr float kDay = 86400.0f;

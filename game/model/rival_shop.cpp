@@ -15,14 +15,14 @@ constexpr int32_t kSmearEffect = 4;
 
 RivalShop::RivalShop(int32_t initId, const std::u16string& initName, const std::string& initIcon,
                      int32_t initLevel, float initReputation, int32_t initStyle,
-                     int32_t initDistrict)
-    : id(initId),
-      name(initName),
-      icon(initIcon),
-      level(initLevel),
-      reputation(initReputation),
-      district(initDistrict),
-      style(initStyle) {
+                     int32_t initDistrict) {
+    id = initId;
+    name = initName;
+    icon = initIcon;
+    level = initLevel;
+    reputation = initReputation;
+    district = initDistrict;
+    style = initStyle;
     const GameSettings& settings = CurrentSettings();
     if (settings.difficulty == 0) {
         aggression -= 0.1f;
@@ -35,6 +35,8 @@ RivalShop::RivalShop(int32_t initId, const std::u16string& initName, const std::
     if (settings.campaignCity == 1) aggression *= 1.1f;
     if (settings.campaignCity == 2) aggression *= 1.2f;
 }
+
+RivalShop::RivalShop(const RivalState& stored) : RivalState(stored) {}
 
 void RivalShop::AddReputation(float delta) {
     reputation = std::clamp(reputation + delta, 0.0f, ReputationCap());
@@ -62,4 +64,23 @@ void RivalShop::CloseDown() {
     reputation = 0.0f;
     closedDown = 1;
     style = kClosedDownStyle;
+}
+
+void RivalShop::JoinChain(const std::u16string& chainName, const std::string& chainIcon,
+                          int32_t chainLevel, int32_t chainId) {
+    name = chainName;
+    level = chainLevel;
+    icon = chainIcon;
+    if (chainId >= 0) id = chainId;
+}
+
+void RivalShop::Reopen(int32_t chainId, const std::u16string& chainName,
+                       const std::string& chainIcon, int32_t siteDistrict, float share) {
+    name = chainName;
+    reputation = static_cast<float>(baseValue) * share;
+    aggression = 1.0f;
+    icon = chainIcon;
+    closedDown = 0;
+    id = chainId;
+    district = siteDistrict;
 }

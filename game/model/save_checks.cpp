@@ -173,7 +173,7 @@ bool ShopHolds(FieldCheck& check, const GameTables& tables, const SavedSite& sit
 }
 
 // A shop taken over gets its rival's level, so rivals keep to the shop levels.
-bool RivalHolds(FieldCheck& check, const RivalShop& rival) {
+bool RivalHolds(FieldCheck& check, const RivalState& rival) {
     return check.Holds(kRivalLevel, rival.level) && check.Holds(kReputation, rival.reputation) &&
            check.Holds(RivalSetback(rival.level), rival.setback) &&
            check.Holds(kRivalEffect, rival.lastEffect) && check.Holds(kRivalStyle, rival.style);
@@ -188,7 +188,7 @@ bool SitesHold(FieldCheck& check, const GameTables& tables, const SaveImage& ima
             !check.AllHold(kAdvertValue, site.adverts) ||
             (site.shop && !ShopHolds(check, tables, site, image.sites.size())) ||
             (site.shop && !check.Is(views.insert(site.viewIndex).second, "shop view used twice")) ||
-            (site.rival && !RivalHolds(check, *site.rival)))
+            (site.rival && !RivalHolds(check, site.rival->GetStored())))
             return false;
     }
     return true;

@@ -74,21 +74,15 @@ std::unique_ptr<Company> BuildCompany(const Game& running, const SaveImage& imag
 // The shop of the site stored with the company, when the city has both.
 void SetStoredSiteShop(Company& company, int32_t site) {
     if (!company.GetCity() || site < 0 ||
-        static_cast<size_t>(site) >= company.GetCity()->sites.size())
+        static_cast<size_t>(site) >= company.GetCity()->GetSites().size())
         return;
-    if (Shop* shop = company.GetCity()->sites[static_cast<size_t>(site)]->shop.get())
+    if (Shop* shop = company.GetCity()->GetSites()[static_cast<size_t>(site)]->GetShop())
         company.SetCurrentShop(shop);
 }
 
 void SetLandmark(CityDef* city, const SaveImage& image) {
     if (!city || image.version < 16) return;
-    if (image.blimpBought) {
-        // The campaign was paid for when it was bought.
-        city->landmarkDays = image.landmarkDays;
-        city->blimpBought = 1;
-    } else if (image.landmarkDays != 0) {
-        city->landmarkDays = image.landmarkDays;
-    }
+    city->RestoreCampaign(image.landmarkDays, image.blimpBought != 0);
 }
 
 void SetDuties(GameTables& tables, const SaveImage& image) {
@@ -117,21 +111,18 @@ void SetShop(GameTables& tables, ShopSite& site, SavedSite& saved) {
         member->shop = shop;
         member->viewId = viewId;
     }
-    site.shop = std::move(saved.shop);
+    site.PlaceShop(std::move(saved.shop));
 }
 
 void SetSites(GameTables& tables, CityDef& city, SaveImage& image) {
     for (size_t i = 0; i < image.sites.size(); ++i) {
-        ShopSite& site = *city.sites[i];
+        ShopSite& site = *city.GetSites()[i];
         SavedSite& saved = image.sites[i];
-        if (image.version >= 16) site.billboardDays = saved.billboardDays;
-        if (image.version >= 8) {
-            site.activeAdvertValue = saved.adverts[0];
-            site.advertValue = saved.adverts[1];
-            site.rivalAdvertValue = saved.adverts[2];
-        }
+        if (image.version >= 16) site.StartBillboardCampaign(saved.billboardDays);
+        if (image.version >= 8)
+            site.RestoreAdverts(saved.adverts[0], saved.adverts[1], saved.adverts[2]);
         if (saved.hasShop) SetShop(tables, site, saved);
-        site.rival = std::move(saved.rival);
+        site.PlaceRival(std::move(saved.rival));
     }
 }
 
@@ -206,7 +197,7 @@ std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
 void TakeDownViews(Game& running) {
     SetMode(0);
     if (running.company && running.company->GetCity())
-        for (const auto& site : running.company->GetCity()->sites) DeleteSiteShop(*site);
+        for (const auto& site : running.company->GetCity()->GetSites()) DeleteSiteShop(*site);
 }
 
 void TellCity(const Company& company, const SaveImage& image) {
@@ -228,7 +219,8 @@ void TellCity(const Company& company, const SaveImage& image) {
 
 void PlaceViews(CityDef& city, const SaveImage& image) {
     for (size_t i = 0; i < image.sites.size(); ++i)
-        if (image.sites[i].hasShop) OpenShopView(*city.sites[i]->shop, image.sites[i].viewIndex);
+        if (image.sites[i].hasShop)
+            OpenShopView(*city.GetSites()[i]->GetShop(), image.sites[i].viewIndex);
     GetGameServices().cityIconsUpdate();
     GetGameServices().cityReconcileCompetitorStores();
 }
@@ -261,7 +253,7 @@ void ChooseCurrentShop(Company& company, const SaveImage& image) {
     if (!company.GetCity()) return;
     if (image.mode == GameMode::Shop) {
         company.SetCurrentShop(
-            company.GetCity()->sites[static_cast<size_t>(image.shopSite)]->shop.get());
+            company.GetCity()->GetSites()[static_cast<size_t>(image.shopSite)]->GetShop());
         return;
     }
     for (int view = 0; view < kShopViews; ++view) {

@@ -41,19 +41,11 @@ void ReadSavedSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
     }
     if (site.hasRival && ar.Ok()) {
         // A rival of the city file lends its icon to an older record.
-        const std::string icon = citySite.rival ? citySite.rival->icon : std::string();
-        site.rival = std::make_unique<RivalShop>(0, u"", icon, 1, 0.0f, 0, -1);
-        RivalShop& rival = *site.rival;
-        rival.district = -1;
-        rival.baseValue = 300;
-        rival.closedDown = 0;
-        rival.acted = 0;
-        rival.style = 0;
-        rival.lastEffect = 0;
-        rival.aggression = 0.5f;
-        rival.icon = icon;
-        SerializeRival(ar, rival);
-        if (rival.style == RivalShop::kClosedDownStyle) rival.closedDown = 1;
+        RivalState stored;
+        if (citySite.GetRival()) stored.icon = citySite.GetRival()->GetIcon();
+        SerializeRival(ar, stored);
+        if (stored.style == RivalShop::kClosedDownStyle) stored.closedDown = 1;
+        site.rival = std::make_unique<RivalShop>(stored);
     }
 }
 
@@ -172,12 +164,12 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     ReadDuties(ar, image.staffDuties, ar.version < 11 ? 2 : 16);
     int32_t siteCount = 0;
     ar.Count(siteCount, 2, kMostListEntries);
-    const size_t citySites = image.city ? image.city->sites.size() : 0;
+    const size_t citySites = image.city ? image.city->GetSites().size() : 0;
     if (!ar.Ok() || static_cast<size_t>(siteCount) != citySites) return CutShort(image);
     image.sites.resize(citySites);
     for (size_t i = 0; i < citySites && ar.Ok(); ++i) {
         NoteRecord(image, ar, "site " + std::to_string(i));
-        ReadSavedSite(ar, image.sites[i], *image.city->sites[i]);
+        ReadSavedSite(ar, image.sites[i], *image.city->GetSites()[i]);
     }
     ReadCounted(ar, image, "loan", image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
         loan = std::make_unique<Loan>(-1);

@@ -177,7 +177,7 @@ void SerializeShop(SaveArchive& ar, ShopState& shop, std::vector<int32_t>& girls
     ar.version = outer;
 }
 
-void SerializeRival(SaveArchive& ar, RivalShop& rival) {
+void SerializeRival(SaveArchive& ar, RivalState& rival) {
     const int32_t outer = Begin(ar, kRivalFormat);
     ar.I32(rival.id);
     ar.WideText(rival.name);

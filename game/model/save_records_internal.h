@@ -30,5 +30,5 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite);
 // The shop's record; girls and staff: the ids working in its scene.
 void SerializeShop(SaveArchive& ar, ShopState& shop, std::vector<int32_t>& girls,
                    std::vector<int32_t>& staff);
-void SerializeRival(SaveArchive& ar, RivalShop& rival);
+void SerializeRival(SaveArchive& ar, RivalState& rival);
 void SerializeLoan(SaveArchive& ar, Loan& loan);

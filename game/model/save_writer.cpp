@@ -77,25 +77,27 @@ void ShopWorkers(const Shop* shop, std::vector<int32_t>& girls, std::vector<int3
         if (member->shop == shop) staff.push_back(member->id);
 }
 
-void WriteSite(SaveArchive& ar, ShopSite& site) {
-    uint8_t hasShop = site.shop ? 1 : 0;
-    uint8_t hasRival = site.rival ? 1 : 0;
+void WriteSite(SaveArchive& ar, const ShopSite& site) {
+    uint8_t hasShop = site.GetShop() ? 1 : 0;
+    uint8_t hasRival = site.GetRival() ? 1 : 0;
+    int32_t values[] = {site.GetBillboardDays(), site.GetActiveAdvertValue(), site.GetAdvertValue(),
+                        site.GetRivalAdvertValue()};
     ar.U8(hasShop);
     ar.U8(hasRival);
-    ar.I32(site.billboardDays);
-    ar.I32(site.activeAdvertValue);
-    ar.I32(site.advertValue);
-    ar.I32(site.rivalAdvertValue);
-    if (site.shop) {
-        int32_t view = site.shop->GetViewIndex();
+    for (int32_t& value : values) ar.I32(value);
+    if (site.GetShop()) {
+        int32_t view = site.GetShop()->GetViewIndex();
         ar.I32(view);
         std::vector<int32_t> girls;
         std::vector<int32_t> staff;
-        ShopWorkers(site.shop.get(), girls, staff);
-        ShopState stored = site.shop->GetStored();
+        ShopWorkers(site.GetShop(), girls, staff);
+        ShopState stored = site.GetShop()->GetStored();
         SerializeShop(ar, stored, girls, staff);
     }
-    if (site.rival) SerializeRival(ar, *site.rival);
+    if (site.GetRival()) {
+        RivalState stored = site.GetRival()->GetStored();
+        SerializeRival(ar, stored);
+    }
 }
 
 void WriteGirl(SaveArchive& ar, GirlDef& girl) {
@@ -168,15 +170,14 @@ std::vector<uint8_t> BuildSaveBytes() {
     // The archive reads and writes through the same calls: it writes a copy.
     CompanyState stored = company.GetStored();
     SerializeCompany(ar, stored, currentSite);
-    uint8_t blimp = city ? city->blimpBought : 0;
-    int32_t landmarkDays = city ? city->landmarkDays : 0;
+    uint8_t blimp = city && city->IsBlimpFlying() ? 1 : 0;
+    int32_t landmarkDays = city ? city->GetLandmarkDays() : 0;
     ar.U8(blimp);
     ar.I32(landmarkDays);
     WriteCounted(ar, tables.girls, [&](const auto& girl) { ar.I32(girl->duty); });
     WriteCounted(ar, tables.staff, [&](const auto& member) { ar.I32(member->duty); });
-    static const std::vector<std::unique_ptr<ShopSite>> kNoSites;
-    WriteCounted(ar, city ? city->sites : kNoSites,
-                 [&](const auto& site) { WriteSite(ar, *site); });
+    WriteCounted(ar, city ? city->GetSites() : SiteList<const ShopSite>::None(),
+                 [&](const ShopSite* site) { WriteSite(ar, *site); });
     WriteCounted(ar, company.GetLoans(), [&](const auto& loan) { SerializeLoan(ar, *loan); });
     std::vector<int32_t> offeredGirls = company.GetAvailableGirlIds();
     std::vector<int32_t> offeredStaff = company.GetAvailableStaffIds();
@@ -234,14 +235,14 @@ std::u16string BuildSaveDescription() {
     std::u16string cityName;
     if (company.GetCity()) {
         cityName = company.GetCity()->GetName();
-        const auto& sites = company.GetCity()->sites;
+        const auto& sites = company.GetCity()->GetSites();
         // Cities hold six sites or more; a shorter one is walked to its end.
         for (size_t i = 0; i < sites.size() && i < 6; ++i) {
-            if (sites[i]->shop) {
+            if (sites[i]->GetShop()) {
                 ++shops;
-                reputation += sites[i]->shop->GetReputation();
+                reputation += sites[i]->GetShop()->GetReputation();
             }
-            rivals += sites[i]->rival ? 1 : 0;
+            rivals += sites[i]->GetRival() ? 1 : 0;
         }
     }
     int32_t girls = 0;

@@ -100,8 +100,8 @@ int MarkObjectives(int32_t kind) {
 }
 
 bool AnyRivalLeft() {
-    for (const auto& site : GetGame().company->GetCity()->sites)
-        if (site->rival && site->rival->reputation > 0.0f) return true;
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        if (site->GetRival() && site->GetRival()->GetReputation() > 0.0f) return true;
     return false;
 }
 
@@ -249,9 +249,9 @@ bool GameSession::RunScenario2Rule() {
 void GameSession::RunAllRivalsGoneRule() {
     if (!rivalsPlaced) return;
     bool anyLeft = false;
-    for (const auto& site : GetGame().company->GetCity()->sites) {
-        if (!site->rival || site->rival->reputation <= 0.0f) continue;
-        site->rival->aggression = 1.0f;
+    for (const auto& site : GetGame().company->GetCity()->GetSites()) {
+        if (!site->GetRival() || site->GetRival()->GetReputation() <= 0.0f) continue;
+        site->GetRival()->SetAggression(1.0f);
         anyLeft = true;
     }
     if (anyLeft || ended) return;
@@ -262,16 +262,10 @@ void GameSession::RunAllRivalsGoneRule() {
 void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, float factor,
                                       int32_t id, const char* icon, int iconKind, int chain) {
     CityDef* city = GetGame().company->GetCity();
-    if (!city || site < 0 || site >= static_cast<int>(city->sites.size())) return;
-    RivalShop* rival = city->sites[static_cast<size_t>(site)]->rival.get();
+    if (!city || site < 0 || site >= static_cast<int>(city->GetSites().size())) return;
+    RivalShop* rival = city->GetSites()[static_cast<size_t>(site)]->GetRival();
     if (!rival) return;
-    rival->name = name;
-    rival->reputation = static_cast<float>(rival->baseValue) * factor;
-    rival->aggression = 1.0f;
-    rival->icon = icon;
-    rival->closedDown = 0;
-    rival->id = id;
-    rival->district = site;
+    rival->Reopen(id, name, icon, site, factor);
     GetGameServices().cityIconsAddIcon(icon, iconKind, site);
     GetGameServices().districtPlaceCompetitorStore(site, chain);
 }

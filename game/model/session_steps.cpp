@@ -78,12 +78,12 @@ void GameSession::WeeklyStep() {
     RunScenarioWeeklyEvents();
     bool first = true;
     if (company.GetCity()) {
-        for (const auto& site : company.GetCity()->sites) {
-            if (!site->shop) continue;
-            if (first && company.GetDonCharge() != 0 && site->shop->GetView())
-                site->shop->GetView()->GetScene()->SpawnHenchman();
+        for (const auto& site : company.GetCity()->GetSites()) {
+            if (!site->GetShop()) continue;
+            if (first && company.GetDonCharge() != 0 && site->GetShop()->GetView())
+                site->GetShop()->GetView()->GetScene()->SpawnHenchman();
             first = false;
-            site->shop->ClearCounters();
+            site->GetShop()->ClearCounters();
         }
     }
     // Each instalment is at most what is left of its loan.
@@ -103,9 +103,9 @@ void GameSession::MonthlyStep() {
     Company& company = *GetGame().company;
     wages = 0.0f;
     if (company.GetCity()) {
-        for (const auto& site : company.GetCity()->sites) {
-            if (!site->shop) continue;
-            site->shop->ClearMonthBooks();
+        for (const auto& site : company.GetCity()->GetSites()) {
+            if (!site->GetShop()) continue;
+            site->GetShop()->ClearMonthBooks();
         }
     }
     company.SetLastMonthTakings(company.GetCash());
@@ -114,7 +114,7 @@ void GameSession::MonthlyStep() {
 }
 
 void DeleteSiteShop(ShopSite& site) {
-    Shop* shop = site.shop.get();
+    Shop* shop = site.GetShop();
     if (!shop) return;
     Company* company = GetGame().company.get();
     if (company && company->GetCurrentShop() == shop) company->SetCurrentShop(nullptr);
@@ -124,7 +124,7 @@ void DeleteSiteShop(ShopSite& site) {
         shop->SetView(nullptr);
         delete view;
     }
-    site.shop = nullptr;
+    site.DeleteShop();
 }
 
 bool OpenShopView(Shop& shop, int32_t viewIndex) {
@@ -141,9 +141,9 @@ bool OpenShopView(Shop& shop, int32_t viewIndex) {
 void GameSession::ClearShopsOfCity() {
     Company& company = *GetGame().company;
     if (!company.GetCity()) return;
-    for (const auto& site : company.GetCity()->sites) {
-        if (!site->shop) continue;
-        site->shop->ClearEventLog();
+    for (const auto& site : company.GetCity()->GetSites()) {
+        if (!site->GetShop()) continue;
+        site->GetShop()->ClearEventLog();
         DeleteSiteShop(*site);
     }
 }
@@ -240,11 +240,11 @@ void GameSession::ReturnToShopAfterDayEnd() {
     if (app) app->menuOpen = false;
     Company& company = *GetGame().company;
     if (!GetGameServices().henchman() || !company.GetCity()) return;
-    for (const auto& site : company.GetCity()->sites) {
-        if (!site->shop) continue;
+    for (const auto& site : company.GetCity()->GetSites()) {
+        if (!site->GetShop()) continue;
         const int mode = app && app->screens ? app->screens->GetMode() : 0;
         if (mode == GameMode::Shop) return;
-        company.SetCurrentShop(site->shop.get());
+        company.SetCurrentShop(site->GetShop());
         SetStepMode(GameMode::City);
         SetStepMode(GameMode::Shop);
         GetGameServices().contextMenuClose();

@@ -17,19 +17,19 @@ constexpr float kCostFactorBase = 1000000.0f;
 }  // namespace
 
 ShopOpening TakingOver(const RivalShop& rival) {
-    const float r = rival.reputation;
+    const float r = rival.GetReputation();
     const float lead = r > kNewShopReputation ? (r - kNewShopReputation) * 0.5f : 0.0f;
-    return {rival.level, kNewShopReputation + lead, true};
+    return {rival.GetLevel(), kNewShopReputation + lead, true};
 }
 
 bool OpenSiteShop(ShopSite& site, const ShopOpening& opening, int32_t viewIndex) {
-    site.shop = std::make_unique<Shop>(site.index, kNewShopName, kNewShopValue);
-    Shop& shop = *site.shop;
+    site.PlaceShop(std::make_unique<Shop>(site.GetIndex(), kNewShopName, kNewShopValue));
+    Shop& shop = *site.GetShop();
     shop.Init();
     shop.SetLevel(opening.level);
     if (opening.takenFromRival) shop.MarkTakenFromRival();
     GetGame().company->SetCurrentShop(&shop);
     shop.SetReputation(opening.reputation);
-    shop.SetCostFactor(site.cost > 0 ? kCostFactorBase / float(site.cost) : 0.0f);
+    shop.SetCostFactor(site.GetCost() > 0 ? kCostFactorBase / float(site.GetCost()) : 0.0f);
     return OpenShopView(shop, viewIndex);
 }

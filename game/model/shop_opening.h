@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-struct RivalShop;
-struct ShopSite;
+class RivalShop;
+class ShopSite;
 
 // What a shop opens with: a bought site's level and reputation, or those a
 // game's setup or a taken-over rival hands it.

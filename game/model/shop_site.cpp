@@ -42,22 +42,22 @@ ShopSite::ShopSite(int32_t initIndex, const std::string& initName,
       blimp(initBlimp) {}
 
 float ShopSite::GetRivalPull() const {
-    if (!rival || rival->reputation == 0.0f) return 0.0f;
+    if (!rival || rival->GetReputation() == 0.0f) return 0.0f;
     // A new shop's reputation is 0: divide by 1 then, as the shop's pull does.
     const float divisor = shop && shop->GetReputation() > 0.0f ? shop->GetReputation() : 1.0f;
-    const float advert = rival->lastEffect == kAdvertBlockedEffect ? 0.0f : 1.0f;
-    const float bonus = static_cast<float>(size) * static_cast<float>(rival->level) * 0.25f +
-                        rival->recovery +
+    const float advert = rival->GetLastEffect() == kAdvertBlockedEffect ? 0.0f : 1.0f;
+    const float bonus = static_cast<float>(size) * static_cast<float>(rival->GetLevel()) * 0.25f +
+                        rival->GetRecovery() +
                         advert * static_cast<float>(rivalAdvertValue) * kPerAdvertUnit -
-                        static_cast<float>(rival->setback);
-    return rival->reputation / divisor * std::max(bonus, kLeastBonus);
+                        static_cast<float>(rival->GetSetback());
+    return rival->GetReputation() / divisor * std::max(bonus, kLeastBonus);
 }
 
 float ShopSite::GetShopPull() const {
     if (!shop) return 0.0f;
-    const float divisor = rival && rival->reputation > 1.0f ? rival->reputation : 1.0f;
-    const bool landmark = city && city->landmarkDays != 0;
-    const bool blimpFlying = city && city->blimpBought;
+    const float divisor = rival && rival->GetReputation() > 1.0f ? rival->GetReputation() : 1.0f;
+    const bool landmark = city && city->GetLandmarkDays() != 0;
+    const bool blimpFlying = city && city->IsBlimpFlying();
     const float bonus = (billboardDays != 0 ? 0.5f : 0.0f) + (landmark ? 1.0f : 0.0f) +
                         (blimpFlying ? 2.0f : 0.0f) +
                         static_cast<float>(activeAdvertValue) * kPerAdvertUnit +
@@ -70,4 +70,18 @@ float ShopSite::GetShopPull() const {
 void ShopSite::DeleteShops() {
     rival.reset();
     shop = nullptr;
+}
+
+void ShopSite::RestoreAdverts(int32_t active, int32_t own, int32_t rivals) {
+    activeAdvertValue = active;
+    advertValue = own;
+    rivalAdvertValue = rivals;
+}
+
+void ShopSite::ExtendBillboardCampaign(int32_t days) {
+    billboardDays = std::max(billboardDays, days);
+}
+
+void ShopSite::CountBillboardDay() {
+    if (billboardDays != 0) --billboardDays;
 }

@@ -42,11 +42,11 @@ constexpr TextKey kJobFailedText{17204};
 
 constexpr TextKey JobOutcomeText(int kind) { return kFirstJobOutcomeText + (kind - 1); }
 
-bool IsLive(const RivalShop* rival) { return rival && rival->reputation > 0.0f; }
+bool IsLive(const RivalShop* rival) { return rival && rival->GetReputation() > 0.0f; }
 
 // Whether the rival's last mercenary effect keeps it from taking a customer.
 bool BlockedByLastEffect(const RivalShop& rival) {
-    switch (rival.lastEffect) {
+    switch (rival.GetLastEffect()) {
         case 1:
             return (RpRandGen_Next() & 7u) != 0;
         case 5:
@@ -62,7 +62,7 @@ bool BlockedByLastEffect(const RivalShop& rival) {
 
 void LoseReputationWhenIdle(RivalShop& rival, float delta) {
     rival.AddReputation(delta);
-    if (rival.reputation == 0.0f) rival.CloseDown();
+    if (rival.GetReputation() == 0.0f) rival.CloseDown();
 }
 
 ShopSimulation* SceneOf(const Shop& shop) {
@@ -72,21 +72,21 @@ ShopSimulation* SceneOf(const Shop& shop) {
 void GrowAggression(RivalShop& rival, const Shop& shop, float gdt, float timeScale) {
     // A shop at reputation 0 counts as stronger than any rival.
     if (shop.GetReputation() <= 0.0f) return;
-    const float x = rival.reputation / shop.GetReputation() * 100.0f;
+    const float x = rival.GetReputation() / shop.GetReputation() * 100.0f;
     if (x > 100.0f) return;
     float growth = (x - 45.0f) * gdt * (1.0f / 45000.0f) / timeScale;
-    if (rival.id == 0) growth *= 1.2f;
-    rival.aggression += growth;
+    if (rival.GetId() == 0) growth *= 1.2f;
+    rival.AddAggression(growth);
 }
 
 void StepRivalAlone(RivalShop& rival, float gdt, bool siteStep) {
     rival.AddRecovery(gdt);
     if (!siteStep) return;
-    if (rival.setback != 0) rival.Drift(0.3f);
-    if (rival.setback >= rival.level * 5) return;
+    if (rival.GetSetback() != 0) rival.Drift(0.3f);
+    if (rival.GetSetback() >= rival.GetLevel() * 5) return;
     if (!BlockedByLastEffect(rival)) {
         rival.AddSetback(1);
-    } else if (rival.recovery > 1.5f && rival.setback == 0) {
+    } else if (rival.GetRecovery() > 1.5f && rival.GetSetback() == 0) {
         LoseReputationWhenIdle(rival, -0.075f);
     }
 }
@@ -114,25 +114,25 @@ std::u16string LevelLine(int32_t level) {
 
 void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
     Company& company = *GetGame().company;
-    const auto& sites = company.GetCity()->sites;
+    const auto& sites = company.GetCity()->GetSites();
     for (size_t i = 0; i < sites.size(); ++i) {
         ShopSite& site = *sites[i];
-        RivalShop* rival = site.rival.get();
+        RivalShop* rival = site.GetRival();
         if (dayEnded) {
-            if (site.billboardDays != 0) --site.billboardDays;
-            if (IsLive(rival)) rival->lastEffect = 0;
+            site.CountBillboardDay();
+            if (IsLive(rival)) rival->ClearLastEffect();
         }
-        if (site.shop) {
+        if (site.GetShop()) {
             if (dayEnded)
                 SiteDayStep(site);
             else
-                site.shop->AddRecovery(gdt);
+                site.GetShop()->AddRecovery(gdt);
             if (IsLive(rival)) {
                 if (!dayEnded) {
                     rival->AddRecovery(gdt);
-                    GrowAggression(*rival, *site.shop, gdt, timeScale);
+                    GrowAggression(*rival, *site.GetShop(), gdt, timeScale);
                 }
-                if (siteStep && rival->setback != 0) rival->Drift(1.0f);
+                if (siteStep && rival->GetSetback() != 0) rival->Drift(1.0f);
             }
             if (siteStep) CustomerArrivalStep(site);
         } else if (IsLive(rival)) {
@@ -142,8 +142,9 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
         for (int contact = 0; contact < kMercenaryContacts; ++contact) {
             const MercenaryJob job = company.GetMercenaryJob(contact);
             if (job.kind <= 0 || job.target != static_cast<int32_t>(i)) continue;
-            if (IsLive(site.rival.get()))
-                MercenaryOutcome(Unicode::GetText(kJobIntroTexts[contact]), *site.rival, job.kind);
+            if (IsLive(site.GetRival()))
+                MercenaryOutcome(Unicode::GetText(kJobIntroTexts[contact]), *site.GetRival(),
+                                 job.kind);
             company.SetMercenaryJob(contact, MercenaryJob{});
         }
         RunDonStrike(site, static_cast<int>(i));
@@ -153,11 +154,11 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
 void GameSession::RunDonStrike(ShopSite& site, int index) {
     Company& company = *GetGame().company;
     if (company.GetDonHitSite() != index) return;
-    if (IsLive(site.rival.get())) {
+    if (IsLive(site.GetRival())) {
         if (RpRandGen_Next() & 1u) {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeClosedText),
                                 kCrossOnlyBox);
-            site.rival->CloseDown();
+            site.GetRival()->CloseDown();
             GetGameServices().cityRemoveCompetitorStore(index);
         } else {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(kDonStrikeSparedText),
@@ -168,8 +169,8 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
 }
 
 void GameSession::CustomerArrivalStep(ShopSite& site) {
-    Shop& shop = *site.shop;
-    RivalShop* rival = IsLive(site.rival.get()) ? site.rival.get() : nullptr;
+    Shop& shop = *site.GetShop();
+    RivalShop* rival = IsLive(site.GetRival()) ? site.GetRival() : nullptr;
     ShopSimulation* scene = SceneOf(shop);
     bool rivalBlocked = false;
     bool sent = false;
@@ -177,7 +178,7 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
         ServePoint* servePoint = scene ? scene->FindLeastBusyServePoint() : nullptr;
         if (!shop.IsClosed() && !shop.AreArrivalsHeld() && scene &&
             scene->CountActiveCustomers() < shop.GetLevel() * 5 && servePoint) {
-            scene->RequestCustomer(site.type, servePoint);
+            scene->RequestCustomer(site.GetType(), servePoint);
             shop.ClearRecovery();
             sent = true;
         } else {
@@ -185,7 +186,7 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
         }
     } else {
         if (!rival) return;
-        if (rival->setback >= rival->level * 5 || BlockedByLastEffect(*rival))
+        if (rival->GetSetback() >= rival->GetLevel() * 5 || BlockedByLastEffect(*rival))
             rivalBlocked = true;
         else
             rival->AddSetback(1);
@@ -197,16 +198,16 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
         }
         if (!rivalBlocked) return;
     }
-    if (rival && rival->recovery > 1.5f && rival->setback == 0 && !shop.IsClosed())
-        LoseReputationWhenIdle(*rival, rival->lastEffect == 0 ? -0.5f : -0.075f);
+    if (rival && rival->GetRecovery() > 1.5f && rival->GetSetback() == 0 && !shop.IsClosed())
+        LoseReputationWhenIdle(*rival, rival->GetLastEffect() == 0 ? -0.5f : -0.075f);
 }
 
 void GameSession::SiteDayStep(ShopSite& site) {
     Company& company = *GetGame().company;
-    Shop& shop = *site.shop;
-    RivalShop* rival = site.rival.get();
-    if (IsLive(rival) && rival->aggression >= 1.0f) {
-        if (rival->style == kSaboteurStyle && !company.HasDonProtection()) {
+    Shop& shop = *site.GetShop();
+    RivalShop* rival = site.GetRival();
+    if (IsLive(rival) && rival->GetAggression() >= 1.0f) {
+        if (rival->GetStyle() == kSaboteurStyle && !company.HasDonProtection()) {
             const uint32_t action = RpRandGen_Next() % 3u + 1u;
             if (action == 1 || action == 2) {
                 RivalAction(shop, static_cast<int>(action));
@@ -214,16 +215,16 @@ void GameSession::SiteDayStep(ShopSite& site) {
                 company.HaltDeliveries();
                 ShowEventText("halt", true);
             }
-            rival->acted = 1;
-        } else if (rival->style == kAdvertiserStyle) {
-            site.rivalAdvertValue = rival->level * 2000;
+            rival->MarkActed();
+        } else if (rival->GetStyle() == kAdvertiserStyle) {
+            site.SetRivalAdvertValue(rival->GetLevel() * 2000);
         }
-        rival->aggression = 0.0f;
+        rival->SetAggression(0.0f);
     }
     if (ShopSimulation* scene = SceneOf(shop)) scene->ResetCharacters();
     shop.ClearDayBooks();
-    site.activeAdvertValue = site.advertValue;
-    company.AddCash(-site.advertValue);
+    site.ActivateAdvert();
+    company.AddCash(-site.GetAdvertValue());
     DeliverOrders(shop);
 }
 
@@ -261,8 +262,8 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
         case 8: {
             const bool good = RpRandGen_Next() % 100u > 70u;
             company.SetNewspaperEvent(good ? 1 : 2);
-            for (const auto& site : company.GetCity()->sites)
-                if (site->shop) site->shop->AddReputation(good ? 15.0f : -7.5f);
+            for (const auto& site : company.GetCity()->GetSites())
+                if (site->GetShop()) site->GetShop()->AddReputation(good ? 15.0f : -7.5f);
             Session_ShowMessage(
                 box, Unicode::GetText(good ? JobOutcomeText(kind) : kJobBadPressText, intro),
                 kTickOnlyBox);
@@ -272,28 +273,29 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
             textId = kJobFailedText;
             if (RpRandGen_Next() % 100u > 30u) {
                 rival.AddReputation(-25.0f);
-                rival.lastEffect = 9;
+                rival.SetLastEffect(9);
                 textId = JobOutcomeText(kind);
             }
             break;
         default:
-            rival.lastEffect = kind;
+            rival.SetLastEffect(kind);
             break;
     }
-    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.name), kTickOnlyBox);
+    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.GetName()), kTickOnlyBox);
 }
 
 void GameSession::ShowDonReport() {
     Company& company = *GetGame().company;
     std::u16string text = Unicode::GetText(kDonReportHeading) + u"\n\n";
-    for (const auto& site : company.GetCity()->sites) {
-        const RivalShop* rival = site->rival.get();
+    for (const auto& site : company.GetCity()->GetSites()) {
+        const RivalShop* rival = site->GetRival();
         if (!IsLive(rival)) continue;
-        text += u"@FF0000FF" + rival->name + u"@FFFFFFFF\n";
-        text += LevelLine(rival->level);
-        if (rival->acted) text += Unicode::GetText(kDonReportActed) + u"\n";
-        if (site->rivalAdvertValue >= 1000) text += Unicode::GetText(kDonReportAdvertises) + u"\n";
-        if (rival->style == kDonsSpecialStyle)
+        text += u"@FF0000FF" + rival->GetName() + u"@FFFFFFFF\n";
+        text += LevelLine(rival->GetLevel());
+        if (rival->HasActed()) text += Unicode::GetText(kDonReportActed) + u"\n";
+        if (site->GetRivalAdvertValue() >= 1000)
+            text += Unicode::GetText(kDonReportAdvertises) + u"\n";
+        if (rival->GetStyle() == kDonsSpecialStyle)
             text += Unicode::GetText(kDonReportDonsStyle) + u"\n";
         text += u"\n";
     }

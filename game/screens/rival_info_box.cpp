@@ -55,7 +55,7 @@ RivalInfoBox::~RivalInfoBox() {
 
 RivalShop* RivalInfoBox::Rival() const {
     ShopSite* site = SiteAt(siteIndex_);
-    return site ? site->rival.get() : nullptr;
+    return site ? site->GetRival() : nullptr;
 }
 
 TextButton* RivalInfoBox::AddButton(int32_t bx, int32_t by, const char* look,
@@ -70,7 +70,7 @@ TextButton* RivalInfoBox::AddButton(int32_t bx, int32_t by, const char* look,
 bool RivalInfoBox::AddReputation(const RivalShop& rival, const std::string& icon) {
     bar_ = Picture(0, 15, 256, 64, "Misc/Textures/tx8_bar_repuation");
     competitorIcon_ = Picture(20, 15, 64, 64, icon.c_str());
-    barFill_ = Picture(78, 40, static_cast<int32_t>(rival.reputation * 0.45f), 10, nullptr);
+    barFill_ = Picture(78, 40, static_cast<int32_t>(rival.GetReputation() * 0.45f), 10, nullptr);
     if (!bar_ || !competitorIcon_ || !barFill_) {
         delete bar_;
         delete competitorIcon_;
@@ -78,7 +78,7 @@ bool RivalInfoBox::AddReputation(const RivalShop& rival, const std::string& icon
         bar_ = competitorIcon_ = barFill_ = nullptr;
         return false;
     }
-    const auto d = static_cast<uint8_t>(static_cast<int32_t>(rival.reputation * 0.85f));
+    const auto d = static_cast<uint8_t>(static_cast<int32_t>(rival.GetReputation() * 0.85f));
     const RwColour32 red{255, 0, 0, 255};
     const RwColour32 toGreen{static_cast<uint8_t>(255 - d), d, 0, 255};
     barFill_->SetColours(&red, &toGreen);
@@ -92,15 +92,15 @@ bool RivalInfoBox::Build(int index) {
     siteIndex_ = index;
     text_.clear();
     ShopSite* site = SiteAt(index);
-    RivalShop* rival = site ? site->rival.get() : nullptr;
+    RivalShop* rival = site ? site->GetRival() : nullptr;
     if (!rival) return false;
     closed_ = false;
     if (!camera_) camera_.reset(CreateMenuCamera());
-    iconPath_ = "Misc/Textures/tx8_icon_" + rival->icon;
+    iconPath_ = "Misc/Textures/tx8_icon_" + rival->GetIcon();
     if (!titleFont_) titleFont_ = Font_Load("Misc/Textures/tx8_font_impact15-1");
     if (!textFont_) textFont_ = Font_Load("Misc/Textures/tx8_font_verdana10b1");
-    text_ = Unicode::GetText(kTextCompetitor) + u"\n" + rival->name + u"\n" +
-            Unicode::GetText(kTextSite) + u"\n" + site->fullName;
+    text_ = Unicode::GetText(kTextCompetitor) + u"\n" + rival->GetName() + u"\n" +
+            Unicode::GetText(kTextSite) + u"\n" + site->GetFullName();
     x_ = (Ui_ScreenWidth() - textWidth_ - kPortraitSize) >> 1;
     y_ = (Ui_ScreenHeight() - textHeight_) >> 1;
     portraitPanel_.reset(MessageBoxPanel(x_, y_ + ((textHeight_ - kPortraitSize) >> 1),
@@ -110,7 +110,7 @@ bool RivalInfoBox::Build(int index) {
     if (!portraitPanel_ || !textPanel_) return false;
     closeButton_ = AddButton((textWidth_ >> 1) - 15, textHeight_ - 35, "tex_menu_tick",
                              &RivalInfoBox::Close, 0);
-    const bool weak = rival->reputation < kBuyOutBelow && !site->shop;
+    const bool weak = rival->GetReputation() < kBuyOutBelow && !site->GetShop();
     if (!closeButton_ || !AddReputation(*rival, iconPath_)) return false;
     if (weak) {
         buyButton_ = new (std::nothrow) TextButton(100, 30, 80, 32, nullptr);
@@ -133,8 +133,8 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
     buyButton_ = closeButton_ = crossButton_ = nullptr;
     if (!rival) return;
     // Only the four chains of the sample cities have a competitor icon.
-    const bool chain = rival->id >= 0 && rival->id < 4;
-    const bool made = AddReputation(*rival, chain ? kCompetitorIcons[rival->id] : iconPath_);
+    const bool chain = rival->GetId() >= 0 && rival->GetId() < 4;
+    const bool made = AddReputation(*rival, chain ? kCompetitorIcons[rival->GetId()] : iconPath_);
     crossButton_ = AddButton((textWidth_ >> 1) + 5, textHeight_ - 35, "tex_menu_cross",
                              &RivalInfoBox::Close, 0);
     closeButton_ = AddButton((textWidth_ >> 1) - 30, textHeight_ - 35, "tex_menu_tick",
@@ -144,9 +144,9 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
         Close(0);
         return;
     }
-    price_ = rival->level * kPricePerLevel +
-             static_cast<int32_t>(rival->reputation) * kPricePerReputation;
-    text_ = Unicode::GetText(kTextOffer, rival->name, price_ / 100);
+    price_ = rival->GetLevel() * kPricePerLevel +
+             static_cast<int32_t>(rival->GetReputation()) * kPricePerReputation;
+    text_ = Unicode::GetText(kTextOffer, rival->GetName(), price_ / 100);
 }
 
 void RivalInfoBox::BuyOut(int32_t) {

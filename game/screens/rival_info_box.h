@@ -15,7 +15,7 @@
 class MouseDevice;
 class NinePanel;
 class TextButton;
-struct RivalShop;
+class RivalShop;
 
 class RivalInfoBox {
 public:

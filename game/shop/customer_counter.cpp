@@ -51,7 +51,7 @@ int32_t SiteKind(const Shop* shop) {
     if (!shop || !company || !company->GetCity()) return -1;
     const auto& sites = company->GetCity()->GetSites();
     if (shop->GetSiteIndex() < 0 || size_t(shop->GetSiteIndex()) >= sites.size()) return -1;
-    return sites[size_t(shop->GetSiteIndex())]->type;
+    return sites[size_t(shop->GetSiteIndex())]->GetType();
 }
 
 int32_t ExposureLiked(int32_t preference, int32_t kind) {

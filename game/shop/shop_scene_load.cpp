@@ -101,8 +101,8 @@ void ShopScene::ChooseLeads() {
 bool ShopScene::LoadSceneFiles() {
     const Company* company = GetGame().company.get();
     const CityDef* city = company ? company->GetCity() : nullptr;
-    if (!city || city->shoptype.empty()) return false;
-    std::string name = city->shoptype;
+    if (!city || city->GetShoptype().empty()) return false;
+    std::string name = city->GetShoptype();
     name.back() = static_cast<char>(name.back() + level_);
     if (!assets_.LoadSceneFile(kShopFolder, name)) return false;
     if (!mess_.LoadTrashFile()) return false;

@@ -54,9 +54,9 @@ IntoTheCity gRun;
 void BuyAFreeSite(SKCity& view) {
     const CityDef* city = TheCity();
     const Company* company = TheCompany();
-    for (size_t i = 0; city && company && i < city->sites.size(); ++i) {
-        const ShopSite& site = *city->sites[i];
-        if (site.shop || site.cost > company->GetCash()) continue;
+    for (size_t i = 0; city && company && i < city->GetSites().size(); ++i) {
+        const ShopSite& site = *city->GetSites()[i];
+        if (site.GetShop() || site.GetCost() > company->GetCash()) continue;
         gRun.bought = true;
         view.HoldPurchasePromptOpen(true);
         FindHelpScreen()->ConfirmPurchase();

@@ -108,7 +108,7 @@ SiteOnScreen FreeSiteOnScreen() {
     if (ground.normal.y == 0.0f) return {};
     for (const auto& [site, entry] : city->Districts().OwnStores()) {
         const ShopSite* s = SiteAt(site);
-        if (!s || s->shop || !entry.model) continue;
+        if (!s || s->GetShop() || !entry.model) continue;
         RwSphere sphere{};
         GetClumpWorldSphere(entry.model, &sphere);
         RwVec3 foot = sphere.centre;

@@ -191,7 +191,7 @@ void RoadTest::FrenzyDeclined() {
                 if (product->GetIngredient(i) != -1)
                     shop.AddStock(product->GetIngredient(i), kFrenzyStock);
         }
-        const int32_t site = SiteAt(shop.GetSiteIndex())->type;
+        const int32_t site = SiteAt(shop.GetSiteIndex())->GetType();
         for (int32_t sent = 0; sent <= kFrenzyQueue; ++sent)
             ASSERT_TRUE(scene->RequestCustomer(site, scene->FindLeastBusyServePoint()));
     });

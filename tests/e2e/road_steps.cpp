@@ -135,11 +135,11 @@ void RoadTest::BuyAFreeSite() {
         .Then([this] {
             const ShopSite* site = SiteAt(bought);
             ASSERT_NE(site, nullptr);
-            ASSERT_NE(site->shop, nullptr);
+            ASSERT_NE(site->GetShop(), nullptr);
             EXPECT_EQ(TheCity()->CountPlayerShops(), 1);
-            EXPECT_EQ(TheCompany()->GetCurrentShop(), site->shop.get());
-            EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
-            EXPECT_TRUE(site->shop->GetView() && site->shop->GetView()->visible);
+            EXPECT_EQ(TheCompany()->GetCurrentShop(), site->GetShop());
+            EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->GetCost());
+            EXPECT_TRUE(site->GetShop()->GetView() && site->GetShop()->GetView()->visible);
         });
 }
 
@@ -376,7 +376,7 @@ void RoadTest::SaveAndLoad() {
             ExpectSameFields(Snapshot(girl), saved);
             const ShopSite* site = SiteAt(saved.site);
             ASSERT_NE(site, nullptr);
-            EXPECT_EQ(TheCompany()->GetCurrentShop(), site->shop.get());
+            EXPECT_EQ(TheCompany()->GetCurrentShop(), site->GetShop());
         });
 }
 

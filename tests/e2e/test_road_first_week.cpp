@@ -198,7 +198,7 @@ TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopBesideItsRivalHoldsItsFirstWeek)
     HireAndAllocate();
     StockAtTheWholesaler(kDailyStock, true);
     player.Then([this] {
-        EXPECT_NE(SiteAt(bought)->rival, nullptr);
+        EXPECT_NE(SiteAt(bought)->GetRival(), nullptr);
         SetMostFrames(kWeekFrames);
     });
     player.Key(SDL_SCANCODE_1)

@@ -62,7 +62,7 @@ void StartGame() {
 void StopGame() {
     // A shop's view goes with it while the engine runs.
     if (GetGame().company && GetGame().company->GetCity())
-        for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
+        for (const auto& site : GetGame().company->GetCity()->GetSites()) DeleteSiteShop(*site);
     DestroyCompany();
     DestroyGameSession();
 }

@@ -30,8 +30,9 @@ struct ShopWorld {
         if (!Mkdata_WriteShopFiles(fuzz::HostPath("")))
             fuzz::Fail("the shop files were not written");
         GetGame().company = std::make_unique<Company>(CompanyState{});
-        GetGame().company->SetCity(std::make_unique<CityDef>());
-        GetGame().company->GetCity()->shoptype = kShopType;
+        CityRecord city;
+        city.shoptype = kShopType;
+        GetGame().company->SetCity(std::make_unique<CityDef>(city));
     }
     Shop shop;
 };

@@ -21,13 +21,13 @@ constexpr int kCounterDuty = 0;
 PlayedShop::PlayedShop(int level) {
     CreateGameSession();
     FakeGame_Setup().sessionSpeed = 1;
-    const Company* company = GetGame().company.get();
-    if (!company || !company->GetCity() || company->GetCity()->sites.empty() ||
+    Company* company = GetGame().company.get();
+    if (!company || !company->GetCity() || company->GetCity()->GetSites().empty() ||
         !ShopScene::PrepareCustomerModels())
         return;
-    ShopSite& site = *company->GetCity()->sites.front();
-    if (!site.shop) site.shop = std::make_unique<Shop>(site.index, u"Fuzz Shop", 250);
-    Shop& shop = *site.shop;
+    ShopSite& site = *company->GetCity()->GetSites()[0];
+    if (!site.GetShop()) site.PlaceShop(std::make_unique<Shop>(site.GetIndex(), u"Fuzz Shop", 250));
+    Shop& shop = *site.GetShop();
     shop.SetLevel(level);
     shop.SetClosed(false);
     scene_ = std::make_unique<shop_test::TestShopScene>();

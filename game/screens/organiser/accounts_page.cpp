@@ -55,7 +55,7 @@ constexpr FocusButton kFocusButtons[] = {
     {"exit_btn", 2, true, "exit"},
 };
 
-Shop* ShopOfTab(int tab) {
+const Shop* ShopOfTab(int tab) {
     const Company* company = TheCompany();
     return company && company->GetCity() ? company->GetCity()->FindShopByView(tab) : nullptr;
 }
@@ -70,8 +70,8 @@ int32_t ShopWages(const Company& company, const Shop* shop) {
 int32_t CityPurchases(const Company& company) {
     int32_t sum = 0;
     if (company.GetCity())
-        for (const auto& site : company.GetCity()->sites)
-            if (site->shop) sum += site->shop->GetCostsMonth();
+        for (const auto& site : company.GetCity()->GetSites())
+            if (site->GetShop()) sum += site->GetShop()->GetCostsMonth();
     return sum;
 }
 

@@ -191,7 +191,7 @@ void AdvertisingPage::ApplyBudget() {
     for (size_t i = 0; i < sites.size(); ++i) {
         // Sites past the channels have no share to spend.
         const float share = i < size_t(kChannels) ? company->GetAdvertLevel(int(i)) : 0.0f;
-        sites[i]->advertValue = static_cast<int32_t>(share * float(company->GetAdvertBudget()));
+        sites[i]->SetAdvertValue(static_cast<int32_t>(share * float(company->GetAdvertBudget())));
     }
 }
 
@@ -339,7 +339,7 @@ void AdvertisingPage::DrawTexts() const {
     if (company->GetCity()) {
         const auto& sites = company->GetCity()->GetSites();
         for (size_t i = 0; i < sites.size() && i < size_t(kChannels); ++i)
-            print(anchorX + kSiteNameX[i / 3], anchorY + kSiteNameY[i], sites[i]->fullName);
+            print(anchorX + kSiteNameX[i / 3], anchorY + kSiteNameY[i], sites[i]->GetFullName());
     }
     Font_Select(previousFont);
 }

@@ -21,12 +21,12 @@ namespace {
 constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
 
 // A later day's "today" must not count this one.
-void ForgetDaySales(const Company& company) {
+void ForgetDaySales(Company& company) {
     if (!company.GetCity()) return;
-    for (const auto& site : company.GetCity()->sites) {
-        if (!site->shop) continue;
-        site->shop->ClearSales();
-        site->shop->ClearDayCount();
+    for (const auto& site : company.GetCity()->GetSites()) {
+        if (!site->GetShop()) continue;
+        site->GetShop()->ClearSales();
+        site->GetShop()->ClearDayCount();
     }
 }
 

@@ -34,6 +34,7 @@
 #include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/selected_shop.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -171,7 +172,7 @@ bool FacilitiesPage::OnActivate(bool activating) {
     const Company* company = TheCompany();
     if (company && company->GetCity() && company->GetSettings().gameType == GameType::Tutorial &&
         company->GetSettings().scenarioNumber == kTutorialForcingFirstShop)
-        if (Shop* first = company->GetCity()->FindShopByView(0)) SetSelectedShop(first);
+        if (const Shop* first = company->GetCity()->FindShopByView(0)) SetSelectedShop(first);
     BuildCatalogue(FacilitiesCatalogue::kShopFloor);
     return true;
 }
@@ -271,7 +272,7 @@ void FacilitiesPage::ShowMessage(TextKey textId, int32_t price) {
 // table's first record of a type may be another city's.
 void FacilitiesPage::BuyItem() {
     const FacilitiesCatalogue::Entry* item = catalogue_.Current();
-    Shop* shop = GetSelectedShop();
+    Shop* shop = SelectedShopToChange();
     Company* company = TheCompany();
     if (!item || !shop || !company) return;
     const FacilityDef& record = *item->record;
@@ -317,7 +318,7 @@ void FacilitiesPage::RequestUpgrade() {
 // Time ran while the question was open: the cash is checked again. The
 // counters and the camera are the upgraded shop's.
 void FacilitiesPage::PerformUpgrade() {
-    Shop* shop = GetSelectedShop();
+    Shop* shop = SelectedShopToChange();
     Company* company = TheCompany();
     if (!shop || !company || shop->GetLevel() >= kTopLevel) return;
     if (upgradePrice_ > company->GetCash()) {

@@ -135,7 +135,7 @@ bool FoodBrowsePage::OnActivate(bool activating) {
         ClearList();
         if (Wholesale_IsTutorialNumber(1)) {
             const Company* company = GetGame().company.get();
-            Shop* first =
+            const Shop* first =
                 company && company->GetCity() ? company->GetCity()->FindShopByView(0) : nullptr;
             if (first) SetSelectedShop(first);
             if (WholesaleCarts* carts = Wholesale_Carts()) carts->SetFoodShopNumber(1);

@@ -6,6 +6,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
+#include "game/screens/organiser/selected_shop.h"
 #include "game/screens/organiser/wholesale_carts.h"
 #include "game/screens/organiser/wholesale_page.h"
 
@@ -15,7 +16,7 @@ FoodCart* FoodOrder_Cart() {
 }
 
 Shop* FoodOrder_WholesalerShop(int shopNumber) {
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     if (!company || !company->GetCity() || shopNumber < 1) return nullptr;
     return company->GetCity()->FindShopByView(shopNumber - 1);
 }
@@ -33,7 +34,7 @@ int64_t FoodOrder_Total(const FoodCart& cart) {
 }
 
 void SaveStandingOrder(const FoodCart& cart) {
-    Shop* shop = GetSelectedShop();
+    Shop* shop = SelectedShopToChange();
     if (!shop) return;
     shop->ClearOrders();
     for (const auto& [stockId, quantity] : cart) shop->SetOrderedQuantity(stockId, quantity);
@@ -48,7 +49,7 @@ void LoadStandingOrder(FoodCart& cart) {
 }
 
 void ClearStandingOrder() {
-    if (Shop* shop = GetSelectedShop()) shop->ClearOrders();
+    if (Shop* shop = SelectedShopToChange()) shop->ClearOrders();
 }
 
 void FoodOrder_Run(StandingOrderAction action, FoodCart& cart) {

@@ -19,7 +19,7 @@ constexpr int kShopPicture = 2;
 // meanwhile (its shop sold) takes nobody.
 template <class Join>
 void JoinShops(const std::vector<PendingAllocation>& entries, Join join) {
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     for (const PendingAllocation& entry : entries) {
         if (!IsShopViewId(entry.viewId)) continue;
         auto* view = static_cast<ShopScreen*>(GetScreenById(entry.viewId));

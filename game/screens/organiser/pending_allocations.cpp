@@ -16,7 +16,7 @@ namespace {
 bool FindViewAndShop(int viewId, ShopSimulation** scene, Shop** shop) {
     if (!IsShopViewId(viewId)) return false;
     auto* view = static_cast<ShopScreen*>(GetScreenById(viewId));
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     if (!view || !view->GetScene() || !company || !company->GetCity()) return false;
     *scene = view->GetScene();
     *shop = company->GetCity()->FindShopByView(viewId - kShopViewBit);

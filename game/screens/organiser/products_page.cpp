@@ -26,6 +26,7 @@
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/selected_shop.h"
 #include "game/shop/shop_view.h"
 
 namespace {
@@ -210,7 +211,7 @@ int32_t ProductsPage::HighlightedProduct() const {
 
 template <class Change>
 void ProductsPage::ChangePrices(int row, Change change) {
-    Shop* shop = GetSelectedShop();
+    Shop* shop = SelectedShopToChange();
     if (!shop) return;
     auto apply = [&](int32_t id) {
         if (const ProductDef* product = GetProductDef(id))

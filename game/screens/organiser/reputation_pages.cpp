@@ -244,16 +244,16 @@ void PlayerReputationPage::DrawSites() const {
     for (size_t i = 0; i < sites.size() && i < cells; ++i) {
         const ShopSite& site = *sites[i];
         const float column = kCellColumns[i % 2], row = kCellRows[i / 2];
-        PrintPageText(anchorX + column - 8.0f, anchorY + row - 19.0f, site.fullName);
-        if (site.shop) {
+        PrintPageText(anchorX + column - 8.0f, anchorY + row - 19.0f, site.GetFullName());
+        if (site.GetShop()) {
             DrawSolidBar(anchorX, anchorY, column, row,
-                         SiteBarWidth(site.shop->GetReputation(), cap), kGreen);
+                         SiteBarWidth(site.GetShop()->GetReputation(), cap), kGreen);
             DrawTexturedRect(anchorX + column - 38.0f, anchorY + row - 2.0f, kIconSize, kIconSize,
                              shopIcon_.get(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         }
-        if (site.rival)
+        if (site.GetRival())
             DrawSolidBar(anchorX, anchorY, column, row + kRivalBarBelow,
-                         SiteBarWidth(site.rival->reputation, cap), kRed);
+                         SiteBarWidth(site.GetRival()->GetReputation(), cap), kRed);
     }
     Font_Select(previousFont);
 }
@@ -341,20 +341,20 @@ bool CompetitorReputationPage::Render() {
 void CompetitorReputationPage::DrawRivals() const {
     int32_t slot = 0;
     for (const auto& site : TheCompany()->GetCity()->GetSites()) {
-        const RivalShop* rival = site->rival.get();
+        const RivalShop* rival = site->GetRival();
         if (!rival) continue;
         const int32_t x = kRivalX + kRivalColumn * (slot / 3);
         const int32_t y = kRivalY + kRivalRow * (slot % 3);
         ++slot;
-        const uint8_t right[4] = {0, RivalGreen(rival->reputation), 0, 255};
+        const uint8_t right[4] = {0, RivalGreen(rival->GetReputation()), 0, 255};
         const int32_t left = static_cast<int32_t>(anchorX) + x;
         const int32_t top = static_cast<int32_t>(anchorY) + y;
-        DrawGradientRect({left, top, RivalWidth(rival->reputation), kRivalBarHeight}, kRed, right,
-                         -1, -1);
+        DrawGradientRect({left, top, RivalWidth(rival->GetReputation()), kRivalBarHeight}, kRed,
+                         right, -1, -1);
         // An id outside the chains has no icon.
-        if (rival->id >= 0 && rival->id < kRivalIcons)
+        if (rival->GetId() >= 0 && rival->GetId() < kRivalIcons)
             DrawTexturedRect(anchorX + float(x) - kRivalIconLeft, anchorY + float(y) - kRivalIconUp,
-                             kRivalIconSize, kRivalIconSize, icons_[size_t(rival->id)].get(), 255,
-                             camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             kRivalIconSize, kRivalIconSize, icons_[size_t(rival->GetId())].get(),
+                             255, camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     }
 }

@@ -51,7 +51,7 @@ const char* const kShop1Action = "ClickShop0";
 
 Shop* OwnedShop(int viewId) {
     if (!GetScreenById(viewId)) return nullptr;
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
                                          : nullptr;
 }

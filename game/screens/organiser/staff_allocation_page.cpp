@@ -86,7 +86,7 @@ Allocation AllocationOf(int id) {
 }
 
 Shop* ShopOfView(int viewId) {
-    const Company* company = GetGame().company.get();
+    Company* company = GetGame().company.get();
     return company && company->GetCity() ? company->GetCity()->FindShopByView(viewId - kShopViewBit)
                                          : nullptr;
 }

@@ -53,16 +53,16 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     ASSERT_TRUE(GetGame().company->LoadCity(0));
     ASSERT_GE(GetGame().company->GetCity()->GetSites().size(), 6u);
     FakeShopScreen view(1);
-    ShopSite& site = *GetGame().company->GetCity()->sites[1];
-    site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
-    site.shop->SetView(&view);
+    ShopSite& site = *GetGame().company->GetCity()->GetSites()[1];
+    site.PlaceShop(std::make_unique<Shop>(site.GetIndex(), u"Shop Name", 250));
+    site.GetShop()->SetView(&view);
     const GameHooks& shell = GetGameHooks();
     int ids[4] = {};
     EXPECT_EQ(shell.cityShopViewIds(ids, 4), 1);
     EXPECT_EQ(ids[0], 0x2001);
     EXPECT_EQ(shell.currentShopViewId(), 0);
     shell.setCurrentShopByView(0x2001);
-    EXPECT_EQ(GetGame().company->GetCurrentShop(), site.shop.get());
+    EXPECT_EQ(GetGame().company->GetCurrentShop(), site.GetShop());
     EXPECT_EQ(shell.currentShopViewId(), 0x2001);
 
     ShutDown();

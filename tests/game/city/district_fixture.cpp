@@ -91,8 +91,8 @@ void DistrictTest::SetUp() {
 
 void DistrictTest::TearDown() {
     districts.Unload();
-    for (const auto& site : City().sites)
-        if (site->shop) site->shop->SetView(nullptr);
+    for (const auto& site : City().GetSites())
+        if (site->GetShop()) site->GetShop()->SetView(nullptr);
     views.clear();
     if (cityFile) cityFile->Release();
     FakeLog_SetRecording(false);

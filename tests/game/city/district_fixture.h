@@ -39,7 +39,7 @@ protected:
     void TearDown() override;
 
     CityDef& City();
-    ShopSite& SiteAt(int i) { return *City().sites.at(size_t(i)); }
+    ShopSite& SiteAt(int i) { return *City().GetSites().at(size_t(i)); }
     // The site's shop at that level, with a view of that slot (-1: none)
     // among the screens.
     Shop& OwnShop(int site, int level, int viewSlot = -1);

@@ -14,6 +14,7 @@
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/city_icons_screen_test_seam.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 
 namespace city_test {
@@ -124,9 +125,10 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
 }
 
 TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
-    auto& sites = GetGame().company->GetCity()->sites;
+    const SiteList<ShopSite> sites = GetGame().company->GetCity()->GetSites();
     for (size_t i = 0; i < sites.size(); ++i)
-        if (sites[i]->rival) sites[i]->rival->reputation = i == 0 ? 0.0f : 50.0f;
+        if (sites[i]->GetRival())
+            model_kit::ReachRivalReputation(*sites[i]->GetRival(), i == 0 ? 0.0f : 50.0f);
     // At T 0 the pulse is half way: alpha 8 + 32.
     app->totalTime = 0.0f;
     struct Case {

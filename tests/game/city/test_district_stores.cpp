@@ -47,6 +47,12 @@ RpDrawable* BodyOf(RpClump* clump) {
     return body;
 }
 
+// The rival's store run by a scenario's chain at that level (and, from a
+// chain with one, that id), as a scenario's setup leaves it.
+void RunByChain(RivalShop& rival, int32_t level, int32_t id = -1) {
+    rival.JoinChain(rival.GetName(), rival.GetIcon(), level, id);
+}
+
 TEST_F(DistrictTest, InitClonesEveryPrototypeAndTheSites) {
     ASSERT_TRUE(InitDistricts());
     ASSERT_EQ(SKDistrictTestSeam::StorePrototypes(districts).size(), 5u);
@@ -98,9 +104,8 @@ TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     OwnShop(0, 3, 0);
     OwnShop(1, 2).MarkTakenFromRival();
     OwnShop(5, 7);  // a level beyond the models takes the first
-    SiteAt(2).rival->closedDown = 1;
-    SiteAt(3).rival->level = 4;
-    SiteAt(3).rival->id = 2;
+    SiteAt(2).GetRival()->CloseDown();
+    RunByChain(*SiteAt(3).GetRival(), 4, 2);
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
 
@@ -155,10 +160,10 @@ TEST_F(DistrictTest, AFreeSiteShowsTheFirstLevelTranslucentUnderStars) {
 // A level outside 1..5 takes the first prototype; a prototype the file
 // lacks places nothing.
 TEST_F(DistrictTest, RivalLevelsAreCheckedAgainstThePrototypes) {
-    SiteAt(0).rival->level = 0;
-    SiteAt(1).rival->level = 9;
-    SiteAt(2).rival->level = 2;
-    SiteAt(3).rival->level = 3;
+    RunByChain(*SiteAt(0).GetRival(), 0);
+    RunByChain(*SiteAt(1).GetRival(), 9);
+    RunByChain(*SiteAt(2).GetRival(), 2);
+    RunByChain(*SiteAt(3).GetRival(), 3);
     ASSERT_TRUE(InitDistricts());
     // As Init leaves a prototype its file lacks.
     SKDistrictTestSeam::LoseRivalPrototype(districts, 1);
@@ -175,7 +180,7 @@ TEST_F(DistrictTest, ACompetitorStoreReplacesTheOneOnItsSite) {
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     const int before = world->numClumps;
-    SiteAt(1).rival->level = 5;
+    RunByChain(*SiteAt(1).GetRival(), 5);
     districts.PlaceCompetitorStore(1, 3);
     EXPECT_EQ(world->numClumps, before);
     EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1),

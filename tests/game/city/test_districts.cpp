@@ -12,6 +12,7 @@
 #include "game/model/game.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/district_fixture.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/data_directory.h"
@@ -56,7 +57,8 @@ TEST_F(DistrictTest, MapPixelsUnderPoints) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.map)) + " at " + std::to_string(c.point.x) + ", " +
                      std::to_string(c.point.z));
-        City().texX2 = c.map == MapKind::NoWidth ? 0 : mkdata::city::kMapWidth;
+        CityDefTestSeam::WithMapWidth(City(),
+                                      c.map == MapKind::NoWidth ? 0 : mkdata::city::kMapWidth);
         if (c.map != MapKind::Good) HideFile(map);
         if (c.map == MapKind::TrueColour) {
             ASSERT_TRUE(Mkdata_WritePng(DataPath(map), Picture{4, 4, 3, std::vector<uint8_t>(48)}));
@@ -171,11 +173,11 @@ TEST_F(DistrictTest, IconsSelectByKindAndIndex) {
 TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
     OwnShop(1, 1, 0);
     OwnShop(4, 1, 2);
-    SiteAt(1).rival->reputation = 0.0f;
-    SiteAt(2).rival->reputation = 0.0f;
+    model_kit::ReachRivalReputation(*SiteAt(1).GetRival(), 0.0f);
+    model_kit::ReachRivalReputation(*SiteAt(2).GetRival(), 0.0f);
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
-    const int sites = int(City().sites.size());
+    const int sites = int(City().GetSites().size());
     const struct {
         int kind, step, from, to;
     } cases[] = {
@@ -202,7 +204,8 @@ TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
 }
 
 TEST_F(DistrictTest, CyclingWithNothingToSelectEnds) {
-    for (const auto& site : City().sites) site->rival->reputation = 0.0f;
+    for (const auto& site : City().GetSites())
+        model_kit::ReachRivalReputation(*site->GetRival(), 0.0f);
     ASSERT_TRUE(InitDistricts());
     SKDistrictTestSeam::HoverItem(districts, 3);
     districts.CycleSelection(3, +1);
@@ -251,7 +254,8 @@ TEST_F(DistrictTest, TheHoveredSiteItsCostAndPlace) {
         SKDistrictTestSeam::HoverItem(districts, HoverCode(uint16_t(c.code)));
         EXPECT_EQ(districts.GetHoveredStoreSite(), c.storeSite);
         EXPECT_EQ(districts.GetHoveredOwnShopSite(), c.ownShop ? &SiteAt(0) : nullptr);
-        EXPECT_EQ(districts.GetHoveredSiteCost(), c.costSite >= 0 ? SiteAt(c.costSite).cost : 0);
+        EXPECT_EQ(districts.GetHoveredSiteCost(),
+                  c.costSite >= 0 ? SiteAt(c.costSite).GetCost() : 0);
         RwVec3 place{};
         ASSERT_EQ(districts.GetHoveredPosition(&place), c.placed);
         if (c.placed) {
@@ -265,19 +269,19 @@ TEST_F(DistrictTest, HoverTextsByCodeAndTheCodesThatKeepTheText) {
     Shop& shop = OwnShop(0, 2, 1);
     model_kit::ReachReputation(shop, 150.0f);
     model_kit::TakeTodayUpTo(shop, 12399);  // whole units, rounded down
-    SiteAt(1).rival->reputation = 75.0f;
-    SiteAt(2).rival->reputation = 0.0f;
+    model_kit::ReachRivalReputation(*SiteAt(1).GetRival(), 75.0f);
+    model_kit::ReachRivalReputation(*SiteAt(2).GetRival(), 0.0f);
     ASSERT_TRUE(InitDistricts());
-    const std::string rival1 = Narrow(SiteAt(1).rival->name);
-    const std::string rival2 = Narrow(SiteAt(2).rival->name);
+    const std::string rival1 = Narrow(SiteAt(1).GetRival()->GetName());
+    const std::string rival2 = Narrow(SiteAt(2).GetRival()->GetName());
     const struct {
         int code;
         std::string text;
     } cases[] = {
         {2 * 16, "Shop 2 L2 50.0% $123.0"},
-        {8 * 16, "For sale: " + Narrow(SiteAt(3).fullName)},
-        {2 * 256, rival1 + " L" + std::to_string(SiteAt(1).rival->level) + " 25.0%"},
-        {3 * 256, rival2 + " L" + std::to_string(SiteAt(2).rival->level) + " closed"},
+        {8 * 16, "For sale: " + Narrow(SiteAt(3).GetFullName())},
+        {2 * 256, rival1 + " L" + std::to_string(SiteAt(1).GetRival()->GetLevel()) + " 25.0%"},
+        {3 * 256, rival2 + " L" + std::to_string(SiteAt(2).GetRival()->GetLevel()) + " closed"},
         {1 * 4096, "Food wholesaler"},
         {2 * 4096, "Clothing wholesaler"},
         {3 * 4096, "kept"},  // the Don's comes from the icon overlay
@@ -298,14 +302,14 @@ TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
     OwnShop(0, 2, 1);
     ASSERT_TRUE(InitDistricts());
     const auto cost = [this](int site) {
-        return " ;storecost; $" + std::to_string(SiteAt(site).cost / 100);
+        return " ;storecost; $" + std::to_string(SiteAt(site).GetCost() / 100);
     };
     const struct {
         int code;
         bool shown;
         std::string line;
     } cases[] = {
-        {3, true, "Help ShowTopic " + SiteAt(2).name + cost(2)},
+        {3, true, "Help ShowTopic " + SiteAt(2).GetName() + cost(2)},
         {2 * 16, true, "Help ShowTopic playerstore" + cost(0)},
         {9 * 16, true, "Help ShowTopic playerstore" + cost(4)},
         {4 * 16, false, ""},  // a view slot without a shop

@@ -10,6 +10,7 @@
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
 #include "tests/game/model/model_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 #include <string>
 #include <vector>
@@ -74,11 +75,13 @@ protected:
         const SessionMessage& message_;
     };
 
-    ShopSite& Site(int i) { return *GetGame().company->GetCity()->sites[static_cast<size_t>(i)]; }
+    ShopSite& Site(int i) {
+        return *GetGame().company->GetCity()->GetSites()[static_cast<size_t>(i)];
+    }
     // A shop of those stored fields on site i.
     Shop& PlaceShop(int i, const ShopState& stored) {
-        Site(i).shop = std::make_unique<Shop>(stored);
-        return *Site(i).shop;
+        Site(i).PlaceShop(std::make_unique<Shop>(stored));
+        return *Site(i).GetShop();
     }
     Shop& AddShop(int i, float reputation) {
         ShopState stored;
@@ -86,9 +89,10 @@ protected:
         return PlaceShop(i, stored);
     }
     RivalShop& AddRival(int i, float reputation, int32_t id = 1, int32_t style = 0) {
-        Site(i).rival = std::make_unique<RivalShop>(id, u"Rival", "competitor1", 1, 0.0f, style, i);
-        Site(i).rival->reputation = reputation;
-        return *Site(i).rival;
+        Site(i).PlaceRival(
+            std::make_unique<RivalShop>(id, u"Rival", "competitor1", 1, 0.0f, style, i));
+        model_kit::ReachRivalReputation(*Site(i).GetRival(), reputation);
+        return *Site(i).GetRival();
     }
     bool Logged(const std::string& line) const {
         for (const std::string& l : FakeLog_Lines())

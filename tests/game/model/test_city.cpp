@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <type_traits>
+#include <utility>
 
 #include "framework/scene/xml_node.h"
 #include "game/fakes/shop_view.h"
@@ -14,6 +16,19 @@ namespace model_test {
 namespace {
 
 using mkdata::Element;
+
+// A const city hands out its sites, their shops and rivals const; a city
+// as it is, writable ones.
+template <class City>
+using SiteOf = decltype(std::declval<City&>().GetSites()[0]);
+static_assert(std::is_same_v<SiteOf<const CityDef>, const ShopSite*>);
+static_assert(std::is_same_v<SiteOf<CityDef>, ShopSite*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const CityDef&>().FindShopByView(0)), const Shop*>);
+static_assert(std::is_same_v<decltype(std::declval<const ShopSite&>().GetShop()), const Shop*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const ShopSite&>().GetRival()), const RivalShop*>);
+static_assert(std::is_same_v<decltype(std::declval<ShopSite&>().GetRival()), RivalShop*>);
 
 // The cities file is read relative to the current folder, as the game's
 // data directory is.
@@ -94,49 +109,49 @@ TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
     const CityDef& city = *GetGame().company->GetCity();
     EXPECT_EQ(city.GetId(), 1);
     EXPECT_EQ(city.GetName(), u"Los Angeles");
-    EXPECT_EQ(city.type, 4);
-    EXPECT_EQ(city.dTemp, -3);
-    EXPECT_FLOAT_EQ(city.costOfLiving, 1.25f);
-    EXPECT_EQ(city.cashGoal, 9000000);
-    EXPECT_EQ(city.texX1 + city.texY1 + city.texX2 + city.texY2, 10);
-    EXPECT_EQ(city.shoptype, "wld_shop_city0");
-    EXPECT_EQ(city.map, "tex_map");
+    EXPECT_EQ(city.GetType(), 4);
+    EXPECT_EQ(city.GetDTemp(), -3);
+    EXPECT_FLOAT_EQ(city.GetCostOfLiving(), 1.25f);
+    EXPECT_EQ(city.GetCashGoal(), 9000000);
+    EXPECT_EQ(city.GetTexX1() + city.GetTexY1() + city.GetTexX2() + city.GetTexY2(), 10);
+    EXPECT_EQ(city.GetShoptype(), "wld_shop_city0");
+    EXPECT_EQ(city.GetMap(), "tex_map");
     ASSERT_EQ(city.GetSites().size(), 2u);
 
     const ShopSite& pier = *city.GetSites()[0];
-    EXPECT_EQ(pier.name, "pier");
-    EXPECT_EQ(pier.fullName, u"Santa Pier");
-    EXPECT_EQ(pier.locatorName, "site_02");
-    EXPECT_EQ(pier.index, 7);
-    EXPECT_EQ(pier.cost, 450000);
-    EXPECT_EQ(pier.color, 3);
-    EXPECT_EQ(pier.type, 1);
-    EXPECT_EQ(pier.labelIndex, 5);
-    EXPECT_EQ(pier.repGoal, 120);
-    EXPECT_EQ(pier.size, 2);
-    EXPECT_EQ(pier.billboards, 1);
-    EXPECT_EQ(pier.hawkers, 0);
-    EXPECT_EQ(pier.blimp, 1);
-    EXPECT_EQ(pier.advertLocator, "ad_7");
-    EXPECT_EQ(pier.bsadvertLocator, "bs_7");
-    EXPECT_EQ(pier.rivalAdvertValue, 1000);
-    EXPECT_EQ(pier.shop, nullptr);
-    EXPECT_EQ(pier.city, &city);
-    ASSERT_NE(pier.rival, nullptr);
-    EXPECT_EQ(pier.rival->id, 0);
-    EXPECT_EQ(pier.rival->name, u"Burger Baron");
-    EXPECT_EQ(pier.rival->icon, "logo");
-    EXPECT_EQ(pier.rival->style, 1);
-    EXPECT_EQ(pier.rival->level, 2);
-    EXPECT_FLOAT_EQ(pier.rival->reputation, 150.0f);
-    EXPECT_EQ(pier.rival->district, 2);
+    EXPECT_EQ(pier.GetName(), "pier");
+    EXPECT_EQ(pier.GetFullName(), u"Santa Pier");
+    EXPECT_EQ(pier.GetLocatorName(), "site_02");
+    EXPECT_EQ(pier.GetIndex(), 7);
+    EXPECT_EQ(pier.GetCost(), 450000);
+    EXPECT_EQ(pier.GetColor(), 3);
+    EXPECT_EQ(pier.GetType(), 1);
+    EXPECT_EQ(pier.GetLabelIndex(), 5);
+    EXPECT_EQ(pier.GetRepGoal(), 120);
+    EXPECT_EQ(pier.GetSize(), 2);
+    EXPECT_EQ(pier.GetBillboards(), 1);
+    EXPECT_EQ(pier.GetHawkers(), 0);
+    EXPECT_EQ(pier.GetBlimp(), 1);
+    EXPECT_EQ(pier.GetAdvertLocator(), "ad_7");
+    EXPECT_EQ(pier.GetBsadvertLocator(), "bs_7");
+    EXPECT_EQ(pier.GetRivalAdvertValue(), 1000);
+    EXPECT_EQ(pier.GetShop(), nullptr);
+    EXPECT_EQ(pier.GetCity(), &city);
+    ASSERT_NE(pier.GetRival(), nullptr);
+    EXPECT_EQ(pier.GetRival()->GetId(), 0);
+    EXPECT_EQ(pier.GetRival()->GetName(), u"Burger Baron");
+    EXPECT_EQ(pier.GetRival()->GetIcon(), "logo");
+    EXPECT_EQ(pier.GetRival()->GetStyle(), 1);
+    EXPECT_EQ(pier.GetRival()->GetLevel(), 2);
+    EXPECT_FLOAT_EQ(pier.GetRival()->GetReputation(), 150.0f);
+    EXPECT_EQ(pier.GetRival()->GetDistrict(), 2);
 
     const ShopSite& mall = *city.GetSites()[1];
-    EXPECT_EQ(mall.cost, 99);
-    EXPECT_EQ(mall.rival, nullptr);
-    EXPECT_EQ(mall.rivalAdvertValue, 0);
+    EXPECT_EQ(mall.GetCost(), 99);
+    EXPECT_EQ(mall.GetRival(), nullptr);
+    EXPECT_EQ(mall.GetRivalAdvertValue(), 0);
     // Attributes left out read as 0.
-    EXPECT_EQ(mall.index + mall.size + mall.blimp, 0);
+    EXPECT_EQ(mall.GetIndex() + mall.GetSize() + mall.GetBlimp(), 0);
 }
 
 TEST_F(CityTest, AMissingFileOrCityLeavesTheCurrentCity) {
@@ -168,15 +183,15 @@ TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
         SCOPED_TRACE(id);
         const std::unique_ptr<CityDef> city = ReadCity(kCitiesFile, id);
         ASSERT_NE(city, nullptr);
-        EXPECT_EQ(city->shoptype, kMkdataShopType);
+        EXPECT_EQ(city->GetShoptype(), kMkdataShopType);
         ASSERT_EQ(city->GetSites().size(), 6u);
         for (size_t i = 0; i < city->GetSites().size(); ++i) {
             const ShopSite& site = *city->GetSites()[i];
-            EXPECT_EQ(site.locatorName, Mkdata_SiteLocator(id, int(i)));
-            EXPECT_EQ(site.index, static_cast<int32_t>(i));
-            EXPECT_GT(site.cost, 0);
-            ASSERT_NE(site.rival, nullptr);
-            EXPECT_EQ(site.rival->id, static_cast<int32_t>(i % 4));
+            EXPECT_EQ(site.GetLocatorName(), Mkdata_SiteLocator(id, int(i)));
+            EXPECT_EQ(site.GetIndex(), static_cast<int32_t>(i));
+            EXPECT_GT(site.GetCost(), 0);
+            ASSERT_NE(site.GetRival(), nullptr);
+            EXPECT_EQ(site.GetRival()->GetId(), static_cast<int32_t>(i % 4));
         }
     }
 }
@@ -185,15 +200,15 @@ TEST_F(CompanyTest, TheCityCountsShopsAndFindsThemByView) {
     CityDef city;
     FakeShopScreen first(1), second(3);
     for (int i = 0; i < 3; ++i) city.AddSite(MakeSite(i, 100));
-    city.sites[0]->shop = std::make_unique<Shop>();
-    city.sites[0]->shop->SetView(&first);
-    city.sites[0]->shop->SetClosed(true);
-    city.sites[2]->shop = std::make_unique<Shop>();
-    city.sites[2]->shop->SetView(&second);
+    city.GetSites()[0]->PlaceShop(std::make_unique<Shop>());
+    city.GetSites()[0]->GetShop()->SetView(&first);
+    city.GetSites()[0]->GetShop()->SetClosed(true);
+    city.GetSites()[2]->PlaceShop(std::make_unique<Shop>());
+    city.GetSites()[2]->GetShop()->SetView(&second);
     EXPECT_EQ(city.CountPlayerShops(), 2);
     EXPECT_EQ(city.CountOpenPlayerShops(), 1);
-    EXPECT_EQ(city.FindShopByView(3), city.sites[2]->shop.get());
-    EXPECT_EQ(city.FindShopByView(1), city.sites[0]->shop.get());
+    EXPECT_EQ(city.FindShopByView(3), city.GetSites()[2]->GetShop());
+    EXPECT_EQ(city.FindShopByView(1), city.GetSites()[0]->GetShop());
     EXPECT_EQ(city.FindShopByView(0), nullptr);
     city.DeleteSites();
     EXPECT_TRUE(city.GetSites().empty());

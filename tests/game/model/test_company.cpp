@@ -110,12 +110,12 @@ TEST_F(CompanyTest, AShopIsMannedWhenSomeoneOfItIsOnTheTillHiredOrNot) {
 void GiveCity(const std::vector<std::pair<int32_t, int32_t>>& costAndLevel) {
     auto city = std::make_unique<CityDef>();
     for (const auto& [cost, level] : costAndLevel) {
-        auto site = MakeSite(static_cast<int32_t>(city->sites.size()), cost);
+        auto site = MakeSite(static_cast<int32_t>(city->GetSites().size()), cost);
         if (level > 0) {
             ShopState stored;
             stored.level = level;
             stored.reputation = static_cast<float>(10 * level);
-            site->shop = std::make_unique<Shop>(stored);
+            site->PlaceShop(std::make_unique<Shop>(stored));
         }
         city->AddSite(std::move(site));
     }
@@ -138,14 +138,14 @@ TEST_F(CompanyTest, ShopReputationsAndCostsAddUpAndAverageToZeroWithoutShops) {
     GiveCity({{100, 1}, {100, 0}, {100, 4}});
     EXPECT_FLOAT_EQ(GetGame().company->SumShopReputation(), 50.0f);
     EXPECT_FLOAT_EQ(GetAverageShopReputation(), 25.0f);
-    GetGame().company->GetCity()->sites[0]->shop->AddCosts(5);
-    GetGame().company->GetCity()->sites[2]->shop->AddCosts(7);
+    GetGame().company->GetCity()->GetSites()[0]->GetShop()->AddCosts(5);
+    GetGame().company->GetCity()->GetSites()[2]->GetShop()->AddCosts(7);
     EXPECT_EQ(GetGame().company->SumShopCostsToday(), 12);
 }
 
 TEST_F(CompanyTest, ANewCityDropsTheCurrentShopOfTheOldOne) {
     GiveCity({{100, 1}});
-    GetGame().company->SetCurrentShop(GetGame().company->GetCity()->sites[0]->shop.get());
+    GetGame().company->SetCurrentShop(GetGame().company->GetCity()->GetSites()[0]->GetShop());
     GetGame().company->DestroyCity();
     EXPECT_EQ(GetGame().company->GetCurrentShop(), nullptr);
     EXPECT_EQ(GetGame().company->GetCity(), nullptr);

@@ -138,10 +138,10 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
     Draws(1);
     GetGame().session->WeeklyStep();
     EXPECT_TRUE(GetGame().session->rivalsPlaced);
-    EXPECT_EQ(Site(0).rival->reputation, 120.0f);
+    EXPECT_EQ(Site(0).GetRival()->GetReputation(), 120.0f);
     EXPECT_EQ(GetGame().company->GetEventPool().size(), 4u);
     int placedSecond = 0;
-    for (int i = 1; i < 4; ++i) placedSecond += Site(i).rival->reputation == 150.0f;
+    for (int i = 1; i < 4; ++i) placedSecond += Site(i).GetRival()->GetReputation() == 150.0f;
     const bool drewFour = std::find(GetGame().company->GetEventPool().begin(),
                                     GetGame().company->GetEventPool().end(),
                                     4) == GetGame().company->GetEventPool().end();
@@ -186,24 +186,24 @@ TEST_F(SessionTest, AggressionGrowsByTheReputationRatioPerRealSecond) {
     for (const Case c : {Case{100.0f, 1, 0.001f}, Case{100.0f, 0, 0.0012f}, Case{0.0f, 1, 0.0f}}) {
         AddShop(0, c.shopReputation);
         RivalShop& rival = AddRival(0, 90.0f, c.rivalId);
-        rival.aggression = 0.0f;
+        rival.SetAggression(0.0f);
         GetGame().session->siteStepCountdown = 1e9f;
         GetGame().session->SetTime(36000.0f);
         GetGame().session->Update(1.0f);
-        EXPECT_NEAR(rival.aggression, c.perSecond, 1e-6f) << c.rivalId;
+        EXPECT_NEAR(rival.GetAggression(), c.perSecond, 1e-6f) << c.rivalId;
     }
 }
 
 TEST_F(SessionTest, AProtectedSaboteurStillLosesItsAggressionAndHaltMarksActed) {
     Shop& shop = AddShop(0, 100.0f);
     RivalShop& rival = AddRival(0, 90.0f);
-    rival.aggression = 1.5f;
+    rival.SetAggression(1.5f);
     GetGame().company->BuyDonProtection();
     GetGame().session->SiteDayStep(Site(0));
-    EXPECT_EQ(rival.aggression, 0.0f);
-    EXPECT_FALSE(rival.acted);
+    EXPECT_EQ(rival.GetAggression(), 0.0f);
+    EXPECT_FALSE(rival.HasActed());
     GetGame().company->ResetDon();
-    rival.aggression = 1.0f;
+    rival.SetAggression(1.0f);
     // Find a draw that picks "halt" (draw mod 3 == 2).
     for (int n = 1; n < 32; ++n) {
         const std::vector<uint32_t> draws = Draws(n);
@@ -212,7 +212,7 @@ TEST_F(SessionTest, AProtectedSaboteurStillLosesItsAggressionAndHaltMarksActed) 
         GetGame().session->SiteDayStep(Site(0));
         break;
     }
-    EXPECT_TRUE(rival.acted);
+    EXPECT_TRUE(rival.HasActed());
     EXPECT_FALSE(GetGame().company->AreDeliveriesHalted());
     EXPECT_TRUE(shop.GetOrders().empty());
 }
@@ -225,7 +225,7 @@ TEST_F(SessionTest, KindEightIsGoodNewsOnlyAboveSeventyAndAClosedRivalsJobIsDrop
     EXPECT_EQ(GetGame().company->GetNewspaperEvent(), draw % 100 > 70 ? 1 : 2);
     EXPECT_EQ(Shown().back().box, 3);
 
-    rival.reputation = 0.0f;
+    model_kit::ReachRivalReputation(rival, 0.0f);
     GetGame().company->GetMercenaryJob(1) = {1, 6};
     Shown().clear();
     GetGame().session->SetTime(61201.0f);
@@ -239,8 +239,8 @@ TEST_F(SessionTest, TheDonsReportListsALevelTwoAdvertiser) {
     const std::u16string table = u"6 9 L2 two\r\n6 14 Ad adverts\r\n";
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     RivalShop& rival = AddRival(2, 50.0f, 1, 1);
-    rival.level = 2;
-    Site(2).rivalAdvertValue = 4000;
+    rival.JoinChain(rival.GetName(), rival.GetIcon(), 2, rival.GetId());
+    Site(2).SetRivalAdvertValue(4000);
     GetGame().company->BuyDonContract(0);
     AddShop(0, 100.0f);
     GetGame().session->SetTime(61201.0f);

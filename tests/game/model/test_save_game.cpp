@@ -59,7 +59,7 @@ protected:
         std::filesystem::current_path(previous_);
         // Shops with their views and icons go while the engine still runs.
         if (GetGame().company->GetCity())
-            for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
+            for (const auto& site : GetGame().company->GetCity()->GetSites()) DeleteSiteShop(*site);
         GetGame().company->DestroyCity();
         InstallGameTables(std::make_unique<GameTables>());
         RwFileSys_CloseManager();
@@ -76,9 +76,9 @@ protected:
     }
     // The small game's golden description: no rival left in the city.
     test::GoldenGame SmallGame() const {
-        for (const auto& site : GetGame().company->GetCity()->sites) {
-            site->rival.reset();
-            site->rivalAdvertValue = 0;
+        for (const auto& site : GetGame().company->GetCity()->GetSites()) {
+            site->PlaceRival(nullptr);
+            site->SetRivalAdvertValue(0);
         }
         test::GoldenGame game;
         game.offeredGirls = GetGame().company->GetAvailableGirlIds();
@@ -169,11 +169,11 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     EXPECT_EQ(LoadGame(0), SaveResult::Ok);
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
-    ASSERT_NE(Site(0).shop, nullptr);
-    EXPECT_EQ(Site(0).shop->GetSlotState(4), 1);
+    ASSERT_NE(Site(0).GetShop(), nullptr);
+    EXPECT_EQ(Site(0).GetShop()->GetSlotState(4), 1);
     EXPECT_EQ(GetGirlDef(3)->experienceLevel, 2);
-    EXPECT_EQ(GetGirlDef(3)->shop, Site(0).shop.get());
-    EXPECT_EQ(GetGame().company->GetCurrentShop(), Site(0).shop.get());  // the first of views 0..3
+    EXPECT_EQ(GetGirlDef(3)->shop, Site(0).GetShop());
+    EXPECT_EQ(GetGame().company->GetCurrentShop(), Site(0).GetShop());  // the first of views 0..3
     EXPECT_EQ(GetGame().session->dayOfWeek, 3);
     EXPECT_FALSE(GetGame().session->halted);
     EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
@@ -194,7 +194,7 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
     test::GoldenRival rival;
     rival.version = 4;
     game.rivals[0] = rival;
-    const std::string cityIcon = ReadCity(kCitiesFile, 0)->sites[0]->rival->icon;
+    const std::string cityIcon = ReadCity(kCitiesFile, 0)->GetSites()[0]->GetRival()->GetIcon();
     for (const int32_t version : {20, 23, 18, 19}) {
         SCOPED_TRACE(version);
         game.version = version;
@@ -206,16 +206,16 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         ASSERT_EQ(LoadGame(1), SaveResult::Ok);
         // Versions before 24 hold no advertising: it keeps its value.
         EXPECT_EQ(GetGame().company->GetAdvertBudget(), 55);
-        EXPECT_TRUE(Site(1).shop->GetOrders().empty());
-        EXPECT_FALSE(Site(1).shop->WasTakenFromRival());
-        EXPECT_EQ(Site(1).shop->GetStock(shop.stock.begin()->first), 4);
-        EXPECT_EQ(Site(2).shop->GetSlotState(3), 1);
-        EXPECT_EQ(Site(2).shop->GetSlotState(9), 1);
-        EXPECT_EQ(Site(2).shop->GetSlotState(4), 0);
-        EXPECT_EQ(Site(0).rival->icon, cityIcon);
-        EXPECT_EQ(Site(0).rival->district, -1);
-        EXPECT_EQ(Site(0).rival->style, 1);
-        EXPECT_EQ(Site(3).rival, nullptr);
+        EXPECT_TRUE(Site(1).GetShop()->GetOrders().empty());
+        EXPECT_FALSE(Site(1).GetShop()->WasTakenFromRival());
+        EXPECT_EQ(Site(1).GetShop()->GetStock(shop.stock.begin()->first), 4);
+        EXPECT_EQ(Site(2).GetShop()->GetSlotState(3), 1);
+        EXPECT_EQ(Site(2).GetShop()->GetSlotState(9), 1);
+        EXPECT_EQ(Site(2).GetShop()->GetSlotState(4), 0);
+        EXPECT_EQ(Site(0).GetRival()->GetIcon(), cityIcon);
+        EXPECT_EQ(Site(0).GetRival()->GetDistrict(), -1);
+        EXPECT_EQ(Site(0).GetRival()->GetStyle(), 1);
+        EXPECT_EQ(Site(3).GetRival(), nullptr);
     }
     game.version = 24;
     WriteSlot(1, test::GoldenSaveBytes(game));
@@ -351,10 +351,10 @@ WholeGame TakeWholeGame() {
                    game.tables.get(),
                    company.GetCity(),
                    company.GetCurrentShop()};
-    for (const auto& site : company.GetCity()->sites) {
-        whole.parts.push_back(site->shop.get());
-        whole.parts.push_back(site->shop ? site->shop->GetView() : nullptr);
-        whole.parts.push_back(site->rival.get());
+    for (const auto& site : company.GetCity()->GetSites()) {
+        whole.parts.push_back(site->GetShop());
+        whole.parts.push_back(site->GetShop() ? site->GetShop()->GetView() : nullptr);
+        whole.parts.push_back(site->GetRival());
     }
     for (const auto& loan : company.GetLoans()) whole.parts.push_back(loan.get());
     whole.values = {double(company.GetDonOfferCount()),
@@ -765,14 +765,14 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
         Company& company = *GetGame().company;
         for (int twice = 0; twice < 2; ++twice) {
             company.AddCash(start.push);
-            company.AddSale(start.push, Site(0).shop.get());
+            company.AddSale(start.push, Site(0).GetShop());
             company.AddMonthCosts(start.push);
             company.AddClothingSpending(start.push);
             if (start.push > 0) company.BuyGiveAways(start.push, 0);  // only purchases add
             company.RaiseAdvertBudget(start.push);
             company.AddToWardrobe(0, start.push);
-            Site(0).shop->AddCosts(start.push);
-            Site(0).shop->IncrementCounter(0);
+            Site(0).GetShop()->AddCosts(start.push);
+            Site(0).GetShop()->IncrementCounter(0);
         }
         company.SetAdvertLevel(0, float(start.push));
         // Four shops' costs at the end add up to no more than one sum.
@@ -1045,8 +1045,8 @@ TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
     SetGameServices(&services);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     const CityDef& city = *GetGame().company->GetCity();
-    EXPECT_FALSE(city.sites[1]->shop->IsClosed());
-    EXPECT_TRUE(city.sites[2]->shop->IsClosed());
+    EXPECT_FALSE(city.GetSites()[1]->GetShop()->IsClosed());
+    EXPECT_TRUE(city.GetSites()[2]->GetShop()->IsClosed());
 }
 
 TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {

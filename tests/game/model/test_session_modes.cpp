@@ -21,7 +21,7 @@ protected:
         app->screens = new ScreenManager();
     }
     void TearDown() override {
-        for (const auto& site : GetGame().company->GetCity()->sites) DeleteSiteShop(*site);
+        for (const auto& site : GetGame().company->GetCity()->GetSites()) DeleteSiteShop(*site);
         app->Shutdown();
         delete app;
         SessionTest::TearDown();
@@ -40,7 +40,7 @@ TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
     stored.siteIndex = 1;
     stored.reputation = 50.0f;
     PlaceShop(1, stored);
-    GetGame().company->SetCurrentShop(Site(1).shop.get());
+    GetGame().company->SetCurrentShop(Site(1).GetShop());
     app->screens->SetMode(GameMode::Organiser);
     EXPECT_EQ(StoredMode(BuildSaveBytes(), false), GameMode::City);
     app->screens->SetMode(GameMode::Shop);

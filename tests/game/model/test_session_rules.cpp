@@ -86,7 +86,7 @@ TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().company->GetScenarioStage(), 1);
     EXPECT_EQ(Shown().back().buttonSet, 3);
-    Site(1).rival->reputation = 0.0f;
+    model_kit::ReachRivalReputation(*Site(1).GetRival(), 0.0f);
     GetGame().session->Update(0.0f);
     EXPECT_TRUE(GetGame().session->scenario2Waiting);
     EXPECT_EQ(Shown().back().buttonSet, 2);

@@ -29,6 +29,7 @@
 #include "game/screens/rival_info_box.h"
 #include "tests/game/screens/screen_fixture.h"
 #include "tests/support/allocation_sweep.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/test_memory.h"
 
 namespace {
@@ -59,12 +60,13 @@ protected:
         SetGameServices(nullptr);
         ScreenTest::TearDown();
     }
-    ShopSite& Site(int i) { return *GetGame().company->GetCity()->sites[size_t(i)]; }
+    ShopSite& Site(int i) { return *GetGame().company->GetCity()->GetSites()[size_t(i)]; }
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
-        Site(site).rival =
-            std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
-        Site(site).rival->reputation = reputation;  // whatever the difficulty did
-        return *Site(site).rival;
+        Site(site).PlaceRival(
+            std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0));
+        model_kit::ReachRivalReputation(*Site(site).GetRival(),
+                                        reputation);  // whatever the difficulty did
+        return *Site(site).GetRival();
     }
     void SetCash(int32_t cash) { GetGame().company->AddCash(cash - GetGame().company->GetCash()); }
     static std::string TextureOf(const Widget* widget) {
@@ -91,7 +93,7 @@ TEST_F(RivalInfoBoxTest, OnlyAWeakRivalOnASiteWithoutTheShopOffersTheBuyOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reputation);
         GiveRival(1, 0, 1, c.reputation);
-        if (c.playerShop) Site(1).shop = std::make_unique<Shop>();
+        if (c.playerShop) Site(1).PlaceShop(std::make_unique<Shop>());
         box = std::make_unique<RivalInfoBox>();
         ASSERT_TRUE(box->Build(1));
         EXPECT_FALSE(box->Closed());
@@ -108,7 +110,7 @@ TEST_F(RivalInfoBoxTest, OnlyAWeakRivalOnASiteWithoutTheShopOffersTheBuyOut) {
         const auto d = uint8_t(int32_t(c.reputation * 0.85f));
         EXPECT_EQ(box->BarFill()->secondColour.red, 255 - d);
         EXPECT_EQ(box->BarFill()->secondColour.green, d);
-        Site(1).shop = nullptr;
+        Site(1).DeleteShop();
     }
     // The text: who holds which site.
     EXPECT_NE(box->Text().find(u"Burger Baron"), std::u16string::npos);

@@ -24,6 +24,7 @@
 #include "game/shop/camera_frame.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/general_staff.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/path_list_search.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -295,7 +296,7 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
 }
 
 TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
-    GetGame().company->GetCity()->shoptype.clear();
+    CityDefTestSeam::WithoutShopType(*GetGame().company->GetCity());
     std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
     EXPECT_FALSE(scene->Load(1, false));
     EXPECT_EQ(scene->Level(), 0);

@@ -77,7 +77,7 @@ TEST_F(ShopShelvesTest, TheLoadStandsUpToTenOfEachMakeableProductOnTheBoards) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DeleteSiteShop(*GetGame().company->GetCity()->sites.at(0));  // a new shop each case
+        DeleteSiteShop(*GetGame().company->GetCity()->GetSites().at(0));  // a new shop each case
         Shop& shop = ShopAt(1);
         Supply(shop, c.plain, c.crisps, c.secondFacility);
         std::unique_ptr<TestShopScene> scene = MakeScene(shop);

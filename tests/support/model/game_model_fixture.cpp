@@ -12,8 +12,8 @@ namespace model_kit {
 
 void GameModelTest::TearDown() {
     if (Company* company = GetGame().company.get(); company && company->GetCity())
-        for (const auto& site : company->GetCity()->sites)
-            if (site->shop) site->shop->SetView(nullptr);
+        for (const auto& site : company->GetCity()->GetSites())
+            if (site->GetShop()) site->GetShop()->SetView(nullptr);
     for (const auto& view : views)
         if (app && app->screens) app->screens->RemoveChild(view.get());
     views.clear();
@@ -40,11 +40,11 @@ Shop& GameModelTest::OwnShop(const OwnShopSpec& spec) {
 }
 
 RivalShop& GameModelTest::PlaceRival(const RivalSpec& spec) {
-    ShopSite& site = *GetGame().company->GetCity()->sites.at(size_t(spec.site));
-    site.rival =
-        std::make_unique<RivalShop>(spec.chain, u"Rival " + std::u16string(1, u'A' + spec.chain),
-                                    "icon", spec.level, spec.reputation, 0, spec.site);
-    return *site.rival;
+    ShopSite& site = *GetGame().company->GetCity()->GetSites().at(size_t(spec.site));
+    site.PlaceRival(std::make_unique<RivalShop>(spec.chain,
+                                                u"Rival " + std::u16string(1, u'A' + spec.chain),
+                                                "icon", spec.level, spec.reputation, 0, spec.site));
+    return *site.GetRival();
 }
 
 void GameModelTest::Hire(int32_t id) { ASSERT_TRUE(GetGame().company->Hire(id)) << "hire " << id; }

@@ -15,7 +15,7 @@
 #include "game/model/shop_view.h"
 #include "tests/support/shop/shop_fixture.h"
 
-struct RivalShop;
+class RivalShop;
 
 namespace model_kit {
 
@@ -28,7 +28,7 @@ struct OwnShopSpec {
 
 struct RivalSpec {
     int site = 0;
-    int chain = 0;  // 0..3
+    int chain = 0;  // its id: 0..3 for the chains with icons
     int level = 1;
     float reputation = 100.0f;
 };

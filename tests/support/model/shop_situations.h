@@ -19,6 +19,7 @@
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
+#include "game/model/rival_shop.h"
 #include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/model/shop_site.h"
@@ -32,6 +33,13 @@ inline void ReachReputation(Shop& shop, float value) {
     shop.AddReputation(-shop.GetReputation());
     shop.AddReputation(value);
     ASSERT_FLOAT_EQ(shop.GetReputation(), value) << "above the reputation cap";
+}
+
+// The rival at exactly that reputation, the same way.
+inline void ReachRivalReputation(RivalShop& rival, float value) {
+    rival.AddReputation(-rival.GetReputation());
+    rival.AddReputation(value);
+    ASSERT_FLOAT_EQ(rival.GetReputation(), value) << "above the reputation cap";
 }
 
 // The purse brought to exactly that amount by one payment in or out.
@@ -135,9 +143,9 @@ inline Shop* PlaceStoredShop(int site, const test::GoldenShop& record) {
         ADD_FAILURE() << "the stored shop does not read";
         return nullptr;
     }
-    ShopSite& running = *GetGame().company->GetCity()->sites.at(size_t(site));
-    running.shop = std::move(image.sites[size_t(site)].shop);
-    return running.shop.get();
+    ShopSite& running = *GetGame().company->GetCity()->GetSites().at(size_t(site));
+    running.PlaceShop(std::move(image.sites[size_t(site)].shop));
+    return running.GetShop();
 }
 
 }  // namespace model_kit

@@ -46,10 +46,11 @@ void ShopTest::TearDown() {
 }
 
 Shop& ShopTest::ShopAt(int level, int site) {
-    ShopSite& shopSite = *GetGame().company->GetCity()->sites.at(site);
-    if (!shopSite.shop) shopSite.shop = std::make_unique<Shop>(shopSite.index, u"Test Shop", 250);
-    shopSite.shop->SetLevel(level);
-    return *shopSite.shop;
+    ShopSite& shopSite = *GetGame().company->GetCity()->GetSites().at(site);
+    if (!shopSite.GetShop())
+        shopSite.PlaceShop(std::make_unique<Shop>(shopSite.GetIndex(), u"Test Shop", 250));
+    shopSite.GetShop()->SetLevel(level);
+    return *shopSite.GetShop();
 }
 
 std::unique_ptr<TestShopScene> ShopTest::MakeScene(Shop& shop) {

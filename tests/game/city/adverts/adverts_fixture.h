@@ -66,7 +66,7 @@ protected:
 
     static Company& Firm() { return *GetGame().company; }
     static CityDef& City() { return *Firm().GetCity(); }
-    static ShopSite& Site(int i) { return *City().sites.at(size_t(i)); }
+    static ShopSite& Site(int i) { return *City().GetSites().at(size_t(i)); }
     CityBillboards& Billboards() { return *city->Billboards(); }
     CityLandmark& Landmark() { return city->Landmark(); }
     // Open shops on sites 0 .. count-1.

@@ -8,7 +8,9 @@
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "tests/game/city/adverts/adverts_fixture.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/model/shop_situations.h"
+#include "tests/support/shop_site_test_seam.h"
 #include "tests/support/sk_district_test_seam.h"
 
 namespace adverts_test {
@@ -73,8 +75,8 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
         city->Update(0.0f);
         city->Update(0.0f);
         EXPECT_EQ(Firm().GetCash(), c.cash - c.cost);
-        EXPECT_EQ(Site(site).billboardDays, c.days);
-        EXPECT_EQ(Site(0).billboardDays, 0);
+        EXPECT_EQ(Site(site).GetBillboardDays(), c.days);
+        EXPECT_EQ(Site(0).GetBillboardDays(), 0);
         EXPECT_EQ(CountLogged("TimeMenu AddMoneyPopup " + std::to_string(-c.cost) + " nowhere"), 1);
         EXPECT_EQ(Played(kBleep), 1);
         EXPECT_FALSE(Billboards().DialogOpen());
@@ -87,7 +89,7 @@ TEST_F(BillboardTest, ATickedCampaignBillsTheSiteOnceAndClosesTheDialog) {
 TEST_F(BillboardTest, ARunningCampaignOrACrossBuysNothing) {
     OpenShops(1);
     model_kit::ReachCash(Firm(), 1000);
-    Site(2).billboardDays = 2;
+    Site(2).StartBillboardCampaign(2);
     Choose(2, 1);
     EXPECT_TRUE(Billboards().InfoBox().active);
     EXPECT_EQ(Billboards().InfoBox().buttonSet, 1);
@@ -103,8 +105,8 @@ TEST_F(BillboardTest, ARunningCampaignOrACrossBuysNothing) {
     EXPECT_TRUE(Billboards().Dialog()->visible);
     EXPECT_FALSE(Billboards().ConfirmPending());
     EXPECT_EQ(&Button(1), first);
-    EXPECT_EQ(Site(3).billboardDays, 0);
-    EXPECT_EQ(Site(2).billboardDays, 2);
+    EXPECT_EQ(Site(3).GetBillboardDays(), 0);
+    EXPECT_EQ(Site(2).GetBillboardDays(), 2);
     EXPECT_EQ(Firm().GetCash(), 1000);
     EXPECT_EQ(Played(kBleep), 0);
 }
@@ -144,7 +146,7 @@ TEST_F(BillboardTest, ABillboardStandsAtItsSiteWhileItsDaysRun) {
         EndDay();
         app->screens->SetMode(GameMode::City);
         Billboards().Draw(city->Camera());
-        EXPECT_EQ(Site(1).billboardDays, 3 - day);
+        EXPECT_EQ(Site(1).GetBillboardDays(), 3 - day);
         EXPECT_EQ(RpClump_GetWorld(billboard) != nullptr, day < 3);
     }
     // Other sites never showed theirs.
@@ -158,7 +160,7 @@ TEST_F(BillboardTest, ATakenOverSiteMovesItsBillboard) {
     Billboards().PlaceTakenOverBillboard(2);
     test::ExpectNear(PositionOf(Billboards().Billboard(2)), Locator("bsadvert_3"), 1e-4f);
     test::ExpectNear(PositionOf(Billboards().Billboard(3)), Locator("advert_4"), 1e-4f);
-    Site(4).bsadvertLocator = "nowhere";
+    ShopSiteTestSeam::WithTakenOverLocator(Site(4), "nowhere");
     city->Unload();
     ASSERT_TRUE(city->Load(0));
     Billboards().PlaceTakenOverBillboard(4);
@@ -169,9 +171,7 @@ TEST_F(BillboardTest, ATakenOverSiteMovesItsBillboard) {
 
 // A city of fewer sites gets billboards for those it has.
 TEST_F(BillboardTest, OnlyTheSitesTheCityHasGetABillboard) {
-    std::vector<std::unique_ptr<ShopSite>> kept;
-    for (size_t i = 4; i < City().sites.size(); ++i) kept.push_back(std::move(City().sites[i]));
-    City().sites.resize(4);
+    std::vector<std::unique_ptr<ShopSite>> kept = CityDefTestSeam::WithFirstSitesOnly(City(), 4);
     CityBillboards billboards(nullptr, nullptr);
     EXPECT_TRUE(billboards.Init(city->File()));
     for (size_t i = 0; i < CityBillboards::kSites; ++i) {
@@ -179,7 +179,7 @@ TEST_F(BillboardTest, OnlyTheSitesTheCityHasGetABillboard) {
         EXPECT_EQ(billboards.Billboard(i) != nullptr, i < 4);
         EXPECT_EQ(billboards.HasTakeoverPlacement(i), i < 4);
     }
-    for (auto& site : kept) City().sites.push_back(std::move(site));
+    CityDefTestSeam::PutBackSites(City(), kept);
     // Without the city file nothing is placed and Init says so.
     CityBillboards none(nullptr, nullptr);
     EXPECT_FALSE(none.Init(nullptr));

@@ -44,15 +44,15 @@ protected:
 
 TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
     model_kit::ReachCash(Firm(), 0);
-    Site(4).billboardDays = 14;
-    Site(2).billboardDays = 3;
+    Site(4).StartBillboardCampaign(14);
+    Site(2).StartBillboardCampaign(3);
     FakeLog_Clear();
     BuyBlimp();
     EXPECT_EQ(Firm().GetCash(), -200000);
     EXPECT_EQ(CountLogged("TimeMenu AddMoneyPopup -200000 nowhere"), 1);
-    EXPECT_EQ(City().landmarkDays, 7);
-    EXPECT_EQ(City().blimpBought, 1);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Site(i).billboardDays, i == 4 ? 14 : 7) << i;
+    EXPECT_EQ(City().GetLandmarkDays(), 7);
+    EXPECT_TRUE(City().IsBlimpFlying());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Site(i).GetBillboardDays(), i == 4 ? 14 : 7) << i;
     EXPECT_TRUE(Landmark().BannerShown());
     EXPECT_FALSE(Landmark().DialogOpen());
     EXPECT_TRUE(Landmark().BlimpLaunched());
@@ -114,12 +114,12 @@ TEST_F(BlimpTest, AZeroStepKeepsThePose) {
 
 TEST_F(BlimpTest, TheBlimpLeavesWithTheDaysAndANewCampaignLaunchesANewOne) {
     BuyBlimp();
-    City().landmarkDays = 0;
+    while (City().GetLandmarkDays() != 0) City().CountLandmarkDay();
     city->Update(0.5f);
     EXPECT_EQ(Landmark().Blimp(), nullptr);
     EXPECT_FALSE(Landmark().BlimpLaunched());
     EXPECT_FALSE(Landmark().BannerShown());
-    EXPECT_EQ(City().blimpBought, 0);
+    EXPECT_FALSE(City().IsBlimpFlying());
     BuyBlimp();
     ASSERT_NE(Landmark().Blimp(), nullptr);
     EXPECT_EQ(RpClump_GetWorld(Landmark().Blimp()->model), city->World());
@@ -137,8 +137,8 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
     curves["blimpspline"] = loop;
     EXPECT_EQ(Landmark().Blimp(), nullptr);
     EXPECT_TRUE(Landmark().BlimpLaunched());
-    EXPECT_EQ(City().landmarkDays, 7);
-    EXPECT_EQ(City().blimpBought, 1);
+    EXPECT_EQ(City().GetLandmarkDays(), 7);
+    EXPECT_TRUE(City().IsBlimpFlying());
     EXPECT_TRUE(Landmark().BannerShown());
     EXPECT_EQ(Firm().GetCash(), -200000);
     city->Update(1.0f);
@@ -152,8 +152,7 @@ TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
 TEST_F(BlimpTest, TheLoaderRestoresACampaignWithoutChargingIt) {
     const GameServices& services = GetGameServices();
     model_kit::ReachCash(Firm(), 500);
-    City().landmarkDays = 4;
-    City().blimpBought = 1;
+    City().RestoreCampaign(4, true);
     services.cityLoad(0);
     services.landmarkResetState();
     services.landmarkShowBanner();

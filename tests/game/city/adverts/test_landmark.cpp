@@ -105,7 +105,7 @@ TEST_F(LandmarkTest, AConfirmedOptionBillsOnceAndShowsTheWavingBanner) {
     };
     for (const Case& c : {Case{1, 1, 50000}, Case{2, 3, 100000}, Case{3, 7, 150000}}) {
         SCOPED_TRACE(c.option);
-        City().landmarkDays = 0;
+        while (City().GetLandmarkDays() != 0) City().CountLandmarkDay();
         city->Update(0.0f);
         EXPECT_FALSE(BannerShown());
         model_kit::ReachCash(Firm(), 20000);
@@ -113,7 +113,7 @@ TEST_F(LandmarkTest, AConfirmedOptionBillsOnceAndShowsTheWavingBanner) {
         FakeLog_Clear();
         BuyOption(c.option);
         city->Update(0.0f);
-        EXPECT_EQ(City().landmarkDays, c.days);
+        EXPECT_EQ(City().GetLandmarkDays(), c.days);
         EXPECT_EQ(Firm().GetCash(), 20000 - c.cost);
         EXPECT_EQ(CountLogged("TimeMenu AddMoneyPopup " + std::to_string(-c.cost) + " nowhere"), 1);
         EXPECT_EQ(Played(kBleep), 1);
@@ -141,9 +141,9 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
     EXPECT_TRUE(Landmark().DialogOpen());
     EXPECT_TRUE(Landmark().DialogPanel()->visible);
     EXPECT_EQ(Landmark().DialogPanel()->alpha, 255);
-    EXPECT_EQ(City().landmarkDays, 0);
+    EXPECT_EQ(City().GetLandmarkDays(), 0);
 
-    City().landmarkDays = 2;
+    City().StartLandmarkCampaign(2);
     const int32_t cash = Firm().GetCash();
     Landmark().OnOptionClicked(3);
     EXPECT_TRUE(Landmark().InfoBox().active);
@@ -153,7 +153,7 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
     city->Update(0.0f);
     EXPECT_FALSE(Landmark().DialogOpen());
     EXPECT_FALSE(Landmark().DialogPanel()->visible);
-    EXPECT_EQ(City().landmarkDays, 2);
+    EXPECT_EQ(City().GetLandmarkDays(), 2);
     EXPECT_EQ(Firm().GetCash(), cash);
     // Opened again, a stale answer buys nothing.
     Landmark().OpenDialog();
@@ -240,7 +240,7 @@ TEST_F(LandmarkTest, TheCampaignEndsWhenTheDaysRunOut) {
     ASSERT_TRUE(BannerShown());
     EndDay();
     app->screens->SetMode(GameMode::City);
-    EXPECT_EQ(City().landmarkDays, 0);
+    EXPECT_EQ(City().GetLandmarkDays(), 0);
     city->Update(0.0f);
     EXPECT_FALSE(BannerShown());
     EXPECT_FALSE(Landmark().BannerShown());

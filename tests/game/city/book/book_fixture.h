@@ -38,7 +38,7 @@ protected:
         app->cursorVisible = true;
         book = city->BlackBook();
         ASSERT_NE(book, nullptr);
-        for (const auto& site : Firm().GetCity()->sites) site->rival.reset();
+        for (const auto& site : Firm().GetCity()->GetSites()) site->PlaceRival(nullptr);
         FakeLog_Clear();
     }
     void TearDown() override {
@@ -47,10 +47,11 @@ protected:
     }
 
     static Company& Firm() { return *GetGame().company; }
-    static ShopSite& Site(int i) { return *Firm().GetCity()->sites.at(size_t(i)); }
+    static ShopSite& Site(int i) { return *Firm().GetCity()->GetSites().at(size_t(i)); }
     static RivalShop& GiveRival(int site, float reputation, const std::u16string& name = u"Rival") {
-        Site(site).rival = std::make_unique<RivalShop>(0, name, "competitor1", 2, reputation, 0, 1);
-        return *Site(site).rival;
+        Site(site).PlaceRival(
+            std::make_unique<RivalShop>(0, name, "competitor1", 2, reputation, 0, 1));
+        return *Site(site).GetRival();
     }
     // The panel's text area's buttons.
     std::vector<TextButton*> Buttons() const {

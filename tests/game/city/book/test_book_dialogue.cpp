@@ -8,6 +8,7 @@
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
 #include "tests/game/city/book/book_fixture.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_black_book_test_seam.h"
 #include "tools/mkdata/black_book_data.h"
@@ -170,13 +171,13 @@ TEST_F(BookTest, TargetButtonsStandThreeToAColumnAndAGreyedStoreHasNoHandler) {
 }
 
 TEST_F(BookTest, LosAngelesHarbourIsTheBeachfront) {
-    Firm().GetCity()->id = 1;
+    CityDefTestSeam::StandingInFor(*Firm().GetCity(), 1);
     GiveRival(3, 80.0f, u"C");
     book->OpenContact(SKBlackBook::kTony);
     book->ShowNode(7);
     ASSERT_FALSE(Buttons().empty());
     EXPECT_EQ(TextureName(Buttons()[0]), "tex_dm_buttonBeachfront");
-    Firm().GetCity()->id = 0;
+    CityDefTestSeam::StandingInFor(*Firm().GetCity(), 0);
 }
 
 TEST_F(HireTest, AHirePaysRaisesTheDonsMoodFillsTheContactsSlotAndThanks) {

@@ -74,11 +74,11 @@ Run gRun;
 // Site 1 alone reaches: its shop at the cap, no rival anywhere.
 void OnlySiteOneReaches(SKCity* view) {
     CityDef& c = *GetGame().company->GetCity();
-    for (const auto& site : c.sites)
-        if (site->rival) site->rival->reputation = 0.0f;
-    ShopSite& site = *c.sites[kSite];
-    if (!site.shop) site.shop = std::make_unique<Shop>(kSite, u"Overlay", 0);
-    model_kit::ReachReputation(*site.shop, ReputationCap());
+    for (ShopSite* site : c.GetSites())
+        if (site->GetRival()) model_kit::ReachRivalReputation(*site->GetRival(), 0.0f);
+    ShopSite& site = *c.GetSites()[kSite];
+    if (!site.GetShop()) site.PlaceShop(std::make_unique<Shop>(kSite, u"Overlay", 0));
+    model_kit::ReachReputation(*site.GetShop(), ReputationCap());
     view->Districts().BuildAllInfluenceTextures();
 }
 

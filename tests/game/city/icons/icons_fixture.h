@@ -95,7 +95,7 @@ protected:
         }
     }
     static RivalShop* Rival(int site) {
-        return GetGame().company->GetCity()->sites.at(size_t(site))->rival.get();
+        return GetGame().company->GetCity()->GetSites().at(size_t(site))->GetRival();
     }
     CityIconGroup& Group(int id) { return *icons->GetGroup(id); }
     // The window pixel at the middle of the group's icon.

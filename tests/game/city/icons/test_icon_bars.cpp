@@ -10,7 +10,9 @@
 #include "game/city/city_icon_groups.h"
 #include "game/fakes/shop_view.h"
 #include "tests/game/city/icons/icons_fixture.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_black_book_test_seam.h"
 
 namespace icons_test {
@@ -37,11 +39,11 @@ TEST_F(IconsTest, EachCityGetsItsBarsAndOnlyStandingRivals) {
         int city;
         const char* sixth;
     } cities[] = {{0, "city_industrial2"}, {1, "city_suburbs"}, {2, "city_suburbs"}};
-    Rival(1)->reputation = 0.0f;
-    Rival(4)->reputation = -1.0f;
+    model_kit::ReachRivalReputation(*Rival(1), 0.0f);
+    model_kit::ReachRivalReputation(*Rival(4), 0.0f);
     for (const auto& c : cities) {
         SCOPED_TRACE(c.city);
-        GetGame().company->GetCity()->id = c.city;
+        CityDefTestSeam::StandingInFor(*GetGame().company->GetCity(), c.city);
         Build();
         EXPECT_EQ(Pictures(Group(kDistricts)),
                   (std::vector<std::string>{"city", "city_cbd", "city_district", "city_residential",
@@ -49,7 +51,7 @@ TEST_F(IconsTest, EachCityGetsItsBarsAndOnlyStandingRivals) {
         EXPECT_EQ(Types(Group(kDistricts)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(Types(Group(kRivals)), (std::vector<int>{0, 1, 3, 4, 6}));
         EXPECT_EQ(Group(kRivals).Icon(2)->site, 2);
-        EXPECT_EQ(PictureOf(Group(kRivals).Icon(2)), Rival(2)->icon);
+        EXPECT_EQ(PictureOf(Group(kRivals).Icon(2)), Rival(2)->GetIcon());
         EXPECT_EQ(Pictures(Group(kWholesale)),
                   (std::vector<std::string>{"wholesale", "wholesale_food", "wholesale_clothing",
                                             "don_icon"}));
@@ -190,11 +192,11 @@ TEST_F(IconsTest, TooltipTextsOfEveryBar) {
         std::u16string text;
     } cases[] = {
         {kDistricts, 0, Unicode::GetText(DistrictIconGroup::kHeaderText)},
-        {kDistricts, 4, c.sites[3]->fullName},
+        {kDistricts, 4, c.GetSites()[3]->GetFullName()},
         {kShops, 0, Unicode::GetText(ShopIconGroup::kTooltipTexts[0])},
         {kShops, 4, Unicode::GetText(ShopIconGroup::kTooltipTexts[4])},
         {kRivals, 0, Unicode::GetText(CompetitorIconGroup::kHeaderText)},
-        {kRivals, 2, c.sites[1]->rival->name},
+        {kRivals, 2, c.GetSites()[1]->GetRival()->GetName()},
         {kWholesale, 3, Unicode::GetText(WholesaleIconGroup::kTooltipTexts[3])},
         {kInfluence, 0, Unicode::GetText(InfluenceIconGroup::kTooltipText)},
     };

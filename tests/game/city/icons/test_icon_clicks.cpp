@@ -7,6 +7,7 @@
 #include "game/city/city_services.h"
 #include "game/fakes/shop_view.h"
 #include "tests/game/city/icons/icons_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace icons_test {
 namespace {
@@ -46,7 +47,8 @@ TEST_F(IconsTest, OneBarOpensAtATimeEachToggleSoundingAndEveryTakenPressSwallowe
 }
 
 TEST_F(IconsTest, TheRivalsHeaderStaysShutWithEveryRivalAtZeroButTakesThePress) {
-    for (const auto& site : GetGame().company->GetCity()->sites) site->rival->reputation = 0.0f;
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        model_kit::ReachRivalReputation(*site->GetRival(), 0.0f);
     Build();
     CityIconGroup& rivals = Group(kRivalBar);
     EXPECT_EQ(rivals.Icons().size(), 1u);
@@ -54,7 +56,7 @@ TEST_F(IconsTest, TheRivalsHeaderStaysShutWithEveryRivalAtZeroButTakesThePress) 
     EXPECT_FALSE(rivals.IsOpen());
     EXPECT_EQ(Played(kShick), 0);
     EXPECT_EQ(Logged(kSwallowed), 1);
-    Rival(3)->reputation = 40.0f;
+    model_kit::ReachRivalReputation(*Rival(3), 40.0f);
     EXPECT_TRUE(Click(kRivalBar, 0));
     EXPECT_TRUE(rivals.IsOpen());
     EXPECT_EQ(Played(kShick), 1);
@@ -156,7 +158,7 @@ TEST_F(IconsTest, TheModelRebuildsUpdatesAndAddsRivalIcons) {
     GameServices services = GameServices_Absent();
     City_FillGameServices(services);
     SetGameServices(&services);
-    Rival(4)->reputation = 0.0f;
+    model_kit::ReachRivalReputation(*Rival(4), 0.0f);
     Build();
     CityIconGroup& rivals = Group(kRivalBar);
     ASSERT_EQ(rivals.Icons().size(), 6u);

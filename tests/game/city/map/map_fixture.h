@@ -72,7 +72,7 @@ protected:
     void TearDown() override {
         if (Company* company = GetGame().company.get())
             if (company->GetCity())
-                for (const auto& site : company->GetCity()->sites) DeleteSiteShop(*site);
+                for (const auto& site : company->GetCity()->GetSites()) DeleteSiteShop(*site);
         map.reset();
         city.reset();
         gSoundInterface = savedSound;
@@ -84,7 +84,9 @@ protected:
 
     static Company& TheCompany() { return *GetGame().company; }
     static GameSettings& Settings() { return TheCompany().EditSettings(); }
-    static ShopSite& Site(int index) { return *TheCompany().GetCity()->sites.at(size_t(index)); }
+    static ShopSite& Site(int index) {
+        return *TheCompany().GetCity()->GetSites().at(size_t(index));
+    }
     static std::vector<std::string> Logged(const std::string& prefix) {
         std::vector<std::string> lines;
         for (const std::string& line : FakeLog_Lines())

@@ -32,13 +32,13 @@ protected:
         FakeLog_Clear();
     }
     static ShopView* ViewOf(int site) {
-        const Shop* shop = Site(site).shop.get();
+        const Shop* shop = Site(site).GetShop();
         return shop ? dynamic_cast<ShopView*>(shop->GetView()) : nullptr;
     }
     static std::vector<int> ShopSites() {
         std::vector<int> sites;
-        for (const auto& site : TheCompany().GetCity()->sites)
-            if (site->shop) sites.push_back(site->index);
+        for (const auto& site : TheCompany().GetCity()->GetSites())
+            if (site->GetShop()) sites.push_back(site->GetIndex());
         return sites;
     }
 };
@@ -161,7 +161,7 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
 TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     NewGame(GameType::Campaign, 1, 1, 0);
     city->ApplyGameSetup(Settings());
-    const Shop& shop = *Site(2).shop;
+    const Shop& shop = *Site(2).GetShop();
     EXPECT_EQ(shop.GetLevel(), 1);
     EXPECT_EQ(shop.GetReputation(), 100.0f);
     EXPECT_EQ(shop.GetAllStock().size(), 10u);
@@ -176,10 +176,10 @@ TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     ASSERT_TRUE(city->Load(0));
     ASSERT_NE(city->Districts().GetRivalStoreModel(1), nullptr);
     city->ApplyGameSetup(Settings());
-    for (int site = 0; site < int(TheCompany().GetCity()->sites.size()); ++site)
+    for (int site = 0; site < int(TheCompany().GetCity()->GetSites().size()); ++site)
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr) << site;
-    EXPECT_EQ(Site(0).shop->GetLevel(), 3);
-    EXPECT_EQ(Site(0).shop->GetReputation(), 200.0f);
+    EXPECT_EQ(Site(0).GetShop()->GetLevel(), 3);
+    EXPECT_EQ(Site(0).GetShop()->GetReputation(), 200.0f);
 }
 
 TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
@@ -199,31 +199,33 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
         SCOPED_TRACE(c.scenario);
         NewGame(GameType::Scenario, c.scenario, 1, 0);
         std::vector<RivalShop> before;
-        for (const auto& site : TheCompany().GetCity()->sites) {
-            ASSERT_NE(site->rival, nullptr);
-            before.push_back(*site->rival);
+        for (const auto& site : TheCompany().GetCity()->GetSites()) {
+            ASSERT_NE(site->GetRival(), nullptr);
+            before.push_back(*site->GetRival());
         }
         city->ApplyGameSetup(Settings());
-        for (const auto& site : TheCompany().GetCity()->sites) {
-            const RivalShop& rival = *site->rival;
-            const RivalShop& was = before[size_t(site->index)];
-            const bool open = std::find(c.open.begin(), c.open.end(), site->index) != c.open.end();
-            SCOPED_TRACE(site->index);
+        for (const auto& site : TheCompany().GetCity()->GetSites()) {
+            const RivalShop& rival = *site->GetRival();
+            const RivalShop& was = before[size_t(site->GetIndex())];
+            const bool open =
+                std::find(c.open.begin(), c.open.end(), site->GetIndex()) != c.open.end();
+            SCOPED_TRACE(site->GetIndex());
             if (open) {
-                EXPECT_EQ(rival.name, Unicode::GetText(c.nameText));
-                EXPECT_EQ(rival.level, c.level);
-                EXPECT_EQ(rival.icon, c.icon);
-                EXPECT_EQ(rival.id, c.logo < 0 ? was.id : c.logo);
-                EXPECT_EQ(rival.reputation, was.reputation);
-                EXPECT_EQ(rival.closedDown, 0);
+                EXPECT_EQ(rival.GetName(), Unicode::GetText(c.nameText));
+                EXPECT_EQ(rival.GetLevel(), c.level);
+                EXPECT_EQ(rival.GetIcon(), c.icon);
+                EXPECT_EQ(rival.GetId(), c.logo < 0 ? was.GetId() : c.logo);
+                EXPECT_EQ(rival.GetReputation(), was.GetReputation());
+                EXPECT_FALSE(rival.IsClosedDown());
                 continue;
             }
-            EXPECT_EQ(rival.reputation, 0.0f);
-            EXPECT_EQ(rival.closedDown, 1);
+            EXPECT_EQ(rival.GetReputation(), 0.0f);
+            EXPECT_TRUE(rival.IsClosedDown());
             // The style a saved game reads back as closed.
-            EXPECT_EQ(rival.style, RivalShop::kClosedDownStyle);
-            EXPECT_EQ(rival.icon, was.icon);
-            EXPECT_EQ(rival.name, c.scenario == 3 ? Unicode::GetText(c.nameText) : was.name);
+            EXPECT_EQ(rival.GetStyle(), RivalShop::kClosedDownStyle);
+            EXPECT_EQ(rival.GetIcon(), was.GetIcon());
+            EXPECT_EQ(rival.GetName(),
+                      c.scenario == 3 ? Unicode::GetText(c.nameText) : was.GetName());
         }
     }
 }
@@ -269,7 +271,7 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     ASSERT_TRUE(city->CreateStartingShop(3, 1, 100.0f, 0, false, 1, 1));
     ASSERT_TRUE(city->CreateStartingShop(0, 3, 200.0f, 2, true, 2, 2));
 
-    Shop& first = *Site(3).shop;
+    Shop& first = *Site(3).GetShop();
     EXPECT_EQ(first.GetView()->GetID(), 0x2000);
     EXPECT_EQ(first.GetLevel(), 1);
     const std::pair<int32_t, int32_t> starter[] = {{1, 50}, {0, 50}, {2, 50}, {3, 20},  {4, 10},
@@ -280,14 +282,14 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     for (int type = 1; type < kShopSlots; ++type)
         EXPECT_EQ(first.GetSlotState(type), type == 1 || type == 2 ? 1 : 0) << type;
 
-    Shop& second = *Site(0).shop;
+    Shop& second = *Site(0).GetShop();
     ShopView* view = ViewOf(0);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetID(), 0x2001);
     EXPECT_EQ(TheCompany().GetCurrentShop(), &second);
     EXPECT_EQ(second.GetLevel(), 3);
     EXPECT_EQ(second.GetName(), u"Shop Name");
-    EXPECT_FLOAT_EQ(second.GetCostFactor(), 1000000.0f / float(Site(0).cost));
+    EXPECT_FLOAT_EQ(second.GetCostFactor(), 1000000.0f / float(Site(0).GetCost()));
     EXPECT_FALSE(second.IsClosed());
     for (int32_t id = 0; id < 44; ++id) {
         const StockDef* item = FindStockDef(id);
@@ -335,16 +337,16 @@ TEST_F(CitySetupTest, AStartingShopTakesTheFirstFreeViewId) {
     NewGame(GameType::Campaign, 0, 1, 0);
     ASSERT_TRUE(city->CreateStartingShop(3, 1, 100.0f, 0, false, 0, 0));
     ASSERT_TRUE(city->CreateStartingShop(0, 1, 100.0f, 0, false, 0, 0));
-    ShopScreen* kept = Site(0).shop->GetView();
+    ShopScreen* kept = Site(0).GetShop()->GetView();
     DeleteSiteShop(Site(3));
     ASSERT_EQ(GetScreenById(0x2000), nullptr);
 
     ASSERT_TRUE(city->CreateStartingShop(2, 1, 100.0f, 0, false, 0, 0));
-    ASSERT_NE(Site(2).shop->GetView(), nullptr);
-    EXPECT_EQ(Site(2).shop->GetView()->GetID(), 0x2000);
-    EXPECT_EQ(GetScreenById(0x2000), Site(2).shop->GetView());
+    ASSERT_NE(Site(2).GetShop()->GetView(), nullptr);
+    EXPECT_EQ(Site(2).GetShop()->GetView()->GetID(), 0x2000);
+    EXPECT_EQ(GetScreenById(0x2000), Site(2).GetShop()->GetView());
     EXPECT_EQ(GetScreenById(0x2001), kept);
-    EXPECT_EQ(TheCompany().GetCity()->FindShopByView(1), Site(0).shop.get());
+    EXPECT_EQ(TheCompany().GetCity()->FindShopByView(1), Site(0).GetShop());
 }
 
 TEST_F(CitySetupTest, NoShopOnAMissingOrOwnedSiteAndNobodyUnhiredLeavesThePlaceEmpty) {
@@ -355,14 +357,14 @@ TEST_F(CitySetupTest, NoShopOnAMissingOrOwnedSiteAndNobodyUnhiredLeavesThePlaceE
     for (int id = 0; id <= 12; ++id) TheCompany().Hire(id);
     for (int id = 212; id <= 215; ++id) TheCompany().Hire(id);
     ASSERT_TRUE(city->CreateStartingShop(2, 1, 100.0f, 2, true, 0, 0));
-    Shop* shop = Site(2).shop.get();
+    Shop* shop = Site(2).GetShop();
     ShopScreen* view = shop->GetView();
     EXPECT_TRUE(Logged("Organiser AssignDuty").empty());
     for (int id : {0, 12, 212, 215}) EXPECT_EQ(ViewOf(2)->FindWorker(id), nullptr) << id;
 
     // A second shop on the site would lose the first and its view.
     EXPECT_FALSE(city->CreateStartingShop(2, 2, 100.0f, 0, false, 0, 0));
-    EXPECT_EQ(Site(2).shop.get(), shop);
+    EXPECT_EQ(Site(2).GetShop(), shop);
     EXPECT_EQ(shop->GetView(), view);
     EXPECT_EQ(shop->GetLevel(), 1);
     EXPECT_EQ(GetScreenById(0x2001), nullptr);
@@ -380,13 +382,13 @@ TEST_F(CitySetupTest, TutorialsStartWithTheirShopOrSkipTwoSteps) {
         SCOPED_TRACE(c.tutorial);
         NewGame(GameType::Tutorial, c.tutorial, 1, 0);
         city->StartNewGameInCity();
-        EXPECT_EQ(Site(0).shop != nullptr, c.shop);
+        EXPECT_EQ(Site(0).GetShop() != nullptr, c.shop);
         EXPECT_EQ(Logged("Tutorial SkipTwoSteps").size(), c.skips ? 1u : 0u);
         if (!c.shop) continue;
         // Given 500, capped by the shop.
-        EXPECT_EQ(Site(0).shop->GetReputation(), 300.0f);
+        EXPECT_EQ(Site(0).GetShop()->GetReputation(), 300.0f);
         EXPECT_EQ(int(Logged("Organiser AssignDuty").size()), c.girls);
-        EXPECT_EQ(Site(0).shop->GetAllStock().empty(), c.girls == 0);
+        EXPECT_EQ(Site(0).GetShop()->GetAllStock().empty(), c.girls == 0);
     }
 }
 

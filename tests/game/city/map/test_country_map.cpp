@@ -190,9 +190,9 @@ TEST_F(CountryMapTest, OkEntersTheChosenCityWithItsNewGameOnceAndLaterLoadsApply
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
     EXPECT_EQ(TheCompany().GetBookedCash(), 400000);
     ASSERT_EQ(Settings().objectives.size(), 4u);
-    ASSERT_NE(Site(2).shop, nullptr);
-    ASSERT_NE(Site(2).shop->GetView(), nullptr);
-    EXPECT_EQ(Site(2).shop->GetView()->GetID(), 0x2000);
+    ASSERT_NE(Site(2).GetShop(), nullptr);
+    ASSERT_NE(Site(2).GetShop()->GetView(), nullptr);
+    EXPECT_EQ(Site(2).GetShop()->GetView()->GetID(), 0x2000);
     EXPECT_EQ(Settings().playedCities, std::vector<int32_t>{1});
 
     // The loader's load of another city and an activation apply nothing.

@@ -33,8 +33,8 @@ void OverlayTest::SetUp() {
     const RwVec3 at = district_test::DistrictMiddle(0);
     const RwVec3 eye{at.x, at.y, at.z - 300.0f};
     RwXform_Translate(camera->object.xform, &eye, RW_COMBINE_REPLACE);
-    for (const auto& site : City().sites)
-        if (site->rival) site->rival->reputation = 0.0f;
+    for (const auto& site : City().GetSites())
+        if (site->GetRival()) model_kit::ReachRivalReputation(*site->GetRival(), 0.0f);
     ASSERT_TRUE(InitDistricts());
 }
 
@@ -86,8 +86,8 @@ Frame OverlayTest::Draw() {
 
 void OverlayTest::SetReputations(int site, float shop, float rival) {
     ShopSite& s = SiteAt(site);
-    if (shop > 0.0f || s.shop) model_kit::ReachReputation(ShopAt(1, site), shop);
-    if (s.rival) s.rival->reputation = rival;
+    if (shop > 0.0f || s.GetShop()) model_kit::ReachReputation(ShopAt(1, site), shop);
+    if (s.GetRival()) model_kit::ReachRivalReputation(*s.GetRival(), rival);
 }
 
 void OverlayTest::Hover(int openGroup, HoverCode code) {

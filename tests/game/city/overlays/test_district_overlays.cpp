@@ -321,7 +321,7 @@ TEST_F(OverlayTest, TheHoverCodeAndTheIconOverlayChooseWhatIsDrawn) {
     const Frame during = Draw();
     GetShopProcess().runningHost = nullptr;
     EXPECT_TRUE(during.strips.empty() && during.draws2D.empty()) << "nothing during a mini-game";
-    EXPECT_EQ(districts.HoverText(), SiteAt(0).fullName) << "the band names its district";
+    EXPECT_EQ(districts.HoverText(), SiteAt(0).GetFullName()) << "the band names its district";
 }
 
 TEST_F(OverlayTest, TheBandTakesItsColourByLabelIndexFadingToNothingAtTheTop) {
@@ -476,7 +476,7 @@ TEST_F(OverlayTest, MissingPlacesAndAbsentColoursReachNothing) {
     const Box box = StoreBox();
     UseMap(Map(kSide, kSide, 0, kColour0, box.x0, box.y0, box.x1, box.y1));
     Draw();
-    const std::string name = SiteAt(0).name;
+    const std::string name = SiteAt(0).GetName();
     struct Case {
         const char* what;
         const char* hidden;  // a locator renamed, or none

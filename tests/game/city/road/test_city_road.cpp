@@ -320,7 +320,7 @@ void InCity() {
                             {Unicode::GetText(TextId::kNormalShopsObjective), 1},
                             {Unicode::GetText(TextId::kNormalHoldObjective), 3}};
     gRoad.loadingClosed = GetApplication()->loadingProgress < 0.0f;
-    gRoad.siteCost = company.GetCity()->sites.at(kSite)->cost;
+    gRoad.siteCost = company.GetCity()->GetSites().at(kSite)->GetCost();
     const Pixel header = DistrictHeader();
     PressAt(header.x, header.y);
     gRoad.step = Step::ReleaseHeader;
@@ -414,7 +414,7 @@ void BackInCity() {
 
 void InShop() {
     const Company& company = *GetGame().company;
-    const Shop* shop = company.GetCity()->sites.at(kSite)->shop.get();
+    const Shop* shop = company.GetCity()->GetSites().at(kSite)->GetShop();
     if (Mode() != GameMode::Shop || !shop || !shop->GetView()) return;
     auto* scene = dynamic_cast<ShopScene*>(shop->GetView()->GetScene());
     if (gRoad.waited == 0) {

@@ -27,6 +27,7 @@
 #include "game/model/shop_site.h"
 #include "tests/game/city/city_fixture.h"
 #include "tests/support/mafia_room_test_seam.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace room_test {
 
@@ -104,7 +105,7 @@ protected:
         gMusicManager = &music;
         background.state = 3;
         app->currentTrack = &background;
-        for (const auto& site : Firm().GetCity()->sites) site->rival.reset();
+        for (const auto& site : Firm().GetCity()->GetSites()) site->PlaceRival(nullptr);
         ShopAt(1, 0);
     }
     void TearDown() override {
@@ -124,10 +125,11 @@ protected:
         ASSERT_TRUE(Room().active);
     }
     RivalShop& GiveRival(int site, int level, float reputation) {
-        auto& slot = Firm().GetCity()->sites.at(size_t(site))->rival;
-        slot = std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site);
-        slot->reputation = reputation;
-        return *slot;
+        ShopSite& placed = *Firm().GetCity()->GetSites().at(size_t(site));
+        placed.PlaceRival(
+            std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site));
+        model_kit::ReachRivalReputation(*placed.GetRival(), reputation);
+        return *placed.GetRival();
     }
     // The dialogue panel's buttons, in order.
     std::vector<TextButton*> Buttons() const {

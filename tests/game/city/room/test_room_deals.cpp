@@ -56,7 +56,8 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
             const std::u16string& hit = captions[0];
             const std::u16string lead =
                 Unicode::GetText(MafiaRoom::kTextHitRival, std::u16string(u"Burger Baron"));
-            const std::u16string close = u" (" + Firm().GetCity()->sites[2]->fullName + u")";
+            const std::u16string close =
+                u" (" + Firm().GetCity()->GetSites()[2]->GetFullName() + u")";
             EXPECT_EQ(hit.substr(0, 8), lead.substr(0, 8));
             EXPECT_EQ(hit.substr(hit.size() - 4), close.substr(close.size() - 4));
             captions[0] = u"(hit)";

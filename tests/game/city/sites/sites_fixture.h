@@ -23,6 +23,7 @@
 #include "game/model/game_session.h"
 #include "game/shop/shop_view.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/support/model/shop_situations.h"
 #include "tests/support/sk_district_test_seam.h"
 
 namespace sites_test {
@@ -53,7 +54,7 @@ protected:
         FakeLog_Clear();
     }
     void TearDown() override {
-        for (const auto& site : Firm().GetCity()->sites) DeleteSiteShop(*site);
+        for (const auto& site : Firm().GetCity()->GetSites()) DeleteSiteShop(*site);
         FakeHelpScreen::Get().purchaseConfirmed = false;
         FakeHelpScreen::Get().popup.Reset();
         DestroyGameSession();
@@ -61,7 +62,7 @@ protected:
     }
 
     static Company& Firm() { return *GetGame().company; }
-    static ShopSite& Site(int i) { return *Firm().GetCity()->sites.at(size_t(i)); }
+    static ShopSite& Site(int i) { return *Firm().GetCity()->GetSites().at(size_t(i)); }
     int Mode() const { return app->screens->GetMode(); }
     // The hover codes of a free site's model, a shop view's model, a rival
     // and a special place.
@@ -77,13 +78,14 @@ protected:
         city->HoldPurchasePromptOpen(true);
         FakeHelpScreen::Get().purchaseConfirmed = yes;
         city->Update(0.0f);
-        return Site(site).shop != nullptr;
+        return Site(site).GetShop() != nullptr;
     }
     RivalShop& GiveRival(int site, int level, float reputation) {
-        Site(site).rival =
-            std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site);
-        Site(site).rival->reputation = reputation;  // whatever the difficulty did
-        return *Site(site).rival;
+        Site(site).PlaceRival(
+            std::make_unique<RivalShop>(1, u"Burger Baron", "baron", level, reputation, 0, site));
+        model_kit::ReachRivalReputation(*Site(site).GetRival(),
+                                        reputation);  // whatever the difficulty did
+        return *Site(site).GetRival();
     }
     // Moves a data file aside and back.
     void HideFile(const std::string& relative) {

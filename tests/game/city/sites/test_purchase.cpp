@@ -39,13 +39,13 @@ using PurchaseTest = SitesTest;
 // The answered prompt buys on the next update: the cash, the shop and its
 // view with a loaded scene, shown in the shop mode; the clock starts.
 TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
-    const int32_t cost = Site(1).cost;
+    const int32_t cost = Site(1).GetCost();
     model_kit::ReachCash(Firm(), cost);
     EXPECT_FALSE(ShopIconEnabled(1));
     GetGame().session->halted = 1;
     ASSERT_TRUE(BuyOnScreen(1));
     EXPECT_EQ(Firm().GetCash(), 0);
-    const Shop& shop = *Site(1).shop;
+    const Shop& shop = *Site(1).GetShop();
     EXPECT_EQ(shop.GetName(), u"Shop Name");
     EXPECT_EQ(shop.GetStored().value, 250);
     EXPECT_EQ(shop.GetLevel(), 1);
@@ -93,8 +93,8 @@ TEST_F(PurchaseTest, TheHoverLineFollowsTheSiteAndLeavesWithItsGameAndCity) {
     };
     const std::u16string shopLine = u"Shop 1 L1 33.3% $0.0";
     pick(1);
-    EXPECT_EQ(districts.HoverText(), u"For sale: " + Site(1).fullName);
-    model_kit::ReachCash(Firm(), 2 * Site(1).cost);
+    EXPECT_EQ(districts.HoverText(), u"For sale: " + Site(1).GetFullName());
+    model_kit::ReachCash(Firm(), 2 * Site(1).GetCost());
     ASSERT_TRUE(BuyOnScreen(1));
     EXPECT_EQ(districts.HoveredCode(), OwnStore(0));
     EXPECT_EQ(districts.HoverText(), shopLine);
@@ -103,7 +103,7 @@ TEST_F(PurchaseTest, TheHoverLineFollowsTheSiteAndLeavesWithItsGameAndCity) {
     city->SellStore(false);
     city->Prompts().SellBox().OnTick(0);
     city->Update(0.0f);
-    ASSERT_EQ(Site(1).shop, nullptr);
+    ASSERT_EQ(Site(1).GetShop(), nullptr);
     nothingHovered();
 
     ASSERT_TRUE(BuyOnScreen(1));
@@ -139,15 +139,15 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < c.ownedShops; ++i) ShopAt(1, 2 + i);
         if (c.siteHasShop) ShopAt(1, 1);
-        Shop* before = Site(1).shop.get();
-        const int32_t cash = Site(1).cost - c.cashShort;
+        Shop* before = Site(1).GetShop();
+        const int32_t cash = Site(1).GetCost() - c.cashShort;
         model_kit::ReachCash(Firm(), cash);
         FakeLog_Clear();
         SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(1));
         city->HoldPurchasePromptOpen(true);
         FakeHelpScreen::Get().purchaseConfirmed = c.confirmed;
         city->Update(0.0f);
-        EXPECT_EQ(Site(1).shop.get(), before);
+        EXPECT_EQ(Site(1).GetShop(), before);
         EXPECT_EQ(Firm().GetCash(), cash);
         EXPECT_EQ(city->Prompts().PurchasePending(), c.pendingAfter);
         EXPECT_EQ(FakeHelpScreen::Get().purchaseConfirmed, c.siteHasShop);
@@ -158,7 +158,7 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         }
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, c.infoBox ? 1 : 0);
         city->Prompts().InfoBox().Reset();
-        for (const auto& site : Firm().GetCity()->sites) site->shop = nullptr;
+        for (const auto& site : Firm().GetCity()->GetSites()) site->DeleteShop();
     }
     // Without the prompt, or for no site, nothing is asked of the help screen.
     FakeHelpScreen::Get().purchaseConfirmed = true;
@@ -174,16 +174,16 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
 TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining) {
     model_kit::ReachCash(Firm(), 100000000);
     for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
-    EXPECT_EQ(Site(3).shop->GetView()->GetID(), kFirstView + 3);
+    EXPECT_EQ(Site(3).GetShop()->GetView()->GetID(), kFirstView + 3);
     SKDistrictTestSeam::HoverItem(city->Districts(), OwnStore(1));
     city->SellStore(false);
     city->SellStore(true);
-    EXPECT_EQ(Site(1).shop, nullptr);
+    EXPECT_EQ(Site(1).GetShop(), nullptr);
     EXPECT_EQ(GetScreenById(kFirstView + 1), nullptr);
-    EXPECT_EQ(Firm().GetCurrentShop(), Site(3).shop.get());
-    EXPECT_EQ(GetSelectedShop(), Site(3).shop.get());
+    EXPECT_EQ(Firm().GetCurrentShop(), Site(3).GetShop());
+    EXPECT_EQ(GetSelectedShop(), Site(3).GetShop());
     ASSERT_TRUE(BuyOnScreen(4));
-    EXPECT_EQ(Site(4).shop->GetView()->GetID(), kFirstView + 1);
+    EXPECT_EQ(Site(4).GetShop()->GetView()->GetID(), kFirstView + 1);
 }
 
 // A shop whose scene does not load is not bought: everything is undone, a
@@ -196,16 +196,16 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         SCOPED_TRACE(takeover);
         RivalShop& rival = GiveRival(1, 1, 150.0f);
         Firm().OrderDonHit(1, 0);
-        model_kit::ReachCash(Firm(), Site(1).cost + 7);
+        model_kit::ReachCash(Firm(), Site(1).GetCost() + 7);
         Firm().SetCurrentShop(nullptr);
         FakeHelpScreen::Get().purchaseConfirmed = true;
         city->HoldPurchasePromptOpen(!takeover);
         EXPECT_FALSE(city->PurchaseStore(1, takeover));
-        EXPECT_EQ(Site(1).shop, nullptr);
+        EXPECT_EQ(Site(1).GetShop(), nullptr);
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
-        EXPECT_EQ(Firm().GetCash(), Site(1).cost + 7);
+        EXPECT_EQ(Firm().GetCash(), Site(1).GetCost() + 7);
         EXPECT_EQ(Firm().GetCurrentShop(), nullptr);
-        EXPECT_EQ(rival.reputation, 150.0f);
+        EXPECT_EQ(rival.GetReputation(), 150.0f);
         EXPECT_EQ(Firm().GetDonHitSite(), 1);
         EXPECT_EQ(Mode(), GameMode::City);
         EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
@@ -238,13 +238,13 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         FakeLog_Clear();
         FakeHelpScreen::Get().purchaseConfirmed = true;
         ASSERT_TRUE(city->PurchaseStore(2, true));
-        const Shop& shop = *Site(2).shop;
+        const Shop& shop = *Site(2).GetShop();
         EXPECT_EQ(shop.GetReputation(), c.shopReputation);
         EXPECT_EQ(shop.GetLevel(), 2);
         EXPECT_TRUE(shop.WasTakenFromRival());
         EXPECT_EQ(Firm().GetCash(), 5);
-        EXPECT_EQ(rival.reputation, 0.0f);
-        EXPECT_EQ(rival.closedDown, 0);
+        EXPECT_EQ(rival.GetReputation(), 0.0f);
+        EXPECT_FALSE(rival.IsClosedDown());
         EXPECT_EQ(Firm().GetDonHitSite(), -1);
         EXPECT_EQ(Firm().GetMercenaryJob(0).kind, 0);
         EXPECT_EQ(Firm().GetMercenaryJob(0).target, 0);
@@ -254,7 +254,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
                     mkdata::city::TakenOverAdvertX(2), 1e-3f);
         app->screens->SetMode(GameMode::City);
         city->Update(0.0f);
-        EXPECT_EQ(rival.closedDown, 1);
+        EXPECT_TRUE(rival.IsClosedDown());
         EXPECT_EQ(city->Prompts().RemovedSite(), 2);
         EXPECT_EQ(city->Districts().GetRivalStoreModel(2), nullptr);
         RpClump* own = city->Districts().GetOwnStoreModel(2);
@@ -268,7 +268,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
     GiveRival(2, 2, 50.0f);
     FakeHelpScreen::Get().purchaseConfirmed = true;
     EXPECT_FALSE(city->PurchaseStore(2, true));
-    EXPECT_EQ(Site(2).shop, nullptr);
+    EXPECT_EQ(Site(2).GetShop(), nullptr);
     EXPECT_EQ(city->Prompts().InfoBox().buttonSet, 1);
 }
 

@@ -16,6 +16,7 @@
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
 #include "tests/support/model/shop_situations.h"
+#include "tests/support/shop_site_test_seam.h"
 #include "tests/support/sk_district_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 
@@ -37,10 +38,10 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
     const int32_t cost = 333333;
     for (const Case& c : {Case{2, 133333}, Case{3, 166666}}) {
         SCOPED_TRACE(c.fittedSlots);
-        Site(1).cost = cost;
+        ShopSiteTestSeam::PricedAt(Site(1), cost);
         model_kit::ReachCash(Firm(), cost);
         ASSERT_TRUE(BuyOnScreen(1));
-        Shop& shop = *Site(1).shop;
+        Shop& shop = *Site(1).GetShop();
         for (int slot = 0; slot < kShopSlots; ++slot) shop.RemoveSlot(slot);
         for (int slot = 0; slot < c.fittedSlots; ++slot) shop.InstallSlot(5 + slot);
         auto* scene = dynamic_cast<ShopScene*>(shop.GetView()->GetScene());
@@ -54,12 +55,12 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
         city->SellStore(false);
         EXPECT_TRUE(city->Prompts().SellBox().active);
         EXPECT_EQ(city->Prompts().SellBox().buttonSet, 2);
-        EXPECT_NE(Site(1).shop, nullptr);
+        EXPECT_NE(Site(1).GetShop(), nullptr);
         SKDistrictTestSeam::HoverItem(city->Districts(), FreeSite(4));
         FakeLog_Clear();
         city->Prompts().SellBox().OnTick(0);
         city->Update(0.0f);
-        EXPECT_EQ(Site(1).shop, nullptr);
+        EXPECT_EQ(Site(1).GetShop(), nullptr);
         EXPECT_EQ(GetScreenById(0x2000), nullptr);
         EXPECT_EQ(Firm().GetCurrentShop(), nullptr);
         EXPECT_EQ(Firm().GetCash(), c.refund);
@@ -78,7 +79,7 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
 // place; after a load a taken-over site loses its rival's store and the
 // player's stands where the rival stood.
 TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
-    Site(4).rival->closedDown = 1;
+    Site(4).GetRival()->CloseDown();
     icons->SelectIcon(CityIconsScreen::kRivals, 0);
     ASSERT_EQ(icons->OpenGroupId(), CityIconsScreen::kRivals);
     ASSERT_NE(city->Districts().GetRivalStoreModel(4), nullptr);
@@ -98,13 +99,13 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     const RwVec3 rivalAt = PlaceOf(rivalModel);
     GetGameServices().cityReconcileCompetitorStores();
     EXPECT_EQ(RpClump_GetWorld(rivalModel), nullptr);
-    EXPECT_EQ(Site(3).rival->closedDown, 1);
+    EXPECT_TRUE(Site(3).GetRival()->IsClosedDown());
     RpClump* own = city->Districts().GetOwnStoreModel(3);
     ASSERT_NE(own, nullptr);
     EXPECT_NEAR(PlaceOf(own).x, rivalAt.x, 1e-3f);
     EXPECT_NEAR(PlaceOf(own).z, rivalAt.z, 1e-3f);
     // Sites not taken over keep their rivals.
-    EXPECT_EQ(Site(0).rival->closedDown, 0);
+    EXPECT_FALSE(Site(0).GetRival()->IsClosedDown());
 }
 
 // A rival the city closes, driven to nothing or taken over, is saved
@@ -113,16 +114,16 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
 TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
     constexpr int kDriven = 4;
     constexpr int kTaken = 2;
-    RivalShop& driven = *Site(kDriven).rival;
-    driven.AddReputation(-driven.reputation);
+    RivalShop& driven = *Site(kDriven).GetRival();
+    driven.AddReputation(-driven.GetReputation());
     GiveRival(kTaken, 2, 50.0f);
     city->RefreshDistrictStores(false);
     FakeHelpScreen::Get().purchaseConfirmed = true;
     ASSERT_TRUE(city->PurchaseStore(kTaken, true));
     app->screens->SetMode(GameMode::City);
     city->Update(0.0f);
-    ASSERT_EQ(Site(kTaken).rival->closedDown, 1);
-    ASSERT_EQ(Site(kDriven).rival->closedDown, 1);
+    ASSERT_TRUE(Site(kTaken).GetRival()->IsClosedDown());
+    ASSERT_TRUE(Site(kDriven).GetRival()->IsClosedDown());
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     SaveImage saved;
     ASSERT_EQ(ReadSaveGame(0, saved), SaveResult::Ok);
@@ -130,16 +131,16 @@ TEST_F(SaleTest, RivalsTheCityClosesStayClosedAfterASaveAndALoad) {
     for (int site : {kDriven, kTaken}) {
         SCOPED_TRACE(site);
         ASSERT_NE(saved.sites.at(site).rival, nullptr);
-        EXPECT_EQ(saved.sites.at(site).rival->closedDown, 1);
-        ASSERT_NE(Site(site).rival, nullptr);
-        EXPECT_EQ(Site(site).rival->closedDown, 1);
+        EXPECT_TRUE(saved.sites.at(site).rival->IsClosedDown());
+        ASSERT_NE(Site(site).GetRival(), nullptr);
+        EXPECT_TRUE(Site(site).GetRival()->IsClosedDown());
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr);
     }
     RpClump* forSale = city->Districts().GetOwnStoreModel(kDriven);
     ASSERT_NE(forSale, nullptr);
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(kDriven), 1e-3f);
     // A rival left open keeps its store.
-    EXPECT_EQ(Site(0).rival->closedDown, 0);
+    EXPECT_FALSE(Site(0).GetRival()->IsClosedDown());
     EXPECT_NE(city->Districts().GetRivalStoreModel(0), nullptr);
 }
 

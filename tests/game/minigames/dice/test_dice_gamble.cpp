@@ -25,6 +25,7 @@
 #include "tests/support/geezer_die_test_seam.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
+#include "tests/support/shop_site_test_seam.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -136,7 +137,7 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         company().ResetDon();
         company().SetDonCharge(c.dealKind, kCharge);
         if (c.protection) company().BuyDonProtection();
-        GetGame().company->GetCity()->sites.at(0)->cost = kSitePrice;
+        ShopSiteTestSeam::PricedAt(*GetGame().company->GetCity()->GetSites().at(0), kSitePrice);
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Shown(), G::kTextFirstBet);

@@ -26,6 +26,7 @@
 #include "game/shop/shop_scene.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tests/support/city_def_test_seam.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/robbery_test_seam.h"
 #include "tests/support/shop/actor_test_seam.h"
@@ -164,7 +165,7 @@ TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
         int32_t robbers;
     };
     for (const Case& c : {Case{0, 50, 20}, Case{1, 45, 25}, Case{2, 40, 30}}) {
-        company().GetCity()->id = c.city;
+        CityDefTestSeam::StandingInFor(*company().GetCity(), c.city);
         Robbery& game = Alone();
         EXPECT_EQ(game.PlatesLeft(), c.plates) << c.city;
         EXPECT_EQ(game.RobberTotal(), c.robbers) << c.city;

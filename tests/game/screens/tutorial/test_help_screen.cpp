@@ -166,9 +166,9 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
 
 TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     Load(kTopics);
-    GetGame().company->GetCity()->sites.at(0)->rival.reset();
-    ShopSite& site = *GetGame().company->GetCity()->sites.at(1);
-    site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
+    GetGame().company->GetCity()->GetSites().at(0)->PlaceRival(nullptr);
+    ShopSite& site = *GetGame().company->GetCity()->GetSites().at(1);
+    site.PlaceRival(std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0));
     help->active = help->visible = false;
 
     TutorialScreenTestSeam::LetATutorialRun(*screen, true);  // a tutorial runs
@@ -192,13 +192,13 @@ TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     help->SiteInfo()->Close(0);
     help->Update(0.1f);
     EXPECT_EQ(help->SiteInfo(), nullptr);
-    site.rival.reset();
+    site.PlaceRival(nullptr);
 }
 
 TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
     Load(kTopics);
-    ShopSite& site = *GetGame().company->GetCity()->sites.at(1);
-    site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
+    ShopSite& site = *GetGame().company->GetCity()->GetSites().at(1);
+    site.PlaceRival(std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0));
     help->ShowPageHelp(1);
     RivalInfoBox* panel = help->SiteInfo();
     ASSERT_NE(panel, nullptr);
@@ -216,7 +216,7 @@ TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
     panel->BuyOut(0);
     EXPECT_EQ(help->SiteInfo(), nullptr);
     EXPECT_EQ(company.GetCash(), cash);
-    site.rival.reset();
+    site.PlaceRival(nullptr);
 }
 
 TEST_F(HelpTest, InitShowsTheScreenAndFailsWithoutTheDocument) {

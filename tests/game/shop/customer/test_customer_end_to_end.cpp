@@ -117,8 +117,8 @@ protected:
         view = MakeView(0, GetParam().level, true);
         ASSERT_NE(view, nullptr);
         shop = view->GetShop();
-        site = GetGame().company->GetCity()->sites.at(0).get();
-        site->rival.reset();  // every arrival comes to the shop
+        site = GetGame().company->GetCity()->GetSites().at(0);
+        site->PlaceRival(nullptr);  // every arrival comes to the shop
         shop->SetClosed(false);
         model_kit::ReachReputation(*shop, 50.0f);  // clear of both bounds
         StockUpToLevel(*shop, shop->GetLevel());

@@ -6,6 +6,7 @@
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tests/support/shop_site_test_seam.h"
 
 namespace shop_test {
 namespace {
@@ -43,7 +44,9 @@ protected:
         Tick();
     }
     static GirlDef& Record() { return *GetGirlDef(kGirl); }
-    void SetSiteKind(int kind) { GetGame().company->GetCity()->sites.at(0)->type = kind; }
+    void SetSiteKind(int kind) {
+        ShopSiteTestSeam::OfType(*GetGame().company->GetCity()->GetSites().at(0), kind);
+    }
 };
 
 // d = |exposure / 20 - p|, p shifted by the site's kind: d <= 1 pleases,

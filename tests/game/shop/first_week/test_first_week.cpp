@@ -99,9 +99,9 @@ protected:
     // As the city's purchase opens a shop on a free site.
     void BuyTheSite() {
         ShopSite& site = Bought();
-        company().AddCash(-site.cost);
+        company().AddCash(-site.GetCost());
         ASSERT_TRUE(OpenSiteShop(site, {}, 0));
-        shop = site.shop.get();
+        shop = site.GetShop();
         view = static_cast<ShopView*>(shop->GetView());
         session().halted = 0;
     }
@@ -163,7 +163,7 @@ protected:
         return true;
     }
 
-    static ShopSite& Bought() { return *company().GetCity()->sites.at(Site()); }
+    static ShopSite& Bought() { return *company().GetCity()->GetSites().at(Site()); }
 
     // The shop and its view go before the girls' records the view points at.
     void EndRun() {

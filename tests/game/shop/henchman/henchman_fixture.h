@@ -27,6 +27,7 @@
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/customer_test_seam.h"
+#include "tests/support/shop_site_test_seam.h"
 
 namespace shop_test {
 
@@ -137,7 +138,9 @@ protected:
     }
     // The only shop on a site of that price: its value is 200 x level x
     // 1000000 / price, in hundredths.
-    void PriceSite(int32_t price) { GetGame().company->GetCity()->sites.at(0)->cost = price; }
+    void PriceSite(int32_t price) {
+        ShopSiteTestSeam::PricedAt(*GetGame().company->GetCity()->GetSites().at(0), price);
+    }
 
     static bool Logged(const std::string& line) {
         for (const std::string& l : FakeLog_Lines())

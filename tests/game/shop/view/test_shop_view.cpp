@@ -225,9 +225,9 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     game.shops[0].level = 1;
     WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    ShopSite& site = *GetGame().company->GetCity()->sites[0];
-    ASSERT_NE(site.shop, nullptr);
-    auto* view = dynamic_cast<ShopView*>(site.shop->GetView());
+    ShopSite& site = *GetGame().company->GetCity()->GetSites()[0];
+    ASSERT_NE(site.GetShop(), nullptr);
+    auto* view = dynamic_cast<ShopView*>(site.GetShop()->GetView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetID(), 0x2000);
     EXPECT_EQ(view->Level(), 1);
@@ -263,17 +263,17 @@ TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
     game.shops[2].viewIndex = 1;
     WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    const CityDef& city = *GetGame().company->GetCity();
-    const Shop* staffed = city.sites[0]->shop.get();
-    const Shop* empty = city.sites[2]->shop.get();
+    CityDef& city = *GetGame().company->GetCity();
+    const Shop* staffed = city.GetSites()[0]->GetShop();
+    const Shop* empty = city.GetSites()[2]->GetShop();
     ASSERT_NE(staffed, nullptr);
     ASSERT_NE(empty, nullptr);
     ASSERT_NE(staffed->GetView(), nullptr);
     EXPECT_NE(static_cast<ShopView*>(staffed->GetView())->FindWorker(kGirl), nullptr);
     EXPECT_FALSE(staffed->IsClosed());
     EXPECT_TRUE(empty->IsClosed());
-    DeleteSiteShop(*city.sites[0]);
-    DeleteSiteShop(*city.sites[2]);
+    DeleteSiteShop(*city.GetSites()[0]);
+    DeleteSiteShop(*city.GetSites()[2]);
 }
 
 // A game saved with a girl at the shop's first counter and loaded over the
@@ -295,10 +295,10 @@ TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    ShopSite& site = *GetGame().company->GetCity()->sites[0];
-    auto* view = dynamic_cast<ShopView*>(site.shop->GetView());
+    ShopSite& site = *GetGame().company->GetCity()->GetSites()[0];
+    auto* view = dynamic_cast<ShopView*>(site.GetShop()->GetView());
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(site.shop->IsClosed());
+    EXPECT_FALSE(site.GetShop()->IsClosed());
     ASSERT_EQ(view->Staff().Girls().size(), 1u);
     EXPECT_EQ(view->Grids().Points().at(0)->Girl(), view->Staff().Girls()[0]);
     // A game hour at the fastest speed.

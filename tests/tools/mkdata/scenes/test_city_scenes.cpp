@@ -51,7 +51,7 @@ TEST_F(CityScenesTest, EachCityHasItsWorldLocatorsAndSites) {
         SCOPED_TRACE(id);
         const std::unique_ptr<CityDef> def = ReadCity("Cities/cities.xml", id);
         ASSERT_NE(def, nullptr);
-        EXPECT_EQ(def->map, city::MapFile(id));
+        EXPECT_EQ(def->GetMap(), city::MapFile(id));
         RWSfile* file = Load("Cities/Models/" + city::SceneFile(id));
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(file->worlds.size(), 1u);
@@ -67,17 +67,17 @@ TEST_F(CityScenesTest, EachCityHasItsWorldLocatorsAndSites) {
         std::set<int> colours;
         ASSERT_EQ(def->GetSites().size(), size_t(city::kSites));
         for (const auto& site : def->GetSites()) {
-            SCOPED_TRACE(site->name);
-            EXPECT_EQ(site->name, city::SiteName(id, site->index));
-            colours.insert(site->color & 0xFF);
-            ASSERT_NE(site->rival, nullptr);
-            EXPECT_GT(site->rival->reputation, 0.0f);
-            EXPECT_EQ(site->rival->district, site->index);
+            SCOPED_TRACE(site->GetName());
+            EXPECT_EQ(site->GetName(), city::SiteName(id, site->GetIndex()));
+            colours.insert(site->GetColor() & 0xFF);
+            ASSERT_NE(site->GetRival(), nullptr);
+            EXPECT_GT(site->GetRival()->GetReputation(), 0.0f);
+            EXPECT_EQ(site->GetRival()->GetDistrict(), site->GetIndex());
             for (const char* kind : {"locator-goodstore-", "locator-badstore-"}) {
-                RwXform* locator = file->FindLocator((kind + site->name).c_str());
+                RwXform* locator = file->FindLocator((kind + site->GetName()).c_str());
                 ASSERT_NE(locator, nullptr) << kind;
                 const RwVec3 p = RwXform_GetWorldMatrix(locator)->pos;
-                const city::Rect r = city::District(site->index);
+                const city::Rect r = city::District(site->GetIndex());
                 EXPECT_TRUE(p.x > r.x0 && p.x < r.x1 && p.z > r.z0 && p.z < r.z1) << kind;
             }
         }
@@ -90,14 +90,14 @@ TEST_F(CityScenesTest, EachCityHasItsWorldLocatorsAndSites) {
 TEST_F(CityScenesTest, TheDistrictMapPaintsEachSiteInsideItsEdges) {
     const std::unique_ptr<CityDef> def = ReadCity("Cities/cities.xml", 0);
     ASSERT_NE(def, nullptr);
-    RwBitmap* map = RwBitmap_Read(def->map.c_str());
+    RwBitmap* map = RwBitmap_Read(def->GetMap().c_str());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->width, city::kMapSide);
     EXPECT_EQ(map->height, city::kMapSide);
     ASSERT_EQ(map->depth, 8);
     for (const auto& site : def->GetSites()) {
-        SCOPED_TRACE(site->name);
-        const uint8_t colour = uint8_t(site->color);
+        SCOPED_TRACE(site->GetName());
+        const uint8_t colour = uint8_t(site->GetColor());
         int count = 0;
         int edge = city::kMapSide;
         for (int row = 0; row < map->height; ++row)
@@ -109,11 +109,11 @@ TEST_F(CityScenesTest, TheDistrictMapPaintsEachSiteInsideItsEdges) {
         EXPECT_GT(count, 400);
         EXPECT_GE(edge, 2);
         // The world point in the middle of the district maps to its pixel.
-        const city::Rect r = city::District(site->index);
-        const int col =
-            int(((r.x0 + r.x1) / 2 - float(def->texX1)) * float(map->width) / float(def->texX2));
-        const int row =
-            int(((r.z0 + r.z1) / 2 - float(def->texY1)) * float(map->height) / float(def->texY2));
+        const city::Rect r = city::District(site->GetIndex());
+        const int col = int(((r.x0 + r.x1) / 2 - float(def->GetTexX1())) * float(map->width) /
+                            float(def->GetTexX2()));
+        const int row = int(((r.z0 + r.z1) / 2 - float(def->GetTexY1())) * float(map->height) /
+                            float(def->GetTexY2()));
         EXPECT_EQ(map->pixels[row * map->stride + col], colour);
     }
     EXPECT_EQ(map->pixels[0], 0);

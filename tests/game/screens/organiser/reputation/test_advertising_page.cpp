@@ -55,7 +55,7 @@ protected:
     std::vector<int32_t> Spends() const {
         std::vector<int32_t> spends;
         for (const auto& site : TheCompany().GetCity()->GetSites())
-            spends.push_back(site->advertValue);
+            spends.push_back(site->GetAdvertValue());
         return spends;
     }
 };
@@ -168,7 +168,7 @@ TEST_F(AdvertisingTest, OnlyThePagesOwnWaysOutSpendTheShares) {
     ASSERT_EQ(TheCompany().GetCity()->GetSites().size(), spent.size());
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
-        for (const auto& site : TheCompany().GetCity()->GetSites()) site->advertValue = 7;
+        for (const auto& site : TheCompany().GetCity()->GetSites()) site->SetAdvertValue(7);
         SetShares({0.5f, 0.25f, 0.1f, 0.0f, 0.0f, 0.15f});
         SetBudget(999);
         OpenAt(kAdvertising);

@@ -70,7 +70,7 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
             ASSERT_NE(stored, nullptr);
             stored->SetView(View(int(i)));
         }
-        TheCompany().SetCurrentShop(TheCompany().GetCity()->sites[0]->shop.get());
+        TheCompany().SetCurrentShop(TheCompany().GetCity()->GetSites()[0]->GetShop());
         OpenAt(kPlayer);
         const std::vector<Quad> quads = Drawn(Player());
         const Quad* overall = At(quads, Player(), 192, 191);
@@ -99,7 +99,7 @@ TEST_F(ReputationTest, SitesFillSixCellsRowByRowARivalAloneShowsOnlyItsRedBar) {
                                                                0, 0, 0, 0, 0, 0, 0, 0, "", ""));
     for (int site = 0; site < 7; ++site) PlaceRival({site, site % 4, 1, 150.0f});
     model_kit::ReachReputation(OwnShop({0, 1, 0}), 150.0f);
-    TheCompany().SetCurrentShop(TheCompany().GetCity()->sites[0]->shop.get());
+    TheCompany().SetCurrentShop(TheCompany().GetCity()->GetSites()[0]->GetShop());
     OpenAt(kPlayer);
     const std::vector<Quad> quads = Drawn(Player());
     const float cells[6][2] = {{115, 252}, {297, 252}, {115, 312},
@@ -151,7 +151,7 @@ TEST_F(ReputationTest, RivalBarsTruncateInDoubleAndHoldTheirGreenTo255) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reputation);
-        PlaceRival({0, 0, 1, c.reputation}).id = c.chain;
+        PlaceRival({0, c.chain, 1, c.reputation});
         OpenAt(kCompetitors);
         const std::vector<Quad> quads = Drawn(Competitors());
         const Quad* bar = At(quads, Competitors(), 239, 298);

@@ -113,15 +113,15 @@ protected:
         company.SetCity(std::move(city));
         const float reputations[2] = {kFirstShop, kSecondShop};
         for (int32_t i = 0; i < 2; ++i) {
-            ShopSite& site = *company.GetCity()->sites[size_t(i)];
-            site.shop = std::make_unique<Shop>(i, u"Shop", 250);
-            model_kit::ReachReputation(*site.shop, reputations[i]);
+            ShopSite& site = *company.GetCity()->GetSites()[size_t(i)];
+            site.PlaceShop(std::make_unique<Shop>(i, u"Shop", 250));
+            model_kit::ReachReputation(*site.GetShop(), reputations[i]);
         }
-        ShopSite& first = *company.GetCity()->sites[0];
-        first.rival = std::make_unique<RivalShop>(0, u"Rival", "icon", 1, kRival, 0, 0);
-        first.shop->SetView(&view);
-        company.SetCurrentShop(first.shop.get());
-        first.shop->AddEvent({0, 0, kComment});
+        ShopSite& first = *company.GetCity()->GetSites()[0];
+        first.PlaceRival(std::make_unique<RivalShop>(0, u"Rival", "icon", 1, kRival, 0, 0));
+        first.GetShop()->SetView(&view);
+        company.SetCurrentShop(first.GetShop());
+        first.GetShop()->AddEvent({0, 0, kComment});
     }
 
     static constexpr int kPage = PdaPageId::PlayerReputation;
