@@ -18,7 +18,6 @@
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
-#include "framework/app/win_main.h"
 #include "framework/services/load_failures.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
@@ -95,23 +94,16 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // Runs the program into the city; its exit status, stderr in errors. The
+    // Runs the program into the city; its exit status, stderr in programStderr. The
     // scripted run's sound device opens the sounds, as the player's does.
     int Run(Goal goal) {
         const test::ScriptedRunSeams sound;
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gRun = {};
         gRun.goal = goal;
-        gRun.update = hooks.updateGameSession;
-        hooks.updateGameSession = PlayIntoTheCity;
-        SetGameHooks(&hooks);
         test::Shell().boxes.clear();
         ForgetLoadFailures();
-        testing::internal::CaptureStderr();
-        const int status = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
-        errors = testing::internal::GetCapturedStderr();
-        return status;
+        return RunProgramUpdatingThrough(PlayIntoTheCity, &gRun.update);
     }
 
     // Some bytes in the middle of the file overwritten.
@@ -126,13 +118,11 @@ protected:
 
     // Each line of stderr once: a file is not named again and again.
     void ExpectNoLineRepeated() const {
-        std::istringstream lines(errors);
+        std::istringstream lines(programStderr);
         std::set<std::string> seen;
         for (std::string line; std::getline(lines, line);)
             EXPECT_TRUE(seen.insert(line).second) << "said twice: " << line;
     }
-
-    std::string errors;
 };
 
 TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
@@ -182,11 +172,11 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
             Damage(c.file);
         const int status = Run(c.goal);
         const bool reached = c.goal == Goal::City ? gRun.cityShown : gRun.shopShown;
-        EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        EXPECT_NE(programStderr.find(c.named), std::string::npos) << programStderr;
         ExpectNoLineRepeated();
         if (!c.box) {
             EXPECT_EQ(status, 0);
-            EXPECT_TRUE(reached) << errors;
+            EXPECT_TRUE(reached) << programStderr;
             EXPECT_TRUE(test::Shell().boxes.empty());
             continue;
         }

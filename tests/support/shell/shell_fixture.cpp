@@ -5,7 +5,10 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/win_main.h"
+#include "platform/win32/window.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/recording_backend.h"
 #include "tests/support/shell/data_copy.h"
@@ -52,6 +55,17 @@ void ShellFixture::TearDown() {
 }
 
 d3d9::Direct3DFactory ShellFixture::DeviceFactory() const { return ShellDeviceFactory(backend_); }
+
+int ShellFixture::RunProgramUpdatingThrough(SessionUpdate update, SessionUpdate* programUpdate) {
+    GameHooks hooks = GetGameHooks();
+    *programUpdate = hooks.updateGameSession;
+    hooks.updateGameSession = update;
+    SetGameHooks(&hooks);
+    testing::internal::CaptureStderr();
+    const int status = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
+    programStderr = testing::internal::GetCapturedStderr();
+    return status;
+}
 
 bool ShellFixture::RestoreData() { return Folder().data.Sync("bin/GameData"); }
 

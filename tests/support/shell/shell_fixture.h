@@ -41,7 +41,15 @@ protected:
     // its width; empty when there is none or it cannot be read.
     std::vector<uint32_t> ReadMainFrame(int32_t* width) const;
 
+    using SessionUpdate = void (*)(float dt);
+    // Runs the program the test installed to its end with the session's
+    // update replaced by `update`, the program's own kept in `*programUpdate`
+    // first for it to call; what the program writes on stderr lands in
+    // `programStderr`. WinMain's status.
+    int RunProgramUpdatingThrough(SessionUpdate update, SessionUpdate* programUpdate);
+
     std::string root;
+    std::string programStderr;
 
 private:
     ShellBackend backend_;

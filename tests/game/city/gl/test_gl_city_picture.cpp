@@ -21,7 +21,6 @@
 #include "engine/core/image/surface.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
-#include "framework/app/win_main.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
@@ -108,17 +107,11 @@ protected:
     void Run(const std::vector<RwVec3>& points) {
         LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gCapture = {};
-        gCapture.update = hooks.updateGameSession;
         gCapture.fixture = this;
         gCapture.read = ReadFrame;
         gCapture.points = points;
-        hooks.updateGameSession = CapturingUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(CapturingUpdate, &gCapture.update), 0);
     }
 
     static uint32_t At(const Pixel& p) {
@@ -127,7 +120,6 @@ protected:
 
     friend std::vector<uint32_t> ReadFrame(const test::ShellFixture* fixture, int32_t* width);
 
-    std::string errors;
     // The folder the test started in, before the fixture's own.
     const std::filesystem::path output = std::filesystem::current_path();
 };
@@ -175,7 +167,7 @@ TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
                            z + city::StoreHalfWidth(1)};
     points.push_back(freeFront);
     Run(points);
-    ASSERT_TRUE(gCapture.cityShown) << errors;
+    ASSERT_TRUE(gCapture.cityShown) << programStderr;
     ASSERT_FALSE(gCapture.frame.empty());
     Save((output / "city_picture_gl.png").string());
     const int h = gCapture.height;

@@ -16,7 +16,6 @@
 #include "app/boot/program_install.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
-#include "framework/app/win_main.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
@@ -94,20 +93,13 @@ protected:
     void Run() {
         LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gRoomCapture = {};
-        gRoomCapture.update = hooks.updateGameSession;
         gRoomCapture.fixture = this;
-        hooks.updateGameSession = RoomCapturingUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(RoomCapturingUpdate, &gRoomCapture.update), 0);
     }
 
     friend std::vector<uint32_t> ReadRoomFrame(const test::ShellFixture* fixture, int32_t* width);
 
-    std::string errors;
     const std::filesystem::path output = std::filesystem::current_path();
 };
 
@@ -143,7 +135,7 @@ void SaveRoomPicture(const std::string& path) {
 
 TEST_F(MafiaRoomPictureTest, TheLoanTopicsPanelHalfOverTheRoomBesideTheTopicMenu) {
     Run();
-    ASSERT_TRUE(gRoomCapture.roomOpened) << errors;
+    ASSERT_TRUE(gRoomCapture.roomOpened) << programStderr;
     ASSERT_FALSE(gRoomCapture.frame.empty());
     SaveRoomPicture((output / "mafia_room_gl.png").string());
     const int w = gRoomCapture.width;

@@ -24,7 +24,6 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
-#include "framework/app/win_main.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/city/ambient_life.h"
@@ -248,16 +247,10 @@ protected:
     void Boot() {
         LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gRun = {};
-        gRun.update = hooks.updateGameSession;
         gRun.fixture = this;
         gRun.read = ReadLifeFrame;
-        hooks.updateGameSession = LifeUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(LifeUpdate, &gRun.update), 0);
     }
 
     void Save(const Shot& shot, const std::string& name) const {
@@ -278,7 +271,6 @@ protected:
 
     friend std::vector<uint32_t> ReadLifeFrame(const test::ShellFixture* fixture, int32_t* width);
 
-    std::string errors;
     const std::filesystem::path output = std::filesystem::current_path();
 };
 
@@ -288,13 +280,13 @@ std::vector<uint32_t> ReadLifeFrame(const test::ShellFixture* fixture, int32_t* 
 
 TEST_F(CityLifeGlTest, AtNoonACarShowsItsColourOnItsLaneAndTheFlareLightsRoundTheSun) {
     Boot();
-    ASSERT_TRUE(gRun.cityShown) << errors;
+    ASSERT_TRUE(gRun.cityShown) << programStderr;
     Save(gRun.carShot, "city_life_car_gl.png");
     Save(gRun.sunShot, "city_life_sun_gl.png");
     Save(gRun.hiddenShot, "city_life_sun_hidden_gl.png");
     ASSERT_GE(gRun.car, 0) << "no car clear of the walkers";
     ASSERT_FALSE(gRun.carShot.frame.empty());
-    ASSERT_FALSE(gRun.hiddenShot.frame.empty()) << errors;
+    ASSERT_FALSE(gRun.hiddenShot.frame.empty()) << programStderr;
 
     const int height = int(gRun.carShot.frame.size()) / gRun.carShot.width;
     const int cx = int(gRun.carRaster.x);

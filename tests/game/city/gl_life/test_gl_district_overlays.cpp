@@ -19,7 +19,6 @@
 #include "engine/core/image/surface.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
-#include "framework/app/win_main.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/ambient_life.h"
 #include "game/city/city_icons_screen.h"
@@ -149,23 +148,16 @@ protected:
     void Boot(const std::vector<RwVec3>& points) {
         LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gRun = {};
-        gRun.update = hooks.updateGameSession;
         gRun.fixture = this;
         gRun.read = ReadOverlayFrame;
         gRun.points = points;
-        hooks.updateGameSession = OverlayUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(OverlayUpdate, &gRun.update), 0);
     }
 
     friend std::vector<uint32_t> ReadOverlayFrame(const test::ShellFixture* fixture,
                                                   int32_t* width);
 
-    std::string errors;
     const std::filesystem::path output = std::filesystem::current_path();
 };
 
@@ -219,7 +211,7 @@ TEST_F(OverlayPictureTest, ASitesDiscIsGreenOverItsGroundAndItsHoveredBandGlows)
         {middle, kSampleHeight, bandZ},  // on the band, low
     };
     Boot(points);
-    ASSERT_EQ(gRun.phase, kDone) << errors;
+    ASSERT_EQ(gRun.phase, kDone) << programStderr;
     ASSERT_EQ(gRun.screen.size(), points.size());
     Save(gRun.band, (output / "district_overlays_gl.png").string());
     const int height = int(gRun.disc.size()) / gRun.width;

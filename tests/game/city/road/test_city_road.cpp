@@ -36,7 +36,6 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
-#include "framework/app/win_main.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/widget.h"
@@ -539,24 +538,17 @@ protected:
         // The recording road draws the loading screens, cheaply there.
         if (GetParam().backend == test::ShellBackend::OpenGl) LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gRoad = {};
-        gRoad.update = hooks.updateGameSession;
         reading = this;
         gRoad.read = &CityRoadTest::Read;
         gRoad.openGl = GetParam().backend == test::ShellBackend::OpenGl;
         gRoad.fullCampaign = GetParam().fullCampaign;
-        hooks.updateGameSession = RoadUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(RoadUpdate, &gRoad.update), 0);
     }
 
     static std::vector<uint32_t> Read(int32_t* width) { return reading->ReadMainFrame(width); }
 
     static inline const CityRoadTest* reading = nullptr;
-    std::string errors;
     const std::filesystem::path output = std::filesystem::current_path();
 };
 
@@ -628,8 +620,8 @@ void ExpectIconStrip() {
 
 TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) {
     Run();
-    ASSERT_EQ(gRoad.step, Step::Done) << errors;
-    ASSERT_LT(gRoad.frames, kMostFrames) << errors << " stalled at step " << gRoad.stalledAt;
+    ASSERT_EQ(gRoad.step, Step::Done) << programStderr;
+    ASSERT_LT(gRoad.frames, kMostFrames) << programStderr << " stalled at step " << gRoad.stalledAt;
     // OK on Seattle: the new campaign set up in its city.
     EXPECT_EQ(gRoad.cityId, 0);
     EXPECT_EQ(gRoad.mode, GameMode::City);
@@ -660,7 +652,7 @@ TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) 
     EXPECT_TRUE(gRoad.storeOfLevel1);
     EXPECT_TRUE(gRoad.storeWithLogo);
     EXPECT_FALSE(gRoad.storeTinted);
-    EXPECT_EQ(errors.find("purchasestore"), std::string::npos) << errors;
+    EXPECT_EQ(programStderr.find("purchasestore"), std::string::npos) << programStderr;
     if (!gRoad.openGl) return;
 
     Save(gRoad.mapLosAngelesFrame, (output / "road_map_la_gl.png").string());

@@ -26,7 +26,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
-#include "framework/app/win_main.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
@@ -190,20 +189,13 @@ protected:
     void Run() {
         LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gCapture = {};
-        gCapture.update = hooks.updateGameSession;
         gCapture.fixture = this;
-        hooks.updateGameSession = CapturingUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(CapturingUpdate, &gCapture.update), 0);
     }
 
     friend Frame ReadFrame();
 
-    std::string errors;
     const std::filesystem::path output = std::filesystem::current_path();
 };
 
@@ -245,7 +237,7 @@ int SweepChanges(const Frame& before, const Frame& after, int height) {
 
 TEST_F(ShopFrameTest, TheCityAndTheShopDrawEveryPixelEachFrame) {
     Run();
-    ASSERT_TRUE(gCapture.done) << errors << "stopped at step " << int(gCapture.step);
+    ASSERT_TRUE(gCapture.done) << programStderr << "stopped at step " << int(gCapture.step);
     const int w = gCapture.width;
     const int h = gCapture.height;
     for (const Frame* frame :

@@ -22,7 +22,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
-#include "framework/app/win_main.h"
 #include "framework/ui/widget.h"
 #include "game/screens/title_screen.h"
 #include "platform/dinput/dinput.h"
@@ -133,22 +132,15 @@ protected:
         std::ofstream(root + "/bin/skorrel.ini", std::ios::binary)
             << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
         Program_Install(DeviceFactory());
-        GameHooks hooks = GetGameHooks();
         gShots = {};
-        gShots.update = hooks.updateGameSession;
         reading = this;
         gShots.read = &TitlePictureTest::Read;
-        hooks.updateGameSession = ShotsUpdate;
-        SetGameHooks(&hooks);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
-        errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(RunProgramUpdatingThrough(ShotsUpdate, &gShots.update), 0);
     }
 
     static std::vector<uint32_t> Read(int32_t* width) { return reading->ReadMainFrame(width); }
 
     static inline const TitlePictureTest* reading = nullptr;
-    std::string errors;
     const std::filesystem::path output = std::filesystem::current_path();
 };
 
@@ -172,7 +164,7 @@ const ItemPoint kGameTypeItems[3] = {{110, 156}, {110, 212}, {110, 270}};
 
 TEST_F(TitlePictureTest, TheTitleShowsItsPageOverTheBeachAndTheFirstItemLeadsOn) {
     Run();
-    ASSERT_TRUE(gShots.titleShown) << errors;
+    ASSERT_TRUE(gShots.titleShown) << programStderr;
     ASSERT_EQ(gShots.width, 800);
     Save(gShots.standing, (output / "title_gl.png").string());
     Save(gShots.pointed, (output / "title_pointed_gl.png").string());
