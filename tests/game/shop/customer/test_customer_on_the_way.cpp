@@ -122,6 +122,7 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
     for (int doorPass : {1, 0}) {
         SCOPED_TRACE(doorPass);
         MarkFloor(0, 0);
+        const size_t decalsBefore = scene->Mess().Decals().size();
         Patron* c = WalkingOut();
         ASSERT_NE(c, nullptr);
         const size_t comments = shop->GetEventLog().size();
@@ -152,10 +153,11 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_GE(nods, 1);
         EXPECT_EQ(pulses, nods);
         EXPECT_TRUE(CustomerTestSeam::WasSick(*c));
-        // At the entrance the vomit finds no floor ahead to lie on: a block
-        // is marked only with its decal, and never before the counter.
-        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->Mess().Decals().size()) : 0);
-        EXPECT_TRUE(doorPass == 1 || scene->Mess().Decals().empty());
+        // Ahead of the entrance the vomit lies on the street: its block is
+        // marked with its decal, and nothing is put down before the counter.
+        const size_t decalsPut = scene->Mess().Decals().size() - decalsBefore;
+        EXPECT_EQ(decalsPut, doorPass == 1 ? 1u : 0u);
+        EXPECT_EQ(CountVomitBlocks(), int(decalsPut));
         EXPECT_FALSE(CustomerTestSeam::Vomit(*c).IsEnabled());
         EXPECT_FLOAT_EQ(c->VisitProfile()->GetMood(), 100.0f);
         EXPECT_EQ(c->ServiceScore(), CustomerTestSeam::SicknessThreshold(*c));
