@@ -14,7 +14,6 @@
 #include <string>
 
 #include "app/boot/program_install.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -88,12 +87,6 @@ void PlayIntoTheCity(float dt) {
 
 class DamagedDataTest : public test::ShellFixture {
 protected:
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
-
     // Runs the program into the city; its exit status, stderr in programStderr. The
     // scripted run's sound device opens the sounds, as the player's does.
     int Run(Goal goal) {

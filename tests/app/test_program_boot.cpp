@@ -65,12 +65,6 @@ class ProgramBootTest : public test::ShellFixture,
 protected:
     ProgramBootTest() : ShellFixture(GetParam()) {}
 
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
-
     // Program_Install's records, the session's update counted.
     void InstallProgram() {
         Program_Install(DeviceFactory());
@@ -142,12 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, ProgramBootTest,
 
 class ProgramDataTest : public test::ShellFixture {
 protected:
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
-
     // The boot over the data without that file: it stops with one box and
     // no application; the box's text, empty when there is not just one.
     std::string BootBoxWithout(const std::string& file) {
@@ -183,8 +171,6 @@ TEST_F(ProgramDataTest, WithoutTheRadialMenuAnimationTheBootStops) {
 class ProgramRecordsTest : public test::ShellFixture {
 protected:
     void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
         SetGameServices(nullptr);
         ShellFixture::TearDown();
     }
@@ -209,14 +195,7 @@ TEST_F(ProgramRecordsTest, TheProgramLeavesNoEntryAbsent) {
     EXPECT_STREQ(GameHooks_FirstEmpty(hooks), "closePageHelp");
 }
 
-class RequiredHookTest : public test::ShellFixture {
-protected:
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
-};
+class RequiredHookTest : public test::ShellFixture {};
 
 // Every required entry, emptied in the program's records, stops the boot
 // with its name (exit 2, as a screen that cannot start).

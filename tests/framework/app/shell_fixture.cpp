@@ -20,8 +20,6 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() {
     FakeLog_SetRecording(false);
     FakeLog_Clear();
-    SetGameHooks(nullptr);
-    SetAppUiHooks(nullptr);
     AppContext_Reset();
     test::ShellFixture::TearDown();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
+#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/win_main.h"
@@ -47,6 +48,8 @@ void ShellFixture::SetUp() {
 }
 
 void ShellFixture::TearDown() {
+    SetGameHooks(nullptr);
+    SetAppUiHooks(nullptr);
     EXPECT_EQ(RwEngine->state, static_cast<uint32_t>(RW_STATE_NONE));
     if (backend_ == ShellBackend::Recording) {
         EXPECT_EQ(d3d9::Recording().liveObjects, 0u);

@@ -4,7 +4,7 @@
 // program in a temporary folder beside a copy of the data directory mkdata
 // writes, equal to it at each test's start, on the device backend the test
 // chooses. It fills no hooks: a test installs the game's (the program's boot
-// function or the fakes).
+// function or the fakes); both records are emptied when the test ends.
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,6 @@
 #include "app/boot/program_install.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/city_view.h"
@@ -96,12 +95,6 @@ std::vector<uint32_t> ReadFrame(const test::ShellFixture* fixture, int32_t* widt
 class CityPictureTest : public test::ShellFixture {
 protected:
     CityPictureTest() : ShellFixture(test::ShellBackend::OpenGl) {}
-
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
 
     // Boots and runs until the frame is read; the points are projected then.
     void Run(const std::vector<RwVec3>& points) {

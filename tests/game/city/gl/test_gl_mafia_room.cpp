@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/boot/program_install.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
@@ -83,12 +82,6 @@ void RoomCapturingUpdate(float dt) {
 class MafiaRoomPictureTest : public test::ShellFixture {
 protected:
     MafiaRoomPictureTest() : ShellFixture(test::ShellBackend::OpenGl) {}
-
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
 
     void Run() {
         LeaveOutLoadingPictures();

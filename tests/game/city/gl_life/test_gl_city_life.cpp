@@ -22,7 +22,6 @@
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_xforms.h"
@@ -237,12 +236,6 @@ std::vector<uint32_t> ReadLifeFrame(const test::ShellFixture* fixture, int32_t* 
 class CityLifeGlTest : public test::ShellFixture {
 protected:
     CityLifeGlTest() : ShellFixture(test::ShellBackend::OpenGl) {}
-
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
 
     void Boot() {
         LeaveOutLoadingPictures();

@@ -17,7 +17,6 @@
 #include "app/boot/program_install.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/ambient_life.h"
@@ -138,12 +137,6 @@ std::vector<uint32_t> ReadOverlayFrame(const test::ShellFixture* fixture, int32_
 class OverlayPictureTest : public test::ShellFixture {
 protected:
     OverlayPictureTest() : ShellFixture(test::ShellBackend::OpenGl) {}
-
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
 
     void Boot(const std::vector<RwVec3>& points) {
         LeaveOutLoadingPictures();

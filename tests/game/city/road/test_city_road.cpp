@@ -28,7 +28,6 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
@@ -527,12 +526,6 @@ void PrintTo(const RoadCase& road, std::ostream* out) {
 class CityRoadTest : public test::ShellFixture, public ::testing::WithParamInterface<RoadCase> {
 protected:
     CityRoadTest() : ShellFixture(GetParam().backend) {}
-
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
 
     void Run() {
         // The recording road draws the loading screens, cheaply there.

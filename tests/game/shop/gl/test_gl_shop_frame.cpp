@@ -20,7 +20,6 @@
 
 #include "app/boot/program_install.h"
 #include "engine/core/camera.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
@@ -179,12 +178,6 @@ void CapturingUpdate(float dt) {
 class ShopFrameTest : public test::ShellFixture {
 protected:
     ShopFrameTest() : ShellFixture(test::ShellBackend::OpenGl) {}
-
-    void TearDown() override {
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-        ShellFixture::TearDown();
-    }
 
     void Run() {
         LeaveOutLoadingPictures();

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/boot/program_install.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
@@ -122,8 +121,6 @@ protected:
     }
     void TearDown() override {
         win32::SetLocalTimeForTest(nullptr);
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
         ShellFixture::TearDown();
     }
 
