@@ -7,6 +7,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/kernel.h"
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/surface_ext.h"
@@ -51,6 +52,32 @@ static_assert(kTakesOnly<&RwDxStates_SetSampler, D3DSAMPLERSTATETYPE, uint32_t>)
 static_assert(std::is_invocable_v<decltype(&RwDxDevice_SetTransform), D3DTRANSFORMSTATETYPE,
                                   const D3DMATRIX*> &&
               !std::is_invocable_v<decltype(&RwDxDevice_SetTransform), int, const D3DMATRIX*>);
+
+// The engine's state entries and the driver's slots for them take a named
+// engine state and nothing else; asked by call, so an added overload that
+// takes a number fails here too.
+template <typename State>
+constexpr bool kSetsEngineState = requires(State s) {
+    RwDxStates_SetEngineState(s, nullptr);
+};
+template <typename State>
+constexpr bool kGetsEngineState = requires(State s) {
+    RwDxStates_GetEngineState(s, nullptr);
+};
+template <typename State>
+constexpr bool kDriverSets = requires(State s, RwRenderStateSetFn set) {
+    set(s, nullptr);
+};
+template <typename State>
+constexpr bool kDriverGets = requires(State s, RwRenderStateGetFn get) {
+    get(s, nullptr);
+};
+template <typename State>
+constexpr bool kTakenByNone = !kSetsEngineState<State> && !kGetsEngineState<State> &&
+                              !kDriverSets<State> && !kDriverGets<State>;
+static_assert(kSetsEngineState<RwRenderState> && kGetsEngineState<RwRenderState> &&
+              kDriverSets<RwRenderState> && kDriverGets<RwRenderState>);
+static_assert(kTakenByNone<int> && kTakenByNone<uint32_t> && kTakenByNone<D3DRENDERSTATETYPE>);
 
 void* Value(uintptr_t value) { return reinterpret_cast<void*>(value); }
 

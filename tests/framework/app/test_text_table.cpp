@@ -28,6 +28,22 @@ void Read(std::u16string_view text) {
 
 constexpr TextKey Key(int group, int entry) { return TextKey{group << 8 | entry}; }
 
+// The table is asked by key alone: no number names a text, with or without
+// arguments, so an overload that takes one would reopen bare ids. Asked by
+// call, so such an overload fails here.
+template <typename Id, typename... Args>
+constexpr bool kReadsText = requires(Id id, Args... args) {
+    Unicode::GetText(id, args...);
+};
+template <typename Id>
+constexpr bool kReadsTextArgs = requires(Id id) {
+    Unicode::GetTextArgs(id, nullptr, 0);
+};
+static_assert(kReadsText<TextKey> && kReadsText<TextKey, int> && kReadsTextArgs<TextKey>);
+static_assert(!kReadsText<int> && !kReadsText<int32_t> && !kReadsText<uint32_t> &&
+              !kReadsText<int32_t, int> && !kReadsText<int32_t, std::u16string>);
+static_assert(!kReadsTextArgs<int> && !kReadsTextArgs<int32_t>);
+
 // Each test reads into an empty table, whatever ran before.
 class TextTableTest : public ::testing::Test {
 protected:

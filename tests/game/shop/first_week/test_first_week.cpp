@@ -1,27 +1,33 @@
 // A newcomer's first week at each free site of the first city, on each
-// difficulty, as the road's first week plays it: the site bought, the first
-// girl offered hired onto its first counter, a hundred of the wholesaler's
-// first prepackaged item bought and kept as the standing order, then seven
-// days at the fastest speed in the road's frames, each day's accounts closed
-// at once and the girl sent on a break on the third morning. The shop's own
-// simulation and the game session run as in play; nothing is drawn and no
-// event's mini-game is played (the road's first week plays those). Each run
-// prints a row of the table: site, difficulty, run, the lowest reputation
-// reached and the last, held or lost. Easy and Normal must hold every site;
-// Hard may be lost.
+// difficulty, as a full campaign starts it and the road's first week plays
+// it: the campaign's own set-up in Seattle gives the purse, the site is
+// bought when the purse covers it, the first girl offered is hired onto its
+// first counter, a hundred of the wholesaler's first prepackaged item are
+// bought and kept as the standing order, then seven days at the fastest
+// speed in the road's frames, each day's accounts closed at once and the
+// girl sent on a break on the third morning. The shop's own simulation and
+// the game session run as in play; nothing is drawn and no event's mini-game
+// is played (the road's first week plays those). Each run prints a row of
+// the table: site, difficulty, run, the lowest reputation reached, the last,
+// the deepest fall below the best so far, the least a day took, held or
+// lost; a site the purse cannot buy prints one row that says so. Easy and
+// Normal must hold every site they can buy; Hard may be lost.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <tuple>
 
+#include "game/city/city_view.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
+#include "game/model/game_settings.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
@@ -52,11 +58,39 @@ constexpr int kRuns = 2;
 constexpr int kFirstCounter = 0;
 constexpr const char* kDifficultyNames[] = {"Easy", "Normal", "Hard"};
 constexpr int kHard = 2;
+// The personality that starts with its staff's morale raised; the one that
+// starts with a quarter more cash would buy a site more.
+constexpr int32_t kPersonality = 0;
+// What a player calls holding the week: the game goes on, and the name the
+// shop opens with at 100 climbs without falling back. A chief rival that
+// outpulls a new shop acts against it (deliveries halted, food poisoned, an
+// appliance wrecked): its name then falls 20 to 80 below its best and a day
+// takes $90 to $450, where a week held takes $590 or more each day and falls
+// back no more than 12. The thresholds sit between, with room for other
+// changes to the sample data.
+constexpr float kHeldReputation = 90.0f;    // never far below the opening
+constexpr float kMostFall = 25.0f;          // below the week's best so far
+constexpr int32_t kHeldDayTakings = 45000;  // cents, the break's day too
+constexpr double kCentsPerDollar = 100.0;
 
 struct Week {
     float lowest = 0.0f;
     float last = 0.0f;
+    float best = 0.0f;
+    float deepestFall = 0.0f;
+    int32_t leastTakings = std::numeric_limits<int32_t>::max();
     int32_t result = 0;
+
+    void Note(float reputation) {
+        lowest = std::min(lowest, reputation);
+        best = std::max(best, reputation);
+        deepestFall = std::max(deepestFall, best - reputation);
+        last = reputation;
+    }
+    bool Held() const {
+        return result == 0 && lowest >= kHeldReputation && deepestFall <= kMostFall &&
+               leastTakings >= kHeldDayTakings;
+    }
 };
 
 class FirstWeekTest : public ShopViewTest,
@@ -72,38 +106,35 @@ protected:
         ShopViewTest::TearDown();
     }
 
-    Week PlayARun() {
-        NewCampaign();
-        if (!HasFatalFailure()) BuyTheSite();
-        if (!HasFatalFailure()) HireOntoTheCounter();
-        if (!HasFatalFailure()) StockAtTheWholesaler();
-        const Week week = HasFatalFailure() ? Week{} : PlayTheWeek();
-        EndRun();
-        return week;
-    }
-
-    // A campaign on the test's difficulty: the first city read again, so
-    // its rivals are made for it.
+    // A full campaign on the test's difficulty, set up in the first city as
+    // the game starts one: its purse, prices and the staff's morale.
     void NewCampaign() {
         ASSERT_TRUE(CreateCompanyAndTables());
         GameSettings& settings = company().EditSettings();
-        settings.gameType = 0;
+        settings.Clear();
+        settings.gameType = GameType::Campaign;
         settings.campaignLength = 0;
-        settings.personality = 0;
+        settings.personality = kPersonality;
         settings.difficulty = Difficulty();
         ASSERT_TRUE(company().LoadCity(0));
         ShopProcess_Reset();
         CreateGameSession();
+        SKCity city;
+        city.StartNewGameInCity();
     }
 
-    // As the city's purchase opens a shop on a free site.
-    void BuyTheSite() {
+    // As the city's purchase opens a shop on a free site: only when the
+    // purse covers it.
+    bool BuyTheSite() {
         ShopSite& site = Bought();
+        if (company().GetCash() < site.GetCost()) return false;
         company().AddCash(-site.GetCost());
-        ASSERT_TRUE(OpenSiteShop(site, {}, 0));
+        EXPECT_TRUE(OpenSiteShop(site, {}, 0));
         shop = site.GetShop();
+        if (!shop) return false;
         view = static_cast<ShopView*>(shop->GetView());
         session().halted = 0;
+        return true;
     }
 
     // The organiser's first offered girl dropped on the first counter and
@@ -122,16 +153,19 @@ protected:
     void StockAtTheWholesaler() {
         const StockDef* item = FindStockDef(kMkdataPlainProductStock);
         ASSERT_NE(item, nullptr);
-        company().BuyStock(*shop, {{kMkdataPlainProductStock, kDailyStock}},
-                           item->value * kDailyStock);
+        const int32_t price = item->value * kDailyStock;
+        ASSERT_LE(price, company().GetCash()) << "the checkout refuses the order";
+        company().BuyStock(*shop, {{kMkdataPlainProductStock, kDailyStock}}, price);
         shop->SetOrderedQuantity(kMkdataPlainProductStock, kDailyStock);
     }
 
     Week PlayTheWeek() {
-        Week week{shop->GetReputation(), shop->GetReputation(), 0};
+        const float opening = shop->GetReputation();
+        Week week{opening, opening, opening};
         const int firstDay = session().GetDay();
         for (int day = 0; day < kDays && week.result == 0; ++day) {
             bool onBreak = day != kBreakDay;
+            int32_t takings = 0;
             for (int frame = 0; session().GetDay() == firstDay + day; ++frame) {
                 if (frame == kMostDayFrames) {
                     ADD_FAILURE() << "day " << day + 1 << " does not end";
@@ -144,11 +178,13 @@ protected:
                 session().Update(kFrame);
                 view->Update(kFrame);
                 if (!onBreak) onBreak = SendOnABreak();
-                week.lowest = std::min(week.lowest, shop->GetReputation());
-                week.last = shop->GetReputation();
+                week.Note(shop->GetReputation());
                 week.result = session().resultCode;
                 if (week.result != 0) return week;
+                // The day's end closes its books before the day is counted.
+                if (session().GetDay() == firstDay + day) takings = shop->GetTakingsToday();
             }
+            week.leastTakings = std::min(week.leastTakings, takings);
             session().ReturnToShopAfterDayEnd();
         }
         return week;
@@ -181,13 +217,30 @@ protected:
 
 TEST_P(FirstWeekTest, AStaffedAndStockedShopHoldsItsFirstWeek) {
     for (int run = 0; run < kRuns; ++run) {
-        const Week week = PlayARun();
-        const bool held = week.result == 0;
-        std::printf("| %d | %s | %d | %.1f | %.1f | %s |\n", Site(), kDifficultyNames[Difficulty()],
-                    run, double(week.lowest), double(week.last), held ? "held" : "lost");
+        ASSERT_NO_FATAL_FAILURE(NewCampaign());
+        if (!BuyTheSite()) {
+            ASSERT_FALSE(HasFailure());
+            std::printf("| %d | %s | - | not bought: it costs $%.0f, the purse holds $%.0f |\n",
+                        Site(), kDifficultyNames[Difficulty()],
+                        double(Bought().GetCost()) / kCentsPerDollar,
+                        double(company().GetCash()) / kCentsPerDollar);
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(HireOntoTheCounter());
+        ASSERT_NO_FATAL_FAILURE(StockAtTheWholesaler());
+        const Week week = PlayTheWeek();
+        EndRun();
+        std::printf("| %d | %s | %d | %.1f | %.1f | %.1f | $%.2f | %s |\n", Site(),
+                    kDifficultyNames[Difficulty()], run, double(week.lowest), double(week.last),
+                    double(week.deepestFall), double(week.leastTakings) / kCentsPerDollar,
+                    week.Held() ? "held" : "lost");
         if (Difficulty() != kHard) {
-            EXPECT_TRUE(held) << "site " << Site() << ", run " << run << ": result " << week.result
-                              << ", lowest reputation " << week.lowest;
+            EXPECT_TRUE(week.Held())
+                << "site " << Site() << ", run " << run << ": result " << week.result
+                << ", lowest reputation " << week.lowest << " (at least " << kHeldReputation
+                << "), deepest fall " << week.deepestFall << " (at most " << kMostFall
+                << "), least day's takings " << week.leastTakings << " cents (at least "
+                << kHeldDayTakings << ")";
         }
     }
 }

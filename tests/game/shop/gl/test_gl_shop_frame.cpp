@@ -4,8 +4,9 @@
 // whatever a frame leaves undrawn keeps the last picture drawn there: old
 // cursors, a closed box. Two checks: the back buffer painted one colour
 // before a frame's screens draw shows none of it after that frame, and the
-// pointer swept along the bottom band and parked again leaves the band as
-// it was before the sweep. The shop's frames are kept as PNGs.
+// pointer swept along the bottom band, drawn at each place it passes, and
+// parked again leaves the band as it was before the sweep. The shop's
+// frames are kept as PNGs.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,8 @@ struct Capture {
     int frames = 0;
     int waited = 0;
     size_t swept = 0;
+    // Frames read during the sweep that show a cursor along the band.
+    int sweptCursors = 0;
     int width = 0, height = 0;
     Frame city, shopBefore, shopAfter, shopPainted;
     bool done = false;
@@ -76,6 +79,7 @@ struct Capture {
 Capture gCapture;
 
 Frame ReadFrame();
+int SweepChanges(const Frame& before, const Frame& after, int height);
 
 int Mode() {
     MainFramework* app = GetApplication();
@@ -155,6 +159,10 @@ void CapturingUpdate(float dt) {
             gCapture.step = Step::Sweep;
             return;
         case Step::Sweep:
+            // The frame drawn since the last move shows the pointer there.
+            if (gCapture.swept > 0 &&
+                SweepChanges(gCapture.shopBefore, ReadFrame(), gCapture.height) > 0)
+                ++gCapture.sweptCursors;
             if (gCapture.swept < std::size(kSweepXs)) {
                 MoveTo(kSweepXs[gCapture.swept++], gCapture.height - kSweepAboveBottom);
                 return;
@@ -241,6 +249,8 @@ TEST_F(ShopFrameTest, TheCityAndTheShopDrawEveryPixelEachFrame) {
 
     EXPECT_EQ(StalePixels(gCapture.city), 0) << "the city";
     EXPECT_EQ(StalePixels(gCapture.shopPainted), 0) << "the shop";
+    // A sweep that drew no cursor leaves none behind whatever the frame does.
+    EXPECT_EQ(gCapture.sweptCursors, int(std::size(kSweepXs))) << "cursors drawn in the sweep";
     EXPECT_EQ(SweepChanges(gCapture.shopBefore, gCapture.shopAfter, h), 0)
         << "cursors left along the bottom band";
 }

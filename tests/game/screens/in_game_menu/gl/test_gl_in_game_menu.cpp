@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/ui/recording_sound.h"
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/in_game_menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
@@ -48,6 +50,55 @@ constexpr float kMusic = 0.5f, kSfx = 1.0f;
 constexpr float kPinnedTime = 32400.0f + 3600.0f;
 
 int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
+
+// A word's white ink, apart from its shadow's blend and the panel; a word
+// read from the frame may differ from its lettering in this part of its ink
+// at the glyphs' soft edges.
+constexpr int kInk = 230;
+constexpr int kMostAstrayPart = 10;
+bool IsInk(uint32_t pixel) {
+    return Channel(pixel, 16) > kInk && Channel(pixel, 8) > kInk && Channel(pixel, 0) > kInk;
+}
+
+// The device samples the panel's picture so that a word may stand a pixel
+// off its lettered place (the buttons' words sit a row lower).
+constexpr int kMostOffset = 1;
+
+// The word on a panel of its own, as the sample data letters it.
+Picture Lettered(const CaptionBox& box, const char* word) {
+    const uint32_t panel = Mkdata_InGameMenuColour("tx1_igm_optionsMenu");
+    Picture picture{InGameMenu::kPanelWidth, InGameMenu::kPanelHeight, 3, {}};
+    for (int32_t i = 0; i < picture.width * picture.height; ++i)
+        picture.pixels.insert(picture.pixels.end(),
+                              {uint8_t(panel >> 16), uint8_t(panel >> 8), uint8_t(panel)});
+    EXPECT_TRUE(Mkdata_DrawCaption(picture, box, word));
+    return picture;
+}
+
+bool InkAt(const Picture& lettered, int x, int y) {
+    const uint8_t* rgb = &lettered.pixels[size_t(y * lettered.width + x) * 3];
+    return IsInk(uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]);
+}
+
+int Ink(const Picture& lettered, const CaptionBox& box) {
+    int ink = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) ink += InkAt(lettered, x, y);
+    return ink;
+}
+
+// Pixels of the box inked in the lettering and not in the frame, or the
+// other way, with the frame's panel moved by (dx, dy).
+int Astray(const Picture& lettered, const CaptionBox& box, const std::vector<uint32_t>& frame,
+           int dx, int dy) {
+    int astray = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const size_t at = size_t((int(kPanelY) + y + dy) * kWidth + int(kPanelX) + x + dx);
+            astray += InkAt(lettered, x, y) != IsInk(frame[at]);
+        }
+    return astray;
+}
 
 // The window runs full screen, so the menu's choice starts there.
 class FullScreenVideo : public test::GlWindowVideo {
@@ -134,9 +185,10 @@ TEST_F(GlInGameMenuTest, OptionsShowTheThumbsAtTheirVolumesAndTheFullScreenTick)
     }
 }
 
-// Each control of the options says what it is: white words at the title,
-// left of each slider's track and each choice's tick, and on the three
-// buttons.
+// Each control of the options says what it is: at the title, left of each
+// slider's track and each choice's tick, and on the three buttons, the
+// frame's white ink is the ink of that word as the sample data letters it
+// in that box, so a wrong, missing or swapped word fails.
 TEST_F(GlInGameMenuTest, EveryOptionShowsItsWords) {
     ASSERT_TRUE(UiContext_Create());
     menu = std::make_unique<InGameMenu>();
@@ -148,31 +200,26 @@ TEST_F(GlInGameMenuTest, EveryOptionShowsItsWords) {
     ASSERT_TRUE(menu->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    // From the panel's corner: x, y, width, height.
+    // The word and its box from the panel's corner.
     const struct {
-        const char* what;
-        int x, y, w, h;
-    } places[] = {
-        {"title", 0, 0, InGameMenu::kPanelWidth, 50},
-        {"music", 0, int(kMusicTrackY) - 3, int(kTrackX), 26},
-        {"effects", 0, int(kSfxTrackY), int(kTrackX), 26},
-        {"full screen", 0, int(kTickY) - 5, int(kFullScreenTickX), 30},
-        {"window", int(kFullScreenTickX + kTickWidth), int(kTickY) - 5,
-         int(kWindowedTickX - kFullScreenTickX - kTickWidth), 30},
-        {"reset", 402, 232, 90, 40},
-        {"accept", 402, 280, 90, 25},
-        {"back", 402, 341, 90, 25},
+        const char* word;
+        CaptionBox box;
+    } words[] = {
+        {"Options", {20, 10, 472, 36}},       {"Music", {20, 56, 125, 26}},
+        {"Sound effects", {20, 83, 125, 26}}, {"Full screen", {20, 140, 100, 30}},
+        {"Window", {245, 140, 100, 30}},      {"Reset", {402, 232, 90, 40}},
+        {"Accept", {402, 280, 90, 25}},       {"Back", {402, 341, 90, 25}},
     };
-    for (const auto& place : places) {
-        int white = 0;
-        for (int y = place.y; y < place.y + place.h; ++y)
-            for (int x = place.x; x < place.x + place.w; ++x) {
-                const uint32_t pixel =
-                    frame[size_t((int(kPanelY) + y) * kWidth + int(kPanelX) + x)];
-                white +=
-                    Channel(pixel, 16) > 230 && Channel(pixel, 8) > 230 && Channel(pixel, 0) > 230;
-            }
-        EXPECT_GT(white, 20) << place.what;
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.word);
+        const Picture lettered = Lettered(w.box, w.word);
+        const int ink = Ink(lettered, w.box);
+        ASSERT_GT(ink, 0);
+        int fewest = ink;
+        for (int dy = -kMostOffset; dy <= kMostOffset; ++dy)
+            for (int dx = -kMostOffset; dx <= kMostOffset; ++dx)
+                fewest = std::min(fewest, Astray(lettered, w.box, frame, dx, dy));
+        EXPECT_LE(fewest, ink / kMostAstrayPart) << "of " << ink << " inked pixels";
     }
 }
 
