@@ -503,6 +503,18 @@ TEST_F(MkdataTest, TheDonsTopicsAndTheTutorialsPagingButtonsWearTheirWords) {
     }
 }
 
+// The grey laid over the options' selected video mode is stretched along
+// the row: any shape in it would lie over the mode's words as a bar.
+TEST_F(MkdataTest, TheGreyOverlayIsOneGrey) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const ReadPicture grey = ReadPng(data / (std::string(kMkdataGreyOverlay) + ".png"));
+    ASSERT_GT(grey.rgba.size(), 4u);
+    size_t odd = 0;
+    for (size_t i = 0; i < grey.rgba.size(); ++i) odd += grey.rgba[i] != grey.rgba[i % 4];
+    EXPECT_EQ(odd, 0u);
+}
+
 // A saved game's two lines and the kinds of game they name read as words.
 TEST_F(MkdataTest, TheSaveDescriptionsTextsAreWords) {
     const fs::path data = root / "GameData";
