@@ -2,8 +2,8 @@
 // The Don's room's sample data: the room scene (a back wall and floor in
 // solid unlit colours, "Camera01", "Dynamic_spot" and the figures'
 // locators), the Don's model with its idle, the dialogue texts file and its
-// named texts, the panels' pictures in distinct solid colours, the money
-// noises and the room's track.
+// named texts, the panels' pictures in distinct solid colours (the topic
+// menu's with the topics' names), the money noises and the room's track.
 
 #include <cstdint>
 #include <string>
