@@ -28,6 +28,7 @@
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
+#include "game/city/mafia_menu_layout.h"
 
 namespace {
 
@@ -62,15 +63,10 @@ constexpr const char* kDialoguePieces[8] = {"Menus/Mafia GUI/tex_mafia_txtbox_le
                                             "Menus/Mafia GUI/tex_mafia_txtbox_topBorder",
                                             "Menus/Mafia GUI/tex_mafia_txtbox_bottomBorder"};
 
-constexpr int32_t kMenuWidth = 250;
-constexpr int32_t kMenuHeight = 509;
 constexpr char kMenuTexture[] = "Menus/Mafia GUI/tex_mafia_menu";
 constexpr char kCloseLook[] = "Menus/Mafia GUI/tex_mafia_menu_closeHilight";
 constexpr char kTopicLook[] = "Menus/Mafia GUI/tex_mafia_menu_hilight";
 constexpr char kRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
-constexpr int32_t kCloseX = 166, kCloseY = 401, kCloseSide = 40;
-constexpr int32_t kTopicX = 43, kTopicWidth = 159, kTopicHeight = 30;
-constexpr int32_t kTopicY[8] = {101, 139, 177, 215, 253, 290, 328, 365};
 
 RwCamera* FirstCamera(RpClump* clump) {
     RwCamera* found = nullptr;
@@ -210,18 +206,18 @@ void MafiaRoom::BuildDialoguePanel() {
 }
 
 void MafiaRoom::BuildTopicMenu() {
-    menuPanel_.reset(new (std::nothrow) NinePanel(0, 0, kMenuWidth, kMenuHeight));
+    menuPanel_.reset(new (std::nothrow) NinePanel(0, 0, kMafiaMenuWidth, kMafiaMenuHeight));
     if (!menuPanel_) return;
     menuPanel_->SetTexture(kMenuTexture);
-    if (auto* close =
-            new (std::nothrow) TextButton(kCloseX, kCloseY, kCloseSide, kCloseSide, nullptr)) {
+    if (auto* close = new (std::nothrow)
+            TextButton(kMafiaCloseX, kMafiaCloseY, kMafiaCloseSide, kMafiaCloseSide, nullptr)) {
         close->LoadHoverLook(kCloseLook, nullptr);
         close->onPress = MakeCallback(this, &MafiaRoom::Leave);
         menuPanel_->AddChild(close);
     }
-    for (int32_t tag = 0; tag < 8; ++tag) {
-        auto* topic = new (std::nothrow)
-            TextButton(kTopicX, kTopicY[tag], kTopicWidth, kTopicHeight, nullptr);
+    for (int32_t tag = 0; tag < kMafiaTopics; ++tag) {
+        auto* topic = new (std::nothrow) TextButton(kMafiaTopicX, kMafiaTopicY[tag],
+                                                    kMafiaTopicWidth, kMafiaTopicHeight, nullptr);
         if (!topic) continue;
         topic->LoadHoverLook(kTopicLook, kRollOverSound);
         topic->onPress = MakeCallback(this, &MafiaRoom::ChooseTopic, tag);

@@ -36,6 +36,14 @@ float ClampInside(int value, int limit, float margin) {
     return v;
 }
 
+// How far a span moves to lie inside [0, limit]; one too long for it keeps
+// its low end inside.
+float Inward(float low, float high, int limit) {
+    if (low < 0.0f) return -low;
+    const float over = high - static_cast<float>(limit);
+    return over > 0.0f ? -std::min(over, low) : 0.0f;
+}
+
 bool Within(const ContextMenu::Entry& entry, float x, float y) {
     const float dx = x - entry.x;
     const float dy = y - entry.y;
@@ -130,6 +138,28 @@ void ContextMenu::Open(bool withTarget, int kind, int x, int y) {
     state_ = State::Open;
     active = true;
     AppMouse_Flush();
+}
+
+// A menu opened near an edge slides in whole, its ring's shape kept; the
+// centre moves with it so that the next frames lay it out in place.
+void ContextMenu::KeepInsideWindow() {
+    if (!entryCount_) return;
+    const float half = kIconSize / 2.0f;
+    float left = entries_[0].x, right = left, top = entries_[0].y, bottom = top;
+    for (size_t i = 1; i < entryCount_; ++i) {
+        left = std::min(left, entries_[i].x);
+        right = std::max(right, entries_[i].x);
+        top = std::min(top, entries_[i].y);
+        bottom = std::max(bottom, entries_[i].y);
+    }
+    const float dx = Inward(left - half, right + half, Ui_ScreenWidth());
+    const float dy = Inward(top - half, bottom + half, Ui_ScreenHeight());
+    x_ += dx;
+    y_ += dy;
+    for (size_t i = 0; i < entryCount_; ++i) {
+        entries_[i].x += dx;
+        entries_[i].y += dy;
+    }
 }
 
 void ContextMenu::ClearPayload() {

@@ -147,6 +147,8 @@ private:
     void DropTip();
 
     // Layouts and actions by kind (context_menu_actions.cpp).
+    void LayOutKind();
+    void KeepInsideWindow();
     void LayOutCustomer();
     void LayOutGirl();
     void LayOutAppliance();

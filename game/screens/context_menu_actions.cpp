@@ -186,6 +186,11 @@ void ContextMenu::FadeByKind(float dt) {
 void ContextMenu::LayOut() {
     entryCount_ = 0;
     if (!hasTarget_) return;
+    LayOutKind();
+    KeepInsideWindow();
+}
+
+void ContextMenu::LayOutKind() {
     switch (kind_) {
         case kCustomer:
             return LayOutCustomer();

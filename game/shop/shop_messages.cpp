@@ -9,6 +9,18 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 
+namespace {
+
+// The girl serving him in line; one away from the line fights the girl
+// the player set on him.
+int32_t FighterId(const Customer& customer) {
+    const ServePoint* point = customer.AssignedServePoint();
+    const Zinnet* girl = point && point->Girl() ? point->Girl() : customer.Pounder();
+    return girl ? girl->RecordId() : -1;
+}
+
+}  // namespace
+
 bool ShopScene::OnMessage(const ActorMessage* message) {
     switch (message->type) {
         case MsgServePointFree:
@@ -18,10 +30,7 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
             auto* customer = dynamic_cast<Customer*>(message->GetActor());
             // A fight only on the shop floor, not upstairs or in the kitchen.
             if (!customer || customer->Grid() != &Grids().Floor()) return false;
-            const Zinnet* girl =
-                customer->AssignedServePoint() ? customer->AssignedServePoint()->Girl() : nullptr;
-            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
-                                     girl ? girl->RecordId() : -1);
+            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, FighterId(*customer));
         }
         case MsgStartGeezerGamble:
             return LaunchMessageGame(MiniGameHost::kGeezerGamble, Customers().Pounder(),

@@ -77,3 +77,11 @@ bool Mkdata_DrawCaption(Picture& picture, const CaptionBox& box, std::string_vie
     }
     return false;
 }
+
+Picture Mkdata_SolidPicture(int32_t width, int32_t height, uint32_t rgba) {
+    Picture picture{width, height, 4, {}};
+    picture.pixels.reserve(size_t(width) * size_t(height) * 4);
+    for (int32_t i = 0; i < width * height; ++i)
+        for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    return picture;
+}

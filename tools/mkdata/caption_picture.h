@@ -17,3 +17,6 @@ struct CaptionBox {
 // The caption centred in the box, its capitals at most three eighths of the
 // box's height; false, with nothing drawn, when no size fits its width.
 bool Mkdata_DrawCaption(Picture& picture, const CaptionBox& box, std::string_view caption);
+
+// A picture of the size in one colour (R, G, B, A bytes).
+Picture Mkdata_SolidPicture(int32_t width, int32_t height, uint32_t rgba);

@@ -22,9 +22,7 @@ constexpr const char* kIconWords[kMkdataContextIcons] = {
 // False when the word does not fit the icon.
 bool DrawIcon(int icon, Picture* picture) {
     const uint32_t rgba = Mkdata_ContextIconRgba(icon);
-    *picture = {kMkdataContextIconSide, kMkdataContextIconSide, 4, {}};
-    for (int32_t i = 0; i < kMkdataContextIconSide * kMkdataContextIconSide; ++i)
-        for (int c = 0; c < 4; ++c) picture->pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    *picture = Mkdata_SolidPicture(kMkdataContextIconSide, kMkdataContextIconSide, rgba);
     return Mkdata_DrawCaption(*picture, {0, 0, kMkdataContextIconSide, kMkdataContextIconSide},
                               Mkdata_ContextIconWord(icon));
 }

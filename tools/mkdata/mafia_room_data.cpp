@@ -7,6 +7,8 @@
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
+#include "game/city/mafia_menu_layout.h"
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/scene_engine.h"
@@ -137,13 +139,23 @@ bool WriteDon(const fs::path& root) {
                                                    kMafiaTextureSide);
 }
 
+// The topic menu as large as the room shows it, each topic's name painted
+// where its button lies.
+bool WriteTopicMenu(const fs::path& gui) {
+    Picture menu = Mkdata_SolidPicture(kMafiaMenuWidth, kMafiaMenuHeight, kMkdataMafiaMenuRgba);
+    for (int topic = 0; topic < kMafiaTopics; ++topic)
+        if (!Mkdata_DrawCaption(menu, Mkdata_MafiaTopicBox(topic), kMkdataMafiaTopicWords[topic]))
+            return false;
+    return Mkdata_WritePng((gui / "tex_mafia_menu.png").string(), menu);
+}
+
 bool WritePictures(const fs::path& root) {
     std::vector<mkdata::TextureSpec> pictures;
     for (int i = 0; i < 8; ++i) pictures.push_back({kPieceNames[i], kMkdataMafiaPieceRgba[i]});
-    pictures.push_back({"tex_mafia_menu", kMkdataMafiaMenuRgba});
     pictures.push_back({"tex_mafia_menu_hilight", 0xF0D080FFu});
     pictures.push_back({"tex_mafia_menu_closeHilight", 0xF08080FFu});
-    return mkdata::WriteTexturePictures((root / kGui).string(), pictures, kMkdataMafiaPieceSide);
+    return mkdata::WriteTexturePictures((root / kGui).string(), pictures, kMkdataMafiaPieceSide) &&
+           WriteTopicMenu(root / kGui);
 }
 
 bool WriteTextsFile(const fs::path& root) {
@@ -202,6 +214,10 @@ constexpr const char* kMafiaNodeTexts[kMkdataMafiaNodes] = {
 };
 
 }  // namespace
+
+CaptionBox Mkdata_MafiaTopicBox(int topic) {
+    return {kMafiaTopicX, kMafiaTopicY[topic], kMafiaTopicWidth, kMafiaTopicHeight};
+}
 
 std::string Mkdata_MafiaNodeName(int index) {
     char name[24];

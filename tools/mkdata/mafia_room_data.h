@@ -2,12 +2,14 @@
 // The Don's room's sample data: the room scene (a back wall and floor in
 // solid unlit colours, "Camera01", "Dynamic_spot" and the figures'
 // locators), the Don's model with its idle, the dialogue texts file and its
-// named texts, the panels' pictures in distinct solid colours, the money
-// noises and the room's track.
+// named texts, the panels' pictures in distinct solid colours (the topic
+// menu's with the topics' names), the money noises and the room's track.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/mkdata/caption_picture.h"
 
 inline constexpr char kMkdataMafiaRoomFile[] = "Menus/Mafia GUI/wld_menu_mafiaroom.rws";
 inline constexpr char kMkdataDonFile[] = "Customers/Models/chr_ma01_don.rws";
@@ -25,6 +27,11 @@ inline constexpr uint32_t kMkdataMafiaPieceRgba[8] = {0xC02020FFu, 0x20C020FFu, 
                                                       0xE08040FFu, 0x4080E0FFu};
 inline constexpr int32_t kMkdataMafiaPieceSide = 16;
 inline constexpr uint32_t kMkdataMafiaMenuRgba = 0x305070FFu;
+// The topics' names the menu's picture wears, in the buttons' order (their
+// dialogue states from the loan on), each in its button's box.
+inline constexpr const char* kMkdataMafiaTopicWords[] = {
+    "Loan", "Protection", "Give-aways", "His girl", "Contract", "Tribute", "Hit", "Contacts"};
+CaptionBox Mkdata_MafiaTopicBox(int topic);
 
 // The language table's name of dialogue text i ("MafiaNode07Xml").
 std::string Mkdata_MafiaNodeName(int index);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/screens/organiser/pda_page_ids.h"
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -26,7 +27,6 @@ constexpr Letter kB = {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "##
 constexpr Letter kS = {".####", "#....", "#....", ".###.", "....#", "....#", "####."};
 constexpr Letter kC = {".####", "#....", "#....", "#....", "#....", "#....", ".####"};
 constexpr Letter kW = {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"};
-constexpr Letter kG = {".####", "#....", "#....", "#.###", "#...#", "#...#", ".###."};
 constexpr Letter kR = {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"};
 
 // A square of one colour with a white letter in the middle, each letter
@@ -157,7 +157,10 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
            // The selected staff row's frame, drawn over her portrait and mark.
            Mkdata_WritePng((fs::path(dir) / "Misc/Textures/tex_misc_portrait_select.png").string(),
                            FramePicture(64, 5, 0xE0C020)) &&
-           WriteLetter(dir, "Misc/Textures/tx8_misc_grayoverlay", 32, 0x808080, kG) &&
+           // Stretched over a selected list row or a closed page's button: one
+           // grey, so no shape of it lies over the words.
+           Mkdata_WritePng((fs::path(dir) / (std::string(kMkdataGreyOverlay) + ".png")).string(),
+                           Mkdata_SolidPicture(32, 32, 0x808080FFu)) &&
            Mkdata_WriteAdvertisingReputationPictures(dir) && Mkdata_WriteFacilitiesPictures(dir) &&
            Mkdata_WriteClothingAtlases(dir);
 }

@@ -6,7 +6,8 @@
 // "home_btn" and "exit_btn", whose releases send "back", "main" and
 // "exit"), and the shared pictures: the staff portraits and buttons of the
 // tables, the stock and clothing icons, the wholesale buttons, the
-// portrait frame and the grey overlay (a colour and a letter each).
+// portrait frame (a colour and a letter each) and the grey overlay (one
+// grey).
 
 #include <array>
 #include <string>
@@ -43,5 +44,7 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
 // Every stand-in page's animation (not those with writers of their own); an
 // engine must be running.
 bool Mkdata_WritePdaPages(const std::string& dir);
+// The grey the menus lay over a selected list row or a closed page's button.
+inline constexpr char kMkdataGreyOverlay[] = "Misc/Textures/tx8_misc_grayoverlay";
 // The organiser's shared pictures for the sample tables.
 bool Mkdata_WritePdaTextures(const std::string& dir);

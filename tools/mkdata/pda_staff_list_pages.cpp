@@ -211,17 +211,21 @@ bool Mkdata_WriteStaffListPages(const std::string& dir) {
 }
 
 std::vector<std::string> Mkdata_StaffListPageTexts() {
-    return {
+    std::vector<std::string> lines = {
         "14 0 StaffNobodySelected Select a member of staff first.",
         "14 1 StaffNoGirlSelected Select a franchise girl first.",
         "14 2 StaffGeneralSalary General staff are paid a fixed salary.",
         "15 0 RecruitNotHired Hire her before changing her salary.",
-        "46 0 StatIntelligence Intelligence",
-        "46 1 StatStamina Stamina",
-        "46 2 StatCharisma Charisma",
-        "46 3 StatDelivery Delivery",
-        "46 4 StatConfrontation Confrontation",
-        "46 5 StatBoldness Boldness",
-        "46 6 StatCooking Cooking",
     };
+    for (int stat = 0; stat < kMkdataStatNames; ++stat) {
+        const std::string name = Mkdata_StatName(stat);
+        lines.push_back("46 " + std::to_string(stat) + " Stat" + name + " " + name);
+    }
+    return lines;
+}
+
+const char* Mkdata_StatName(int stat) {
+    static constexpr const char* kNames[kMkdataStatNames] = {
+        "Intelligence", "Stamina", "Charisma", "Delivery", "Confrontation", "Boldness", "Cooking"};
+    return kNames[stat];
 }

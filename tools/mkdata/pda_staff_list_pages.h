@@ -18,3 +18,7 @@ const PdaPageSpec& Mkdata_StaffProfilePage();
 bool Mkdata_WriteStaffListPages(const std::string& dir);
 // Lines of the text table ("group entry name text").
 std::vector<std::string> Mkdata_StaffListPageTexts();
+// A girl's statistics by number (0 intelligence to 5 boldness), then the
+// staff's cooking.
+inline constexpr int kMkdataStatNames = 7;
+const char* Mkdata_StatName(int stat);

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "game/screens/organiser/course_texts.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/sound_files.h"
 
 namespace fs = std::filesystem;
@@ -13,6 +15,12 @@ namespace fs = std::filesystem;
 namespace {
 
 using Colour = std::array<float, 4>;
+
+// A text table line, "group entry name text", for the key.
+std::string TextLine(TextKey key, const std::string& name, const std::string& text) {
+    const auto k = static_cast<int32_t>(key);
+    return std::to_string(k / 256) + " " + std::to_string(k % 256) + " " + name + " " + text;
+}
 
 PdaPageSpec AllocationPage() {
     PdaPageSpec page;
@@ -194,11 +202,14 @@ std::vector<std::string> Mkdata_StaffPageTexts() {
         lines.push_back("65 " + std::to_string(13 + gift) + " GiftAbout" + n +
                         " A present that lifts her morale.");
     }
+    // Course n trains statistic n.
     for (int course = 0; course < kMkdataTrainingCount; ++course) {
         const std::string n = std::to_string(course);
-        lines.push_back("65 " + std::to_string(26 + course) + " CourseTitle" + n + " Course " + n);
-        lines.push_back("65 " + std::to_string(32 + course) + " CourseAbout" + n +
-                        " Ten points more in statistic " + n + ".");
+        const std::string stat = Mkdata_StatName(course);
+        lines.push_back(
+            TextLine(kFirstCourseTitleText + course, "CourseTitle" + n, stat + " course"));
+        lines.push_back(TextLine(kCourseAboutText[course], "CourseAbout" + n,
+                                 "Ten points more in " + stat + "."));
     }
     return lines;
 }

@@ -193,6 +193,9 @@ bool Mkdata_WriteSounds(const std::string& dir) {
         {"Bleeps/distressed_beep2.wav", {22050, 1, 16, 0.3f, 220.0f}},
         {"helicopter/UFOLoop.wav", {22050, 1, 16, 1.0f, 330.0f}},
         {"district ambience/industrial_scrape1.wav", {22050, 1, 16, 0.5f, 150.0f}},
+        // The saucer's capture: its buzz and its beam.
+        {"district ambience/industrial_buzzing1.wav", {22050, 1, 16, 0.8f, 120.0f}},
+        {"spins, bends, lasers/laser5.wav", {22050, 1, 16, 0.4f, 1480.0f}},
         // The busy city's loop: its name holds a percent sign.
         {"district ambience/%city_busy1.wav", {22050, 1, 16, 2.0f, 82.5f}},
         {"misc/pile_of_clothes.wav", {22050, 1, 16, 0.3f, 180.0f}},

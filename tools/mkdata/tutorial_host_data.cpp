@@ -6,6 +6,8 @@
 #include "engine/core/image/texture.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_document.h"
+#include "tools/mkdata/caption_picture.h"
+#include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -28,10 +30,6 @@ const std::vector<mkdata::TextureSpec> kBoxLooks = {
     {"tex_menu_hideOn", 0x6080A0FFu},
     {"tex_menu_show", 0x408060FFu},
     {"tex_menu_showOn", 0x60A080FFu},
-    {"tex_menu_back", 0x804040FFu},
-    {"tex_menu_back_rollover", 0xA06060FFu},
-    {"tex_menu_next", 0x408040FFu},
-    {"tex_menu_next_rollover", 0x60A060FFu},
     {"tex_menu_cross_rollover", 0xA04040FFu},
     {"tex_menu_upArrow_rollover", 0x8080A0FFu},
     {"tex_menu_downArrow_rollover", 0x8080A0FFu},
@@ -39,6 +37,19 @@ const std::vector<mkdata::TextureSpec> kBoxLooks = {
     {"tex_menu_proceedon", 0x60C060FFu},
     {"tex_menu_nproceed", 0xA04040FFu},
     {"tex_menu_nproceedon", 0xC06060FFu},
+};
+// The paging buttons as large as the box shows them, with their words.
+struct WordedLook {
+    const char* name;
+    uint32_t rgba;
+    const char* word;
+};
+constexpr int32_t kPagingWidth = 64, kPagingHeight = 32;
+constexpr WordedLook kPagingLooks[] = {
+    {"tex_menu_back", 0x804040FFu, "Back"},
+    {"tex_menu_back_rollover", 0xA06060FFu, "Back"},
+    {"tex_menu_next", 0x408040FFu, "Next"},
+    {"tex_menu_next_rollover", 0x60A060FFu, "Next"},
 };
 const std::vector<mkdata::TextureSpec> kHelpLooks = {
     {"tx64_tut_icon", 0xE0A020FFu},
@@ -74,12 +85,23 @@ bool WriteHostModel(const fs::path& folder) {
     return written;
 }
 
+bool WritePagingLooks(const fs::path& folder) {
+    for (const WordedLook& look : kPagingLooks) {
+        Picture picture = Mkdata_SolidPicture(kPagingWidth, kPagingHeight, look.rgba);
+        if (!Mkdata_DrawCaption(picture, {0, 0, kPagingWidth, kPagingHeight}, look.word) ||
+            !Mkdata_WritePng((folder / (std::string(look.name) + ".png")).string(), picture))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Mkdata_WriteTutorialHost(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteTexturePictures((root / "Menus/MessageBox").string(), kBoxLooks,
                                         kHostTextureSide) &&
+           WritePagingLooks(root / "Menus/MessageBox") &&
            mkdata::WriteTexturePictures((root / "Zedizovo/Textures").string(), kHelpLooks,
                                         kHostTextureSide) &&
            WriteHostModel(root / "Zedizovo/Models");

@@ -15,6 +15,7 @@
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/carousel.h"
+#include "game/screens/organiser/course_texts.h"
 
 class TextPanel;
 struct RwTex;
@@ -22,7 +23,7 @@ struct RwTex;
 class StaffDevelopmentPage : public PdaPage {
 public:
     static constexpr int kGifts = 13;
-    static constexpr int kCourses = 6;
+    static constexpr int kCourses = kCourseTextCount;
     static constexpr int kGiftTab = 0;
     static constexpr int kTrainingTab = 1;
     static constexpr TextKey kStatFullText{3328};
@@ -30,11 +31,8 @@ public:
     static constexpr TextKey kMoraleFullText{3330};
     static constexpr TextKey kFirstGiftTitle{16640};
     static constexpr TextKey kFirstGiftAbout{16653};
-    static constexpr TextKey kFirstCourseTitle{16666};
-    // By course: the descriptions do not follow the titles' order.
-    static constexpr TextKey kCourseAbout[kCourses] = {TextKey{16672}, TextKey{16673},
-                                                       TextKey{16677}, TextKey{16674},
-                                                       TextKey{16675}, TextKey{16676}};
+    static constexpr TextKey kFirstCourseTitle = kFirstCourseTitleText;
+    static constexpr const TextKey (&kCourseAbout)[kCourses] = kCourseAboutText;
 
     StaffDevelopmentPage();
     ~StaffDevelopmentPage() override;

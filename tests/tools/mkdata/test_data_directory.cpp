@@ -11,6 +11,8 @@
 #include <string>
 
 #include "framework/scene/xml_document.h"
+#include "game/city/mafia_menu_layout.h"
+#include "game/screens/organiser/course_texts.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
@@ -19,6 +21,7 @@
 #include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
+#include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_clothing_pages.h"
 #include "tools/mkdata/pda_data.h"
@@ -476,6 +479,42 @@ TEST_F(MkdataTest, EveryContextMenuAndCityIconWearsItsWord) {
     }
 }
 
+// The Don's topic menu names each topic where its button lies, so a
+// newcomer sees where the loan is; the tutorial box's paging buttons say
+// which way they turn.
+TEST_F(MkdataTest, TheDonsTopicsAndTheTutorialsPagingButtonsWearTheirWords) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const ReadPicture menu = ReadPng(data / "Menus" / "Mafia GUI" / "tex_mafia_menu.png");
+    ASSERT_EQ(menu.width, uint32_t(kMafiaMenuWidth));
+    ASSERT_EQ(menu.height, uint32_t(kMafiaMenuHeight));
+    for (int topic = 0; topic < kMafiaTopics; ++topic) {
+        const std::string word = kMkdataMafiaTopicWords[topic];
+        SCOPED_TRACE(word);
+        const CaptionBox b = Mkdata_MafiaTopicBox(topic);
+        EXPECT_GT(CaptionPixels(menu, {b.x, b.y, b.width, b.height}), 4 * word.size());
+    }
+    for (const char* name :
+         {"tex_menu_next", "tex_menu_next_rollover", "tex_menu_back", "tex_menu_back_rollover"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(
+            CaptionPixels(ReadPng(data / "Menus" / "MessageBox" / (std::string(name) + ".png"))),
+            16u);
+    }
+}
+
+// The grey laid over the options' selected video mode is stretched along
+// the row: any shape in it would lie over the mode's words as a bar.
+TEST_F(MkdataTest, TheGreyOverlayIsOneGrey) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const ReadPicture grey = ReadPng(data / (std::string(kMkdataGreyOverlay) + ".png"));
+    ASSERT_GT(grey.rgba.size(), 4u);
+    size_t odd = 0;
+    for (size_t i = 0; i < grey.rgba.size(); ++i) odd += grey.rgba[i] != grey.rgba[i % 4];
+    EXPECT_EQ(odd, 0u);
+}
+
 // A saved game's two lines and the kinds of game they name read as words.
 TEST_F(MkdataTest, TheSaveDescriptionsTextsAreWords) {
     const fs::path data = root / "GameData";
@@ -492,6 +531,28 @@ TEST_F(MkdataTest, TheSaveDescriptionsTextsAreWords) {
         EXPECT_EQ(text.find("detail"), std::string::npos) << key;
     }
     EXPECT_EQ(texts.at(10262), "Full campaign");
+}
+
+// The development page shows a course's title and description by its
+// place in the training table, whose type is the statistic it trains.
+TEST_F(MkdataTest, EachCourseNamesTheStatisticItTrains) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const std::map<int, std::string> texts = TextsByKey(data / "Misc" / "language.dat");
+    XmlDocument gifts;
+    ASSERT_TRUE(gifts.Load((data / "Girls" / "gifts.xml").string().c_str()));
+    int course = 0;
+    for (XmlNode* node = gifts.FindNode("training", true); node;
+         node = node->GetNextSibling(), ++course) {
+        ASSERT_LT(course, kCourseTextCount);
+        const std::string stat = Mkdata_StatName(std::stoi(node->GetAttribute("type")));
+        SCOPED_TRACE("course " + std::to_string(course) + ", " + stat);
+        EXPECT_NE(texts.at(static_cast<int>(kFirstCourseTitleText + course)).find(stat),
+                  std::string::npos);
+        EXPECT_NE(texts.at(static_cast<int>(kCourseAboutText[course])).find(stat),
+                  std::string::npos);
+    }
+    EXPECT_EQ(course, kCourseTextCount);
 }
 
 // A girl's tiredness and walk-out notices and the customers' comments show

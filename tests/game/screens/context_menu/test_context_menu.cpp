@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/app/key_codes.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/ui_application.h"
 #include "game/fakes/mini_game_host.h"
 #include "game/model/city_def.h"
 #include "game/model/customer_profile.h"
@@ -116,6 +118,31 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
     EXPECT_TRUE(PressIcon(14));
     ASSERT_EQ(scene->messages.size(), 1u);
     EXPECT_EQ(scene->messages[0].type, MsgFocusCamera);
+}
+
+// The girl's ring reaches every side (two steps to the right): opened at
+// a corner it slides in whole, each icon as far from the centre as before.
+TEST_F(ContextMenuTest, AMenuOpenedNearAnEdgeStaysInsideTheWindow) {
+    const float w = static_cast<float>(Ui_ScreenWidth());
+    const float h = static_cast<float>(Ui_ScreenHeight());
+    const float half = ContextMenu::kIconSize / 2.0f;
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1024, 0}, std::pair{0, 768},
+                               std::pair{1024, 768}, std::pair{990, 300}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        menu->OpenShop(Request(ContextMenu::kGirl, girl.get()), x, y);
+        for (int frame = 0; frame < 2; ++frame) {
+            menu->LayOut();
+            ASSERT_EQ(menu->EntryCount(), 6u);
+            for (size_t i = 0; i < menu->EntryCount(); ++i) {
+                const ContextMenu::Entry& e = menu->Entries()[i];
+                EXPECT_TRUE(e.x - half >= 0.0f && e.x + half <= w && e.y - half >= 0.0f &&
+                            e.y + half <= h)
+                    << "icon " << e.icon << " at " << e.x << ", " << e.y;
+            }
+            EXPECT_EQ(EntryOf(3)->y, menu->GetY() - 64.0f);
+            EXPECT_EQ(EntryOf(6)->x, menu->GetX() + 128.0f);
+        }
+    }
 }
 
 TEST_F(ContextMenuTest, APressPicksTheFirstEntryWithinThirtyTwoPixels) {

@@ -90,6 +90,28 @@ TEST_F(SceneMessageTest, GamesStartOnlyWhenNoneRunsAndTheHostAgrees) {
     }
 }
 
+// Away from a girl's line the player's order to throw him out has the girl
+// he was set on fight him: walking out, or in a line only staff serve.
+TEST_F(SceneMessageTest, AFightAwayFromAGirlsLineIsWithTheGirlSetOnHim) {
+    FakeZinnet* girl = AddGirl(kGirlId, 0);
+    ServePoint* staffedPoint = scene->Grids().Points().at(0).get();
+    staffedPoint->Take();
+    staffedPoint->Post(AddStaff(200, 0));
+    for (ServePoint* point : {static_cast<ServePoint*>(nullptr), staffedPoint}) {
+        SCOPED_TRACE(point ? "in a line only staff serve" : "walking out");
+        FakePatron* customer = AddCustomer(point ? 2 : 13);
+        customer->SetServePoint(point);
+        customer->SetWalkGrid(&scene->Grids().Floor());
+        customer->FightWith(girl);
+        process().runningHost = nullptr;
+        host->launchAnswers = {true};
+        FakeLog_Clear();
+        EXPECT_TRUE(Send(ActorMessage::WithActor(MsgStartPatronPounding, customer)));
+        EXPECT_EQ(scene->Customers().ParticipantId(), kGirlId);
+        EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"MiniGameHost Launch 4 shop 1"});
+    }
+}
+
 // Message 18 with the value to the lead girl, else the lead staff member
 // (as a cleaning job), else to nobody.
 TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
