@@ -3,15 +3,20 @@
 // the wholesaler's first prepackaged item bought and kept as the shop's
 // standing order, and the organiser left by its Exit. The days run in the
 // shop view at the fastest speed with the random events on: a game an event
-// offers is accepted and played to its end (every box of it ticked, its
-// how-to passed, nothing else pressed), any other box is ticked, and the
-// speed is put back. Each day closes at its accounts: no lose rule fires,
-// the shop keeps some reputation and takes money. On the third morning the
-// girl is sent on a break from her menu: without it she is worn out by the
-// fourth and gives notice. The frames are a tenth of a second long, and
-// three tenths while a day runs at the fastest speed with nothing to answer,
-// so a day takes 300 of them. One ctest entry per device, in folders of their
-// own: the road's saves are not touched.
+// offers is accepted, every box of it ticked and its how-to passed, and its
+// play played through its controls by the mini-games' scripted players (the
+// virus with its keys, the rat siege with the pointer) in the program's own
+// frames; any other box is ticked, and the speed is put back. The week
+// holds as a player would call it held: each day closes at its accounts
+// with no lose rule fired, the shop's reputation no lower than it opened
+// with, takings of at least three quarters of a full day, and the cash up
+// on the last close, unless a game ran that day without a player's input (a
+// robbery her confrontation cannot face is handed over); every play is won.
+// On the third morning the girl is sent on a break from her menu: without
+// it she is worn out by the fourth and gives notice. The frames are a tenth
+// of a second long, and three tenths while a day runs at the fastest speed
+// with nothing to answer, so a day takes 300 of them. One ctest entry per
+// device, in folders of their own: the road's saves are not touched.
 
 #include <gtest/gtest.h>
 
@@ -32,8 +37,6 @@
 #include "game/shop/shop_process.h"
 #include "tests/e2e/offered_game_player.h"
 #include "tests/e2e/road_fixture.h"
-#include "game/minigames/mini_game_screen.h"
-#include "game/shop/mini_game_host.h"
 
 namespace road {
 namespace {
@@ -132,10 +135,6 @@ protected:
                 } else if (GameRunning()) {
                     ++games;
                     ++unplayedToday;
-                    player.Step("dbg", [] { return Mode() == GameMode::MiniGame; }, 100).Then([day] {
-                        auto* host = dynamic_cast<MiniGameScreen*>(FindMiniGameHost());
-                        fprintf(stderr, "DBG day %d game %d\n", day, host ? host->Type() : -1);
-                    });
                     PlayTheGame(day);
                 } else {
                     player.Key(SDL_SCANCODE_RETURN)
@@ -206,7 +205,6 @@ protected:
     // where a game ran without the player's input.
     void CloseTheDay(int32_t day) {
         const int32_t cash = TheCompany()->GetCash();
-        fprintf(stderr, "DBG day %d rep %f takings %d cash %d\n", day, Reputation(), TheCompany()->GetTodayTakings(), cash);
         EXPECT_GE(Reputation(), kNewShopReputation) << DayName(day);
         EXPECT_GE(TheCompany()->GetTodayTakings(), kNoticedTakings) << DayName(day);
         if (day > 0 && unplayedToday == 0) {
@@ -233,8 +231,8 @@ protected:
 
     int32_t firstDay = -1;
     int32_t games = 0;
-    // The games played through by their players; the day's games run out
-    // without one (no player here plays the robbery).
+    // The plays the players played; the day's games that ran without one (a
+    // robbery handed over has no play).
     int32_t plays = 0;
     int32_t unplayedToday = 0;
     int32_t lastCash = 0;
