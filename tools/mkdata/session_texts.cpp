@@ -79,8 +79,10 @@ constexpr TextRange kTexts[] = {
     {5910, 5913, "CommentPrice", "Far too expensive!"},
     // A girl's notices, with her name: nothing but a break from her menu
     // rests her, and a rest lifts her mood.
-    {13316, 13316, "GirlWalkOut", "%s is unhappy and will walk out soon: click her and pick Break."},
-    {13334, 13334, "GirlTired", "%s is tired out: click her and pick Break before she is exhausted."},
+    {13316, 13316, "GirlWalkOut",
+     "%s is unhappy and will walk out soon: click her and pick Break."},
+    {13334, 13334, "GirlTired",
+     "%s is tired out: click her and pick Break before she is exhausted."},
     {13332, 13332, "DonStrikeFailed", "The Don's men failed"},
     {13333, 13333, "DonStrikeDone", "The Don's men closed the rival"},
     {17191, 17193, "ContactIntro", "Contact"},

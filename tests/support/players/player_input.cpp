@@ -4,8 +4,8 @@
 
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
-#include "framework/app/screen_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/screen_manager.h"
 #include "platform/dinput/dinput.h"
 #include "tests/platform/dinput/sdl_events.h"
 

@@ -12,8 +12,8 @@
 #include "game/minigames/fighter.h"
 #include "game/minigames/patron_pounding.h"
 #include "game/shop/patron.h"
-#include "tests/support/players/fight_player.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/support/players/fight_player.h"
 
 namespace play_gl_test {
 namespace {
