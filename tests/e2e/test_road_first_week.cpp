@@ -48,8 +48,8 @@ constexpr int32_t kBreakDay = 2;
 constexpr int32_t kFastest = 2;
 // A day's sales and more: one purchase alone sells out on the first day.
 constexpr int32_t kDailyStock = 100;
-// Three quarters of a full day's takings here ($340): a day below it is
-// one a player sees go wrong.
+// $250, three quarters of a full day's takings here: a day below it is one
+// a player sees go wrong.
 constexpr int32_t kNoticedTakings = 25000;
 constexpr int64_t kTicksPerFrame = 3;
 // While the day runs at the fastest speed, with nothing to answer, a frame
