@@ -47,6 +47,7 @@
 #include "tests/e2e/road_fixture.h"
 #include "tests/support/projected_pixel.h"
 #include "tests/support/shop/worker_test_seam.h"
+#include "tools/mkdata/context_menu_data.h"
 
 namespace road {
 
@@ -98,8 +99,7 @@ constexpr int32_t kPickUp = 120;
 constexpr int32_t kVerdictShown = 180;
 // Her walk from the table back behind the counter.
 constexpr int32_t kBackToPost = 60;
-// The girl's menu's break icon; her walk to the break spot.
-constexpr int32_t kBreakIcon = 3;
+// Her walk to the break spot.
 constexpr int32_t kToTheBreak = 300;
 // Her head, over a customer walking past her counter.
 constexpr float kHead = 58.0f;
@@ -475,10 +475,10 @@ void RoadTest::SendOnABreak(const std::string& when) {
             when + ": her break icon",
             [] {
                 return Menu() && Menu()->OpenKind() == ContextMenu::kGirl &&
-                       MenuIcon(kBreakIcon).x >= 0;
+                       MenuIcon(kMkdataBreakIcon).x >= 0;
             },
             kMenuFades)
-        .Click([] { return MenuIcon(kBreakIcon); })
+        .Click([] { return MenuIcon(kMkdataBreakIcon); })
         .Step(
             when + ": her break",
             [this] { return OnStaff(girl) && OnStaff(girl)->State() == WorkerState::Break; },

@@ -3,20 +3,26 @@
 // the wholesaler's first prepackaged item bought and kept as the shop's
 // standing order, and the organiser left by its Exit. The days run in the
 // shop view at the fastest speed with the random events on: a game an event
-// offers is accepted and played to its end (every box of it ticked, its
-// how-to passed, nothing else pressed), any other box is ticked, and the
-// speed is put back. Each day closes at its accounts: no lose rule fires,
-// the shop keeps some reputation and takes money. On the third morning the
-// girl is sent on a break from her menu: without it she is worn out by the
-// fourth and gives notice. The frames are a tenth of a second long, and
-// three tenths while a day runs at the fastest speed with nothing to answer,
-// so a day takes 300 of them. One ctest entry per device, in folders of their
-// own: the road's saves are not touched.
+// offers is accepted, every box of it ticked and its how-to passed, and its
+// play played through its controls by the mini-games' scripted players (the
+// virus with its keys, the rat siege with the pointer) in the program's own
+// frames; any other box is ticked, and the speed is put back. The week
+// holds as a player would call it held: each day closes at its accounts
+// with no lose rule fired, the shop's reputation no lower than it opened
+// with, takings of at least three quarters of a full day, and the cash up
+// on the last close, unless a game ran that day without a player's input (a
+// robbery her confrontation cannot face is handed over); every play is won.
+// On the third morning the girl is sent on a break from her menu: without
+// it she is worn out by the fourth and gives notice. The frames are a tenth
+// of a second long, and three tenths while a day runs at the fastest speed
+// with nothing to answer, so a day takes 300 of them. One ctest entry per
+// device, in folders of their own: the road's saves are not touched.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "framework/app/main_framework.h"
@@ -29,6 +35,7 @@
 #include "game/model/shop.h"
 #include "game/screens/organiser/end_of_day_pages.h"
 #include "game/shop/shop_process.h"
+#include "tests/e2e/offered_game_player.h"
 #include "tests/e2e/road_fixture.h"
 
 namespace road {
@@ -41,6 +48,9 @@ constexpr int32_t kBreakDay = 2;
 constexpr int32_t kFastest = 2;
 // A day's sales and more: one purchase alone sells out on the first day.
 constexpr int32_t kDailyStock = 100;
+// $250, three quarters of a full day's takings here: a day below it is one
+// a player sees go wrong.
+constexpr int32_t kNoticedTakings = 25000;
 constexpr int64_t kTicksPerFrame = 3;
 // While the day runs at the fastest speed, with nothing to answer, a frame
 // carries a whole site step (96 game seconds): the most it can without a
@@ -52,8 +62,13 @@ constexpr int32_t kDayFrames = static_cast<int32_t>(kWorkingDay / kFastestTicksP
 // A game left to itself runs out its own clock: the longest, the chopper's
 // intro and minute of flight, is 2200 road frames, a third of it here.
 constexpr int32_t kGameFrames = 1500;
+// The games' players play in the program's own frames of a thirtieth of a
+// second; a play lasts a minute or two.
+constexpr int64_t kPlayTicksPerFrame = 1;
+constexpr float kPlayFrame = 1.0f / 30.0f;
+constexpr int32_t kPlayFrames = 4000;
 // The week's days, a game on most of them, and the way into the shop.
-constexpr int32_t kWeekFrames = kDays * kDayFrames + 5 * kGameFrames + 2000;
+constexpr int32_t kWeekFrames = kDays * kDayFrames + 5 * kGameFrames + 2 * kPlayFrames + 2000;
 
 bool Lost() { return Session().resultCode != 0 || Session().ended != 0; }
 
@@ -119,6 +134,7 @@ protected:
                     CloseTheDay(day);
                 } else if (GameRunning()) {
                     ++games;
+                    ++unplayedToday;
                     PlayTheGame(day);
                 } else {
                     player.Key(SDL_SCANCODE_RETURN)
@@ -130,24 +146,44 @@ protected:
     }
 
     // The game's offer accepted and each of its boxes ticked, its how-to
-    // passed by its button, until it ends back in the shop; nothing else is
-    // pressed.
+    // passed by its button and its play played through its controls, until
+    // it ends back in the shop.
     void PlayTheGame(int32_t day) {
         player
             .Step(
-                DayName(day) + ": the game's box, its how-to or its end",
-                [] { return BoxOpen() || ContinueButton().x >= 0 || InTheShop(); }, kGameFrames)
+                DayName(day) + ": the game's box, its how-to, its play or its end",
+                [] {
+                    return BoxOpen() || ContinueButton().x >= 0 || OfferedGamePlayer::InPlay() ||
+                           InTheShop();
+                },
+                kGameFrames)
             .Then([this, day] {
                 if (InTheShop()) {
                     FastestSpeed(day);
                     return;
                 }
-                if (BoxOpen())
+                if (OfferedGamePlayer::InPlay())
+                    PlayItThrough(day);
+                else if (BoxOpen())
                     player.Key(SDL_SCANCODE_RETURN);
                 else
                     player.Click(ContinueButton);
                 player.Then([this, day] { PlayTheGame(day); });
             });
+    }
+
+    // The play in the players' frames, the game's player acting before each
+    // one until the play ends.
+    void PlayItThrough(int32_t day) {
+        if (!gamePlayer) gamePlayer.emplace();
+        ++plays;
+        --unplayedToday;
+        SetTicksPerFrame(kPlayTicksPerFrame);
+        player
+            .Step(
+                DayName(day) + ": the game played", [this] { return !gamePlayer->Act(kPlayFrame); },
+                kPlayFrames)
+            .Then([] { SetTicksPerFrame(kTicksPerFrame); });
     }
 
     // Space steps the speed round; pressed until the fastest, then the day
@@ -164,9 +200,18 @@ protected:
         });
     }
 
+    // A held day: the shop's name no lower than it opened with, takings a
+    // player sees as a day's trade, and the cash up on the last close but
+    // where a game ran without the player's input.
     void CloseTheDay(int32_t day) {
-        EXPECT_GT(Reputation(), 0.0f) << DayName(day);
-        EXPECT_GT(TheCompany()->GetTodayTakings(), 0) << DayName(day);
+        const int32_t cash = TheCompany()->GetCash();
+        EXPECT_GE(Reputation(), kNewShopReputation) << DayName(day);
+        EXPECT_GE(TheCompany()->GetTodayTakings(), kNoticedTakings) << DayName(day);
+        if (day > 0 && unplayedToday == 0) {
+            EXPECT_GT(cash, lastCash) << DayName(day);
+        }
+        lastCash = cash;
+        unplayedToday = 0;
         player.Key(SDL_SCANCODE_ESCAPE)
             .Step(
                 DayName(day) + ": the next morning in the shop", [] { return InTheShop(); }, kSoon)
@@ -178,6 +223,7 @@ protected:
                 EXPECT_EQ(Session().GetDay(), firstDay + kDays);
                 EXPECT_FALSE(Lost());
                 EXPECT_GT(games, 0) << "no event offered a game all week";
+                EXPECT_EQ(gamePlayer ? gamePlayer->Won() : 0, plays) << "plays lost";
             });
     }
 
@@ -185,6 +231,12 @@ protected:
 
     int32_t firstDay = -1;
     int32_t games = 0;
+    // The plays the players played; the day's games that ran without one (a
+    // robbery handed over has no play).
+    int32_t plays = 0;
+    int32_t unplayedToday = 0;
+    int32_t lastCash = 0;
+    std::optional<OfferedGamePlayer> gamePlayer;
 };
 
 TEST_P(RoadFirstWeekTest, AStaffedAndStockedShopBesideItsRivalHoldsItsFirstWeek) {

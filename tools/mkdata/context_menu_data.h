@@ -18,6 +18,8 @@ constexpr uint32_t Mkdata_ContextIconRgba(int icon) {
     return uint32_t(icon * 53 % 256) << 24 | uint32_t(60 + icon * 7) << 16 |
            uint32_t(200 - icon * 5) << 8 | 0xFFu;
 }
+// The girl's menu sends her on a break with this icon.
+inline constexpr int kMkdataBreakIcon = 3;
 // The word icon k wears: "Buy" for buying a free site.
 const char* Mkdata_ContextIconWord(int icon);
 // "Menus/ContextMenus/tex_cxm_07" for icon 7.

@@ -77,9 +77,12 @@ constexpr TextRange kTexts[] = {
     {5908, 5908, "CommentWaitUp", "Served in no time."},
     {5909, 5909, "CommentWaitDown", "That took far too long."},
     {5910, 5913, "CommentPrice", "Far too expensive!"},
-    // A girl's notices, with her name.
-    {13316, 13316, "GirlWalkOut", "%s is unhappy and will walk out soon unless her mood improves."},
-    {13334, 13334, "GirlTired", "%s is tired out: give her a break before she is exhausted."},
+    // A girl's notices, with her name: nothing but a break from her menu
+    // rests her, and a rest lifts her mood.
+    {13316, 13316, "GirlWalkOut",
+     "%s is unhappy and will walk out soon: click her and pick Break."},
+    {13334, 13334, "GirlTired",
+     "%s is tired out: click her and pick Break before she is exhausted."},
     {13332, 13332, "DonStrikeFailed", "The Don's men failed"},
     {13333, 13333, "DonStrikeDone", "The Don's men closed the rival"},
     {17191, 17193, "ContactIntro", "Contact"},

@@ -570,5 +570,19 @@ TEST_F(MkdataTest, TheShopsNoticesAndCommentsAreWords) {
     EXPECT_NE(texts.at(13334).find("%s"), std::string::npos);
 }
 
+// A girl worked without a break tires out and then loses heart until she
+// walks out: both notices tell a newcomer the way back, by the word on the
+// break icon of her menu.
+TEST_F(MkdataTest, AGirlsTiredAndWalkOutNoticesNameHerMenusBreak) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    const std::map<int, std::string> texts = TextsByKey(data / "Misc" / "language.dat");
+    const std::string word = Mkdata_ContextIconWord(kMkdataBreakIcon);
+    for (int key : {13316, 13334}) {
+        ASSERT_EQ(texts.count(key), 1u) << key;
+        EXPECT_NE(texts.at(key).find(word), std::string::npos) << key << ": " << texts.at(key);
+    }
+}
+
 }  // namespace
 }  // namespace mkdata_test

@@ -24,9 +24,12 @@
 #include "framework/ui/popup_queue.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/support/players/player_input.h"
 #include "tests/support/shell/program_seams.h"
 
 namespace play_gl_test {
+
+using players::PlayerInput;
 
 // A frame read back, 0xRRGGBB, top row first.
 struct Shot {
@@ -101,35 +104,6 @@ Shot TakeFrame(VideoSubsystem& video, const std::filesystem::path& png);
 // of its continue button.
 int32_t ContinueX(int32_t windowWidth);
 int32_t ContinueY(int32_t windowHeight);
-
-// The player's mouse and keyboard over DirectInput, read into the screens
-// by the application's input manager (one of its own when the game's
-// fixture made none, the screens its receiver when the fixture's has
-// none): each event is read as it is handed over, as the next frame's input
-// update would read it.
-class PlayerInput {
-public:
-    explicit PlayerInput(win32::HWND window);
-    ~PlayerInput();
-    PlayerInput(const PlayerInput&) = delete;
-    PlayerInput& operator=(const PlayerInput&) = delete;
-
-    void Press(SDL_Scancode key);
-    void Release(SDL_Scancode key);
-    // Motion one axis an event, so the accelerated pointer lands exactly.
-    void PointTo(int32_t x, int32_t y);
-    void MoveBy(int32_t dx, int32_t dy);
-    void Button(uint8_t button, bool down);
-    // Notches of the wheel, away from the player when positive.
-    void Wheel(int32_t notches);
-    void Click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT);
-
-private:
-    void Deliver(const SDL_Event& event);
-
-    MainFramework* app_ = nullptr;
-    std::unique_ptr<InputManager> own_;
-};
 
 // A game's fixture (its launch and steps) on the OpenGL device, with the
 // draw layers: Game is a mini-game fixture taking the device it runs on.

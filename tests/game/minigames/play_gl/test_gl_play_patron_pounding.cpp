@@ -12,8 +12,8 @@
 #include "game/minigames/fighter.h"
 #include "game/minigames/patron_pounding.h"
 #include "game/shop/patron.h"
-#include "tests/game/minigames/play_gl/fight_player.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/support/players/fight_player.h"
 
 namespace play_gl_test {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(GlPlayPatronPoundingTest, AScriptedPlayerKnocksHimOutWithTheMouse) {
     ContinueIntoPlay("play_patron_pounding_howto_gl.png", 0);
     StopScriptedDraws();
     const int64_t cash = company().GetBookedCash();
-    FightPlayer fightPlayer(*player, *game);
+    players::FightPlayer fightPlayer(*player, *game);
     int frames = 0;
     for (; frames < 1800 && game->CurrentState() <= PatronPounding::State::kFight; ++frames) {
         fightPlayer.Act();

@@ -12,7 +12,7 @@
 #include "game/minigames/how_to_layout.h"
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
-#include "tests/game/minigames/play_gl/virus_player.h"
+#include "tests/support/players/virus_player.h"
 #include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
@@ -100,7 +100,7 @@ TEST_F(GlPlayPdaVirusTest, AScriptedPlayerWinsWithTheKeys) {
     StopScriptedDraws();
     ASSERT_TRUE(PaintedOver(*virus));
     const int64_t cash = company().GetBookedCash();
-    VirusPlayer virusPlayer(*player);
+    players::VirusPlayer virusPlayer(*player);
     int frames = 0;
     for (; frames < 1800 && virus->CurrentState() == PdaVirus::State::kPlay; ++frames) {
         virusPlayer.Act(virus->Battle(), kFrame);

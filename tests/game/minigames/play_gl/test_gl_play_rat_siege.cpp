@@ -16,7 +16,7 @@
 #include "game/minigames/rat_siege_weapon.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
-#include "tests/game/minigames/play_gl/siege_player.h"
+#include "tests/support/players/siege_player.h"
 #include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
@@ -121,7 +121,7 @@ TEST_F(GlPlayRatSiegeTest, TurnedToARatAndClickedHerSwingKillsIt) {
     ContinueIntoPlay("play_rat_siege_howto_gl.png", 1);
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
     EXPECT_EQ(All(PlayFrame("play_rat_siege_gl.png"), kSplat), 0);
-    SiegePlayer siegePlayer(*player, *siege);
+    players::SiegePlayer siegePlayer(*player, *siege);
     for (int frame = 0; frame < 150 && siegePlayer.Swings() == 0; ++frame) {
         siegePlayer.Act(kFrame);
         ProgramFrame();
@@ -139,7 +139,7 @@ TEST_F(GlPlayRatSiegeTest, AScriptedPlayerWinsWithThePointer) {
     StopScriptedDraws();
     ContinueIntoPlay("play_rat_siege_howto_gl.png", 1);
     ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
-    SiegePlayer siegePlayer(*player, *siege);
+    players::SiegePlayer siegePlayer(*player, *siege);
     int frames = 0;
     for (; frames < 4000 && siege->CurrentState() == RatSiege::State::kPlay; ++frames) {
         siegePlayer.Act(kFrame);

@@ -166,28 +166,40 @@ protected:
         for (int day = 0; day < kDays && week.result == 0; ++day) {
             bool onBreak = day != kBreakDay;
             int32_t takings = 0;
-            for (int frame = 0; session().GetDay() == firstDay + day; ++frame) {
-                if (frame == kMostDayFrames) {
-                    ADD_FAILURE() << "day " << day + 1 << " does not end";
-                    return week;
-                }
-                // A box on the way stopped the speed; the player puts it back.
-                if (session().speedSetting != kFastest) session().SetSpeed(kFastest);
-                // The walks read the speed through the program's hooks.
-                FakeGame_Setup().sessionSpeed = kFastest;
-                session().Update(kFrame);
-                view->Update(kFrame);
+            const bool ended = PlayADay(firstDay, day, [&] {
                 if (!onBreak) onBreak = SendOnABreak();
                 week.Note(shop->GetReputation());
                 week.result = session().resultCode;
-                if (week.result != 0) return week;
                 // The day's end closes its books before the day is counted.
                 if (session().GetDay() == firstDay + day) takings = shop->GetTakingsToday();
-            }
+            });
+            if (!ended) return week;
             week.leastTakings = std::min(week.leastTakings, takings);
-            session().ReturnToShopAfterDayEnd();
         }
         return week;
+    }
+
+    // The day of the week from firstDay in the road's frames, `each` called
+    // after every frame, and its accounts closed at once; false when it
+    // does not end or a lose rule fires.
+    template <class Each>
+    bool PlayADay(int firstDay, int day, Each each) {
+        for (int frame = 0; session().GetDay() == firstDay + day; ++frame) {
+            if (frame == kMostDayFrames) {
+                ADD_FAILURE() << "day " << day + 1 << " does not end";
+                return false;
+            }
+            // A box on the way stopped the speed; the player puts it back.
+            if (session().speedSetting != kFastest) session().SetSpeed(kFastest);
+            // The walks read the speed through the program's hooks.
+            FakeGame_Setup().sessionSpeed = kFastest;
+            session().Update(kFrame);
+            view->Update(kFrame);
+            each();
+            if (session().resultCode != 0) return false;
+        }
+        session().ReturnToShopAfterDayEnd();
+        return true;
     }
 
     // Her menu's break, once she is free at her post.
@@ -252,6 +264,47 @@ INSTANTIATE_TEST_SUITE_P(SitesAndDifficulties, FirstWeekTest,
                              return std::string(kDifficultyNames[std::get<0>(param.param)]) +
                                     "Site" + std::to_string(std::get<1>(param.param));
                          });
+
+// The reported campaign's counter: the second site on Normal, the road's
+// girl and standing order, and no break.
+class GirlTirednessTest : public FirstWeekTest {};
+
+// Only a break rests her: serving and walking wear her gauge down day after
+// day; once it is empty her morale, set back each night, sinks to nothing
+// within the next day (the notice before she walks out). One break rests
+// her beyond what she was hired with.
+TEST_P(GirlTirednessTest, NeverRestedSheIsExhaustedByHerFourthDayAndThenLosesHeart) {
+    NewCampaign();
+    BuyTheSite();
+    HireOntoTheCounter();
+    StockAtTheWholesaler();
+    ASSERT_FALSE(HasFatalFailure());
+    const GirlDef& her = *GetGirlDef(girl);
+    const float hired = her.secondGauge;
+    const int firstDay = session().GetDay();
+    int exhausted = -1;
+    for (int day = 0; day < kDays && exhausted < 0; ++day) {
+        ASSERT_TRUE(PlayADay(firstDay, day, [&] {
+            if (her.secondGauge == 0.0f) exhausted = day;
+        }));
+    }
+    ASSERT_GE(exhausted, 0) << "never exhausted in a week";
+    EXPECT_LT(exhausted, 4) << "exhausted on day " << exhausted + 1;
+    float lowestMorale = her.morale;
+    ASSERT_TRUE(PlayADay(firstDay, exhausted + 1,
+                         [&] { lowestMorale = std::min(lowestMorale, her.morale); }));
+    EXPECT_EQ(lowestMorale, 0.0f);
+    float rested = her.secondGauge;
+    bool onBreak = false;
+    ASSERT_TRUE(PlayADay(firstDay, exhausted + 2, [&] {
+        if (!onBreak) onBreak = SendOnABreak();
+        rested = std::max(rested, her.secondGauge);
+    }));
+    EXPECT_GT(rested, hired);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheReportedCounter, GirlTirednessTest,
+                         ::testing::Values(std::make_tuple(1, 1)));
 
 }  // namespace
 }  // namespace shop_test

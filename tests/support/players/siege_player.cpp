@@ -1,4 +1,4 @@
-#include "tests/game/minigames/play_gl/siege_player.h"
+#include "tests/support/players/siege_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "framework/scene/scene_projection.h"
 #include "game/minigames/rat_siege.h"
 #include "game/shop/franchise_girl.h"
-#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/support/players/player_input.h"
 #include "tools/mkdata/mini_games_data.h"
 
-namespace play_gl_test {
+namespace players {
 
 namespace {
 
@@ -105,4 +105,4 @@ void SiegePlayer::AimAt(const RwVec3& point) {
     input_.PointTo(x, y);
 }
 
-}  // namespace play_gl_test
+}  // namespace players

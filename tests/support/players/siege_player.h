@@ -11,7 +11,7 @@
 
 class RatSiege;
 
-namespace play_gl_test {
+namespace players {
 
 class PlayerInput;
 
@@ -38,4 +38,4 @@ private:
     int32_t swings_ = 0;
 };
 
-}  // namespace play_gl_test
+}  // namespace players

@@ -7,7 +7,7 @@
 
 class PatronPounding;
 
-namespace play_gl_test {
+namespace players {
 
 class PlayerInput;
 
@@ -23,4 +23,4 @@ private:
     const PatronPounding& fight_;
 };
 
-}  // namespace play_gl_test
+}  // namespace players

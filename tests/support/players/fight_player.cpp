@@ -1,10 +1,10 @@
-#include "tests/game/minigames/play_gl/fight_player.h"
+#include "tests/support/players/fight_player.h"
 
 #include "game/minigames/fighter.h"
 #include "game/minigames/patron_pounding.h"
-#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/support/players/player_input.h"
 
-namespace play_gl_test {
+namespace players {
 
 namespace {
 
@@ -41,4 +41,4 @@ void FightPlayer::Act() {
     input_.Button(SDL_BUTTON_LEFT, false);
 }
 
-}  // namespace play_gl_test
+}  // namespace players

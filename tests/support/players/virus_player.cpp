@@ -1,4 +1,4 @@
-#include "tests/game/minigames/play_gl/virus_player.h"
+#include "tests/support/players/virus_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "framework/app/key_codes.h"
 #include "framework/app/sound_interfaces.h"
-#include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tests/support/players/player_input.h"
 
-namespace play_gl_test {
+namespace players {
 
 namespace {
 
@@ -166,4 +166,4 @@ void VirusPlayer::Act(const VirusBattle& battle, float dt) {
     input_.Release(SDL_SCANCODE_SPACE);
 }
 
-}  // namespace play_gl_test
+}  // namespace players

@@ -11,7 +11,7 @@
 
 #include "game/minigames/pda_virus_battle.h"
 
-namespace play_gl_test {
+namespace players {
 
 class PlayerInput;
 
@@ -35,4 +35,4 @@ private:
     int32_t held_ = 0;
 };
 
-}  // namespace play_gl_test
+}  // namespace players
