@@ -22,6 +22,8 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
 constexpr char kButtonText[] = "OK";
 
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 int TextWidth(XFontStruct* font, const std::string& text) {
     return XTextWidth(font, text.data(), static_cast<int>(text.size()));
 }
@@ -76,6 +78,7 @@ private:
     void Place();
     void Name(const char* caption);
     void Draw();
+    void TakeKeyboard();
     bool InButton(int x, int y) const;
     // True when the event closes the box.
     bool Handle(XEvent& event);
@@ -90,6 +93,7 @@ private:
     int height_ = 0;
     int buttonX_ = 0;
     int buttonY_ = 0;
+    bool shown_ = false;
 };
 
 X11Box::~X11Box() {
@@ -117,12 +121,11 @@ void X11Box::Name(const char* caption) {
                     reinterpret_cast<const unsigned char*>(caption),
                     static_cast<int>(std::strlen(caption)));
     const long pid = getpid();
-    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False),
-                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog),
-                    1);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
     deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display_, window_, &deleteWindow_, 1);
 }
@@ -133,13 +136,12 @@ void X11Box::Open(const char* caption) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = WhitePixel(display_, screen);
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonReleaseMask;
-    window_ = XCreateWindow(display_, RootWindow(display_, screen),
-                            (DisplayWidth(display_, screen) - width_) / 2,
-                            (DisplayHeight(display_, screen) - height_) / 2, width_, height_, 0,
-                            CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
-                            &attributes);
+    window_ = XCreateWindow(
+        display_, RootWindow(display_, screen), (DisplayWidth(display_, screen) - width_) / 2,
+        (DisplayHeight(display_, screen) - height_) / 2, width_, height_, 0, CopyFromParent,
+        InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     Name(caption);
-    // A fixed size, centred; and the keyboard when it is given, so that Return answers it.
+    // A fixed size, centred; and the keyboard, so that Return answers it.
     XSizeHints* size = XAllocSizeHints();
     size->flags = PPosition | PMinSize | PMaxSize;
     size->min_width = size->max_width = width_;
@@ -165,12 +167,21 @@ void X11Box::Draw() {
                     static_cast<int>(line.size()));
         baseline += LineHeight();
     }
-    XDrawRectangle(display_, window_, gc_, buttonX_, buttonY_, kButtonWidth - 1,
-                   kButtonHeight - 1);
+    XDrawRectangle(display_, window_, gc_, buttonX_, buttonY_, kButtonWidth - 1, kButtonHeight - 1);
     const std::string label = kButtonText;
     XDrawString(display_, window_, gc_, buttonX_ + (kButtonWidth - TextWidth(font_, label)) / 2,
                 buttonY_ + (kButtonHeight + font_->ascent - font_->descent) / 2, label.data(),
                 static_cast<int>(label.size()));
+}
+
+// The program's window, gone, may have left the keyboard to no window, and
+// without a window manager nobody gives it to the box. Refused (the box
+// hidden meanwhile), it stays where it was.
+void X11Box::TakeKeyboard() {
+    const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
 }
 
 bool X11Box::InButton(int x, int y) const {
@@ -182,6 +193,8 @@ bool X11Box::Handle(XEvent& event) {
     switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0) Draw();
+            if (!shown_) TakeKeyboard();
+            shown_ = true;
             return false;
         case KeyPress: {
             const KeySym key = XLookupKeysym(&event.xkey, 0);

@@ -192,6 +192,7 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
 TEST_F(DamagedDataTest, AStopInTheCityShowsItsBoxOnTheDisplay) {
     test::BoxAnswerer player(kProgramTitle, test::BoxAnswer::Return);
     if (!player.Connected()) GTEST_SKIP() << "no X display";
+    player.DropKeyboard();
     ASSERT_TRUE(RestoreData());
     RemoveData("Cities/cities.xml");
     win32::SetMessageBoxSink(nullptr);

@@ -32,11 +32,18 @@ void ShowAndCloseAWindow() {
 TEST(MessageBoxTest, AfterTheWindowAndVideoAreGoneTheBoxShowsAndEachAnswerClosesIt) {
     if (!test::BoxAnswerer(kCaption, test::BoxAnswer::Return).Connected())
         GTEST_SKIP() << "no X display";
-    ShowAndCloseAWindow();
-    for (const test::BoxAnswer answer : {test::BoxAnswer::Return, test::BoxAnswer::Escape,
-                                         test::BoxAnswer::ClickOk, test::BoxAnswer::CloseFrame}) {
-        SCOPED_TRACE(static_cast<int>(answer));
+    ASSERT_NO_FATAL_FAILURE(ShowAndCloseAWindow());
+    const struct {
+        test::BoxAnswer answer;
+        const char* name;
+    } answers[] = {{test::BoxAnswer::Return, "Return"},
+                   {test::BoxAnswer::Escape, "Escape"},
+                   {test::BoxAnswer::ClickOk, "a click on OK"},
+                   {test::BoxAnswer::CloseFrame, "the frame's close"}};
+    for (const auto& [answer, name] : answers) {
+        SCOPED_TRACE(name);
         test::BoxAnswerer player(kCaption, answer);
+        player.DropKeyboard();
         EXPECT_EQ(win32::MessageBoxA(nullptr,
                                      "Cannot load the city table \"Cities/cities.xml\": it "
                                      "cannot be read, and this line is long enough to wrap.\n"

@@ -14,7 +14,7 @@ namespace {
 
 // Each turn looks the box up with a few round trips to the server; it shows
 // and is drawn within a few turns.
-constexpr int kMostTurns = 5000;
+constexpr int kMostTurns = 1000;
 // Where the box draws its OK button: centred, this far above its bottom.
 constexpr int kOkAboveBottom = 28;
 
@@ -90,9 +90,7 @@ XEvent CloseOf(Display* display, Window window) {
 }  // namespace
 
 BoxAnswerer::BoxAnswerer(const std::string& caption, BoxAnswer answer)
-    : display_(XOpenDisplay(nullptr)),
-      caption_(caption),
-      answer_(answer) {
+    : display_(XOpenDisplay(nullptr)), caption_(caption), answer_(answer) {
     gPreviousHandler = XSetErrorHandler(IgnoreError);
     gAnswerer = this;
     win32::SetMessageBoxTurn(Turn);
@@ -110,7 +108,7 @@ bool BoxAnswerer::Turn() {
     if (!self.display_ || ++self.turns_ > kMostTurns) return false;
     if (self.answered_) return true;
     const Window box = self.FindBox();
-    if (box && self.HasText(box)) self.Answer(box);
+    if (box && self.HoldsKeyboard(box) && self.HasText(box)) self.Answer(box);
     return true;
 }
 
@@ -150,13 +148,30 @@ bool BoxAnswerer::HasText(unsigned long window) {
     return drawn;
 }
 
+// A key the player presses goes to the window holding the keyboard; the
+// answerer sends its key to the box only when that is the box.
+bool BoxAnswerer::HoldsKeyboard(unsigned long window) {
+    if (answer_ != BoxAnswer::Return && answer_ != BoxAnswer::Escape) return true;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == window;
+}
+
+void BoxAnswerer::DropKeyboard() {
+    if (!display_) return;
+    XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+    XSync(display_, False);
+}
+
 void BoxAnswerer::Answer(unsigned long window) {
     XEvent event{};
     long mask = NoEventMask;
     switch (answer_) {
         case BoxAnswer::Return:
         case BoxAnswer::Escape:
-            event = KeyPressOf(display_, window, answer_ == BoxAnswer::Return ? XK_Return : XK_Escape);
+            event =
+                KeyPressOf(display_, window, answer_ == BoxAnswer::Return ? XK_Return : XK_Escape);
             mask = KeyPressMask;
             break;
         case BoxAnswer::ClickOk:

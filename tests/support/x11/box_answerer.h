@@ -2,7 +2,8 @@
 
 // While alive, a message box this process shows on the X display is found
 // there (a window of this process with the caption, shown, with text drawn
-// in it) and answered through the display as the player would; through the
+// in it, and for a key, holding the keyboard) and answered through the
+// display as the player would; through the
 // boxes' turn seam, so nothing waits on the clock. A box not answered within
 // a bounded count of turns is given up on (MessageBoxA answers 0).
 
@@ -28,12 +29,16 @@ public:
     bool Answered() const { return answered_; }
     // True while a window of this process with the caption is still shown.
     bool BoxLeft();
+    // The keyboard to no window, as a program's window may leave it when it
+    // goes.
+    void DropKeyboard();
 
 private:
     static bool Turn();
     // The shown window of this process with the caption, or 0.
     unsigned long FindBox();
     bool HasText(unsigned long window);
+    bool HoldsKeyboard(unsigned long window);
     void Answer(unsigned long window);
 
     _XDisplay* display_;
