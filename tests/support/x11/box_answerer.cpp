@@ -15,8 +15,8 @@ namespace {
 // Each turn looks the box up with a few round trips to the server; it shows
 // and is drawn within a few turns.
 constexpr int kMostTurns = 1000;
-// Where the box draws its OK button: centred, this far above its bottom.
-constexpr int kOkAboveBottom = 28;
+// How far above the button's lower edge the click goes.
+constexpr int kInsideButton = 4;
 
 // One at a time: the seam and the error handler are the process's.
 BoxAnswerer* gAnswerer = nullptr;
@@ -60,7 +60,8 @@ XEvent KeyPressOf(Display* display, Window window, KeySym key) {
     return event;
 }
 
-XEvent OkClickOf(Display* display, Window window) {
+// The OK button is centred, and the lowest thing drawn.
+XEvent OkClickOf(Display* display, Window window, int inkBottom) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
     XEvent event{};
@@ -71,7 +72,7 @@ XEvent OkClickOf(Display* display, Window window) {
     event.xbutton.same_screen = True;
     event.xbutton.button = Button1;
     event.xbutton.x = attributes.width / 2;
-    event.xbutton.y = attributes.height - kOkAboveBottom;
+    event.xbutton.y = inkBottom - kInsideButton;
     return event;
 }
 
@@ -108,7 +109,11 @@ bool BoxAnswerer::Turn() {
     if (!self.display_ || ++self.turns_ > kMostTurns) return false;
     if (self.answered_) return true;
     const Window box = self.FindBox();
-    if (box && self.HoldsKeyboard(box) && self.HasText(box)) self.Answer(box);
+    if (!box || !self.HoldsKeyboard(box)) return true;
+    // Drawn, and the same on two turns running: not caught halfway through.
+    const int inkBottom = self.InkBottom(box);
+    if (inkBottom >= 0 && inkBottom == self.lastInkBottom_) self.Answer(box, inkBottom);
+    self.lastInkBottom_ = inkBottom;
     return true;
 }
 
@@ -133,19 +138,21 @@ unsigned long BoxAnswerer::FindBox() {
 
 bool BoxAnswerer::BoxLeft() { return display_ && FindBox() != 0; }
 
-// Some pixels in the text's colour: the box has drawn what it says.
-bool BoxAnswerer::HasText(unsigned long window) {
+// The lowest row with pixels in the text's colour, -1 when the box has drawn
+// nothing yet: the OK button's lower edge, the last thing the box draws.
+int BoxAnswerer::InkBottom(unsigned long window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
     XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return false;
+    if (!image) return -1;
     const unsigned long ink = BlackPixel(display_, DefaultScreen(display_));
-    bool drawn = false;
-    for (int y = 0; y < attributes.height && !drawn; ++y)
-        for (int x = 0; x < attributes.width && !drawn; ++x) drawn = XGetPixel(image, x, y) == ink;
+    int bottom = -1;
+    for (int y = attributes.height - 1; y >= 0 && bottom < 0; --y)
+        for (int x = 0; x < attributes.width && bottom < 0; ++x)
+            if (XGetPixel(image, x, y) == ink) bottom = y;
     XDestroyImage(image);
-    return drawn;
+    return bottom;
 }
 
 // A key the player presses goes to the window holding the keyboard; the
@@ -164,7 +171,7 @@ void BoxAnswerer::DropKeyboard() {
     XSync(display_, False);
 }
 
-void BoxAnswerer::Answer(unsigned long window) {
+void BoxAnswerer::Answer(unsigned long window, int inkBottom) {
     XEvent event{};
     long mask = NoEventMask;
     switch (answer_) {
@@ -175,7 +182,7 @@ void BoxAnswerer::Answer(unsigned long window) {
             mask = KeyPressMask;
             break;
         case BoxAnswer::ClickOk:
-            event = OkClickOf(display_, window);
+            event = OkClickOf(display_, window, inkBottom);
             mask = ButtonReleaseMask;
             break;
         case BoxAnswer::CloseFrame:

@@ -3,9 +3,9 @@
 // While alive, a message box this process shows on the X display is found
 // there (a window of this process with the caption, shown, with text drawn
 // in it, and for a key, holding the keyboard) and answered through the
-// display as the player would; through the
-// boxes' turn seam, so nothing waits on the clock. A box not answered within
-// a bounded count of turns is given up on (MessageBoxA answers 0).
+// display as the player would, from the boxes' turn seam, so nothing waits
+// on the clock. A box not answered within a bounded count of turns is given
+// up on (MessageBoxA answers 0).
 
 #include <string>
 
@@ -37,14 +37,15 @@ private:
     static bool Turn();
     // The shown window of this process with the caption, or 0.
     unsigned long FindBox();
-    bool HasText(unsigned long window);
+    int InkBottom(unsigned long window);
     bool HoldsKeyboard(unsigned long window);
-    void Answer(unsigned long window);
+    void Answer(unsigned long window, int inkBottom);
 
     _XDisplay* display_;
     const std::string caption_;
     const BoxAnswer answer_;
     int turns_ = 0;
+    int lastInkBottom_ = -1;
     bool answered_ = false;
 };
 
