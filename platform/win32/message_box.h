@@ -1,6 +1,7 @@
 #pragma once
 
-// Message boxes over SDL's simple message box; a sink under test.
+// Message boxes: a window of their own on the X display, else SDL's simple
+// message box; a sink under test.
 
 #include "platform/win32/window.h"
 
@@ -12,12 +13,19 @@ inline constexpr UINT MB_ICONWARNING = 0x30;
 inline constexpr int IDOK = 1;
 
 // Shows the box and waits until it is closed; answers IDOK, or 0 when no box
-// could be shown.
+// could be shown. It needs neither the program's window nor SDL's video.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // Test seam: boxes go to sink instead of the screen, which answers for them;
 // null restores the screen.
 using MessageBoxSink = int (*)(const char* text, const char* caption, UINT type);
 void SetMessageBoxSink(MessageBoxSink sink);
+
+// Test seam: an open box on the X display calls turn once a turn of its loop
+// and waits for no event, so that the test answers it through the display;
+// turn answering false closes the box and MessageBoxA answers 0. Null
+// restores the waiting loop.
+using MessageBoxTurn = bool (*)();
+void SetMessageBoxTurn(MessageBoxTurn turn);
 
 }  // namespace win32

@@ -16,17 +16,20 @@
 #include "app/boot/program_install.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/main_window.h"
 #include "framework/app/screen_manager.h"
 #include "framework/services/load_failures.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
 #include "game/screens/help_screen.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/messages.h"
 #include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/scripted_run.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
+#include "tests/support/x11/box_answerer.h"
 
 namespace {
 
@@ -180,6 +183,23 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
         EXPECT_NE(test::Shell().boxes[0].find(c.named), std::string::npos)
             << test::Shell().boxes[0];
     }
+    ASSERT_TRUE(RestoreData());
+}
+
+// The stop of the table's case on the screen, not in the sink: the box shows
+// on the display after the program's window and video are gone, and the
+// player's Return closes it.
+TEST_F(DamagedDataTest, AStopInTheCityShowsItsBoxOnTheDisplay) {
+    test::BoxAnswerer player(kProgramTitle, test::BoxAnswer::Return);
+    if (!player.Connected()) GTEST_SKIP() << "no X display";
+    player.DropKeyboard();
+    ASSERT_TRUE(RestoreData());
+    RemoveData("Cities/cities.xml");
+    win32::SetMessageBoxSink(nullptr);
+    EXPECT_EQ(Run(Goal::City), 2);
+    EXPECT_FALSE(gRun.cityShown);
+    EXPECT_TRUE(player.Answered()) << programStderr;
+    EXPECT_FALSE(player.BoxLeft());
     ASSERT_TRUE(RestoreData());
 }
 
