@@ -167,10 +167,8 @@ protected:
 
 // She sees the rats a quarter of a second late and her hands change what
 // they do at most every 150 ms: she kills the twenty in the time on most
-// seeds (kills/swings per seed on failure). Off while a rat knocked flying
-// from its hop falls through the sample shop's floor and keeps its place
-// among the three rats in play: after a few such hits no rat comes out.
-TEST_F(RecordedRatSiegeTest, DISABLED_APlayerAtAPersonsPaceKillsTheTwentyOnMostSeeds) {
+// seeds (kills/swings per seed on failure).
+TEST_F(RecordedRatSiegeTest, APlayerAtAPersonsPaceKillsTheTwentyOnMostSeeds) {
     constexpr uint32_t kSeeds = 10;
     int wins = 0;
     std::string outcomes;
