@@ -28,6 +28,7 @@ constexpr float kRatPauseSeconds = 2.0f;
 constexpr float kFlightSpeedFactor = 10.0f;
 constexpr float kFlightFloor = Inches(1);
 constexpr float kFlightFall = 3.0f;
+constexpr float kFlightLost = Inches(10);  // this far under the floor it is out of sight
 constexpr float kRatSpinDegreesPerSecond = 720.0f;
 constexpr int32_t kMostBounces = 5;
 constexpr int32_t kFadeStep = 5;
@@ -283,7 +284,11 @@ void SiegeRat::UpdateFlying(float dt) {
         frame_.pos = at;
     }
     velocity_.y -= kFlightFall * dt;
-    if (bounces_ >= kMostBounces) state_ = State::kDying;
+    // Bounces are looked for only near the floor, so a rat whose frame
+    // carried it through the floor, or that flew out over the shop's walls,
+    // would fall for ever and keep its place in play.
+    const bool lost = frame_.pos.y - origin_.y < -kFlightLost;
+    if (bounces_ >= kMostBounces || lost) state_ = State::kDying;
 }
 
 void SiegeRat::UpdateRunning(float dt) {

@@ -179,7 +179,8 @@ bool WriteGirls(const std::string& dir) {
                           {"stamina", Text(3 + id % 8)},
                           {"charisma", Text(4 + id % 7)},
                           {"delivery", Text(2 + (id * 3) % 9)},
-                          {"confront", Text(1 + (id * 5) % 10)},
+                          // Every second girl strong enough to fight robbers.
+                          {"confront", Text(1 + (id * 5) % 10 + id % 2)},
                           {"boldness", Text(2 + (id * 7) % 9)},
                           {"hairID1", Text(id % kHairCount)},
                           {"hairID2", Text((id + 1) % kHairCount)},

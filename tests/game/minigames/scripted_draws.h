@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <random>
 
 #include "game/minigames/mini_game_random.h"
 
@@ -19,6 +20,13 @@ protected:
         draws().clear();
     }
     static void StopScriptedDraws() { MiniGames_SetRandom(nullptr); }
+    // The games' generator a sequence of its own for each seed, until
+    // StopScriptedDraws.
+    static void DrawFromSeed(uint32_t seed) {
+        static const MiniGameRandomHooks hooks{&ScriptedDraws::SeededDraw, nullptr};
+        seeded().seed(seed);
+        MiniGames_SetRandom(&hooks);
+    }
 
     static std::deque<uint32_t>& draws() {
         static std::deque<uint32_t> queued;
@@ -26,6 +34,12 @@ protected:
     }
 
 private:
+    // 1 to 2147483646: within what the engine's generator answers.
+    static std::minstd_rand& seeded() {
+        static std::minstd_rand generator;
+        return generator;
+    }
+    static uint32_t SeededDraw(void*) { return uint32_t(seeded()()); }
     static uint32_t NextDraw(void*) {
         if (draws().empty()) return 0;
         const uint32_t next = draws().front();

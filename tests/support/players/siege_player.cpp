@@ -3,29 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/scene/scene_projection.h"
 #include "game/minigames/rat_siege.h"
 #include "game/shop/franchise_girl.h"
 #include "tests/support/players/player_input.h"
+#include "tests/support/players/siege_swing.h"
 #include "tools/mkdata/mini_games_data.h"
 
 namespace players {
 
 namespace {
-
-// From the button to the ladle's lowest, on the sample swing (measured).
-constexpr float kToTheFloor = 0.5f;
-// Her turn to the pointer: a fifth of a second, and a frame to spare.
-constexpr float kTurn = 0.25f;
-// How far ahead she looks for a rat, and in what steps.
-constexpr float kLookAhead = 3.0f;
-constexpr float kLookStep = 1.0f / 60.0f;
-// A rat this close to the circle her ladle lands on is hit.
-constexpr float kOnTheCircle = 2.0f;
-// Past the swing's own length, before she may turn again.
-constexpr float kSwingSpare = 0.1f;
-
-float FlatDistance(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 const SiegeRat* FindRat(RatSiege& siege, int32_t id) {
     for (const auto& rat : siege.Rats().Rats())
@@ -74,35 +60,15 @@ bool SiegePlayer::ChooseRat() {
     RwVec3 meeting{};
     for (const auto& rat : siege_.Rats().Rats()) {
         if (rat->CurrentState() != SiegeRat::State::kRunning) continue;
-        // Where its path comes closest to the circle, on its first pass.
-        float best = kOnTheCircle;
-        for (float t = kTurn + kToTheFloor; t < soonest; t += kLookStep) {
-            const RwVec3 at = RatIn(*rat, t);
-            const float miss = std::fabs(FlatDistance(at, her) - kMkdataRatSwingReach);
-            if (miss >= best) {
-                if (best < kOnTheCircle) break;
-                continue;
-            }
-            best = miss;
-            soonest = t;
-            meeting = at;
+        // Where its path first comes onto the circle.
+        const auto where = [&rat](float t) { return RatIn(*rat, t); };
+        if (FirstOnTheCircle(her, kTurn + kToTheFloor, where, &soonest, &meeting))
             target_ = rat->Id();
-        }
     }
     if (target_ < 0) return false;
-    AimAt(meeting);
+    TurnHerTo(input_, siege_, meeting);
     swingIn_ = soonest - kToTheFloor;
     return true;
-}
-
-void SiegePlayer::AimAt(const RwVec3& point) {
-    RwVec3 pixel{};
-    ProjectToRaster(&pixel, &point, 1, siege_.GameCamera(), nullptr);
-    // Down first, then sideways: only a sideways move turns her.
-    const auto x = int32_t(pixel.x);
-    const auto y = int32_t(pixel.y);
-    input_.PointTo(x + 1, y);
-    input_.PointTo(x, y);
 }
 
 }  // namespace players

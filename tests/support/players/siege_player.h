@@ -28,7 +28,6 @@ private:
     // turned: its id, and where and in how many seconds they meet.
     bool ChooseRat();
     bool TargetStillRuns() const;
-    void AimAt(const RwVec3& point);
 
     PlayerInput& input_;
     RatSiege& siege_;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "framework/app/key_codes.h"
 #include "framework/ui/text_button.h"
 #include "game/minigames/pda_virus.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/game/minigames/games/paced_virus_player.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/virus_battle_test_seam.h"
 
@@ -32,6 +36,41 @@ protected:
         for (int frame = 0; frame < 300 && virus->CurrentState() != PdaVirus::State::kPlay; ++frame)
             Frame(0.1f);
         return virus->CurrentState() == PdaVirus::State::kPlay ? virus : nullptr;
+    }
+
+    // A battle played to its end by a player at a person's pace, a program
+    // frame at a time: the outcome.
+    int PlayedAtAPersonsPace(PdaVirus& virus) {
+        constexpr float kFrame = 1.0f / 30.0f;
+        constexpr int kMostFrames = 3600;
+        minigames_test::PacedVirusPlayer player;
+        int32_t held = 0;
+        float now = 0.0f;
+        player.See(now, virus.Battle());
+        for (int frame = 0; frame < kMostFrames && virus.Battle().Outcome() == 0; ++frame) {
+            const minigames_test::PacedVirusKeys keys = player.Decide(now);
+            if (keys.direction != held) {
+                if (held) virus.OnKey(nullptr, held < 0 ? KeyCode::A : KeyCode::D, false);
+                if (keys.direction)
+                    virus.OnKey(nullptr, keys.direction < 0 ? KeyCode::A : KeyCode::D, true);
+                held = keys.direction;
+            }
+            if (keys.fire) {
+                virus.OnKey(nullptr, KeyCode::Space, true);
+                virus.OnKey(nullptr, KeyCode::Space, false);
+            }
+            Frame(kFrame);
+            now += kFrame;
+            player.See(now, virus.Battle());
+        }
+        return virus.Battle().Outcome();
+    }
+    // The result box taken and the game ended.
+    void Finish(PdaVirus& virus) {
+        for (int frame = 0; frame < 30 && !virus.Box().active; ++frame) Frame(0.1f);
+        Answer(true);
+        Frame(0.1f);
+        host->AcknowledgeEnd();
     }
 };
 
@@ -131,6 +170,27 @@ TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
         EXPECT_EQ(host->Game(), nullptr);
         host->AcknowledgeEnd();
     }
+}
+
+// She sees the sprites a quarter of a second late and changes her keys at
+// most every 150 ms: she sinks the ship on most seeds.
+TEST_F(PdaVirusTest, APlayerAtAPersonsPaceWinsMostSeeds) {
+    constexpr uint32_t kSeeds = 10;
+    constexpr int kWon = 1;
+    int wins = 0;
+    std::string outcomes;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        DrawFromSeed(seed);
+        PdaVirus* virus = Play();
+        ASSERT_NE(virus, nullptr) << seed;
+        const int outcome = PlayedAtAPersonsPace(*virus);
+        wins += outcome == kWon ? 1 : 0;
+        outcomes += " " + std::to_string(seed) + (outcome == kWon ? ":won" : ":lost");
+        Finish(*virus);
+        ASSERT_EQ(host->Game(), nullptr) << seed;
+    }
+    EXPECT_GE(wins, int(kSeeds) / 2) << outcomes;
+    RecordProperty("outcomes", outcomes);
 }
 
 }  // namespace

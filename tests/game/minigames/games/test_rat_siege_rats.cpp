@@ -3,6 +3,7 @@
 // escapes, kills, flights, the shockwave and the masher's three uses.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
@@ -281,6 +282,31 @@ TEST_F(RatPackTest, AHopHitMakesTheRatFlyAndShowsPwnedForThreeSeconds) {
     EXPECT_FLOAT_EQ(rat->Speed(), 150.0f);
     EXPECT_NEAR(siege->PwnedTimeLeft(), 3.0f - 0.1f, 1e-5f);
     EXPECT_EQ(pack().RatsLeft(), RatPack::kRatsToKill - 1);
+}
+
+// At 30 frames a second a flying rat can pass the floor, or fly out over the
+// shop's walls, between two bounce checks: it must still die and leave its
+// place to the next rat.
+TEST_F(RatPackTest, ARatHitAtTheTopOfItsHopLeavesItsPlaceAtThirtyFramesASecond) {
+    Empty();
+    SiegeRat* rat = AddRat(0, 1, SiegeRat::State::kRunning);
+    ASSERT_NE(rat, nullptr);
+    const int32_t id = rat->Id();
+    const float floor = rat->Origin().y;
+    constexpr float kFrame = 1.0f / 30.0f;
+    draws() = {0};
+    Step(kFrame);
+    ASSERT_EQ(rat->CurrentState(), SiegeRat::State::kHop);
+    while (rat->CurrentState() == SiegeRat::State::kHop && rat->Position().y - floor < 9.0f)
+        Step(kFrame);
+    ASSERT_EQ(rat->CurrentState(), SiegeRat::State::kHop);
+    rat->Hit();
+    auto inPlay = [&] {
+        return std::any_of(pack().Rats().begin(), pack().Rats().end(),
+                           [id](const auto& each) { return each->Id() == id; });
+    };
+    for (int frame = 0; frame < 30 * 20 && inPlay(); ++frame) Step(kFrame);
+    EXPECT_FALSE(inPlay());
 }
 
 TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {

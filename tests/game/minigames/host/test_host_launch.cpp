@@ -7,6 +7,7 @@
 #include "game/minigames/staff_walk_out.h"
 #include "game/model/shop.h"
 #include "game/screens/in_game_menu.h"
+#include "game/screens/organiser/staff_rows.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
@@ -158,6 +159,27 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
         EXPECT_EQ(MiniGames_ChooseParticipant(c.type, view, &strong), c.plays) << c.what;
         EXPECT_EQ(strong, c.strong) << c.what;
     }
+}
+
+// A shop with room for a girl at each duty.
+class HostLaunchKitchenTest : public HostLaunchTest {
+protected:
+    int ShopLevel() const override { return 3; }
+};
+
+// The sample data's girls a new campaign offers on the recruitment page's
+// first screen, one at each duty: one of them is strong enough to play the
+// robbery.
+TEST_F(HostLaunchKitchenTest, ANewcomersFirstOffersHoldAGirlWhoFightsRobbers) {
+    const std::vector<int32_t>& offered = company().GetAvailableGirlIds();
+    ASSERT_GE(offered.size(), size_t(StaffRows::kRows));
+    int strong = 0;
+    for (int row = 0; row < StaffRows::kRows; ++row) {
+        const Zinnet* girl = PostGirl(offered[size_t(row)], row);
+        ASSERT_NE(girl, nullptr) << row;
+        strong += MiniGames_IsStrong(girl) ? 1 : 0;
+    }
+    EXPECT_GT(strong, 0);
 }
 
 TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {

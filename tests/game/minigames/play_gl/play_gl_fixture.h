@@ -110,7 +110,9 @@ int32_t ContinueY(int32_t windowHeight);
 template <class Game>
 class GlPlay : public Game {
 protected:
-    GlPlay() : Game(test::ShellBackend::OpenGl) {}
+    // The recording device plays as fast as the game's rules run, for what
+    // needs no picture.
+    explicit GlPlay(test::ShellBackend backend = test::ShellBackend::OpenGl) : Game(backend) {}
 
     void SetUp() override {
         Game::SetUp();

@@ -6,15 +6,19 @@
 // turned to a rat and clicked, her swing kills it as it runs past, and the
 // splat shows by the rat count; the right button puts the masher in her
 // swing for the ladle; a scripted player with the pointer alone kills the
-// twenty. Kept as "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png",
+// twenty, and so should one at a person's pace on the recording device.
+// Kept as "play_rat_siege_howto_gl.png", "play_rat_siege_gl.png",
 // "play_rat_siege_turned_gl.png", "play_rat_siege_swung_gl.png",
 // "play_rat_siege_kill_gl.png", "play_rat_siege_ladle_gl.png" and
 // "play_rat_siege_masher_gl.png".
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/minigames/rat_siege_weapon.h"
 #include "tests/game/minigames/games/rat_siege_fixture.h"
+#include "tests/game/minigames/play_gl/paced_siege_player.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/support/players/siege_player.h"
 #include "tools/mkdata/mini_games_data.h"
@@ -38,6 +42,8 @@ constexpr int32_t kLeftEdge = 40;
 
 class GlPlayRatSiegeTest : public GlPlay<games_test::RatSiegeTest> {
 protected:
+    explicit GlPlayRatSiegeTest(test::ShellBackend backend = test::ShellBackend::OpenGl)
+        : GlPlay(backend) {}
     // A frame of play, the shop ticking under it.
     void ProgramFrame() override {
         scene->Tick(kFrame);
@@ -150,6 +156,49 @@ TEST_F(GlPlayRatSiegeTest, AScriptedPlayerWinsWithThePointer) {
         << " rats left";
     ProgramFrame();
     EXPECT_TRUE(BoxShows(RatSiege::kTextSiegeWon));
+}
+
+// The siege played many times over on the recording device: what the
+// players see needs no picture.
+class RecordedRatSiegeTest : public GlPlayRatSiegeTest {
+protected:
+    RecordedRatSiegeTest() : GlPlayRatSiegeTest(test::ShellBackend::Recording) {}
+};
+
+// She sees the rats a quarter of a second late and her hands change what
+// they do at most every 150 ms: she kills the twenty in the time on most
+// seeds (kills/swings per seed on failure).
+TEST_F(RecordedRatSiegeTest, APlayerAtAPersonsPaceKillsTheTwentyOnMostSeeds) {
+    constexpr uint32_t kSeeds = 10;
+    int wins = 0;
+    std::string outcomes;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        RatSiege* siege = AtHowTo();
+        ASSERT_NE(siege, nullptr) << seed;
+        DrawFromSeed(seed);
+        ProgramFrame();
+        ClickContinue();
+        ProgramFrame();
+        ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay) << seed;
+        PacedSiegePlayer siegePlayer(*player, *siege);
+        float now = 0.0f;
+        while (siege->CurrentState() == RatSiege::State::kPlay) {
+            siegePlayer.Act(now);
+            ProgramFrame();
+            now += kFrame;
+        }
+        wins += siege->Rats().AllKilled() ? 1 : 0;
+        outcomes += " " + std::to_string(seed) + ":" +
+                    std::to_string(RatPack::kRatsToKill - siege->Rats().RatsLeft()) + "/" +
+                    std::to_string(siegePlayer.Swings());
+        ASSERT_TRUE(FramesUntil([&] { return siege->Box().active; }, 30)) << seed;
+        Answer(true);
+        ProgramFrame();
+        ASSERT_EQ(host->Game(), nullptr) << seed;
+        host->AcknowledgeEnd();
+    }
+    EXPECT_GE(wins, int(kSeeds) / 2) << outcomes;
+    RecordProperty("kills", outcomes);
 }
 
 }  // namespace
