@@ -31,7 +31,6 @@
 #include "game/model/game_session.h"
 #include "game/model/page_ids.h"
 #include "game/model/shop.h"
-#include "game/model/shop_opening.h"
 #include "game/model/shop_view.h"
 #include "game/model/text_ids.h"
 #include "game/shop/franchise_girl.h"
@@ -206,30 +205,22 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
         EndPurchasePrompt();
         return false;
     }
-    const int32_t cost = s->GetCost();
-    if (!takeover) {
-        if (company->GetCash() < cost) {
-            services.helpShowTopic(kNoMoneyTopic, u"", "");
-            EndPurchasePrompt();
-            return false;
-        }
-        company->AddCash(-cost);
+    if (!takeover && company->GetCash() < s->GetCost()) {
+        services.helpShowTopic(kNoMoneyTopic, u"", "");
+        EndPurchasePrompt();
+        return false;
     }
     SetAmbientLifeVisible(false);
     Ui_PlaySound(kPurchaseSound);
-    Shop* previous = company->GetCurrentShop();
-    if (!OpenNewShop(*s, takeover)) {
-        DeleteSiteShop(*s);
-        company->SetCurrentShop(previous);
-        if (!takeover) company->AddCash(cost);
+    const int viewIndex = FreeShopViewIndex();
+    if (!(takeover ? company->TakeOverSite(*s, viewIndex) : company->BuySite(*s, viewIndex))) {
         ShowLoading(1.0f, 0);
         SetAmbientLifeVisible(visible);
         EndPurchasePrompt();
         prompts_.ShowInfo(kTextShopNotOpened, 1);
         return false;
     }
-    if (takeover && s->GetRival()) TakeOverRival(site);
-    if (GameSession* session = GetGame().session.get()) session->halted = 0;
+    if (takeover && s->GetRival() && billboards_) billboards_->PlaceTakenOverBillboard(site);
     selectionGroup_ = 0;
     SetMode(GameMode::Shop);
     districts_.RefreshStores();
@@ -239,30 +230,10 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
     return true;
 }
 
-// The shop on the site with its view and scene; false when the view cannot
-// be made or its scene not loaded (the shop stays for the caller to undo).
-bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
-    const int viewIndex = FreeShopViewIndex();
-    if (viewIndex < 0) return false;
-    const ShopOpening opening =
-        takeover && site.GetRival() ? TakingOver(*site.GetRival()) : ShopOpening{};
-    return OpenSiteShop(site, opening, viewIndex);
-}
-
 int SKCity::FreeShopViewIndex() {
     for (int index = 0; index < kMostShops; ++index)
         if (!GetScreenById(kFirstShopView + index)) return index;
     return -1;
-}
-
-// The rival closes on the next update; the Don and the contacts leave the
-// site alone.
-void SKCity::TakeOverRival(int site) {
-    if (billboards_) billboards_->PlaceTakenOverBillboard(site);
-    ShopSite* s = SiteAt(site);
-    s->GetRival()->SellOut();
-    Company& company = *TheCompany();
-    company.CallOffHitsOn(site);
 }
 
 void SKCity::SellStore(bool confirmed) {

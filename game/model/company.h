@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+struct ShopOpening;
+
 struct MercenaryJob {
     int32_t target = 0;  // site index of the rival to hit
     int32_t kind = 0;    // 1 to 9, 0 none
@@ -221,6 +223,14 @@ public:
     void SetScenarioStage(int32_t stage) { scenarioStage = stage; }
 
     // Shops, city and value.
+    // The site bought at its cost and its shop opened on it (the view
+    // 0x2000 + viewIndex), the working day going on. False, nothing paid and
+    // no shop left, when the cash is short or the shop does not open.
+    bool BuySite(ShopSite& site, int32_t viewIndex);
+    // The shop opened on the site of a rival bought out: the rival sells out
+    // and the hits on the site are called off. False, no shop left, when the
+    // shop does not open.
+    bool TakeOverSite(ShopSite& site, int32_t viewIndex);
     // A const company hands out its shop and city const.
     const Shop* GetCurrentShop() const { return currentShop; }
     Shop* GetCurrentShop() { return currentShop; }
@@ -280,6 +290,9 @@ public:
     void ResetEventState();
 
 private:
+    // The shop opened; failed, it is taken down and the current shop kept.
+    bool OpenShopOn(ShopSite& site, const ShopOpening& opening, int32_t viewIndex);
+
     int32_t donOfferCount = 0;
     Shop* currentShop = nullptr;
     std::unique_ptr<CityDef> city;

@@ -49,6 +49,9 @@ public:
     int GetDay() const { return static_cast<int>(gameTime / GameClock::kDay); }
     void SetTime(float t);
     void ShowEventText(const std::string& key, bool show);
+    // The clock stops (a newspaper read, the day ended) or goes on.
+    void Halt() { halted = 1; }
+    void Resume() { halted = 0; }
     // dt: the real frame time in seconds. Always true.
     bool Update(float dt);
 
