@@ -231,6 +231,9 @@ public:
     // and the hits on the site are called off. False, no shop left, when the
     // shop does not open.
     bool TakeOverSite(ShopSite& site, int32_t viewIndex);
+    // A rival's store bought out at the price through the city's takeover;
+    // a refused takeover (four shops, a shop that did not open) is not paid.
+    bool BuyOutRival(int32_t site, int32_t price);
     // A const company hands out its shop and city const.
     const Shop* GetCurrentShop() const { return currentShop; }
     Shop* GetCurrentShop() { return currentShop; }

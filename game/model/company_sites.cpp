@@ -1,5 +1,6 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_opening.h"
 #include "game/model/shop_site.h"
@@ -43,4 +44,12 @@ bool Company::TakeOverSite(ShopSite& site, int32_t viewIndex) {
     }
     ResumeSession();
     return true;
+}
+
+bool Company::BuyOutRival(int32_t site, int32_t price) {
+    if (GetCash() < price) return false;
+    AddCash(-price);
+    if (GetGameServices().cityPurchaseStore(site, true)) return true;
+    AddCash(price);
+    return false;
 }
