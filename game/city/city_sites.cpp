@@ -33,9 +33,6 @@
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/model/text_ids.h"
-#include "game/shop/franchise_girl.h"
-#include "game/shop/general_staff.h"
-#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -85,47 +82,11 @@ void ReinitIcons() {
     if (CityIconsScreen* icons = FindCityIcons()) icons->Init();
 }
 
-ShopScene* SceneOf(Shop* shop) {
-    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
-                                   : nullptr;
-}
-
 bool OwnsNoShop() {
     const CityDef* city = TheCity();
     if (city && city->CountPlayerShops() > 0) return false;
     GetGameServices().helpShowTopic(kNoShopTopic, u"", "");
     return true;
-}
-
-// The refund of a sale: 40 % of the site's cost, half once three or more
-// appliance slots are fitted, truncated to whole hundredths.
-int32_t Refund(const Shop& shop, int32_t cost) {
-    int installed = 0;
-    for (int32_t slot = 0; slot < kShopSlots; ++slot)
-        if (shop.GetSlotState(slot) > 0) ++installed;
-    const int64_t refund = installed < 3 ? int64_t(cost) * 2 / 5 : int64_t(cost) / 2;
-    return int32_t(refund);
-}
-
-// The staff of the scene (girls first), each taken off the shop: the
-// organiser's duty slot is cleared and the member leaves the scene.
-void TakeStaffOff(Shop& shop) {
-    ShopScene* scene = SceneOf(&shop);
-    if (!scene) return;
-    struct Member {
-        int32_t id;
-        int32_t duty;
-    };
-    std::vector<Member> members;
-    for (const Zinnet* girl : scene->Staff().Girls())
-        members.push_back({girl->RecordId(), int32_t(girl->Duty())});
-    for (const GeneralStaff* staff : scene->Staff().General())
-        members.push_back({staff->RecordId(), int32_t(staff->Duty())});
-    const int viewId = scene->GetViewId();
-    for (const Member& member : members) {
-        GetGameServices().organiserAssignDuty(member.duty, -1, viewId);
-        scene->RemoveWorker(member.id);
-    }
 }
 
 }  // namespace
@@ -246,12 +207,8 @@ void SKCity::SellStore(bool confirmed) {
     ShopSite* s = SiteAt(prompts_.TakeSaleSite());
     Company* company = TheCompany();
     if (!s || !s->GetShop() || !company) return;
-    TakeStaffOff(*s->GetShop());
-    const int32_t refund = Refund(*s->GetShop(), s->GetCost());
-    company->AddCash(refund);
+    const int32_t refund = company->SellShop(*s);
     GetGameServices().timeMenuAddMoneyPopup(refund, nullptr);
-    DeleteSiteShop(*s);
-    company->SetCurrentShop(nullptr);
     districts_.RefreshStores();
     ReinitIcons();
     for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id) {

@@ -234,6 +234,9 @@ public:
     // A rival's store bought out at the price through the city's takeover;
     // a refused takeover (four shops, a shop that did not open) is not paid.
     bool BuyOutRival(int32_t site, int32_t price);
+    // The site's shop sold: its staff taken off, the refund paid (answered),
+    // the shop and its view deleted, no shop current.
+    int32_t SellShop(ShopSite& site);
     // A const company hands out its shop and city const.
     const Shop* GetCurrentShop() const { return currentShop; }
     Shop* GetCurrentShop() { return currentShop; }
