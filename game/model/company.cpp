@@ -53,6 +53,12 @@ void Company::BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int3
     shop.AddCosts(paid);
 }
 
+void Company::BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid) {
+    for (const auto& [accessoryId, quantity] : items) AddToWardrobe(accessoryId, quantity);
+    AddCash(-paid);
+    AddClothingSpending(paid);
+}
+
 void Company::AddMonthCosts(int32_t amount) {
     monthCosts = StoredBounds::kMonthCosts.Add(monthCosts, amount);
 }

@@ -112,6 +112,9 @@ public:
     // The food wholesaler's goods delivered to the shop at once, paid from
     // the cash and counted as the shop's costs.
     void BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int32_t paid);
+    // The clothing wholesaler's items put in the wardrobe, paid from the
+    // cash and counted as the clothing spent.
+    void BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid);
     int32_t GetMonthTakings() const { return monthTakings; }
     int32_t GetLastMonthTakings() const { return lastMonthTakings; }
     int32_t GetMonthCosts() const { return monthCosts; }
