@@ -275,6 +275,9 @@ public:
     // Loans.
     const std::vector<std::unique_ptr<Loan>>& GetLoans() const { return loans; }
     bool TakeLoan(int32_t type);
+    // A lump sum paid from the cash and spread over the loans.
+    void PayLumpSum(int32_t amount);
+    // The sum spread over the loans; what a loan no longer needs comes back.
     void RepayLoans(int32_t amount);
     void DropRepaidLoans();
     void DeleteLoans() { loans.clear(); }
