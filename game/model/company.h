@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+struct FacilityDef;
 struct ShopOpening;
 
 struct MercenaryJob {
@@ -234,6 +236,14 @@ public:
     // and the hits on the site are called off. False, no shop left, when the
     // shop does not open.
     bool TakeOverSite(ShopSite& site, int32_t viewIndex);
+    // An appliance the shop's scene installed, paid at its price, its slot
+    // without wear.
+    void BuyAppliance(Shop& shop, const FacilityDef& facility);
+    // The appliance's damage repaired at its cost (answered); none when the
+    // cash does not cover it.
+    std::optional<int32_t> RepairAppliance(Shop& shop, int32_t type);
+    // The appliance's slot emptied for half its price back (answered).
+    int32_t RemoveAppliance(Shop& shop, const FacilityDef& facility);
     // A rival's store bought out at the price through the city's takeover;
     // a refused takeover (four shops, a shop that did not open) is not paid.
     bool BuyOutRival(int32_t site, int32_t price);

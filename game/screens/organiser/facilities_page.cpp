@@ -292,8 +292,7 @@ void FacilitiesPage::BuyItem() {
         ShowMessage(kInstallRefusedText);
         return;
     }
-    company->AddCash(-record.price);
-    shop->ClearSlotWear(record.type);
+    company->BuyAppliance(*shop, record);
     GetGameServices().tutorialNotify("BuyMicrowave");
 }
 
