@@ -244,6 +244,9 @@ public:
     std::optional<int32_t> RepairAppliance(Shop& shop, int32_t type);
     // The appliance's slot emptied for half its price back (answered).
     int32_t RemoveAppliance(Shop& shop, const FacilityDef& facility);
+    // The shop raised a level, its scene loaded for it (keeping what it
+    // holds), paid at the price.
+    void UpgradeShop(Shop& shop, int32_t price);
     // A rival's store bought out at the price through the city's takeover;
     // a refused takeover (four shops, a shop that did not open) is not paid.
     bool BuyOutRival(int32_t site, int32_t price);

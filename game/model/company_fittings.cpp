@@ -28,3 +28,10 @@ int32_t Company::RemoveAppliance(Shop& shop, const FacilityDef& facility) {
     AddCash(refund);
     return refund;
 }
+
+void Company::UpgradeShop(Shop& shop, int32_t price) {
+    shop.RaiseLevel();
+    if (ShopSimulation* scene = shop.GetView() ? shop.GetView()->GetScene() : nullptr)
+        scene->Load(shop.GetLevel(), true);
+    AddCash(-price);
+}
