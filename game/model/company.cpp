@@ -12,6 +12,9 @@
 
 namespace {
 
+// The Don likes a rival hurt by a contact's job.
+constexpr float kContactJobGoodwill = 0.1f;
+
 bool IsChannel(int channel) { return channel >= 0 && channel < kAdvertChannels; }
 
 bool CopyJob(const MercenaryJob& job, int32_t* kind, int32_t* target) {
@@ -115,6 +118,21 @@ void Company::LowerAdvertBudget(int32_t step) {
     if (advertBase >= step) advertBase -= step;
 }
 
+void Company::BuyBillboardCampaign(ShopSite& site, int32_t days, int32_t cost) {
+    site.StartBillboardCampaign(days);
+    AddCash(-cost);
+}
+
+void Company::BuyLandmarkCampaign(int32_t days, int32_t cost) {
+    AddCash(-cost);
+    if (city) city->StartLandmarkCampaign(days);
+}
+
+void Company::BuyBlimpCampaign(int32_t days, int32_t cost) {
+    AddCash(-cost);
+    if (city) city->StartBlimpCampaign(days);
+}
+
 void Company::SetDonCharge(int32_t kind, int32_t amount) {
     donDealKind = kind;
     donDealCharge = amount;
@@ -172,6 +190,12 @@ MercenaryJob Company::GetMercenaryJob(int index) const {
 
 void Company::SetMercenaryJob(int index, MercenaryJob job) {
     if (index >= 0 && index < kMercenaryContacts) mercenaryJobs[index] = job;
+}
+
+void Company::BuyContactJob(int index, MercenaryJob job, int32_t price) {
+    AddCash(-price);
+    ChangeDonDisposition(kContactJobGoodwill);
+    SetMercenaryJob(index, job);
 }
 
 void Company::CallOffHitsOn(int32_t site) {

@@ -139,6 +139,12 @@ public:
     int32_t GetMonthlyWages() const;
     int32_t SumShopCostsToday() const;
 
+    // The city's advertising campaigns, each paid as it starts: a site's
+    // billboard, the landmark, the blimp (every billboard as long).
+    void BuyBillboardCampaign(ShopSite& site, int32_t days, int32_t cost);
+    void BuyLandmarkCampaign(int32_t days, int32_t cost);
+    void BuyBlimpCampaign(int32_t days, int32_t cost);
+
     // Advertising channels 0 to 5; others read 0 and change nothing.
     float GetAdvertLevel(int channel) const;
     void SetAdvertLevel(int channel, float level);
@@ -178,6 +184,8 @@ public:
     // Index 0 is Lillie's job, 2 Tony's; others read no job and change nothing.
     MercenaryJob GetMercenaryJob(int index) const;
     void SetMercenaryJob(int index, MercenaryJob job);
+    // A contact's job bought: paid, the Don's goodwill gained, the job set.
+    void BuyContactJob(int index, MercenaryJob job, int32_t price);
     // The site left alone: a hit ordered from the Don and the contacts' jobs
     // on it are called off.
     void CallOffHitsOn(int32_t site);
