@@ -62,6 +62,10 @@ void Company::BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid)
     AddClothingSpending(paid);
 }
 
+void Company::MiscountChange(int32_t amount, bool customerGains) {
+    AddCash(customerGains ? -amount : amount);
+}
+
 void Company::AddMonthCosts(int32_t amount) {
     monthCosts = StoredBounds::kMonthCosts.Add(monthCosts, amount);
 }
@@ -228,6 +232,12 @@ void Company::BuyGiveAways(int32_t count, int32_t price) {
     const int64_t pool = int64_t{tillPool} + count;
     tillPool = static_cast<int32_t>(std::clamp<int64_t>(
         pool, std::numeric_limits<int32_t>::min(), int64_t(StoredBounds::kGiveAwaysLeft.most)));
+}
+
+void Company::StartCampaignAgain(const GameSettings& kept) {
+    settings.Assign(kept);
+    settings.campaignCity = 0;
+    settings.playedCities.clear();
 }
 
 bool Company::WinCampaignCity() {

@@ -18,6 +18,9 @@
 #include <vector>
 
 struct FacilityDef;
+struct GiftDef;
+struct GirlDef;
+struct TrainingDef;
 struct ShopOpening;
 
 struct MercenaryJob {
@@ -114,6 +117,9 @@ public:
     // The food wholesaler's goods delivered to the shop at once, paid from
     // the cash and counted as the shop's costs.
     void BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int32_t paid);
+    // Change miscounted at the till: the amount lost to the customer, or
+    // taken from him.
+    void MiscountChange(int32_t amount, bool customerGains);
     // The clothing wholesaler's items put in the wardrobe, paid from the
     // cash and counted as the clothing spent.
     void BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid);
@@ -216,6 +222,8 @@ public:
     // one. False when it was the last: the campaign is won and its cities
     // start over.
     bool WinCampaignCity();
+    // The kept setup again, the campaign from its first city, none played.
+    void StartCampaignAgain(const GameSettings& kept);
 
     // The campaign and scenario rules' counts and stage.
     int32_t GetWeekCount() const { return weekCount; }
@@ -283,6 +291,11 @@ public:
     const std::vector<int32_t>& GetHiredGirlIds() const { return hiredGirlIds; }
     const std::vector<int32_t>& GetHiredStaffIds() const { return hiredStaffIds; }
     bool Hire(int32_t id);
+    // A gift bought for the girl: her morale raised, its value paid.
+    void GiveGift(GirlDef& girl, const GiftDef& gift);
+    // A course bought for the girl; false, nothing paid, when the skill is
+    // already full.
+    bool BuyCourse(GirlDef& girl, const TrainingDef& course);
     bool Fire(int32_t id);
     void ClearHiredLists();
 
