@@ -65,6 +65,8 @@ public:
     void WeeklyStep();
     void MonthlyStep();
     void ResetForNewGame(bool keepScreens);
+    // The game reset, its setup kept, the campaign from its first city.
+    void RestartCampaign();
     void ResetStaffForNextCity();
     void ReturnToShopAfterDayEnd();
 
