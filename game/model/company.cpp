@@ -66,6 +66,15 @@ void Company::MiscountChange(int32_t amount, bool customerGains) {
     AddCash(customerGains ? -amount : amount);
 }
 
+void Company::SettleMiniGame(int32_t amount) { AddCash(amount); }
+
+void Company::SettleShopEvent(int32_t amount) { AddCash(amount); }
+
+void Company::TakeDelivery(Shop& shop, int32_t stockId, int32_t quantity, int32_t cost) {
+    AddCash(-cost);
+    shop.AddStock(stockId, quantity);
+}
+
 void Company::AddMonthCosts(int32_t amount) {
     monthCosts = StoredBounds::kMonthCosts.Add(monthCosts, amount);
 }
@@ -151,6 +160,8 @@ void Company::BuyDonContract(int32_t price) {
     AddCash(-price);
     donFlag = 1;
 }
+
+void Company::PayDonDue(int32_t due) { AddCash(-due); }
 
 void Company::PayDonTribute(int32_t amount, float goodwill) {
     AddCash(-amount);

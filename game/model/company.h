@@ -109,7 +109,6 @@ public:
     int32_t GetCash() const;
     // The cash as booked: a tutorial shows a fixed purse but still spends.
     int32_t GetBookedCash() const { return cash; }
-    void AddCash(int32_t amount);
     void AddSale(int32_t amount, Shop* shop);
     // A sale at the till: the product made from the shop's stock, the amount
     // paid into the cash and booked as the company's and the shop's takings.
@@ -117,9 +116,16 @@ public:
     // The food wholesaler's goods delivered to the shop at once, paid from
     // the cash and counted as the shop's costs.
     void BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int32_t paid);
+    // A standing order delivered to the shop at the day's start, paid from
+    // the cash.
+    void TakeDelivery(Shop& shop, int32_t stockId, int32_t quantity, int32_t cost);
     // Change miscounted at the till: the amount lost to the customer, or
     // taken from him.
     void MiscountChange(int32_t amount, bool customerGains);
+    // What a mini-game won or lost, and what a shop's event (a mess cleaned
+    // up, a UFO sent away, an egg's reward) paid or cost.
+    void SettleMiniGame(int32_t amount);
+    void SettleShopEvent(int32_t amount);
     // The clothing wholesaler's items put in the wardrobe, paid from the
     // cash and counted as the clothing spent.
     void BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid);
@@ -202,6 +208,8 @@ public:
     void BuyDonProtection() { donProtection = 1; }
     void BuyDonContract(int32_t price);
     void PayDonTribute(int32_t amount, float goodwill);
+    // What the Don's henchman came to collect, paid.
+    void PayDonDue(int32_t due);
     void CountDonOffer() { ++donOfferCount; }
     void OrderDonHit(int32_t site, int32_t price);
     // The give-aways bought from the Don and how many a customer gets.
@@ -336,6 +344,15 @@ public:
     void ResetEventState();
 
 private:
+    // Every payment is an event of the company's or the session's, which
+    // referees the working day (wages, weekly charges, rewards); the tests
+    // reach a purse through their seam.
+    friend class GameSession;
+    friend class CompanyTestSeam;
+
+    // A gain doubled by the cheat; the cash stops at what a save holds.
+    void AddCash(int32_t amount);
+
     // The shop opened; failed, it is taken down and the current shop kept.
     bool OpenShopOn(ShopSite& site, const ShopOpening& opening, int32_t viewIndex);
 

@@ -31,6 +31,7 @@
 #include "game/shop/franchise_girl.h"
 #include "game/shop/message_receiver.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/game_table_files.h"
 
@@ -99,7 +100,7 @@ protected:
     // As the city's purchase opens a shop on a free site.
     void BuyTheSite() {
         ShopSite& site = Bought();
-        company().AddCash(-site.GetCost());
+        CompanyTestSeam::Pay(company(), -site.GetCost());
         ASSERT_TRUE(OpenSiteShop(site, {}, 0));
         shop = site.GetShop();
         view = static_cast<ShopView*>(shop->GetView());
