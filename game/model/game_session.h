@@ -52,6 +52,9 @@ public:
     // The clock stops (a newspaper read, the day ended) or goes on.
     void Halt() { halted = 1; }
     void Resume() { halted = 0; }
+    // The in-game menu's pause sign shown or put away.
+    void ShowPauseSign(bool shown) { menuPaused = shown ? 1 : 0; }
+    void ToggleTips() { tipsOn = tipsOn ? 0 : 1; }
     // dt: the real frame time in seconds. Always true.
     bool Update(float dt);
 
