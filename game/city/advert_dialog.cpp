@@ -96,8 +96,7 @@ void ShowAdvertBox(PopupBox& box, TextKey text, int buttonSet) {
     box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
 }
 
-void PayForCampaign(Company& company, int32_t cost) {
-    company.AddCash(-cost);
+void ShowCampaignPaid(int32_t cost) {
     GetGameServices().timeMenuAddMoneyPopup(-cost, nullptr);
     Ui_PlaySound(kBoughtSound);
 }

@@ -63,7 +63,7 @@ private:
 
 void PaintCaption(TextButton* button, const RwColour32& colour);
 void ShowAdvertBox(PopupBox& box, TextKey text, int buttonSet);
-// The cost taken from the company with the money pop-up and the bleep.
-void PayForCampaign(Company& company, int32_t cost);
+// A campaign paid: the money pop-up and the bleep.
+void ShowCampaignPaid(int32_t cost);
 // The host rendered into the portrait while the dialog shows.
 void DrawAdvertHost(const NinePanel* dialog, NinePanel* portrait);

@@ -70,9 +70,9 @@ std::optional<MercenaryJob> BlackBook_Job(int contact) {
     return company->GetMercenaryJob(JobIndex(contact));
 }
 
-void BlackBook_SetJob(int contact, MercenaryJob job) {
+void BlackBook_BuyJob(int contact, MercenaryJob job, int32_t price) {
     Company* company = GetGame().company.get();
-    if (company && IsContact(contact)) company->SetMercenaryJob(JobIndex(contact), job);
+    if (company && IsContact(contact)) company->BuyContactJob(JobIndex(contact), job, price);
 }
 
 SKBlackBook::SKBlackBook() { anchorMode = AnchorMode::Centre; }

@@ -22,5 +22,6 @@ void BlackBook_SetTimeMenuVisible(bool on);
 // The company's job of a contact (0 Tony, 1 Jimmy, 2 Lillie); none without
 // a company or for another number.
 std::optional<MercenaryJob> BlackBook_Job(int contact);
-// Gives a contact's job; nothing without a company or for another number.
-void BlackBook_SetJob(int contact, MercenaryJob job);
+// The contact's job bought at the price; nothing without a company or for
+// another number.
+void BlackBook_BuyJob(int contact, MercenaryJob job, int32_t price);

@@ -228,9 +228,7 @@ void SKBlackBook::HireJob(int site) {
             confirmBox_.Show(Unicode::GetText(kWeakStoreText).c_str(), 2, true, this, nullptr);
         return;
     }
-    company->AddCash(-price);
-    company->ChangeDonDisposition(0.1f);
+    BlackBook_BuyJob(seller, MercenaryJob{site, node_ - kFirstJobNode + 1}, price);
     GetGameServices().timeMenuAddMoneyPopup(-price, nullptr);
-    BlackBook_SetJob(seller, MercenaryJob{site, node_ - kFirstJobNode + 1});
     ShowNode(node_ + kHiredOffset);
 }

@@ -184,8 +184,8 @@ void CityBillboards::Update(float, SKDistrict* hovered) {
         Company* company = TheCompany();
         if (site && company && choice_ >= 1 && choice_ <= 3) {
             const AdvertCampaign& campaign = kBillboardCampaigns[choice_ - 1];
-            site->StartBillboardCampaign(campaign.days);
-            PayForCampaign(*company, campaign.cost);
+            company->BuyBillboardCampaign(*site, campaign.days, campaign.cost);
+            ShowCampaignPaid(campaign.cost);
         }
         choice_ = 0;
         choiceSite_ = -1;

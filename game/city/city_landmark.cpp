@@ -298,8 +298,8 @@ void CityLandmark::BuyOption(int option) {
     Company* company = TheCompany();
     if (option < 1 || option > kOptions || !city || !company) return;
     const AdvertCampaign& campaign = kCampaigns[option - 1];
-    city->StartLandmarkCampaign(campaign.days);
-    PayForCampaign(*company, campaign.cost);
+    company->BuyLandmarkCampaign(campaign.days, campaign.cost);
+    ShowCampaignPaid(campaign.cost);
 }
 
 // Every site's billboard runs at least as long as the blimp: a longer
@@ -309,9 +309,8 @@ void CityLandmark::BuyBlimpCampaign(int days) {
     CityDef* city = TheCity();
     Company* company = TheCompany();
     if (!city || !company) return;
-    company->AddCash(-kBlimpCost);
+    company->BuyBlimpCampaign(days, kBlimpCost);
     GetGameServices().timeMenuAddMoneyPopup(-kBlimpCost, nullptr);
-    city->StartBlimpCampaign(days);
     ShowBanner();
     LaunchBlimp();
 }

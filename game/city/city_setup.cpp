@@ -335,7 +335,7 @@ bool SKCity::CreateStartingShop(int site, int level, float reputation, int staff
     if (viewIndex < 0) return false;
     OpenSiteShop(*place, {level, reputation, false}, viewIndex);
     Shop& shop = *place->GetShop();
-    if (GameSession* session = GetGame().session.get()) session->halted = 0;
+    if (GameSession* session = GetGame().session.get()) session->Resume();
     prompts_.HoldPurchasePromptOpen(false);
     selectionGroup_ = 0;
     AddStockPreset(shop, stockPreset);

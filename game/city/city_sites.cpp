@@ -31,12 +31,8 @@
 #include "game/model/game_session.h"
 #include "game/model/page_ids.h"
 #include "game/model/shop.h"
-#include "game/model/shop_opening.h"
 #include "game/model/shop_view.h"
 #include "game/model/text_ids.h"
-#include "game/shop/franchise_girl.h"
-#include "game/shop/general_staff.h"
-#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -86,47 +82,11 @@ void ReinitIcons() {
     if (CityIconsScreen* icons = FindCityIcons()) icons->Init();
 }
 
-ShopScene* SceneOf(Shop* shop) {
-    return shop && shop->GetView() ? dynamic_cast<ShopScene*>(shop->GetView()->GetScene())
-                                   : nullptr;
-}
-
 bool OwnsNoShop() {
     const CityDef* city = TheCity();
     if (city && city->CountPlayerShops() > 0) return false;
     GetGameServices().helpShowTopic(kNoShopTopic, u"", "");
     return true;
-}
-
-// The refund of a sale: 40 % of the site's cost, half once three or more
-// appliance slots are fitted, truncated to whole hundredths.
-int32_t Refund(const Shop& shop, int32_t cost) {
-    int installed = 0;
-    for (int32_t slot = 0; slot < kShopSlots; ++slot)
-        if (shop.GetSlotState(slot) > 0) ++installed;
-    const int64_t refund = installed < 3 ? int64_t(cost) * 2 / 5 : int64_t(cost) / 2;
-    return int32_t(refund);
-}
-
-// The staff of the scene (girls first), each taken off the shop: the
-// organiser's duty slot is cleared and the member leaves the scene.
-void TakeStaffOff(Shop& shop) {
-    ShopScene* scene = SceneOf(&shop);
-    if (!scene) return;
-    struct Member {
-        int32_t id;
-        int32_t duty;
-    };
-    std::vector<Member> members;
-    for (const Zinnet* girl : scene->Staff().Girls())
-        members.push_back({girl->RecordId(), int32_t(girl->Duty())});
-    for (const GeneralStaff* staff : scene->Staff().General())
-        members.push_back({staff->RecordId(), int32_t(staff->Duty())});
-    const int viewId = scene->GetViewId();
-    for (const Member& member : members) {
-        GetGameServices().organiserAssignDuty(member.duty, -1, viewId);
-        scene->RemoveWorker(member.id);
-    }
 }
 
 }  // namespace
@@ -206,30 +166,22 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
         EndPurchasePrompt();
         return false;
     }
-    const int32_t cost = s->GetCost();
-    if (!takeover) {
-        if (company->GetCash() < cost) {
-            services.helpShowTopic(kNoMoneyTopic, u"", "");
-            EndPurchasePrompt();
-            return false;
-        }
-        company->AddCash(-cost);
+    if (!takeover && company->GetCash() < s->GetCost()) {
+        services.helpShowTopic(kNoMoneyTopic, u"", "");
+        EndPurchasePrompt();
+        return false;
     }
     SetAmbientLifeVisible(false);
     Ui_PlaySound(kPurchaseSound);
-    Shop* previous = company->GetCurrentShop();
-    if (!OpenNewShop(*s, takeover)) {
-        DeleteSiteShop(*s);
-        company->SetCurrentShop(previous);
-        if (!takeover) company->AddCash(cost);
+    const int viewIndex = FreeShopViewIndex();
+    if (!(takeover ? company->TakeOverSite(*s, viewIndex) : company->BuySite(*s, viewIndex))) {
         ShowLoading(1.0f, 0);
         SetAmbientLifeVisible(visible);
         EndPurchasePrompt();
         prompts_.ShowInfo(kTextShopNotOpened, 1);
         return false;
     }
-    if (takeover && s->GetRival()) TakeOverRival(site);
-    if (GameSession* session = GetGame().session.get()) session->halted = 0;
+    if (takeover && s->GetRival() && billboards_) billboards_->PlaceTakenOverBillboard(site);
     selectionGroup_ = 0;
     SetMode(GameMode::Shop);
     districts_.RefreshStores();
@@ -239,30 +191,10 @@ bool SKCity::PurchaseStore(int site, bool takeover) {
     return true;
 }
 
-// The shop on the site with its view and scene; false when the view cannot
-// be made or its scene not loaded (the shop stays for the caller to undo).
-bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
-    const int viewIndex = FreeShopViewIndex();
-    if (viewIndex < 0) return false;
-    const ShopOpening opening =
-        takeover && site.GetRival() ? TakingOver(*site.GetRival()) : ShopOpening{};
-    return OpenSiteShop(site, opening, viewIndex);
-}
-
 int SKCity::FreeShopViewIndex() {
     for (int index = 0; index < kMostShops; ++index)
         if (!GetScreenById(kFirstShopView + index)) return index;
     return -1;
-}
-
-// The rival closes on the next update; the Don and the contacts leave the
-// site alone.
-void SKCity::TakeOverRival(int site) {
-    if (billboards_) billboards_->PlaceTakenOverBillboard(site);
-    ShopSite* s = SiteAt(site);
-    s->GetRival()->SellOut();
-    Company& company = *TheCompany();
-    company.CallOffHitsOn(site);
 }
 
 void SKCity::SellStore(bool confirmed) {
@@ -275,12 +207,8 @@ void SKCity::SellStore(bool confirmed) {
     ShopSite* s = SiteAt(prompts_.TakeSaleSite());
     Company* company = TheCompany();
     if (!s || !s->GetShop() || !company) return;
-    TakeStaffOff(*s->GetShop());
-    const int32_t refund = Refund(*s->GetShop(), s->GetCost());
-    company->AddCash(refund);
+    const int32_t refund = company->SellShop(*s);
     GetGameServices().timeMenuAddMoneyPopup(refund, nullptr);
-    DeleteSiteShop(*s);
-    company->SetCurrentShop(nullptr);
     districts_.RefreshStores();
     ReinitIcons();
     for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id) {

@@ -182,11 +182,9 @@ private:
     // closed rivals.
     bool OpenSpecialMenu(int special);
     void EndPurchasePrompt();
-    bool OpenNewShop(ShopSite& site, bool takeover);
     // The lowest shop view index (screen 0x2000 + index) no screen holds, -1
     // when all four are taken; sold shops leave gaps.
     static int FreeShopViewIndex();
-    void TakeOverRival(int site);
     void UpdateSale();
     void UpdatePendingPurchase();
     void CloseDeadRivals();

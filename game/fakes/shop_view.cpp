@@ -66,6 +66,11 @@ bool FakeShopSimulation::RemoveWorker(int staffId) {
     return true;
 }
 
+void FakeShopSimulation::TakeStaffOff() {
+    FakeLog_Add("ShopScene TakeStaffOff");
+    workers.clear();
+}
+
 bool FakeShopSimulation::SwapHair(int girlId) {
     if (girlId >= kFirstStaffId || !HasWorker(girlId)) return false;
     FakeLog_Add("ShopScene SwapHair " + std::to_string(girlId));

@@ -24,6 +24,8 @@ public:
     bool HasWorker(int staffId) override;
     // Recorded; the member leaves the workers.
     bool RemoveWorker(int staffId) override;
+    // Recorded; every member leaves the workers.
+    void TakeStaffOff() override;
     // Recorded; toggles the record of a girl among the workers.
     bool SwapHair(int girlId) override;
     int CountFranchiseStaff() override;

@@ -423,7 +423,7 @@ void ChopperGame::ShowResult() {
 }
 
 void ChopperGame::PayReward() {
-    if (Company* company = GetGame().company.get()) company->AddCash(RewardDollars() * 100);
+    if (Company* company = GetGame().company.get()) company->SettleMiniGame(RewardDollars() * 100);
 }
 
 bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {

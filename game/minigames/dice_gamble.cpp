@@ -358,7 +358,7 @@ void GeezerGamble::Settle() {
         ShowBox(kTextCannotPay, kGambleTickOnly);
         return;
     }
-    company->AddCash(static_cast<int32_t>(-twice));
+    company->SettleMiniGame(static_cast<int32_t>(-twice));
     ShowBox(kTextPaid, kGambleTickOnly);
 }
 

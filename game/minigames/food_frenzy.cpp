@@ -587,7 +587,7 @@ void FoodFrenzy::Decide(const Projectile& p) {
     const auto t =
         product ? static_cast<int32_t>(float(product->GetBasePrice()) * kPriceFactor) : 0;
     if (Company* company = GetGame().company.get())
-        company->AddCash(t - t % kPriceStep + kPriceStep);
+        company->SettleMiniGame(t - t % kPriceStep + kPriceStep);
     SendAway(customer, reaction);
 }
 

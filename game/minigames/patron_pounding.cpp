@@ -318,7 +318,7 @@ void PatronPounding::Settle() {
     GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
     const bool won = patron_->KnockedOut();
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
-    if (won && company) company->AddCash(kWinCash);
+    if (won && company) company->SettleMiniGame(kWinCash);
     if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(-kReputationLoss);
 }
 

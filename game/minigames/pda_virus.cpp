@@ -76,7 +76,7 @@ bool PdaVirus::Update(float dt) {
                 state_ = State::kHowToSetUp;
             } else if (Box().TakeCrossed()) {
                 ShowText(Box(), kTextDeclined);
-                if (Company* company = VirusCompany()) company->AddCash(-kDeclineCost);
+                if (Company* company = VirusCompany()) company->SettleMiniGame(-kDeclineCost);
                 state_ = State::kDeclined;
             }
             break;
@@ -127,7 +127,7 @@ void PdaVirus::StartHowTo() {
 void PdaVirus::ShowResult() {
     ShowText(Box(), lost_ ? kTextVirusLost : kTextVirusWon);
     if (lost_)
-        if (Company* company = VirusCompany()) company->AddCash(-kLossCost);
+        if (Company* company = VirusCompany()) company->SettleMiniGame(-kLossCost);
     state_ = State::kResultShown;
 }
 

@@ -130,7 +130,7 @@ void RatSiege::UpdateBoxes() {
         }
         Company* company = SiegeCompany();
         if (company && company->GetBookedCash() >= kExterminatorPrice) {
-            company->AddCash(-kExterminatorPrice);
+            company->SettleMiniGame(-kExterminatorPrice);
             ShowBox(kTextPaid, kSiegeTickOnly, BoxKind::kIntroOrNotice);
             state_ = State::kResult;
         } else {

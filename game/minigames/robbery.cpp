@@ -171,7 +171,7 @@ void Robbery::HandOver() {
     handedOver_ = true;
     const int32_t b = HandOverBase();
     const int32_t taken = b / 4 + int32_t(MiniGames_Random() % uint32_t(b - b / 4));
-    if (Company* company = RobberyCompany()) company->AddCash(-100 * taken);
+    if (Company* company = RobberyCompany()) company->SettleMiniGame(-100 * taken);
     ShowResult(Unicode::GetText(kTextHandOver, taken));
 }
 
@@ -403,7 +403,7 @@ bool Robbery::EndOfPlay() {
         StopMusic();
         PlaySting(kLoseSting);
         if (owner) owner->AddReputation(owner->GetReputation() * -0.1f);
-        if (company) company->AddCash(-100 * stolen_);
+        if (company) company->SettleMiniGame(-100 * stolen_);
         ShowResult(Unicode::GetText(kTextTillEmpty, stolen_));
         return true;
     }
@@ -413,11 +413,11 @@ bool Robbery::EndOfPlay() {
     PlaySting(kWinSting);
     if (escaped_ == 0) {
         if (owner) owner->AddReputation(owner->GetReputation() * 0.2f);
-        if (company) company->AddCash(200 * score_);
+        if (company) company->SettleMiniGame(200 * score_);
         ShowResult(Unicode::GetText(kTextNoneEscaped, score_));
     } else {
         if (owner) owner->AddReputation(owner->GetReputation() * 0.1f);
-        if (company) company->AddCash(100 * (score_ - stolen_));
+        if (company) company->SettleMiniGame(100 * (score_ - stolen_));
         ShowResult(
             Unicode::GetText(kTextSomeEscaped, robberTotal_ - escaped_, escaped_, score_, stolen_));
     }

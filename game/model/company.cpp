@@ -12,6 +12,9 @@
 
 namespace {
 
+// The Don likes a rival hurt by a contact's job.
+constexpr float kContactJobGoodwill = 0.1f;
+
 bool IsChannel(int channel) { return channel >= 0 && channel < kAdvertChannels; }
 
 bool CopyJob(const MercenaryJob& job, int32_t* kind, int32_t* target) {
@@ -51,6 +54,25 @@ void Company::BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int3
     for (const auto& [stockId, quantity] : goods) shop.AddStock(stockId, quantity);
     AddCash(-paid);
     shop.AddCosts(paid);
+}
+
+void Company::BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid) {
+    for (const auto& [accessoryId, quantity] : items) AddToWardrobe(accessoryId, quantity);
+    AddCash(-paid);
+    AddClothingSpending(paid);
+}
+
+void Company::MiscountChange(int32_t amount, bool customerGains) {
+    AddCash(customerGains ? -amount : amount);
+}
+
+void Company::SettleMiniGame(int32_t amount) { AddCash(amount); }
+
+void Company::SettleShopEvent(int32_t amount) { AddCash(amount); }
+
+void Company::TakeDelivery(Shop& shop, int32_t stockId, int32_t quantity, int32_t cost) {
+    AddCash(-cost);
+    shop.AddStock(stockId, quantity);
 }
 
 void Company::AddMonthCosts(int32_t amount) {
@@ -109,6 +131,21 @@ void Company::LowerAdvertBudget(int32_t step) {
     if (advertBase >= step) advertBase -= step;
 }
 
+void Company::BuyBillboardCampaign(ShopSite& site, int32_t days, int32_t cost) {
+    site.StartBillboardCampaign(days);
+    AddCash(-cost);
+}
+
+void Company::BuyLandmarkCampaign(int32_t days, int32_t cost) {
+    AddCash(-cost);
+    if (city) city->StartLandmarkCampaign(days);
+}
+
+void Company::BuyBlimpCampaign(int32_t days, int32_t cost) {
+    AddCash(-cost);
+    if (city) city->StartBlimpCampaign(days);
+}
+
 void Company::SetDonCharge(int32_t kind, int32_t amount) {
     donDealKind = kind;
     donDealCharge = amount;
@@ -123,6 +160,8 @@ void Company::BuyDonContract(int32_t price) {
     AddCash(-price);
     donFlag = 1;
 }
+
+void Company::PayDonDue(int32_t due) { AddCash(-due); }
 
 void Company::PayDonTribute(int32_t amount, float goodwill) {
     AddCash(-amount);
@@ -168,6 +207,12 @@ void Company::SetMercenaryJob(int index, MercenaryJob job) {
     if (index >= 0 && index < kMercenaryContacts) mercenaryJobs[index] = job;
 }
 
+void Company::BuyContactJob(int index, MercenaryJob job, int32_t price) {
+    AddCash(-price);
+    ChangeDonDisposition(kContactJobGoodwill);
+    SetMercenaryJob(index, job);
+}
+
 void Company::CallOffHitsOn(int32_t site) {
     if (donState == site + 1) donState = 0;
     for (MercenaryJob& job : mercenaryJobs)
@@ -198,6 +243,12 @@ void Company::BuyGiveAways(int32_t count, int32_t price) {
     const int64_t pool = int64_t{tillPool} + count;
     tillPool = static_cast<int32_t>(std::clamp<int64_t>(
         pool, std::numeric_limits<int32_t>::min(), int64_t(StoredBounds::kGiveAwaysLeft.most)));
+}
+
+void Company::StartCampaignAgain(const GameSettings& kept) {
+    settings.Assign(kept);
+    settings.campaignCity = 0;
+    settings.playedCities.clear();
 }
 
 bool Company::WinCampaignCity() {

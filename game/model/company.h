@@ -12,9 +12,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct FacilityDef;
+struct GiftDef;
+struct GirlDef;
+struct TrainingDef;
+struct ShopOpening;
 
 struct MercenaryJob {
     int32_t target = 0;  // site index of the rival to hit
@@ -102,7 +109,6 @@ public:
     int32_t GetCash() const;
     // The cash as booked: a tutorial shows a fixed purse but still spends.
     int32_t GetBookedCash() const { return cash; }
-    void AddCash(int32_t amount);
     void AddSale(int32_t amount, Shop* shop);
     // A sale at the till: the product made from the shop's stock, the amount
     // paid into the cash and booked as the company's and the shop's takings.
@@ -110,6 +116,19 @@ public:
     // The food wholesaler's goods delivered to the shop at once, paid from
     // the cash and counted as the shop's costs.
     void BuyStock(Shop& shop, const std::map<int32_t, int32_t>& goods, int32_t paid);
+    // A standing order delivered to the shop at the day's start, paid from
+    // the cash.
+    void TakeDelivery(Shop& shop, int32_t stockId, int32_t quantity, int32_t cost);
+    // Change miscounted at the till: the amount lost to the customer, or
+    // taken from him.
+    void MiscountChange(int32_t amount, bool customerGains);
+    // What a mini-game won or lost, and what a shop's event (a mess cleaned
+    // up, a UFO sent away, an egg's reward) paid or cost.
+    void SettleMiniGame(int32_t amount);
+    void SettleShopEvent(int32_t amount);
+    // The clothing wholesaler's items put in the wardrobe, paid from the
+    // cash and counted as the clothing spent.
+    void BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid);
     int32_t GetMonthTakings() const { return monthTakings; }
     int32_t GetLastMonthTakings() const { return lastMonthTakings; }
     int32_t GetMonthCosts() const { return monthCosts; }
@@ -131,6 +150,12 @@ public:
     int32_t GetDailyWages() const;
     int32_t GetMonthlyWages() const;
     int32_t SumShopCostsToday() const;
+
+    // The city's advertising campaigns, each paid as it starts: a site's
+    // billboard, the landmark, the blimp (every billboard as long).
+    void BuyBillboardCampaign(ShopSite& site, int32_t days, int32_t cost);
+    void BuyLandmarkCampaign(int32_t days, int32_t cost);
+    void BuyBlimpCampaign(int32_t days, int32_t cost);
 
     // Advertising channels 0 to 5; others read 0 and change nothing.
     float GetAdvertLevel(int channel) const;
@@ -171,6 +196,8 @@ public:
     // Index 0 is Lillie's job, 2 Tony's; others read no job and change nothing.
     MercenaryJob GetMercenaryJob(int index) const;
     void SetMercenaryJob(int index, MercenaryJob job);
+    // A contact's job bought: paid, the Don's goodwill gained, the job set.
+    void BuyContactJob(int index, MercenaryJob job, int32_t price);
     // The site left alone: a hit ordered from the Don and the contacts' jobs
     // on it are called off.
     void CallOffHitsOn(int32_t site);
@@ -181,6 +208,8 @@ public:
     void BuyDonProtection() { donProtection = 1; }
     void BuyDonContract(int32_t price);
     void PayDonTribute(int32_t amount, float goodwill);
+    // What the Don's henchman came to collect, paid.
+    void PayDonDue(int32_t due);
     void CountDonOffer() { ++donOfferCount; }
     void OrderDonHit(int32_t site, int32_t price);
     // The give-aways bought from the Don and how many a customer gets.
@@ -201,6 +230,8 @@ public:
     // one. False when it was the last: the campaign is won and its cities
     // start over.
     bool WinCampaignCity();
+    // The kept setup again, the campaign from its first city, none played.
+    void StartCampaignAgain(const GameSettings& kept);
 
     // The campaign and scenario rules' counts and stage.
     int32_t GetWeekCount() const { return weekCount; }
@@ -221,6 +252,31 @@ public:
     void SetScenarioStage(int32_t stage) { scenarioStage = stage; }
 
     // Shops, city and value.
+    // The site bought at its cost and its shop opened on it (the view
+    // 0x2000 + viewIndex), the working day going on. False, nothing paid and
+    // no shop left, when the cash is short or the shop does not open.
+    bool BuySite(ShopSite& site, int32_t viewIndex);
+    // The shop opened on the site of a rival bought out: the rival sells out
+    // and the hits on the site are called off. False, no shop left, when the
+    // shop does not open.
+    bool TakeOverSite(ShopSite& site, int32_t viewIndex);
+    // An appliance the shop's scene installed, paid at its price, its slot
+    // without wear.
+    void BuyAppliance(Shop& shop, const FacilityDef& facility);
+    // The appliance's damage repaired at its cost (answered); none when the
+    // cash does not cover it.
+    std::optional<int32_t> RepairAppliance(Shop& shop, int32_t type);
+    // The appliance's slot emptied for half its price back (answered).
+    int32_t RemoveAppliance(Shop& shop, const FacilityDef& facility);
+    // The shop raised a level, its scene loaded for it (keeping what it
+    // holds), paid at the price.
+    void UpgradeShop(Shop& shop, int32_t price);
+    // A rival's store bought out at the price through the city's takeover;
+    // a refused takeover (four shops, a shop that did not open) is not paid.
+    bool BuyOutRival(int32_t site, int32_t price);
+    // The site's shop sold: its staff taken off, the refund paid (answered),
+    // the shop and its view deleted, no shop current.
+    int32_t SellShop(ShopSite& site);
     // A const company hands out its shop and city const.
     const Shop* GetCurrentShop() const { return currentShop; }
     Shop* GetCurrentShop() { return currentShop; }
@@ -243,6 +299,11 @@ public:
     const std::vector<int32_t>& GetHiredGirlIds() const { return hiredGirlIds; }
     const std::vector<int32_t>& GetHiredStaffIds() const { return hiredStaffIds; }
     bool Hire(int32_t id);
+    // A gift bought for the girl: her morale raised, its value paid.
+    void GiveGift(GirlDef& girl, const GiftDef& gift);
+    // A course bought for the girl; false, nothing paid, when the skill is
+    // already full.
+    bool BuyCourse(GirlDef& girl, const TrainingDef& course);
     bool Fire(int32_t id);
     void ClearHiredLists();
 
@@ -256,6 +317,9 @@ public:
     // Loans.
     const std::vector<std::unique_ptr<Loan>>& GetLoans() const { return loans; }
     bool TakeLoan(int32_t type);
+    // A lump sum paid from the cash and spread over the loans.
+    void PayLumpSum(int32_t amount);
+    // The sum spread over the loans; what a loan no longer needs comes back.
     void RepayLoans(int32_t amount);
     void DropRepaidLoans();
     void DeleteLoans() { loans.clear(); }
@@ -280,6 +344,18 @@ public:
     void ResetEventState();
 
 private:
+    // Every payment is an event of the company's or the session's, which
+    // referees the working day (wages, weekly charges, rewards); the tests
+    // reach a purse through their seam.
+    friend class GameSession;
+    friend class CompanyTestSeam;
+
+    // A gain doubled by the cheat; the cash stops at what a save holds.
+    void AddCash(int32_t amount);
+
+    // The shop opened; failed, it is taken down and the current shop kept.
+    bool OpenShopOn(ShopSite& site, const ShopOpening& opening, int32_t viewIndex);
+
     int32_t donOfferCount = 0;
     Shop* currentShop = nullptr;
     std::unique_ptr<CityDef> city;

@@ -19,6 +19,11 @@ bool Company::TakeLoan(int32_t type) {
     return true;
 }
 
+void Company::PayLumpSum(int32_t amount) {
+    AddCash(-amount);
+    RepayLoans(amount);
+}
+
 void Company::RepayLoans(int32_t amount) {
     if (loans.empty()) return;
     const int32_t share = amount / static_cast<int32_t>(loans.size());

@@ -102,3 +102,14 @@ void Company::ReturnToWardrobe(int32_t accessoryId) {
     const auto it = wardrobe.find(accessoryId);
     if (it != wardrobe.end()) ++it->second;
 }
+
+void Company::GiveGift(GirlDef& girl, const GiftDef& gift) {
+    girl.ChangeMorale(gift.morale, settings.personality);
+    AddCash(-gift.value);
+}
+
+bool Company::BuyCourse(GirlDef& girl, const TrainingDef& course) {
+    if (!girl.RaiseStat(course.type)) return false;
+    AddCash(-course.value);
+    return true;
+}

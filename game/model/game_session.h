@@ -49,6 +49,12 @@ public:
     int GetDay() const { return static_cast<int>(gameTime / GameClock::kDay); }
     void SetTime(float t);
     void ShowEventText(const std::string& key, bool show);
+    // The clock stops (a newspaper read, the day ended) or goes on.
+    void Halt() { halted = 1; }
+    void Resume() { halted = 0; }
+    // The in-game menu's pause sign shown or put away.
+    void ShowPauseSign(bool shown) { menuPaused = shown ? 1 : 0; }
+    void ToggleTips() { tipsOn = tipsOn ? 0 : 1; }
     // dt: the real frame time in seconds. Always true.
     bool Update(float dt);
 
@@ -62,6 +68,8 @@ public:
     void WeeklyStep();
     void MonthlyStep();
     void ResetForNewGame(bool keepScreens);
+    // The game reset, its setup kept, the campaign from its first city.
+    void RestartCampaign();
     void ResetStaffForNextCity();
     void ReturnToShopAfterDayEnd();
 

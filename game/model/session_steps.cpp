@@ -162,6 +162,13 @@ void GameSession::ResetClock() {
     savedPageId = 0;
 }
 
+void GameSession::RestartCampaign() {
+    Company& company = *GetGame().company;
+    const GameSettings kept = company.GetSettings();
+    ResetForNewGame(true);
+    company.StartCampaignAgain(kept);
+}
+
 void GameSession::ResetForNewGame(bool keepScreens) {
     Company& company = *GetGame().company;
     rivalsPlaced = 0;

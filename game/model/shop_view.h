@@ -30,6 +30,9 @@ public:
     // The member leaves the scene and its record is released; false for
     // one not working here.
     virtual bool RemoveWorker(int staffId) = 0;
+    // Every member (girls first) leaves the scene, their duty in the
+    // organiser cleared: the shop is sold.
+    virtual void TakeStaffOff() = 0;
     // A girl working here changes to her other hairstyle (her record
     // toggled with it); false, nothing changed, for one not working here.
     virtual bool SwapHair(int girlId) = 0;

@@ -100,8 +100,7 @@ void DeliverOrders(Shop& shop) {
         // A unit value times an order can pass 32 bits; the cash it is paid from cannot.
         const int64_t cost = int64_t{item->value} * quantity;
         if (cost < 0 || company.GetCash() < cost) continue;
-        company.AddCash(static_cast<int32_t>(-cost));
-        shop.AddStock(stockId, quantity);
+        company.TakeDelivery(shop, stockId, quantity, static_cast<int32_t>(cost));
     }
 }
 

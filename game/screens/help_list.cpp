@@ -266,7 +266,7 @@ void TutorialScreen::OnTooltipSwitch(int32_t) { ToggleTooltips(); }
 void TutorialScreen::ToggleTooltips() {
     GameSession* session = GetGame().session.get();
     if (!session) return;
-    session->tipsOn = session->tipsOn ? 0 : 1;
+    session->ToggleTips();
     tooltipCaption_ = Unicode::GetText(session->tipsOn ? kTipsOnCaption : kTipsOffCaption);
     helpList_->SetSwitchCaption(tooltipCaption_);
 }

@@ -327,7 +327,7 @@ bool InGameMenu::Update(float dt) {
     if (!visible) {
         if (pauseBlink_ != 0.0f) {
             pauseBlink_ = 0.0f;
-            if (GameSession* session = GetGame().session.get()) session->menuPaused = 0;
+            if (GameSession* session = GetGame().session.get()) session->ShowPauseSign(false);
         }
         return true;
     }
@@ -401,7 +401,7 @@ void InGameMenu::RenderPauseSign() {
     const MainFramework* app = GetApplication();
     GameSession* session = GetGame().session.get();
     if (!app || !app->menuOpen || !session || session->GetTime() == kDayStart) return;
-    session->menuPaused = 1;
+    session->ShowPauseSign(true);
     if (pauseBlink_ == 0.0f) pauseBlink_ = 0.000001f;
     RwTex* sign = pauseBlink_ - std::floor(pauseBlink_) > 0.7f ? pauseOff_.get() : pauseOn_.get();
     if (!sign || !sign->surface) return;

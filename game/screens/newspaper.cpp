@@ -107,7 +107,12 @@ RwCamera* ViewOnTop(Screen** view) {
 }
 
 void SetTimeLocked(bool locked) {
-    if (GameSession* session = GetGame().session.get()) session->halted = locked ? 1 : 0;
+    GameSession* session = GetGame().session.get();
+    if (!session) return;
+    if (locked)
+        session->Halt();
+    else
+        session->Resume();
 }
 
 }  // namespace

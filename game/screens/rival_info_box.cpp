@@ -157,12 +157,8 @@ void RivalInfoBox::BuyOut(int32_t) {
         return;
     }
     // Any box the purchase shows closes this panel: nothing of it is read after.
-    const int32_t cost = price_;
-    GetGame().company->AddCash(-cost);
     services.helpConfirmPurchase();
-    // A refused takeover (four shops, or a shop that could not open) is not paid.
-    if (!services.cityPurchaseStore(siteIndex_, true) && GetGame().company)
-        GetGame().company->AddCash(cost);
+    GetGame().company->BuyOutRival(siteIndex_, price_);
 }
 
 void RivalInfoBox::Close(int32_t) {

@@ -166,12 +166,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
             SwitchScreenMode(GameMode::Shop);
         }
     } else if (choice == kRestartCampaign) {
-        const GameSettings copy = company.GetSettings();
-        session.ResetForNewGame(true);
-        GameSettings& settings = company.EditSettings();
-        settings.Assign(copy);
-        settings.campaignCity = 0;
-        settings.playedCities.clear();
+        session.RestartCampaign();
         SwitchScreenMode(GameMode::CountryMap);
     }
     AppCursor_SetVisible(true);

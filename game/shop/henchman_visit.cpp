@@ -128,7 +128,7 @@ void Customer::ChoosePay(int32_t) {
         SetState(CustomerState::HenchmanWarned);
         return;
     }
-    company.AddCash(static_cast<int32_t>(-due));
+    company.PayDonDue(static_cast<int32_t>(due));
     WalkOutOfShop();
 }
 

@@ -41,7 +41,6 @@ constexpr int32_t kNoModel = 0;
 constexpr int32_t kCleanedFloor = 1;
 constexpr int32_t kCleanedAppliance = 2;
 constexpr int32_t kPizzaOven = 24;
-constexpr int32_t kRepairCostPerDamage = 10;
 // The shop caps the damage here; the slot then shows broken.
 constexpr int32_t kWornOut = 360;
 constexpr int32_t kGrillType = 14;
@@ -291,13 +290,11 @@ void ShopScene::RepairAppliance(int facilityType) {
     Appliance* appliance = FindAppliance(facilityType);
     Company* company = GetCompany();
     if (!appliance || !GetShop() || !company) return;
-    const int32_t cost = GetShop()->GetSlotDamage(facilityType) * kRepairCostPerDamage;
-    if (company->GetCash() < cost) return;
-    company->AddCash(-cost);
-    GetShop()->RepairSlot(facilityType);
+    const std::optional<int32_t> cost = company->RepairAppliance(*GetShop(), facilityType);
+    if (!cost) return;
     appliance->HideBreakdown();
     appliance->DestroySpanner();
-    ShowMoneyPopup(-cost, appliance);
+    ShowMoneyPopup(-*cost, appliance);
 }
 
 void ShopScene::RemoveAppliance(int facilityType) {
@@ -311,13 +308,11 @@ void ShopScene::RemoveAppliance(int facilityType) {
         appliance->HideBreakdown();
         appliance->DestroySpanner();
     }
-    GetShop()->RemoveSlot(facilityType);
+    const int32_t refund = company->RemoveAppliance(*GetShop(), *entry->first);
     if (KitchenWorld()) {
         appliances_.RemoveKitchenSpot(facilityType);
         grids_.ForgetKitchenStaffSpot(facilityType);
     }
-    const int32_t refund = entry->first->price / 2;
-    company->AddCash(refund);
     ShowMoneyPopup(refund, appliance);
     appliances_.Remove(entry->first);
 }

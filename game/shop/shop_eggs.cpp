@@ -250,7 +250,7 @@ void ShopEggs::GiveReward(int32_t kind) {
     if (kind < 1 || kind >= kKindCount) return;
     const EggKind& reward = kKinds[kind];
     if (Company* company = GetGame().company.get()) {
-        if (reward.reward == Reward::Cash) company->AddCash(reward.amount);
+        if (reward.reward == Reward::Cash) company->SettleShopEvent(reward.amount);
         if (reward.reward == Reward::Wardrobe) company->AddToWardrobe(reward.amount, 1);
     }
     const std::u16string text = Unicode::GetText(reward.text);

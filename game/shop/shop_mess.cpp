@@ -169,7 +169,7 @@ void ShopMess::AnswerCleanUp() {
         cleanUpBox_.Show(text.c_str(), kCleanShopTickButton, true, nullptr, nullptr);
         return;
     }
-    company->AddCash(-kCleanUpCost);
+    company->SettleShopEvent(-kCleanUpCost);
     for (auto& [key, decal] : decals_)
         if (decal.IsScorch()) decal.FadeOut();
 }

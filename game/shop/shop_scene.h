@@ -94,6 +94,7 @@ public:
     // Frees the serve point (its queue leaves), releases the record; false
     // for an id not in the scene.
     bool RemoveWorker(int staffId) override;
+    void TakeStaffOff() override;
     bool SwapHair(int girlId) override;
     // Ids from 200 among the general staff, lower ones among the girls.
     Worker* FindWorker(int staffId);

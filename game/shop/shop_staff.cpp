@@ -194,6 +194,22 @@ Worker* ShopScene::FindWorkerByDuty(WorkerDuty duty) {
     return FindByDuty(Staff().Girls(), duty);
 }
 
+void ShopScene::TakeStaffOff() {
+    struct Member {
+        int32_t id;
+        int32_t duty;
+    };
+    std::vector<Member> members;
+    for (const Zinnet* girl : staff_.Girls())
+        members.push_back({girl->RecordId(), int32_t(girl->Duty())});
+    for (const GeneralStaff* member : staff_.General())
+        members.push_back({member->RecordId(), int32_t(member->Duty())});
+    for (const Member& member : members) {
+        GetGameServices().organiserAssignDuty(member.duty, -1, GetViewId());
+        RemoveWorker(member.id);
+    }
+}
+
 bool ShopScene::RemoveWorker(int staffId) {
     Worker* member = FindWorker(staffId);
     if (!member) return false;

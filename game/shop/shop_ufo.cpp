@@ -332,7 +332,7 @@ void ShopScene::EndUfoVisit() {
 bool ShopScene::PayUfoAway() {
     Company* company = GetGame().company.get();
     if (!company || company->GetCash() < Ufo::kPayCost) return false;
-    company->AddCash(-Ufo::kPayCost);
+    company->SettleShopEvent(-Ufo::kPayCost);
     EndUfoVisit();
     return true;
 }
@@ -350,7 +350,7 @@ bool ShopScene::SendUfoAwayWithChopper() {
         if (cityEntered) app->screens->Back();
         return false;
     }
-    company->AddCash(-Ufo::kChopperCost);
+    company->SettleShopEvent(-Ufo::kChopperCost);
     EndUfoVisit();
     return true;
 }

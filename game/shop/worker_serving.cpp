@@ -107,11 +107,9 @@ void Worker::GiveBag() {
 bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* company) {
     if (int64_t(r) <= int64_t(skill) + kChangeMargin) return false;
     const int32_t half = amount / 2;
-    if (r % 2 != 0) {
-        if (company) company->AddCash(-half);
-        return true;
-    }
-    if (company) company->AddCash(half);
+    const bool customerGains = r % 2 != 0;
+    if (company) company->MiscountChange(half, customerGains);
+    if (customerGains) return true;
     if (customer_) {
         customer_->Overcharge(kOverchargedMood);
     }

@@ -45,6 +45,7 @@
 #include "game/shop/shop_view.h"
 #include "game/shop/worker.h"
 #include "tests/e2e/road_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/projected_pixel.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tools/mkdata/context_menu_data.h"
@@ -387,7 +388,7 @@ void RoadTest::GeezerGamble() {
         .Then([] {
             // The deal the Don's small loan makes; his weekly visit is a week
             // of play away, so he is sent for now.
-            TheCompany()->AddCash(kDonLoan);
+            CompanyTestSeam::Pay(*TheCompany(), kDonLoan);
             TheCompany()->SetDonCharge(kDonLoan, kDonCharge);
             ASSERT_NE(CurrentView(), nullptr);
             CurrentView()->SpawnHenchman();

@@ -30,6 +30,7 @@
 #include "game/shop/shop_scene.h"
 #include "game/shop/walk_grid.h"
 #include "tests/e2e/road_fixture.h"
+#include "tests/support/company_test_seam.h"
 
 namespace road {
 
@@ -161,7 +162,7 @@ void RoadTest::RobberyHandedOver() {
         Shop* shop = TheCompany()->GetCurrentShop();
         const int32_t sale = kRobberyTakings + 1 - shop->GetTakingsToday();
         if (sale > 0) {
-            TheCompany()->AddCash(sale);
+            CompanyTestSeam::Pay(*TheCompany(), sale);
             TheCompany()->AddSale(sale, shop);
         }
         ScriptDraws();

@@ -30,6 +30,7 @@
 #include "game/screens/story_screen.h"
 #include "game/screens/title_screen.h"
 #include "tests/e2e/road_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tools/mkdata/story_data.h"
 
 namespace road {
@@ -83,7 +84,7 @@ protected:
             .Then([] {
                 Company* company = TheCompany();
                 ASSERT_NE(company, nullptr);
-                company->AddCash(-company->GetCash() - 1);
+                CompanyTestSeam::Pay(*company, -company->GetCash() - 1);
             })
             .Step(
                 "the bankruptcy announced",

@@ -108,11 +108,8 @@ void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
         refusalBox_.Show(Unicode::GetText(kNoCashText).c_str(), 1, true, this, nullptr);
         return;
     }
-    for (const auto& [accessoryId, quantity] : *cart) company->AddToWardrobe(accessoryId, quantity);
     // Not above the cash, so it fits the counters' width.
-    const int32_t paid = int32_t(total_);
-    company->AddCash(-paid);
-    company->AddClothingSpending(paid);
+    company->BuyClothing(*cart, int32_t(total_));
     Leave(nullptr);
     Wholesale_Notify("PurchaseExit");
 }

@@ -292,8 +292,7 @@ void FacilitiesPage::BuyItem() {
         ShowMessage(kInstallRefusedText);
         return;
     }
-    company->AddCash(-record.price);
-    shop->ClearSlotWear(record.type);
+    company->BuyAppliance(*shop, record);
     GetGameServices().tutorialNotify("BuyMicrowave");
 }
 
@@ -332,10 +331,7 @@ void FacilitiesPage::PerformUpgrade() {
     MainFramework* app = GetApplication();
     SetSharedWorld(nullptr);
     if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
-    shop->RaiseLevel();
-    if (ShopSimulation* simulation = shop->GetView() ? shop->GetView()->GetScene() : nullptr)
-        simulation->Load(shop->GetLevel(), true);
-    company->AddCash(-upgradePrice_);
+    company->UpgradeShop(*shop, upgradePrice_);
     if (app) app->ShowLoadingScreen(1.0f, 0);
     SetSharedWorld(nullptr);
     shop->SetClosed(closed);

@@ -213,8 +213,7 @@ void LoansPage::ConfirmLumpSum() {
         return;
     }
     PdaPlaySelectedBeep();
-    company->AddCash(-dollars * 100);
-    company->RepayLoans(dollars * 100);
+    company->PayLumpSum(dollars * 100);
     ClosePanel();
 }
 

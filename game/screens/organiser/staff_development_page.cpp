@@ -96,11 +96,6 @@ void SwitchHair(GirlDef& girl) {
     girl.ToggleHair();
 }
 
-int Personality() {
-    const Company* company = GetGame().company.get();
-    return company ? company->GetSettings().personality : 0;
-}
-
 }  // namespace
 
 StaffDevelopmentPage::StaffDevelopmentPage() {
@@ -251,8 +246,7 @@ void StaffDevelopmentPage::BuyGift(int girlId) {
     // The hair changes even when the gift is then refused.
     if (gift->type == kHairGift) SwitchHair(*girl);
     if (girl->morale >= kMoraleLimit) return Refuse(kMoraleFullText);
-    girl->ChangeMorale(gift->morale, Personality());
-    company->AddCash(-gift->value);
+    company->GiveGift(*girl, *gift);
     Purchased(kHappyVoice);
 }
 
@@ -262,8 +256,7 @@ void StaffDevelopmentPage::BuyCourse(int girlId) {
     GirlDef* girl = GetGirlDef(girlId);
     if (!course || !company || !girl) return;
     if (company->GetCash() < course->value) return Refuse(kDevelopmentNoCashText);
-    if (!girl->RaiseStat(course->type)) return Refuse(kStatFullText);
-    company->AddCash(-course->value);
+    if (!company->BuyCourse(*girl, *course)) return Refuse(kStatFullText);
     Purchased(kPositiveVoice);
 }
 

@@ -1,6 +1,7 @@
 #include "game/fakes/shop_view.h"
 #include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/model/shop_situations.h"
 
 namespace model_test {
@@ -10,7 +11,7 @@ TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
     Company& company = *GetGame().company;
     EXPECT_EQ(company.GetCash(), 3000000);
     company.EditSettings().gameType = GameType::Tutorial;
-    company.AddCash(-1000000);
+    CompanyTestSeam::Pay(company, -1000000);
     EXPECT_EQ(company.GetCash(), 5000000);
     EXPECT_EQ(company.GetBookedCash(), 2000000);
 }
@@ -19,9 +20,9 @@ TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
     GetGame().cheatFlags = kCheatDoubleCash;
     Company& company = *GetGame().company;
     model_kit::ReachCash(company, 0);
-    company.AddCash(-500);
+    CompanyTestSeam::Pay(company, -500);
     EXPECT_EQ(company.GetBookedCash(), -500);
-    company.AddCash(500);
+    CompanyTestSeam::Pay(company, 500);
     EXPECT_EQ(company.GetBookedCash(), 500);
 }
 

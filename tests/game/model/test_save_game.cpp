@@ -24,6 +24,7 @@
 #include "game/model/table_readers.h"
 #include "platform/win32/file_replace.h"
 #include "tests/game/model/session_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/memory_surfaces.h"
 #include "tests/support/model/restored_loans.h"
@@ -764,7 +765,7 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
         ASSERT_EQ(ApplySaveGame(image), SaveResult::Ok) << start.what;
         Company& company = *GetGame().company;
         for (int twice = 0; twice < 2; ++twice) {
-            company.AddCash(start.push);
+            CompanyTestSeam::Pay(company, start.push);
             company.AddSale(start.push, Site(0).GetShop());
             company.AddMonthCosts(start.push);
             company.AddClothingSpending(start.push);

@@ -29,6 +29,7 @@
 #include "game/screens/rival_info_box.h"
 #include "tests/game/screens/screen_fixture.h"
 #include "tests/support/allocation_sweep.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/test_memory.h"
 
@@ -68,7 +69,9 @@ protected:
                                         reputation);  // whatever the difficulty did
         return *Site(site).GetRival();
     }
-    void SetCash(int32_t cash) { GetGame().company->AddCash(cash - GetGame().company->GetCash()); }
+    void SetCash(int32_t cash) {
+        CompanyTestSeam::Pay(*GetGame().company, cash - GetGame().company->GetCash());
+    }
     static std::string TextureOf(const Widget* widget) {
         return widget && widget->background ? widget->background->name : "";
     }

@@ -23,6 +23,7 @@
 #include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/model/shop_site.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/save_golden.h"
 
 namespace model_kit {
@@ -44,7 +45,7 @@ inline void ReachRivalReputation(RivalShop& rival, float value) {
 
 // The purse brought to exactly that amount by one payment in or out.
 inline void ReachCash(Company& company, int32_t amount) {
-    company.AddCash(amount - company.GetBookedCash());
+    CompanyTestSeam::Pay(company, amount - company.GetBookedCash());
     ASSERT_EQ(company.GetBookedCash(), amount) << "a cheat doubles what is earned";
 }
 

@@ -5,6 +5,7 @@
 #include "framework/app/text_key.h"
 #include "game/fakes/fake_services.h"
 #include "tests/game/city/room/room_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/mafia_room_test_seam.h"
 
 namespace room_test {
@@ -190,7 +191,7 @@ TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
                           {100000, MafiaRoom::DialogueState::GiveAwaysBought, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cash);
-        Firm().AddCash(c.cash - Firm().GetCash());
+        CompanyTestSeam::Pay(Firm(), c.cash - Firm().GetCash());
         sounds.played.clear();
         Topic(2);
         ASSERT_EQ(Room().State(), MafiaRoom::DialogueState::GiveAwayTopic);
@@ -257,7 +258,7 @@ TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         Firm().ResetDon();
-        Firm().AddCash(c.cash - Firm().GetCash());
+        CompanyTestSeam::Pay(Firm(), c.cash - Firm().GetCash());
         MafiaRoomTestSeam::RefusalBox(Room()).Reset();
         GameServices_Setup().moneyPopups.clear();
         Topic(5);
@@ -284,7 +285,7 @@ TEST_F(DealTest, ContractsPriceAndListTheRivalsAboveNothing) {
     EXPECT_EQ(Buttons().size(), 3u);
 
     // The contract is bought whatever the cash and blocks both topics.
-    Firm().AddCash(1000 - Firm().GetCash());
+    CompanyTestSeam::Pay(Firm(), 1000 - Firm().GetCash());
     Topic(4);
     Press(kAccept);
     EXPECT_EQ(Room().State(), MafiaRoom::DialogueState::ContractBought);
@@ -313,7 +314,7 @@ TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Firm().AddCash(c.cash - Firm().GetCash());
+        CompanyTestSeam::Pay(Firm(), c.cash - Firm().GetCash());
         sounds.played.clear();
         GameServices_Setup().moneyPopups.clear();
         Topic(6);

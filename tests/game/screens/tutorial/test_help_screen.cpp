@@ -17,6 +17,7 @@
 #include "game/screens/help_screen.h"
 #include "game/screens/rival_info_box.h"
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
+#include "tests/support/company_test_seam.h"
 #include "tests/support/help_screen_test_seam.h"
 #include "tests/support/tutorial_screen_test_seam.h"
 #include "tools/mkdata/help_data.h"
@@ -204,7 +205,7 @@ TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
     ASSERT_NE(panel, nullptr);
     panel->OfferBuyOut(1);
     Company& company = *GetGame().company;
-    company.AddCash(panel->Price());
+    CompanyTestSeam::Pay(company, panel->Price());
     const int32_t cash = company.GetCash();
     GameServices services = GetGameServices();
     // The city refuses with a box of its own, which closes the panel.

@@ -123,17 +123,14 @@ protected:
         city.StartNewGameInCity();
     }
 
-    // As the city's purchase opens a shop on a free site: only when the
-    // purse covers it.
+    // The city's purchase of a free site: only when the purse covers it.
     bool BuyTheSite() {
         ShopSite& site = Bought();
         if (company().GetCash() < site.GetCost()) return false;
-        company().AddCash(-site.GetCost());
-        EXPECT_TRUE(OpenSiteShop(site, {}, 0));
+        EXPECT_TRUE(company().BuySite(site, 0));
         shop = site.GetShop();
         if (!shop) return false;
         view = static_cast<ShopView*>(shop->GetView());
-        session().halted = 0;
         return true;
     }
 
