@@ -8,6 +8,7 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/sound_files.h"
@@ -32,7 +33,8 @@ mkdata::AtomicSpec BoxPiece(const std::string& name, float x, float y, float z,
 }
 
 bool WriteRobber(const fs::path& models) {
-    const std::vector<mkdata::TextureSpec> textures = {{"tex_rb01", 0x202020FFu}};
+    const std::vector<mkdata::TextureSpec> textures = {
+        {"tex_rb01", mkdata::palette::Opaque(mkdata::palette::kRobberBody)}};
     RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     using A = mkdata::MannequinAnim;
     const std::string model = "chr_rb01_robber";
