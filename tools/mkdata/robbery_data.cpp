@@ -59,8 +59,9 @@ bool WriteRobber(const fs::path& models) {
     return written;
 }
 
-// The plate turning over as it breaks, and its three shards, each on a
-// frame of its own.
+// The plate, hung unskinned on its bone: no animation plays while it flies,
+// and a skinned plate would stay drawn where it was cloned. It turns over
+// as it breaks; its three shards each sit on a frame of their own.
 bool WritePlate(const fs::path& models) {
     const float w = kMkdataPlateHalfWidth;
     const float t = kMkdataPlateHalfThickness;
@@ -72,8 +73,8 @@ bool WritePlate(const fs::path& models) {
     return WriteRobberyModelFile(
         models / "obj_mini_plate.rws",
         {mkdata::GroupStart("plate"), mkdata::BuiltClump([=] {
-             return mkdata::BuildOneBoneClump("plate", "plate_bone", origin, 1,
-                                              BoxPiece("plate_body", 0, 0, 0, whole, rgba));
+             return mkdata::BuildOneBoneRigidClump("plate", "plate_bone", origin, 1,
+                                                   BoxPiece("plate_body", 0, 0, 0, whole, rgba));
          }),
          mkdata::GroupStart("plate_break"),
          mkdata::OneBoneTurn(origin, {0.70710677f, 0.0f, 0.0f, 0.70710677f},
