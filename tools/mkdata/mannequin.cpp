@@ -31,11 +31,12 @@ constexpr int32_t kVertices = 4 * kRings;
 constexpr float kHipHeight = 33.0f;
 constexpr float kFootSpread = 6.0f;
 
-// Depth first: hips with the pelvis on them; spine with head, the staff's
-// remapped spine bones and both hands (the right one with the girls' hand
-// and the one she holds things in, the left with the girls' hand); both
-// feet, each with the girls' remapped leg and foot bones under it. The
-// added bones sit on their parent, so they follow it.
+// Depth first: hips; spine with head (her eyes on its front, where the
+// games look from), the staff's remapped spine bones and both hands (the
+// right one with the girls' hand and the one she holds things in, the left
+// with the girls' hand); both feet, each with the girls' remapped leg and
+// foot bones under it. The added bones sit on their parent, so they follow
+// it.
 struct Bone {
     int32_t id;
     uint32_t flags;
@@ -45,15 +46,15 @@ struct Bone {
 constexpr uint32_t kLeafWithSibling = RP_BONE_PUSH | RP_BONE_POP;
 constexpr std::array<Bone, kBones> kSkeleton = {{
     {2, 0, {0.0f, kHipHeight, 0.0f}, -1},
-    {kMannequinPelvisBone, kLeafWithSibling, {}, 0},
     {5, RP_BONE_PUSH, {0.0f, 15.0f, 0.0f}, 0},
-    {kMannequinHeadBone, kLeafWithSibling, {0.0f, 15.0f, 0.0f}, 2},
-    {7, kLeafWithSibling, {}, 2},
-    {58, kLeafWithSibling, {}, 2},
-    {10, RP_BONE_PUSH, {12.0f, 0.0f, 0.0f}, 2},
+    {kMannequinHeadBone, RP_BONE_PUSH, {0.0f, 15.0f, 0.0f}, 1},
+    {kMannequinEyeBone, RP_BONE_POP, kMannequinEyes, 2},
+    {7, kLeafWithSibling, {}, 1},
+    {58, kLeafWithSibling, {}, 1},
+    {10, RP_BONE_PUSH, {12.0f, 0.0f, 0.0f}, 1},
     {11, kLeafWithSibling, {}, 6},
     {kMannequinHoldBone, RP_BONE_POP, {}, 6},
-    {30, 0, {-12.0f, 0.0f, 0.0f}, 2},
+    {30, 0, {-12.0f, 0.0f, 0.0f}, 1},
     {32, RP_BONE_POP, {}, 9},
     {kMannequinFootBones[0], RP_BONE_PUSH, {kFootSpread, -kHipHeight, 0.0f}, 0},
     {27, kLeafWithSibling, {}, 11},

@@ -1,8 +1,8 @@
 #pragma once
 // The shop characters' sample figure: a skinned box about 66 units tall (a
 // scene unit is about an inch) on a skeleton carrying the bone ids the
-// characters read (head 0; 2 the hips, which carry the tree below the
-// placement frame, with the pelvis 1; 5, 10 and 30 the spine and hands, 20
+// characters read (head 0 with the eyes 1 on it; 2 the hips, which carry
+// the tree below the placement frame; 5, 10 and 30 the spine and hands, 20
 // what the right hand holds; 26 and 46 the feet;
 // the girls' remapped 7 and 58 on the spine, 11 and 32 on the hands, 27
 // and 28 on one foot, 48 and 49 on the other),
@@ -27,8 +27,11 @@ inline constexpr float kMannequinHeight = 66.0f;
 inline constexpr float kMannequinStride = Inches(10);  // a planted foot's slide per step
 inline constexpr char kMannequinMorphTarget[] = "smile";
 inline constexpr int32_t kMannequinHeadBone = 0;
-// On the hips, and on the right hand: what the figure holds.
-inline constexpr int32_t kMannequinPelvisBone = 1;
+// On the head's front, above the shop's counter: what the mini-games' first
+// person views look from.
+inline constexpr int32_t kMannequinEyeBone = 1;
+inline constexpr RwVec3 kMannequinEyes{0.0f, 0.0f, 4.0f};
+// On the right hand: what the figure holds.
 inline constexpr int32_t kMannequinHoldBone = 20;
 inline constexpr int32_t kMannequinFootBones[2] = {26, 46};
 // The body's U coordinates round each ring, in turn.

@@ -30,38 +30,68 @@ RpBoneSkin* OneBoneSkin(int32_t vertices) {
     return skin;
 }
 
+// The clump with the bone's frame owning a one-node tree, and its atomic.
+struct OneBone {
+    RpClump* clump = nullptr;
+    RwXform* bone = nullptr;
+    RpBoneTree* tree = nullptr;
+    RpDrawable* drawable = nullptr;
+};
+
+// Empty (nothing left over) when a part cannot be made.
+OneBone BuildOneBone(const std::string& name, const std::string& boneFrame, const RwVec3& position,
+                     int32_t node, const AtomicSpec& atomic) {
+    ClumpSpec spec{name, {}, {}, {}};
+    if (!boneFrame.empty())
+        spec.frames.push_back({boneFrame, position.x, position.y, position.z, ""});
+    OneBone built;
+    built.clump = BuildClump(spec);
+    built.bone = !built.clump        ? nullptr
+                 : boneFrame.empty() ? built.clump->xform
+                                     : FindClumpXformByName(built.clump, boneFrame.c_str());
+    if (!built.bone) {
+        if (built.clump) RpClump_Destroy(built.clump);
+        return {};
+    }
+    if (boneFrame.empty()) RwXform_Translate(built.bone, &position, RW_COMBINE_REPLACE);
+    RpBoneTree_SetXformNodeId(built.bone, node);
+    const int32_t ids[1] = {node};
+    const uint32_t nodeFlags[1] = {RP_BONE_POP};
+    built.tree = RpBoneTree_Create(1, nodeFlags, ids, RP_BONE_LOCAL_TO_XFORMS,
+                                   int32_t(sizeof(RtRotTransSlot)));
+    if (built.tree) RpBoneTree_SetOfXform(built.bone, built.tree);  // the frame owns it
+    built.drawable = built.tree ? AddQuadAtomic(built.clump, atomic) : nullptr;
+    if (!built.drawable) {
+        RpClump_Destroy(built.clump);
+        return {};
+    }
+    return built;
+}
+
 }  // namespace
 
 RpClump* BuildOneBoneClump(const std::string& name, const std::string& boneFrame,
                            const RwVec3& position, int32_t node, const AtomicSpec& atomic) {
-    ClumpSpec spec{name, {}, {}, {}};
-    if (!boneFrame.empty())
-        spec.frames.push_back({boneFrame, position.x, position.y, position.z, ""});
-    RpClump* clump = BuildClump(spec);
-    RwXform* bone = !clump              ? nullptr
-                    : boneFrame.empty() ? clump->xform
-                                        : FindClumpXformByName(clump, boneFrame.c_str());
-    if (!bone) {
-        if (clump) RpClump_Destroy(clump);
-        return nullptr;
-    }
-    if (boneFrame.empty()) RwXform_Translate(bone, &position, RW_COMBINE_REPLACE);
-    RpBoneTree_SetXformNodeId(bone, node);
-    const int32_t ids[1] = {node};
-    const uint32_t nodeFlags[1] = {RP_BONE_POP};
-    RpBoneTree* tree = RpBoneTree_Create(1, nodeFlags, ids, RP_BONE_LOCAL_TO_XFORMS,
-                                         int32_t(sizeof(RtRotTransSlot)));
-    if (tree) RpBoneTree_SetOfXform(bone, tree);  // the frame owns it
-    RpDrawable* drawable = tree ? AddQuadAtomic(clump, atomic) : nullptr;
-    RpBoneSkin* skin = drawable ? OneBoneSkin(drawable->geometry->numVertices) : nullptr;
+    const OneBone built = BuildOneBone(name, boneFrame, position, node, atomic);
+    RpBoneSkin* skin =
+        built.drawable ? OneBoneSkin(built.drawable->geometry->numVertices) : nullptr;
     if (!skin) {
-        RpClump_Destroy(clump);
+        if (built.clump) RpClump_Destroy(built.clump);
         return nullptr;
     }
-    RpBoneSkin_SetOfGeom(drawable->geometry, skin);
-    RpBoneSkin_SetDrawableTree(drawable, tree);
-    RpBoneTree_AttachToXforms(tree);
-    return clump;
+    RpBoneSkin_SetOfGeom(built.drawable->geometry, skin);
+    RpBoneSkin_SetDrawableTree(built.drawable, built.tree);
+    RpBoneTree_AttachToXforms(built.tree);
+    return built.clump;
+}
+
+RpClump* BuildOneBoneRigidClump(const std::string& name, const std::string& boneFrame,
+                                const RwVec3& position, int32_t node, const AtomicSpec& atomic) {
+    const OneBone built = BuildOneBone(name, boneFrame, position, node, atomic);
+    if (!built.drawable) return nullptr;
+    RwXform_AddChild(built.bone, built.drawable->object.xform);
+    RpBoneTree_AttachToXforms(built.tree);
+    return built.clump;
 }
 
 SceneWriter OneBoneTurn(const RwVec3& position, const RtRotQuat& end, float seconds) {

@@ -115,6 +115,13 @@ inline constexpr uint8_t kShopWaterAlpha = 0xC0;
 inline constexpr uint32_t kShopEnvironment = 0xC0C8D0;
 // Girl `id`'s body, darker by the id.
 constexpr uint32_t GirlBody(int id) { return 0xD0B090u - (uint32_t(id) << 1); }
+// Customer type `type`'s body: the red steps by 0x10 a type, wrapping; the
+// green and blue keep every customer apart from the counter and the floor.
+constexpr uint32_t CustomerBody(int type) {
+    return ((0x80u + 0x10u * uint32_t(type)) & 0xFFu) << 16 | 0x6040u;
+}
+// The robbers' body.
+inline constexpr uint32_t kRobberBody = 0x202020;
 
 // --- The menus ---
 

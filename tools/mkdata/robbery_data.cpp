@@ -8,6 +8,7 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/sound_files.h"
@@ -32,7 +33,8 @@ mkdata::AtomicSpec BoxPiece(const std::string& name, float x, float y, float z,
 }
 
 bool WriteRobber(const fs::path& models) {
-    const std::vector<mkdata::TextureSpec> textures = {{"tex_rb01", 0x202020FFu}};
+    const std::vector<mkdata::TextureSpec> textures = {
+        {"tex_rb01", mkdata::palette::Opaque(mkdata::palette::kRobberBody)}};
     RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     using A = mkdata::MannequinAnim;
     const std::string model = "chr_rb01_robber";
@@ -57,8 +59,9 @@ bool WriteRobber(const fs::path& models) {
     return written;
 }
 
-// The plate turning over as it breaks, and its three shards, each on a
-// frame of its own.
+// The plate, hung unskinned on its bone: no animation plays while it flies,
+// and a skinned plate would stay drawn where it was cloned. It turns over
+// as it breaks; its three shards each sit on a frame of their own.
 bool WritePlate(const fs::path& models) {
     const float w = kMkdataPlateHalfWidth;
     const float t = kMkdataPlateHalfThickness;
@@ -70,8 +73,8 @@ bool WritePlate(const fs::path& models) {
     return WriteRobberyModelFile(
         models / "obj_mini_plate.rws",
         {mkdata::GroupStart("plate"), mkdata::BuiltClump([=] {
-             return mkdata::BuildOneBoneClump("plate", "plate_bone", origin, 1,
-                                              BoxPiece("plate_body", 0, 0, 0, whole, rgba));
+             return mkdata::BuildOneBoneRigidClump("plate", "plate_bone", origin, 1,
+                                                   BoxPiece("plate_body", 0, 0, 0, whole, rgba));
          }),
          mkdata::GroupStart("plate_break"),
          mkdata::OneBoneTurn(origin, {0.70710677f, 0.0f, 0.0f, 0.70710677f},

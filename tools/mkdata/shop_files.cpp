@@ -18,6 +18,7 @@
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/mini_games_data.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -283,8 +284,8 @@ bool WriteStockModels(const fs::path& dir) {
 std::vector<mkdata::TextureSpec> CustomerTextures() {
     std::vector<mkdata::TextureSpec> textures;
     for (int type = 0; type < kMkdataCustomerCount; ++type)
-        textures.push_back(
-            {Mkdata_CustomerTexture(type), 0x806040FFu + 0x10000000u * uint32_t(type)});
+        textures.push_back({Mkdata_CustomerTexture(type),
+                            mkdata::palette::Opaque(mkdata::palette::CustomerBody(type))});
     return textures;
 }
 

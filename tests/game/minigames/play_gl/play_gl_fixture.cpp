@@ -6,6 +6,8 @@
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
+#include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/palette.h"
 
 namespace play_gl_test {
 
@@ -36,6 +38,25 @@ int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t 
         for (int32_t column = x; column < x + width; ++column)
             count += test::RgbWithin(shot.At(column, row), colour, kTolerance) ? 1 : 0;
     return count;
+}
+
+int32_t PixelsInTheMiddle(const Shot& shot, const std::vector<uint32_t>& colours) {
+    const int32_t width = shot.width / 3;
+    const int32_t height = shot.height / 3;
+    return width * height - PixelsOtherThan(shot, width, height, width, height, colours);
+}
+
+int32_t TopRowOf(const Shot& shot, const std::vector<uint32_t>& colours) {
+    for (int32_t row = 0; row < shot.height; ++row)
+        if (PixelsOtherThan(shot, 0, row, shot.width, 1, colours) < shot.width) return row;
+    return -1;
+}
+
+std::vector<uint32_t> CustomerBodies() {
+    std::vector<uint32_t> bodies;
+    for (int type = 0; type < kMkdataCustomerCount; ++type)
+        bodies.push_back(mkdata::palette::CustomerBody(type));
+    return bodies;
 }
 
 void ClearFrame(RwCamera* camera) {

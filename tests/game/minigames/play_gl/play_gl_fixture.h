@@ -51,6 +51,16 @@ int32_t PixelsOtherThan(const Shot& shot, int32_t x, int32_t y, int32_t width, i
 int32_t PixelsOf(const Shot& shot, int32_t x, int32_t y, int32_t width, int32_t height,
                  uint32_t colour);
 
+// The pixels of the frame's middle third each way (where a game seen from
+// the girl's eyes aims as play starts) whose colour is one of those given.
+int32_t PixelsInTheMiddle(const Shot& shot, const std::vector<uint32_t>& colours);
+
+// The top row holding a pixel of one of the colours; -1 when none does.
+int32_t TopRowOf(const Shot& shot, const std::vector<uint32_t>& colours);
+
+// The bodies of every customer type of the sample data.
+std::vector<uint32_t> CustomerBodies();
+
 // A frame's time, as the program's frames run.
 inline constexpr float kFrame = 1.0f / 30.0f;
 

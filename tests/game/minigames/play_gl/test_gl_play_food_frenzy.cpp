@@ -1,9 +1,10 @@
 // The food frenzy played through the host on the sample data and drawn by
 // OpenGL, four customers inside and every product stocked: its how-to
 // shows the word of its continue button, and a frame of its play shows the
-// counter and the console; D moves the console's selector, and a click
-// throws the product. Kept as "play_food_frenzy_howto_gl.png",
-// "play_food_frenzy_gl.png", and "play_food_frenzy_pick_gl.png" and
+// counter and the console, the customers in the frame's middle; D moves
+// the console's selector, and a click throws the product. Kept as
+// "play_food_frenzy_howto_gl.png", "play_food_frenzy_gl.png",
+// "play_food_frenzy_start_gl.png", and "play_food_frenzy_pick_gl.png" and
 // "play_food_frenzy_throw_gl.png" with their "_held" and answered frames.
 
 #include <gtest/gtest.h>
@@ -59,6 +60,14 @@ TEST_F(GlPlayFoodFrenzyTest, TheHowToSaysContinueAndAPlayFrameShowsTheCounter) {
     FoodFrenzy* frenzy = Playing();
     ASSERT_NE(frenzy, nullptr);
     ExpectAFullPicture(NextFrame(scene->Cameras().Current(), "play_food_frenzy_gl.png"));
+}
+
+// Over the counter from her eyes the waiting customers fill a good part of
+// the frame's middle, where the reticle starts.
+TEST_F(GlPlayFoodFrenzyTest, PlayStartsWithTheCustomersWhereTheReticleIs) {
+    ASSERT_NE(Playing(), nullptr);
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_food_frenzy_start_gl.png");
+    EXPECT_GT(PixelsInTheMiddle(shot, CustomerBodies()), shot.width * shot.height / 9 / 4);
 }
 
 TEST_F(GlPlayFoodFrenzyTest, DPicksTheNextProductAndAClickThrowsIt) {

@@ -1,9 +1,12 @@
 // The fist fight with a furious customer played through the host on the
 // sample data and drawn by OpenGL: its how-to shows the word of its
-// continue button, and a frame of the fight shows the shop; between his
-// bursts the view from her eyes holds, and the left button's jab moves it;
-// a scripted player with the mouse alone knocks him out. Kept as
-// "play_patron_pounding_howto_gl.png", "play_patron_pounding_gl.png" and
+// continue button, and a frame of the fight shows the shop; started at the
+// counter, it shows him from her eyes; between his bursts the view from her
+// eyes holds, and the left button's jab moves it; a scripted player with
+// the mouse alone knocks him out. Kept as
+// "play_patron_pounding_howto_gl.png", "play_patron_pounding_gl.png",
+// "play_patron_pounding_counter_howto_gl.png" and
+// "play_patron_pounding_counter_gl.png", and
 // "play_patron_pounding_jab_gl.png", "..._jab_held_gl.png" and
 // "..._jab_jabbed_gl.png".
 
@@ -11,7 +14,9 @@
 
 #include "game/minigames/fighter.h"
 #include "game/minigames/patron_pounding.h"
+#include "game/shop/customer.h"
 #include "game/shop/patron.h"
+#include "game/shop/serve_point.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/support/players/fight_player.h"
 
@@ -23,11 +28,15 @@ using Move = Fighter::Move;
 class GlPlayPatronPoundingTest : public GlShopGameTest {
 protected:
     PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
-    // A customer noted as furious with her, the fight launched and its
+    // A customer noted as furious with her (once he stands at the counter
+    // when asked, as a badly served one does), the fight launched and its
     // cut-scene run: the how-to is open. Null when it is not reached.
-    PatronPounding* AtHowTo() {
+    PatronPounding* AtHowTo(bool atTheCounter = false) {
         Patron* furious = nullptr;
-        if (!scene->RequestCustomer(0, nullptr, &furious, nullptr)) return nullptr;
+        ServePoint* counter = atTheCounter ? scene->Grids().Points().front().get() : nullptr;
+        if (!scene->RequestCustomer(0, counter, &furious, nullptr)) return nullptr;
+        if (atTheCounter && !FramesUntil([&] { return AtTheCounter(*furious); }, 1800))
+            return nullptr;
         scene->Customers().NoteForGame(furious, scene->Customers().ParticipantId());
         scene->Customers().NoteForGame(scene->Customers().Pounder(), kGirl);
         if (!host->Launch(MiniGameHost::kPatronPounding, scene.get())) return nullptr;
@@ -39,6 +48,11 @@ protected:
             1200);
         return shown && Pounding() == game && game->HowTo() ? game : nullptr;
     }
+    static bool AtTheCounter(const Customer& customer) {
+        const CustomerState state = customer.State();
+        return state == CustomerState::AtCounter || state == CustomerState::Order ||
+               state == CustomerState::AwaitOrder;
+    }
 };
 
 TEST_F(GlPlayPatronPoundingTest, TheHowToSaysContinueAndAFightFrameShowsTheShop) {
@@ -48,6 +62,21 @@ TEST_F(GlPlayPatronPoundingTest, TheHowToSaysContinueAndAFightFrameShowsTheShop)
     const Shot shot = NextFrame(scene->Cameras().Current(), "play_patron_pounding_gl.png");
     ASSERT_EQ(game->CurrentState(), PatronPounding::State::kFight);
     ExpectAFullPicture(shot);
+}
+
+// Started at the counter, as a badly served customer starts it, the fight
+// is seen from her eyes: he fills the frame's middle, and the top of his
+// head shows in its upper half with the shop over it.
+TEST_F(GlPlayPatronPoundingTest, FromTheCounterTheFightIsSeenFromHerEyes) {
+    PatronPounding* game = AtHowTo(true);
+    ASSERT_NE(game, nullptr);
+    ContinueIntoPlay("play_patron_pounding_counter_howto_gl.png");
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_patron_pounding_counter_gl.png");
+    ASSERT_EQ(game->CurrentState(), PatronPounding::State::kFight);
+    EXPECT_GT(PixelsInTheMiddle(shot, CustomerBodies()), shot.width * shot.height / 9 / 4);
+    const int32_t top = TopRowOf(shot, CustomerBodies());
+    EXPECT_GT(top, 0);
+    EXPECT_LT(top, shot.height / 2);
 }
 
 TEST_F(GlPlayPatronPoundingTest, BetweenHisBurstsTheLeftButtonJabs) {

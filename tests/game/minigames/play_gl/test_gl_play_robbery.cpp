@@ -1,8 +1,9 @@
 // The robbery played through the host on the sample data and drawn by
 // OpenGL: its how-to shows the word of its continue button, and a frame of
-// its play shows the shop with the robbers coming; the left button held
-// winds up the power bar, and let go throws a plate at the pointer. Kept
-// as "play_robbery_howto_gl.png", "play_robbery_gl.png",
+// its play shows the shop with the robbers coming, their heads level with
+// the aim; the left button held winds up the power bar, and let go throws
+// a plate at the pointer. Kept as "play_robbery_howto_gl.png",
+// "play_robbery_gl.png", "play_robbery_start_gl.png",
 // "play_robbery_aimed_gl.png", "play_robbery_wound_gl.png" and
 // "play_robbery_thrown_gl.png".
 
@@ -10,6 +11,7 @@
 
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/robbery_data.h"
 
 namespace play_gl_test {
@@ -57,6 +59,15 @@ protected:
 TEST_F(GlPlayRobberyTest, TheHowToSaysContinueAndAPlayFrameShowsTheShop) {
     ASSERT_NE(Playing(), nullptr);
     ExpectAFullPicture(PlayFrame("play_robbery_gl.png"));
+}
+
+// From her eyes over the counter the robbers coming in are seen with their
+// heads level with the aim, the frame's middle row.
+TEST_F(GlPlayRobberyTest, PlayStartsWithTheRobbersHeadsLevelWithTheAim) {
+    ASSERT_NE(Playing(), nullptr);
+    const Shot shot = PlayFrame("play_robbery_start_gl.png");
+    EXPECT_GT(PixelsOf(shot, 0, 0, shot.width, shot.height, mkdata::palette::kRobberBody), kSeen);
+    EXPECT_NEAR(TopRowOf(shot, {mkdata::palette::kRobberBody}), shot.height / 2, shot.height / 8);
 }
 
 TEST_F(GlPlayRobberyTest, TheLeftButtonHeldWindsUpAndLetGoThrowsAPlate) {

@@ -204,7 +204,8 @@ TEST_F(RobberyTest, APlateFliesAtTheChargedSpeed) {
         const int32_t left = game->PlatesLeft();
         Robbery::FlyingPlate* plate = game->ThrowPlate();
         ASSERT_NE(plate, nullptr);
-        EXPECT_NEAR(Length(plate->velocity), c.speed, 1e-4f * c.speed);
+        // Its direction is the engine's unit vector, good to about 11 bits.
+        EXPECT_NEAR(Length(plate->velocity), c.speed, c.speed / 2048.0f);
         EXPECT_EQ(game->PlatesLeft(), left - 1);
         EXPECT_FLOAT_EQ(game->Charge(), 0.0f);
         EXPECT_EQ(RpClump_GetWorld(plate->model->clump), scene->World());

@@ -29,11 +29,12 @@
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/palette.h"
 
 namespace shop_test {
 namespace {
 
-constexpr uint32_t kBody = 0x806040;  // customer type 0's body texture
+constexpr uint32_t kBody = mkdata::palette::CustomerBody(0);
 constexpr uint32_t kBubble = 0x20C020;
 constexpr float kMidBody = 33.0f;
 
