@@ -763,23 +763,28 @@ TEST_F(SaveTest, ARivalReopenedStaysOpenThroughASaveAndALoad) {
 }
 
 // A first week's play, and a week from files holding each field a step adds
-// to or sets at an end of what a save holds, the steps pushed past it first (the
-// sanitizers stop the test at any overflow): after every day the game's own
-// save reads back.
+// to or sets at an end of what a save holds, the steps pushed past it first
+// (the sanitizers stop the test at any overflow): before the week and after
+// every day the game's own save reads back.
 TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
     const test::GoldenGame peopled = PeopledGame(SmallGame());
     GameSession& session = *GetGame().session;
+    const auto savesAndReads = [&](const std::string& when) {
+        ASSERT_EQ(SaveGame(0), SaveResult::Ok) << when;
+        SaveImage image;
+        EXPECT_EQ(ReadSaveGame(0, image), SaveResult::Ok) << when << ": " << image.refused;
+    };
+    // Saved before the week too: a day end's own steps may hide what a
+    // setter left.
     const auto playWeek = [&](const std::string& what) {
+        savesAndReads(what + " before the week");
         session.SetSpeed(2);
         for (int day = 0; day < 7; ++day) {
             const int32_t weekday = session.dayOfWeek;
             for (int frame = 0; frame < 200 && session.dayOfWeek == weekday; ++frame)
                 session.Update(1.0f);
             ASSERT_NE(session.dayOfWeek, weekday) << what << " day " << day;
-            ASSERT_EQ(SaveGame(0), SaveResult::Ok) << what << " day " << day;
-            SaveImage image;
-            EXPECT_EQ(ReadSaveGame(0, image), SaveResult::Ok)
-                << what << " day " << day << ": " << image.refused;
+            savesAndReads(what + " day " + std::to_string(day));
         }
     };
     Shop& shop = OpenShop(1, 0, 90.0f);
@@ -845,8 +850,10 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
         ASSERT_EQ(ApplySaveGame(image), SaveResult::Ok) << start.what;
         Company& company = *GetGame().company;
         Shop& first = *Site(0).GetShop();
+        Shop& second = *Site(1).GetShop();
+        // What the setters are given: past both ends.
+        const int32_t past = 2 * start.push;
         for (int twice = 0; twice < 2; ++twice) {
-            company.SetStartingCash(start.push);
             company.AddCash(start.push);
             company.AddSale(start.push, &first);
             company.AddMonthCosts(start.push);
@@ -855,15 +862,17 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
             company.RaiseAdvertBudget(start.push);
             company.AddToWardrobe(0, start.push);
             company.ChangeDonDisposition(float(start.push));
-            company.SetDonCharge(company.GetDonDealKind(), start.push);
-            company.HoldGoalsFor(start.push);
+            company.SetDonCharge(company.GetDonDealKind(), past);
+            company.HoldGoalsFor(past);
+            company.SetStartingCash(past);
             first.AddCosts(start.push);
             first.IncrementCounter(0);
-            first.SetReputation(float(start.push));
-            first.SetServiceSetback(start.push);
-            first.SetOrderedQuantity(GetGameTables().stock.begin()->first, start.push);
-            first.SetLevel(start.push);
-            first.RaiseLevel();
+            first.SetReputation(float(past));
+            first.SetServiceSetback(past);
+            first.SetOrderedQuantity(GetGameTables().stock.begin()->first, past);
+            first.SetLevel(past);
+            second.SetLevel(past);
+            second.RaiseLevel();
             GetGirlDef(2)->RaiseAskingSalary(start.push);
         }
         company.SetAdvertLevel(0, float(start.push));
