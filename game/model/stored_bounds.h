@@ -5,7 +5,7 @@
 // save reader refuses a file holding a value outside any of these and names
 // the field; the steps that add to or set money, counters, levels and the
 // clock stop at the same ends, so every file the game writes loads again.
-// Every limit of the model and its reader lives here. A field absent here
+// Every limit the reader checks lives here, once. A field absent here
 // (a name, a byte read as "not 0", a value kept and saved but read by nothing,
 // an id checked against the tables) can hold anything its encoding holds.
 
