@@ -8,7 +8,6 @@
 #include "game/model/stored_bounds.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -32,6 +31,8 @@ int32_t Company::GetCash() const {
     // Tutorials show a fixed purse whatever is spent.
     return settings.gameType == GameType::Tutorial ? 5000000 : cash;
 }
+
+void Company::SetStartingCash(int32_t amount) { cash = StoredBounds::kCash.ClampInt(amount); }
 
 void Company::AddCash(int32_t amount) {
     const bool doubled = amount > 0 && (GetGame().cheatFlags & kCheatDoubleCash);
@@ -104,9 +105,7 @@ float Company::GetAdvertLevel(int channel) const {
 
 void Company::SetAdvertLevel(int channel, float level) {
     // The page's sums of float steps may pass a whole share by a rounding.
-    const FieldBound& share = StoredBounds::kAdvertLevel;
-    if (IsChannel(channel))
-        advertLevel[channel] = std::clamp(level, float(share.least), float(share.most));
+    if (IsChannel(channel)) advertLevel[channel] = StoredBounds::kAdvertLevel.ClampFloat(level);
 }
 
 void Company::RaiseAdvertBudget(int32_t step) {
@@ -148,7 +147,11 @@ void Company::BuyBlimpCampaign(int32_t days, int32_t cost) {
 
 void Company::SetDonCharge(int32_t kind, int32_t amount) {
     donDealKind = kind;
-    donDealCharge = amount;
+    donDealCharge = StoredBounds::kDonCharge.ClampInt(amount);
+}
+
+void Company::ChangeDonDisposition(float delta) {
+    donDisposition = StoredBounds::kDonDisposition.ClampFloat(donDisposition + delta);
 }
 
 void Company::TakeDonLoan(int32_t amount, int32_t charge) {
@@ -239,10 +242,7 @@ void Company::ResetEventState() {
 
 void Company::BuyGiveAways(int32_t count, int32_t price) {
     AddCash(-price);
-    // The pool stops at the most a save holds.
-    const int64_t pool = int64_t{tillPool} + count;
-    tillPool = static_cast<int32_t>(std::clamp<int64_t>(
-        pool, std::numeric_limits<int32_t>::min(), int64_t(StoredBounds::kGiveAwaysLeft.most)));
+    tillPool = StoredBounds::kGiveAwaysLeft.Add(tillPool, count);
 }
 
 void Company::StartCampaignAgain(const GameSettings& kept) {
@@ -258,6 +258,10 @@ bool Company::WinCampaignCity() {
     }
     settings.extraStartingCash = GetCash() / 10;
     return true;
+}
+
+void Company::HoldGoalsFor(int32_t weeks) {
+    goalHoldWeeks = StoredBounds::kGoalHoldWeeks.ClampInt(weeks);
 }
 
 void Company::CountWeek() { weekCount = StoredBounds::kWeekCount.Add(weekCount, 1); }

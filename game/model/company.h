@@ -138,10 +138,11 @@ public:
     void ClearMonthCosts() { monthCosts = 0; }
     void MarkDayStartTakings() { dayStartTakings = monthTakings; }
     // A new game's purse, after the campaign's and the personality's share.
-    void SetStartingCash(int32_t amount) { cash = amount; }
-    // What the clothing wholesaler was paid. Money, counts and the budget
-    // stop at what a save can hold (game/model/stored_bounds.h) rather than
-    // wrap.
+    // Money, counts and the budget stop at what a save can hold
+    // (game/model/stored_bounds.h) rather than wrap, and so do the values
+    // set below.
+    void SetStartingCash(int32_t amount);
+    // What the clothing wholesaler was paid.
     void AddClothingSpending(int32_t paid);
     int32_t GetClothingSpending() const { return pageValues[kClothingSpending]; }
     int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
@@ -201,7 +202,7 @@ public:
     // The site left alone: a hit ordered from the Don and the contacts' jobs
     // on it are called off.
     void CallOffHitsOn(int32_t site);
-    void ChangeDonDisposition(float delta) { donDisposition += delta; }
+    void ChangeDonDisposition(float delta);
     void MeetContacts() { contactsMet = 1; }
     // The Don's deals, each paid from the cash as it is struck.
     void TakeDonLoan(int32_t amount, int32_t charge);
@@ -242,7 +243,7 @@ public:
     void ClearObjectiveSales() { objectiveSales = 0; }
     bool AreGoalsMet() const { return goalsMet != 0; }
     int32_t GetGoalHoldWeeks() const { return goalHoldWeeks; }
-    void HoldGoalsFor(int32_t weeks) { goalHoldWeeks = weeks; }
+    void HoldGoalsFor(int32_t weeks);
     // The goals are reached: the weeks they must be held count from now.
     void MeetGoals();
     // The goals were held long enough: the counts start over.

@@ -1,9 +1,10 @@
 #include "game/model/company.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 
 bool Company::TakeLoan(int32_t type) {
-    if (static_cast<int>(loans.size()) >= kMostLoans) return false;
+    if (loans.size() >= static_cast<size_t>(StoredBounds::kLoans.most)) return false;
     auto loan = std::make_unique<Loan>(type);
     // Two loans run at the higher of their rates.
     if (!loans.empty()) {

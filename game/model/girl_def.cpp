@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/model/game_tables.h"
+#include "game/model/stored_bounds.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr int32_t kLevelStep = 70;
 
 void GirlDef::SetSalary(int32_t value) {
     if (value <= kMaxSalary) salary = value;
+}
+
+void GirlDef::RaiseAskingSalary(int32_t raise) {
+    askingSalary = StoredBounds::kAskingSalary.Add(askingSalary, raise);
 }
 
 void GirlDef::SetStat(int index, uint32_t value) {

@@ -74,6 +74,8 @@ struct GirlDef {
     void SetShop(Shop* value) { shop = value; }
     // Salaries above kMaxSalary are ignored.
     void SetSalary(int32_t value);
+    // The lowest salary she accepts goes up, stopping at what a save holds.
+    void RaiseAskingSalary(int32_t raise);
     void SetMorale(float value) { morale = value; }
     void SetSecondGauge(float value) { secondGauge = value; }
     // Indices outside 0..5 change nothing.

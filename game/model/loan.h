@@ -27,4 +27,3 @@ struct Loan {
 };
 
 inline constexpr int kLoanKinds = 4;
-inline constexpr int kMostLoans = 2;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // The bounds are read unqualified here, and nowhere else in the library's unit.
@@ -19,13 +20,13 @@ namespace {
 
 using namespace StoredBounds;
 
-// The products page raises a price only while its mark-up is below 500%.
-constexpr int64_t kMostMarkUp = 6;
-constexpr int32_t kPriceStep = 10;
-
-std::string FieldNumber(double value) {
+// An int field's value and ends exactly; a float's to the digits that tell
+// any two floats apart.
+template <class Value>
+std::string FieldNumber(double number) {
+    if constexpr (std::is_integral_v<Value>) return std::to_string(static_cast<int64_t>(number));
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
+    std::snprintf(text, sizeof text, "%.9g", number);
     return text;
 }
 
@@ -37,11 +38,13 @@ public:
 
     // The record the fields checked next belong to.
     void In(std::string record) { record_ = std::move(record); }
-    bool Holds(const FieldBound& bound, double value) {
+    template <class Value>
+    bool Holds(const FieldBound& bound, Value value) {
         if (!refused_.empty()) return false;
-        if (bound.Holds(value)) return true;
-        refused_ = record_ + ": " + bound.field + " " + FieldNumber(value) + " is outside " +
-                   FieldNumber(bound.least) + " to " + FieldNumber(bound.most);
+        if (bound.Holds(double(value))) return true;
+        refused_ = record_ + ": " + bound.field + " " + FieldNumber<Value>(double(value)) +
+                   " is outside " + FieldNumber<Value>(bound.least) + " to " +
+                   FieldNumber<Value>(bound.most);
         return false;
     }
     // A field that is not a value of a range: an id, a list, a view.
@@ -79,6 +82,11 @@ bool All(const std::vector<int32_t>& ids, Test test) {
     return std::all_of(ids.begin(), ids.end(), test);
 }
 
+// Each one is paid and written once.
+bool NoneTwice(const std::vector<int32_t>& ids) {
+    return std::set<int32_t>(ids.begin(), ids.end()).size() == ids.size();
+}
+
 bool GirlsAre(const GameTables& tables, const std::vector<int32_t>& ids) {
     return All(ids, [&](int32_t id) { return IsGirl(tables, id); });
 }
@@ -87,8 +95,14 @@ bool StaffAre(const GameTables& tables, const std::vector<int32_t>& ids) {
     return All(ids, [&](int32_t id) { return IsStaff(tables, id); });
 }
 
+// A campaign or a scenario reads the difficulty and the personality its
+// title pages chose: the campaign's goals and hold, a scenario's targets.
 bool SettingsHold(FieldCheck& check, const GameSettings& s) {
+    const bool chosen = s.gameType == GameType::Campaign || s.gameType == GameType::Scenario;
     return check.Holds(kCampaignCity, s.campaignCity) &&
+           check.Holds(TitleChoice("difficulty", chosen), s.difficulty) &&
+           check.Holds(TitleChoice("personality", chosen), s.personality) &&
+           check.Holds(kVariant, s.variant) &&
            std::all_of(s.objectives.begin(), s.objectives.end(), [&](const auto& objective) {
                return check.Holds(kObjectiveKind, objective.kind);
            });
@@ -135,29 +149,31 @@ bool CompanyHolds(FieldCheck& check, const GameTables& tables, const SaveImage& 
            (image.version < 4 ||
             check.Holds(SiteIndex("current shop's site", sites, true), image.companySite)) &&
            check.Is(GirlsAre(tables, c.offeredGirlIds), "offered girl") &&
-           check.Is(GirlsAre(tables, c.hiredGirlIds), "hired girl") && wardrobe;
+           check.Is(GirlsAre(tables, c.hiredGirlIds), "hired girl") &&
+           check.Is(NoneTwice(c.hiredGirlIds), "hired girl listed twice") && wardrobe;
 }
 
-// Every entry names a stock item and holds a quantity up to most.
-bool StockIsValid(const GameTables& tables, const std::map<int32_t, int32_t>& map, int32_t most) {
+// Every entry names a stock item and holds a quantity within the bound.
+bool StockHolds(FieldCheck& check, const GameTables& tables, const std::map<int32_t, int32_t>& map,
+                const FieldBound& bound) {
     return std::all_of(map.begin(), map.end(), [&](const auto& entry) {
-        return tables.stock.count(entry.first) != 0 && entry.second >= 0 && entry.second <= most;
+        return check.Is(tables.stock.count(entry.first) != 0, bound.field) &&
+               check.Holds(bound, entry.second);
     });
 }
 
-bool PricesAreValid(const GameTables& tables, const std::map<int32_t, int32_t>& prices) {
+bool PricesHold(FieldCheck& check, const GameTables& tables,
+                const std::map<int32_t, int32_t>& prices) {
     return std::all_of(prices.begin(), prices.end(), [&](const auto& entry) {
         const auto product = tables.products.find(entry.first);
-        if (product == tables.products.end()) return false;
-        const int64_t base = product->second->GetBasePrice();
-        return entry.second >= 1 &&
-               entry.second <= std::max<int64_t>(base, 0) * kMostMarkUp + kPriceStep;
+        return check.Is(product != tables.products.end(), "price") &&
+               check.Holds(ProductPrice(product->second->GetBasePrice()), entry.second);
     });
 }
 
 bool ShopHolds(FieldCheck& check, const GameTables& tables, const SavedSite& site, size_t sites) {
     const ShopState& shop = site.shop->GetStored();
-    return check.Is(site.viewIndex >= 0 && site.viewIndex < kShopViews, "shop view") &&
+    return check.Holds(kShopView, site.viewIndex) &&
            check.Holds(SiteIndex("shop's site", sites, false), shop.siteIndex) &&
            check.Holds(kShopLevel, shop.level) && check.Holds(kReputation, shop.reputation) &&
            check.Holds(kCostsToday, shop.costsToday) && check.Holds(kCostsMonth, shop.costsMonth) &&
@@ -165,9 +181,9 @@ bool ShopHolds(FieldCheck& check, const GameTables& tables, const SavedSite& sit
            check.AllHold(kVerdicts, shop.eventCounts) &&
            check.Holds(kServiceSetback, shop.serviceSetback) &&
            check.AllHold(kSlotDirt, shop.slotDirt) && check.AllHold(kSlotDamage, shop.slotDamage) &&
-           check.Is(StockIsValid(tables, shop.stock, kMostStock), "stock") &&
-           check.Is(StockIsValid(tables, shop.orders, kMostOrder), "standing order") &&
-           check.Is(PricesAreValid(tables, shop.prices), "price") &&
+           StockHolds(check, tables, shop.stock, kStock) &&
+           StockHolds(check, tables, shop.orders, kStandingOrder) &&
+           PricesHold(check, tables, shop.prices) &&
            check.Is(GirlsAre(tables, site.shopGirls), "shop's girl") &&
            check.Is(StaffAre(tables, site.shopStaff), "shop's staff");
 }
@@ -200,7 +216,7 @@ bool LoanHolds(FieldCheck& check, const Loan& loan) {
     const Loan kind(loan.type);
     const Loan cheapest(kLoanKinds - 1);
     const FieldBound rate{"interest factor", cheapest.interestFactor, Loan(0).interestFactor};
-    return check.Is(loan.type >= 0 && loan.type < kLoanKinds, "loan size") &&
+    return check.Holds(kLoanSize, loan.type) &&
            check.Is(loan.amount == kind.amount && loan.instalment == kind.instalment &&
                         loan.instalmentsTotal == kind.instalmentsTotal,
                     "loan terms") &&
@@ -213,8 +229,7 @@ bool LoanHolds(FieldCheck& check, const Loan& loan) {
 
 bool LoansHold(FieldCheck& check, const SaveImage& image) {
     check.In("loans");
-    if (!check.Is(image.loans.size() <= static_cast<size_t>(kMostLoans), "a third loan"))
-        return false;
+    if (!check.Holds(kLoans, image.loans.size())) return false;
     for (size_t i = 0; i < image.loans.size(); ++i) {
         check.In("loan " + std::to_string(i));
         if (!LoanHolds(check, *image.loans[i])) return false;
@@ -247,11 +262,14 @@ bool PeopleHold(FieldCheck& check, const GameTables& tables, const SaveImage& im
         check.In("girl " + std::to_string(i));
         if (!GirlHolds(check, tables, image.girls[i])) return false;
     }
+    std::vector<int32_t> hiredStaff;
     for (size_t i = 0; i < image.staff.size(); ++i) {
         check.In("staff " + std::to_string(i));
         if (!StaffHolds(check, tables, image.staff[i])) return false;
+        hiredStaff.push_back(image.staff[i].id);
     }
-    return true;
+    check.In("hired staff");
+    return check.Is(NoneTwice(hiredStaff), "staff member listed twice");
 }
 
 bool ClockHolds(FieldCheck& check, const SaveImage& image) {

@@ -12,6 +12,7 @@
 #include "game/model/save_game.h"
 #include "game/model/save_records_internal.h"
 #include "game/model/shop_view.h"
+#include "game/model/stored_bounds.h"
 #include "game/model/table_readers.h"
 #include "platform/win32/path.h"
 
@@ -256,7 +257,7 @@ void ChooseCurrentShop(Company& company, const SaveImage& image) {
             company.GetCity()->GetSites()[static_cast<size_t>(image.shopSite)]->GetShop());
         return;
     }
-    for (int view = 0; view < kShopViews; ++view) {
+    for (int view = 0; view < StoredBounds::kShopViews; ++view) {
         if (Shop* shop = company.GetCity()->FindShopByView(view)) {
             company.SetCurrentShop(shop);
             return;

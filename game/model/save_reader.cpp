@@ -6,6 +6,7 @@
 #include "game/model/save_checks_internal.h"
 #include "game/model/save_game.h"
 #include "game/model/save_records_internal.h"
+#include "game/model/stored_bounds.h"
 #include "game/model/table_readers.h"
 
 #include <cstring>
@@ -17,7 +18,7 @@ namespace {
 // Files before version 21 hold a fixed number of duties without a count.
 void ReadDuties(SaveArchive& ar, std::vector<int32_t>& duties, int32_t olderCount) {
     int32_t count = olderCount;
-    if (ar.version >= 21) ar.Count(count, 4, kMostListEntries);
+    if (ar.version >= 21) ar.Count(count, 4, StoredBounds::kMostListEntries);
     if (static_cast<size_t>(count) > ar.Left() / 4) ar.Fail();
     if (!ar.Ok()) return;
     duties.assign(static_cast<size_t>(count), -1);
@@ -44,7 +45,10 @@ void ReadSavedSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
         RivalState stored;
         if (citySite.GetRival()) stored.icon = citySite.GetRival()->GetIcon();
         SerializeRival(ar, stored);
-        if (stored.style == RivalShop::kClosedDownStyle) stored.closedDown = 1;
+        // Closed down is the closed style with no reputation left: a rival
+        // scenario 3 reopens keeps that style, but not the flag.
+        if (stored.style == RivalShop::kClosedDownStyle && stored.reputation == 0.0f)
+            stored.closedDown = 1;
         site.rival = std::make_unique<RivalShop>(stored);
     }
 }
@@ -61,7 +65,7 @@ void ReadGirl(SaveArchive& ar, SavedGirl& girl) {
         ar.I32(girl.level);
         ar.U8(girl.hired);
         int32_t extra = 0;
-        ar.Count(extra, 4, kMostListEntries);
+        ar.Count(extra, 4, StoredBounds::kMostListEntries);
         if (ar.Has(12)) ar.I32(girl.askingSalary);
         if (ar.Has(30)) {
             ar.I32(girl.counters[0]);
@@ -86,7 +90,7 @@ void ReadStaff(SaveArchive& ar, SavedStaff& member) {
     ar.I32(member.delivery);
     ar.U8(member.hired);
     int32_t extra = 0;
-    ar.Count(extra, 4, kMostListEntries);
+    ar.Count(extra, 4, StoredBounds::kMostListEntries);
     ar.Skip(static_cast<size_t>(extra) * 4);
 }
 
@@ -101,7 +105,7 @@ template <class Item, class Read>
 void ReadCounted(SaveArchive& ar, SaveImage& image, const char* kind, std::vector<Item>& items,
                  size_t bytesEach, Read read) {
     int32_t count = 0;
-    ar.Count(count, bytesEach, kMostListEntries);
+    ar.Count(count, bytesEach, StoredBounds::kMostListEntries);
     items.resize(static_cast<size_t>(count));
     for (size_t i = 0; i < items.size(); ++i) {
         if (!ar.Ok()) return;
@@ -163,7 +167,7 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     NoteRecord(image, ar, "staff duties");
     ReadDuties(ar, image.staffDuties, ar.version < 11 ? 2 : 16);
     int32_t siteCount = 0;
-    ar.Count(siteCount, 2, kMostListEntries);
+    ar.Count(siteCount, 2, StoredBounds::kMostListEntries);
     const size_t citySites = image.city ? image.city->GetSites().size() : 0;
     if (!ar.Ok() || static_cast<size_t>(siteCount) != citySites) return CutShort(image);
     image.sites.resize(citySites);
@@ -176,9 +180,9 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
         SerializeLoan(ar, *loan);
     });
     NoteRecord(image, ar, "offered girls");
-    ar.IntList(image.offeredGirlIds, kMostListEntries);
+    ar.IntList(image.offeredGirlIds, StoredBounds::kMostListEntries);
     NoteRecord(image, ar, "offered staff");
-    ar.IntList(image.offeredStaffIds, kMostListEntries);
+    ar.IntList(image.offeredStaffIds, StoredBounds::kMostListEntries);
     ReadCounted(ar, image, "girl", image.girls, 8, [&](SavedGirl& girl) { ReadGirl(ar, girl); });
     if (ar.Has(7)) {
         image.hasStaff = true;

@@ -1,4 +1,5 @@
 #include "game/model/save_records_internal.h"
+#include "game/model/stored_bounds.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void Slots(SaveArchive& ar, ShopState& shop) {
 
 void SerializeIntMap(SaveArchive& ar, std::map<int32_t, int32_t>& map) {
     int32_t count = static_cast<int32_t>(map.size());
-    ar.Count(count, 8, kMostListEntries);
+    ar.Count(count, 8, StoredBounds::kMostListEntries);
     if (ar.Writing()) {
         for (const auto& entry : map) {
             int32_t key = entry.first;
@@ -113,7 +114,7 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
     }
     if (ar.Has(26)) {
         int32_t count = static_cast<int32_t>(c.settings.objectives.size());
-        ar.Count(count, 7, kMostListEntries);
+        ar.Count(count, 7, StoredBounds::kMostListEntries);
         if (!ar.Writing()) c.settings.objectives.assign(static_cast<size_t>(count), {});
         for (ScenarioObjective& objective : c.settings.objectives) {
             ar.WideText(objective.text);
@@ -122,14 +123,14 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
         }
     }
     if (ar.Has(21)) {
-        ar.IntList(c.settings.playedCities, kMostListEntries);
-        ar.IntList(c.eventPool, kMostListEntries);
+        ar.IntList(c.settings.playedCities, StoredBounds::kMostListEntries);
+        ar.IntList(c.eventPool, StoredBounds::kMostListEntries);
     }
     ar.I32(currentSite);
     int32_t offered = static_cast<int32_t>(c.offeredGirlIds.size());
     int32_t hired = static_cast<int32_t>(c.hiredGirlIds.size());
-    ar.Count(offered, 4, kMostListEntries);
-    ar.Count(hired, 4, kMostListEntries);
+    ar.Count(offered, 4, StoredBounds::kMostListEntries);
+    ar.Count(hired, 4, StoredBounds::kMostListEntries);
     if (!ar.Writing()) {
         c.offeredGirlIds.assign(static_cast<size_t>(offered), 0);
         c.hiredGirlIds.assign(static_cast<size_t>(hired), 0);
@@ -169,11 +170,12 @@ void SerializeShop(SaveArchive& ar, ShopState& shop, std::vector<int32_t>& girls
     SerializeIntMap(ar, shop.stock);
     SerializeIntMap(ar, shop.prices);
     if (ar.Has(8)) SerializeIntMap(ar, shop.orders);
-    ar.IntList(girls, kMostListEntries);
-    ar.IntList(staff, kMostListEntries);
+    ar.IntList(girls, StoredBounds::kMostListEntries);
+    ar.IntList(staff, StoredBounds::kMostListEntries);
     Slots(ar, shop);
     if (ar.Has(9))
-        for (std::vector<int32_t>& list : shop.levelLists) ar.IntList(list, kMostListEntries);
+        for (std::vector<int32_t>& list : shop.levelLists)
+            ar.IntList(list, StoredBounds::kMostListEntries);
     ar.version = outer;
 }
 

@@ -15,10 +15,6 @@ inline constexpr int32_t kCompanyFormat = 31;
 inline constexpr int32_t kShopFormat = 10;
 inline constexpr int32_t kRivalFormat = 7;
 inline constexpr int32_t kLoanFormat = 3;
-// Far above anything a game holds; the bytes left bound every list first.
-inline constexpr int32_t kMostListEntries = 100000;
-// The views a company's shops are shown in; a stored view index lies below.
-inline constexpr int kShopViews = 4;
 
 // A map of ints: its count, then key and value per entry in key order.
 void SerializeIntMap(SaveArchive& ar, std::map<int32_t, int32_t>& map);

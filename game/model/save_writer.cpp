@@ -10,6 +10,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/save_game.h"
 #include "game/model/save_records_internal.h"
+#include "game/model/stored_bounds.h"
 #include "platform/win32/file_replace.h"
 
 #include <cstdio>
@@ -181,8 +182,8 @@ std::vector<uint8_t> BuildSaveBytes() {
     WriteCounted(ar, company.GetLoans(), [&](const auto& loan) { SerializeLoan(ar, *loan); });
     std::vector<int32_t> offeredGirls = company.GetAvailableGirlIds();
     std::vector<int32_t> offeredStaff = company.GetAvailableStaffIds();
-    ar.IntList(offeredGirls, kMostListEntries);
-    ar.IntList(offeredStaff, kMostListEntries);
+    ar.IntList(offeredGirls, StoredBounds::kMostListEntries);
+    ar.IntList(offeredStaff, StoredBounds::kMostListEntries);
     WriteCounted(ar, company.GetHiredGirlIds(), [&](int32_t id) {
         if (GirlDef* girl = GetGirlDef(id)) WriteGirl(ar, *girl);
     });

@@ -60,11 +60,23 @@ void Shop::SetReputation(float newValue) {
         if (settings.campaignCity == 1) newValue *= 1.05f;
         if (settings.campaignCity == 2) newValue *= 1.1f;
     }
-    reputation = std::min(newValue, ReputationCap());
+    reputation = StoredBounds::kReputation.ClampFloat(std::min(newValue, ReputationCap()));
 }
 
 void Shop::AddReputation(float delta) {
     reputation = std::clamp(reputation + delta, 0.0f, ReputationCap());
+}
+
+void Shop::SetLevel(int32_t newLevel) { level = StoredBounds::kShopLevel.ClampInt(newLevel); }
+
+void Shop::RaiseLevel() { level = StoredBounds::kShopLevel.Add(level, 1); }
+
+void Shop::SetServiceSetback(int32_t setback) {
+    serviceSetback = StoredBounds::kServiceSetback.ClampInt(setback);
+}
+
+void Shop::SetOrderedQuantity(int32_t stockId, int32_t n) {
+    orders[stockId] = StoredBounds::kStandingOrder.ClampInt(n);
 }
 
 void Shop::AddRecovery(float amount) { recovery += amount * kPerRecoveryUnit; }
@@ -72,7 +84,7 @@ void Shop::AddRecovery(float amount) { recovery += amount * kPerRecoveryUnit; }
 void Shop::AddStock(int32_t stockId, int32_t n) {
     if (n <= 0) return;
     int32_t& held = stock[stockId];
-    held = static_cast<int32_t>(std::min<int64_t>(int64_t{held} + n, kMostStock));
+    held = StoredBounds::kStock.Add(held, n);
 }
 
 int32_t Shop::GetStock(int32_t stockId) const { return Find(stock, stockId, 0); }

@@ -26,10 +26,6 @@ inline constexpr int kShopSlots = 33;
 inline constexpr int kShopLevels = 5;
 inline constexpr int kMostShopEvents = 20;
 inline constexpr int kShopEventKinds = 3;
-// The wholesaler's amount buttons stop at 1000 a line; a shop holds at most
-// kMostStock of an item, far beyond what play reaches.
-inline constexpr int32_t kMostOrder = 1000;
-inline constexpr int32_t kMostStock = 1000000000;
 // What a shop bought on a free site opens with, before the settings' bonuses.
 inline constexpr float kNewShopReputation = 100.0f;
 
@@ -108,8 +104,9 @@ public:
     void HoldArrivals(bool on) { arrivalPause = on ? 1 : 0; }
     bool IsMiniGameRunning() const { return miniGame != 0; }
     void SetMiniGameRunning(bool on) { miniGame = on ? 1 : 0; }
-    void SetLevel(int32_t newLevel) { level = newLevel; }
-    void RaiseLevel() { ++level; }
+    // The level stops at the first and the last (kShopLevels).
+    void SetLevel(int32_t newLevel);
+    void RaiseLevel();
     float GetCostFactor() const { return costFactor; }
     // Made or bought on a site: 1,000,000 over the site's cost.
     void SetCostFactor(float factor) { costFactor = factor; }
@@ -132,16 +129,17 @@ public:
     void ClearRecovery() { recovery = 0.0f; }
     int32_t GetServiceSetback() const { return serviceSetback; }
     // A rival poisoned the food: the next service scores count down from it.
-    void SetServiceSetback(int32_t setback) { serviceSetback = setback; }
+    void SetServiceSetback(int32_t setback);
 
     // Only deliveries and purchases add: n of 0 or less changes nothing; the
-    // quantity stops at kMostStock.
+    // quantity stops at what a save holds.
     void AddStock(int32_t stockId, int32_t n);
     int32_t GetStock(int32_t stockId) const;
     // Quantity by stock id, of what is held and of what is ordered.
     const std::map<int32_t, int32_t>& GetAllStock() const { return stock; }
     const std::map<int32_t, int32_t>& GetOrders() const { return orders; }
-    void SetOrderedQuantity(int32_t stockId, int32_t n) { orders[stockId] = n; }
+    // Stops at what the wholesaler's buttons can order.
+    void SetOrderedQuantity(int32_t stockId, int32_t n);
     void ClearOrders() { orders.clear(); }
     // What stock bought today cost, counted into the day's and month's costs;
     // sales into the day's and month's takings. Each stops at what a save

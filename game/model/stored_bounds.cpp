@@ -3,7 +3,16 @@
 #include "game/model/game_tables.h"
 #include "game/model/loan.h"
 
+#include <algorithm>
+
 namespace StoredBounds {
+
+FieldBound TitleChoice(const char* field, bool chosen) { return {field, chosen ? 0.0 : -1.0, 2}; }
+
+FieldBound ProductPrice(int32_t basePrice) {
+    const double base = std::max(basePrice, 0);
+    return {"price", 1, base * (100 + kMostMarkUp) / 100 + kPriceStep};
+}
 
 FieldBound DayOfMonth(int32_t month) { return {"day of month", 0, double(MonthLength(month))}; }
 

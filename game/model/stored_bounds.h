@@ -3,14 +3,16 @@
 // What each field a save stores can hold: the values the game's own steps,
 // pages and rules leave in it, and no more than its arithmetic can take. The
 // save reader refuses a file holding a value outside any of these and names
-// the field; the steps that add to money, counters and the clock stop at the
-// same ends, so every file the game writes loads again. A field absent here
+// the field; the steps that add to or set money, counters, levels and the
+// clock stop at the same ends, so every file the game writes loads again.
+// Every limit the reader checks lives here, once. A field absent here
 // (a name, a byte read as "not 0", a value kept and saved but read by nothing,
 // an id checked against the tables) can hold anything its encoding holds.
 
 #include "framework/app/screen_manager.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
+#include "game/model/loan.h"
 #include "game/model/shop.h"
 
 #include <algorithm>
@@ -18,19 +20,22 @@
 #include <cstdint>
 #include <limits>
 
-struct Loan;
-
 struct FieldBound {
     const char* field;
     double least;
     double most;
 
     bool Holds(double value) const { return value >= least && value <= most; }
-    // sum + amount, stopped at the ends.
-    int32_t Add(int32_t sum, int64_t amount) const {
-        return static_cast<int32_t>(std::clamp<int64_t>(
-            int64_t{sum} + amount, static_cast<int64_t>(least), static_cast<int64_t>(most)));
+    // The value, stopped at the ends.
+    int32_t ClampInt(int64_t value) const {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(value, static_cast<int64_t>(least), static_cast<int64_t>(most)));
     }
+    float ClampFloat(float value) const {
+        return std::clamp(value, static_cast<float>(least), static_cast<float>(most));
+    }
+    // sum + amount, stopped at the ends.
+    int32_t Add(int32_t sum, int64_t amount) const { return ClampInt(int64_t{sum} + amount); }
 };
 
 namespace StoredBounds {
@@ -50,6 +55,14 @@ inline constexpr int32_t kMostAdvertBudget = 100000;
 // A rival's poisoning leaves this many worse services.
 inline constexpr int32_t kPoisonSetback = 20;
 inline constexpr int32_t kLargestInt = std::numeric_limits<int32_t>::max();
+// Far above anything a game holds; the bytes left bound every list first.
+inline constexpr int32_t kMostListEntries = 100000;
+// The views a company's shops are shown in.
+inline constexpr int kShopViews = 4;
+// The products page raises a price by a step while its mark-up over the base
+// price is below the most, in percent, and lowers it while above a step.
+inline constexpr int32_t kPriceStep = 10;
+inline constexpr int32_t kMostMarkUp = 500;
 
 constexpr FieldBound Money(const char* field) { return {field, -kMostMoney, kMostMoney}; }
 
@@ -93,10 +106,10 @@ inline constexpr FieldBound kAdvertLevel{"advertising share", 0, 1};
 // What the page spends on a site: a share of the budget, or a rival's.
 inline constexpr FieldBound kAdvertValue{"site advertising", 0, kMostAdvertBudget};
 
-// The settings the title's pages choose are read as "any other" where they
-// are not one of the choices; the campaign's city is counted on after each
-// won city.
+// The settings: the campaign's city is counted on after each won city; the
+// variant is kept and named, -1 for none.
 inline constexpr FieldBound kCampaignCity{"campaign city", 0, 2};
+inline constexpr FieldBound kVariant{"variant", -1, 4};
 
 // Shops and rivals.
 inline constexpr FieldBound kShopLevel{"shop level", 1, kShopLevels};
@@ -108,6 +121,11 @@ inline constexpr FieldBound kTakingsToday = Money("shop's takings today");
 inline constexpr FieldBound kTakingsMonth = Money("shop's takings this month");
 inline constexpr FieldBound kVerdicts{"verdict count", 0, kMostCount};
 inline constexpr FieldBound kServiceSetback{"service setback", 0, kPoisonSetback};
+// The wholesaler's amount buttons stop at 1000 a line; a shop holds far more
+// of an item than play reaches.
+inline constexpr FieldBound kStandingOrder{"standing order", 0, 1000};
+inline constexpr FieldBound kStock{"stock", 0, kMostCount};
+inline constexpr FieldBound kShopView{"shop view", 0, kShopViews - 1};
 inline constexpr FieldBound kSlotDirt{"appliance dirt", 0, 1};
 inline constexpr FieldBound kSlotDamage{"appliance damage", 0, 360};
 inline constexpr FieldBound kRivalLevel{"rival level", 1, kShopLevels};
@@ -126,7 +144,17 @@ inline constexpr FieldBound kSecondGauge{"second gauge", 0, GirlDef::kGaugeMax};
 inline constexpr FieldBound kExperience{"experience", 0, kMostGauge};
 inline constexpr FieldBound kStaffSkill{"staff skill", 0, kMostCount};
 
+// Loans: one of the loans page's sizes, two at most.
+inline constexpr FieldBound kLoanSize{"loan size", 0, kLoanKinds - 1};
+inline constexpr FieldBound kLoans{"loans", 0, 2};
+
 // Bounds that follow another value.
+// The difficulty and personality the title's pages choose for a campaign or
+// a scenario (chosen); none (-1) in other games.
+FieldBound TitleChoice(const char* field, bool chosen);
+// A product's sale price: a step at least, and no more than one step past
+// the most mark-up over its base price.
+FieldBound ProductPrice(int32_t basePrice);
 // Day ends passed in the month: the month change comes after its last day.
 FieldBound DayOfMonth(int32_t month);
 // A rival's setback grows only while below five a level.

@@ -179,7 +179,7 @@ void ShopScene::RemoveWalkedOutGirl(size_t index) {
         record->duty = -1;
         if (Company* company = GetGame().company.get()) company->Fire(girl->RecordId());
         // Written past the cap first, so she asks for more next time.
-        record->askingSalary += kWalkOutRaise;
+        record->RaiseAskingSalary(kWalkOutRaise);
         record->SetSalary(record->askingSalary);
         record->SetMorale(kWalkOutGauges);
         record->SetSecondGauge(kWalkOutGauges);

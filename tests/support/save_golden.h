@@ -76,14 +76,17 @@ struct GoldenGame {
     std::vector<int32_t> offeredGirls;
     std::vector<int32_t> offeredStaff;
     std::vector<GoldenGirl> hiredGirls;
+    // Their ids, each written with no skills.
+    std::vector<int32_t> hiredStaff;
     int32_t advertBase = 0;
     int32_t mode = 0;
     int32_t shopSite = -1;
     float time = 32400.0f;
     // Stored ints and floats (their bits) by field name, written in place of
     // what the description gives: a file with some fields changed. The names
-    // are those the reader refuses them by (game/model/stored_bounds.h); a
-    // name written in every site, shop, rival or girl changes each of them.
+    // are those the reader refuses them by (game/model/stored_bounds.h), the
+    // settings' own for the others; a name written in every site, shop, rival
+    // or girl changes each of them.
     std::map<std::string, uint32_t> changed;
 };
 
@@ -191,10 +194,11 @@ inline void GoldenCompany(ByteBuilder& out, const GoldenGame& g) {
         out.i32(0).u8(0).i32(0).u8(0);
         Field(out, g, "weeks counted", 0);
         Field(out, g, "days played", 0);
-        // campaign length, city, difficulty, type, personality, variant, scenario
-        out.i32(-1);
+        Field(out, g, "campaign length", -1);
         Field(out, g, "campaign city", 0);
-        out.i32(-1).i32(-1).i32(-1).i32(-1).i32(-1);
+        for (const char* setting : {"difficulty", "game type", "personality", "variant"})
+            Field(out, g, setting, -1);
+        Field(out, g, "scenario", -1);
     }
     if (v >= 26) out.i32(0);
     if (v >= 21) out.i32(0).i32(0);
@@ -280,7 +284,10 @@ inline std::vector<uint8_t> GoldenSaveBytes(const GoldenGame& g) {
     IntList(out, g.offeredStaff);
     out.i32(int32_t(g.hiredGirls.size()));
     for (const GoldenGirl& girl : g.hiredGirls) GoldenGirlRecord(out, g, girl);
-    if (v >= 7) out.i32(0);
+    if (v >= 7) {
+        out.i32(int32_t(g.hiredStaff.size()));
+        for (int32_t id : g.hiredStaff) out.i32(id).i32(0).i32(0).i32(0).u8(1).i32(0);
+    }
     out.i32(g.mode);
     if (g.mode == 2) out.i32(g.shopSite);
     FloatField(out, g, "game time", g.time);

@@ -21,6 +21,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
+#include "game/model/stored_bounds.h"
 #include "game/model/text_ids.h"
 #include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
@@ -226,6 +227,7 @@ void ProductsPage::ChangePrices(int row, Change change) {
 }
 
 void ProductsPage::RaisePrice(int row) {
+    using StoredBounds::kMostMarkUp, StoredBounds::kPriceStep;
     ChangePrices(row, [](int32_t base, int32_t price) {
         const bool room = price <= std::numeric_limits<int32_t>::max() - kPriceStep;
         return MarkUpOf(base, price) < kMostMarkUp && room ? price + kPriceStep : price;
@@ -233,6 +235,7 @@ void ProductsPage::RaisePrice(int row) {
 }
 
 void ProductsPage::LowerPrice(int row) {
+    using StoredBounds::kPriceStep;
     ChangePrices(row, [](int32_t, int32_t price) {
         return price > kPriceStep ? price - kPriceStep : price;
     });

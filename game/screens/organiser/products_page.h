@@ -27,9 +27,6 @@ class ProductsPage : public PdaPage {
 public:
     static constexpr int kRows = 6;
     static constexpr int kAllRows = -1;
-    // Mark-ups at or above this stop the price rising.
-    static constexpr int32_t kMostMarkUp = 500;
-    static constexpr int32_t kPriceStep = 10;
 
     ProductsPage();
     ~ProductsPage() override;
@@ -50,8 +47,9 @@ public:
     // The group's products the selected shop can make now, by id, the first
     // highlighted.
     void ShowGroup(int group);
-    // A row's product (kAllRows: every listed one) by one step: up while
-    // its mark-up is below kMostMarkUp, down while its price is above a step.
+    // A row's product (kAllRows: every listed one) by one price step: up
+    // while its mark-up is below the most, down while its price is above a
+    // step (game/model/stored_bounds.h).
     void RaisePrice(int row);
     void LowerPrice(int row);
     void ResetPrices();

@@ -19,6 +19,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/city/star_emitter.h"
 #include "game/fakes/mini_game_host.h"
+#include "game/model/shop.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/district_fixture.h"
 #include "tests/support/sk_district_test_seam.h"
@@ -103,7 +104,7 @@ TEST_F(DistrictTest, EachMissingModelFileFailsInitAndKeepsNothing) {
 TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     OwnShop(0, 3, 0);
     OwnShop(1, 2).MarkTakenFromRival();
-    OwnShop(5, 7);  // a level beyond the models takes the first
+    OwnShop(5, kShopLevels).RaiseLevel();  // raised past the last model: it stays there
     SiteAt(2).GetRival()->CloseDown();
     RunByChain(*SiteAt(3).GetRival(), 4, 2);
     ASSERT_TRUE(InitDistricts());
@@ -123,7 +124,7 @@ TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     // Bought over the rival: at the rival's locator.
     EXPECT_TRUE(Near(PositionOf(districts.GetOwnStoreModel(1)), BadStoreAt(1)));
     EXPECT_TRUE(ClonedFrom(districts.GetOwnStoreModel(5),
-                           SKDistrictTestSeam::StorePrototypes(districts)[0]));
+                           SKDistrictTestSeam::StorePrototypes(districts)[kShopLevels - 1]));
 
     EXPECT_EQ(districts.GetRivalStoreModel(2), nullptr);  // closed
     RpClump* rival = districts.GetRivalStoreModel(3);

@@ -21,6 +21,7 @@
 #include "game/model/game.h"
 #include "game/model/page_ids.h"
 #include "game/model/save_game.h"
+#include "game/model/stored_bounds.h"
 #include "game/model/table_readers.h"
 #include "platform/win32/file_replace.h"
 #include "tests/game/model/session_fixture.h"
@@ -154,6 +155,8 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     FindStaffDef(200)->duty = 0;
     GetGame().company->EditSettings().AddObjective(u"Goal", 4);
     GetGame().company->EditSettings().gameType = GameType::Scenario;
+    GetGame().company->EditSettings().personality = 1;
+    GetGame().company->EditSettings().difficulty = 2;
     for (const int32_t event : {1, 2, 3}) GetGame().company->AddEvent(event);
     GetGame().company->RaiseAdvertBudget(700);
     GetGame().company->SetAdvertLevel(2, 0.5f);
@@ -463,7 +466,7 @@ TEST_F(SaveTest, AmountsNoGameCanReachAreRefusedAndTheLargestReachableLoad) {
          }},
         {"the most stock",
          [&](auto&, auto& s) {
-             s.stock = {{item, kMostStock}};
+             s.stock = {{item, int32_t(StoredBounds::kStock.most)}};
          }},
         {"the dearest price",
          [&](auto&, auto& s) {
@@ -494,7 +497,7 @@ TEST_F(SaveTest, AmountsNoGameCanReachAreRefusedAndTheLargestReachableLoad) {
          }},
         {"stock past the most",
          [&](auto&, auto& s) {
-             s.stock = {{item, kMostStock + 1}};
+             s.stock = {{item, int32_t(StoredBounds::kStock.most) + 1}};
          }},
         {"price 0",
          [&](auto&, auto& s) {
@@ -589,7 +592,8 @@ TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
         {{{"day of week", 6}}, {}, nullptr},
         {{{"day of week", 7}}, {}, "day of week"},
         {{{"day of week", I(-1)}}, {}, "day of week"},
-        {{{"day of week", kLargest}}, {}, "day of week"},
+        // A large int is named exactly.
+        {{{"day of week", kLargest}}, {}, "day of week 2147483647 is outside 0 to 6"},
         {{{"month", 11}}, {}, nullptr},
         {{{"month", 12}}, {}, "month"},
         {{{"month", I(-5)}}, {}, "month"},
@@ -626,7 +630,7 @@ TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
         {{{"advertising share", F(1.01f)}}, {}, "advertising share"},
         {{{"advertising share", F(-0.01f)}}, {}, "advertising share"},
         {{{"cash", I(-1000000000)}}, {}, nullptr},
-        {{{"cash", I(-1000000001)}}, {}, "cash"},
+        {{{"cash", I(-1000000001)}}, {}, "cash -1000000001 is outside -1000000000 to 1000000000"},
         {{{"shop's costs today", 1000000001}}, {}, "shop's costs today"},
         // Counts the day end takes down to 0, and what the rules compare.
         {{{"landmark days", 100000}, {"billboard days", 100000}}, {}, nullptr},
@@ -639,6 +643,21 @@ TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
         {{{"campaign city", 2}}, {}, nullptr},
         {{{"campaign city", 3}}, {}, "campaign city"},
         {{{"campaign city", kLargest}}, {}, "campaign city"},
+        // A campaign or a scenario plays the difficulty and personality its
+        // title pages chose; other games choose none. The variant is 0 to 4.
+        {{{"game type", 0}, {"campaign length", 0}, {"difficulty", 2}, {"personality", 0}},
+         {},
+         nullptr},
+        {{{"game type", 1}, {"difficulty", 0}, {"personality", 2}, {"variant", 4}}, {}, nullptr},
+        {{{"game type", 0}, {"campaign length", 0}, {"difficulty", 3}, {"personality", 0}},
+         {},
+         "difficulty 3"},
+        {{{"game type", 0}, {"campaign length", 1}, {"personality", 0}}, {}, "difficulty -1"},
+        {{{"game type", 1}, {"difficulty", 1}}, {}, "personality -1"},
+        {{{"game type", 1}, {"difficulty", 1}, {"personality", 3}}, {}, "personality 3"},
+        {{{"game type", 2}, {"difficulty", 3}}, {}, "difficulty 3"},
+        {{{"variant", 5}}, {}, "variant"},
+        {{{"variant", I(-2)}}, {}, "variant"},
         {{{"give-aways left", I(-1)}}, {}, "give-aways left"},
         {{{"the Don's disposition", F(1e6f)}}, {}, nullptr},
         {{{"the Don's disposition", F(3e38f)}}, {}, "the Don's disposition"},
@@ -682,24 +701,91 @@ TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
     }
 }
 
+// Each hired girl and staff member is paid and written once: a file listing
+// one twice is refused, naming the list; different ones load.
+TEST_F(SaveTest, SomeoneListedTwiceAmongTheHiredIsRefused) {
+    const test::GoldenGame good = SmallGame();
+    test::GoldenGirl girl;
+    girl.id = 2;
+    test::GoldenGirl other;
+    other.id = 3;
+    struct Case {
+        std::vector<test::GoldenGirl> girls;
+        std::vector<int32_t> staff;
+        const char* refused;  // null: the file loads
+    };
+    const Case cases[] = {
+        {{girl, other}, {200, 201}, nullptr},
+        {{girl, other, girl}, {}, "hired girl listed twice"},
+        {{}, {200, 201, 200}, "staff member listed twice"},
+    };
+    for (const Case& c : cases) {
+        test::GoldenGame game = good;
+        game.hiredGirls = c.girls;
+        game.hiredStaff = c.staff;
+        WriteSlot(3, test::GoldenSaveBytes(game));
+        SaveImage image;
+        const SaveResult result = ReadSaveGame(3, image);
+        if (c.refused) {
+            EXPECT_EQ(result, SaveResult::Damaged) << c.refused;
+            EXPECT_NE(image.refused.find(c.refused), std::string::npos) << image.refused;
+            continue;
+        }
+        ASSERT_EQ(result, SaveResult::Ok) << image.refused;
+        ASSERT_EQ(ApplySaveGame(image), SaveResult::Ok);
+        EXPECT_EQ(GetGame().company->GetHiredGirlIds(), (std::vector<int32_t>{2, 3}));
+        EXPECT_EQ(GetGame().company->GetHiredStaffIds(), c.staff);
+    }
+}
+
+// A rival scenario 3 brings back stays open through a save and a load; the
+// rivals left closed stay closed.
+TEST_F(SaveTest, ARivalReopenedStaysOpenThroughASaveAndALoad) {
+    GameSettings& settings = GetGame().company->EditSettings();
+    settings.gameType = GameType::Scenario;
+    settings.scenarioNumber = 3;
+    settings.personality = 0;
+    settings.difficulty = 0;
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        if (site->GetRival()) site->GetRival()->CloseDown();
+    AddRival(0, 80.0f).CloseDown();
+    GetGame().session->WeeklyStep();
+    std::vector<bool> closed;
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        closed.push_back(site->GetRival() && site->GetRival()->IsClosedDown());
+    ASSERT_FALSE(closed[0]);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    std::vector<bool> loaded;
+    for (const auto& site : GetGame().company->GetCity()->GetSites())
+        loaded.push_back(site->GetRival() && site->GetRival()->IsClosedDown());
+    EXPECT_EQ(loaded, closed);
+    EXPECT_EQ(Site(0).GetRival()->GetReputation(), 120.0f);
+}
+
 // A first week's play, and a week from files holding each field a step adds
-// to at an end of what a save holds, the adders pushed past it first (the
-// sanitizers stop the test at any overflow): after every day the game's own
-// save reads back.
+// to or sets at an end of what a save holds, the steps pushed past it first
+// (the sanitizers stop the test at any overflow): before the week and after
+// every day the game's own save reads back.
 TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
     const test::GoldenGame peopled = PeopledGame(SmallGame());
     GameSession& session = *GetGame().session;
+    const auto savesAndReads = [&](const std::string& when) {
+        ASSERT_EQ(SaveGame(0), SaveResult::Ok) << when;
+        SaveImage image;
+        EXPECT_EQ(ReadSaveGame(0, image), SaveResult::Ok) << when << ": " << image.refused;
+    };
+    // Saved before the week too: a day end's own steps may hide what a
+    // setter left.
     const auto playWeek = [&](const std::string& what) {
+        savesAndReads(what + " before the week");
         session.SetSpeed(2);
         for (int day = 0; day < 7; ++day) {
             const int32_t weekday = session.dayOfWeek;
             for (int frame = 0; frame < 200 && session.dayOfWeek == weekday; ++frame)
                 session.Update(1.0f);
             ASSERT_NE(session.dayOfWeek, weekday) << what << " day " << day;
-            ASSERT_EQ(SaveGame(0), SaveResult::Ok) << what << " day " << day;
-            SaveImage image;
-            EXPECT_EQ(ReadSaveGame(0, image), SaveResult::Ok)
-                << what << " day " << day << ": " << image.refused;
+            savesAndReads(what + " day " + std::to_string(day));
         }
     };
     Shop& shop = OpenShop(1, 0, 90.0f);
@@ -764,16 +850,31 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
         ASSERT_EQ(ReadSaveGame(3, image), SaveResult::Ok) << start.what << ": " << image.refused;
         ASSERT_EQ(ApplySaveGame(image), SaveResult::Ok) << start.what;
         Company& company = *GetGame().company;
+        Shop& first = *Site(0).GetShop();
+        Shop& second = *Site(1).GetShop();
+        // What the setters are given: past both ends.
+        const int32_t past = 2 * start.push;
         for (int twice = 0; twice < 2; ++twice) {
             CompanyTestSeam::Pay(company, start.push);
-            company.AddSale(start.push, Site(0).GetShop());
+            company.AddSale(start.push, &first);
             company.AddMonthCosts(start.push);
             company.AddClothingSpending(start.push);
-            if (start.push > 0) company.BuyGiveAways(start.push, 0);  // only purchases add
+            company.BuyGiveAways(start.push, 0);
             company.RaiseAdvertBudget(start.push);
             company.AddToWardrobe(0, start.push);
-            Site(0).GetShop()->AddCosts(start.push);
-            Site(0).GetShop()->IncrementCounter(0);
+            company.ChangeDonDisposition(float(start.push));
+            company.SetDonCharge(company.GetDonDealKind(), past);
+            company.HoldGoalsFor(past);
+            company.SetStartingCash(past);
+            first.AddCosts(start.push);
+            first.IncrementCounter(0);
+            first.SetReputation(float(past));
+            first.SetServiceSetback(past);
+            first.SetOrderedQuantity(GetGameTables().stock.begin()->first, past);
+            first.SetLevel(past);
+            second.SetLevel(past);
+            second.RaiseLevel();
+            GetGirlDef(2)->RaiseAskingSalary(start.push);
         }
         company.SetAdvertLevel(0, float(start.push));
         // Four shops' costs at the end add up to no more than one sum.
@@ -834,7 +935,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
         u"40 17 Summary %s %d %.1f %d %d %d\r\n";
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     OpenShop(1, 0, 40.0f);
-    for (const int32_t difficulty : {0, 1, 2, 7}) {
+    for (const int32_t difficulty : {0, 1, 2, -1}) {
         GetGame().company->EditSettings().difficulty = difficulty;
         SaveImage image;
         const std::vector<uint8_t> bytes = BuildSaveBytes();

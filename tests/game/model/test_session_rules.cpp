@@ -176,8 +176,9 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
         int32_t item;
         int32_t quantity;
     };
-    // 3e9 and 2e11 wrap to cheap or negative costs in 32 bits; -5 would pay back.
-    for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
+    // 3e9 wraps to a cheap or negative cost in 32 bits; -5 would pay back
+    // (the order stops at 0). An order past the wholesaler's 1000 stops at it.
+    for (const Case c : {Case{1, 1000}, Case{1, 2000000000}, Case{2, -5}}) {
         shop.ClearOrders();
         shop.SetOrderedQuantity(c.item, c.quantity);
         shop.ClearContents();

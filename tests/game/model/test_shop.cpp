@@ -2,6 +2,7 @@
 #include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/game.h"
+#include "game/model/stored_bounds.h"
 #include "tests/game/model/model_fixture.h"
 
 namespace model_test {
@@ -60,9 +61,9 @@ TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
     shop.SetReputation(400.0f);
     EXPECT_FLOAT_EQ(shop.GetReputation(), 300.0f);
     shop.SetReputation(-5.0f);
-    EXPECT_FLOAT_EQ(shop.GetReputation(), -5.0f);
-    shop.AddReputation(2.0f);
     EXPECT_FLOAT_EQ(shop.GetReputation(), 0.0f);
+    shop.AddReputation(2.0f);
+    EXPECT_FLOAT_EQ(shop.GetReputation(), 2.0f);
 
     settings.campaignCity = 1;
     settings.personality = 0;
@@ -181,9 +182,9 @@ TEST_F(ShopTest, StockGrowsOnlyByWhatArrivesAndStopsAtTheMost) {
     shop.AddStock(5, -1);
     EXPECT_EQ(shop.GetStock(4), 3);
     EXPECT_EQ(shop.GetAllStock().count(5), 0u);
-    shop.AddStock(4, kMostStock - 4);
+    shop.AddStock(4, int32_t(StoredBounds::kStock.most) - 4);
     shop.AddStock(4, 2000000000);
-    EXPECT_EQ(shop.GetStock(4), kMostStock);
+    EXPECT_EQ(shop.GetStock(4), int32_t(StoredBounds::kStock.most));
 }
 
 TEST_F(ShopTest, TheTwentyFirstCommentDropsTheOldestAndItsCount) {
@@ -217,8 +218,12 @@ TEST_F(ShopTest, LevelListsFollowTheLevel) {
     shop.SetLevel(3);
     shop.AddToCurrentLevelList(3);
     EXPECT_EQ(shop.GetCurrentLevelList(), std::vector<int32_t>{3});
+    // Levels past the first and the last stop at them.
     shop.SetLevel(6);
     shop.AddToCurrentLevelList(6);
+    EXPECT_EQ(shop.GetLevel(), kShopLevels);
+    EXPECT_EQ(shop.GetCurrentLevelList(), std::vector<int32_t>{6});
+    shop.SetLevel(0);
     EXPECT_EQ(shop.GetCurrentLevelList(), std::vector<int32_t>{1});
     EXPECT_EQ(shop.GetStored().levelLists[2], std::vector<int32_t>{3});
 }

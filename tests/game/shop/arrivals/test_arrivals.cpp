@@ -175,7 +175,10 @@ TEST_F(ArrivalsTest, ARandomProductNeverExceedsTheShopsLevel) {
         }
         EXPECT_EQ(chosen, allowed);
     }
-    scene->GetShop()->SetLevel(0);
+    // The level stops at the first: tables with nothing below the second
+    // leave none to pick.
+    for (auto& entry : GetGameTables().products) entry.second->level = 2;
+    scene->GetShop()->SetLevel(1);
     EXPECT_EQ(scene->ChooseRandomProduct(), -1);
 }
 

@@ -228,12 +228,14 @@ TEST_F(CustomerCounterTest, ServedAfterTwoSkipsWithScoreTwoLosesFiftyMore) {
     EXPECT_EQ(c->Rating(kRatingService), 14);
 }
 
-// A shop with no product to pick still takes the order, and refuses it.
+// A shop with no product to pick still takes the order, and refuses it: its
+// level stops at the first, so the tables here hold nothing below the second.
 TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     CustomerTestSeam::WishesFor(*c, {kLevelTwo});
-    shop->SetLevel(0);
+    for (auto& entry : GetGameTables().products) entry.second->level = 2;
+    shop->SetLevel(1);
     ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 20.0f));
     EXPECT_EQ(girl->orders, std::vector<int>{-1});
     EXPECT_EQ(c->OrderedProduct(), -1);

@@ -178,7 +178,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
 }
 
 // The number per customer comes from the pool only when the pool holds it
-// whole; a stored number outside 0 to 2 gives none.
+// whole; a stored number outside 0 to 2 gives none; the pool stops at 0.
 TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
     struct Exposed : GeneralStaff {
         using Worker::TakeGiveAways;
@@ -189,8 +189,8 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
         int32_t given;
         int32_t poolAfter;
     };
-    const Case cases[] = {{5, 2, 2, 3},  {1, 2, 0, 1}, {2, 1, 1, 1},  {0, 0, 0, 0},
-                          {3, -1, 0, 3}, {3, 3, 0, 3}, {-4, 0, 0, -4}};
+    const Case cases[] = {{5, 2, 2, 3},  {1, 2, 0, 1}, {2, 1, 1, 1}, {0, 0, 0, 0},
+                          {3, -1, 0, 3}, {3, 3, 0, 3}, {-4, 0, 0, 0}};
     Company& company = *GetGame().company;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.each);
