@@ -22,7 +22,7 @@ using players::TurnHerTo;
 namespace {
 
 // Motion is judged over this much of what she saw.
-constexpr float kGlance = 0.1f;
+constexpr float kMotionGlance = 0.1f;
 // Higher over her floor than this, a rat is seen to hop.
 constexpr float kAirborne = 2.0f;
 
@@ -65,7 +65,7 @@ void PacedSiegePlayer::Act(float now) {
 
 bool PacedSiegePlayer::Choose(float now) {
     const auto* seen = sights_.Seen(now);
-    const auto* before = sights_.SeenBefore(now, kGlance);
+    const auto* before = sights_.SeenBefore(now, kMotionGlance);
     const Zinnet* girl = siege_.Participant();
     if (!seen || !before || seen == before || !girl) return false;
     const float glance = seen->time - before->time;
