@@ -93,8 +93,9 @@ constexpr int32_t kHenchmanDemands = 300;
 // The scene he and the girl act out before the how-to, with its fade.
 constexpr int32_t kGambleScene = 360;
 // A throw: her swing, the die's flight of at most three seconds and its
-// settling; then her pick-up five seconds after the throw.
-constexpr int32_t kThrow = 130;
+// settling (longer since it leaves from her eyes' height, not her hips');
+// then her pick-up five seconds after the throw.
+constexpr int32_t kThrow = 200;
 constexpr int32_t kPickUp = 120;
 // The final verdict closes itself after five seconds, then the settlement.
 constexpr int32_t kVerdictShown = 180;
