@@ -52,7 +52,7 @@ constexpr TutorialText kTutorialTexts[] = {
     {38, "TutStoreSetupMapXml", "Press Next, then choose a city on the map and click OK."},
     {39, "TutStoreSetupCityXml", "This is the city you chose."},
     {40, "TutStoreSetupShopXml",
-     "A shop with one girl sells about 100 items a day: save a standing order of 100 at "
+     "A shop with one girl sells about 150 items a day: save a standing order of 150 at "
      "the wholesaler, or it runs dry and loses its name."},
     {41, "TutStaffOrganiserXml", "This is the organiser. Open the recruitment page."},
     {42, "TutStaffRecruitXml", "Pick someone and hire them."},
