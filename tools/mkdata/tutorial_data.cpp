@@ -52,8 +52,8 @@ constexpr TutorialText kTutorialTexts[] = {
     {38, "TutStoreSetupMapXml", "Press Next, then choose a city on the map and click OK."},
     {39, "TutStoreSetupCityXml", "This is the city you chose."},
     {40, "TutStoreSetupShopXml",
-     "A shop with one girl sells about 150 items a day: save a standing order of 150 at "
-     "the wholesaler, or it runs dry and loses its name."},
+     "A shop with one girl sells 150 to 250 items a day as its name grows: save a standing "
+     "order of 200 at the wholesaler, or it runs dry and loses its name."},
     {41, "TutStaffOrganiserXml", "This is the organiser. Open the recruitment page."},
     {42, "TutStaffRecruitXml", "Pick someone and hire them."},
     {43, "TutInterfacesHudXml", "The bar at the top shows the day and your cash."},
