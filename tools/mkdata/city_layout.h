@@ -53,6 +53,13 @@ inline constexpr float kSpecialZ = -25.0f;
 inline constexpr float kFoodX = -60.0f;
 inline constexpr float kClothesX = 0.0f;
 inline constexpr float kDonX = 60.0f;
+// The Don's building, a block with a narrower top on a kerbed lot as the
+// stores have: it is picked as they are (below), and a taller one would lose
+// its roof to the district behind it.
+inline constexpr float kDonHalfWidth = 9.0f;
+inline constexpr float kDonHeight = 10.0f;
+inline constexpr float kDonTopHalfWidth = 4.0f;
+inline constexpr float kDonTopHeight = 13.0f;
 inline constexpr Rect kShadePatch{-80.0f, -45.0f, -40.0f, -5.0f};
 
 // Store models: the player's (good) and the rivals' (bad) sets in solid

@@ -90,23 +90,28 @@ Model Logo(const std::string& name, uint32_t colour) {
     return {name, {{{Standing(5.0f, 8.0f, 1.0f)}, colour}}, "mat_logo"};
 }
 
-// Level l: wider and taller with the level, the logo frame above the roof.
-// The lot's kerb, four strips round it, is of the same atomic, so that its
-// one bounding sphere centres on the box.
-Model Store(const std::string& name, int level, uint32_t colour, const std::string& material) {
+// A building and the kerb of its lot, four strips round it, in one atomic:
+// its one bounding sphere centres on the building and reaches the lot's
+// corners.
+std::vector<RwBounds3> OnLot(const RwBounds3& building) {
     using namespace mkdata::city;
-    const float half = StoreHalfWidth(level);
-    const float height = StoreHeight(level);
     const float outer = kLotHalfSide;
     const float inner = kLotHalfSide - kKerbWidth;
-    const std::vector<RwBounds3> boxes = {
-        Standing(half, height, half),
+    return {
+        building,
         {{outer, kKerbHeight, outer}, {-outer, 0.0f, inner}},
         {{outer, kKerbHeight, -inner}, {-outer, 0.0f, -outer}},
         {{outer, kKerbHeight, inner}, {inner, 0.0f, -inner}},
         {{-inner, kKerbHeight, inner}, {-outer, 0.0f, -inner}},
     };
-    return {name, {{boxes, colour}}, material, height + 1.0f};
+}
+
+// Level l: wider and taller with the level, the logo frame above the roof.
+Model Store(const std::string& name, int level, uint32_t colour, const std::string& material) {
+    using namespace mkdata::city;
+    const float half = StoreHalfWidth(level);
+    const float height = StoreHeight(level);
+    return {name, {{OnLot(Standing(half, height, half)), colour}}, material, height + 1.0f};
 }
 
 // The player's stores are "rural" materials: translucent for sale, they sort.
@@ -145,9 +150,13 @@ bool WriteSpecialPlaces(const fs::path& dir) {
     const std::vector<Model> warehouses = {
         Boxes("ws_food", "mat_warehouse", {{warehouse, 0x8C5A28FF}}),
         Boxes("ws_clothes", "mat_warehouse", {{warehouse, 0xB478C8FF}})};
-    const std::vector<Model> don = {Boxes(
-        "obj_city_don", "mat_don",
-        {{Standing(9.0f, 30.0f, 9.0f), 0x282828FF}, {Standing(4.0f, 36.0f, 4.0f), 0xC8A000FF}})};
+    namespace city = mkdata::city;
+    const std::vector<Model> don = {
+        {"obj_city_don",
+         {{OnLot(Standing(city::kDonHalfWidth, city::kDonHeight, city::kDonHalfWidth)), 0x282828FF},
+          {{Standing(city::kDonTopHalfWidth, city::kDonTopHeight, city::kDonTopHalfWidth)},
+           0xC8A000FF}},
+         "mat_don"}};
     // A shaft and a wider head; the view turns it to point down.
     const RwBounds3 head{{3.0f, 9.0f, 1.0f}, {-3.0f, 6.0f, -1.0f}};
     const std::vector<Model> arrow = {

@@ -21,11 +21,12 @@ std::string TableText(int value) { return std::to_string(value); }
 int SiteCost(int cityId, int index) { return 300000 + 330000 * index + 50000 * cityId; }
 
 // Seattle's rivals stand well below a bought shop's 100: a staffed and
-// stocked shop outpulls them, and even its chief rival, a saboteur, calms
-// down before it acts in the shop's first week on Normal. The later cities'
-// rivals match a new shop or beat it.
+// stocked shop outpulls them, and even the fifth site's rival, the chief
+// rival and a saboteur, grows angry so slowly that it does not act in the
+// shop's first week on Easy or Normal (at 60 it did, on one week in twelve).
+// The later cities' rivals match a new shop or beat it.
 int RivalReputation(int cityId, int index) {
-    return cityId == 0 ? 40 + 5 * index : 60 + 15 * index;
+    return cityId == 0 ? 30 + 5 * index : 60 + 15 * index;
 }
 
 void AddSite(XmlNode* city, int cityId, int index) {

@@ -174,6 +174,33 @@ TEST_F(CityClickTest, FromTheHomeViewAClickAnywhereOnAFreeSitesModelOpensItsMenu
     }
 }
 
+// The Don's building is picked the same way: from the home view, wherever
+// the building is drawn, its face, its roof and its top.
+TEST_F(CityClickTest, FromTheHomeViewAClickAnywhereOnTheDonsBuildingPicksIt) {
+    namespace layout = mkdata::city;
+    const float half = layout::kDonHalfWidth - 0.5f;
+    const float top = layout::kDonTopHalfWidth - 0.5f;
+    const struct {
+        const char* where;
+        RwVec3 offset;  // from the building's locator; +z faces the camera
+    } points[] = {
+        {"foot of the front face", {0.0f, 0.5f, half}},
+        {"front face", {0.0f, layout::kDonHeight / 2, half}},
+        {"rear left of the roof", {-half, layout::kDonHeight, -half}},
+        {"rear right of the roof", {half, layout::kDonHeight, -half}},
+        {"middle of the top", {0.0f, layout::kDonTopHeight, 0.0f}},
+        {"rear of the top", {0.0f, layout::kDonTopHeight, -top}},
+    };
+    city->ResetCameraView();
+    const RwVec3 at = LocatorAt("locator-ws-dons");
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.where);
+        PointAt({at.x + p.offset.x, p.offset.y, at.z + p.offset.z});
+        LeftClick();
+        EXPECT_EQ(city->Districts().HoveredCode(), 3 * 4096);
+    }
+}
+
 TEST_F(CityClickTest, WhileTheTutorialAwaitsAnotherActionTheClickOpensNothing) {
     GameServices_Setup().tutorialAwaits = "Competitor";
     PointAt(LocatorAt("locator-goodstore-" + city->Districts().Sites().at(1).name));

@@ -16,10 +16,12 @@
 #include "framework/ui/text_state.h"
 #include "game/city/country_map_screen.h"
 #include "game/model/city_def.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/girl_def.h"
 #include "tests/game/screens/story/story_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace story_test {
 namespace {
@@ -187,6 +189,35 @@ TEST_F(StoryScreenTest, PressedChoiceIsCarriedOutByTheNextUpdate) {
     EXPECT_FALSE(story->OffersCampaignChoices());
     EXPECT_FALSE(story->active);
     EXPECT_EQ(story->EndGameMenu(), nullptr);
+}
+
+// The lost city's books do not follow the player into the restarted
+// campaign: a new game's purse, no loans, wages, Don's deal, contact's job,
+// wardrobe or shop.
+TEST_F(StoryScreenTest, ARestartedCampaignStartsFromANewGamesBooks) {
+    Company& company = *GetGame().company;
+    BuildModel({0, {0, 1}, {{1, 1, -1}}, {}, {0}});
+    company.TakeDonLoan(1500000, 100000);
+    company.BuyContactJob(0, {2, 4}, 50000);
+    company.BuyClothing({{80, 2}}, 300);
+    model_kit::ReachCash(company, -250000);  // bankrupt
+    ASSERT_NE(company.GetDailyWages(), 0);
+    app->screens->SetMode(GameMode::Story);
+    Settings().campaignLength = 0;
+    LoseCampaignCity(*story);
+    constexpr size_t kRestartButton = 2;  // after the hidden cross and the replay
+    story->EndGameMenu()->children.at(kRestartButton)->OnPress();
+    story->Update(0.0f);
+    EXPECT_EQ(Mode(), GameMode::CountryMap);
+    EXPECT_EQ(company.GetBookedCash(), 3000000);
+    EXPECT_EQ(company.SumLoanInstalments(), 0);
+    EXPECT_EQ(company.GetDailyWages(), 0);
+    EXPECT_EQ(company.GetDonDealKind(), 0);
+    EXPECT_EQ(company.GetDonCharge(), 0);
+    EXPECT_EQ(company.GetMercenaryJob(0).kind, 0);
+    EXPECT_TRUE(company.GetWardrobe().empty());
+    EXPECT_EQ(company.GetCurrentShop(), nullptr);
+    EXPECT_EQ(company.GetCity(), nullptr);
 }
 
 TEST_F(StoryScreenTest, TheQueueHoldsTheEndGameMenuInItsStepOnly) {

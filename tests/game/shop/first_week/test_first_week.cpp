@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <tuple>
 
+#include "engine/world/random.h"
 #include "game/city/city_view.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/city_def.h"
@@ -100,6 +102,14 @@ protected:
     static int Site() { return std::get<1>(GetParam()); }
     static Company& company() { return *GetGame().company; }
     static GameSession& session() { return *GetGame().session; }
+
+    // Each case draws from the generator's start, as the program does when
+    // it starts: the shuffled order of the cases must not change a week.
+    void SetUp() override {
+        ShopViewTest::SetUp();
+        RpRandGen_Reseed();
+        std::srand(1);
+    }
 
     void TearDown() override {
         EndRun();

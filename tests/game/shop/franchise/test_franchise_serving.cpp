@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/world/random.h"
 #include "game/model/customer_profile.h"
 #include "tests/game/shop/franchise/franchise_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
@@ -176,6 +177,58 @@ TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
         EXPECT_EQ(CustomerTestSeam::WasOvercharged(*customer) != 0, change > 0);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
         EXPECT_EQ(GameServices_Setup().moneyPopups[0].amount, price);
+        BackAtPost();
+    }
+}
+
+// Starts the generator again so that its next roll of the change (a draw
+// modulo 100) is the first that fits.
+template <class Fits>
+void NextChangeRollFits(Fits fits) {
+    int skipped = 0;
+    RpRandGen_Reseed();
+    while (!fits(int32_t(RpRandGen_Next() % 100))) ++skipped;
+    RpRandGen_Reseed();
+    for (; skipped > 0; --skipped) RpRandGen_Next();
+}
+
+// The till rolls the change itself. Whatever it counts, the sale is booked
+// in full in the shop's and the company's takings; only the cash carries
+// the miscount.
+TEST_F(FranchiseServingTest, TheTillsMiscountMovesTheCashAndNeverTheTakings) {
+    enum class Roll { Right, CompanyShort, CustomerOvercharged };
+    const int32_t price = shop->GetProductPrice(kCounterOnly);
+    const int32_t countedRight = girl->GetServingRules().skill + 50;
+    const struct {
+        Roll roll;
+        int32_t change;
+    } cases[] = {{Roll::Right, 0},
+                 {Roll::CompanyShort, -(price / 2)},
+                 {Roll::CustomerOvercharged, price / 2}};
+    Company& company = *GetGame().company;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.roll));
+        Patron* customer = Request(kCounterOnly);
+        ASSERT_NE(customer, nullptr);
+        ASSERT_TRUE(TickUntil([&] { return girl->State() == WorkerState::Serve; }, 60.0f));
+        girl->ClearTasks();
+        WorkerTestSeam::ReadyToRingUp(*girl, kCounterOnly);
+        NextChangeRollFits([&](int32_t r) {
+            if (r <= countedRight) return c.roll == Roll::Right;
+            return c.roll == (r % 2 ? Roll::CompanyShort : Roll::CustomerOvercharged);
+        });
+        const int32_t cash = Cash();
+        const int32_t shopTakings = shop->GetTakingsToday();
+        const int32_t monthTakings = company.GetMonthTakings();
+        MessageReceiverTestSeam::OutsideMainUpdate(*girl);
+        girl->Update(0.0f);
+        MessageReceiverTestSeam::InMainUpdate(*girl);
+        ASSERT_EQ(customer->State(), CustomerState::LeaveCounter) << "the till was rung";
+        EXPECT_EQ(Cash(), cash + price + c.change);
+        EXPECT_EQ(shop->GetTakingsToday(), shopTakings + price);
+        EXPECT_EQ(company.GetMonthTakings(), monthTakings + price);
+        EXPECT_EQ(CustomerTestSeam::WasOvercharged(*customer) != 0,
+                  c.roll == Roll::CustomerOvercharged);
         BackAtPost();
     }
 }

@@ -1,8 +1,9 @@
 // The loans page: loans by the shops' average reputation and the company's
 // limit, the amount panel's typing from both digit rows, its checks against
-// the cash and the debt (also once the last loan is gone), its cancel and
-// confirm spots, the digit keys kept from the shop hotkeys, the ticks, its
-// buttons and the page without its animation.
+// the cash and the debt (also once the last loan is gone), a sum's equal
+// shares over two loans, its cancel and confirm spots, the digit keys kept
+// from the shop hotkeys, the ticks, its buttons and the page without its
+// animation.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,38 @@ TEST_F(LoansTest, ALumpSumIsCheckedAgainstTheCashAndTheDebtAndRepaysEqualShares)
         EXPECT_EQ(Loans().Digits(), "");
         // The cancel spot forgets the refusals for the next case.
         if (Loans().IsTyping()) ClickAndDraw(373 + 15, 367 + 15);
+    }
+}
+
+// Two loans take equal shares: the cash falls by the sum, less what a loan
+// paid off no longer needed, and the page's balance and repaid lines move
+// by what the loans took.
+TEST_F(LoansTest, ALumpSumOverTwoLoansMovesTheCashTheBalanceAndTheRepaidLineAlike) {
+    const struct {
+        const char* typed;
+        int32_t cashAfter, balanceAfter, repaidAfter;
+        size_t loansAfter;
+    } cases[] = {
+        {"1000", 1900000, 1550000, 100000, 2},
+        // 600000 each: the first loan needs 560000 and gives 40000 back.
+        {"12000", 840000, 490000, 600000, 1},
+    };
+    OpenAt(kLoans);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TheCompany().DeleteLoans();
+        ASSERT_TRUE(TheCompany().TakeLoan(0));
+        ASSERT_TRUE(TheCompany().TakeLoan(1));
+        ASSERT_EQ(TheCompany().SumLoanBalances(), 1650000);
+        model_kit::ReachCash(TheCompany(), 2000000);
+        OpenPanel();
+        Type(c.typed);
+        driver->Key(KeyCode::Enter);
+        EXPECT_FALSE(Loans().IsTyping());
+        EXPECT_EQ(TheCompany().GetBookedCash(), c.cashAfter);
+        EXPECT_EQ(TheCompany().SumLoanBalances(), c.balanceAfter);
+        EXPECT_EQ(TheCompany().SumLoanRepaid(), c.repaidAfter);
+        EXPECT_EQ(TheCompany().GetLoans().size(), c.loansAfter);
     }
 }
 
