@@ -52,8 +52,8 @@ constexpr TutorialText kTutorialTexts[] = {
     {38, "TutStoreSetupMapXml", "Press Next, then choose a city on the map and click OK."},
     {39, "TutStoreSetupCityXml", "This is the city you chose."},
     {40, "TutStoreSetupShopXml",
-     "A shop with one girl sells some 70 items a day: save a standing order at the "
-     "wholesaler, or it runs dry and loses its name."},
+     "A shop with one girl sells 150 to 250 items a day as its name grows: save a standing "
+     "order of 200 at the wholesaler, or it runs dry and loses its name."},
     {41, "TutStaffOrganiserXml", "This is the organiser. Open the recruitment page."},
     {42, "TutStaffRecruitXml", "Pick someone and hire them."},
     {43, "TutInterfacesHudXml", "The bar at the top shows the day and your cash."},
@@ -61,9 +61,14 @@ constexpr TutorialText kTutorialTexts[] = {
     {45, "TutHelpStaffNameXml", "Staff"},
     {46, "TutHelpHireNameXml", "Hiring"},
     {47, "TutHelpHireXml", "The recruitment page lists who is looking for work."},
-    {48, "TutHelpHireMoreXml", "Hire as many as your shops need."},
+    {48, "TutHelpHireMoreXml",
+     "Hire as many as your shops need. A girl tires as she serves: send her on a break from "
+     "her menu every third day, or she loses heart and walks out."},
     {49, "TutHelpDutiesNameXml", "Duties"},
-    {50, "TutHelpDutiesXml", "Give each member of staff a counter, upkeep or the kitchen."},
+    {50, "TutHelpDutiesXml",
+     "Give each member of staff a counter, upkeep or the kitchen, then leave the organiser by "
+     "its Exit: only that puts them to work and opens the shop. A shop without customers "
+     "loses its name by the minute."},
     {51, "TutHelpIntroNameXml", "Introduction"},
     {52, "TutHelpIntroXml", "You run a chain of food shops."},
     {53, "TutHelpIntroMoreXml", "Shall we go on?"},
@@ -73,7 +78,10 @@ constexpr TutorialText kTutorialTexts[] = {
     {57, "TutDistrictFourXml", "The business park: busy at lunch, empty at night."},
     {58, "TutDistrictFiveXml", "The suburbs: families at the weekend."},
     {59, "TutNavigationHelpXml", "The icon at the top opens help on everything."},
-    {60, "TutStaffMoreXml", "Give them a duty on the allocation page."},
+    {60, "TutStaffMoreXml",
+     "Give them a duty on the allocation page, then leave the organiser by its Exit: that "
+     "puts them to work."},
+    {61, "TutHelpStockNameXml", "Stock"},
 };
 
 using Attributes = std::initializer_list<std::pair<const char*, std::string>>;
@@ -162,7 +170,7 @@ void AddInterfaces(XmlNode* root) {
     FinishedPage(node);
 }
 
-// A plain topic, a group of two sub-topics and the introduction, whose
+// Two plain topics, a group of two sub-topics and the introduction, whose
 // last page offers the proceed pair.
 void AddHelpList(XmlNode* root) {
     XmlNode* list = Element(root, "helplist", {});
@@ -175,6 +183,9 @@ void AddHelpList(XmlNode* root) {
     Page(hiring, "TutHelpHireXml");
     Page(hiring, "TutHelpHireMoreXml");
     Page(Element(group, "subtut", {{"fullname", "TutHelpDutiesNameXml"}}), "TutHelpDutiesXml");
+    XmlNode* stock = Element(
+        list, "stock", {{"fullname", "TutHelpStockNameXml"}, {"text", "TutStoreSetupShopXml"}});
+    Page(stock, "TutStoreSetupShopXml");
     XmlNode* introduction = Element(
         list, "introduction", {{"fullname", "TutHelpIntroNameXml"}, {"text", "TutHelpIntroXml"}});
     Page(introduction, "TutHelpIntroXml");

@@ -392,7 +392,7 @@ TEST_F(TutorialTest, EverySampleDistrictHasItsTextAndEveryHelpTopicAPage) {
         if (topic->GetAttribute("text").empty()) first = TutorialFirstStep(*first);
         EXPECT_FALSE(Text(first->GetAttribute("text")).empty());
     }
-    EXPECT_EQ(topics, 3);
+    EXPECT_EQ(topics, 4);
 }
 
 }  // namespace

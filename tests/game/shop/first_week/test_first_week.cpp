@@ -2,8 +2,8 @@
 // difficulty, as a full campaign starts it and the road's first week plays
 // it: the campaign's own set-up in Seattle gives the purse, the site is
 // bought when the purse covers it, the first girl offered is hired onto its
-// first counter, a hundred of the wholesaler's first prepackaged item are
-// bought and kept as the standing order, then seven days at the fastest
+// first counter, the help's daily 200 of the wholesaler's first prepackaged
+// item are bought and kept as the standing order, then seven days at the fastest
 // speed in the road's frames, each day's accounts closed at once and the
 // girl sent on a break on the third morning. The shop's own simulation and
 // the game session run as in play; nothing is drawn and no event's mini-game
@@ -53,8 +53,8 @@ constexpr int kMostDayFrames = 1200;
 constexpr int kFastest = 2;
 // The third morning: her only break of the week, as the road gives it.
 constexpr int kBreakDay = 2;
-// The road's newcomer's order of the first prepackaged item, kept standing.
-constexpr int32_t kDailyStock = 100;
+// The help's standing order of the first prepackaged item: a day's sales.
+constexpr int32_t kDailyStock = 200;
 // Runs a site and difficulty plays, each on the generator's next draws.
 constexpr int kRuns = 2;
 constexpr int kFirstCounter = 0;
