@@ -121,6 +121,29 @@ TEST_F(SessionTest, AScenarioWinIsAnnouncedOnceWhileTheResultWaits) {
     EXPECT_EQ(GetGame().session->GetResult(), GameResult::ScenarioWon);
 }
 
+TEST_F(SessionTest, AScenariosTimerStartsOnAMovingUpdateAndShowsItsIntroOnceAfterThreeSeconds) {
+    Company& company = *GetGame().company;
+    company.ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    company.ChooseForNewGame(NewGameChoice::Scenario, 1);
+    GetGame().session->Halt();  // the timer runs even so; the rules do not
+    const struct {
+        float dt;
+        bool on;
+        float timer;
+        size_t shown;
+    } steps[] = {{0.0f, false, 0.0f, 0},
+                 {1.0f, true, 0.0f, 0},
+                 {2.0f, true, 2.0f, 0},
+                 {1.5f, true, 3.5f, 1},
+                 {1.0f, true, 4.5f, 1}};
+    for (const auto& step : steps) {
+        GetGame().session->Update(step.dt);
+        EXPECT_EQ(company.GetSettings().scenarioTimerOn != 0, step.on) << step.dt;
+        EXPECT_FLOAT_EQ(company.GetSettings().scenarioTimer, step.timer) << step.dt;
+        EXPECT_EQ(Shown().size(), step.shown) << step.dt;
+    }
+}
+
 TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThePool) {
     GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
     GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 1);
