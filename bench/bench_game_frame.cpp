@@ -127,8 +127,8 @@ private:
             .Key(SDL_SCANCODE_SPACE)
             .Key(SDL_SCANCODE_SPACE)
             .Step(
-                "the fastest speed", [] { return GetGame().session->speedSetting == kFastest; },
-                kSoon)
+                "the fastest speed",
+                [] { return GetGame().session->GetSpeedSetting() == kFastest; }, kSoon)
             .Step(
                 "a customer pays", [] { return TheCompany()->GetTodayTakings() > 0; }, kWorkingDay)
             .Then([this] { Measure(); });

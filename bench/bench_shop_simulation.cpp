@@ -222,12 +222,12 @@ void ShopSimulation(benchmark::State& state, int64_t row) {
         return;
     }
     CreateGameSession();
-    GetGame().session->halted = 0;
+    GetGame().session->Resume();
     GetGame().session->SetSpeed(setting.speed);
     GameHooks hooks{};
     Session_FillGameHooks(hooks);
     SetGameHooks(&hooks);
-    const float step = kFrame * GetGame().session->speedFactor;
+    const float step = kFrame * GetGame().session->GetSpeedFactor();
     PathSearchCount searches(Finders(shops));
     std::vector<size_t> present(kFramesPerIteration);
     int64_t frames = 0;

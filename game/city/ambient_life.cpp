@@ -80,7 +80,7 @@ float RandomSign() { return (RpRandGen_Next() & 1u) ? -1.0f : 1.0f; }
 
 float ScaledSeconds(float dt) {
     const GameSession* session = GetGame().session.get();
-    return dt * (session ? session->speedFactor : 1.0f);
+    return dt * (session ? session->GetSpeedFactor() : 1.0f);
 }
 
 RwColour32 Background(const SKCity* city) {

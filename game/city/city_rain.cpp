@@ -41,7 +41,7 @@ void CityRain::Update(const RwCamera* camera, SKCar& ambientLife) {
     RwXform_MarkDirty(frame);
     const MainFramework* app = GetApplication();
     const GameSession* session = GetGame().session.get();
-    timer_ -= (app ? app->frameTime : 0.0f) * (session ? session->speedFactor : 1.0f);
+    timer_ -= (app ? app->frameTime : 0.0f) * (session ? session->GetSpeedFactor() : 1.0f);
     if (timer_ > 0.0f) return;
     timer_ = kRainMinimum + static_cast<float>(RpRandGen_Next() & 0xFFFF) * kRainPerRandom;
     model_->particlesOn = model_->particlesOn ? 0 : 1;

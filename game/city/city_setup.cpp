@@ -3,6 +3,7 @@
 // ready-made shops and the objectives.
 
 #include <span>
+#include <vector>
 
 #include "framework/app/text_table.h"
 #include "game/city/city_view.h"
@@ -246,12 +247,34 @@ void Create(SKCity& city, const StartingShop& s) {
                             s.stockPreset, s.facilityPreset);
 }
 
+// The objectives the settings' game is played for, none ticked.
+std::vector<ScenarioObjective> ObjectivesOf(const GameSettings& settings) {
+    std::span<const Objective> table;
+    if (settings.gameType == GameType::Campaign &&
+        (settings.campaignLength == 0 || settings.campaignLength == 1))
+        table = CampaignObjectives(settings.difficulty);
+    if (settings.gameType == GameType::Scenario)
+        table = ScenarioObjectives(settings.scenarioNumber);
+    std::vector<ScenarioObjective> objectives;
+    const auto add = [&objectives](TextKey text, int32_t kind) {
+        objectives.push_back({Unicode::GetText(text), 0, kind});
+    };
+    for (const Objective& objective : table) add(objective.text, objective.kind);
+    const bool scenario2 = settings.gameType == GameType::Scenario && settings.scenarioNumber == 2;
+    if (!scenario2 || settings.difficulty < Difficulty::Easy ||
+        settings.difficulty > Difficulty::Hard)
+        return objectives;
+    add(kScenario2FirstText[settings.difficulty], 0);
+    add(kScenario2Last.text, kScenario2Last.kind);
+    return objectives;
+}
+
 }  // namespace
 
 void SKCity::StartNewGameInCity() {
     Company* company = GetGame().company.get();
     if (!company) return;
-    ApplyGameSetup(company->EditSettings());
+    ApplyGameSetup();
     const GameSettings& settings = company->GetSettings();
     if (settings.gameType == GameType::Tutorial) {
         const StartingShop* shop = settings.scenarioNumber == 2   ? &kTutorial2Shop
@@ -264,12 +287,14 @@ void SKCity::StartNewGameInCity() {
     districts_.RefreshStores();
 }
 
-void SKCity::ApplyGameSetup(GameSettings& settings) {
+void SKCity::ApplyGameSetup() {
     Company* company = GetGame().company.get();
     CityDef* city = company ? company->GetCity() : nullptr;
     if (!company) return;
+    const GameSettings& settings = company->GetSettings();
     int32_t cash = kFullCampaignCash;
-    settings.objectives.clear();
+    // An earlier game's objectives are gone before the starting shops open.
+    company->SetOutObjectives({});
     std::span<const StartingShop> shops;
     if (settings.gameType == GameType::Campaign && settings.campaignLength == 0) {
         cash = settings.extraStartingCash + kFullCampaignCash;
@@ -304,24 +329,7 @@ void SKCity::ApplyGameSetup(GameSettings& settings) {
         cash += cash / 4;
     }
     company->SetStartingCash(cash);
-    SetObjectives(settings);
-}
-
-void SKCity::SetObjectives(GameSettings& settings) {
-    std::span<const Objective> objectives;
-    if (settings.gameType == GameType::Campaign &&
-        (settings.campaignLength == 0 || settings.campaignLength == 1))
-        objectives = CampaignObjectives(settings.difficulty);
-    if (settings.gameType == GameType::Scenario)
-        objectives = ScenarioObjectives(settings.scenarioNumber);
-    for (const Objective& objective : objectives)
-        settings.AddObjective(Unicode::GetText(objective.text), objective.kind);
-    const bool scenario2 = settings.gameType == GameType::Scenario && settings.scenarioNumber == 2;
-    if (!scenario2 || settings.difficulty < Difficulty::Easy ||
-        settings.difficulty > Difficulty::Hard)
-        return;
-    settings.AddObjective(Unicode::GetText(kScenario2FirstText[settings.difficulty]), 0);
-    settings.AddObjective(Unicode::GetText(kScenario2Last.text), kScenario2Last.kind);
+    company->SetOutObjectives(ObjectivesOf(settings));
 }
 
 bool SKCity::CreateStartingShop(int site, int level, float reputation, int staffGirls,

@@ -300,7 +300,7 @@ bool SKCity::Update(float dt) {
     const bool billboardDialog = billboards_ && billboards_->DialogOpen();
     if (!billboardDialog && landmark_->DialogOpen()) landmark_->UpdateDialog(dt);
     const GameSession* session = GetGame().session.get();
-    landmark_->UpdateCampaign(dt * (session ? session->speedFactor : 1.0f));
+    landmark_->UpdateCampaign(dt * (session ? session->GetSpeedFactor() : 1.0f));
     UpdateRain();
     return true;
 }

@@ -28,7 +28,6 @@ class MafiaRoom;
 class RWSfile;
 class SKBlackBook;
 class SKCar;
-struct GameSettings;
 struct RpClump;
 struct RwColour32;
 class ShopSite;
@@ -73,8 +72,7 @@ public:
     void StartNewGameInCity();
     // Starting cash, prices, morale, clothing, the scenario's rivals, the
     // starting shops and the objectives of the settings' game.
-    void ApplyGameSetup(GameSettings& settings);
-    void SetObjectives(GameSettings& settings);
+    void ApplyGameSetup();
     // A ready-made shop on the site of that index with its view loaded, its
     // stock, appliances, girls (duties 0..staffGirls-1) and a general staff
     // member (duty 3). False, nothing made, for a missing site, one that

@@ -216,8 +216,8 @@ bool CountryMapScreen::Press() {
 bool CountryMapScreen::ConfirmCityChoice() {
     Company* company = GetGame().company.get();
     if (!company) return true;
-    GameSettings& settings = company->EditSettings();
-    std::vector<int32_t>& played = settings.playedCities;
+    const GameSettings& settings = company->GetSettings();
+    const std::vector<int32_t>& played = settings.playedCities;
     if (settings.gameType == GameType::Campaign) {
         if (settings.campaignLength != 0 && settings.campaignLength != 1) return true;
         if (std::find(played.begin(), played.end(), chosenCity_) != played.end()) {
@@ -225,10 +225,10 @@ bool CountryMapScreen::ConfirmCityChoice() {
                              nullptr, nullptr);
             return false;
         }
-        played.push_back(chosenCity_);
+        company->NoteCityPlayed(chosenCity_);
     } else if (settings.gameType == GameType::Scenario) {
         const int32_t scenario = settings.scenarioNumber;
-        if (scenario == 0 || scenario == 1 || scenario == 3) played.push_back(chosenCity_);
+        if (scenario == 0 || scenario == 1 || scenario == 3) company->NoteCityPlayed(chosenCity_);
     }
     return true;
 }

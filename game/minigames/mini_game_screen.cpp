@@ -206,7 +206,7 @@ void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
         savedAnimationSpeed_ = girl->speed;
     }
     GameSession* session = GetGame().session.get();
-    savedSpeed_ = session ? session->speedSetting : 0;
+    savedSpeed_ = session ? session->GetSpeedSetting() : 0;
     if (session) session->SetSpeed(0);
     MainFramework* app = GetApplication();
     if (!app) return;

@@ -245,6 +245,53 @@ void Company::BuyGiveAways(int32_t count, int32_t price) {
     tillPool = StoredBounds::kGiveAwaysLeft.Add(tillPool, count);
 }
 
+void Company::ChooseForNewGame(NewGameChoice choice, int32_t item) {
+    switch (choice) {
+        case NewGameChoice::GameType:
+            settings.gameType = item;
+            break;
+        case NewGameChoice::Scenario:
+            settings.scenarioNumber = item;
+            break;
+        case NewGameChoice::CampaignLength:
+            settings.campaignLength = item;
+            break;
+        case NewGameChoice::Personality:
+            settings.personality = item;
+            break;
+        case NewGameChoice::Difficulty:
+            settings.difficulty = item;
+            break;
+    }
+}
+
+void Company::SetOutObjectives(std::vector<ScenarioObjective> objectives) {
+    settings.objectives = std::move(objectives);
+}
+
+int Company::TickObjectives(int32_t kind) {
+    int opened = 0;
+    for (ScenarioObjective& objective : settings.objectives) {
+        if (objective.kind != kind || objective.done) continue;
+        objective.done = 1;
+        ++opened;
+    }
+    return opened;
+}
+
+void Company::ReopenObjectives() {
+    for (ScenarioObjective& objective : settings.objectives) objective.done = 0;
+}
+
+bool Company::CountScenarioTime(float dt) {
+    if (!settings.scenarioTimerOn) {
+        if (dt > 0.0f) settings.scenarioTimerOn = 1;
+        return false;
+    }
+    settings.scenarioTimer += dt;
+    return true;
+}
+
 void Company::StartCampaignAgain(const GameSettings& kept) {
     settings.Assign(kept);
     settings.campaignCity = 0;

@@ -223,10 +223,26 @@ public:
     void NoteLowGaugeNoticeShown() { lowGaugeNoticeShown = 1; }
     void ClearLowGaugeNotice() { lowGaugeNoticeShown = 0; }
 
-    // The setup of the game being played, edited by the screens that start
-    // a game.
-    GameSettings& EditSettings() { return settings; }
+    // The setup of the game being played, changed by the events below.
     const GameSettings& GetSettings() const { return settings; }
+    // The title shown or the game quit: no game chosen.
+    void ClearGameSetup() { settings.Clear(); }
+    // One of the title's choices for a new game made.
+    void ChooseForNewGame(NewGameChoice choice, int32_t item);
+    // The city entered from the country map, noted as played this game.
+    void NoteCityPlayed(int32_t cityId) { settings.playedCities.push_back(cityId); }
+    // The objectives the city set out for the game, none ticked.
+    void SetOutObjectives(std::vector<ScenarioObjective> objectives);
+    // Every objective of the kind ticked off; answers how many were open.
+    int TickObjectives(int32_t kind);
+    // The objectives open again for the next city.
+    void ReopenObjectives();
+    // The scenario's timer started by the first update that moves, counting
+    // from the next; true when it counted.
+    bool CountScenarioTime(float dt);
+    // The kept setup again for a city played over, its scenario timer
+    // started anew.
+    void ReplaySetup(const GameSettings& kept) { settings.Assign(kept); }
     // A campaign's city won: a tenth of the cash is carried into the next
     // one. False when it was the last: the campaign is won and its cities
     // start over.

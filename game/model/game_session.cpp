@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,17 @@ void GameSession::SetTime(float t) {
     timeOfDay = std::fmod(t, GameClock::kDay);
 }
 
+void GameSession::RestoreCalendar(int32_t weekday, int32_t monthDay, int32_t monthOfYear) {
+    dayOfWeek = weekday;
+    dayOfMonth = monthDay;
+    month = monthOfYear;
+}
+
+void GameSession::KeepPageForReturn(int32_t pageId, std::vector<int> history) {
+    savedPageId = pageId;
+    savedPageHistory = std::move(history);
+}
+
 void GameSession::ShowEventText(const std::string& key, bool show) {
     if (GetGameServices().shopMiniGameMarker() != 0) return;
     GetGameServices().tutorialShow(show);
@@ -64,7 +76,7 @@ bool GameSession::Update(float dt) {
     Company& company = *GetGame().company;
     const int mode = CurrentMode();
     if (company.GetNewspaperEvent() != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
-        halted = 1;
+        halted = true;
         AppCursor_SetVisible(true);
         GetGameServices().newspaperShowPaper(company.GetNewspaperEvent());
         company.SetNewspaperEvent(0);
@@ -134,8 +146,8 @@ void GameSession::EndDay(float& gdt) {
         if (app) app->menuOpen = true;
         AppCursor_SetVisible(true);
         if (CurrentMode() == GameMode::Organiser) {
-            savedPageId = GetGameServices().organiserTopPageId();
-            savedPageHistory = GetGameServices().organiserPageHistory();
+            const int32_t top = GetGameServices().organiserTopPageId();
+            KeepPageForReturn(top, GetGameServices().organiserPageHistory());
         }
         GetGameServices().endOfDayOpen(kEndOfDayFirstPage, savedPageId);
         if (app && app->screens) app->screens->SetMode(GameMode::EndOfDay);
@@ -172,11 +184,13 @@ void Session_FillGameHooks(GameHooks& hooks) {
     hooks.updateGameSession = [](float dt) {
         if (GetGame().session && GetGame().company) GetGame().session->Update(dt);
     };
-    hooks.sessionHalted = [] { return GetGame().session && GetGame().session->halted; };
-    hooks.sessionSpeed = [] { return GetGame().session ? GetGame().session->speedSetting : 0; };
+    hooks.sessionHalted = [] { return GetGame().session && GetGame().session->IsHalted(); };
+    hooks.sessionSpeed = [] {
+        return GetGame().session ? GetGame().session->GetSpeedSetting() : 0;
+    };
     hooks.setSessionSpeed = [](int speed) {
         if (GetGame().session) GetGame().session->SetSpeed(speed);
     };
     hooks.shopMiniGameActive = [] { return GetGameServices().shopMiniGameMarker() != 0; };
-    hooks.tipsOn = [] { return !GetGame().session || GetGame().session->tipsOn != 0; };
+    hooks.tipsOn = [] { return !GetGame().session || GetGame().session->AreTipsOn(); };
 }

@@ -27,13 +27,14 @@ inline constexpr float kTimeScale = 16.0f;
 }  // namespace GameClock
 
 // Announced results, handed to the story screen after the player's tick.
-namespace GameResult {
-inline constexpr int32_t CampaignWon = 1;
-inline constexpr int32_t ScenarioWon = 2;
-inline constexpr int32_t Bankrupt = 3;
-inline constexpr int32_t ReputationGone = 4;
-inline constexpr int32_t DonAngry = 5;
-}  // namespace GameResult
+enum class GameResult : int32_t {
+    None = 0,
+    CampaignWon = 1,
+    ScenarioWon = 2,
+    Bankrupt = 3,
+    ReputationGone = 4,
+    DonAngry = 5,
+};
 
 class GameSession {
 public:
@@ -44,17 +45,48 @@ public:
 
     // 0 normal, 1 ten times, 2 twenty times; other settings keep the factor.
     void SetSpeed(int setting);
+    int32_t GetSpeedSetting() const { return speedSetting; }
+    float GetSpeedFactor() const { return speedFactor; }
     float GetTime() const { return gameTime; }
     float GetTimeOfDay() const { return timeOfDay; }
     int GetDay() const { return static_cast<int>(gameTime / GameClock::kDay); }
     void SetTime(float t);
+    // The calendar: day of the week (0 to 6), of the month and the month.
+    int32_t GetDayOfWeek() const { return dayOfWeek; }
+    int32_t GetDayOfMonth() const { return dayOfMonth; }
+    int32_t GetMonth() const { return month; }
+    // A saved game's calendar taken up.
+    void RestoreCalendar(int32_t weekday, int32_t monthDay, int32_t monthOfYear);
     void ShowEventText(const std::string& key, bool show);
     // The clock stops (a newspaper read, the day ended) or goes on.
-    void Halt() { halted = 1; }
-    void Resume() { halted = 0; }
+    bool IsHalted() const { return halted; }
+    void Halt() { halted = true; }
+    void Resume() { halted = false; }
     // The in-game menu's pause sign shown or put away.
-    void ShowPauseSign(bool shown) { menuPaused = shown ? 1 : 0; }
-    void ToggleTips() { tipsOn = tipsOn ? 0 : 1; }
+    bool IsMenuPaused() const { return menuPaused; }
+    void ShowPauseSign(bool shown) { menuPaused = shown; }
+    bool AreTipsOn() const { return tipsOn; }
+    void ToggleTips() { tipsOn = !tipsOn; }
+    // The staff's pay counted since the month began.
+    float GetWages() const { return wages; }
+    // The organiser's page and its history when the day ended over it, to
+    // return to after the end-of-day pages.
+    int32_t GetSavedPageId() const { return savedPageId; }
+    const std::vector<int>& GetSavedPageHistory() const { return savedPageHistory; }
+    void KeepPageForReturn(int32_t pageId, std::vector<int> history);
+
+    // The game announced won or lost, until the player ticks its box.
+    GameResult GetResult() const { return resultCode; }
+    bool HasEnded() const { return ended; }
+    bool IsScenario2Waiting() const { return scenario2Waiting; }
+    bool AreRivalsPlaced() const { return rivalsPlaced; }
+    // Results, objectives, scenario messages, mercenary outcomes of kinds 1
+    // to 3 and the Don's report; outcomes of kinds 4 to 6 and 7 to 9; the
+    // Don's strike.
+    const SessionMessage& GetAnnouncementBox() const { return announcementBox; }
+    const SessionMessage& GetMercenaryBox4to6() const { return mercenaryBox4to6; }
+    const SessionMessage& GetMercenaryBox7to9() const { return mercenaryBox7to9; }
+    const SessionMessage& GetDonStrikeBox() const { return donStrikeBox; }
     // dt: the real frame time in seconds. Always true.
     bool Update(float dt);
 
@@ -73,38 +105,37 @@ public:
     void ResetStaffForNextCity();
     void ReturnToShopAfterDayEnd();
 
-    int32_t resultCode = 0;
-    uint8_t ended = 0;
+private:
+    // The tests reach a site step's and a day's timing through their seam.
+    friend class SessionTestSeam;
+
+    GameResult resultCode = GameResult::None;
+    bool ended = false;
     float timeScale = GameClock::kTimeScale;
     int32_t speedSetting = 0;
     float speedFactor = 1.0f;
-    uint8_t tipsOn = 1;
+    bool tipsOn = true;
     // Set while the in-game menu shows its pause sign.
-    uint8_t menuPaused = 0;
+    bool menuPaused = false;
     float gameTime = GameClock::kMorning;
     int32_t dayOfWeek = 0;
     int32_t dayOfMonth = 0;
     int32_t month = 0;
     float siteStepCountdown = GameClock::kSiteStep;
     float timeOfDay = GameClock::kMorning;
-    uint8_t halted = 1;
+    bool halted = true;
     float wages = 0.0f;
-    int32_t endOfDayPageValues[2] = {};  // read by an end-of-day page, never changed here
     int32_t savedPageId = 0;
     std::vector<int> savedPageHistory;
-    // Results, objectives, scenario messages, mercenary outcomes of kinds 1
-    // to 3 and the Don's report; outcomes of kinds 4 to 6 and 7 to 9; the
-    // Don's strike.
     SessionMessage announcementBox;
     SessionMessage mercenaryBox4to6;
     SessionMessage mercenaryBox7to9;
     SessionMessage donStrikeBox;
-    uint8_t scenario2Waiting = 0;
-    uint8_t rivalsPlaced = 0;
-    uint8_t scenario1IntroShown = 0;
-    uint8_t scenario2IntroShown = 0;
+    bool scenario2Waiting = false;
+    bool rivalsPlaced = false;
+    bool scenario1IntroShown = false;
+    bool scenario2IntroShown = false;
 
-private:
     // Rules: each answers true when the update ends there.
     void RunScenarioTimer(float dt);
     bool RunLoseRules();
@@ -115,7 +146,7 @@ private:
     void RunScenarioWeeklyEvents();
     void PlaceScenario3Rival(int site, const std::u16string& name, float factor, int32_t id,
                              const char* icon, int iconKind, int chain);
-    void Announce(TextKey textId, int32_t result);
+    void Announce(TextKey textId, GameResult result);
 
     void PayMinuteShares();
     void EndDay(float& gdt);

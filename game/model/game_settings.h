@@ -21,6 +21,9 @@ inline constexpr int32_t Tutorial = 2;
 
 inline constexpr int32_t kCampaignCities = 3;
 
+// The title's pages, each a choice of a new game's setup.
+enum class NewGameChoice { GameType, Scenario, CampaignLength, Personality, Difficulty };
+
 struct GameSettings {
     GameSettings() { Reset(); }
 

@@ -166,11 +166,9 @@ void SetPeople(Company& company, GameTables& tables, SaveImage& image) {
 void SetClock(GameSession& session, const SaveImage& image) {
     session.SetTime(image.gameTime);
     session.SetSpeed(0);
-    session.halted = 0;
+    session.Resume();
     if (image.version < 27) return;
-    session.dayOfWeek = image.dayOfWeek;
-    session.dayOfMonth = image.dayOfMonth;
-    session.month = image.month;
+    session.RestoreCalendar(image.dayOfWeek, image.dayOfMonth, image.month);
 }
 
 // The game of a checked image but its session; the running game lends what

@@ -195,8 +195,9 @@ std::vector<uint8_t> BuildSaveBytes() {
     if (mode == GameMode::Shop) ar.I32(currentSite);
     const GameSession* session = GetGame().session.get();
     float time = session ? session->GetTime() : GameClock::kMorning;
-    int32_t calendar[3] = {session ? session->dayOfWeek : 0, session ? session->dayOfMonth : 0,
-                           session ? session->month : 0};
+    int32_t calendar[3] = {session ? session->GetDayOfWeek() : 0,
+                           session ? session->GetDayOfMonth() : 0,
+                           session ? session->GetMonth() : 0};
     ar.F32(time);
     for (int32_t& value : calendar) ar.I32(value);
     uint8_t firstEventFlag = 0;

@@ -13,6 +13,9 @@
 #include "game/model/session_messages.h"
 #include "game/model/text_ids.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr TextKey kTextWon{1556};
@@ -90,13 +93,12 @@ void Scenario3Factors(int32_t difficulty, float* first, float* second) {
 
 // Ticks off every objective of the kind; answers how many there are.
 int MarkObjectives(int32_t kind) {
-    int count = 0;
-    for (ScenarioObjective& objective : GetGame().company->EditSettings().objectives) {
-        if (objective.kind != kind) continue;
-        objective.done = 1;
-        ++count;
-    }
-    return count;
+    Company& company = *GetGame().company;
+    company.TickObjectives(kind);
+    const std::vector<ScenarioObjective>& objectives = company.GetSettings().objectives;
+    return static_cast<int>(std::count_if(
+        objectives.begin(), objectives.end(),
+        [kind](const ScenarioObjective& objective) { return objective.kind == kind; }));
 }
 
 bool AnyRivalLeft() {
@@ -118,26 +120,22 @@ void SetSessionMode(int mode) {
 
 }  // namespace
 
-void GameSession::Announce(TextKey textId, int32_t result) {
+void GameSession::Announce(TextKey textId, GameResult result) {
     Session_ShowMessage(announcementBox, Unicode::GetText(textId), kTicks);
     resultCode = result;
-    ended = 1;
+    ended = true;
 }
 
 void GameSession::RunScenarioTimer(float dt) {
-    GameSettings& settings = GetGame().company->EditSettings();
-    if (settings.gameType != GameType::Scenario || !GetGame().company->GetCity()) return;
-    if (!settings.scenarioTimerOn) {
-        if (dt > 0.0f) settings.scenarioTimerOn = 1;
-        return;
-    }
-    settings.scenarioTimer += dt;
-    if (settings.scenarioTimer <= 3.0f) return;
+    Company& company = *GetGame().company;
+    const GameSettings& settings = company.GetSettings();
+    if (settings.gameType != GameType::Scenario || !company.GetCity()) return;
+    if (!company.CountScenarioTime(dt) || settings.scenarioTimer <= 3.0f) return;
     if (settings.scenarioNumber == 1 && !scenario1IntroShown) {
-        scenario1IntroShown = 1;
+        scenario1IntroShown = true;
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario1Intro), kTicks);
     } else if (settings.scenarioNumber == 2 && !scenario2IntroShown) {
-        scenario2IntroShown = 1;
+        scenario2IntroShown = true;
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Intro), kTicks);
     }
 }
@@ -152,10 +150,10 @@ bool GameSession::RunLoseRules() {
             Announce(kTextReputationGone, GameResult::ReputationGone);
     }
     if (!ended || !announcementBox.TakeTicked()) return false;
-    ended = 0;
-    if (resultCode < 1 || resultCode > 5) return false;
+    ended = false;
+    if (resultCode == GameResult::None) return false;
     SetSessionMode(GameMode::Story);
-    GetGameServices().storyAdvance(kStorySteps[resultCode]);
+    GetGameServices().storyAdvance(kStorySteps[static_cast<int>(resultCode)]);
     return true;
 }
 
@@ -190,11 +188,7 @@ bool GameSession::RunCampaignRule() {
     const CampaignGoals goals = GoalsOf(settings.difficulty);
     if (settings.difficulty >= 0 && settings.difficulty <= 2) company.HoldGoalsFor(2);
     if (!company.AreGoalsMet() && GetAverageShopReputation() >= goals.reputation) {
-        for (ScenarioObjective& objective : company.EditSettings().objectives) {
-            if (objective.kind != 0 || objective.done) continue;
-            objective.done = 1;
-            company.ClearObjectiveSales();
-        }
+        if (company.TickObjectives(0) > 0) company.ClearObjectiveSales();
         if (company.GetObjectiveSales() >= goals.sales) {
             if (MarkObjectives(2) > 0) company.ClearObjectiveSales();
             const int32_t open = company.GetCity() ? company.GetCity()->CountOpenPlayerShops() : 0;
@@ -218,14 +212,14 @@ bool GameSession::RunScenario2Rule() {
     if (KeyKPressed()) {
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question),
                             kCrossAndTick);
-        scenario2Waiting = 1;
+        scenario2Waiting = true;
     }
     if (scenario2Waiting) {
         if (announcementBox.TakeTicked()) {
             company.SetScenarioStage(2);
-            scenario2Waiting = 0;
+            scenario2Waiting = false;
         } else if (announcementBox.TakeCrossed()) {
-            scenario2Waiting = 0;
+            scenario2Waiting = false;
             Announce(kTextWon, GameResult::ScenarioWon);
             return true;
         }
@@ -240,7 +234,7 @@ bool GameSession::RunScenario2Rule() {
     } else if (stage == 1 && !ended && !AnyRivalLeft()) {
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question),
                             kCrossAndTick);
-        scenario2Waiting = 1;
+        scenario2Waiting = true;
         MarkObjectives(4);
     }
     return false;
@@ -294,7 +288,7 @@ void GameSession::RunScenarioWeeklyEvents() {
     float second = 0.0f;
     Scenario3Factors(settings.difficulty, &first, &second);
     if (week == 1) {
-        rivalsPlaced = 1;
+        rivalsPlaced = true;
         const std::u16string name = Unicode::GetText(TextId::kFirstChainName);
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario3FirstChain), kTicks);
         company.ClearEventPool();

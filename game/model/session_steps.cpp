@@ -149,7 +149,7 @@ void GameSession::ClearShopsOfCity() {
 }
 
 void GameSession::ResetClock() {
-    halted = 1;
+    halted = true;
     timeScale = GameClock::kTimeScale;
     speedSetting = 0;
     speedFactor = 1.0f;
@@ -171,14 +171,14 @@ void GameSession::RestartCampaign() {
 
 void GameSession::ResetForNewGame(bool keepScreens) {
     Company& company = *GetGame().company;
-    rivalsPlaced = 0;
-    company.EditSettings().Clear();
+    rivalsPlaced = false;
+    company.ClearGameSetup();
     company.ClearGoalsMet();
     company.ClearLowGaugeNotice();
     AppCursor_SetVisible(true);
     HideTutorialAndClearQueue();
-    resultCode = 0;
-    ended = 0;
+    resultCode = GameResult::None;
+    ended = false;
     GetGameServices().timeMenuClearMoneyPopups();
     XmlDocument girls;
     girls.LoadNamingMissing(kGirlFile);
@@ -205,8 +205,8 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     company.ClearMercenaryJobs();
     company.SetCurrentShop(nullptr);
     company.ResetEventState();
-    scenario1IntroShown = 0;
-    scenario2IntroShown = 0;
+    scenario1IntroShown = false;
+    scenario2IntroShown = false;
     company.SetWardrobe({});
     company.ClearAdverts();
     company.DestroyCity();
@@ -214,10 +214,10 @@ void GameSession::ResetForNewGame(bool keepScreens) {
 
 void GameSession::ResetStaffForNextCity() {
     Company& company = *GetGame().company;
-    scenario1IntroShown = 0;
-    scenario2IntroShown = 0;
+    scenario1IntroShown = false;
+    scenario2IntroShown = false;
     company.ClearLowGaugeNotice();
-    for (ScenarioObjective& objective : company.EditSettings().objectives) objective.done = 0;
+    company.ReopenObjectives();
     company.ClearGoalsMet();
     HideTutorialAndClearQueue();
     for (const auto& girl : GetGameTables().girls) company.Fire(girl->id);

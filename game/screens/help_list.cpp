@@ -267,7 +267,7 @@ void TutorialScreen::ToggleTooltips() {
     GameSession* session = GetGame().session.get();
     if (!session) return;
     session->ToggleTips();
-    tooltipCaption_ = Unicode::GetText(session->tipsOn ? kTipsOnCaption : kTipsOffCaption);
+    tooltipCaption_ = Unicode::GetText(session->AreTipsOn() ? kTipsOnCaption : kTipsOffCaption);
     helpList_->SetSwitchCaption(tooltipCaption_);
 }
 

@@ -150,7 +150,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
     Company& company = *GetGame().company;
     GameSession& session = *GetGame().session;
     if (choice == kQuit) {
-        company.EditSettings().Clear();
+        company.ClearGameSetup();
         session.ResetForNewGame(false);
     } else if (choice == kReplayCity) {
         const int32_t city = company.GetCity() ? company.GetCity()->GetId() : 0;
@@ -160,9 +160,9 @@ void StoryScreen::OnEndGameChoice(int choice) {
             map->ChooseCity(city);
             map->EnterChosenCity();
         }
-        company.EditSettings().Assign(copy);
+        company.ReplaySetup(copy);
         if (copy.campaignLength == 1) {
-            if (SKCity* view = FindCityView()) view->ApplyGameSetup(company.EditSettings());
+            if (SKCity* view = FindCityView()) view->ApplyGameSetup();
             SwitchScreenMode(GameMode::Shop);
         }
     } else if (choice == kRestartCampaign) {

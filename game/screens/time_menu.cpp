@@ -245,7 +245,7 @@ void TimeMenu::RenderTexts(float width) {
     const GameSession* session = GetGame().session.get();
     if (session) {
         const std::u16string day =
-            Unicode::GetText(kDayText, session->GetDay() + 1, WeekdayName(session->dayOfWeek));
+            Unicode::GetText(kDayText, session->GetDay() + 1, WeekdayName(session->GetDayOfWeek()));
         Text_SetColour(255, 255, 255, 255);
         Text_PrintN(width - Text_GetWidth(day.c_str()) - kDayRightMargin,
                     Text_GetHeight(day.c_str(), nullptr), day.c_str(), int(day.size()));

@@ -103,9 +103,13 @@ void ShowPage(Widget* page, bool on) {
     page->enabled = on ? 1 : 0;
 }
 
-GameSettings* Settings() {
-    Company* company = GetGame().company.get();
-    return company ? &company->EditSettings() : nullptr;
+const GameSettings* Settings() {
+    const Company* company = GetGame().company.get();
+    return company ? &company->GetSettings() : nullptr;
+}
+
+void Choose(NewGameChoice choice, int32_t item) {
+    if (Company* company = GetGame().company.get()) company->ChooseForNewGame(choice, item);
 }
 
 // The mode a new game starts in: 6 the country map, 1 straight into the city
@@ -184,7 +188,6 @@ void TitleScreen::GoBack(int32_t) {
 
 void TitleScreen::OnItemClicked(int32_t item) {
     PlayButtonSound(kMouseClick);
-    GameSettings* settings = Settings();
     switch (currentPage_) {
         case Page::Main:
             if (item == 0) OpenPage(Page::GameType);
@@ -208,28 +211,28 @@ void TitleScreen::OnItemClicked(int32_t item) {
             break;
         case Page::GameType: {
             static constexpr Page kNextPage[3] = {Page::Length, Page::Scenario, Page::Tutorial};
-            if (settings) settings->gameType = item;
+            Choose(NewGameChoice::GameType, item);
             OpenPage(kNextPage[item]);
             break;
         }
         case Page::Scenario:
-            if (settings) settings->scenarioNumber = item;
+            Choose(NewGameChoice::Scenario, item);
             OpenPage(Page::Personality);
             break;
         case Page::Length:
-            if (settings) settings->campaignLength = item;
+            Choose(NewGameChoice::CampaignLength, item);
             OpenPage(Page::Personality);
             break;
         case Page::Personality:
-            if (settings) settings->personality = item;
+            Choose(NewGameChoice::Personality, item);
             OpenPage(Page::Difficulty);
             break;
         case Page::Difficulty:
-            if (settings) settings->difficulty = item;
+            Choose(NewGameChoice::Difficulty, item);
             StartNewGame();
             break;
         case Page::Tutorial:
-            if (settings) settings->scenarioNumber = item;
+            Choose(NewGameChoice::Scenario, item);
             StartNewGame();
             break;
         case Page::None:

@@ -53,7 +53,7 @@ bool TitleScreen::OnActivate(bool on) {
     MainFramework* app = GetApplication();
     if (app && app->input)
         if (MouseDevice* mouse = app->input->GetMouse()) mouse->Flush();
-    if (Company* company = GetGame().company.get()) company->EditSettings().Clear();
+    if (Company* company = GetGame().company.get()) company->ClearGameSetup();
     if (app) app->SetCursorVisible(true);
     scene_.LoadLogo();
     hintTop_.reset(RwTex_Read(kHintTop, nullptr));

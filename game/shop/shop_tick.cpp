@@ -32,7 +32,7 @@ bool Paused() {
 
 float SpeedFactor() {
     const GameSession* session = GetGame().session.get();
-    return session ? session->speedFactor : 1.0f;
+    return session ? session->GetSpeedFactor() : 1.0f;
 }
 
 template <class Member>

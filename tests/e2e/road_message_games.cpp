@@ -245,8 +245,8 @@ std::vector<SaveRecordStart> RecordsOf(const std::filesystem::path& file) {
 }  // namespace
 
 void RoadTest::NoteBeforeGame() {
-    beforeGame = {TheCompany()->GetCash(), Session().speedSetting, GetApplication()->currentTrack,
-                  MusicState()};
+    beforeGame = {TheCompany()->GetCash(), Session().GetSpeedSetting(),
+                  GetApplication()->currentTrack, MusicState()};
 }
 
 // The shop again as before the game: no game marked running, the speed
@@ -255,7 +255,7 @@ void RoadTest::ExpectGivenBack(int32_t cashChange) {
     EXPECT_EQ(Mode(), GameMode::Shop);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_EQ(Host()->Game(), nullptr);
-    EXPECT_EQ(Session().speedSetting, beforeGame.speed);
+    EXPECT_EQ(Session().GetSpeedSetting(), beforeGame.speed);
     EXPECT_EQ(GetApplication()->currentTrack, beforeGame.track);
     EXPECT_EQ(MusicState(), beforeGame.music);
     EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash + cashChange);
@@ -306,7 +306,7 @@ void RoadTest::PoundAPatron() {
             kSoon)
         .Then([] {
             EXPECT_FALSE(Pounding()->Box().active);
-            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(Session().GetSpeedSetting(), 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
         })
         .Step(
@@ -354,7 +354,7 @@ void RoadTest::ChopperOverTheCity() {
         .Step(
             "the chopper's intro", [] { return IntroOf(MiniGameHost::kChopper); }, kLoad)
         .Then([this] {
-            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(Session().GetSpeedSetting(), 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
             EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash - Ufo::kChopperCost);
         })
@@ -407,7 +407,7 @@ void RoadTest::GeezerGamble() {
             "the gamble's scene",
             [] { return Mode() == GameMode::MiniGame && Gamble() != nullptr; }, kLoad)
         .Then([] {
-            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(Session().GetSpeedSetting(), 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
         })
         .Step(
@@ -512,7 +512,7 @@ void RoadTest::WalkOut() {
             kMoodRunsOut)
         .Then([this] {
             EXPECT_EQ(Host()->Game()->Box().buttonSet, 1);
-            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(Session().GetSpeedSetting(), 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
             EXPECT_NE(MusicState(), kPlaying);
             // Customers still in the shop paid until the launch: not the game's.

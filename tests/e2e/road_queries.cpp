@@ -255,9 +255,9 @@ SavedFields Snapshot(int32_t girl) {
     const GameSession& session = Session();
     fields.cash = company->GetCash();
     fields.time = session.GetTime();
-    fields.dayOfWeek = session.dayOfWeek;
-    fields.dayOfMonth = session.dayOfMonth;
-    fields.month = session.month;
+    fields.dayOfWeek = session.GetDayOfWeek();
+    fields.dayOfMonth = session.GetDayOfMonth();
+    fields.month = session.GetMonth();
     if (const CityDef* city = TheCity()) fields.city = city->GetId();
     if (const Shop* shop = company->GetCurrentShop()) {
         fields.site = shop->GetSiteIndex();

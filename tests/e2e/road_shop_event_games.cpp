@@ -95,7 +95,7 @@ void RoadTest::LaunchByShopEvent(const std::string& game, int32_t event, int typ
                                  const TextSource& intro, int32_t within) {
     player.Click(TimeButton("x100"))
         .Step(
-            game + ": the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
+            game + ": the fastest speed", [] { return Session().GetSpeedSetting() == 2; }, kSoon)
         .Then([this, event] {
             NoteBeforeGame();
             ASSERT_NE(beforeGame.track, nullptr);
@@ -106,7 +106,7 @@ void RoadTest::LaunchByShopEvent(const std::string& game, int32_t event, int typ
             [type, intro] { return RunningGame(type) && MiniGameBoxShows(intro()); }, within)
         .Then([this] {
             EXPECT_EQ(GetShopProcess().runningHost, FindMiniGameHost());
-            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(Session().GetSpeedSetting(), 0);
             EXPECT_EQ(MusicState(), 2) << "paused";
             // The shop's takings until the launch are not the game's.
             beforeGame.cash = TheCompany()->GetCash();
@@ -129,7 +129,8 @@ void RoadTest::BackInTheShop(const std::string& game, int32_t cashChange) {
         })
         .Click(TimeButton("x1"))
         .Step(
-            game + ": the normal speed again", [] { return Session().speedSetting == 0; }, kSoon);
+            game + ": the normal speed again", [] { return Session().GetSpeedSetting() == 0; },
+            kSoon);
 }
 
 // The rats come to a shop with more mess than its level: their intro is

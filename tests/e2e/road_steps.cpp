@@ -294,9 +294,9 @@ void RoadTest::ADayOfTrade() {
         .Key(SDL_SCANCODE_SPACE)
         .Key(SDL_SCANCODE_SPACE)
         .Step(
-            "the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
+            "the fastest speed", [] { return Session().GetSpeedSetting() == 2; }, kSoon)
         .Then([this] {
-            EXPECT_EQ(Session().speedFactor, 20.0f);
+            EXPECT_EQ(Session().GetSpeedFactor(), 20.0f);
             morning = {TheCompany()->GetTodayTakings(),
                        TheCompany()->GetCurrentShop()->GetStock(stock), Session().GetDay()};
         })
@@ -324,7 +324,7 @@ void RoadTest::ADayOfTrade() {
             EXPECT_EQ(day.totalCosts, day.wages + day.stockPurchases);
             EXPECT_EQ(day.profit, TheCompany()->GetTodayTakings() - day.totalCosts);
             EXPECT_GT(TheCompany()->GetTodayTakings(), 0);
-            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(Session().GetSpeedSetting(), 0);
         })
         .Key(SDL_SCANCODE_ESCAPE)
         .Step(

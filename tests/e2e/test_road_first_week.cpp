@@ -70,7 +70,7 @@ constexpr int32_t kPlayFrames = 4000;
 // The week's days, a game on most of them, and the way into the shop.
 constexpr int32_t kWeekFrames = kDays * kDayFrames + 5 * kGameFrames + 2 * kPlayFrames + 2000;
 
-bool Lost() { return Session().resultCode != 0 || Session().ended != 0; }
+bool Lost() { return Session().GetResult() != GameResult::None || Session().HasEnded(); }
 
 bool BoxOpen() {
     const PopupQueue* queue = PopupQueue::Current();
@@ -128,8 +128,9 @@ protected:
             .Then([this, day] {
                 SetTicksPerFrame(kTicksPerFrame);
                 if (Lost()) {
-                    ADD_FAILURE() << DayName(day) << ": lost, result " << Session().resultCode
-                                  << ", reputation " << Reputation();
+                    ADD_FAILURE() << DayName(day) << ": lost, result "
+                                  << static_cast<int>(Session().GetResult()) << ", reputation "
+                                  << Reputation();
                 } else if (AccountsShown()) {
                     CloseTheDay(day);
                 } else if (GameRunning()) {
@@ -190,12 +191,13 @@ protected:
     // goes on.
     void FastestSpeed(int32_t day) {
         player.Then([this, day] {
-            for (int32_t press = Session().speedSetting; press != kFastest; press = (press + 1) % 3)
+            for (int32_t press = Session().GetSpeedSetting(); press != kFastest;
+                 press = (press + 1) % 3)
                 player.Key(SDL_SCANCODE_SPACE);
             player
                 .Step(
                     DayName(day) + ": the fastest speed",
-                    [] { return Session().speedSetting == kFastest; }, kSoon)
+                    [] { return Session().GetSpeedSetting() == kFastest; }, kSoon)
                 .Then([this, day] { UntilTheAccounts(day); });
         });
     }

@@ -89,7 +89,7 @@ protected:
             .Step(
                 "the bankruptcy announced",
                 [] {
-                    return Session().resultCode == GameResult::Bankrupt && LostFirstBox() &&
+                    return Session().GetResult() == GameResult::Bankrupt && LostFirstBox() &&
                            LostFirstBox()->tickButton;
                 },
                 kSoon)

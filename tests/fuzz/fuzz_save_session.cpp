@@ -68,7 +68,7 @@ void StopGame() {
 }
 
 void EndDay(GameSession& session) {
-    session.timeOfDay = GameClock::kEvening;
+    session.SetTime(float(session.GetDay()) * GameClock::kDay + GameClock::kEvening);
     session.Update(kSessionFrameSeconds);
 }
 
@@ -76,9 +76,10 @@ void Play() {
     GameSession& session = *GetGame().session;
     session.Update(kSiteStepSeconds);
     EndDay(session);
-    session.dayOfWeek = 6;
+    session.RestoreCalendar(6, session.GetDayOfMonth(), session.GetMonth());
     EndDay(session);
-    session.dayOfMonth = MonthLength(session.month);
+    session.RestoreCalendar(session.GetDayOfWeek(), MonthLength(session.GetMonth()),
+                            session.GetMonth());
     EndDay(session);
 }
 

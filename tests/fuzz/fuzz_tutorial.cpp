@@ -82,9 +82,9 @@ void Operate(TutorialScreen& screen, std::string_view& input) {
     input.remove_prefix(1);
     switch (operation % 12) {
         case 0: {
-            GameSettings& settings = GetGame().company->EditSettings();
-            settings.gameType = GameType::Tutorial;
-            settings.scenarioNumber = operation / 12 % 6 - 1;
+            Company& company = *GetGame().company;
+            company.ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+            company.ChooseForNewGame(NewGameChoice::Scenario, operation / 12 % 6 - 1);
             screen.OnActivate(false);
             screen.OnActivate(true);
             break;

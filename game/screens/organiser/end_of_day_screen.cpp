@@ -34,9 +34,9 @@ void ForgetDaySales(Company& company) {
 // saved page it does not register (0: none saved) leaves it on Main.
 void RestoreOrganiser(const GameSession& session) {
     PdaScreen* organiser = GetOrganiser();
-    if (!organiser || !organiser->FindPage(session.savedPageId)) return;
-    const std::vector<int> history = session.savedPageHistory;
-    organiser->GoToPage(session.savedPageId, PdaPageId::Main);
+    if (!organiser || !organiser->FindPage(session.GetSavedPageId())) return;
+    const std::vector<int> history = session.GetSavedPageHistory();
+    organiser->GoToPage(session.GetSavedPageId(), PdaPageId::Main);
     organiser->RestoreHistory(history);
 }
 

@@ -26,7 +26,7 @@ protected:
         SetGameHooks(&hooks);
         GetGame().company.reset(new Company(u"Hotkeys", false));
         GetGameHooks().createGameSession();
-        GetGame().session->halted = 0;
+        GetGame().session->Resume();
         app = CreateMainFramework("");
         app->input = new InputManager(&window);
         app->screens = new ScreenManager(&app->clearColourToo);
@@ -55,16 +55,16 @@ TEST_F(SessionHotkeyTest, SpaceCyclesTheSessionsSpeedUnlessItIsHaltedOrInAStory)
     std::vector<float> factors;
     for (int i = 0; i < 3; ++i) {
         PressSpace();
-        factors.push_back(GetGame().session->speedFactor);
+        factors.push_back(GetGame().session->GetSpeedFactor());
     }
     EXPECT_EQ(factors, (std::vector<float>{10.0f, 20.0f, 1.0f}));
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     PressSpace();
-    EXPECT_EQ(GetGame().session->speedSetting, 0);
-    GetGame().session->halted = 0;
+    EXPECT_EQ(GetGame().session->GetSpeedSetting(), 0);
+    GetGame().session->Resume();
     app->screens->SetMode(GameMode::Story);
     PressSpace();
-    EXPECT_EQ(GetGame().session->speedSetting, 0);
+    EXPECT_EQ(GetGame().session->GetSpeedSetting(), 0);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInter
     ASSERT_TRUE(city->Load(2));
     ASSERT_NE(city->Rain().Model(), nullptr);
     EXPECT_EQ(city->Rain().Model()->particlesOn, 1);
-    GetGame().session->speedFactor = 10.0f;
+    GetGame().session->SetSpeed(1);
     app->frameTime = 0.5f;
     city->AmbientLife().SetSunFlareEnabled(false);
     city->Update(0.5f);

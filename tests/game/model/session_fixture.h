@@ -13,6 +13,7 @@
 #include "tests/support/model/shop_situations.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace model_test {
@@ -29,7 +30,7 @@ protected:
         CompanyTest::SetUp();
         BuildMonthTable();
         CreateGameSession();
-        GetGame().session->halted = 0;
+        GetGame().session->Resume();
         Shown().clear();
         GameServices services{};
         FakeGame_FillGameServices(services);
@@ -55,25 +56,34 @@ protected:
         static std::vector<ShownMessage> shown;
         return shown;
     }
-    // Records the message's box (1 to 4), text and button set.
+    // Records the message's box (1 to 4), text and button set; answers as
+    // the test has the player answer.
     class RecordingBox : public MessageBox {
     public:
         explicit RecordingBox(const SessionMessage& message) : message_(message) {}
         void Show(const std::u16string& text, int buttonSet) override {
             GameSession& s = *GetGame().session;
-            const int index = &message_ == &s.announcementBox    ? 1
-                              : &message_ == &s.mercenaryBox4to6 ? 2
-                              : &message_ == &s.mercenaryBox7to9 ? 3
-                                                                 : 4;
+            const int index = &message_ == &s.GetAnnouncementBox()    ? 1
+                              : &message_ == &s.GetMercenaryBox4to6() ? 2
+                              : &message_ == &s.GetMercenaryBox7to9() ? 3
+                                                                      : 4;
             Shown().push_back({index, text, buttonSet});
         }
         void SetTextAlign(int32_t) override {}
-        bool TakeTicked() override { return false; }
-        bool TakeCrossed() override { return false; }
+        bool TakeTicked() override { return std::exchange(ticked_, false); }
+        bool TakeCrossed() override { return std::exchange(crossed_, false); }
+        void Answer(bool tick) { (tick ? ticked_ : crossed_) = true; }
 
     private:
         const SessionMessage& message_;
+        bool ticked_ = false;
+        bool crossed_ = false;
     };
+    // The player ticks or crosses the message's box, shown before.
+    static void Answer(const SessionMessage& message, bool tick) {
+        ASSERT_NE(message.box, nullptr);
+        static_cast<RecordingBox&>(*message.box).Answer(tick);
+    }
 
     ShopSite& Site(int i) {
         return *GetGame().company->GetCity()->GetSites()[static_cast<size_t>(i)];

@@ -104,7 +104,7 @@ private:
 
 TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
     WriteCities();
-    GetGame().company->EditSettings().difficulty = 1;
+    GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, 1);
     ASSERT_TRUE(GetGame().company->LoadCity(1));
     const CityDef& city = *GetGame().company->GetCity();
     EXPECT_EQ(city.GetId(), 1);

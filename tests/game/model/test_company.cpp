@@ -10,7 +10,7 @@ namespace {
 TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
     Company& company = *GetGame().company;
     EXPECT_EQ(company.GetCash(), 3000000);
-    company.EditSettings().gameType = GameType::Tutorial;
+    company.ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
     CompanyTestSeam::Pay(company, -1000000);
     EXPECT_EQ(company.GetCash(), 5000000);
     EXPECT_EQ(company.GetBookedCash(), 2000000);

@@ -33,15 +33,13 @@ TEST_F(CompanyTablesTest, ClearingThenLoadingAgainEmptiesTheCompanysListsAndOffe
     ASSERT_TRUE(company.TakeLoan(0));
     company.AddToWardrobe(40, 1);
     company.SetCity(std::make_unique<CityDef>());
-    company.EditSettings().gameType = 0;
-    company.EditSettings().texts = {u"kept"};
+    company.ChooseForNewGame(NewGameChoice::GameType, 0);
 
     EXPECT_TRUE(company.ClearGameTables());
     EXPECT_EQ(GetGirlDef(0), nullptr);
     EXPECT_EQ(company.GetCity(), nullptr);
     EXPECT_TRUE(company.GetLoans().empty());
     EXPECT_EQ(company.GetSettings().gameType, -1);
-    EXPECT_EQ(company.GetSettings().texts.size(), 1u);
 
     ASSERT_TRUE(company.LoadGameTables());
     EXPECT_EQ(company.GetAvailableGirlIds(), offered);

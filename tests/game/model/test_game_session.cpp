@@ -8,6 +8,7 @@
 #include "tests/game/model/session_fixture.h"
 #include "tests/support/model/restored_loans.h"
 #include "tests/support/model/shop_situations.h"
+#include "tests/support/session_test_seam.h"
 
 namespace model_test {
 namespace {
@@ -24,9 +25,9 @@ TEST_F(SessionTest, TheClockRunsSixteenGameSecondsPerSecondTimesTheSpeed) {
         EXPECT_NEAR(GetGame().session->GetTime() - before, c.expected, 1e-3f) << c.speed;
     }
     GetGame().session->SetSpeed(3);
-    EXPECT_EQ(GetGame().session->speedSetting, 3);
-    EXPECT_EQ(GetGame().session->speedFactor, 20.0f);
-    GetGame().session->halted = 1;
+    EXPECT_EQ(GetGame().session->GetSpeedSetting(), 3);
+    EXPECT_EQ(GetGame().session->GetSpeedFactor(), 20.0f);
+    GetGame().session->Halt();
     const float before = GetGame().session->GetTime();
     GetGame().session->Update(1.0f);
     EXPECT_EQ(GetGame().session->GetTime(), before);
@@ -54,17 +55,17 @@ TEST_F(SessionTest, TheDayWaitsForAQueuedBoxThenEndsAtNineWithTheNightJump) {
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.1f);
     EXPECT_GT(GetGame().session->GetTimeOfDay(), 61200.0f);
-    EXPECT_EQ(GetGame().session->dayOfWeek, 0);
+    EXPECT_EQ(GetGame().session->GetDayOfWeek(), 0);
     queue.Remove(&box);
-    GetGame().session->siteStepCountdown = 50000.0f;
+    SessionTestSeam::PutOffSiteStep(*GetGame().session, 50000.0f);
     const float before = GetGame().session->GetTime();
     GetGame().session->Update(0.1f);
     EXPECT_EQ(GetGame().session->GetTimeOfDay(), 32400.0f);
     EXPECT_NEAR(GetGame().session->GetTime() - before, 57600.0f + 1.6f, 0.01f);
     EXPECT_EQ(GetGame().session->GetDay(), 1);
-    EXPECT_EQ(GetGame().session->dayOfWeek, 1);
+    EXPECT_EQ(GetGame().session->GetDayOfWeek(), 1);
     EXPECT_EQ(GetGame().company->GetDaysPlayed(), 1);
-    EXPECT_EQ(GetGame().session->siteStepCountdown, 96.0f);
+    EXPECT_EQ(SessionTestSeam::SiteStepDueIn(*GetGame().session), 96.0f);
     // No open shop: no end-of-day pages.
     EXPECT_FALSE(Logged("EndOfDay Open 32794 0"));
 }
@@ -80,7 +81,7 @@ TEST_F(SessionTest, TheSeventhDayEndRunsTheWeeklyStepAndLoansAreChargedAtMostThe
                                    GetGame().session->GetTimeOfDay() + 61201.0f);
         GetGame().session->Update(0.0f);
     }
-    EXPECT_EQ(GetGame().session->dayOfWeek, 0);
+    EXPECT_EQ(GetGame().session->GetDayOfWeek(), 0);
     EXPECT_EQ(GetGame().company->GetWeekCount(), 1);
     EXPECT_EQ(GetGame().company->GetBookedCash(), cash - 50009);
     EXPECT_EQ(GetGame().company->GetMonthCosts(), -50009);
@@ -94,35 +95,58 @@ TEST_F(SessionTest, CashBelowZeroIsAnnouncedOnceAndBeatsTheDonThenHandsOverAfter
     GetGame().session->Update(0.1f);
     GetGame().session->Update(0.1f);
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(GetGame().session->resultCode, GameResult::Bankrupt);
-    EXPECT_TRUE(GetGame().session->ended);
-    GetGame().session->announcementBox.ticked = 1;
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::Bankrupt);
+    EXPECT_TRUE(GetGame().session->HasEnded());
+    Answer(GetGame().session->GetAnnouncementBox(), true);
     GetGame().session->Update(0.1f);
-    EXPECT_FALSE(GetGame().session->ended);
+    EXPECT_FALSE(GetGame().session->HasEnded());
     EXPECT_TRUE(Logged("Story Advance 3"));
 }
 
 TEST_F(SessionTest, NoShopLosesUnlessAMiniGameRuns) {
     GameServices_Setup().shopMiniGameMarker = 1;
     GetGame().session->Update(0.1f);
-    EXPECT_EQ(GetGame().session->resultCode, 0);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::None);
     GameServices_Setup().shopMiniGameMarker = 0;
     GetGame().session->Update(0.1f);
-    EXPECT_EQ(GetGame().session->resultCode, GameResult::ReputationGone);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::ReputationGone);
 }
 
 TEST_F(SessionTest, AScenarioWinIsAnnouncedOnceWhileTheResultWaits) {
     AddShop(0, 50.0f);
-    GetGame().company->EditSettings().gameType = GameType::Scenario;
-    GetGame().company->EditSettings().scenarioNumber = 0;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 0);
     for (int i = 0; i < 3; ++i) GetGame().session->Update(0.1f);
     EXPECT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::ScenarioWon);
+}
+
+TEST_F(SessionTest, AScenariosTimerStartsOnAMovingUpdateAndShowsItsIntroOnceAfterThreeSeconds) {
+    Company& company = *GetGame().company;
+    company.ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    company.ChooseForNewGame(NewGameChoice::Scenario, 1);
+    GetGame().session->Halt();  // the timer runs even so; the rules do not
+    const struct {
+        float dt;
+        bool on;
+        float timer;
+        size_t shown;
+    } steps[] = {{0.0f, false, 0.0f, 0},
+                 {1.0f, true, 0.0f, 0},
+                 {2.0f, true, 2.0f, 0},
+                 {1.5f, true, 3.5f, 1},
+                 {1.0f, true, 4.5f, 1}};
+    for (const auto& step : steps) {
+        GetGame().session->Update(step.dt);
+        EXPECT_EQ(company.GetSettings().scenarioTimerOn != 0, step.on) << step.dt;
+        EXPECT_FLOAT_EQ(company.GetSettings().scenarioTimer, step.timer) << step.dt;
+        EXPECT_EQ(Shown().size(), step.shown) << step.dt;
+    }
 }
 
 TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThePool) {
-    GetGame().company->EditSettings().gameType = GameType::Scenario;
-    GetGame().company->EditSettings().scenarioNumber = 1;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 1);
     const int32_t cash = GetGame().company->GetBookedCash();
     const int32_t expected[] = {1000000, 1500000, 2000000, 2000000};
     int32_t total = cash;
@@ -131,13 +155,13 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
         total += added;
         EXPECT_EQ(GetGame().company->GetBookedCash(), total);
     }
-    GetGame().company->EditSettings().scenarioNumber = 3;
-    GetGame().company->EditSettings().difficulty = 0;
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 3);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, 0);
     GetGame().company->ResetEventState();
     for (int i = 0; i < 4; ++i) AddRival(i, 0.0f);
     Draws(1);
     GetGame().session->WeeklyStep();
-    EXPECT_TRUE(GetGame().session->rivalsPlaced);
+    EXPECT_TRUE(GetGame().session->AreRivalsPlaced());
     EXPECT_EQ(Site(0).GetRival()->GetReputation(), 120.0f);
     EXPECT_EQ(GetGame().company->GetEventPool().size(), 4u);
     int placedSecond = 0;
@@ -187,7 +211,7 @@ TEST_F(SessionTest, AggressionGrowsByTheReputationRatioPerRealSecond) {
         AddShop(0, c.shopReputation);
         RivalShop& rival = AddRival(0, 90.0f, c.rivalId);
         rival.SetAggression(0.0f);
-        GetGame().session->siteStepCountdown = 1e9f;
+        SessionTestSeam::PutOffSiteStep(*GetGame().session, 1e9f);
         GetGame().session->SetTime(36000.0f);
         GetGame().session->Update(1.0f);
         EXPECT_NEAR(rival.GetAggression(), c.perSecond, 1e-6f) << c.rivalId;
@@ -247,7 +271,7 @@ TEST_F(SessionTest, TheDonsReportListsALevelTwoAdvertiser) {
     GetGame().session->Update(0.0f);
     ASSERT_FALSE(Shown().empty());
     EXPECT_EQ(Shown().back().text, u"\n\n@FF0000FFRival@FFFFFFFF\ntwo\nadverts\n\n");
-    EXPECT_EQ(GetGame().session->announcementBox.textAlign, 0);
+    EXPECT_EQ(GetGame().session->GetAnnouncementBox().textAlign, 0);
     EXPECT_FALSE(GetGame().company->HasDonContract());
 }
 

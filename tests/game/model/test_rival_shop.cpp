@@ -17,9 +17,11 @@ TEST_F(CompanyTest, ARivalIsAdjustedByDifficultyAndCampaignCity) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.difficulty << " " << c.gameType << " " << c.campaignCity);
-        GetGame().company->EditSettings().difficulty = c.difficulty;
-        GetGame().company->EditSettings().gameType = c.gameType;
-        GetGame().company->EditSettings().campaignCity = c.campaignCity;
+        Company& company = *GetGame().company;
+        company.ClearGameSetup();
+        company.ChooseForNewGame(NewGameChoice::Difficulty, c.difficulty);
+        company.ChooseForNewGame(NewGameChoice::GameType, c.gameType);
+        for (int32_t won = 0; won < c.campaignCity; ++won) ASSERT_TRUE(company.WinCampaignCity());
         const RivalShop rival(1, u"Rival", "icon", 2, 100.0f, 3, 1);
         EXPECT_FLOAT_EQ(rival.GetAggression(), c.aggression);
         EXPECT_FLOAT_EQ(rival.GetReputation(), c.reputation);

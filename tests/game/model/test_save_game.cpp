@@ -31,6 +31,7 @@
 #include "tests/support/model/restored_loans.h"
 #include "tests/support/model/shop_situations.h"
 #include "tests/support/save_golden.h"
+#include "tests/support/session_test_seam.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/xml_files.h"
@@ -153,10 +154,10 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     girl.experience = 40000.0f;
     FindStaffDef(200)->shop = &second;
     FindStaffDef(200)->duty = 0;
-    GetGame().company->EditSettings().AddObjective(u"Goal", 4);
-    GetGame().company->EditSettings().gameType = GameType::Scenario;
-    GetGame().company->EditSettings().personality = 1;
-    GetGame().company->EditSettings().difficulty = 2;
+    GetGame().company->SetOutObjectives({{u"Goal", 0, 4}});
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Personality, 1);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, 2);
     for (const int32_t event : {1, 2, 3}) GetGame().company->AddEvent(event);
     GetGame().company->RaiseAdvertBudget(700);
     GetGame().company->SetAdvertLevel(2, 0.5f);
@@ -168,7 +169,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     SetGameServices(&services);
     GetGame().company->SetCurrentShop(&first);
     GetGame().session->SetTime(200000.0f);
-    GetGame().session->dayOfWeek = 3;
+    GetGame().session->RestoreCalendar(3, 0, 0);
     const std::vector<uint8_t> saved = BuildSaveBytes();
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     EXPECT_EQ(LoadGame(0), SaveResult::Ok);
@@ -178,8 +179,8 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(GetGirlDef(3)->experienceLevel, 2);
     EXPECT_EQ(GetGirlDef(3)->shop, Site(0).GetShop());
     EXPECT_EQ(GetGame().company->GetCurrentShop(), Site(0).GetShop());  // the first of views 0..3
-    EXPECT_EQ(GetGame().session->dayOfWeek, 3);
-    EXPECT_FALSE(GetGame().session->halted);
+    EXPECT_EQ(GetGame().session->GetDayOfWeek(), 3);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
     EXPECT_TRUE(Logged("ShopScene AddGeneralStaff 200"));
     EXPECT_TRUE(Logged("ContactsBook Open 1"));  // the contacts were met
@@ -205,7 +206,7 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         game.advertBase = 123;
         GetGame().company->LowerAdvertBudget(GetGame().company->GetAdvertBudget());
         GetGame().company->RaiseAdvertBudget(55);
-        GetGame().company->EditSettings().gameType = GameType::Tutorial;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
         WriteSlot(1, test::GoldenSaveBytes(game));
         ASSERT_EQ(LoadGame(1), SaveResult::Ok);
         // Versions before 24 hold no advertising: it keeps its value.
@@ -364,27 +365,22 @@ WholeGame TakeWholeGame() {
     whole.values = {double(company.GetDonOfferCount()),
                     company.GetReputationCap(),
                     double(game.cheatFlags),
-                    double(session.resultCode),
-                    double(session.ended),
-                    session.timeScale,
-                    double(session.speedSetting),
-                    session.speedFactor,
-                    double(session.tipsOn),
-                    session.gameTime,
-                    double(session.dayOfWeek),
-                    double(session.dayOfMonth),
-                    double(session.month),
-                    session.siteStepCountdown,
-                    session.timeOfDay,
-                    double(session.halted),
-                    session.wages,
-                    double(session.endOfDayPageValues[0]),
-                    double(session.endOfDayPageValues[1]),
-                    double(session.savedPageId),
-                    double(session.scenario2Waiting),
-                    double(session.rivalsPlaced),
-                    double(session.scenario1IntroShown),
-                    double(session.scenario2IntroShown)};
+                    double(session.GetResult()),
+                    double(session.HasEnded()),
+                    double(session.GetSpeedSetting()),
+                    session.GetSpeedFactor(),
+                    double(session.AreTipsOn()),
+                    session.GetTime(),
+                    double(session.GetDayOfWeek()),
+                    double(session.GetDayOfMonth()),
+                    double(session.GetMonth()),
+                    SessionTestSeam::SiteStepDueIn(session),
+                    session.GetTimeOfDay(),
+                    double(session.IsHalted()),
+                    session.GetWages(),
+                    double(session.GetSavedPageId()),
+                    double(session.IsScenario2Waiting()),
+                    double(session.AreRivalsPlaced())};
     for (const auto& girl : game.tables->girls) {
         whole.parts.push_back(girl->shop);
         whole.values.insert(whole.values.end(),
@@ -395,8 +391,8 @@ WholeGame TakeWholeGame() {
         whole.parts.push_back(member->shop);
         whole.values.push_back(member->viewId);
     }
-    for (const auto* list :
-         {&company.GetAvailableStaffIds(), &company.GetHiredStaffIds(), &session.savedPageHistory})
+    for (const auto* list : {&company.GetAvailableStaffIds(), &company.GetHiredStaffIds(),
+                             &session.GetSavedPageHistory()})
         whole.lists.insert(whole.lists.end(), list->begin(), list->end());
     whole.lists.push_back(-1);
     whole.lists.insert(whole.lists.end(), company.GetTablesFailure().begin(),
@@ -418,9 +414,10 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     GetGame().company->CountDonOffer();
     for (int week = 0; week < 5; ++week) GetGame().company->CountWeek();
     GetGame().cheatFlags = kCheatDoubleCash;
-    GetGame().session->savedPageHistory = {PdaPageId::Main, PdaPageId::Accounts};
-    GetGame().session->wages = 1234.0f;
+    // The day ends in this update: the staff's wages counted.
+    GetGame().session->SetTime(GameClock::kEvening);
     GetGame().session->Update(3.0f);
+    ASSERT_GT(GetGame().session->GetWages(), 0.0f);
     const WholeGame before = TakeWholeGame();
     FakeLog_Clear();
 
@@ -741,11 +738,11 @@ TEST_F(SaveTest, SomeoneListedTwiceAmongTheHiredIsRefused) {
 // A rival scenario 3 brings back stays open through a save and a load; the
 // rivals left closed stay closed.
 TEST_F(SaveTest, ARivalReopenedStaysOpenThroughASaveAndALoad) {
-    GameSettings& settings = GetGame().company->EditSettings();
-    settings.gameType = GameType::Scenario;
-    settings.scenarioNumber = 3;
-    settings.personality = 0;
-    settings.difficulty = 0;
+    Company& company = *GetGame().company;
+    company.ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    company.ChooseForNewGame(NewGameChoice::Scenario, 3);
+    company.ChooseForNewGame(NewGameChoice::Personality, 0);
+    company.ChooseForNewGame(NewGameChoice::Difficulty, 0);
     for (const auto& site : GetGame().company->GetCity()->GetSites())
         if (site->GetRival()) site->GetRival()->CloseDown();
     AddRival(0, 80.0f).CloseDown();
@@ -781,10 +778,10 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
         savesAndReads(what + " before the week");
         session.SetSpeed(2);
         for (int day = 0; day < 7; ++day) {
-            const int32_t weekday = session.dayOfWeek;
-            for (int frame = 0; frame < 200 && session.dayOfWeek == weekday; ++frame)
+            const int32_t weekday = session.GetDayOfWeek();
+            for (int frame = 0; frame < 200 && session.GetDayOfWeek() == weekday; ++frame)
                 session.Update(1.0f);
-            ASSERT_NE(session.dayOfWeek, weekday) << what << " day " << day;
+            ASSERT_NE(session.GetDayOfWeek(), weekday) << what << " day " << day;
             savesAndReads(what + " day " + std::to_string(day));
         }
     };
@@ -936,7 +933,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     OpenShop(1, 0, 40.0f);
     for (const int32_t difficulty : {0, 1, 2, -1}) {
-        GetGame().company->EditSettings().difficulty = difficulty;
+        GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, difficulty);
         SaveImage image;
         const std::vector<uint8_t> bytes = BuildSaveBytes();
         ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
@@ -1026,7 +1023,10 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     model_kit::RestoreLoansOf(*GetGame().company, {0});
     GetGame().company->AddToWardrobe(3, 2);
     GetGame().session->SetTime(300000.0f);
-    GetGame().session->resultCode = 3;
+    // Bankrupt: the result announced, waiting for the player's tick.
+    model_kit::ReachCash(*GetGame().company, -1);
+    GetGame().session->Update(0.1f);
+    ASSERT_EQ(GetGame().session->GetResult(), GameResult::Bankrupt);
     GetGame().session->ResetForNewGame(false);
     EXPECT_EQ(Stats(0), kFileStats);
     EXPECT_EQ(Stats(12), kFileStats);
@@ -1038,10 +1038,10 @@ TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     EXPECT_TRUE(GetGame().company->GetLoans().empty());
     EXPECT_TRUE(GetGame().company->GetWardrobe().empty());
     EXPECT_EQ(GetGame().company->GetCity(), nullptr);
-    EXPECT_TRUE(GetGame().session->halted);
+    EXPECT_TRUE(GetGame().session->IsHalted());
     EXPECT_EQ(GetGame().session->GetTimeOfDay(), 32400.0f);
     EXPECT_EQ(GetGame().session->GetDay(), 0);
-    EXPECT_EQ(GetGame().session->resultCode, 0);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::None);
     EXPECT_TRUE(Logged("City Cleanup"));
 }
 
@@ -1117,7 +1117,7 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     EXPECT_EQ(GetGame().company->GetBookedCash(), cash);
     EXPECT_EQ(GetGame().session->GetTime(), time);
-    EXPECT_EQ(GetGame().session->dayOfWeek, 2);
+    EXPECT_EQ(GetGame().session->GetDayOfWeek(), 2);
     EXPECT_EQ(GetGame().company->GetHiredGirlIds(), std::vector<int32_t>{4});
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
 
@@ -1156,10 +1156,10 @@ TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
     Session_FillGameHooks(hooks);
     hooks.setSessionSpeed(1);
     EXPECT_EQ(hooks.sessionSpeed(), 1);
-    EXPECT_EQ(GetGame().session->speedFactor, 10.0f);
-    GetGame().session->halted = 1;
+    EXPECT_EQ(GetGame().session->GetSpeedFactor(), 10.0f);
+    GetGame().session->Halt();
     EXPECT_TRUE(hooks.sessionHalted());
-    GetGame().session->halted = 0;
+    GetGame().session->Resume();
     const float before = GetGame().session->GetTime();
     hooks.updateGameSession(0.1f);
     EXPECT_NEAR(GetGame().session->GetTime() - before, 16.0f, 1e-3f);
@@ -1169,7 +1169,7 @@ TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
     EXPECT_EQ(GetGame().session, nullptr);
     hooks.createGameSession();
     ASSERT_NE(GetGame().session, nullptr);
-    EXPECT_TRUE(GetGame().session->halted);
+    EXPECT_TRUE(GetGame().session->IsHalted());
 }
 
 }  // namespace

@@ -55,23 +55,23 @@ TEST_F(ModeTest, TheNewspaperIsShownOnlyInTheCityOrAShop) {
     app->screens->SetMode(GameMode::Organiser);
     GetGame().session->Update(0.1f);
     EXPECT_EQ(GetGame().company->GetNewspaperEvent(), 2);
-    EXPECT_FALSE(GetGame().session->halted);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     app->screens->SetMode(GameMode::City);
     GetGame().session->Update(0.1f);
     EXPECT_EQ(GetGame().company->GetNewspaperEvent(), 0);
-    EXPECT_TRUE(GetGame().session->halted);
+    EXPECT_TRUE(GetGame().session->IsHalted());
     EXPECT_TRUE(Logged("Newspaper ShowPaper 2"));
 }
 
 TEST_F(ModeTest, AWinShownInTheCityIsHandedOverOnTheUpdateAfterTheTick) {
     AddShop(0, 50.0f);
-    GetGame().company->EditSettings().gameType = GameType::Scenario;
-    GetGame().company->EditSettings().scenarioNumber = 4;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 4);
     app->screens->SetMode(GameMode::City);
     GetGame().session->Update(0.1f);
-    EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::ScenarioWon);
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
-    GetGame().session->announcementBox.ticked = 1;
+    Answer(GetGame().session->GetAnnouncementBox(), true);
     GetGame().session->Update(0.1f);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Story);
     EXPECT_TRUE(Logged("Story Advance 1"));
@@ -92,8 +92,8 @@ TEST_F(ModeTest, TheDayEndOpensItsPagesOnlyWithAnOpenShopAndKeepsTheOrganisersPa
     GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() +
                                61201.0f);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().session->savedPageId, PdaPageId::Loans);
-    EXPECT_EQ(GetGame().session->savedPageHistory,
+    EXPECT_EQ(GetGame().session->GetSavedPageId(), PdaPageId::Loans);
+    EXPECT_EQ(GetGame().session->GetSavedPageHistory(),
               (std::vector<int>{PdaPageId::Main, PdaPageId::Loans}));
     EXPECT_TRUE(Logged("EndOfDay Open 32794 32773"));
     EXPECT_EQ(app->screens->GetMode(), GameMode::EndOfDay);

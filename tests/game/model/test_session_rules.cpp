@@ -4,6 +4,8 @@
 #include "tests/support/model/shop_situations.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace model_test {
 namespace {
@@ -11,11 +13,33 @@ namespace {
 class RulesTest : public SessionTest {
 protected:
     void Campaign(int32_t difficulty) {
-        GameSettings& settings = GetGame().company->EditSettings();
-        settings.gameType = GameType::Campaign;
-        settings.campaignLength = 0;
-        settings.difficulty = difficulty;
-        for (int32_t kind = 0; kind <= 3; ++kind) settings.AddObjective(u"goal", kind);
+        Company& company = *GetGame().company;
+        company.ChooseForNewGame(NewGameChoice::GameType, GameType::Campaign);
+        company.ChooseForNewGame(NewGameChoice::CampaignLength, 0);
+        company.ChooseForNewGame(NewGameChoice::Difficulty, difficulty);
+        std::vector<ScenarioObjective> objectives;
+        for (int32_t kind = 0; kind <= 3; ++kind) objectives.push_back({u"goal", 0, kind});
+        company.SetOutObjectives(std::move(objectives));
+    }
+    // Scenario 2 on easy: the shop past the goal, the rival gone, the
+    // question whether to go on asked.
+    void AskScenario2Question() {
+        Company& company = *GetGame().company;
+        company.ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+        company.ChooseForNewGame(NewGameChoice::Scenario, 2);
+        company.ChooseForNewGame(NewGameChoice::Difficulty, 0);
+        Shop& shop = AddShop(0, 90.0f);
+        AddRival(1, 50.0f);
+        GetGame().session->Update(0.0f);
+        EXPECT_EQ(company.GetScenarioStage(), 0);
+        shop.AddReputation(1.0f);
+        GetGame().session->Update(0.0f);
+        EXPECT_EQ(company.GetScenarioStage(), 1);
+        EXPECT_EQ(Shown().back().buttonSet, 3);
+        model_kit::ReachRivalReputation(*Site(1).GetRival(), 0.0f);
+        GetGame().session->Update(0.0f);
+        EXPECT_TRUE(GetGame().session->IsScenario2Waiting());
+        EXPECT_EQ(Shown().back().buttonSet, 2);
     }
     // Stock items of the given ids and unit values.
     static void AddStockItems(std::initializer_list<std::pair<int32_t, int32_t>> items) {
@@ -51,7 +75,9 @@ TEST_F(RulesTest, AnEasyCampaignIsWonAtTheThirdWeekAfterItsGoalsWithoutAnOpenSho
     for (int week = 1; week <= 3; ++week) {
         GetGame().session->WeeklyStep();
         GetGame().session->Update(0.0f);
-        EXPECT_EQ(GetGame().session->resultCode, week == 3 ? GameResult::CampaignWon : 0) << week;
+        EXPECT_EQ(GetGame().session->GetResult(),
+                  week == 3 ? GameResult::CampaignWon : GameResult::None)
+            << week;
     }
     EXPECT_TRUE(Done(3));
     EXPECT_EQ(GetGame().company->GetWeekCount(), 0);
@@ -74,36 +100,20 @@ TEST_F(RulesTest, OnNormalTheSalesGoalWithOneShopOnlyTicksTheSales) {
 }
 
 TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
-    GameSettings& settings = GetGame().company->EditSettings();
-    settings.gameType = GameType::Scenario;
-    settings.scenarioNumber = 2;
-    settings.difficulty = 0;
-    Shop& shop = AddShop(0, 90.0f);
-    AddRival(1, 50.0f);
+    AskScenario2Question();
+    Answer(GetGame().session->GetAnnouncementBox(), false);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().company->GetScenarioStage(), 0);
-    shop.AddReputation(1.0f);
-    GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().company->GetScenarioStage(), 1);
-    EXPECT_EQ(Shown().back().buttonSet, 3);
-    model_kit::ReachRivalReputation(*Site(1).GetRival(), 0.0f);
-    GetGame().session->Update(0.0f);
-    EXPECT_TRUE(GetGame().session->scenario2Waiting);
-    EXPECT_EQ(Shown().back().buttonSet, 2);
-    GetGame().session->announcementBox.crossed = 1;
-    GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);
-    EXPECT_FALSE(GetGame().session->scenario2Waiting);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::ScenarioWon);
+    EXPECT_FALSE(GetGame().session->IsScenario2Waiting());
+}
 
-    // A tick instead goes on without a goal.
-    GetGame().session->ended = 0;
-    GetGame().session->resultCode = 0;
-    GetGame().company->SetScenarioStage(1);
-    GetGame().session->Update(0.0f);
-    GetGame().session->announcementBox.ticked = 1;
+TEST_F(RulesTest, ScenarioTwosQuestionTickedGoesOnWithoutAGoal) {
+    AskScenario2Question();
+    Answer(GetGame().session->GetAnnouncementBox(), true);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().company->GetScenarioStage(), 2);
-    EXPECT_EQ(GetGame().session->resultCode, 0);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::None);
+    EXPECT_FALSE(GetGame().session->IsScenario2Waiting());
 }
 
 TEST_F(RulesTest, PlantSparesPlantsAndOtherCategories) {
@@ -190,24 +200,27 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
 }
 
 TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {
-    GetGame().session->dayOfMonth = 31;
+    GameSession& session = *GetGame().session;
+    session.RestoreCalendar(0, 31, 0);
     GetGame().company->AddSale(500, nullptr);
     GetGame().company->AddMonthCosts(-200);
-    GetGame().session->wages = 9.0f;
+    // The day's pay counts wages before the month ends.
+    StaffDef& member = AddStaff(kFirstStaffId);
+    member.salary = 63;
+    ASSERT_TRUE(GetGame().company->Hire(member.id));
     GetGame().session->SetTime(61201.0f);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().session->month, 1);
-    EXPECT_EQ(GetGame().session->dayOfMonth, 0);
+    EXPECT_EQ(GetGame().session->GetMonth(), 1);
+    EXPECT_EQ(GetGame().session->GetDayOfMonth(), 0);
     EXPECT_EQ(GetGame().company->GetLastMonthTakings(), GetGame().company->GetBookedCash());
     EXPECT_EQ(GetGame().company->GetMonthTakings(), 0);
     EXPECT_EQ(GetGame().company->GetMonthCosts(), 0);
-    EXPECT_EQ(GetGame().session->wages, 0.0f);
-    GetGame().session->month = 11;
-    GetGame().session->dayOfMonth = 32;
+    EXPECT_EQ(GetGame().session->GetWages(), 0.0f);
+    session.RestoreCalendar(session.GetDayOfWeek(), 32, 11);
     GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() +
                                61201.0f);
     GetGame().session->Update(0.0f);
-    EXPECT_EQ(GetGame().session->month, 0);
+    EXPECT_EQ(GetGame().session->GetMonth(), 0);
 }
 
 }  // namespace

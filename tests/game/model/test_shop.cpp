@@ -49,10 +49,16 @@ TEST_F(ShopTest, ADeletedShopStopsBeingTheSelectedOneAndLeavesAnotherSelection) 
 }
 
 TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
-    GameSettings& settings = GetGame().company->EditSettings();
-    settings.campaignLength = 0;
-    settings.campaignCity = 2;
-    settings.personality = 2;
+    Company& company = *GetGame().company;
+    company.ChooseForNewGame(NewGameChoice::CampaignLength, 0);
+    company.ChooseForNewGame(NewGameChoice::Personality, 2);
+    // The campaign at its city of that index, the setup kept.
+    const auto reachCity = [&company](int32_t city) {
+        const GameSettings kept = company.GetSettings();
+        company.StartCampaignAgain(kept);
+        for (int32_t won = 0; won < city; ++won) ASSERT_TRUE(company.WinCampaignCity());
+    };
+    reachCity(2);
     Shop shop(0, u"", 250);
     shop.SetReputation(80.0f);
     EXPECT_NEAR(shop.GetReputation(), 96.8f, 1e-4f);
@@ -65,12 +71,12 @@ TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
     shop.AddReputation(2.0f);
     EXPECT_FLOAT_EQ(shop.GetReputation(), 2.0f);
 
-    settings.campaignCity = 1;
-    settings.personality = 0;
+    reachCity(1);
+    company.ChooseForNewGame(NewGameChoice::Personality, 0);
     Shop second(0, u"", 250);
     second.SetReputation(100.0f);
     EXPECT_FLOAT_EQ(second.GetReputation(), 105.0f);
-    settings.campaignLength = -1;
+    company.ChooseForNewGame(NewGameChoice::CampaignLength, -1);
     Shop outside(0, u"", 250);
     outside.SetReputation(100.0f);
     EXPECT_FLOAT_EQ(outside.GetReputation(), 100.0f);

@@ -17,11 +17,10 @@ inline void StartCampaignFromTitle(int length) {
     auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
     Company* company = GetGame().company.get();
     if (!title || !title->active || !company) return;
-    GameSettings& settings = company->EditSettings();
-    settings.gameType = GameType::Campaign;
-    settings.campaignLength = length;
-    settings.personality = 0;
-    settings.difficulty = 1;
+    company->ChooseForNewGame(NewGameChoice::GameType, GameType::Campaign);
+    company->ChooseForNewGame(NewGameChoice::CampaignLength, length);
+    company->ChooseForNewGame(NewGameChoice::Personality, 0);
+    company->ChooseForNewGame(NewGameChoice::Difficulty, 1);
     title->StartNewGame();
 }
 

@@ -85,8 +85,8 @@ protected:
     // The game model's end of a working day.
     static void EndDay() {
         GameSession& session = *GetGame().session;
-        session.halted = 0;
-        session.timeOfDay = GameClock::kEvening;
+        session.Resume();
+        session.SetTime(float(session.GetDay()) * GameClock::kDay + GameClock::kEvening);
         session.Update(0.01f);
     }
 

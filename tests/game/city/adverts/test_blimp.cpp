@@ -85,7 +85,7 @@ TEST_F(BlimpTest, OneLapTakes400SecondsOfGameTime) {
         EXPECT_NEAR(Landmark().Blimp()->position, 0.5f, 1e-4f);
         const RwXformMatrix& pose = BlimpPose();
         test::ExpectNear(pose.pos, OnLoop(0.5f), 1e-2f);
-        const float step = 0.0025f * GetGame().session->speedFactor;
+        const float step = 0.0025f * GetGame().session->GetSpeedFactor();
         const RwVec3 ahead = OnLoop(0.5f + step);
         RwVec3 chord{ahead.x - pose.pos.x, ahead.y - pose.pos.y, ahead.z - pose.pos.z};
         const float length = std::sqrt(chord.x * chord.x + chord.y * chord.y + chord.z * chord.z);

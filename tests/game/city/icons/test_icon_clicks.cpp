@@ -94,7 +94,7 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bar) + " " + std::to_string(c.index));
-        GetGame().company->EditSettings().scenarioNumber = c.scenario;
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, c.scenario);
         if (!Group(c.bar).IsOpen()) {
             ASSERT_TRUE(Click(c.bar, 0));
             icons->Update(0.3f);

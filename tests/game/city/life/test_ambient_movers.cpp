@@ -175,9 +175,10 @@ TEST_F(MoversTest, LoadingTheSameCityAgainKeepsTheCountsAndTheWorldsClumps) {
 
 TEST_F(MoversTest, AtTenTimesSpeedTheMoversGoTenTimesAsFarTheSunKeepsToTheGameClock) {
     city->Update(0.0f);
-    for (const float factor : {1.0f, 10.0f}) {
+    for (const int setting : {0, 1}) {
+        Session().SetSpeed(setting);
+        const float factor = Session().GetSpeedFactor();
         SCOPED_TRACE(factor);
-        Session().speedFactor = factor;
         const float airliner = Life().Airliners()[1].t;
         const float train = Life().TrainCars()[0].t;
         const float day = Life().Sun().DayFraction();
@@ -210,7 +211,7 @@ TEST_F(MoversTest, TheSwayStaysWithinItsLimitAndTurnsThere) {
     // The step would pass the limit: undone, and the direction reversed.
     EXPECT_EQ(boat.sway, boat.swayLimit - 0.5f);
     EXPECT_EQ(boat.swayRate, -1.0f);
-    Session().speedFactor = 20.0f;
+    Session().SetSpeed(2);
     for (int i = 0; i < 400; ++i) {
         city->Update(0.05f + 0.01f * float(i % 7));
         ASSERT_LE(std::fabs(boat.sway), boat.swayLimit) << i;
@@ -219,14 +220,14 @@ TEST_F(MoversTest, TheSwayStaysWithinItsLimitAndTurnsThere) {
 
 TEST_F(MoversTest, AWakePointEveryTenthOfAScaledSecondAtMostTwenty) {
     const Boat& boat = Life().Boats()[0];
-    Session().speedFactor = 10.0f;
+    Session().SetSpeed(1);
     // 0.011 s x 10: one point each frame, the first at once.
     for (int frame = 1; frame <= 25; ++frame) {
         city->Update(0.011f);
         ASSERT_EQ(boat.wake.Count(), std::min(frame, 20)) << frame;
     }
     EXPECT_NEAR(boat.wake.At(0).position.x, boat.position.x, 1e-4f);
-    Session().speedFactor = 1.0f;
+    Session().SetSpeed(0);
     const RwVec3 newest = boat.wake.At(0).position;
     city->Update(0.05f);
     EXPECT_EQ(boat.wake.At(0).position.x, newest.x);  // not yet due

@@ -58,7 +58,7 @@ TEST_F(CitySunTest, NoonIsWhiteUnderADeepSkyAndNightIsDark) {
     ASSERT_NE(sun.AmbientLight(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hour);
-        Session().gameTime = c.hour * kHour;
+        Session().SetTime(c.hour * kHour);
         Life().Update(0.0f);
         ExpectColour(sun.SunLight()->colour, c.sun, c.sun, c.sun, "sun");
         EXPECT_NEAR(sun.AmbientLight()->colour.red, c.ambient, 1e-6f);
@@ -70,7 +70,7 @@ TEST_F(CitySunTest, NoonIsWhiteUnderADeepSkyAndNightIsDark) {
         EXPECT_EQ(sun.Flare()->Glare(), c.glare);
     }
     // The light looks from its place on the path at the city's middle.
-    Session().gameTime = 12.0f * kHour;
+    Session().SetTime(12.0f * kHour);
     Life().Update(0.0f);
     const RwXformMatrix* m = RwXform_GetWorldMatrix(sun.SunLight()->object.xform);
     const float length = std::sqrt(RwVec3_Dot(m->pos, m->pos));
@@ -88,7 +88,7 @@ TEST_F(CitySunTest, DayThreeAtSevenLightsAsDayOneAtSeven) {
         float day;
     };
     const auto at = [&](float t) {
-        Session().gameTime = t;
+        Session().SetTime(t);
         Life().Update(0.0f);
         return Seen{sun.SunLight()->colour, app->clearColour,
                     RwXform_GetWorldMatrix(sun.SunLight()->object.xform)->pos, sun.DayFraction()};
@@ -121,7 +121,7 @@ TEST_F(CitySunTest, WithoutASunPathTheFilesLightNamedSunIsKeptAsItIs) {
     EXPECT_EQ(sun.SunLight(), light);
     EXPECT_EQ(sun.AmbientLight(), nullptr);
     EXPECT_EQ(city->AmbientLife().GetSunLight(), light);
-    Session().gameTime = 12.0f * kHour;
+    Session().SetTime(12.0f * kHour);
     Life().Update(0.0f);
     ExpectColour(light->colour, 0.25f, 0.5f, 0.75f, "kept");
     const RwColour32 clear = app->clearColour;

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         LifeTest::SetUp();
         ASSERT_TRUE(city->Load(0));
-        Session().gameTime = kNoon;
+        Session().SetTime(kNoon);
         Life().Update(0.0f);
         sun = Life().Sun().Flare();
         ASSERT_NE(sun, nullptr);

@@ -83,7 +83,7 @@ protected:
     }
 
     static Company& TheCompany() { return *GetGame().company; }
-    static GameSettings& Settings() { return TheCompany().EditSettings(); }
+    static const GameSettings& Settings() { return TheCompany().GetSettings(); }
     static ShopSite& Site(int index) {
         return *TheCompany().GetCity()->GetSites().at(size_t(index));
     }
@@ -95,15 +95,14 @@ protected:
     }
     // A new game of that kind, as the title leaves it.
     static void Choose(int32_t type, int32_t number, int32_t difficulty, int32_t personality) {
-        GameSettings& settings = Settings();
-        settings.Clear();
-        settings.gameType = type;
-        if (type == GameType::Campaign)
-            settings.campaignLength = number;
-        else
-            settings.scenarioNumber = number;
-        settings.difficulty = difficulty;
-        settings.personality = personality;
+        Company& company = TheCompany();
+        company.ClearGameSetup();
+        company.ChooseForNewGame(NewGameChoice::GameType, type);
+        company.ChooseForNewGame(
+            type == GameType::Campaign ? NewGameChoice::CampaignLength : NewGameChoice::Scenario,
+            number);
+        company.ChooseForNewGame(NewGameChoice::Difficulty, difficulty);
+        company.ChooseForNewGame(NewGameChoice::Personality, personality);
     }
 
     std::unique_ptr<SKCity> city;

@@ -13,6 +13,7 @@
 #include "game/model/text_ids.h"
 #include "game/shop/shop_view.h"
 #include "tests/game/city/map/map_fixture.h"
+#include "tests/support/model/shop_situations.h"
 
 namespace map_test {
 namespace {
@@ -138,9 +139,13 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
     for (const auto& g : games) {
         SCOPED_TRACE(g.name);
         NewGame(g.type, g.number, g.difficulty, g.personality);
-        Settings().extraStartingCash = g.extra;
-        Settings().AddObjective(u"left from before", 7);
-        city->ApplyGameSetup(Settings());
+        if (g.extra != 0) {
+            // A city won with ten times the extra carries it into the next.
+            model_kit::ReachCash(TheCompany(), g.extra * 10);
+            ASSERT_TRUE(TheCompany().WinCampaignCity());
+        }
+        TheCompany().SetOutObjectives({{u"left from before", 0, 7}});
+        city->ApplyGameSetup();
         EXPECT_EQ(TheCompany().GetBookedCash(), g.cash);
         ASSERT_EQ(Settings().objectives.size(), g.objectives.size());
         for (size_t i = 0; i < g.objectives.size(); ++i) {
@@ -160,7 +165,7 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
 
 TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     NewGame(GameType::Campaign, 1, 1, 0);
-    city->ApplyGameSetup(Settings());
+    city->ApplyGameSetup();
     const Shop& shop = *Site(2).GetShop();
     EXPECT_EQ(shop.GetLevel(), 1);
     EXPECT_EQ(shop.GetReputation(), 100.0f);
@@ -175,7 +180,7 @@ TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
     NewGame(GameType::Scenario, 3, 1, 0);
     ASSERT_TRUE(city->Load(0));
     ASSERT_NE(city->Districts().GetRivalStoreModel(1), nullptr);
-    city->ApplyGameSetup(Settings());
+    city->ApplyGameSetup();
     for (int site = 0; site < int(TheCompany().GetCity()->GetSites().size()); ++site)
         EXPECT_EQ(city->Districts().GetRivalStoreModel(site), nullptr) << site;
     EXPECT_EQ(Site(0).GetShop()->GetLevel(), 3);
@@ -203,7 +208,7 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
             ASSERT_NE(site->GetRival(), nullptr);
             before.push_back(*site->GetRival());
         }
-        city->ApplyGameSetup(Settings());
+        city->ApplyGameSetup();
         for (const auto& site : TheCompany().GetCity()->GetSites()) {
             const RivalShop& rival = *site->GetRival();
             const RivalShop& was = before[size_t(site->GetIndex())];
@@ -250,7 +255,7 @@ TEST_F(CitySetupTest, DifficultyAndPersonalityChangePricesMoraleClothingAndCash)
         NewGame(GameType::Campaign, 0, c.difficulty, c.personality);
         accessories.at(kPriced)->value = kPrice;
         for (const auto& girl : GetGameTables().girls) girl->SetMorale(100.0f);
-        city->ApplyGameSetup(Settings());
+        city->ApplyGameSetup();
         EXPECT_EQ(accessories.at(kPriced)->value, c.price);
         for (const auto& girl : GetGameTables().girls)
             EXPECT_EQ(girl->morale, c.morale ? 225.0f : 100.0f) << girl->id;
@@ -265,7 +270,7 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     NewGame(GameType::Campaign, 0, 1, 0);
     TheCompany().Hire(0);    // the first unhired girl is 1
     TheCompany().Hire(212);  // the first unhired staff member is 213
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     city->HoldPurchasePromptOpen(true);
     city->SelectGroup(3);
     ASSERT_TRUE(city->CreateStartingShop(3, 1, 100.0f, 0, false, 1, 1));
@@ -326,7 +331,7 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
         Logged("Organiser AssignDuty"),
         (std::vector<std::string>{"Organiser AssignDuty 0 1 8193", "Organiser AssignDuty 1 2 8193",
                                   "Organiser AssignDuty 3 213 8193"}));
-    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     EXPECT_FALSE(city->Prompts().PurchasePending());
     EXPECT_EQ(city->SelectionGroup(), 0);
 }

@@ -150,7 +150,7 @@ TEST_F(CountryMapTest, ACampaignCityIsPlayedOnceAndScenariosRecordTheirOwn) {
 
 TEST_F(CountryMapTest, OkOnACityPlayedBeforeLoadsNothing) {
     Choose(GameType::Campaign, 0, 1, 0);
-    Settings().playedCities = {1};
+    TheCompany().NoteCityPlayed(1);
     ShowCity(*map, mouse, CountryMapScreen::kLosAngeles);
     mouse->SetX(850);
     mouse->SetY(540);

@@ -42,7 +42,7 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     const int32_t cost = Site(1).GetCost();
     model_kit::ReachCash(Firm(), cost);
     EXPECT_FALSE(ShopIconEnabled(1));
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     ASSERT_TRUE(BuyOnScreen(1));
     EXPECT_EQ(Firm().GetCash(), 0);
     const Shop& shop = *Site(1).GetShop();
@@ -61,7 +61,7 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_NE(scene->World(), nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
     EXPECT_TRUE(shop.GetView()->active && shop.GetView()->visible);
-    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     EXPECT_EQ(city->SelectionGroup(), 0);
     EXPECT_TRUE(ShopIconEnabled(1));
     EXPECT_TRUE(Logged("Tutorial Notify SelectDistrict"));

@@ -35,7 +35,7 @@ protected:
         MiniGameTest::SetUp();
         app->totalTime = kStart;
         // Gains and losses at their face value.
-        company().EditSettings().personality = 1;
+        company().ChooseForNewGame(NewGameChoice::Personality, 1);
         model_kit::ReachReputation(*scene->GetShop(), 100.0f);
     }
 

@@ -65,7 +65,7 @@ TEST_F(RatSiegeTest, CrossingTheOfferStartsThePlayAndTheTimerFollowsTheDifficult
     EXPECT_EQ(siege->CurrentPhase(), RatSiege::Phase::kCameraIntro);
     const float times[] = {105.0f, 90.0f, 60.0f};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
-        company().EditSettings().difficulty = difficulty;
+        company().ChooseForNewGame(NewGameChoice::Difficulty, difficulty);
         RatSiege fresh;
         EXPECT_EQ(fresh.TimeLeft(), times[difficulty]);
         // Before its camera exists, shaking it does nothing.

@@ -43,7 +43,7 @@ class HostLaunchTest : public HostTest {
 protected:
     Snapshot Take(const Zinnet* girl) const {
         return {Mode(),
-                session().speedSetting,
+                session().GetSpeedSetting(),
                 view->GetShop()->IsMiniGameRunning(),
                 girl ? uint8_t(girl->InMiniGame()) : uint8_t(0),
                 view->Customers().ParticipantId(),
@@ -200,7 +200,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_EQ(game->Scene(), view);
     EXPECT_EQ(company().GetCurrentShop(), view->GetShop());
     EXPECT_EQ(girl->InMiniGame(), 1);
-    EXPECT_EQ(session().speedSetting, 0);
+    EXPECT_EQ(session().GetSpeedSetting(), 0);
     EXPECT_EQ(Mode(), GameMode::MiniGame);
     EXPECT_TRUE(host->active);
     EXPECT_TRUE(view->active);
@@ -224,7 +224,7 @@ TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
     EXPECT_TRUE(view->GetShop()->IsMiniGameRunning());
     EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
-    EXPECT_EQ(session().speedSetting, 2);
+    EXPECT_EQ(session().GetSpeedSetting(), 2);
     EXPECT_EQ(Mode(), GameMode::Shop);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause", "play"}));
 }
@@ -256,7 +256,7 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     EXPECT_FALSE(view->GetShop()->IsMiniGameRunning());
     EXPECT_EQ(view->Customers().ParticipantId(), -1);
     EXPECT_TRUE(view->shown);
-    EXPECT_EQ(session().speedSetting, 1);
+    EXPECT_EQ(session().GetSpeedSetting(), 1);
     EXPECT_EQ(track.calls, (std::vector<std::string>{"pause", "play"}));
     EXPECT_EQ(Mode(), GameMode::MiniGame);
 }

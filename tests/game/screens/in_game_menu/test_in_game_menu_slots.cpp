@@ -134,7 +134,7 @@ TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
 }
 
 TEST_F(InGameMenuTest, NoSaveInATutorial) {
-    GetGame().company->EditSettings().gameType = GameType::Tutorial;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->GoToState(InGameMenu::MenuState::SavePage);
     menu->SelectSlot(0);
@@ -205,7 +205,7 @@ TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEn
     GetGame().company->DestroyCity();
     app->screens->SetMode(GameMode::City);
     for (const int32_t length : {-1, 3}) {
-        GetGame().company->EditSettings().campaignLength = length;
+        GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, length);
         menu->GoToState(InGameMenu::MenuState::Index);
         menu->GoToState(InGameMenu::MenuState::ExitConfirm);
         menu->Box().Show(u"?", 2, true, nullptr, nullptr);

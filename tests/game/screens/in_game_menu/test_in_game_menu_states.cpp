@@ -150,17 +150,17 @@ TEST_F(InGameMenuTest, ThePauseSignSetsTheSessionsFlagUntilTheMenuCloses) {
     GetGame().session->SetTime(40000.0f);
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->Render();
-    EXPECT_TRUE(GetGame().session->menuPaused);
+    EXPECT_TRUE(GetGame().session->IsMenuPaused());
     EXPECT_GT(menu->PauseBlink(), 0.0f);
     menu->GoToState(InGameMenu::StackPop::All);
     Frame();
-    EXPECT_FALSE(GetGame().session->menuPaused);
+    EXPECT_FALSE(GetGame().session->IsMenuPaused());
     EXPECT_EQ(menu->PauseBlink(), 0.0f);
     // Not at the very start of a day.
     GetGame().session->SetTime(32400.0f);
     menu->GoToState(InGameMenu::MenuState::Index);
     menu->Render();
-    EXPECT_FALSE(GetGame().session->menuPaused);
+    EXPECT_FALSE(GetGame().session->IsMenuPaused());
 }
 
 }  // namespace

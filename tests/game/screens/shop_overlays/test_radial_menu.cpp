@@ -45,9 +45,8 @@ protected:
     int Mode() const { return app->screens->GetMode(); }
     void LeaveMode() { app->screens->SetMode(GameMode::Title); }
     void SetGame(int type, int scenario) {
-        GameSettings& settings = GetGame().company->EditSettings();
-        settings.gameType = type;
-        settings.scenarioNumber = scenario;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, type);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, scenario);
     }
     // The top-left corners of the drawn quads of that picture, page-relative.
     std::vector<std::pair<float, float>> Squares(const std::vector<Drawn>& drawn, RwTex* texture) {

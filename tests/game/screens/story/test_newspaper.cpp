@@ -82,7 +82,7 @@ TEST_F(StoryTest, InitReadsTheHeadlinesAndThePicturesOfTheTable) {
 
 TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
     EnterCity();
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     ScriptedDraws::draws = {1};  // the second headline
     test::EngineCallLog log;
     ASSERT_TRUE(paper->ShowPaper(2));
@@ -92,7 +92,7 @@ TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
     EXPECT_TRUE(paper->IsPaperShown());
     EXPECT_FLOAT_EQ(paper->Spin(), SKNewspaper::kSpinStart);
     EXPECT_TRUE(GetGameServices().newspaperShown());
-    EXPECT_EQ(GetGame().session->halted, 1);
+    EXPECT_TRUE(GetGame().session->IsHalted());
     EXPECT_EQ(background.Count("pause"), 1);
     RecordingTrack* sting = music.Track(SKNewspaper::kSting);
     ASSERT_NE(sting, nullptr);
@@ -153,16 +153,16 @@ TEST_F(StoryTest, AnEventsFileMissingOrEmptyLeavesNoHeadlinesAndIsNamedOnce) {
 TEST_F(StoryTest, PaperThatCannotBeComposedIsNotShownAndGivesTheTimeBack) {
     // No view on top: the title mode has neither the city nor a shop.
     app->screens->SetMode(GameMode::Title);
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     EXPECT_FALSE(paper->ShowPaper(1));
     EXPECT_FALSE(paper->IsPaperShown());
-    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     EXPECT_EQ(music.Track(SKNewspaper::kSting), nullptr);
     EXPECT_EQ(background.Count("pause"), 0);
     // Through the services, as the session calls it.
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     GetGameServices().newspaperShowPaper(1);
-    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     EXPECT_FALSE(GetGameServices().newspaperShown());
 }
 
@@ -188,7 +188,7 @@ TEST_F(StoryTest, WhileShownEveryMouseEventIsTakenAndAPressClosesEvenDuringTheSp
     EXPECT_FALSE(paper->OnMouse(nullptr, 5, 5, 0, 0, 0));
     EXPECT_FALSE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
     EnterCity();
-    GetGame().session->halted = 1;
+    GetGame().session->Halt();
     ASSERT_TRUE(paper->ShowPaper(1));
     paper->Update(0.1f);
     RecordingTrack* sting = music.Track(SKNewspaper::kSting);
@@ -200,7 +200,7 @@ TEST_F(StoryTest, WhileShownEveryMouseEventIsTakenAndAPressClosesEvenDuringTheSp
     EXPECT_TRUE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
     EXPECT_FALSE(paper->IsPaperShown());
     EXPECT_EQ(paper->Spin(), 0.0f);
-    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_FALSE(GetGame().session->IsHalted());
     EXPECT_EQ(sting->Count("stop"), 1);
     EXPECT_EQ(sting->referenceCount, held - 1);
     EXPECT_FALSE(paper->PlaysSting());

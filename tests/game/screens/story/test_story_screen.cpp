@@ -28,12 +28,20 @@ namespace {
 
 using StoryScreenTest = StoryTest;
 
-GameSettings& Settings() { return GetGame().company->EditSettings(); }
+const GameSettings& Settings() { return GetGame().company->GetSettings(); }
+
+// The campaign at its city of that index, the setup kept.
+void ReachCampaignCity(int32_t city) {
+    Company& company = *GetGame().company;
+    const GameSettings kept = company.GetSettings();
+    company.StartCampaignAgain(kept);
+    for (int32_t won = 0; won < city; ++won) ASSERT_TRUE(company.WinCampaignCity());
+}
 
 // A campaign city lost by bankruptcy: its cut-scene runs out and the
 // end-of-game menu follows with the campaign's choices.
 void LoseCampaignCity(StoryScreen& story) {
-    Settings().gameType = GameType::Campaign;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Campaign);
     story.Advance(StoryScreen::Step::Bankrupt);
     for (int frame = 0; frame < 8 && story.CurrentStep() != StoryScreen::Step::EndMenu; ++frame)
         story.Update(2.5f);
@@ -50,7 +58,7 @@ TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
                           Case{2, CutScene::Kind::SellOut}, Case{3, CutScene::Kind::SellOut},
                           Case{4, CutScene::Kind::DonDeath}, Case{5, CutScene::Kind::None}}) {
         ASSERT_TRUE(story->Init());  // no cut-scene left from the case before
-        Settings().campaignCity = 0;
+        ReachCampaignCity(0);
         story->Advance(static_cast<StoryScreen::Step>(c.step));
         EXPECT_EQ(story->CurrentStep(), static_cast<StoryScreen::Step>(c.step));
         const CutScene* scene = story->PlayingCutScene();
@@ -59,7 +67,7 @@ TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
 }
 
 TEST_F(StoryScreenTest, ThirdWonCityPlaysTheFinalMovieAndStartsTheProgressAgain) {
-    Settings().campaignCity = 2;
+    ReachCampaignCity(2);
     story->Advance(StoryScreen::Step::CityWon);
     ASSERT_NE(story->PlayingCutScene(), nullptr);
     EXPECT_EQ(story->PlayingCutScene()->GetKind(), CutScene::Kind::FinalMovie);
@@ -84,8 +92,8 @@ TEST_F(StoryScreenTest, WonCityCarriesATenthOfTheCashAndPaysGirlsByLevelUnderAPe
     for (const Case& c : {Case{0, 26000, 26000}, Case{1, 30000, 25300}, Case{2, 30000, 25300}}) {
         novice.salary = skilled.salary = 26000;
         novice.askingSalary = skilled.askingSalary = 25000;
-        Settings().campaignCity = 0;
-        Settings().personality = c.personality;
+        ReachCampaignCity(0);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Personality, c.personality);
         story->Advance(StoryScreen::Step::CityWon);
         EXPECT_EQ(Settings().campaignCity, 1);
         EXPECT_EQ(Settings().extraStartingCash, 12345);
@@ -114,9 +122,9 @@ TEST_F(StoryScreenTest, AfterTheCutSceneEachOutcomeGoesWhereItLeads) {
     };
     for (const Case& c : cases) {
         app->screens->SetMode(GameMode::Story);
-        Settings().gameType = c.gameType;
-        Settings().campaignLength = 0;
-        Settings().campaignCity = 0;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, c.gameType);
+        GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, 0);
+        ReachCampaignCity(0);
         ASSERT_TRUE(story->Init());  // no menu left from the case before
         story->Advance(static_cast<StoryScreen::Step>(c.step));
         // The movies and scenes run out; the outcome follows on.
@@ -136,12 +144,12 @@ TEST_F(StoryScreenTest, AfterTheCutSceneEachOutcomeGoesWhereItLeads) {
 
 TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
     // Without a lost campaign city there is only the box.
-    Settings().campaignLength = 0;
+    GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, 0);
     story->Advance(StoryScreen::Step::EndMenu);
     ASSERT_NE(story->EndGameMenu(), nullptr);
     EXPECT_EQ(story->EndGameMenu()->children.size(), 1u);
     for (const int length : {0, 1, 2, -1}) {
-        Settings().campaignLength = length;
+        GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, length);
         LoseCampaignCity(*story);
         ASSERT_NE(story->EndGameMenu(), nullptr);
         const Widget& panel = *story->EndGameMenu();
@@ -178,7 +186,7 @@ TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
 
 TEST_F(StoryScreenTest, PressedChoiceIsCarriedOutByTheNextUpdate) {
     app->screens->SetMode(GameMode::Story);
-    Settings().campaignLength = 0;
+    GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, 0);
     LoseCampaignCity(*story);
     Widget* quit = story->EndGameMenu()->children.back();
     quit->OnPress();
@@ -225,7 +233,7 @@ TEST_F(StoryScreenTest, TheQueueHoldsTheEndGameMenuInItsStepOnly) {
     ASSERT_TRUE(queue->Init());
     ASSERT_TRUE(app->screens->AddChild(queue));
     app->screens->SetMode(GameMode::Story);
-    Settings().campaignLength = 0;
+    GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, 0);
     for (const StoryScreen::Step next : {StoryScreen::Step::Done, StoryScreen::Step::Bankrupt}) {
         LoseCampaignCity(*story);
         ASSERT_EQ(queue->Count(), 1);
@@ -250,15 +258,16 @@ TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
                           {StoryScreen::kRestartCampaign, 0, GameMode::CountryMap, true}};
     for (const Case& c : cases) {
         app->screens->SetMode(GameMode::Story);
-        GameSettings& settings = Settings();
-        settings.gameType = GameType::Campaign;
-        settings.campaignLength = c.length;
-        settings.difficulty = 2;
-        settings.campaignCity = 1;
-        settings.scenarioTimer = 7.0f;
-        settings.scenarioTimerOn = 1;
-        settings.playedCities = {0, 1};
-        settings.texts = {u"kept"};
+        Company& company = *GetGame().company;
+        company.ChooseForNewGame(NewGameChoice::GameType, GameType::Campaign);
+        company.ChooseForNewGame(NewGameChoice::CampaignLength, c.length);
+        company.ChooseForNewGame(NewGameChoice::Difficulty, 2);
+        ReachCampaignCity(1);
+        company.NoteCityPlayed(0);
+        company.NoteCityPlayed(1);
+        // The scenario timer started, then counting.
+        company.CountScenarioTime(1.0f);
+        company.CountScenarioTime(7.0f);
         story->active = true;
         story->OnEndGameChoice(c.choice);
         EXPECT_EQ(Mode(), c.mode) << c.choice << " " << c.length;
@@ -267,7 +276,6 @@ TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
         EXPECT_EQ(Settings().scenarioTimer, 0.0f);
         EXPECT_EQ(Settings().scenarioTimerOn, 0);
         EXPECT_EQ(Settings().difficulty, c.kept ? 2 : -1) << c.choice;
-        EXPECT_EQ(Settings().texts.size(), 1u);
         const bool restart = c.choice == StoryScreen::kRestartCampaign;
         if (c.kept) {
             EXPECT_EQ(Settings().campaignLength, c.length);
@@ -306,9 +314,9 @@ TEST_F(StoryScreenTest, ReplayEntersTheSameCityFullInTheCityQuickInItsShop) {
     for (const Case& c : {Case{0, GameMode::City}, Case{1, GameMode::Shop}}) {
         ASSERT_TRUE(GetGame().company->LoadCity(1));
         app->screens->SetMode(GameMode::Story);
-        Settings().gameType = GameType::Campaign;
-        Settings().campaignLength = c.length;
-        Settings().difficulty = 1;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Campaign);
+        GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, c.length);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, 1);
         story->OnEndGameChoice(StoryScreen::kReplayCity);
         ASSERT_NE(GetGame().company->GetCity(), nullptr);
         EXPECT_EQ(GetGame().company->GetCity()->GetId(), 1) << c.length;

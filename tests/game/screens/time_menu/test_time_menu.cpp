@@ -68,8 +68,8 @@ TEST_F(TimeMenuTest, SpeedButtonsFadeTheContextMenuThenSetTheSpeedOutsideATutori
         FakeGame_Setup().tutorialRunning = c.tutorial;
         ASSERT_TRUE(test::PageDriver::Fire(*menu, c.label));
         EXPECT_TRUE(Logged("ContextMenu FadeOut"));
-        EXPECT_EQ(session.speedSetting, c.setting);
-        EXPECT_FLOAT_EQ(session.speedFactor, c.factor);
+        EXPECT_EQ(session.GetSpeedSetting(), c.setting);
+        EXPECT_FLOAT_EQ(session.GetSpeedFactor(), c.factor);
         EXPECT_EQ(sound.played, c.tutorial ? std::vector<std::string>{}
                                            : std::vector<std::string>{"MenuSounds/SelectedBeep"});
     }
@@ -179,7 +179,7 @@ TEST_F(TimeMenuTest, TheWeekdayIsNamedOnlyForCountersZeroToSix) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weekday);
         EXPECT_EQ(menu->WeekdayName(c.weekday), c.name);
-        GetGame().session->dayOfWeek = c.weekday;
+        GetGame().session->RestoreCalendar(c.weekday, 0, 0);
         // The day line still draws, top right.
         bool topRight = false;
         for (const test::EngineCall& draw : Rendered())

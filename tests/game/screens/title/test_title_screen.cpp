@@ -96,7 +96,7 @@ protected:
     }
     int BackButton() const { return ExitButton() + 1; }
     int Mode() const { return app->screens->GetMode(); }
-    static GameSettings& Settings() { return GetGame().company->EditSettings(); }
+    static const GameSettings& Settings() { return GetGame().company->GetSettings(); }
     void Type(const uint8_t* codes, int count) {
         for (int i = 0; i < count; ++i)
             EXPECT_FALSE(title->OnKey(app->input->GetKeyboard(), codes[i], true));
@@ -137,8 +137,8 @@ TEST_F(TitleScreenTest, ActivationBuildsMenuSceneAndSoundsAndDeactivationGivesEv
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         music.opened.clear();
-        Settings().gameType = 1;
-        Settings().playedCities = {2};
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, 1);
+        GetGame().company->NoteCityPlayed(2);
         app->ShowLoadingScreen(0.0f, 1);
         test::Shell().ticks += 5000;
         Enter();

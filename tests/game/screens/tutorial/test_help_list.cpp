@@ -82,11 +82,11 @@ TEST_F(HelpListTest, RollingOverAGroupOpensItsSubListAndLightsOnlyItsArrow) {
 
 TEST_F(HelpListTest, TheSwitchFlipsTheSessionsTooltipsAndItsCaption) {
     OpenList();
-    ASSERT_EQ(GetGame().session->tipsOn, 1);
+    ASSERT_TRUE(GetGame().session->AreTipsOn());
     EXPECT_EQ(screen->TooltipCaption(), Unicode::GetText(TutorialScreen::kTipsOnCaption));
-    for (const uint8_t want : {0, 1, 0}) {
+    for (const bool want : {false, true, false}) {
         screen->OnTooltipSwitch(0);
-        EXPECT_EQ(GetGame().session->tipsOn, want);
+        EXPECT_EQ(GetGame().session->AreTipsOn(), want);
         EXPECT_EQ(screen->TooltipCaption(),
                   Unicode::GetText(want ? TutorialScreen::kTipsOnCaption
                                         : TutorialScreen::kTipsOffCaption));

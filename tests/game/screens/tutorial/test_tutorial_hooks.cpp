@@ -225,8 +225,8 @@ TEST_F(TutorialHooksTest, OnlyTheNavigationTutorialIsTheNavigationTutorial) {
         {GameType::Campaign, 0, true},
     };
     for (const auto& c : cases) {
-        Settings().gameType = c.type;
-        Settings().scenarioNumber = c.number;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, c.type);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, c.number);
         EXPECT_EQ(screen->IsNotNavigationTutorial(), c.notNavigation) << c.type << " " << c.number;
     }
 }

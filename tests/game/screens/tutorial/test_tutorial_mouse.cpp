@@ -150,8 +150,8 @@ TEST_F(TutorialMouseTest, TheHideButtonOnlyBeforeAnAwaitedActionThatIsNotTheLast
 // map's own buttons take the clicks.
 TEST_F(TutorialMouseTest, OverTheCountryMapTheFoldedBoxLetsTheMapTakeTheClicks) {
     ASSERT_TRUE(screen->Init());
-    Settings().gameType = GameType::Tutorial;
-    Settings().scenarioNumber = 1;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 1);
     const auto map = std::make_unique<CountryMapScreen>();
     app->screens->AddChild(map.get());
     ASSERT_TRUE(app->input->SetEnabled(true));

@@ -137,8 +137,8 @@ TEST_F(TutorialTest, TheSampleTutorialsStartWithATextAndTheRivalsEventsHaveOne) 
     ASSERT_TRUE(screen->Init());
     for (int tutorial = 0; tutorial < 4; ++tutorial) {
         SCOPED_TRACE(tutorial);
-        Settings().gameType = GameType::Tutorial;
-        Settings().scenarioNumber = tutorial;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, tutorial);
         Activate(false);
         Activate(true);
         ASSERT_TRUE(screen->Running());

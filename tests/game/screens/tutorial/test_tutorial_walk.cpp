@@ -340,8 +340,8 @@ TEST_F(TutorialTest, EverySampleTutorialRunsToItsEnd) {
     ASSERT_TRUE(screen->Init());
     for (int tutorial = 0; tutorial < 4; ++tutorial) {
         SCOPED_TRACE(tutorial);
-        Settings().gameType = GameType::Tutorial;
-        Settings().scenarioNumber = tutorial;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, tutorial);
         Activate(false);
         Activate(true);
         ASSERT_TRUE(screen->Running());
@@ -368,8 +368,8 @@ TEST_F(TutorialTest, EverySampleTutorialRunsToItsEnd) {
 
 TEST_F(TutorialTest, EverySampleDistrictHasItsTextAndEveryHelpTopicAPage) {
     ASSERT_TRUE(screen->Init());
-    Settings().gameType = GameType::Tutorial;
-    Settings().scenarioNumber = 1;
+    GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 1);
     Activate(true);
     TutorialScreenTestSeam::StandAt(
         *screen, screen->Script().FindNode("storesetup", true)->GetFirstChildRaw());

@@ -86,15 +86,15 @@ protected:
         app->screens->AddChild(screen);
         WriteDocuments(script);
         ASSERT_TRUE(screen->Init());
-        Settings().gameType = gameType;
-        Settings().scenarioNumber = tutorial;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, gameType);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, tutorial);
         Activate(true);
     }
     void Activate(bool on) {
         screen->active = on;
         screen->OnActivate(on);
     }
-    static GameSettings& Settings() { return GetGame().company->EditSettings(); }
+    static const GameSettings& Settings() { return GetGame().company->GetSettings(); }
     static const std::u16string& Text(const std::string& name) {
         return Unicode::GetTextByName(name);
     }

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         ApplianceTest::SetUp();
         CreateGameSession();
-        GetGame().session->halted = 0;
+        GetGame().session->Resume();
         GetGame().session->SetSpeed(2);
         FakeGame_Setup().sessionSpeed = 2;
     }

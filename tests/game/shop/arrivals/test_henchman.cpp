@@ -68,7 +68,7 @@ TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
         Patron* henchman = GetHenchman();
         ASSERT_NE(henchman, nullptr);
         EXPECT_EQ(services.henchman(), henchman);
-        EXPECT_EQ(GetGame().session->speedSetting, 0);
+        EXPECT_EQ(GetGame().session->GetSpeedSetting(), 0);
         EXPECT_EQ(henchman->VisitProfile()->henchman, 1);
         EXPECT_FALSE(CustomerTestSeam::SlipsOnVomit(*henchman));
         EXPECT_FALSE(CustomerTestSeam::SlipsOnAnyMess(*henchman));
@@ -149,7 +149,7 @@ TEST_F(HenchmanTest, WithoutHisModelNobodyComesAndNothingChanges) {
     scene->GetShop()->HoldArrivals(false);
     scene->SpawnHenchman();
     EXPECT_EQ(GetHenchman(), nullptr);
-    EXPECT_EQ(GetGame().session->speedSetting, 2);
+    EXPECT_EQ(GetGame().session->GetSpeedSetting(), 2);
     EXPECT_FALSE(scene->GetShop()->AreArrivalsHeld());
 }
 

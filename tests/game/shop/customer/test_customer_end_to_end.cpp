@@ -111,7 +111,7 @@ protected:
         ShopViewTest::SetUp();
         CreateGameSession();
         GameSession& session = *GetGame().session;
-        session.halted = 0;
+        session.Resume();
         session.SetSpeed(GetParam().speed);
         FakeGame_Setup().sessionSpeed = GetParam().speed;
         view = MakeView(0, GetParam().level, true);

@@ -52,7 +52,7 @@ protected:
         return n;
     }
     static void SetDifficulty(int difficulty) {
-        GetGame().company->EditSettings().difficulty = difficulty;
+        GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, difficulty);
     }
 };
 

@@ -117,7 +117,7 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     // The meal ends by the game clock, not by the frames run.
     Tick(20);
     EXPECT_EQ(c->State(), CustomerState::Eating);
-    Session().gameTime += CustomerTestSeam::MealLeft(*c);
+    Session().SetTime(Session().GetTime() + CustomerTestSeam::MealLeft(*c));
     Tick();
     EXPECT_EQ(c->State(), CustomerState::Leave);
     EXPECT_EQ(RpClump_GetWorld(CustomerTestSeam::Crumbs(*c)->clump), nullptr);
@@ -145,7 +145,7 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, CustomerState::Eating, 40.0f));
     Tick();  // the meal starts on the clock
-    Session().gameTime += CustomerTestSeam::MealLeft(*c);
+    Session().SetTime(Session().GetTime() + CustomerTestSeam::MealLeft(*c));
     ASSERT_TRUE(TickUntilState(c, CustomerState::ReturnTray, 20.0f));
     ASSERT_TRUE(TickUntil([&] { return CustomerTestSeam::Tray(*c) == nullptr; }, 2.0f));
     EXPECT_EQ(scene->Assets().StackedTrayCount(), 5u);
@@ -160,7 +160,7 @@ TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
     EXPECT_EQ(CustomerTestSeam::Tray(*c), nullptr);
     EXPECT_EQ(c->WalkAnimation(), "walk");
     Tick();
-    Session().gameTime += CustomerTestSeam::MealLeft(*c);
+    Session().SetTime(Session().GetTime() + CustomerTestSeam::MealLeft(*c));
     ASSERT_TRUE(TickUntil([&] { return c->IsLeaving(); }, 10.0f));
     EXPECT_EQ(c->StateAfterWalk(), CustomerState::Gone);
     EXPECT_TRUE(scene->Assets().StackedTrayCount() == 0);

@@ -120,12 +120,11 @@ protected:
     // the game starts one: its purse, prices and the staff's morale.
     void NewCampaign() {
         ASSERT_TRUE(CreateCompanyAndTables());
-        GameSettings& settings = company().EditSettings();
-        settings.Clear();
-        settings.gameType = GameType::Campaign;
-        settings.campaignLength = 0;
-        settings.personality = kPersonality;
-        settings.difficulty = Difficulty();
+        company().ClearGameSetup();
+        company().ChooseForNewGame(NewGameChoice::GameType, GameType::Campaign);
+        company().ChooseForNewGame(NewGameChoice::CampaignLength, 0);
+        company().ChooseForNewGame(NewGameChoice::Personality, kPersonality);
+        company().ChooseForNewGame(NewGameChoice::Difficulty, Difficulty());
         ASSERT_TRUE(company().LoadCity(0));
         ShopProcess_Reset();
         CreateGameSession();
@@ -176,7 +175,7 @@ protected:
             const bool ended = PlayADay(firstDay, day, [&] {
                 if (!onBreak) onBreak = SendOnABreak();
                 week.Note(shop->GetReputation());
-                week.result = session().resultCode;
+                week.result = static_cast<int32_t>(session().GetResult());
                 // The day's end closes its books before the day is counted.
                 if (session().GetDay() == firstDay + day) takings = shop->GetTakingsToday();
             });
@@ -197,13 +196,13 @@ protected:
                 return false;
             }
             // A box on the way stopped the speed; the player puts it back.
-            if (session().speedSetting != kFastest) session().SetSpeed(kFastest);
+            if (session().GetSpeedSetting() != kFastest) session().SetSpeed(kFastest);
             // The walks read the speed through the program's hooks.
             FakeGame_Setup().sessionSpeed = kFastest;
             session().Update(kFrame);
             view->Update(kFrame);
             each();
-            if (session().resultCode != 0) return false;
+            if (session().GetResult() != GameResult::None) return false;
         }
         session().ReturnToShopAfterDayEnd();
         return true;

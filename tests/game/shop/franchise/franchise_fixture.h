@@ -18,7 +18,7 @@ protected:
 
     void SetUp() override {
         CounterShopTest::SetUp();
-        GetGame().company->EditSettings().personality = 1;  // losses count in full
+        GetGame().company->ChooseForNewGame(NewGameChoice::Personality, 1);  // losses count in full
         LoadShop();
         for (int product : {kFetched, kCounterOnly}) SetMakeable(product);
         record = GetGirlDef(kGirlId);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ShopViewGlTest::SetUp();
         CreateGameSession();
-        GetGame().session->halted = 0;
+        GetGame().session->Resume();
         // At normal speed the hand-over spans many frames.
         GetGame().session->SetSpeed(0);
         FakeGame_Setup().sessionSpeed = 0;

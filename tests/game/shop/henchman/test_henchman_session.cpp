@@ -10,7 +10,7 @@ namespace {
 // owed; the working day does not end while he is there, and ends once he
 // has been paid and has walked out.
 TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
-    session().halted = 0;
+    session().Resume();
     model_kit::ReachReputation(*view->GetShop(), 100.0f);  // the game goes on
     Owe(1, 0, false);
     session().WeeklyStep();
@@ -23,7 +23,7 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     EXPECT_EQ(henchman->Scene(), view);
     session().SetTime(61201.0f);
     session().Update(kStep);
-    EXPECT_EQ(session().dayOfWeek, 0);
+    EXPECT_EQ(session().GetDayOfWeek(), 0);
     EXPECT_EQ(queue->Count(), 0);
     ASSERT_TRUE(TickUntil(
         [&] {
@@ -35,7 +35,7 @@ TEST_F(HenchmanTest, TheWeekSendsHimInAndTheDayWaitsUntilHeHasGone) {
     EXPECT_EQ(company().GetBookedCash(), 0);
     ASSERT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
     session().Update(kStep);
-    EXPECT_EQ(session().dayOfWeek, 1);
+    EXPECT_EQ(session().GetDayOfWeek(), 1);
 }
 
 }  // namespace

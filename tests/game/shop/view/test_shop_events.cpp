@@ -69,7 +69,7 @@ TEST_F(ShopEventsTest, TheFirstTimerTakesOneToTwoPeriodsOfTheDifficulty) {
     for (const auto& [difficulty, minutes] : {std::pair{0, 4.0f}, {1, 3.0f}, {2, 2.0f}}) {
         scene.reset();
         ShopProcess_Reset();
-        company().EditSettings().difficulty = difficulty;
+        company().ChooseForNewGame(NewGameChoice::Difficulty, difficulty);
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
         scene->Tick(0.0f);

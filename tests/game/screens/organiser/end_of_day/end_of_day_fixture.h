@@ -36,7 +36,7 @@ protected:
         EndOfDay_FillGameServices(services);
         SetGameServices(&services);
         CreateGameSession();
-        Session().halted = 0;
+        Session().Resume();
         report = new EndOfDayScreen();
         ASSERT_TRUE(report->Init());
         ASSERT_TRUE(app->screens->AddChild(report));

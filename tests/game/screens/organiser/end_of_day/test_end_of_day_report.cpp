@@ -81,7 +81,7 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     ASSERT_EQ(Mode(), GameMode::EndOfDay);
     // The day end's site pass has cleared the shops' day costs by now.
     EXPECT_EQ(first.GetCostsToday() + second.GetCostsToday(), 0);
-    EXPECT_EQ(Session().speedSetting, 0);
+    EXPECT_EQ(Session().GetSpeedSetting(), 0);
     EXPECT_FALSE(Accounts().FiguresTaken());
     Frame(0.1f);
 
@@ -371,7 +371,7 @@ TEST_F(ReportTest, TheDayEndInTheOrganiserReturnsToItsPageWithBackStillLeadingTo
         OpenAt(PdaPageId::StaffMain);
         EndTheDay();
         ASSERT_EQ(Mode(), GameMode::EndOfDay);
-        EXPECT_EQ(Session().savedPageId, PdaPageId::StaffMain);
+        EXPECT_EQ(Session().GetSavedPageId(), PdaPageId::StaffMain);
         Frame(0.1f);
         MenuPage* page = &Accounts();
         if (c.bestSeller) {
@@ -401,9 +401,8 @@ TEST_F(ReportTest, ASavedPageTheOrganiserDoesNotRegisterLeavesItOnMain) {
         OpenAt(PdaPageId::Accounts);
         EndTheDay();
         ASSERT_EQ(Mode(), GameMode::EndOfDay);
-        Session().savedPageId = saved;
         // A copy that does not lead to the saved page is not installed either.
-        Session().savedPageHistory = {kMain, PdaPageId::Accounts, 0x7fff};
+        Session().KeepPageForReturn(saved, {kMain, PdaPageId::Accounts, 0x7fff});
         driver->Key(KeyCode::Escape);
         ASSERT_EQ(Mode(), GameMode::Organiser);
         EXPECT_EQ(History(), saved == PdaPageId::Loans ? (std::vector<int>{kMain, PdaPageId::Loans})

@@ -49,7 +49,7 @@ protected:
         FakeLog_SetRecording(true);
     }
     static void SetObjectives(std::initializer_list<ScenarioObjective> objectives) {
-        GetGame().company->EditSettings().objectives = objectives;
+        GetGame().company->SetOutObjectives(objectives);
     }
     // Entered the mode and ran a frame.
     void Enter(int mode) {
@@ -129,7 +129,7 @@ TEST_F(ObjectivesTest, EachObjectiveDrawsItsHeadingAndItsMarkBetweenHeadingAndBa
     Enter(GameMode::City);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GetGame().company->EditSettings().objectives = c.objectives;
+        GetGame().company->SetOutObjectives(c.objectives);
         const int n = int(c.objectives.size());
         const ObjectivesLayout at = list->Measure(n, 1024, 768);
         const auto surface = [](RwTex* texture) { return intptr_t(texture->surface); };

@@ -396,8 +396,8 @@ TEST_F(FacilitiesPageTest, WithoutASelectedShopThePageShowsAndChangesNothing) {
 TEST_F(FacilitiesPageTest, TheThirdTutorialSellsInTheFirstShop) {
     Shop& selected = SelectShop(1, 0);
     SetSelectedShop(nullptr);
-    TheCompany().EditSettings().gameType = GameType::Tutorial;
-    TheCompany().EditSettings().scenarioNumber = 3;
+    TheCompany().ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+    TheCompany().ChooseForNewGame(NewGameChoice::Scenario, 3);
     Open();
     EXPECT_EQ(GetSelectedShop(), &selected);
     EXPECT_FALSE(Page().Catalogue().Empty());

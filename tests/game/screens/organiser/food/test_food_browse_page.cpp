@@ -117,7 +117,7 @@ TEST_F(FoodBrowseTest, ATutorialTakesOnlyStock36AndNoCheckoutOfAnEmptyCart) {
 
 TEST_F(FoodBrowseTest, ReturnOnAButtonTheTutorialDoesNotAllowAddsNothing) {
     FakeGame_Setup().gameType = 2;
-    GetGame().company->EditSettings().scenarioNumber = 1;
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 1);
     Open();
     MenuPage::AllowedButtons() = {"checkout"};
     FoodBrowsePageTestSeam::ChooseUnlisted(Page(), 36, 2);

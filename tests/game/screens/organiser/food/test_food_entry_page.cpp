@@ -73,7 +73,7 @@ TEST_F(FoodEntryTest, ARowOfAShopNotOwnedSwallowsThePointer) {
 
 TEST_F(FoodEntryTest, TheFirstTutorialServesTheFirstShop) {
     FakeGame_Setup().gameType = 2;
-    GetGame().company->EditSettings().scenarioNumber = 1;
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 1);
     BuildModel({3000000, {}, {{0, 1, 0}, {1, 1, 1}}, {}, {}});
     SetSelectedShop(OwnShop({1, 1, 1}).GetView() ? &OwnShop({1, 1, 1}) : nullptr);
     organiser->Carts().SetFoodShopNumber(2);

@@ -31,9 +31,8 @@ protected:
         ASSERT_TRUE(Mkdata_WriteFile(DataPath(TutorialScreen::kScriptFile), script));
         ASSERT_TRUE(Mkdata_WriteFile(DataPath(TutorialScreen::kEventsFile), "<events/>"));
         ASSERT_TRUE(tutorial.ReadDocuments());
-        GameSettings& settings = GetGame().company->EditSettings();
-        settings.gameType = GameType::Tutorial;
-        settings.scenarioNumber = 2;
+        GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Tutorial);
+        GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 2);
         FakeGame_Setup().gameType = GameType::Tutorial;
     }
     void Open(const char* page) {
