@@ -211,7 +211,7 @@ TEST_F(StoryScreenTest, ARestartedCampaignStartsFromANewGamesBooks) {
     model_kit::ReachCash(company, -250000);  // bankrupt
     ASSERT_NE(company.GetDailyWages(), 0);
     app->screens->SetMode(GameMode::Story);
-    Settings().campaignLength = 0;
+    GetGame().company->ChooseForNewGame(NewGameChoice::CampaignLength, 0);
     LoseCampaignCity(*story);
     constexpr size_t kRestartButton = 2;  // after the hidden cross and the replay
     story->EndGameMenu()->children.at(kRestartButton)->OnPress();
