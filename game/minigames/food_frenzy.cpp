@@ -688,6 +688,9 @@ bool FoodFrenzy::CleanUp() {
                               RW_COMBINE_REPLACE);
         Participant()->ResetToIdle();
         Participant()->ReturnToPost();
+        // An order she took during the game went with the reset: her
+        // counter's customers ask for service again.
+        Scene()->RestartWaitingCustomers(Participant()->AssignedServePoint());
         restoreParticipant_ = false;
     }
     return MiniGameFrame::CleanUp();

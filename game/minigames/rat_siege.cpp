@@ -103,6 +103,9 @@ bool RatSiege::Update(float dt) {
         case State::kResult:
             if (returnToPost_ && Participant()) {
                 Participant()->ReturnToPost();
+                // The play dropped any order she had taken: her counter's
+                // customers ask for service again.
+                if (Scene()) Scene()->RestartWaitingCustomers(Participant()->AssignedServePoint());
                 returnToPost_ = false;
             }
             if (Box().TakeTicked()) state_ = State::kFinished;

@@ -641,6 +641,9 @@ bool Robbery::CleanUp() {
         Participant()->TeleportTo(&at, &look);
         Participant()->ResetToIdle();
         Participant()->ReturnToPost();
+        // An order she took during the game went with the reset: her
+        // counter's customers ask for service again.
+        Scene()->RestartWaitingCustomers(Participant()->AssignedServePoint());
     }
     participantPlaced_ = false;
     return MiniGameFrame::CleanUp();

@@ -96,8 +96,6 @@ public:
     // What other classes make a customer do.
     // Joins its group's leader, following it in.
     void StartFollowing(Customer* leader);
-    // Goes back to the counter to be served.
-    void ComeBackToCounter() { SetState(CustomerState::AtCounter); }
     // Stops what it does and leaves the shop.
     void SendAway() { SetState(CustomerState::Leave); }
     // On its way to a spot the food frenzy chose, then waiting there.

@@ -179,7 +179,8 @@ void ShopScene::RestartWaitingCustomers(ServePoint* point) {
         if (state != CustomerState::AtCounter && state != CustomerState::Order &&
             state != CustomerState::AwaitOrder)
             continue;
-        customer->ComeBackToCounter();
+        // Greeted afresh: whoever serves there now takes the order anew.
+        customer->RestartAtCounter();
         customer->AssignedServePoint()->AskForService();
     }
 }

@@ -23,6 +23,7 @@
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/shadows.h"
+#include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
@@ -369,6 +370,28 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
         EXPECT_TRUE(Played("money noises/coins"));
         EXPECT_TRUE(Played("Druvo/Robbery/RobberEscape"));
     }
+}
+
+// The girl is free at her post while she plays, and her counter still
+// serves; an order she was bringing when the play ended is served once
+// she is back at her post.
+TEST_F(RobberyTest, AnOrderHerCounterGaveDuringThePlayIsServedAfterIt) {
+    model_kit::StockEveryIngredient(*scene->GetShop(), 100);
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    Patron* customer = nullptr;
+    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
+    for (int n = 0; n < 100 && customer->State() != CustomerState::AwaitOrder; ++n) Step();
+    ASSERT_EQ(customer->State(), CustomerState::AwaitOrder);
+    while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
+    RobberyTestSeam::EndPlayWith(*game, 400, 0, 0, 0);
+    Step();
+    ASSERT_EQ(game->CurrentState(), Robbery::State::kResult);
+    Answer(true);
+    const int32_t takings = company().GetTodayTakings();
+    for (int n = 0; n < 240 && company().GetTodayTakings() == takings; ++n) Step();
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_GT(company().GetTodayTakings(), takings) << "nothing sold within a minute";
 }
 
 TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
