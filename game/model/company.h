@@ -31,13 +31,15 @@ struct MercenaryJob {
 inline constexpr int kAdvertChannels = 6;
 inline constexpr int kMercenaryContacts = 3;
 inline constexpr int32_t kFirstStaffId = 200;
+// A new company's purse and a new game's, in hundredths.
+inline constexpr int32_t kNewGameCash = 3000000;
 
 // The company's fields a save holds (its table C), read and written as one.
 struct CompanyState {
     std::u16string name;
     // Given when the company is made; kept and saved, read by nothing here.
     uint8_t creationFlag = 0;
-    int32_t cash = 3000000;
+    int32_t cash = kNewGameCash;
     int32_t lastMonthTakings = 0;
     int32_t monthTakings = 0;
     int32_t monthCosts = 0;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kNewGameCash = 3000000;
 // The loading screen's random shop picture.
 constexpr int kShopLoadingPicture = 2;
 
