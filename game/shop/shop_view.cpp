@@ -247,8 +247,9 @@ bool ShopView::CreateCaptureTargets() {
     const MainFramework* app = GetApplication();
     RwSurface* frame = app && app->video ? app->video->GetFrameRaster() : nullptr;
     if (!frame) return false;
-    captureSurface_.reset(
-        RwSurface_Create(frame->width, frame->height, 32, RW_SURFACE_CAMERA_TEXTURE));
+    // With alpha: the rectangle round the figure shows through where it is clear.
+    captureSurface_.reset(RwSurface_Create(frame->width, frame->height, 32,
+                                           uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888));
     RwSurface* mask = RwSurface_Create(kCaptureMaskSize, kCaptureMaskSize, 32, RW_SURFACE_TEXTURE);
     captureMask_.reset(mask ? RwTex_Create(mask) : nullptr);
     if (mask && !captureMask_) RwSurface_Destroy(mask);
