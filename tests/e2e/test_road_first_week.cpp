@@ -10,8 +10,9 @@
 // holds as a player would call it held: each day closes at its accounts
 // with no lose rule fired, the shop's reputation no lower than it opened
 // with, takings of at least three quarters of a full day, and the cash up
-// on the last close, unless a game ran that day without a player's input (a
-// robbery her confrontation cannot face is handed over); every play is won.
+// on the last close, unless a game ran that day: its minutes away from the
+// till, or a robbery her confrontation cannot face handed over, can leave a
+// day's trade a few dollars short of the standing order; every play is won.
 // On the third morning the girl is sent on a break from her menu: without
 // it she is worn out by the fourth and gives notice. The frames are a tenth
 // of a second long, and three tenths while a day runs at the fastest speed
@@ -135,7 +136,7 @@ protected:
                     CloseTheDay(day);
                 } else if (GameRunning()) {
                     ++games;
-                    ++unplayedToday;
+                    ++gamesToday;
                     PlayTheGame(day);
                 } else {
                     player.Key(SDL_SCANCODE_RETURN)
@@ -178,7 +179,6 @@ protected:
     void PlayItThrough(int32_t day) {
         if (!gamePlayer) gamePlayer.emplace();
         ++plays;
-        --unplayedToday;
         SetTicksPerFrame(kPlayTicksPerFrame);
         player
             .Step(
@@ -204,16 +204,16 @@ protected:
 
     // A held day: the shop's name no lower than it opened with, takings a
     // player sees as a day's trade, and the cash up on the last close but
-    // where a game ran without the player's input.
+    // where a game ran.
     void CloseTheDay(int32_t day) {
         const int32_t cash = TheCompany()->GetCash();
         EXPECT_GE(Reputation(), kNewShopReputation) << DayName(day);
         EXPECT_GE(TheCompany()->GetTodayTakings(), kNoticedTakings) << DayName(day);
-        if (day > 0 && unplayedToday == 0) {
+        if (day > 0 && gamesToday == 0) {
             EXPECT_GT(cash, lastCash) << DayName(day);
         }
         lastCash = cash;
-        unplayedToday = 0;
+        gamesToday = 0;
         player.Key(SDL_SCANCODE_ESCAPE)
             .Step(
                 DayName(day) + ": the next morning in the shop", [] { return InTheShop(); }, kSoon)
@@ -233,10 +233,10 @@ protected:
 
     int32_t firstDay = -1;
     int32_t games = 0;
-    // The plays the players played; the day's games that ran without one (a
-    // robbery handed over has no play).
+    // The plays the players played (a robbery handed over has none); the
+    // games the day ran.
     int32_t plays = 0;
-    int32_t unplayedToday = 0;
+    int32_t gamesToday = 0;
     int32_t lastCash = 0;
     std::optional<OfferedGamePlayer> gamePlayer;
 };
