@@ -687,10 +687,7 @@ bool FoodFrenzy::CleanUp() {
             RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix_,
                               RW_COMBINE_REPLACE);
         Participant()->ResetToIdle();
-        Participant()->ReturnToPost();
-        // An order she took during the game went with the reset: her
-        // counter's customers ask for service again.
-        Scene()->RestartWaitingCustomers(Participant()->AssignedServePoint());
+        SendParticipantToPost();
         restoreParticipant_ = false;
     }
     return MiniGameFrame::CleanUp();

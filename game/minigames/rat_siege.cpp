@@ -101,11 +101,8 @@ bool RatSiege::Update(float dt) {
         case State::kPlay:
             return UpdatePlay(dt);
         case State::kResult:
-            if (returnToPost_ && Participant()) {
-                Participant()->ReturnToPost();
-                // The play dropped any order she had taken: her counter's
-                // customers ask for service again.
-                if (Scene()) Scene()->RestartWaitingCustomers(Participant()->AssignedServePoint());
+            if (returnToPost_) {
+                SendParticipantToPost();
                 returnToPost_ = false;
             }
             if (Box().TakeTicked()) state_ = State::kFinished;

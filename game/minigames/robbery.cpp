@@ -640,10 +640,7 @@ bool Robbery::CleanUp() {
         const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix_.at);
         Participant()->TeleportTo(&at, &look);
         Participant()->ResetToIdle();
-        Participant()->ReturnToPost();
-        // An order she took during the game went with the reset: her
-        // counter's customers ask for service again.
-        Scene()->RestartWaitingCustomers(Participant()->AssignedServePoint());
+        SendParticipantToPost();
     }
     participantPlaced_ = false;
     return MiniGameFrame::CleanUp();
