@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,36 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     EXPECT_TRUE(view->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_FALSE(view->Popup().Shown());
     RpWorld_RemoveClump(view->World(), ufo);
+}
+
+// The visiting saucer, resting above each waypoint in turn, is met by a
+// click at its centre and by clicks a hurried hand lands off it (pixels of
+// the program's 1024 x 768 window, through "Cam01").
+TEST_F(ShopViewClickTest, TheVisitingSaucerIsMetByClicksAroundItsCentreAtEachWaypoint) {
+    struct Miss {
+        int dx, dy;
+    };
+    constexpr Miss kMisses[] = {{0, 0}, {-30, 0}, {30, 0}, {0, -15}, {0, 15}};
+    ASSERT_TRUE(view->StartUfoVisit());
+    view->UpdateUfo(1.0f);
+    std::vector<bool> seen(view->Grids().RobberyWaypoints().size(), false);
+    for (int step = 0; step < 5000 && std::count(seen.begin(), seen.end(), false) > 0; ++step) {
+        view->UpdateUfo(0.1f);
+        // Waiting above the waypoint it came to.
+        const ShopSceneTestSeam::UfoLeg leg = ShopSceneTestSeam::UfoLegOf(*view);
+        if (leg.progress != 0.0f || seen[size_t(leg.from)]) continue;
+        seen[size_t(leg.from)] = true;
+        PointAt(view->GetUfoPosition());
+        const int x = mouse->GetX(), y = mouse->GetY();
+        for (const Miss& miss : kMisses) {
+            int v1 = 0, v2 = 0, code = 0;
+            view->Pick(x + miss.dx, y + miss.dy, &v1, &v2, &code, nullptr);
+            EXPECT_EQ(code, ShopScene::kPickUfo)
+                << "waypoint " << leg.from << " at (" << x << ", " << y << "), off by (" << miss.dx
+                << ", " << miss.dy << ")";
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
 }
 
 }  // namespace
