@@ -54,7 +54,8 @@ void AddBand(const OutlinePoint& a, const OutlinePoint& b, std::vector<Face>& fa
 std::vector<Face> Mkdata_ShopSaucerFaces() {
     std::vector<Face> faces;
     AddCap(kOutline[0], 1.0f, faces);
-    for (size_t i = 0; i + 1 < std::size(kOutline); ++i) AddBand(kOutline[i], kOutline[i + 1], faces);
+    for (size_t i = 0; i + 1 < std::size(kOutline); ++i)
+        AddBand(kOutline[i], kOutline[i + 1], faces);
     AddCap(kOutline[std::size(kOutline) - 1], -1.0f, faces);
     return faces;
 }

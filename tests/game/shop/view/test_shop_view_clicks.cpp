@@ -12,6 +12,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/menu_globals.h"
@@ -19,6 +20,7 @@
 #include "framework/ui/text_button.h"
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_log.h"
+#include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -243,6 +245,26 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     EXPECT_TRUE(view->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_FALSE(view->Popup().Shown());
     RpWorld_RemoveClump(view->World(), ufo);
+}
+
+// The popup's first two lines, in the game's texts, name what the game
+// charges for them.
+TEST_F(ShopViewClickTest, TheUfoPopupNamesThePricesTheGameCharges) {
+    // Whole dollars of the cents, thousands apart: "($2,000)".
+    const auto dollars = [](int cents) {
+        std::string digits = std::to_string(cents / 100);
+        for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+        return "($" + digits + ")";
+    };
+    ASSERT_TRUE(Unicode::Init("Misc\\language.dat"));
+    ShopView* texted = MakeView(1, 1, true);
+    ASSERT_NE(texted, nullptr);
+    for (const auto& [choice, cents] : {std::pair{0, Ufo::kChopperCost}, {1, Ufo::kPayCost}}) {
+        const TextButton* line = texted->Popup().Choice(choice);
+        ASSERT_NE(line, nullptr);
+        const std::string caption(line->caption.begin(), line->caption.end());
+        EXPECT_NE(caption.find(dollars(cents)), std::string::npos) << caption;
+    }
 }
 
 // The visiting saucer, resting above each waypoint in turn, is met by a
