@@ -46,12 +46,16 @@ std::vector<mkdata::ShopLocator> Mkdata_CounterGameLocators() {
         return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
     };
     // Behind the counter beside the first till, facing the room; the four
-    // spots in a row before the counter, clear of the first queue.
+    // spots in a row a body's width apart, centred on her and far enough
+    // before the counter that from her eyes (36 degrees either side, 27 up
+    // and down) every one of them shows whole with the bubble over its
+    // head, level with the frame's middle; clear of the first queue and
+    // the tables' chairs.
     return {{"robZn", at(16, 24), {0.0f, 0.0f, -1.0f}},
-            {"fff0", at(9, 17), {0.0f, 0.0f, 1.0f}},
-            {"fff1", at(13, 17), {0.0f, 0.0f, 1.0f}},
-            {"fff2", at(17, 17), {0.0f, 0.0f, 1.0f}},
-            {"fff3", at(21, 17), {0.0f, 0.0f, 1.0f}}};
+            {"fff0", at(10, 11), {0.0f, 0.0f, 1.0f}},
+            {"fff1", at(14, 11), {0.0f, 0.0f, 1.0f}},
+            {"fff2", at(18, 11), {0.0f, 0.0f, 1.0f}},
+            {"fff3", at(22, 11), {0.0f, 0.0f, 1.0f}}};
 }
 
 std::vector<mkdata::MannequinAnim> Mkdata_FightAnims() {

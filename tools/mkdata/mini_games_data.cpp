@@ -5,6 +5,7 @@
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/die_model.h"
 #include "tools/mkdata/how_to_pictures.h"
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
@@ -91,7 +92,6 @@ bool WriteMiniGameModels(const fs::path& models) {
     const float l = kMkdataRatLength / 2;
     const float w = kMkdataRatWidth / 2;
     const RwBounds3 rat{{w, kMkdataRatHeight, l}, {-w, 0.0f, -l}};
-    const float d = kMkdataDieSide / 2;
     // The dead rat rolls onto its side, the stunned one turns a quarter.
     if (!WriteOneBoneModel(models / "chr_mini_rat.rws", "chr_mini_rat", rat, kMkdataRatRgba,
                            {{"walk01", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataRatWalkSeconds},
@@ -119,8 +119,9 @@ bool WriteMiniGameModels(const fs::path& models) {
            WriteBoxModel(models / "obj_mini_meatmasher.rws", "obj_mini_meatmasher",
                          {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}},
                          kMkdataMasherRgba) &&
-           WriteBoxModel(models / "obj_mini_die.rws", "obj_mini_die", {{d, d, d}, {-d, -d, -d}},
-                         kMkdataDieRgba);
+           WriteModelFile(models / "obj_mini_die.rws",
+                          {mkdata::GroupStart("obj_mini_die"), mkdata::BuiltClump(Mkdata_BuildDie),
+                           mkdata::GroupEnd()});
 }
 
 bool WriteMiniGamePictures(const fs::path& dir) {

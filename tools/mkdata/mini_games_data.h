@@ -47,10 +47,12 @@ inline constexpr float kMkdataRatSwingReach = mkdata::kMannequinSwingHand.z;
 inline constexpr float kMkdataRatHitSeconds = 1.2f;
 inline constexpr float kMkdataRatIdleSeconds = 1.0f;
 
-// The gamble's die: a cube of this side on its own centre. The girls' dice
-// set and the henchman's gesture, of known lengths.
+// The gamble's die: a cube of this side on its own centre, its faces and
+// their pips (die_model.h). The girls' dice set and the henchman's gesture,
+// of known lengths.
 inline constexpr float kMkdataDieSide = 2.0f;
 inline constexpr uint32_t kMkdataDieRgba = 0xF0F0E8FFu;
+inline constexpr uint32_t kMkdataDiePipRgba = 0x202020FFu;
 inline constexpr float kMkdataDiceHoldSeconds = 1.0f;
 inline constexpr float kMkdataDiceShakeSeconds = 0.5f;
 inline constexpr float kMkdataDiceThrowSeconds = 1.0f;

@@ -1,5 +1,6 @@
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "game/minigames/how_to_layout.h"
@@ -50,6 +51,37 @@ int32_t TopRowOf(const Shot& shot, const std::vector<uint32_t>& colours) {
     for (int32_t row = 0; row < shot.height; ++row)
         if (PixelsOtherThan(shot, 0, row, shot.width, 1, colours) < shot.width) return row;
     return -1;
+}
+
+std::vector<Patch> PatchesOf(const Shot& shot, uint32_t colour) {
+    std::vector<bool> taken(shot.pixels.size(), false);
+    std::vector<Patch> patches;
+    for (size_t start = 0; start < shot.pixels.size(); ++start) {
+        if (taken[start] || !test::RgbWithin(shot.pixels[start], colour, kTolerance)) continue;
+        const auto x0 = int32_t(start % size_t(shot.width));
+        const auto y0 = int32_t(start / size_t(shot.width));
+        Patch patch{x0, y0, x0, y0, 0};
+        std::vector<size_t> open{start};
+        taken[start] = true;
+        while (!open.empty()) {
+            const size_t at = open.back();
+            open.pop_back();
+            const auto x = int32_t(at % size_t(shot.width));
+            const auto y = int32_t(at / size_t(shot.width));
+            patch = {std::min(patch.left, x), std::min(patch.top, y), std::max(patch.right, x),
+                     std::max(patch.bottom, y), patch.pixels + 1};
+            const int32_t next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || ny < 0 || nx >= shot.width || ny >= shot.height) continue;
+                const size_t n = size_t(ny) * size_t(shot.width) + size_t(nx);
+                if (taken[n] || !test::RgbWithin(shot.pixels[n], colour, kTolerance)) continue;
+                taken[n] = true;
+                open.push_back(n);
+            }
+        }
+        patches.push_back(patch);
+    }
+    return patches;
 }
 
 std::vector<uint32_t> CustomerBodies() {

@@ -58,6 +58,19 @@ int32_t PixelsInTheMiddle(const Shot& shot, const std::vector<uint32_t>& colours
 // The top row holding a pixel of one of the colours; -1 when none does.
 int32_t TopRowOf(const Shot& shot, const std::vector<uint32_t>& colours);
 
+// A patch of one colour, its pixels joined side by side, and the box round it
+// (inclusive).
+struct Patch {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    int32_t pixels = 0;
+};
+
+// The frame's patches of that colour, within 8 a channel.
+std::vector<Patch> PatchesOf(const Shot& shot, uint32_t colour);
+
 // The bodies of every customer type of the sample data.
 std::vector<uint32_t> CustomerBodies();
 

@@ -2,14 +2,20 @@
 // sample data and drawn by OpenGL: its how-to shows the word of its
 // continue button, and a frame at the first bet shows the shop; the bet
 // ticked with the return key, the left button held shakes the die and let
-// go throws it across the shop. Kept as
-// "play_dice_howto_gl.png", "play_dice_gl.png", and
-// "play_dice_throw_gl.png" with its "_held" and "_thrown" frames.
+// go throws it across the shop; each result turns the corner die to a
+// face whose pips tell the bet's verdict. Kept as "play_dice_howto_gl.png",
+// "play_dice_gl.png", "play_dice_throw_gl.png" with its "_held" and
+// "_thrown" frames, and "play_dice_face<result>_gl.png".
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tests/game/minigames/dice/dice_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
+#include "tools/mkdata/mini_games_data.h"
 
 namespace play_gl_test {
 namespace {
@@ -18,6 +24,51 @@ namespace {
 // thrown half her throw later, then in flight.
 constexpr int kThrowFrames = 12;
 constexpr int kShakeFrames = 3;
+// The corner die's turn to a result takes a second.
+constexpr int kTurnFrames = 11;
+// A pip seen square-on is some hundred pixels; fewer are no pip.
+constexpr int32_t kPipPixels = 20;
+
+struct Box {
+    int32_t x, y, side;
+};
+
+// The corner the game draws its die into: from 130 left of the window's
+// right edge, 20 down, an eighth of the window's width a side.
+Box DieCorner(const Shot& shot) { return {shot.width - 130, 20, shot.width / 8}; }
+
+// The pips seen in the box: groups of touching pixels of the pips' colour,
+// each of kPipPixels or more.
+int32_t PipsIn(const Shot& shot, const Box& box) {
+    const uint32_t pip = kMkdataDiePipRgba >> 8;
+    std::vector<bool> seen(size_t(box.side * box.side), false);
+    auto index = [&](int32_t x, int32_t y) { return size_t((y - box.y) * box.side + x - box.x); };
+    auto isPip = [&](int32_t x, int32_t y) {
+        return x >= box.x && y >= box.y && x < box.x + box.side && y < box.y + box.side &&
+               !seen[index(x, y)] && PixelsOf(shot, x, y, 1, 1, pip) == 1;
+    };
+    int32_t pips = 0;
+    for (int32_t y = box.y; y < box.y + box.side; ++y)
+        for (int32_t x = box.x; x < box.x + box.side; ++x) {
+            if (!isPip(x, y)) continue;
+            std::vector<std::pair<int32_t, int32_t>> open{{x, y}};
+            seen[index(x, y)] = true;
+            int32_t pixels = 0;
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                ++pixels;
+                for (const auto& [nx, ny] : {std::pair{px + 1, py}, std::pair{px - 1, py},
+                                             std::pair{px, py + 1}, std::pair{px, py - 1}})
+                    if (isPip(nx, ny)) {
+                        seen[index(nx, ny)] = true;
+                        open.push_back({nx, ny});
+                    }
+            }
+            pips += pixels >= kPipPixels ? 1 : 0;
+        }
+    return pips;
+}
 
 class GlPlayDiceTest : public GlPlay<games_test::DiceTest> {
 protected:
@@ -35,6 +86,15 @@ protected:
         if (!howTo || !game || !game->HowTo()) return nullptr;
         ContinueIntoPlay("play_dice_howto_gl.png", 1);
         return game->CurrentPlayState() == GeezerGamble::PlayState::kBet ? game : nullptr;
+    }
+    // The match's result waited for and its settlement ticked: the game ends.
+    void FinishMatch(GeezerGamble* game) {
+        ASSERT_TRUE(StepUntil(
+            [&] { return game->CurrentPlayState() == GeezerGamble::PlayState::kSettlement; },
+            10.0f));
+        Answer(true);
+        Step();
+        ASSERT_EQ(Game(), nullptr);
     }
 };
 
@@ -59,6 +119,34 @@ TEST_F(GlPlayDiceTest, HeldTheLeftButtonShakesTheDieAndLetGoThrowsIt) {
                                     }));
     EXPECT_EQ(game->Thrower()->ThrowCount(), 1);
     EXPECT_EQ(game->CurrentPlayState(), GeezerGamble::PlayState::kRolling);
+}
+
+// Ticks all along, two matches of three throws each see the six results:
+// the corner die turned to each shows dark pips on its white face, an odd
+// count for an odd result (a tick's win) and an even one for an even
+// result, six different counts for the six.
+TEST_F(GlPlayDiceTest, EachResultTurnsTheCornerDieToPipsOfItsParity) {
+    const uint32_t matches[2][GeezerGamble::kThrows] = {{0, 1, 2}, {3, 4, 5}};
+    std::set<int32_t> counts;
+    for (const auto& results : matches) {
+        GeezerGamble* game = AtTheFirstBet();
+        ASSERT_NE(game, nullptr);
+        for (const uint32_t result : results) {
+            SCOPED_TRACE(result);
+            ASSERT_TRUE(Throw(game, true, result));
+            Frames(kTurnFrames);
+            const Shot shot = NextFrame(scene->Cameras().Current(),
+                                        "play_dice_face" + std::to_string(result) + "_gl.png");
+            const int32_t pips = PipsIn(shot, DieCorner(shot));
+            EXPECT_GE(pips, 1);
+            EXPECT_LE(pips, 6);
+            EXPECT_EQ(pips % 2, int32_t(result % 2));
+            counts.insert(pips);
+        }
+        FinishMatch(game);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(counts.size(), 6u);
 }
 
 }  // namespace

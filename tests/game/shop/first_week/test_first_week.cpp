@@ -9,9 +9,9 @@
 // the game session run as in play; nothing is drawn and no event's mini-game
 // is played (the road's first week plays those). Each run prints a row of
 // the table: site, difficulty, run, the lowest reputation reached, the last,
-// the deepest fall below the best so far, the least a day took, held or
-// lost; a site the purse cannot buy prints one row that says so. Easy and
-// Normal must hold every site they can buy; Hard may be lost.
+// the deepest fall below the best so far, the least a day added to the
+// cash, held or lost; a site the purse cannot buy prints one row that says
+// so. Easy and Normal must hold every site they can buy; Hard may be lost.
 
 #include <gtest/gtest.h>
 
@@ -63,16 +63,16 @@ constexpr int kHard = 2;
 // The personality that starts with its staff's morale raised; the one that
 // starts with a quarter more cash would buy a site more.
 constexpr int32_t kPersonality = 0;
-// What a player calls holding the week: the game goes on, and the name the
-// shop opens with at 100 climbs without falling back. A chief rival that
-// outpulls a new shop acts against it (deliveries halted, food poisoned, an
-// appliance wrecked): its name then falls 20 to 80 below its best and a day
-// takes $90 to $450, where a week held takes $590 or more each day and falls
-// back no more than 12. The thresholds sit between, with room for other
-// changes to the sample data.
-constexpr float kHeldReputation = 90.0f;    // never far below the opening
-constexpr float kMostFall = 25.0f;          // below the week's best so far
-constexpr int32_t kHeldDayTakings = 45000;  // cents, the break's day too
+// What a player calls holding the week: the game goes on, the name the shop
+// opens with at 100 climbs without falling back, and every day pays its way.
+// A chief rival that acts against a new shop (deliveries halted, food
+// poisoned, an appliance wrecked) drops its name 20 to 80 below its best;
+// rivals that merely outpull it leave its name climbing but take so many of
+// its customers that a day closes below its wages and standing order, where
+// a week held on Easy or Normal adds $160 or more each day and falls back
+// no more than 12.
+constexpr float kHeldReputation = 90.0f;  // never far below the opening
+constexpr float kMostFall = 25.0f;        // below the week's best so far
 constexpr double kCentsPerDollar = 100.0;
 
 struct Week {
@@ -80,7 +80,7 @@ struct Week {
     float last = 0.0f;
     float best = 0.0f;
     float deepestFall = 0.0f;
-    int32_t leastTakings = std::numeric_limits<int32_t>::max();
+    int32_t leastGain = std::numeric_limits<int32_t>::max();  // cents, a day's close
     int32_t result = 0;
 
     void Note(float reputation) {
@@ -91,7 +91,7 @@ struct Week {
     }
     bool Held() const {
         return result == 0 && lowest >= kHeldReputation && deepestFall <= kMostFall &&
-               leastTakings >= kHeldDayTakings;
+               leastGain > 0;
     }
 };
 
@@ -171,16 +171,14 @@ protected:
         const int firstDay = session().GetDay();
         for (int day = 0; day < kDays && week.result == 0; ++day) {
             bool onBreak = day != kBreakDay;
-            int32_t takings = 0;
+            const int32_t cash = company().GetCash();
             const bool ended = PlayADay(firstDay, day, [&] {
                 if (!onBreak) onBreak = SendOnABreak();
                 week.Note(shop->GetReputation());
                 week.result = static_cast<int32_t>(session().GetResult());
-                // The day's end closes its books before the day is counted.
-                if (session().GetDay() == firstDay + day) takings = shop->GetTakingsToday();
             });
             if (!ended) return week;
-            week.leastTakings = std::min(week.leastTakings, takings);
+            week.leastGain = std::min(week.leastGain, company().GetCash() - cash);
         }
         return week;
     }
@@ -250,15 +248,14 @@ TEST_P(FirstWeekTest, AStaffedAndStockedShopHoldsItsFirstWeek) {
         EndRun();
         std::printf("| %d | %s | %d | %.1f | %.1f | %.1f | $%.2f | %s |\n", Site(),
                     kDifficultyNames[Difficulty()], run, double(week.lowest), double(week.last),
-                    double(week.deepestFall), double(week.leastTakings) / kCentsPerDollar,
+                    double(week.deepestFall), double(week.leastGain) / kCentsPerDollar,
                     week.Held() ? "held" : "lost");
         if (Difficulty() != kHard) {
             EXPECT_TRUE(week.Held())
                 << "site " << Site() << ", run " << run << ": result " << week.result
                 << ", lowest reputation " << week.lowest << " (at least " << kHeldReputation
                 << "), deepest fall " << week.deepestFall << " (at most " << kMostFall
-                << "), least day's takings " << week.leastTakings << " cents (at least "
-                << kHeldDayTakings << ")";
+                << "), least a day added " << week.leastGain << " cents (more than 0)";
         }
     }
 }
