@@ -13,6 +13,7 @@
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/shop_saucer.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/sound_files.h"
 
@@ -146,6 +147,16 @@ RpClump* BuildSaucer() {
     return LaidFlat(clump);
 }
 
+// The shop's visitor: one drawable as well, so that the shop fades it whole.
+RpClump* BuildShopSaucer() {
+    RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kSaucerRgba, false);
+    AtomicSpec mesh = Piece("ufo_visitor_mesh", {}, 0, hull);
+    mesh.faces = Mkdata_ShopSaucerFaces();
+    RpClump* clump = hull ? BuildPieces(kMkdataShopSaucerClump, {mesh}) : nullptr;
+    if (hull) RwTex_Release(hull);
+    return LaidFlat(clump);
+}
+
 // Three slices of the rim, the dome and the core.
 RpClump* BuildBrokenSaucer() {
     const float r = kMkdataSaucerRadius;
@@ -248,6 +259,7 @@ bool Mkdata_WriteUfoModels(const std::string& dir) {
     const mkdata::SceneEngine engine;
     std::vector<SceneWriter> writers = {
         mkdata::Textures({{kSaucerTexture, kSaucerRgba}}, kChopperTextureSide)};
+    Append(writers, Group(kMkdataShopSaucerClump, BuildShopSaucer));
     Append(writers, Group("ufo", BuildSaucer));
     Append(writers, Group("ufodead", BuildBrokenSaucer));
     return engine.Started() &&

@@ -41,8 +41,12 @@ inline constexpr const char* kMkdataUfoPieces[] = {"ufodead_rim0", "ufodead_rim1
 inline constexpr uint32_t kMkdataChopperRgba[5] = {0x103818FFu, 0xFF2020FFu, 0x60FF60FFu,
                                                    0xFFA040FFu, 0x102030FFu};
 
-// "MiniGames/Models/obj_mini_ufo.rws": the saucer "ufo" (its first clump,
-// which the shop's visitor is too) and "ufodead"; written with the scenes.
+// The shop's visitor, the saucer file's first clump (the shop takes the
+// first); the chopper game's saucers are "ufo", at the city's scale.
+inline constexpr char kMkdataShopSaucerClump[] = "ufo_visitor";
+
+// "MiniGames/Models/obj_mini_ufo.rws": the shop's visitor, the chopper
+// game's saucer "ufo" and "ufodead"; written with the scenes.
 bool Mkdata_WriteUfoModels(const std::string& dir);
 // Everything else the game reads.
 bool Mkdata_WriteChopperData(const std::string& dir);

@@ -93,15 +93,6 @@ RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (
 
 RwVec3 Sub(const RwVec3& a, const RwVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-// A face turned so that its front looks along `front`.
-Face Facing(Face face, const RwVec3& front) {
-    const RwVec3 a = Sub(face[2], face[0]);
-    const RwVec3 b = Sub(face[1], face[0]);
-    const RwVec3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    if (n.x * front.x + n.y * front.y + n.z * front.z < 0.0f) std::swap(face[1], face[3]);
-    return face;
-}
-
 Face Up(float x0, float z0, float x1, float z1, float y) {
     return {RwVec3{x0, y, z0}, RwVec3{x1, y, z0}, RwVec3{x1, y, z1}, RwVec3{x0, y, z1}};
 }
@@ -573,6 +564,14 @@ std::vector<ShopDoorLeaf> ShopDoors() {
 }
 
 }  // namespace
+
+Face Facing(Face face, const RwVec3& front) {
+    const RwVec3 a = Sub(face[2], face[0]);
+    const RwVec3 b = Sub(face[1], face[0]);
+    const RwVec3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    if (n.x * front.x + n.y * front.y + n.z * front.z < 0.0f) std::swap(face[1], face[3]);
+    return face;
+}
 
 std::vector<Face> BoxFaces(const RwBounds3& box) {
     const RwVec3& lo = box.minimum;

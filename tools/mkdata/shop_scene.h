@@ -117,6 +117,9 @@ struct ShopDescription {
 // (the cameras' far clip is its diagonal).
 RwBounds3 ShopWorldBox(const ShopDescription& shop);
 
+// A face turned so that its front looks along `front`.
+Face Facing(Face face, const RwVec3& front);
+
 // The top and four sides of a box, facing out.
 std::vector<Face> BoxFaces(const RwBounds3& box);
 

@@ -69,8 +69,8 @@ bool Mkdata_WriteShopViewData(const std::string& dir) {
 }
 
 std::vector<std::string> Mkdata_ShopViewTexts() {
-    return {"34 0 UfoChopper Send in the chopper ($200,000)",
-            "34 1 UfoPay Pay them to leave ($500,000)",
+    return {"34 0 UfoChopper Send in the chopper ($2,000)",
+            "34 1 UfoPay Pay them to leave ($5,000)",
             "34 2 UfoClose Close",
             "34 3 UfoVisit A UFO hovers over the shop and beams up customers one by one. "
             "What will you do?",

@@ -48,9 +48,7 @@ TEST_F(ShopViewGlTest, ACapturedCustomerChangesOnlyItsOwnFigure) {
     FakePatron customer;
     ActorTestSeam::ShownAs(customer, view->Ufo().Clump());
     const RwVec3 place{20.0f * C, 30.0f, 10.0f * C};
-    const RwVec3 large{6.0f, 6.0f, 6.0f};
-    RwXform_Scale(customer.clump->xform, &large, RW_COMBINE_REPLACE);
-    RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_POST);
+    RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_REPLACE);
     const Frame shop = Draw();
     RpWorld_AddClump(view->World(), customer.clump);
     const std::vector<bool> figure = Grown(Changed(shop, Draw()), kWidth);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/menu_globals.h"
@@ -18,6 +20,7 @@
 #include "framework/ui/text_button.h"
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_log.h"
+#include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
@@ -242,6 +245,56 @@ TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     EXPECT_TRUE(view->OnMouse(mouse, 0, 0, 0, 1, 0));
     EXPECT_FALSE(view->Popup().Shown());
     RpWorld_RemoveClump(view->World(), ufo);
+}
+
+// The popup's first two lines, in the game's texts, name what the game
+// charges for them.
+TEST_F(ShopViewClickTest, TheUfoPopupNamesThePricesTheGameCharges) {
+    // Whole dollars of the cents, thousands apart: "($2,000)".
+    const auto dollars = [](int cents) {
+        std::string digits = std::to_string(cents / 100);
+        for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
+        return "($" + digits + ")";
+    };
+    ASSERT_TRUE(Unicode::Init("Misc\\language.dat"));
+    ShopView* texted = MakeView(1, 1, true);
+    ASSERT_NE(texted, nullptr);
+    for (const auto& [choice, cents] : {std::pair{0, Ufo::kChopperCost}, {1, Ufo::kPayCost}}) {
+        const TextButton* line = texted->Popup().Choice(choice);
+        ASSERT_NE(line, nullptr);
+        const std::string caption(line->caption.begin(), line->caption.end());
+        EXPECT_NE(caption.find(dollars(cents)), std::string::npos) << caption;
+    }
+}
+
+// The visiting saucer, resting above each waypoint in turn, is met by a
+// click at its centre and by clicks a hurried hand lands off it (pixels of
+// the program's 1024 x 768 window, through "Cam01").
+TEST_F(ShopViewClickTest, TheVisitingSaucerIsMetByClicksAroundItsCentreAtEachWaypoint) {
+    struct Miss {
+        int dx, dy;
+    };
+    constexpr Miss kMisses[] = {{0, 0}, {-30, 0}, {30, 0}, {0, -15}, {0, 15}};
+    ASSERT_TRUE(view->StartUfoVisit());
+    view->UpdateUfo(1.0f);
+    std::vector<bool> seen(view->Grids().RobberyWaypoints().size(), false);
+    for (int step = 0; step < 5000 && std::count(seen.begin(), seen.end(), false) > 0; ++step) {
+        view->UpdateUfo(0.1f);
+        // Waiting above the waypoint it came to.
+        const ShopSceneTestSeam::UfoLeg leg = ShopSceneTestSeam::UfoLegOf(*view);
+        if (leg.progress != 0.0f || seen[size_t(leg.from)]) continue;
+        seen[size_t(leg.from)] = true;
+        PointAt(view->GetUfoPosition());
+        const int x = mouse->GetX(), y = mouse->GetY();
+        for (const Miss& miss : kMisses) {
+            int v1 = 0, v2 = 0, code = 0;
+            view->Pick(x + miss.dx, y + miss.dy, &v1, &v2, &code, nullptr);
+            EXPECT_EQ(code, ShopScene::kPickUfo)
+                << "waypoint " << leg.from << " at (" << x << ", " << y << "), off by (" << miss.dx
+                << ", " << miss.dy << ")";
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
 }
 
 }  // namespace

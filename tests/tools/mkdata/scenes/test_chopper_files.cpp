@@ -79,7 +79,7 @@ TEST_F(ChopperFilesTest, EveryModelFileHoldsItsClumpsAndNamedPieces) {
     }
     // The shop's visitor is the saucer file's first clump.
     RWSfile* ufo = Load("MiniGames/Models/obj_mini_ufo.rws");
-    EXPECT_EQ(ufo->clumps.at(0), ufo->FindClump("ufo"));
+    EXPECT_EQ(ufo->clumps.at(0), ufo->FindClump(kMkdataShopSaucerClump));
 }
 
 // The helicopter's file holds one animation; the helicopter's sphere, which
@@ -104,7 +104,7 @@ TEST_F(ChopperFilesTest, TheHelicopterAndMissileHaveBoundsAndTheSaucersLieFlat) 
 
     RWSfile* ufo = Load("MiniGames/Models/obj_mini_ufo.rws");
     ASSERT_NE(ufo, nullptr);
-    for (const char* name : {"ufo", "ufodead"}) {
+    for (const char* name : {kMkdataShopSaucerClump, "ufo", "ufodead"}) {
         SCOPED_TRACE(name);
         const RwXformMatrix* m = RwXform_GetWorldMatrix(ufo->FindClump(name)->xform);
         EXPECT_NEAR(std::fabs(m->at.y), 1.0f, 1e-5f) << "the saucer's axis stands upright";
