@@ -452,7 +452,7 @@ void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
 void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
     if (!Scene()) return;
     Patron* made = nullptr;
-    Scene()->RequestCustomer(0, nullptr, &made, nullptr);
+    Scene()->MakeCustomer(nullptr, &made, nullptr);
     if (!made) return;
     // The game, not the scene, runs it from now on.
     Scene()->Customers().Release(made);

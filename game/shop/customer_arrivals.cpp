@@ -72,6 +72,15 @@ int ShopScene::CountActiveCustomers() const {
 }
 
 bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patron* groupLeader) {
+    // A mini-game closes the shop: a customer of its own would take the girl from the game.
+    if (GetShop() && GetShop()->IsMiniGameRunning()) {
+        if (out) *out = nullptr;
+        return false;
+    }
+    return MakeCustomer(servePoint, out, groupLeader);
+}
+
+bool ShopScene::MakeCustomer(ServePoint* servePoint, Patron** out, Patron* groupLeader) {
     ShopProcess& process = GetShopProcess();
     if (process.requestInProgress) return false;
     process.requestInProgress = 1;

@@ -126,9 +126,13 @@ public:
     bool RequestCustomer(int siteNumber, ServePoint* servePoint) override {
         return RequestCustomer(siteNumber, servePoint, nullptr, nullptr);
     }
-    // The site number is not used. False only while another request runs;
+    // The site number is not used. False while a mini-game runs in the shop
+    // (the shop is closed to its customers) or while another request runs;
     // *out is the new customer, or null when nobody came.
     bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out, Patron* groupLeader);
+    // The request whatever the shop's state, for a game's own customers:
+    // false only while another request runs.
+    bool MakeCustomer(ServePoint* servePoint, Patron** out, Patron* groupLeader);
     // Takes the visit profile; nobody comes when the model cannot be bound
     // or the shop has no entrance.
     void SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile* file,

@@ -435,26 +435,22 @@ TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
     }
 }
 
-// The girl still serves her counter while she plays; an order she was
-// bringing when the play ended is served once she is back at her post.
-TEST_F(FoodFrenzyTest, AnOrderHerCounterGaveDuringThePlayIsServedAfterIt) {
+// The frenzy takes the shop's customers and lets none of the shop's in, so
+// no order waits on her; once it is over she is back at her post and her
+// counter sells.
+TEST_F(FoodFrenzyTest, HerCounterSellsAgainAfterThePlay) {
     FoodFrenzy* frenzy = Playing(0);
     ASSERT_NE(frenzy, nullptr);
-    Patron* customer = nullptr;
-    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
-    const auto frame = [&] {
-        scene->Tick(0.1f);
-        if (host->Game()) Advance(0.1f);
-    };
-    for (int n = 0; n < 100 && customer->State() != CustomerState::AwaitOrder; ++n) frame();
-    ASSERT_EQ(customer->State(), CustomerState::AwaitOrder);
     FoodFrenzyTestSeam::LeaveSeconds(*frenzy, 0.05f);
     Advance(0.1f);
     ASSERT_EQ(frenzy->CurrentState(), FoodFrenzy::State::kResult);
     Answer(true);
+    for (int n = 0; n < 10 && host->Game(); ++n) Advance(0.1f);
+    ASSERT_EQ(host->Game(), nullptr);
+    Patron* customer = nullptr;
+    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
     const int32_t takings = company().GetTodayTakings();
-    for (int n = 0; n < 600 && company().GetTodayTakings() == takings; ++n) frame();
-    EXPECT_EQ(host->Game(), nullptr);
+    for (int n = 0; n < 600 && company().GetTodayTakings() == takings; ++n) scene->Tick(0.1f);
     EXPECT_GT(company().GetTodayTakings(), takings) << "nothing sold within a minute";
 }
 

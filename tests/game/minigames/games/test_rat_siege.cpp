@@ -112,42 +112,23 @@ TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation)
     }
 }
 
-// A customer who reached the counter during the intro ordered from the girl
-// before she took up the smacker; back at her counter after the play, she
-// serves that order and the counter sells again.
-TEST_F(RatSiegeTest, AnOrderTakenDuringTheIntroIsServedAfterThePlay) {
+// The siege clears the shop and lets none of its customers in, so no order
+// waits on her; once it is over she is back at her post and her counter
+// sells.
+TEST_F(RatSiegeTest, HerCounterSellsAgainAfterThePlay) {
     model_kit::StockEveryIngredient(*scene->GetShop(), 100);
-    RatSiege* siege = Launch();
+    RatSiege* siege = Play();
     ASSERT_NE(siege, nullptr);
+    RatSiegeTestSeam::KillTheLastRat(*siege);
+    Step(0.1f);
+    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kResult);
     Answer(true);
-    Step(0.1f);
-    Step(0.1f);
-    ASSERT_EQ(siege->CurrentPhase(), RatSiege::Phase::kCameraIntro);
+    for (int n = 0; n < 10 && host->Game(); ++n) Step(0.1f);
+    ASSERT_EQ(host->Game(), nullptr);
     Patron* customer = nullptr;
     ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
-    // The shop's tenth of a second under each of the game's frames.
-    const auto frame = [&](float gameFrame) {
-        scene->Tick(0.1f);
-        Step(gameFrame);
-    };
-    for (int n = 0; n < 100 && customer->State() != CustomerState::AwaitOrder; ++n) frame(0.1f);
-    // The intro ends in long frames, before she brings the order.
-    for (int n = 0; n < 20 && siege->CurrentPhase() == RatSiege::Phase::kCameraIntro; ++n)
-        frame(1.0f);
-    ASSERT_EQ(siege->CurrentPhase(), RatSiege::Phase::kHowToSetUp);
-    ASSERT_EQ(customer->State(), CustomerState::AwaitOrder);
-    for (uint32_t draw : {0u, 1u, 1u, 2u, 2u, 3u}) draws().push_back(draw);
-    Step(0.1f);
-    siege->CloseInstructions(0);
-    Step(0.1f);
-    ASSERT_EQ(siege->CurrentState(), RatSiege::State::kPlay);
-    RatSiegeTestSeam::KillTheLastRat(*siege);
     const int32_t takings = company().GetTodayTakings();
-    for (int n = 0; n < 600 && company().GetTodayTakings() == takings; ++n) {
-        frame(0.1f);
-        if (host->Game() && host->Game()->Box().active) Answer(true);
-    }
-    EXPECT_EQ(host->Game(), nullptr);
+    for (int n = 0; n < 600 && company().GetTodayTakings() == takings; ++n) scene->Tick(0.1f);
     EXPECT_GT(company().GetTodayTakings(), takings) << "nothing sold within a minute";
 }
 

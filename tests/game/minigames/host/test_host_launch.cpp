@@ -239,6 +239,20 @@ TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
     EXPECT_FALSE(view->GetShop()->IsMiniGameRunning());
 }
 
+// A game in the shop closes it to its own customers until the game ends.
+TEST_F(HostLaunchTest, TheShopAdmitsNoCustomerWhileItsGameRuns) {
+    ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
+    ServePoint* counter = view->Grids().Points().at(0).get();
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, view));
+    Patron* customer = nullptr;
+    EXPECT_FALSE(view->RequestCustomer(0, counter, &customer, nullptr));
+    EXPECT_EQ(customer, nullptr);
+    EXPECT_TRUE(view->Customers().All().empty());
+    host->End();
+    EXPECT_TRUE(view->RequestCustomer(0, counter, &customer, nullptr));
+    EXPECT_NE(customer, nullptr);
+}
+
 TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     Zinnet* girl = PostGirl(kFirst, kCounter);
     ASSERT_NE(girl, nullptr);

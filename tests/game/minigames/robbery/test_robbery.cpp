@@ -372,25 +372,23 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
     }
 }
 
-// The girl is free at her post while she plays, and her counter still
-// serves; an order she was bringing when the play ended is served once
-// she is back at her post.
-TEST_F(RobberyTest, AnOrderHerCounterGaveDuringThePlayIsServedAfterIt) {
+// The play takes the shop's customers and lets none in, so no order waits
+// on her; once it is over she is back at her post and her counter sells.
+TEST_F(RobberyTest, HerCounterSellsAgainAfterThePlay) {
     model_kit::StockEveryIngredient(*scene->GetShop(), 100);
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
-    Patron* customer = nullptr;
-    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
-    for (int n = 0; n < 100 && customer->State() != CustomerState::AwaitOrder; ++n) Step();
-    ASSERT_EQ(customer->State(), CustomerState::AwaitOrder);
     while (!game->Robbers().empty()) game->RemoveRobber(game->Robbers().back().get());
     RobberyTestSeam::EndPlayWith(*game, 400, 0, 0, 0);
     Step();
     ASSERT_EQ(game->CurrentState(), Robbery::State::kResult);
     Answer(true);
+    for (int n = 0; n < 10 && host->Game(); ++n) Step();
+    ASSERT_EQ(host->Game(), nullptr);
+    Patron* customer = nullptr;
+    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
     const int32_t takings = company().GetTodayTakings();
     for (int n = 0; n < 240 && company().GetTodayTakings() == takings; ++n) Step();
-    EXPECT_EQ(host->Game(), nullptr);
     EXPECT_GT(company().GetTodayTakings(), takings) << "nothing sold within a minute";
 }
 
