@@ -245,11 +245,13 @@ bool GeezerGamble::MakeDisplayDie() {
     displayBase_ = displayDie_->xform->modelling;
     RwSphere sphere{};
     GetClumpWorldSphere(displayDie_, &sphere);
-    const int32_t width = Ui_ScreenWidth();
-    const int32_t side = width / kCornerShare;
-    target_.CreateWithClip({width - kCornerFromRight, kCornerTop, side, side}, sphere.radius,
-                           kDisplayFarClip);
+    target_.CreateWithClip(DisplayDieCorner(Ui_ScreenWidth()), sphere.radius, kDisplayFarClip);
     return true;
+}
+
+RenderTargetRect GeezerGamble::DisplayDieCorner(int32_t width) {
+    const int32_t side = width / kCornerShare;
+    return {width - kCornerFromRight, kCornerTop, side, side};
 }
 
 void GeezerGamble::MakeLight() {

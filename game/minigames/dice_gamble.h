@@ -59,6 +59,9 @@ public:
     static constexpr float kVerdictSeconds = 5.0f;
     static constexpr float kPauseSeconds = 3.0f;
     static constexpr float kDispositionLoss = 0.3f;
+    // Where the display die is drawn in a window of that width: a square
+    // corner near the top right, its side a share of the width.
+    static RenderTargetRect DisplayDieCorner(int32_t width);
 
     GeezerGamble() = default;
     ~GeezerGamble() override;

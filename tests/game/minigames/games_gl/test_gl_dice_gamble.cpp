@@ -29,9 +29,7 @@ namespace {
 
 using namespace games_gl_test;
 
-constexpr int kCornerX = kWidth - 130;
-constexpr int kCornerY = 20;
-constexpr int kSide = kWidth / 8;
+const RenderTargetRect kCorner = GeezerGamble::DisplayDieCorner(kWidth);
 
 class GlDiceTest : public games_gl_test::GlMiniGameTest {
 protected:
@@ -65,8 +63,7 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     ASSERT_NE(game->Camera(), nullptr);
     RpClump* die = GeezerDie_LoadClump();
     ASSERT_NE(die, nullptr);
-    ASSERT_TRUE(GeezerGambleTestSeam::CornerPicture(*game).CreateWithClip(
-        {kCornerX, kCornerY, kSide, kSide}, 1.0f, 100.0f));
+    ASSERT_TRUE(GeezerGambleTestSeam::CornerPicture(*game).CreateWithClip(kCorner, 1.0f, 100.0f));
 
     // The same picture without the die: what must show around it.
     const std::vector<uint32_t> shop = Draw();
@@ -80,9 +77,9 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
         return picture[size_t(y) * size_t(kWidth) + size_t(x)];
     };
     const uint32_t colour = kMkdataDieRgba >> 8;
-    const float half = kSide * 0.5f / std::sqrt(3.0f);
-    const int cx = kCornerX + kSide / 2;
-    const int cy = kCornerY + kSide / 2;
+    const float half = kCorner.width * 0.5f / std::sqrt(3.0f);
+    const int cx = kCorner.x + kCorner.width / 2;
+    const int cy = kCorner.y + kCorner.width / 2;
     const int inside = int(std::floor(half)) - 2;
     const int outside = int(std::ceil(half)) + 2;
     struct Probe {
@@ -96,8 +93,8 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
         {"just inside the bottom right", cx + inside, cy + inside, true},
         {"just left of the die", cx - outside, cy, false},
         {"just above the die", cx, cy - outside, false},
-        {"the corner's top left", kCornerX + 1, kCornerY + 1, false},
-        {"outside the corner", kCornerX - 10, cy, false},
+        {"the corner's top left", kCorner.x + 1, kCorner.y + 1, false},
+        {"outside the corner", kCorner.x - 10, cy, false},
     };
     for (const Probe& p : probes) {
         const uint32_t expected = p.onDie ? colour : pixel(shop, p.x, p.y);

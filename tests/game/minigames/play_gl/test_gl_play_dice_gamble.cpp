@@ -11,8 +11,9 @@
 
 #include <set>
 #include <string>
-#include <vector>
 
+#include "framework/scene/render_target.h"
+#include "game/minigames/dice_gamble.h"
 #include "tests/game/minigames/dice/dice_fixture.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tools/mkdata/mini_games_data.h"
@@ -29,44 +30,16 @@ constexpr int kTurnFrames = 11;
 // A pip seen square-on is some hundred pixels; fewer are no pip.
 constexpr int32_t kPipPixels = 20;
 
-struct Box {
-    int32_t x, y, side;
-};
-
-// The corner the game draws its die into: from 130 left of the window's
-// right edge, 20 down, an eighth of the window's width a side.
-Box DieCorner(const Shot& shot) { return {shot.width - 130, 20, shot.width / 8}; }
-
-// The pips seen in the box: groups of touching pixels of the pips' colour,
-// each of kPipPixels or more.
-int32_t PipsIn(const Shot& shot, const Box& box) {
-    const uint32_t pip = kMkdataDiePipRgba >> 8;
-    std::vector<bool> seen(size_t(box.side * box.side), false);
-    auto index = [&](int32_t x, int32_t y) { return size_t((y - box.y) * box.side + x - box.x); };
-    auto isPip = [&](int32_t x, int32_t y) {
-        return x >= box.x && y >= box.y && x < box.x + box.side && y < box.y + box.side &&
-               !seen[index(x, y)] && PixelsOf(shot, x, y, 1, 1, pip) == 1;
-    };
+// The pips seen in the corner the game draws its die into: patches of the
+// pips' colour inside it, each of kPipPixels or more.
+int32_t PipsInTheCorner(const Shot& shot) {
+    const RenderTargetRect box = GeezerGamble::DisplayDieCorner(shot.width);
     int32_t pips = 0;
-    for (int32_t y = box.y; y < box.y + box.side; ++y)
-        for (int32_t x = box.x; x < box.x + box.side; ++x) {
-            if (!isPip(x, y)) continue;
-            std::vector<std::pair<int32_t, int32_t>> open{{x, y}};
-            seen[index(x, y)] = true;
-            int32_t pixels = 0;
-            while (!open.empty()) {
-                const auto [px, py] = open.back();
-                open.pop_back();
-                ++pixels;
-                for (const auto& [nx, ny] : {std::pair{px + 1, py}, std::pair{px - 1, py},
-                                             std::pair{px, py + 1}, std::pair{px, py - 1}})
-                    if (isPip(nx, ny)) {
-                        seen[index(nx, ny)] = true;
-                        open.push_back({nx, ny});
-                    }
-            }
-            pips += pixels >= kPipPixels ? 1 : 0;
-        }
+    for (const Patch& p : PatchesOf(shot, kMkdataDiePipRgba >> 8))
+        pips += p.left >= box.x && p.top >= box.y && p.right < box.x + box.width &&
+                        p.bottom < box.y + box.height && p.pixels >= kPipPixels
+                    ? 1
+                    : 0;
     return pips;
 }
 
@@ -137,7 +110,7 @@ TEST_F(GlPlayDiceTest, EachResultTurnsTheCornerDieToPipsOfItsParity) {
             Frames(kTurnFrames);
             const Shot shot = NextFrame(scene->Cameras().Current(),
                                         "play_dice_face" + std::to_string(result) + "_gl.png");
-            const int32_t pips = PipsIn(shot, DieCorner(shot));
+            const int32_t pips = PipsInTheCorner(shot);
             EXPECT_GE(pips, 1);
             EXPECT_LE(pips, 6);
             EXPECT_EQ(pips % 2, int32_t(result % 2));
