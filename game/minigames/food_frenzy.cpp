@@ -687,7 +687,7 @@ bool FoodFrenzy::CleanUp() {
             RwXform_Transform(Participant()->clump->xform, &savedParticipantMatrix_,
                               RW_COMBINE_REPLACE);
         Participant()->ResetToIdle();
-        SendParticipantToPost();
+        Participant()->ReturnToPost();
         restoreParticipant_ = false;
     }
     return MiniGameFrame::CleanUp();

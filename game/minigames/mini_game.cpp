@@ -234,12 +234,6 @@ void MiniGameFrame::ResetParticipantAndShop() {
     shop_->ResetCharacters();
 }
 
-void MiniGameFrame::SendParticipantToPost() {
-    if (!participant_) return;
-    participant_->ReturnToPost();
-    if (shop_) shop_->RestartWaitingCustomers(participant_->AssignedServePoint());
-}
-
 float MiniGames_Now() {
     const MainFramework* app = GetApplication();
     return app ? app->totalTime : 0.0f;

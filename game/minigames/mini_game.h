@@ -75,10 +75,6 @@ public:
     // The girl stops; the shop's customers become the game's, the rest of
     // the shop's characters go back to their posts.
     void ResetParticipantAndShop();
-    // The participant walks back to her post; an order she took during the
-    // game went with the play, so her counter's customers ask for service
-    // again.
-    void SendParticipantToPost();
 
     // The shop the game is played in; null for the game over the city.
     ShopScene* Scene() const { return shop_; }

@@ -101,8 +101,8 @@ bool RatSiege::Update(float dt) {
         case State::kPlay:
             return UpdatePlay(dt);
         case State::kResult:
-            if (returnToPost_) {
-                SendParticipantToPost();
+            if (returnToPost_ && Participant()) {
+                Participant()->ReturnToPost();
                 returnToPost_ = false;
             }
             if (Box().TakeTicked()) state_ = State::kFinished;

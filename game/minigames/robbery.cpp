@@ -640,7 +640,7 @@ bool Robbery::CleanUp() {
         const RwVec3 look = RwVec3_Add(at, savedParticipantMatrix_.at);
         Participant()->TeleportTo(&at, &look);
         Participant()->ResetToIdle();
-        SendParticipantToPost();
+        Participant()->ReturnToPost();
     }
     participantPlaced_ = false;
     return MiniGameFrame::CleanUp();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "placement_fixture.h"
+#include "tests/support/shop/customer_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
 
 namespace shop_test {
@@ -184,7 +185,8 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
 }
 
 // Posting someone at a serve point sends its customers at or waiting at the
-// counter (3, 5, 14) back to 3 and clears the serve point's service flag.
+// counter (3, 5, 14) back to 3, to greet whoever serves there now, and
+// clears the serve point's service flag.
 TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
     LoadShop(1);
     ServePoint* point = scene->Grids().Points()[0].get();
@@ -198,12 +200,18 @@ TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
                           {CustomerState::Leave, CustomerState::Leave},
                           {CustomerState::OnTheWayIn, CustomerState::OnTheWayIn}};
     std::vector<Patron*> queued;
-    for (const Case& c : cases) queued.push_back(Queued(point, c.state));
+    for (const Case& c : cases) {
+        queued.push_back(Queued(point, c.state));
+        // Greeting the one who served there before.
+        if (queued.back()) CustomerTestSeam::Greeting(*queued.back(), true);
+    }
     ASSERT_FALSE(point->WantsService());
     ASSERT_NE(PlaceGirl(0, 0), nullptr);
     for (size_t i = 0; i < queued.size(); ++i) {
         ASSERT_NE(queued[i], nullptr);
         EXPECT_EQ(queued[i]->State(), cases[i].after) << cases[i].state;
+        EXPECT_EQ(queued[i]->IsGreeting(), cases[i].after != CustomerState::AtCounter)
+            << cases[i].state;
     }
     EXPECT_TRUE(point->WantsService());
     EXPECT_EQ(point->Girl(), scene->FindWorker(0));
