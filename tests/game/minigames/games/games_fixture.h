@@ -28,6 +28,7 @@
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
 #include "game/shop/franchise_girl.h"
+#include "game/shop/patron.h"
 #include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/ui/recording_sound.h"
@@ -181,6 +182,20 @@ protected:
                Unicode::GetText(text).compare(0, kWords, row, 0, kWords) == 0;
     }
     static Company& company() { return *GetGame().company; }
+    // After a game: a customer sent to her counter is served within a game
+    // minute of the shop's frames.
+    ::testing::AssertionResult HerCounterSellsWithinAMinute() {
+        constexpr float kShopFrame = 0.1f;
+        constexpr int kFramesInAMinute = 600;
+        Patron* customer = nullptr;
+        if (!scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr))
+            return ::testing::AssertionFailure() << "the shop turned the customer away";
+        const int32_t takings = company().GetTodayTakings();
+        for (int n = 0; n < kFramesInAMinute && company().GetTodayTakings() == takings; ++n)
+            scene->Tick(kShopFrame);
+        if (company().GetTodayTakings() > takings) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "nothing sold within a minute";
+    }
 
     PopupQueue* queue = nullptr;
     MiniGameScreen* host = nullptr;

@@ -125,11 +125,7 @@ TEST_F(RatSiegeTest, HerCounterSellsAgainAfterThePlay) {
     Answer(true);
     for (int n = 0; n < 10 && host->Game(); ++n) Step(0.1f);
     ASSERT_EQ(host->Game(), nullptr);
-    Patron* customer = nullptr;
-    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
-    const int32_t takings = company().GetTodayTakings();
-    for (int n = 0; n < 600 && company().GetTodayTakings() == takings; ++n) scene->Tick(0.1f);
-    EXPECT_GT(company().GetTodayTakings(), takings) << "nothing sold within a minute";
+    EXPECT_TRUE(HerCounterSellsWithinAMinute());
 }
 
 TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {

@@ -385,11 +385,7 @@ TEST_F(RobberyTest, HerCounterSellsAgainAfterThePlay) {
     Answer(true);
     for (int n = 0; n < 10 && host->Game(); ++n) Step();
     ASSERT_EQ(host->Game(), nullptr);
-    Patron* customer = nullptr;
-    ASSERT_TRUE(scene->RequestCustomer(0, girl->AssignedServePoint(), &customer, nullptr));
-    const int32_t takings = company().GetTodayTakings();
-    for (int n = 0; n < 240 && company().GetTodayTakings() == takings; ++n) Step();
-    EXPECT_GT(company().GetTodayTakings(), takings) << "nothing sold within a minute";
+    EXPECT_TRUE(HerCounterSellsWithinAMinute());
 }
 
 TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
