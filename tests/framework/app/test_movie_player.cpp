@@ -278,13 +278,19 @@ TEST_F(MoviePlayerTest, PresentsEveryFrameStretchedAndEndsAfterTheLast) {
     const MoviePlayerHooks withSound = {TestDevice, CountingSink, nullptr};
     SetMoviePlayerHooks(&withSound);
     gSoundFrames = 0;
-    ASSERT_TRUE(PlayMovie(Movie({320, 240, 6, 30, 440}).c_str()));
+    // On the test's clock, moved a frame at a time, each frame falls due
+    // alone however loaded the machine: every one is shown.
+    const test::ManualMovieClock clock;
+    constexpr uint32_t kFrames = 6;
+    constexpr uint32_t kRate = 30;
+    ASSERT_TRUE(PlayMovie(Movie({320, 240, kFrames, kRate, 440}).c_str()));
     EXPECT_NE(GetMovieStatus(), 0);
+    for (uint32_t frame = 0; frame < kFrames; ++frame) {
+        ASSERT_TRUE(WaitForPresents(frame + 1)) << frame;
+        clock.Advance(1000 / kRate + 1);
+    }
     ASSERT_TRUE(PlayToTheEnd(3000));
-    // Frames may fall due together; the newest is shown, the last always.
-    const size_t presents = rig_->log.Count("Present");
-    EXPECT_GE(presents, 2u);
-    EXPECT_LE(presents, 7u);
+    EXPECT_EQ(rig_->log.Count("Present"), kFrames);
     EXPECT_TRUE(rig_->log.Contains("Clear 0 0x1 0xFF000000 1 0"));
     EXPECT_EQ(rig_->log.Count("CreateTexture"), 2u);  // 256 + 64 wide, 256 high
     EXPECT_EQ(GetMovieStatus(), 0);
