@@ -199,9 +199,9 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
         ar.I32(image.month);
     }
     if (ar.Has(31)) {
-        // Scenario 3's rivals placed: the load takes it from the weeks and
-        // the scenario, which earlier writers' files hold true where this
-        // byte was left 0.
+        // Scenario 3's rivals placed, as the session wrote it; the load
+        // derives it from the weeks and the scenario instead, since earlier
+        // writers left this byte 0.
         uint8_t rivalsPlaced = 0;
         ar.U8(rivalsPlaced);
     }

@@ -49,7 +49,7 @@ void saveEachGameKind(const test::GoldenGame& game) {
             if (kind == 3 && week == 0) {
                 test::GoldenRival closed;
                 closed.reputation = 0.0f;
-                closed.style = -1;
+                closed.style = -1;  // the closed-down style
                 for (int32_t site = 0; site < point.sites; ++site) point.rivals[site] = closed;
             }
             const std::string name =

@@ -1195,19 +1195,21 @@ TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
     EXPECT_TRUE(city.GetSites()[2]->GetShop()->IsClosed());
 }
 
-// How a game stood after a week's play: what it announced, its cash and
-// the session's messages of that week.
+// How a game stood after a week's play: what it announced, its cash, the
+// give-aways the Don has been asked for and the session's messages of that
+// week.
 struct WeekEnd {
     GameResult result;
     bool ended;
     int32_t cash;
+    int32_t donOffers;
     std::vector<std::u16string> shown;
     bool operator==(const WeekEnd&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const WeekEnd& end) {
     return out << "result " << int(end.result) << " ended " << end.ended << " cash " << end.cash
-               << " messages " << end.shown.size();
+               << " Don's offers " << end.donOffers << " messages " << end.shown.size();
 }
 
 // Games of every kind in city 0, saved, played on and loaded again.
@@ -1249,7 +1251,12 @@ protected:
                 session.Update(1.0f);
             EXPECT_NE(session.GetDayOfWeek(), weekday) << "day " << day;
         }
-        WeekEnd end{session.GetResult(), session.HasEnded(), GetGame().company->GetCash(), {}};
+        const Company& company = *GetGame().company;
+        WeekEnd end{session.GetResult(),
+                    session.HasEnded(),
+                    company.GetCash(),
+                    company.GetDonOfferCount(),
+                    {}};
         for (const ShownMessage& message : Shown()) end.shown.push_back(message.text);
         return end;
     }
@@ -1259,9 +1266,10 @@ protected:
         CreateGameSession();
     }
     // Scenario 3 past the week that brings its rivals, each brought to
-    // nothing and the win announced.
+    // nothing and the win announced, the Don asked for give-aways.
     void WinScenarioThree() {
         StartGame(GameType::Scenario, 3);
+        GetGame().company->CountDonOffer();
         GetGame().session->WeeklyStep();
         ASSERT_TRUE(GetGame().session->AreRivalsPlaced());
         CloseEveryRival();
@@ -1331,6 +1339,7 @@ TEST_F(LoadedGameTest, ScenarioThreeIsWonOnceItsOwnFirstWeekBroughtItsRivals) {
     for (int frame = 0; frame < 20 && !Won(); ++frame) GetGame().session->Update(0.05f);
     EXPECT_TRUE(Won());
 
+    WinScenarioThree();
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     for (int frame = 0; frame < 20; ++frame) GetGame().session->Update(0.05f);
     EXPECT_EQ(GetGame().session->GetResult(), GameResult::None);
