@@ -44,8 +44,9 @@ void Company::RestoreStaffLists(std::vector<int32_t> offered, std::vector<int32_
     hiredStaffIds = std::move(hired);
 }
 
+// The Don's count of give-away offers belongs to the game left: a loaded
+// game starts it again, as a new one does.
 void Company::KeepUnsavedState(const Company& running) {
-    donOfferCount = running.donOfferCount;
     reputationCap = running.reputationCap;
     tablesFailure = running.tablesFailure;
 }

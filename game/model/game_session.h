@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class Company;
 class Shop;
 struct GameHooks;
 class RivalShop;
@@ -57,6 +58,9 @@ public:
     int32_t GetMonth() const { return month; }
     // A saved game's calendar taken up.
     void RestoreCalendar(int32_t weekday, int32_t monthDay, int32_t monthOfYear);
+    // What the rules hold of a loaded game, from what its save keeps: scenario
+    // 3's rivals are on the map once the week that places them has passed.
+    void RestoreRuleState(const Company& company);
     void ShowEventText(const std::string& key, bool show);
     // The clock stops (a newspaper read, the day ended) or goes on.
     bool IsHalted() const { return halted; }

@@ -48,7 +48,7 @@ public:
         return false;
     }
     // A field that is not a value of a range: an id, a list, a view.
-    bool Is(bool holds, const char* field) {
+    bool Is(bool holds, const std::string& field) {
         if (!refused_.empty()) return false;
         if (!holds) refused_ = record_ + ": " + field;
         return holds;
@@ -82,9 +82,13 @@ bool All(const std::vector<int32_t>& ids, Test test) {
     return std::all_of(ids.begin(), ids.end(), test);
 }
 
-// Each one is paid and written once.
-bool NoneTwice(const std::vector<int32_t>& ids) {
-    return std::set<int32_t>(ids.begin(), ids.end()).size() == ids.size();
+// Each one is paid and written once: the first listed again is named.
+bool NoneTwice(FieldCheck& check, const std::vector<int32_t>& ids, const char* who) {
+    std::set<int32_t> seen;
+    for (const int32_t id : ids)
+        if (!seen.insert(id).second)
+            return check.Is(false, std::string(who) + " " + std::to_string(id) + " listed twice");
+    return check.Is(true, who);
 }
 
 bool GirlsAre(const GameTables& tables, const std::vector<int32_t>& ids) {
@@ -97,12 +101,16 @@ bool StaffAre(const GameTables& tables, const std::vector<int32_t>& ids) {
 
 // A campaign or a scenario reads the difficulty and the personality its
 // title pages chose: the campaign's goals and hold, a scenario's targets.
+// A game the rules have no goal for could never end.
 bool SettingsHold(FieldCheck& check, const GameSettings& s) {
-    const bool chosen = s.gameType == GameType::Campaign || s.gameType == GameType::Scenario;
+    const bool campaign = s.gameType == GameType::Campaign;
+    const bool scenario = s.gameType == GameType::Scenario;
     return check.Holds(kCampaignCity, s.campaignCity) &&
-           check.Holds(TitleChoice("difficulty", chosen), s.difficulty) &&
-           check.Holds(TitleChoice("personality", chosen), s.personality) &&
-           check.Holds(kVariant, s.variant) &&
+           check.Holds(TitleChoice("difficulty", campaign || scenario), s.difficulty) &&
+           check.Holds(TitleChoice("personality", campaign || scenario), s.personality) &&
+           check.Holds(kVariant, s.variant) && check.Holds(kGameType, s.gameType) &&
+           check.Holds(PlayedChoice(kCampaignLength, campaign), s.campaignLength) &&
+           check.Holds(PlayedChoice(kScenarioNumber, scenario), s.scenarioNumber) &&
            std::all_of(s.objectives.begin(), s.objectives.end(), [&](const auto& objective) {
                return check.Holds(kObjectiveKind, objective.kind);
            });
@@ -150,7 +158,7 @@ bool CompanyHolds(FieldCheck& check, const GameTables& tables, const SaveImage& 
             check.Holds(SiteIndex("current shop's site", sites, true), image.companySite)) &&
            check.Is(GirlsAre(tables, c.offeredGirlIds), "offered girl") &&
            check.Is(GirlsAre(tables, c.hiredGirlIds), "hired girl") &&
-           check.Is(NoneTwice(c.hiredGirlIds), "hired girl listed twice") && wardrobe;
+           NoneTwice(check, c.hiredGirlIds, "hired girl") && wardrobe;
 }
 
 // Every entry names a stock item and holds a quantity within the bound.
@@ -166,7 +174,9 @@ bool PricesHold(FieldCheck& check, const GameTables& tables,
                 const std::map<int32_t, int32_t>& prices) {
     return std::all_of(prices.begin(), prices.end(), [&](const auto& entry) {
         const auto product = tables.products.find(entry.first);
-        return check.Is(product != tables.products.end(), "price") &&
+        return check.Is(
+                   product != tables.products.end(),
+                   "price of product " + std::to_string(entry.first) + ", which the tables lack") &&
                check.Holds(ProductPrice(product->second->GetBasePrice()), entry.second);
     });
 }
@@ -269,7 +279,7 @@ bool PeopleHold(FieldCheck& check, const GameTables& tables, const SaveImage& im
         hiredStaff.push_back(image.staff[i].id);
     }
     check.In("hired staff");
-    return check.Is(NoneTwice(hiredStaff), "staff member listed twice");
+    return NoneTwice(check, hiredStaff, "staff member");
 }
 
 bool ClockHolds(FieldCheck& check, const SaveImage& image) {

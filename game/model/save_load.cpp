@@ -171,8 +171,21 @@ void SetClock(GameSession& session, const SaveImage& image) {
     session.RestoreCalendar(image.dayOfWeek, image.dayOfMonth, image.month);
 }
 
-// The game of a checked image but its session; the running game lends what
-// a file does not hold (its cheat flags and the company fields above).
+// A session of its own: nothing of the left game's results, boxes, scenario
+// questions or intros reaches the loaded one. The hover tips are the
+// player's switch, not the game's.
+std::unique_ptr<GameSession> BuildSession(const Game& running, const Company& company,
+                                          const SaveImage& image) {
+    std::unique_ptr<GameSession> session(new (std::nothrow) GameSession());
+    if (!session) return nullptr;
+    SetClock(*session, image);
+    session->RestoreRuleState(company);
+    if (running.session && !running.session->AreTipsOn()) session->ToggleTips();
+    return session;
+}
+
+// The game of a checked image; the running game lends what a file does not
+// hold (its cheat flags and the company fields above).
 std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
                                 const std::vector<uint8_t>& bytes) {
     std::unique_ptr<Game> next = Game::Create();
@@ -180,6 +193,8 @@ std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
     int32_t currentSite = -1;
     next->company = BuildCompany(running, image, bytes, currentSite);
     if (!next->company) return nullptr;
+    next->session = BuildSession(running, *next->company, image);
+    if (!next->session) return nullptr;
     next->tables = std::move(image.tables);
     next->cheatFlags = running.cheatFlags;
     Company& company = *next->company;
@@ -269,9 +284,6 @@ bool ApplySaveImage(SaveImage& image) {
     std::unique_ptr<Game> next = BuildGame(GetGame(), image, image.bytes);
     if (!next) return false;
     TakeDownViews(GetGame());
-    // The session goes on with the loaded clock.
-    next->session = std::move(GetGame().session);
-    if (next->session) SetClock(*next->session, image);
     SwapGame(next);
     next.reset();
     Company& company = *GetGame().company;

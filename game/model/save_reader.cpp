@@ -199,8 +199,11 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
         ar.I32(image.month);
     }
     if (ar.Has(31)) {
-        uint8_t firstEventFlag = 0;
-        ar.U8(firstEventFlag);
+        // Scenario 3's rivals placed, as the session wrote it; the load
+        // derives it from the weeks and the scenario instead, since earlier
+        // writers left this byte 0.
+        uint8_t rivalsPlaced = 0;
+        ar.U8(rivalsPlaced);
     }
     if (!ar.Ok() || (image.version == kCompanyFormat && ar.Left() != 0)) return CutShort(image);
     return CheckSaveImage(tables, image) ? SaveResult::Ok : SaveResult::Damaged;

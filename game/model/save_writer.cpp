@@ -200,8 +200,8 @@ std::vector<uint8_t> BuildSaveBytes() {
                            session ? session->GetMonth() : 0};
     ar.F32(time);
     for (int32_t& value : calendar) ar.I32(value);
-    uint8_t firstEventFlag = 0;
-    ar.U8(firstEventFlag);
+    uint8_t rivalsPlaced = session && session->AreRivalsPlaced() ? 1 : 0;
+    ar.U8(rivalsPlaced);
     return out;
 }
 

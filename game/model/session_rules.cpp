@@ -11,6 +11,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
+#include "game/model/stored_bounds.h"
 #include "game/model/text_ids.h"
 
 #include <algorithm>
@@ -31,6 +32,8 @@ constexpr TextKey kTextScenario1Week1{1536};
 constexpr TextKey kTextScenario1Week2{1537};
 constexpr TextKey kTextScenario1Week3{1538};
 // Scenario 3's rival chains arrive in weeks 1 and 3.
+constexpr int32_t kFirstChainWeek = 1;
+constexpr int32_t kSecondChainWeek = 3;
 constexpr TextKey kTextScenario3FirstChain{1539};
 constexpr TextKey kTextScenario3SecondChain{1540};
 constexpr TextKey kTextSecondChainName{1553};
@@ -184,7 +187,7 @@ bool GameSession::RunWinRules() {
 bool GameSession::RunCampaignRule() {
     Company& company = *GetGame().company;
     const GameSettings& settings = company.GetSettings();
-    if (settings.campaignLength != 0 && settings.campaignLength != 1) return false;
+    if (!StoredBounds::kCampaignLength.Holds(settings.campaignLength)) return false;
     const CampaignGoals goals = GoalsOf(settings.difficulty);
     if (settings.difficulty >= 0 && settings.difficulty <= 2) company.HoldGoalsFor(2);
     if (!company.AreGoalsMet() && GetAverageShopReputation() >= goals.reputation) {
@@ -253,6 +256,14 @@ void GameSession::RunAllRivalsGoneRule() {
     Announce(kTextWon, GameResult::ScenarioWon);
 }
 
+void GameSession::RestoreRuleState(const Company& company) {
+    const GameSettings& settings = company.GetSettings();
+    // A scenario's weeks count up from its start, so the count tells whether
+    // that week's event has run.
+    rivalsPlaced = settings.gameType == GameType::Scenario && settings.scenarioNumber == 3 &&
+                   company.GetWeekCount() >= kFirstChainWeek;
+}
+
 void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, float factor,
                                       int32_t id, const char* icon, int iconKind, int chain) {
     CityDef* city = GetGame().company->GetCity();
@@ -287,7 +298,7 @@ void GameSession::RunScenarioWeeklyEvents() {
     float first = 0.0f;
     float second = 0.0f;
     Scenario3Factors(settings.difficulty, &first, &second);
-    if (week == 1) {
+    if (week == kFirstChainWeek) {
         rivalsPlaced = true;
         const std::u16string name = Unicode::GetText(TextId::kFirstChainName);
         Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario3FirstChain), kTicks);
@@ -296,7 +307,7 @@ void GameSession::RunScenarioWeeklyEvents() {
         const int32_t index = company.DrawEvent();
         PlaceScenario3Rival(0, name, first, 0, "competitor1", 1, 0);
         PlaceScenario3Rival(index, name, second, 0, "competitor1", 2, 0);
-    } else if (week == 3) {
+    } else if (week == kSecondChainWeek) {
         MarkObjectives(3);
         const std::u16string name = Unicode::GetText(kTextSecondChainName);
         const int32_t i1 = company.DrawEvent();

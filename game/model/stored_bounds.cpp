@@ -9,6 +9,10 @@ namespace StoredBounds {
 
 FieldBound TitleChoice(const char* field, bool chosen) { return {field, chosen ? 0.0 : -1.0, 2}; }
 
+FieldBound PlayedChoice(const FieldBound& choices, bool played) {
+    return {choices.field, played ? choices.least : -1.0, choices.most};
+}
+
 FieldBound ProductPrice(int32_t basePrice) {
     const double base = std::max(basePrice, 0);
     return {"price", 1, base * (100 + kMostMarkUp) / 100 + kPriceStep};

@@ -11,6 +11,7 @@
 
 #include "framework/app/screen_manager.h"
 #include "game/model/game_session.h"
+#include "game/model/game_settings.h"
 #include "game/model/girl_def.h"
 #include "game/model/loan.h"
 #include "game/model/shop.h"
@@ -110,6 +111,11 @@ inline constexpr FieldBound kAdvertValue{"site advertising", 0, kMostAdvertBudge
 // variant is kept and named, -1 for none.
 inline constexpr FieldBound kCampaignCity{"campaign city", 0, 2};
 inline constexpr FieldBound kVariant{"variant", -1, 4};
+// The games the rules play: a campaign of either length, or one of the
+// scenarios; none (-1) before the title's pages choose.
+inline constexpr FieldBound kGameType{"game type", -1, GameType::Scenario};
+inline constexpr FieldBound kCampaignLength{"campaign length", 0, 1};
+inline constexpr FieldBound kScenarioNumber{"scenario", 0, 4};
 
 // Shops and rivals.
 inline constexpr FieldBound kShopLevel{"shop level", 1, kShopLevels};
@@ -152,6 +158,9 @@ inline constexpr FieldBound kLoans{"loans", 0, 2};
 // The difficulty and personality the title's pages choose for a campaign or
 // a scenario (chosen); none (-1) in other games.
 FieldBound TitleChoice(const char* field, bool chosen);
+// A campaign's length or a scenario's number in the game it is played in
+// (played); another game holds none (-1), or what the title's pages left.
+FieldBound PlayedChoice(const FieldBound& choices, bool played);
 // A product's sale price: a step at least, and no more than one step past
 // the most mark-up over its base price.
 FieldBound ProductPrice(int32_t basePrice);

@@ -18,6 +18,7 @@
 #include "game/city/country_map_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/stored_bounds.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/title_screen.h"
 
@@ -117,11 +118,11 @@ void Choose(NewGameChoice choice, int32_t item) {
 int NewGameMode(const GameSettings& settings) {
     switch (settings.gameType) {
         case GameType::Campaign:
-            return settings.campaignLength == 0 || settings.campaignLength == 1
+            return StoredBounds::kCampaignLength.Holds(settings.campaignLength)
                        ? GameMode::CountryMap
                        : 0;
         case GameType::Scenario:
-            return settings.scenarioNumber >= 0 && settings.scenarioNumber <= 4
+            return StoredBounds::kScenarioNumber.Holds(settings.scenarioNumber)
                        ? GameMode::CountryMap
                        : 0;
         case GameType::Tutorial:

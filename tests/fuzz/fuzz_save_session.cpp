@@ -2,8 +2,9 @@
 // path (slot 0 under the files' folder, beside the sample tables and cities),
 // then played as the session plays it: a site step, a day end, a week's end
 // and a month end; the game's own save of what was played must then load
-// again. Each input starts from the game the boot leaves and ends with the
-// shutdown's steps.
+// again, and the file loaded once more over the game just played must play
+// to the same result and cash. Each input starts from the game the boot
+// leaves and ends with the shutdown's steps.
 
 #include "engine/core/kernel.h"
 #include "engine/world/random.h"
@@ -72,7 +73,17 @@ void EndDay(GameSession& session) {
     session.Update(kSessionFrameSeconds);
 }
 
-void Play() {
+// How a played game stood: what it announced and its cash.
+struct PlayedEnd {
+    GameResult result;
+    bool ended;
+    int32_t cash;
+    bool operator==(const PlayedEnd&) const = default;
+};
+
+// Every play draws what a started engine draws.
+PlayedEnd Play() {
+    RpRandGen_Reseed();
     GameSession& session = *GetGame().session;
     session.Update(kSiteStepSeconds);
     EndDay(session);
@@ -81,6 +92,7 @@ void Play() {
     session.RestoreCalendar(session.GetDayOfWeek(), MonthLength(session.GetMonth()),
                             session.GetMonth());
     EndDay(session);
+    return {session.GetResult(), session.HasEnded(), GetGame().company->GetCash()};
 }
 
 // A game the player saves after that day must be one he can load.
@@ -99,8 +111,17 @@ void readSaveSession(const uint8_t* data, size_t size) {
     fuzz::WriteFile(SaveSlotPath(0), data, size);
     StartGame();
     if (LoadGame(0) == SaveResult::Ok) {
-        Play();
+        const PlayedEnd fresh = Play();
         SaveAndReadBack();
+        // Nothing of the game left reaches the one loaded over it.
+        if (LoadGame(0) != SaveResult::Ok) fuzz::Fail("the file is refused over a played game");
+        const PlayedEnd again = Play();
+        if (!(again == fresh)) {
+            std::fprintf(stderr, "result %d ended %d cash %d, in a new session %d %d %d\n",
+                         int(again.result), int(again.ended), again.cash, int(fresh.result),
+                         int(fresh.ended), fresh.cash);
+            fuzz::Fail("a save loaded over a played game plays otherwise");
+        }
     }
     StopGame();
 }

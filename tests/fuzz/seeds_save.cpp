@@ -32,6 +32,34 @@ void saveEachVersion(test::GoldenGame game) {
     }
 }
 
+// The session's: a campaign and each scenario, saved in its first week and
+// in its second, after the first week's event; scenario 3's rivals stay
+// closed until that event reopens them.
+void saveEachGameKind(const test::GoldenGame& game) {
+    constexpr int32_t kCampaign = -1;
+    for (int32_t kind = kCampaign; kind <= 4; ++kind) {
+        for (const int32_t week : {0, 1}) {
+            test::GoldenGame point = game;
+            point.changed = {{"game type", uint32_t(kind == kCampaign ? 0 : 1)},
+                             {kind == kCampaign ? "campaign length" : "scenario",
+                              uint32_t(kind == kCampaign ? 0 : kind)},
+                             {"difficulty", 0},
+                             {"personality", 0},
+                             {"weeks counted", uint32_t(week)}};
+            if (kind == 3 && week == 0) {
+                test::GoldenRival closed;
+                closed.reputation = 0.0f;
+                closed.style = -1;  // the closed-down style
+                for (int32_t site = 0; site < point.sites; ++site) point.rivals[site] = closed;
+            }
+            const std::string name =
+                (kind == kCampaign ? std::string("campaign") : "scenario" + std::to_string(kind)) +
+                "_week" + std::to_string(week + 1);
+            Save("save_session", name.c_str(), test::GoldenSaveBytes(point));
+        }
+    }
+}
+
 }  // namespace
 
 void WriteSaves() {
@@ -58,6 +86,7 @@ void WriteSaves() {
     game.shopSite = 3;
     Save("save_game", "shops", test::GoldenSaveBytes(game));
     Save("save_session", "shops", test::GoldenSaveBytes(game));
+    saveEachGameKind(game);
     saveEachVersion(game);
     game.mode = 1;
     // Each seed costs some 20000 runs in the replay: a few layouts only.

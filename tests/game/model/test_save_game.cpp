@@ -5,12 +5,16 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/file_system.h"
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
+#include "engine/world/random.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/xml_node.h"
@@ -156,6 +160,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     FindStaffDef(200)->duty = 0;
     GetGame().company->SetOutObjectives({{u"Goal", 0, 4}});
     GetGame().company->ChooseForNewGame(NewGameChoice::GameType, GameType::Scenario);
+    GetGame().company->ChooseForNewGame(NewGameChoice::Scenario, 4);
     GetGame().company->ChooseForNewGame(NewGameChoice::Personality, 1);
     GetGame().company->ChooseForNewGame(NewGameChoice::Difficulty, 2);
     for (const int32_t event : {1, 2, 3}) GetGame().company->AddEvent(event);
@@ -550,6 +555,13 @@ TEST_F(SaveTest, AmountsNoGameCanReachAreRefusedAndTheLargestReachableLoad) {
         EXPECT_TRUE(Take() == before) << c.what;
     }
     for (const Case& c : reachable) EXPECT_EQ(load(c), SaveResult::Ok) << c.what;
+    // A product the tables lack is named by its id.
+    test::GoldenGame game = good;
+    game.shops[0].prices = {{9999, 100}};
+    WriteSlot(3, test::GoldenSaveBytes(game));
+    SaveImage image;
+    ASSERT_EQ(ReadSaveGame(3, image), SaveResult::Damaged);
+    EXPECT_EQ(image.refused, "site 0: price of product 9999, which the tables lack");
 }
 
 // A stored field as the file holds it.
@@ -645,7 +657,9 @@ TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
         {{{"game type", 0}, {"campaign length", 0}, {"difficulty", 2}, {"personality", 0}},
          {},
          nullptr},
-        {{{"game type", 1}, {"difficulty", 0}, {"personality", 2}, {"variant", 4}}, {}, nullptr},
+        {{{"game type", 1}, {"scenario", 4}, {"difficulty", 0}, {"personality", 2}, {"variant", 4}},
+         {},
+         nullptr},
         {{{"game type", 0}, {"campaign length", 0}, {"difficulty", 3}, {"personality", 0}},
          {},
          "difficulty 3"},
@@ -653,6 +667,35 @@ TEST_F(SaveTest, EachFieldLoadsAtItsEndsAndIsRefusedPastThem) {
         {{{"game type", 1}, {"difficulty", 1}}, {}, "personality -1"},
         {{{"game type", 1}, {"difficulty", 1}, {"personality", 3}}, {}, "personality 3"},
         {{{"game type", 2}, {"difficulty", 3}}, {}, "difficulty 3"},
+        // Only a campaign of either length and the five scenarios have rules
+        // that end them; the other game's choice may be left by the title.
+        {{{"game type", 0},
+          {"campaign length", 1},
+          {"scenario", 4},
+          {"difficulty", 0},
+          {"personality", 0}},
+         {},
+         nullptr},
+        {{{"game type", 1},
+          {"scenario", 0},
+          {"campaign length", 1},
+          {"difficulty", 0},
+          {"personality", 0}},
+         {},
+         nullptr},
+        {{{"game type", 2}}, {}, "game type 2 is outside -1 to 1"},
+        {{{"game type", 7}}, {}, "game type 7"},
+        {{{"game type", I(-2)}}, {}, "game type -2"},
+        {{{"game type", 0}, {"campaign length", 2}, {"difficulty", 0}, {"personality", 0}},
+         {},
+         "campaign length 2 is outside 0 to 1"},
+        {{{"game type", 0}, {"difficulty", 0}, {"personality", 0}}, {}, "campaign length -1"},
+        {{{"game type", 1}, {"scenario", 5}, {"difficulty", 0}, {"personality", 0}},
+         {},
+         "scenario 5 is outside 0 to 4"},
+        {{{"game type", 1}, {"difficulty", 0}, {"personality", 0}}, {}, "scenario -1"},
+        {{{"scenario", 5}}, {}, "scenario 5 is outside -1 to 4"},
+        {{{"campaign length", 2}}, {}, "campaign length 2"},
         {{{"variant", 5}}, {}, "variant"},
         {{{"variant", I(-2)}}, {}, "variant"},
         {{{"give-aways left", I(-1)}}, {}, "give-aways left"},
@@ -713,8 +756,8 @@ TEST_F(SaveTest, SomeoneListedTwiceAmongTheHiredIsRefused) {
     };
     const Case cases[] = {
         {{girl, other}, {200, 201}, nullptr},
-        {{girl, other, girl}, {}, "hired girl listed twice"},
-        {{}, {200, 201, 200}, "staff member listed twice"},
+        {{girl, other, girl}, {}, "company: hired girl 2 listed twice"},
+        {{}, {200, 201, 200}, "hired staff: staff member 200 listed twice"},
     };
     for (const Case& c : cases) {
         test::GoldenGame game = good;
@@ -766,7 +809,6 @@ TEST_F(SaveTest, ARivalReopenedStaysOpenThroughASaveAndALoad) {
 // every day the game's own save reads back.
 TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
     const test::GoldenGame peopled = PeopledGame(SmallGame());
-    GameSession& session = *GetGame().session;
     const auto savesAndReads = [&](const std::string& when) {
         ASSERT_EQ(SaveGame(0), SaveResult::Ok) << when;
         SaveImage image;
@@ -776,6 +818,8 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
     // setter left.
     const auto playWeek = [&](const std::string& what) {
         savesAndReads(what + " before the week");
+        // A load gives the game a session of its own.
+        GameSession& session = *GetGame().session;
         session.SetSpeed(2);
         for (int day = 0; day < 7; ++day) {
             const int32_t weekday = session.GetDayOfWeek();
@@ -1149,6 +1193,162 @@ TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
     const CityDef& city = *GetGame().company->GetCity();
     EXPECT_FALSE(city.GetSites()[1]->GetShop()->IsClosed());
     EXPECT_TRUE(city.GetSites()[2]->GetShop()->IsClosed());
+}
+
+// How a game stood after a week's play: what it announced, its cash, the
+// give-aways the Don has been asked for and the session's messages of that
+// week.
+struct WeekEnd {
+    GameResult result;
+    bool ended;
+    int32_t cash;
+    int32_t donOffers;
+    std::vector<std::u16string> shown;
+    bool operator==(const WeekEnd&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WeekEnd& end) {
+    return out << "result " << int(end.result) << " ended " << end.ended << " cash " << end.cash
+               << " Don's offers " << end.donOffers << " messages " << end.shown.size();
+}
+
+// Games of every kind in city 0, saved, played on and loaded again.
+class LoadedGameTest : public SaveTest {
+protected:
+    // A new game of the type (with its campaign length or scenario number),
+    // started running with one staffed shop; scenario 3 starts with every
+    // rival of the city closed, as the city's setup does.
+    void StartGame(int32_t type, int32_t choice) {
+        GetGame().session->ResetForNewGame(true);
+        Company& company = *GetGame().company;
+        ASSERT_TRUE(company.LoadCity(0));
+        company.ChooseForNewGame(NewGameChoice::GameType, type);
+        company.ChooseForNewGame(
+            type == GameType::Campaign ? NewGameChoice::CampaignLength : NewGameChoice::Scenario,
+            choice);
+        company.ChooseForNewGame(NewGameChoice::Personality, 0);
+        company.ChooseForNewGame(NewGameChoice::Difficulty, 0);
+        if (type == GameType::Scenario && choice == 3) CloseEveryRival();
+        Shop& shop = OpenShop(1, 0, 100.0f);
+        company.SetCurrentShop(&shop);
+        ASSERT_TRUE(company.Hire(4));
+        GetGirlDef(4)->shop = &shop;
+        GetGame().session->Resume();
+    }
+    void CloseEveryRival() {
+        for (const auto& site : GetGame().company->GetCity()->GetSites())
+            if (site->GetRival()) site->GetRival()->CloseDown();
+    }
+    // Seven day ends at the highest speed, drawing what a started engine draws.
+    WeekEnd PlayWeek() {
+        RpRandGen_Reseed();
+        Shown().clear();
+        GameSession& session = *GetGame().session;
+        session.SetSpeed(2);
+        for (int day = 0; day < 7; ++day) {
+            const int32_t weekday = session.GetDayOfWeek();
+            for (int frame = 0; frame < 200 && session.GetDayOfWeek() == weekday; ++frame)
+                session.Update(1.0f);
+            EXPECT_NE(session.GetDayOfWeek(), weekday) << "day " << day;
+        }
+        const Company& company = *GetGame().company;
+        WeekEnd end{session.GetResult(),
+                    session.HasEnded(),
+                    company.GetCash(),
+                    company.GetDonOfferCount(),
+                    {}};
+        for (const ShownMessage& message : Shown()) end.shown.push_back(message.text);
+        return end;
+    }
+    // The session a started program makes, before anything is played.
+    static void StartProgramSession() {
+        DestroyGameSession();
+        CreateGameSession();
+    }
+    // Scenario 3 past the week that brings its rivals, each brought to
+    // nothing and the win announced, the Don asked for give-aways.
+    void WinScenarioThree() {
+        StartGame(GameType::Scenario, 3);
+        GetGame().company->CountDonOffer();
+        GetGame().session->WeeklyStep();
+        ASSERT_TRUE(GetGame().session->AreRivalsPlaced());
+        CloseEveryRival();
+        GetGame().session->Update(0.1f);
+        ASSERT_EQ(GetGame().session->GetResult(), GameResult::ScenarioWon);
+    }
+    // Scenario 2 with its introduction shown and its question asked.
+    void AskScenarioTwosQuestion() {
+        StartGame(GameType::Scenario, 2);
+        CloseEveryRival();
+        for (int frame = 0; frame < 5; ++frame) GetGame().session->Update(1.0f);
+        ASSERT_TRUE(GetGame().session->IsScenario2Waiting());
+    }
+    static bool Won() { return GetGame().session->GetResult() == GameResult::ScenarioWon; }
+};
+
+// A save loaded into a program just started and over a game played to its
+// end, or with a question open, plays its next week the same way.
+TEST_F(LoadedGameTest, ASaveLoadedOverAnotherGamePlaysAsInANewSession) {
+    struct Kind {
+        const char* what;
+        int32_t type;
+        int32_t choice;
+    };
+    const Kind games[] = {
+        {"campaign", GameType::Campaign, 0},   {"scenario 0", GameType::Scenario, 0},
+        {"scenario 1", GameType::Scenario, 1}, {"scenario 2", GameType::Scenario, 2},
+        {"scenario 3", GameType::Scenario, 3}, {"scenario 4", GameType::Scenario, 4}};
+    const std::pair<const char*, std::function<void()>> leftGames[] = {
+        {"a won scenario 3", [this] { WinScenarioThree(); }},
+        {"scenario 2's question", [this] { AskScenarioTwosQuestion(); }}};
+    for (const Kind& game : games) {
+        // Saved in its first week, then in its second, after the first
+        // week's event.
+        StartGame(game.type, game.choice);
+        ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+        PlayWeek();
+        ASSERT_EQ(SaveGame(1), SaveResult::Ok);
+        for (const int slot : {0, 1}) {
+            const std::string what =
+                std::string(game.what) + " saved in week " + std::to_string(slot + 1);
+            StartProgramSession();
+            ASSERT_EQ(LoadGame(slot), SaveResult::Ok) << what;
+            const WeekEnd fresh = PlayWeek();
+            for (const auto& [left, play] : leftGames) {
+                play();
+                ASSERT_EQ(LoadGame(slot), SaveResult::Ok) << what;
+                EXPECT_EQ(PlayWeek(), fresh) << what << ", loaded over " << left;
+            }
+        }
+    }
+}
+
+// Scenario 3 is won once every rival its first week brings is brought to
+// nothing: at once in a game saved after that week and loaded in a program
+// just started; in a game saved before it and loaded over a game past it,
+// only after its own week has brought them.
+TEST_F(LoadedGameTest, ScenarioThreeIsWonOnceItsOwnFirstWeekBroughtItsRivals) {
+    StartGame(GameType::Scenario, 3);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    GetGame().session->WeeklyStep();
+    ASSERT_EQ(SaveGame(1), SaveResult::Ok);
+
+    StartProgramSession();
+    ASSERT_EQ(LoadGame(1), SaveResult::Ok);
+    CloseEveryRival();
+    for (int frame = 0; frame < 20 && !Won(); ++frame) GetGame().session->Update(0.05f);
+    EXPECT_TRUE(Won());
+
+    WinScenarioThree();
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    for (int frame = 0; frame < 20; ++frame) GetGame().session->Update(0.05f);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::None);
+    GetGame().session->WeeklyStep();
+    GetGame().session->Update(0.05f);
+    EXPECT_EQ(GetGame().session->GetResult(), GameResult::None);
+    CloseEveryRival();
+    GetGame().session->Update(0.05f);
+    EXPECT_TRUE(Won());
 }
 
 TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
