@@ -2,6 +2,7 @@
 
 #include "game/model/city_def.h"
 #include "game/model/shop_view.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 
@@ -84,4 +85,12 @@ void ShopSite::ExtendBillboardCampaign(int32_t days) {
 
 void ShopSite::CountBillboardDay() {
     if (billboardDays != 0) --billboardDays;
+}
+
+void ShopSite::SetAdvertValue(int32_t value) {
+    advertValue = StoredBounds::kAdvertValue.ClampInt(value);
+}
+
+void ShopSite::SetRivalAdvertValue(int32_t value) {
+    rivalAdvertValue = StoredBounds::kAdvertValue.ClampInt(value);
 }
