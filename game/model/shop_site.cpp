@@ -79,8 +79,12 @@ void ShopSite::RestoreAdverts(int32_t active, int32_t own, int32_t rivals) {
     rivalAdvertValue = rivals;
 }
 
+void ShopSite::StartBillboardCampaign(int32_t days) {
+    billboardDays = StoredBounds::kBillboardDays.ClampInt(days);
+}
+
 void ShopSite::ExtendBillboardCampaign(int32_t days) {
-    billboardDays = std::max(billboardDays, days);
+    billboardDays = std::max(billboardDays, StoredBounds::kBillboardDays.ClampInt(days));
 }
 
 void ShopSite::CountBillboardDay() {

@@ -76,8 +76,9 @@ public:
 
     // Days left of a billboard or blimp campaign on the site.
     int32_t GetBillboardDays() const { return billboardDays; }
-    void StartBillboardCampaign(int32_t days) { billboardDays = days; }
-    // A longer campaign already paid keeps its days.
+    // The days stop at what a save holds; a longer campaign already paid
+    // keeps its days.
+    void StartBillboardCampaign(int32_t days);
     void ExtendBillboardCampaign(int32_t days);
     // A day end: one day less, down to none.
     void CountBillboardDay();

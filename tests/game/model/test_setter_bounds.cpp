@@ -116,6 +116,20 @@ TEST_F(SetterBoundsTest, EverySetterStopsAtItsBoundAtOnePastAndFarPast) {
          [&] { return girl.morale; }, true},
         {"second gauge", B::kSecondGauge, [&](double v) { girl.SetSecondGauge(float(v)); },
          [&] { return girl.secondGauge; }, true},
+        {"billboard days", B::kBillboardDays,
+         [&](double v) { site.StartBillboardCampaign(Int(v)); },
+         [&] { return site.GetBillboardDays(); }},
+        {"billboard days extended", B::kBillboardDays,
+         [&](double v) {
+             site.StartBillboardCampaign(0);
+             site.ExtendBillboardCampaign(Int(v));
+         },
+         [&] { return site.GetBillboardDays(); }},
+        {"landmark days", B::kLandmarkDays,
+         [&](double v) { c.GetCity()->StartLandmarkCampaign(Int(v)); },
+         [&] { return c.GetCity()->GetLandmarkDays(); }},
+        {"blimp days", B::kLandmarkDays, [&](double v) { c.GetCity()->StartBlimpCampaign(Int(v)); },
+         [&] { return c.GetCity()->GetLandmarkDays(); }},
         {"game time", B::kGameTime, [&](double v) { session.SetTime(float(v)); },
          [&] { return session.GetTime(); }, true},
         {"day of week", B::kDayOfWeek, [&](double v) { session.RestoreCalendar(Int(v), 0, 0); },
