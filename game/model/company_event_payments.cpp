@@ -84,5 +84,8 @@ void Company::EndFight(Shop* shop, bool knockedOut) {
 }
 
 void Company::EndChopperGame(int32_t destroyed, int32_t collectedDollars) {
-    AddCash(Cents(ChopperRewardDollars(destroyed, std::max(collectedDollars, 0))));
+    // The bubbles' dollars within what the cash can hold, so the bonus adds.
+    const int32_t collected =
+        std::clamp(collectedDollars, 0, StoredBounds::kMostMoney / kCentsPerDollar);
+    AddCash(Cents(ChopperRewardDollars(destroyed, collected)));
 }
