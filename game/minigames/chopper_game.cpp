@@ -409,13 +409,13 @@ int32_t ChopperGame::Destroyed() const {
 
 // 50 dollars a bubble, and the bonus for three UFOs or more.
 int32_t ChopperGame::RewardDollars() const {
-    return Destroyed() < kBonusFrom ? cashCollected_ : cashCollected_ + kBonusDollars;
+    return ChopperRewardDollars(Destroyed(), cashCollected_);
 }
 
 void ChopperGame::ShowResult() {
     const int32_t destroyed = Destroyed();
     const std::u16string text =
-        destroyed < kBonusFrom
+        destroyed < ChopperPay::kBonusFrom
             ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected_)
             : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
     Box().Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
@@ -423,7 +423,8 @@ void ChopperGame::ShowResult() {
 }
 
 void ChopperGame::PayReward() {
-    if (Company* company = GetGame().company.get()) company->SettleMiniGame(RewardDollars() * 100);
+    if (Company* company = GetGame().company.get())
+        company->EndChopperGame(Destroyed(), cashCollected_);
 }
 
 bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {

@@ -65,8 +65,6 @@ public:
     static constexpr int32_t kTargetCount = 20;
     static constexpr float kPlaySeconds = 60.0f;
     static constexpr int32_t kBubbleDollars = 50;
-    static constexpr int32_t kBonusDollars = 2000;
-    static constexpr int32_t kBonusFrom = 3;
     static constexpr int32_t kHops = 4;
     static constexpr float kIntroFarClip = 25400.0f;
     static constexpr float kLowestZoom = 0.6f;

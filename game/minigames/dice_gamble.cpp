@@ -354,13 +354,11 @@ void GeezerGamble::Settle() {
         ShowBox(kTextNothingPaid, kGambleTickOnly);
         return;
     }
-    const int64_t twice = 2 * HenchmanDue_Of(*company).Total();
-    if (company->GetCash() < twice) {
+    if (!company->PayLostGamble()) {
         company->ChangeDonDisposition(-kDispositionLoss);
         ShowBox(kTextCannotPay, kGambleTickOnly);
         return;
     }
-    company->SettleMiniGame(static_cast<int32_t>(-twice));
     ShowBox(kTextPaid, kGambleTickOnly);
 }
 

@@ -89,8 +89,6 @@ constexpr float kFlatSpeed = 90.0f;
 constexpr float kFlatLift = 5.1f;
 constexpr float kGravity = 100.0f;
 constexpr float kSpin = 720.0f;  // degrees a second
-constexpr float kPriceFactor = 1.5f;
-constexpr int32_t kPriceStep = 10;
 
 MainFramework* FrenzyApp() { return GetApplication(); }
 
@@ -583,11 +581,7 @@ void FoodFrenzy::Decide(const Projectile& p) {
         ++counts_[kNeutral];
         reaction = kReactionNeutral;
     }
-    const ProductDef* product = GetProductDef(p.product);
-    const auto t =
-        product ? static_cast<int32_t>(float(product->GetBasePrice()) * kPriceFactor) : 0;
-    if (Company* company = GetGame().company.get())
-        company->SettleMiniGame(t - t % kPriceStep + kPriceStep);
+    if (Company* company = GetGame().company.get()) company->ServeFrenzyOrder(p.product);
     SendAway(customer, reaction);
 }
 

@@ -318,8 +318,7 @@ void PatronPounding::Settle() {
     GirlDef* record = Participant() ? Participant()->GetGirl() : nullptr;
     const bool won = patron_->KnockedOut();
     if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
-    if (won && company) company->SettleMiniGame(kWinCash);
-    if (Scene() && Scene()->GetShop()) Scene()->GetShop()->AddReputation(-kReputationLoss);
+    if (company) company->EndFight(Scene() ? Scene()->GetShop() : nullptr, won);
 }
 
 bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,

@@ -32,8 +32,6 @@ public:
         kDone = 7
     };
     static constexpr int32_t kWinMorale = 30;
-    static constexpr int32_t kWinCash = 30000;
-    static constexpr float kReputationLoss = 10.0f;
     // The girl who uses her right for every block.
     static constexpr int32_t kRightHandedGirl = 5;
 

@@ -76,7 +76,8 @@ bool PdaVirus::Update(float dt) {
                 state_ = State::kHowToSetUp;
             } else if (Box().TakeCrossed()) {
                 ShowText(Box(), kTextDeclined);
-                if (Company* company = VirusCompany()) company->SettleMiniGame(-kDeclineCost);
+                if (Company* company = VirusCompany())
+                    company->PayCharge(EventCharge::VirusDeclined);
                 state_ = State::kDeclined;
             }
             break;
@@ -127,7 +128,7 @@ void PdaVirus::StartHowTo() {
 void PdaVirus::ShowResult() {
     ShowText(Box(), lost_ ? kTextVirusLost : kTextVirusWon);
     if (lost_)
-        if (Company* company = VirusCompany()) company->SettleMiniGame(-kLossCost);
+        if (Company* company = VirusCompany()) company->PayCharge(EventCharge::VirusLost);
     state_ = State::kResultShown;
 }
 

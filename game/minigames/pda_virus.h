@@ -32,8 +32,6 @@ public:
     static constexpr TextKey kTextVirusLost{6914};
     static constexpr TextKey kTextVirusScore{6915};
     static constexpr TextKey kTextVirusHowTo{6916};
-    static constexpr int32_t kDeclineCost = 50000;
-    static constexpr int32_t kLossCost = 100000;
     static constexpr int kTextures = 7;
 
     PdaVirus() = default;

@@ -129,8 +129,8 @@ void RatSiege::UpdateBoxes() {
             return;
         }
         Company* company = SiegeCompany();
-        if (company && company->GetBookedCash() >= kExterminatorPrice) {
-            company->SettleMiniGame(-kExterminatorPrice);
+        if (company && company->GetBookedCash() >= PriceOf(EventCharge::Exterminator)) {
+            company->PayCharge(EventCharge::Exterminator);
             ShowBox(kTextPaid, kSiegeTickOnly, BoxKind::kIntroOrNotice);
             state_ = State::kResult;
         } else {

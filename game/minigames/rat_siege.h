@@ -47,7 +47,6 @@ public:
     static constexpr TextKey kTextOffer{7170};
     static constexpr TextKey kTextTimeOut{7171};
     static constexpr TextKey kTextSiegeWon{7172};
-    static constexpr int32_t kExterminatorPrice = 100;
     static constexpr int32_t kRewardStock = 8;
     static constexpr int32_t kRewardCount = 20;
     static constexpr float kPwnedSeconds = 3.0f;

@@ -123,12 +123,8 @@ RwCamera* Robbery::Camera() const { return Scene() ? Scene()->Cameras().Current(
 
 int32_t Robbery::HandOverBase() const {
     const Company* company = RobberyCompany();
-    const int32_t cash = company ? company->GetBookedCash() : 0;
     const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
-    const int32_t takings = owner ? owner->GetTakingsToday() : 0;
-    const int32_t chosen = takings / 100 < cash / 100 ? takings : cash;
-    const int32_t b = chosen / 100;
-    return b <= kLeastHandOver ? kLeastHandOver : b;
+    return company ? company->RobberyStake(owner) : RobberyPay::kLeastStake;
 }
 
 bool Robbery::Update(float dt) {
@@ -169,9 +165,9 @@ void Robbery::UpdateIntroBox() {
 
 void Robbery::HandOver() {
     handedOver_ = true;
-    const int32_t b = HandOverBase();
-    const int32_t taken = b / 4 + int32_t(MiniGames_Random() % uint32_t(b - b / 4));
-    if (Company* company = RobberyCompany()) company->SettleMiniGame(-100 * taken);
+    Company* company = RobberyCompany();
+    const Shop* owner = Scene() ? Scene()->GetShop() : nullptr;
+    const int32_t taken = company ? company->HandOverToRobbers(owner, MiniGames_Random()) : 0;
     ShowResult(Unicode::GetText(kTextHandOver, taken));
 }
 
@@ -402,8 +398,7 @@ bool Robbery::EndOfPlay() {
     if (till_ == 0) {
         StopMusic();
         PlaySting(kLoseSting);
-        if (owner) owner->AddReputation(owner->GetReputation() * -0.1f);
-        if (company) company->SettleMiniGame(-100 * stolen_);
+        if (company) company->EndRobbery(owner, RobberyEnding::TillEmptied, score_, stolen_);
         ShowResult(Unicode::GetText(kTextTillEmpty, stolen_));
         return true;
     }
@@ -412,12 +407,10 @@ bool Robbery::EndOfPlay() {
     StopMusic();
     PlaySting(kWinSting);
     if (escaped_ == 0) {
-        if (owner) owner->AddReputation(owner->GetReputation() * 0.2f);
-        if (company) company->SettleMiniGame(200 * score_);
+        if (company) company->EndRobbery(owner, RobberyEnding::NoneEscaped, score_, stolen_);
         ShowResult(Unicode::GetText(kTextNoneEscaped, score_));
     } else {
-        if (owner) owner->AddReputation(owner->GetReputation() * 0.1f);
-        if (company) company->SettleMiniGame(100 * (score_ - stolen_));
+        if (company) company->EndRobbery(owner, RobberyEnding::SomeEscaped, score_, stolen_);
         ShowResult(
             Unicode::GetText(kTextSomeEscaped, robberTotal_ - escaped_, escaped_, score_, stolen_));
     }

@@ -72,7 +72,6 @@ public:
     static constexpr float kChargeRate = 3.0f;
     static constexpr float kPlateSpeed = Inches(135);
     static constexpr float kPlateBaseSpeed = Inches(15);
-    static constexpr int32_t kLeastHandOver = 1000;
 
     struct FlyingPlate {
         std::unique_ptr<SceneModel> model;

@@ -1,5 +1,7 @@
 #include "game/model/city_def.h"
 
+#include "game/model/stored_bounds.h"
+
 #include <utility>
 
 void CityDef::AddSite(std::unique_ptr<ShopSite> site) {
@@ -32,9 +34,13 @@ Shop* CityDef::FindShopByView(int32_t index) {
     return const_cast<Shop*>(std::as_const(*this).FindShopByView(index));
 }
 
+void CityDef::StartLandmarkCampaign(int32_t days) {
+    landmarkDays = StoredBounds::kLandmarkDays.ClampInt(days);
+}
+
 void CityDef::StartBlimpCampaign(int32_t days) {
     for (ShopSite* site : GetSites()) site->ExtendBillboardCampaign(days);
-    landmarkDays = days;
+    StartLandmarkCampaign(days);
     blimpBought = 1;
 }
 

@@ -101,8 +101,9 @@ public:
     // Days left of the landmark or blimp campaign bought for the city.
     int32_t GetLandmarkDays() const { return landmarkDays; }
     bool IsBlimpFlying() const { return blimpBought != 0; }
-    void StartLandmarkCampaign(int32_t days) { landmarkDays = days; }
-    // The blimp's campaign runs on every site's billboard too.
+    // A campaign's days stop at what a save holds; the blimp's campaign runs
+    // on every site's billboard too.
+    void StartLandmarkCampaign(int32_t days);
     void StartBlimpCampaign(int32_t days);
     // The campaign as a save holds it, paid for when it was bought.
     void RestoreCampaign(int32_t days, bool blimp);

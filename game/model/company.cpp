@@ -67,10 +67,6 @@ void Company::MiscountChange(int32_t amount, bool customerGains) {
     AddCash(customerGains ? -amount : amount);
 }
 
-void Company::SettleMiniGame(int32_t amount) { AddCash(amount); }
-
-void Company::SettleShopEvent(int32_t amount) { AddCash(amount); }
-
 void Company::TakeDelivery(Shop& shop, int32_t stockId, int32_t quantity, int32_t cost) {
     AddCash(-cost);
     shop.AddStock(stockId, quantity);
@@ -164,8 +160,24 @@ void Company::BuyDonContract(int32_t price) {
     donFlag = 1;
 }
 
-void Company::PayDonDue(int32_t due) { AddCash(-due); }
+DonDue Company::GetDonDue() const {
+    DonDue due;
+    if (donDealKind > 0) due.charge = donDealCharge;
+    if (donProtection) due.protection = GetShopsValue();
+    return due;
+}
 
+bool Company::PayDonDue() { return PayDonDueTimes(1); }
+
+bool Company::PayLostGamble() { return PayDonDueTimes(2); }
+
+bool Company::PayDonDueTimes(int64_t times) {
+    // Paid only when covered, so the sum is within the cash.
+    const int64_t owed = times * GetDonDue().Total();
+    if (GetCash() < owed) return false;
+    AddCash(static_cast<int32_t>(-owed));
+    return true;
+}
 void Company::PayDonTribute(int32_t amount, float goodwill) {
     AddCash(-amount);
     ChangeDonDisposition(goodwill);
@@ -245,7 +257,28 @@ void Company::BuyGiveAways(int32_t count, int32_t price) {
     tillPool = StoredBounds::kGiveAwaysLeft.Add(tillPool, count);
 }
 
+void Company::SetLastMonthTakings(int32_t value) {
+    lastMonthTakings = StoredBounds::kLastMonthTakings.ClampInt(value);
+}
+
+void Company::SetNewspaperEvent(int32_t story) {
+    newspaperEvent = StoredBounds::kNewspaperEvent.ClampInt(story);
+}
+
+void Company::ChooseGiveAwaysEach(int32_t count) {
+    tillAmount = StoredBounds::kGiveAwaysEach.ClampInt(count);
+}
+
+void Company::HandOutGiveAways(int32_t count) {
+    tillPool = StoredBounds::kGiveAwaysLeft.Add(tillPool, -int64_t{count});
+}
+
+void Company::SetScenarioStage(int32_t stage) {
+    scenarioStage = StoredBounds::kScenarioStage.ClampInt(stage);
+}
+
 void Company::ChooseForNewGame(NewGameChoice choice, int32_t item) {
+    using StoredBounds::TitleChoice;
     switch (choice) {
         case NewGameChoice::GameType:
             settings.gameType = item;
@@ -257,10 +290,10 @@ void Company::ChooseForNewGame(NewGameChoice choice, int32_t item) {
             settings.campaignLength = item;
             break;
         case NewGameChoice::Personality:
-            settings.personality = item;
+            if (TitleChoice("personality", false).Holds(item)) settings.personality = item;
             break;
         case NewGameChoice::Difficulty:
-            settings.difficulty = item;
+            if (TitleChoice("difficulty", false).Holds(item)) settings.difficulty = item;
             break;
     }
 }
@@ -292,8 +325,8 @@ bool Company::CountScenarioTime(float dt) {
     return true;
 }
 
-void Company::StartCampaignAgain(const GameSettings& kept) {
-    settings.Assign(kept);
+void Company::StartCampaignAgain() {
+    settings.Assign(keptSetup);
     settings.campaignCity = 0;
     settings.playedCities.clear();
 }

@@ -6,6 +6,7 @@
 // held by the Game (game/model/game.h).
 
 #include "game/model/city_def.h"
+#include "game/model/event_payments.h"
 #include "game/model/game_settings.h"
 #include "game/model/loan.h"
 
@@ -26,6 +27,14 @@ struct ShopOpening;
 struct MercenaryJob {
     int32_t target = 0;  // site index of the rival to hit
     int32_t kind = 0;    // 1 to 9, 0 none
+};
+
+// What the Don's henchman collects, in hundredths: the deal's charge while a
+// deal exists and the value of the shops while protection is bought.
+struct DonDue {
+    int64_t charge = 0;
+    int64_t protection = 0;
+    int64_t Total() const { return charge + protection; }
 };
 
 inline constexpr int kAdvertChannels = 6;
@@ -124,17 +133,34 @@ public:
     // Change miscounted at the till: the amount lost to the customer, or
     // taken from him.
     void MiscountChange(int32_t amount, bool customerGains);
-    // What a mini-game won or lost, and what a shop's event (a mess cleaned
-    // up, a UFO sent away, an egg's reward) paid or cost.
-    void SettleMiniGame(int32_t amount);
-    void SettleShopEvent(int32_t amount);
+    // The shop's events and the mini-games, each booked whole at the sums
+    // game/model/event_payments.h sets (company_event_payments.cpp).
+    void PayCharge(EventCharge charge);
+    void FindCashEgg(int32_t tier);
+    // A food-frenzy order served, paid at a new shop's price of the product;
+    // a product the tables lack pays nothing.
+    void ServeFrenzyOrder(int32_t productId);
+    // The robbers' stake in dollars: the smaller of the cash and the shop's
+    // takings today, in hundreds of dollars, at least the least stake.
+    int32_t RobberyStake(const Shop* shop) const;
+    // The robbers handed a quarter of the stake or more, by the draw, without
+    // a fight; answers the dollars they took.
+    int32_t HandOverToRobbers(const Shop* shop, uint32_t draw);
+    // A robbery played out: the score earned and the stolen dollars lost,
+    // by the ending, and the shop's reputation moved by its share.
+    void EndRobbery(Shop* shop, RobberyEnding ending, int32_t score, int32_t stolen);
+    // The fight with a troublesome patron over: the knock-out's prize, and
+    // the shop's reputation lost either way.
+    void EndFight(Shop* shop, bool knockedOut);
+    // The chopper's reward (ChopperRewardDollars) paid.
+    void EndChopperGame(int32_t destroyed, int32_t collectedDollars);
     // The clothing wholesaler's items put in the wardrobe, paid from the
     // cash and counted as the clothing spent.
     void BuyClothing(const std::map<int32_t, int32_t>& items, int32_t paid);
     int32_t GetMonthTakings() const { return monthTakings; }
     int32_t GetLastMonthTakings() const { return lastMonthTakings; }
     int32_t GetMonthCosts() const { return monthCosts; }
-    void SetLastMonthTakings(int32_t value) { lastMonthTakings = value; }
+    void SetLastMonthTakings(int32_t value);
     void AddMonthCosts(int32_t amount);
     void ClearMonthTakings() { monthTakings = 0; }
     void ClearMonthCosts() { monthCosts = 0; }
@@ -190,7 +216,7 @@ public:
     void ResumeDeliveries() { deliveriesHalted = 0; }
     // The story a contact's job put in the newspaper, 0 none.
     int32_t GetNewspaperEvent() const { return newspaperEvent; }
-    void SetNewspaperEvent(int32_t story) { newspaperEvent = story; }
+    void SetNewspaperEvent(int32_t story);
     void SetDonCharge(int32_t kind, int32_t amount);
     void ResetDon();
     bool GetFirstMercenaryJob(int32_t* kind, int32_t* target) const;
@@ -211,14 +237,17 @@ public:
     void BuyDonProtection() { donProtection = 1; }
     void BuyDonContract(int32_t price);
     void PayDonTribute(int32_t amount, float goodwill);
-    // What the Don's henchman came to collect, paid.
-    void PayDonDue(int32_t due);
+    DonDue GetDonDue() const;
+    // What the Don's henchman came to collect paid, or twice that after his
+    // gamble is lost; false, nothing paid, when the cash falls short.
+    bool PayDonDue();
+    bool PayLostGamble();
     void CountDonOffer() { ++donOfferCount; }
     void OrderDonHit(int32_t site, int32_t price);
     // The give-aways bought from the Don and how many a customer gets.
     void BuyGiveAways(int32_t count, int32_t price);
-    void ChooseGiveAwaysEach(int32_t count) { tillAmount = count; }
-    void HandOutGiveAways(int32_t count) { tillPool -= count; }
+    void ChooseGiveAwaysEach(int32_t count);
+    void HandOutGiveAways(int32_t count);
     int32_t GetGiveAwaysLeft() const { return tillPool; }
     int32_t GetGiveAwaysEach() const { return tillAmount; }
     bool WasLowGaugeNoticeShown() const { return lowGaugeNoticeShown != 0; }
@@ -229,7 +258,8 @@ public:
     const GameSettings& GetSettings() const { return settings; }
     // The title shown or the game quit: no game chosen.
     void ClearGameSetup() { settings.Clear(); }
-    // One of the title's choices for a new game made.
+    // One of the title's choices for a new game made; a difficulty or a
+    // personality the title does not offer is not taken.
     void ChooseForNewGame(NewGameChoice choice, int32_t item);
     // The city entered from the country map, noted as played this game.
     void NoteCityPlayed(int32_t cityId) { settings.playedCities.push_back(cityId); }
@@ -242,15 +272,18 @@ public:
     // The scenario's timer started by the first update that moves, counting
     // from the next; true when it counted.
     bool CountScenarioTime(float dt);
+    // The setup put aside before a game is reset, for a city played over or
+    // the campaign started again.
+    void KeepSetup() { keptSetup = settings; }
     // The kept setup again for a city played over, its scenario timer
     // started anew.
-    void ReplaySetup(const GameSettings& kept) { settings.Assign(kept); }
+    void ReplaySetup() { settings.Assign(keptSetup); }
     // A campaign's city won: a tenth of the cash is carried into the next
     // one. False when it was the last: the campaign is won and its cities
     // start over.
     bool WinCampaignCity();
     // The kept setup again, the campaign from its first city, none played.
-    void StartCampaignAgain(const GameSettings& kept);
+    void StartCampaignAgain();
 
     // The campaign and scenario rules' counts and stage.
     int32_t GetWeekCount() const { return weekCount; }
@@ -268,7 +301,7 @@ public:
     void EndGoalHold();
     void ClearGoalsMet() { goalsMet = 0; }
     int32_t GetScenarioStage() const { return scenarioStage; }
-    void SetScenarioStage(int32_t stage) { scenarioStage = stage; }
+    void SetScenarioStage(int32_t stage);
 
     // Shops, city and value.
     // The site bought at its cost and its shop opened on it (the view
@@ -329,7 +362,7 @@ public:
     const std::map<int32_t, int32_t>& GetWardrobe() const { return wardrobe; }
     void AddToWardrobe(int32_t accessoryId, int32_t count);
     // The wardrobe as the outfit page left it after a confirmed outfit.
-    void SetWardrobe(const std::map<int32_t, int32_t>& items) { wardrobe = items; }
+    void SetWardrobe(const std::map<int32_t, int32_t>& items);
     void TakeFromWardrobe(int32_t accessoryId);
     void ReturnToWardrobe(int32_t accessoryId);
 
@@ -371,6 +404,7 @@ private:
 
     // A gain doubled by the cheat; the cash stops at what a save holds.
     void AddCash(int32_t amount);
+    bool PayDonDueTimes(int64_t times);
 
     // The shop opened; failed, it is taken down and the current shop kept.
     bool OpenShopOn(ShopSite& site, const ShopOpening& opening, int32_t viewIndex);
@@ -382,6 +416,7 @@ private:
     std::vector<int32_t> hiredStaffIds;
     std::vector<std::unique_ptr<Loan>> loans;
     float reputationCap = 300.0f;
+    GameSettings keptSetup;
     // Why LoadGameTables last failed.
     std::string tablesFailure;
 };

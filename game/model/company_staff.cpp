@@ -88,6 +88,12 @@ bool IsShopManned(const Shop* shop) {
     return false;
 }
 
+void Company::SetWardrobe(const std::map<int32_t, int32_t>& items) {
+    wardrobe = items;
+    for (auto& [accessoryId, count] : wardrobe)
+        count = StoredBounds::kWardrobeCount.ClampInt(count);
+}
+
 void Company::AddToWardrobe(int32_t accessoryId, int32_t count) {
     int32_t& held = wardrobe[accessoryId];
     held = StoredBounds::kWardrobeCount.Add(held, count);

@@ -48,14 +48,15 @@ void GameSession::SetSpeed(int setting) {
 }
 
 void GameSession::SetTime(float t) {
-    gameTime = t;
-    timeOfDay = std::fmod(t, GameClock::kDay);
+    gameTime = StoredBounds::kGameTime.ClampFloat(t);
+    timeOfDay = std::fmod(gameTime, GameClock::kDay);
 }
 
 void GameSession::RestoreCalendar(int32_t weekday, int32_t monthDay, int32_t monthOfYear) {
-    dayOfWeek = weekday;
-    dayOfMonth = monthDay;
-    month = monthOfYear;
+    using StoredBounds::kDayOfWeek, StoredBounds::kMonth, StoredBounds::DayOfMonth;
+    dayOfWeek = kDayOfWeek.ClampInt(weekday);
+    month = kMonth.ClampInt(monthOfYear);
+    dayOfMonth = DayOfMonth(month).ClampInt(monthDay);
 }
 
 void GameSession::KeepPageForReturn(int32_t pageId, std::vector<int> history) {

@@ -51,6 +51,7 @@ public:
     float GetTime() const { return gameTime; }
     float GetTimeOfDay() const { return timeOfDay; }
     int GetDay() const { return static_cast<int>(gameTime / GameClock::kDay); }
+    // The clock and the calendar stop at what a save holds.
     void SetTime(float t);
     // The calendar: day of the week (0 to 6), of the month and the month.
     int32_t GetDayOfWeek() const { return dayOfWeek; }

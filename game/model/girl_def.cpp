@@ -56,6 +56,12 @@ bool GirlDef::ChangeMorale(float delta, int personality) {
     return true;
 }
 
+void GirlDef::SetMorale(float value) { morale = StoredBounds::kMorale.ClampFloat(value); }
+
+void GirlDef::SetSecondGauge(float value) {
+    secondGauge = StoredBounds::kSecondGauge.ClampFloat(value);
+}
+
 void GirlDef::AddSecondGauge(float delta) {
     secondGauge = std::clamp(secondGauge + delta, 0.0f, kGaugeMax);
 }

@@ -76,8 +76,9 @@ struct GirlDef {
     void SetSalary(int32_t value);
     // The lowest salary she accepts goes up, stopping at what a save holds.
     void RaiseAskingSalary(int32_t raise);
-    void SetMorale(float value) { morale = value; }
-    void SetSecondGauge(float value) { secondGauge = value; }
+    // Both gauges stop at 0..300.
+    void SetMorale(float value);
+    void SetSecondGauge(float value);
     // Indices outside 0..5 change nothing.
     void SetStat(int index, uint32_t value);
     // The six statistics, bonuses excluded.

@@ -2,6 +2,7 @@
 
 #include "engine/world/random.h"
 #include "game/model/company.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 
@@ -83,4 +84,16 @@ void RivalShop::Reopen(int32_t chainId, const std::u16string& chainName,
     closedDown = 0;
     id = chainId;
     district = siteDistrict;
+}
+
+void RivalShop::AddAggression(float delta) {
+    aggression = StoredBounds::kAggression.ClampFloat(aggression + delta);
+}
+
+void RivalShop::SetAggression(float value) {
+    aggression = StoredBounds::kAggression.ClampFloat(value);
+}
+
+void RivalShop::SetLastEffect(int32_t kind) {
+    lastEffect = StoredBounds::kRivalEffect.ClampInt(kind);
 }

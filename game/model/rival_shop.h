@@ -60,10 +60,11 @@ public:
     // A positive setback also cancels the recovery.
     void AddSetback(int32_t n);
     void AddRecovery(float amount);
-    void AddAggression(float delta) { aggression += delta; }
-    void SetAggression(float value) { aggression = value; }
+    // Aggression and the last effect stop at what a save holds.
+    void AddAggression(float delta);
+    void SetAggression(float value);
     // A mercenary job carried out against it; the day end clears it.
-    void SetLastEffect(int32_t kind) { lastEffect = kind; }
+    void SetLastEffect(int32_t kind);
     void ClearLastEffect() { lastEffect = 0; }
     // As a saboteur, it struck the player's shop at a day end.
     void MarkActed() { acted = 1; }

@@ -202,7 +202,8 @@ bool ShopHolds(FieldCheck& check, const GameTables& tables, const SavedSite& sit
 bool RivalHolds(FieldCheck& check, const RivalState& rival) {
     return check.Holds(kRivalLevel, rival.level) && check.Holds(kReputation, rival.reputation) &&
            check.Holds(RivalSetback(rival.level), rival.setback) &&
-           check.Holds(kRivalEffect, rival.lastEffect) && check.Holds(kRivalStyle, rival.style);
+           check.Holds(kRivalEffect, rival.lastEffect) && check.Holds(kRivalStyle, rival.style) &&
+           check.Holds(kAggression, rival.aggression);
 }
 
 bool SitesHold(FieldCheck& check, const GameTables& tables, const SaveImage& image) {

@@ -163,9 +163,9 @@ void GameSession::ResetClock() {
 
 void GameSession::RestartCampaign() {
     Company& company = *GetGame().company;
-    const GameSettings kept = company.GetSettings();
+    company.KeepSetup();
     ResetForNewGame(true);
-    company.StartCampaignAgain(kept);
+    company.StartCampaignAgain();
 }
 
 void GameSession::ResetForNewGame(bool keepScreens) {

@@ -28,8 +28,9 @@ int32_t Find(const std::map<int32_t, int32_t>& map, int32_t key, int32_t absent)
 }  // namespace
 
 int32_t DefaultProductPrice(int32_t basePrice) {
+    using StoredBounds::kPriceStep;
     const int32_t p = static_cast<int32_t>(static_cast<double>(basePrice) * 1.5);
-    return p - p % 10 + 10;
+    return p - p % kPriceStep + kPriceStep;
 }
 
 Shop::Shop() = default;
@@ -90,6 +91,11 @@ void Shop::AddStock(int32_t stockId, int32_t n) {
 int32_t Shop::GetStock(int32_t stockId) const { return Find(stock, stockId, 0); }
 
 int32_t Shop::GetOrderedQuantity(int32_t stockId) const { return Find(orders, stockId, 0); }
+
+void Shop::SetProductPrice(int32_t productId, int32_t price) {
+    if (const ProductDef* product = GetProductDef(productId))
+        prices[productId] = StoredBounds::ProductPrice(product->GetBasePrice()).ClampInt(price);
+}
 
 int32_t Shop::GetProductPrice(int32_t productId) const { return Find(prices, productId, -1); }
 

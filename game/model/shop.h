@@ -154,7 +154,9 @@ public:
     void ClearDayBooks();
     void ClearMonthBooks();
     int32_t GetOrderedQuantity(int32_t stockId) const;
-    void SetProductPrice(int32_t productId, int32_t price) { prices[productId] = price; }
+    // Stops at the product's price bounds; a product the tables lack is not
+    // priced.
+    void SetProductPrice(int32_t productId, int32_t price);
     int32_t GetProductPrice(int32_t productId) const;
 
     // How many can be made now: 0 unless every required appliance is there.

@@ -2,6 +2,7 @@
 
 #include "game/model/city_def.h"
 #include "game/model/shop_view.h"
+#include "game/model/stored_bounds.h"
 
 #include <algorithm>
 
@@ -78,10 +79,22 @@ void ShopSite::RestoreAdverts(int32_t active, int32_t own, int32_t rivals) {
     rivalAdvertValue = rivals;
 }
 
+void ShopSite::StartBillboardCampaign(int32_t days) {
+    billboardDays = StoredBounds::kBillboardDays.ClampInt(days);
+}
+
 void ShopSite::ExtendBillboardCampaign(int32_t days) {
-    billboardDays = std::max(billboardDays, days);
+    billboardDays = std::max(billboardDays, StoredBounds::kBillboardDays.ClampInt(days));
 }
 
 void ShopSite::CountBillboardDay() {
     if (billboardDays != 0) --billboardDays;
+}
+
+void ShopSite::SetAdvertValue(int32_t value) {
+    advertValue = StoredBounds::kAdvertValue.ClampInt(value);
+}
+
+void ShopSite::SetRivalAdvertValue(int32_t value) {
+    rivalAdvertValue = StoredBounds::kAdvertValue.ClampInt(value);
 }

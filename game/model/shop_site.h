@@ -67,16 +67,18 @@ public:
     int32_t GetAdvertValue() const { return advertValue; }
     int32_t GetActiveAdvertValue() const { return activeAdvertValue; }
     int32_t GetRivalAdvertValue() const { return rivalAdvertValue; }
-    void SetAdvertValue(int32_t value) { advertValue = value; }
+    // Both values stop at the site advertising's bounds.
+    void SetAdvertValue(int32_t value);
     void ActivateAdvert() { activeAdvertValue = advertValue; }
-    void SetRivalAdvertValue(int32_t value) { rivalAdvertValue = value; }
+    void SetRivalAdvertValue(int32_t value);
     // The three advertising values as a save holds them.
     void RestoreAdverts(int32_t active, int32_t own, int32_t rivals);
 
     // Days left of a billboard or blimp campaign on the site.
     int32_t GetBillboardDays() const { return billboardDays; }
-    void StartBillboardCampaign(int32_t days) { billboardDays = days; }
-    // A longer campaign already paid keeps its days.
+    // The days stop at what a save holds; a longer campaign already paid
+    // keeps its days.
+    void StartBillboardCampaign(int32_t days);
     void ExtendBillboardCampaign(int32_t days);
     // A day end: one day less, down to none.
     void CountBillboardDay();

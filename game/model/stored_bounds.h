@@ -135,6 +135,9 @@ inline constexpr FieldBound kShopView{"shop view", 0, kShopViews - 1};
 inline constexpr FieldBound kSlotDirt{"appliance dirt", 0, 1};
 inline constexpr FieldBound kSlotDamage{"appliance damage", 0, 360};
 inline constexpr FieldBound kRivalLevel{"rival level", 1, kShopLevels};
+// Grows while the rival is weaker than the shop it faces, shrinks while
+// stronger; acting sets it back to 0.
+inline constexpr FieldBound kAggression{"rival aggression", -kMostGauge, kMostGauge};
 // The effects of a contact's jobs, kinds 1 to 9.
 inline constexpr FieldBound kRivalEffect{"rival's last effect", 0, 9};
 // Closed down, saboteur, advertiser, the Don's own.

@@ -154,14 +154,14 @@ void StoryScreen::OnEndGameChoice(int choice) {
         session.ResetForNewGame(false);
     } else if (choice == kReplayCity) {
         const int32_t city = company.GetCity() ? company.GetCity()->GetId() : 0;
-        const GameSettings copy = company.GetSettings();
+        company.KeepSetup();
         session.ResetForNewGame(true);
         if (CountryMapScreen* map = FindCountryMap()) {
             map->ChooseCity(city);
             map->EnterChosenCity();
         }
-        company.ReplaySetup(copy);
-        if (copy.campaignLength == 1) {
+        company.ReplaySetup();
+        if (company.GetSettings().campaignLength == 1) {
             if (SKCity* view = FindCityView()) view->ApplyGameSetup();
             SwitchScreenMode(GameMode::Shop);
         }

@@ -37,7 +37,7 @@ constexpr Handler kHandlers[HenchmanDialog::kButtons] = {
 // Whole currency units, as the texts show them.
 int Units(int64_t hundredths) { return static_cast<int>(hundredths / 100); }
 
-std::u16string DemandText(const HenchmanDue& due) {
+std::u16string DemandText(const DonDue& due) {
     std::u16string text;
     Text_Wrap(text, Unicode::GetText(kDemandText).c_str(), kWidth);
     text += u"\n\n" + Unicode::GetText(kChargeText, Units(due.charge));
@@ -48,15 +48,7 @@ std::u16string DemandText(const HenchmanDue& due) {
 
 }  // namespace
 
-HenchmanDue HenchmanDue_Of(const Company& company) {
-    HenchmanDue due;
-    if (company.GetDonDealKind() > 0) due.charge = company.GetDonCharge();
-    if (company.HasDonProtection()) due.protection = company.GetShopsValue();
-    return due;
-}
-
-bool HenchmanDialog::Show(int font, const HenchmanDue& due, bool gambleOffered,
-                          Customer* henchman) {
+bool HenchmanDialog::Show(int font, const DonDue& due, bool gambleOffered, Customer* henchman) {
     const int previous = Font_Select(font);
     const int32_t line = static_cast<int32_t>(Text_GetHeight(u"Q", nullptr));
     const int32_t height = kTextLines * line;

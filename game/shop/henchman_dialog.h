@@ -9,19 +9,9 @@
 
 #include "framework/ui/popup_box.h"
 
-class Company;
 class Customer;
+struct DonDue;
 class TextButton;
-
-// What the henchman collects, in hundredths: the deal's charge while a deal
-// exists and the value of the shops while protection is bought.
-struct HenchmanDue {
-    int64_t charge = 0;
-    int64_t protection = 0;
-    int64_t Total() const { return charge + protection; }
-};
-
-HenchmanDue HenchmanDue_Of(const Company& company);
 
 class HenchmanDialog {
 public:
@@ -30,7 +20,7 @@ public:
 
     // Builds the demand in the font and shows it; a button not offered
     // takes no row. False, with nothing shown, when memory runs out.
-    bool Show(int font, const HenchmanDue& due, bool gambleOffered, Customer* henchman);
+    bool Show(int font, const DonDue& due, bool gambleOffered, Customer* henchman);
     // Takes the demand down; nothing when it is not shown. Safe inside a
     // button's press: the buttons are not touched afterwards.
     void Close();

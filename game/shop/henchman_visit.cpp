@@ -68,7 +68,7 @@ void Customer::ClearShopForDemand() {
 
 // Retried on the next update when the dialog cannot be built.
 void Customer::ShowDemand() {
-    const HenchmanDue due = HenchmanDue_Of(*GetGame().company);
+    const DonDue due = GetGame().company->GetDonDue();
     dialogShown_ = Dialog().Show(fontHandle_, due, GambleOffered(), this) ? 1 : 0;
 }
 
@@ -122,13 +122,10 @@ void Customer::ChooseGamble(int32_t) {
 void Customer::ChoosePay(int32_t) {
     EndDemand();
     dialogShown_ = 0;
-    Company& company = *GetGame().company;
-    const int64_t due = HenchmanDue_Of(company).Total();
-    if (company.GetCash() < due) {
+    if (!GetGame().company->PayDonDue()) {
         SetState(CustomerState::HenchmanWarned);
         return;
     }
-    company.PayDonDue(static_cast<int32_t>(due));
     WalkOutOfShop();
 }
 

@@ -44,16 +44,16 @@ enum class Reward { None, Cash, Wardrobe };
 struct EggKind {
     const char* name;
     Reward reward;
-    int32_t amount;  // hundredths of cash, or the wardrobe item
+    int32_t amount;  // the cash egg's tier, or the wardrobe item
     TextKey text;    // 0: no announcement
 };
 
 // Row k is kind k.
 constexpr EggKind kKinds[] = {
     {"null", Reward::None, 0, TextKey{}},
-    {"egg_cash0", Reward::Cash, 100000, TextKey{1280}},
-    {"egg_cash1", Reward::Cash, 200000, TextKey{1281}},
-    {"egg_cash2", Reward::Cash, 300000, TextKey{1282}},
+    {"egg_cash0", Reward::Cash, 0, TextKey{1280}},
+    {"egg_cash1", Reward::Cash, 1, TextKey{1281}},
+    {"egg_cash2", Reward::Cash, 2, TextKey{1282}},
     {"egg_bracelete0", Reward::Wardrobe, 106, TextKey{1286}},
     {"egg_bracelete1", Reward::Wardrobe, 107, TextKey{1286}},
     {"egg_bracelete2", Reward::Wardrobe, 108, TextKey{1286}},
@@ -250,7 +250,7 @@ void ShopEggs::GiveReward(int32_t kind) {
     if (kind < 1 || kind >= kKindCount) return;
     const EggKind& reward = kKinds[kind];
     if (Company* company = GetGame().company.get()) {
-        if (reward.reward == Reward::Cash) company->SettleShopEvent(reward.amount);
+        if (reward.reward == Reward::Cash) company->FindCashEgg(reward.amount);
         if (reward.reward == Reward::Wardrobe) company->AddToWardrobe(reward.amount, 1);
     }
     const std::u16string text = Unicode::GetText(reward.text);

@@ -47,7 +47,6 @@ constexpr float kFirstSettle = 0.000001f;
 constexpr float kRestHeight = 0.1f;
 constexpr float kMessShadowStrength = 0.5f;
 constexpr int32_t kMessShadowFlags = 2;
-constexpr int32_t kCleanUpCost = 5000;
 constexpr TextKey kCleanUpOffer{6145};
 constexpr TextKey kCleanUpTooPoor{6144};
 constexpr int32_t kCleanShopTickButton = 1;
@@ -164,12 +163,12 @@ void ShopMess::AnswerCleanUp() {
     if (!cleanUpPending_ || !cleanUpBox_.TakeTicked()) return;
     cleanUpPending_ = false;
     Company* company = GetGame().company.get();
-    if (!company || company->GetCash() < kCleanUpCost) {
+    if (!company || company->GetCash() < PriceOf(EventCharge::CleanUp)) {
         const std::u16string text = Unicode::GetText(kCleanUpTooPoor);
         cleanUpBox_.Show(text.c_str(), kCleanShopTickButton, true, nullptr, nullptr);
         return;
     }
-    company->SettleShopEvent(-kCleanUpCost);
+    company->PayCharge(EventCharge::CleanUp);
     for (auto& [key, decal] : decals_)
         if (decal.IsScorch()) decal.FadeOut();
 }

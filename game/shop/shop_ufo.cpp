@@ -331,8 +331,8 @@ void ShopScene::EndUfoVisit() {
 
 bool ShopScene::PayUfoAway() {
     Company* company = GetGame().company.get();
-    if (!company || company->GetCash() < Ufo::kPayCost) return false;
-    company->SettleShopEvent(-Ufo::kPayCost);
+    if (!company || company->GetCash() < PriceOf(EventCharge::UfoPaidAway)) return false;
+    company->PayCharge(EventCharge::UfoPaidAway);
     EndUfoVisit();
     return true;
 }
@@ -340,7 +340,8 @@ bool ShopScene::PayUfoAway() {
 bool ShopScene::SendUfoAwayWithChopper() {
     Company* company = GetGame().company.get();
     MainFramework* app = GetApplication();
-    if (!company || company->GetCash() < Ufo::kChopperCost || !app || !app->screens) return false;
+    if (!company || company->GetCash() < PriceOf(EventCharge::UfoChopper) || !app || !app->screens)
+        return false;
     const bool cityEntered = app->screens->GetMode() != GameMode::City;
     app->screens->SetMode(GameMode::City);
     company->SetCurrentShop(GetShop());
@@ -350,7 +351,7 @@ bool ShopScene::SendUfoAwayWithChopper() {
         if (cityEntered) app->screens->Back();
         return false;
     }
-    company->SettleShopEvent(-Ufo::kChopperCost);
+    company->PayCharge(EventCharge::UfoChopper);
     EndUfoVisit();
     return true;
 }

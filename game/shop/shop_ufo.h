@@ -28,8 +28,6 @@ inline constexpr float kFirstAttempt = 10.0f;
 inline constexpr float kNextAttempt = 7.0f;
 inline constexpr float kHoverHeight = Inches(20);
 inline constexpr float kHoverSpeed = Inches(6);
-inline constexpr int kPayCost = 500000;
-inline constexpr int kChopperCost = 200000;
 }  // namespace Ufo
 
 class ShopUfo {

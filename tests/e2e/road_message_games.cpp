@@ -326,10 +326,10 @@ void RoadTest::PoundAPatron() {
             kFightEnds)
         .Then([this] {
             StopScriptedDraws();
-            ExpectGivenBack(PatronPounding::kWinCash);
+            ExpectGivenBack(FightPay::kKnockOutCash);
             EXPECT_EQ(GetGirlDef(girl)->morale, morale + PatronPounding::kWinMorale);
             EXPECT_EQ(TheCompany()->GetCurrentShop()->GetReputation(),
-                      reputation - PatronPounding::kReputationLoss);
+                      reputation - FightPay::kReputationLoss);
             // Trained for this fight only: the robbery after it reads her
             // everyday confrontation.
             GetGirlDef(girl)->SetStat(kStatConfrontation, confrontation);
@@ -348,7 +348,7 @@ void RoadTest::ChopperOverTheCity() {
         .Step("the UFO's choices", UfoPopupShown, kSoon)
         .Then([this] {
             NoteBeforeGame();
-            ASSERT_GE(beforeGame.cash, Ufo::kChopperCost);
+            ASSERT_GE(beforeGame.cash, PriceOf(EventCharge::UfoChopper));
         })
         .Click(ChopperChoice)
         .Step(
@@ -356,7 +356,7 @@ void RoadTest::ChopperOverTheCity() {
         .Then([this] {
             EXPECT_EQ(Session().GetSpeedSetting(), 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
-            EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash - Ufo::kChopperCost);
+            EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash - PriceOf(EventCharge::UfoChopper));
         })
         .Key(SDL_SCANCODE_RETURN)
         .Step(
@@ -376,7 +376,7 @@ void RoadTest::ChopperOverTheCity() {
         .Key(SDL_SCANCODE_RETURN)
         .Step(
             "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
-        .Then([this] { ExpectGivenBack(-Ufo::kChopperCost); });
+        .Then([this] { ExpectGivenBack(-PriceOf(EventCharge::UfoChopper)); });
 }
 
 // 9.7 The Don's henchman comes for his charge and the girl gambles it with

@@ -54,8 +54,8 @@ TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
     company.ChooseForNewGame(NewGameChoice::Personality, 2);
     // The campaign at its city of that index, the setup kept.
     const auto reachCity = [&company](int32_t city) {
-        const GameSettings kept = company.GetSettings();
-        company.StartCampaignAgain(kept);
+        company.KeepSetup();
+        company.StartCampaignAgain();
         for (int32_t won = 0; won < city; ++won) ASSERT_TRUE(company.WinCampaignCity());
     };
     reachCity(2);

@@ -17,6 +17,7 @@
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/ui_application.h"
+#include "game/model/event_payments.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/minigames/chopper/chopper_game_fixture.h"
@@ -412,7 +413,7 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     ShopView* view = MakeView(0, 1, true);
     ASSERT_NE(view, nullptr);
     app->screens->AddChild(view);
-    model_kit::ReachCash(company(), Ufo::kChopperCost + 100);
+    model_kit::ReachCash(company(), PriceOf(EventCharge::UfoChopper) + 100);
     ASSERT_TRUE(view->SendUfoAwayWithChopper());
     EXPECT_EQ(company().GetCash(), 100);
     EXPECT_EQ(GetShopProcess().runningHost, host);

@@ -15,6 +15,7 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_model.h"
 #include "game/minigames/patron_pounding.h"
+#include "game/model/event_payments.h"
 #include "game/shop/patron.h"
 #include "tests/game/minigames/device_draws.h"
 #include "tests/game/minigames/games/games_fixture.h"
@@ -296,7 +297,7 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinI
     staff.ResultBox().OnTick(0);
     for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
     EXPECT_EQ(host->Game(), nullptr);
-    EXPECT_EQ(company().GetBookedCash(), cash + PatronPounding::kWinCash);
+    EXPECT_EQ(company().GetBookedCash(), cash + FightPay::kKnockOutCash);
     EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, std::min(morale + 30.0f, 300.0f));
 }
 

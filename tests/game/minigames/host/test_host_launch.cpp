@@ -5,6 +5,7 @@
 
 #include "framework/app/main_framework.h"
 #include "game/minigames/staff_walk_out.h"
+#include "game/model/event_payments.h"
 #include "game/model/shop.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/organiser/staff_rows.h"
@@ -338,11 +339,11 @@ TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
 
 TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     GetShopProcess().runningHost = nullptr;
-    model_kit::ReachCash(company(), Ufo::kChopperCost);
+    model_kit::ReachCash(company(), PriceOf(EventCharge::UfoChopper));
     PopupBox other;
     other.Show(u"other", 1, true, nullptr, nullptr);
     EXPECT_FALSE(view->SendUfoAwayWithChopper());
-    EXPECT_EQ(company().GetBookedCash(), Ufo::kChopperCost);
+    EXPECT_EQ(company().GetBookedCash(), PriceOf(EventCharge::UfoChopper));
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);
     EXPECT_EQ(Mode(), GameMode::Shop);
     // Nothing of the city left under the shop.

@@ -33,8 +33,8 @@ const GameSettings& Settings() { return GetGame().company->GetSettings(); }
 // The campaign at its city of that index, the setup kept.
 void ReachCampaignCity(int32_t city) {
     Company& company = *GetGame().company;
-    const GameSettings kept = company.GetSettings();
-    company.StartCampaignAgain(kept);
+    company.KeepSetup();
+    company.StartCampaignAgain();
     for (int32_t won = 0; won < city; ++won) ASSERT_TRUE(company.WinCampaignCity());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "game/model/event_payments.h"
 #include "game/shop/shop_events.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_tick_fixture.h"
@@ -280,7 +281,7 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         EXPECT_EQ(answer, c.answer) << c.what;
         EXPECT_EQ(company().GetBookedCash(), c.left) << c.what;
         EXPECT_EQ(scene->Ufo().VisitProgress() == 0.0f, c.answer) << c.what;
-        if (!c.chopper || c.cash < Ufo::kChopperCost) continue;
+        if (!c.chopper || c.cash < PriceOf(EventCharge::UfoChopper)) continue;
         EXPECT_TRUE(
             Logged(c.hostAccepts ? "MiniGameHost Launch 6 city 1" : "MiniGameHost Launch 6 city 0"))
             << c.what;

@@ -20,6 +20,7 @@
 #include "framework/ui/text_button.h"
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_log.h"
+#include "game/model/event_payments.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
@@ -259,7 +260,8 @@ TEST_F(ShopViewClickTest, TheUfoPopupNamesThePricesTheGameCharges) {
     ASSERT_TRUE(Unicode::Init("Misc\\language.dat"));
     ShopView* texted = MakeView(1, 1, true);
     ASSERT_NE(texted, nullptr);
-    for (const auto& [choice, cents] : {std::pair{0, Ufo::kChopperCost}, {1, Ufo::kPayCost}}) {
+    for (const auto& [choice, cents] :
+         {std::pair{0, PriceOf(EventCharge::UfoChopper)}, {1, PriceOf(EventCharge::UfoPaidAway)}}) {
         const TextButton* line = texted->Popup().Choice(choice);
         ASSERT_NE(line, nullptr);
         const std::string caption(line->caption.begin(), line->caption.end());
