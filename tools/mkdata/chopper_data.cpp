@@ -26,7 +26,6 @@ using mkdata::SceneWriter;
 
 constexpr int32_t kChopperTextureSide = 8;
 constexpr char kSaucerTexture[] = "tx8_mini_ufo";
-constexpr uint32_t kSaucerRgba = 0x20E0E0FFu;
 constexpr char kShockwaveTexture[] = "tx8_mini_shockwave";
 constexpr char kShockwaveAnim[] = "shockwave_scroll";
 
@@ -140,7 +139,7 @@ constexpr RwBounds3 kDome{{0.6f, 0.6f, 0.7f}, {-0.6f, -0.6f, -0.7f}};
 
 // The saucer is one drawable: the shop clones and fades it whole.
 RpClump* BuildSaucer() {
-    RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kSaucerRgba, false);
+    RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kMkdataSaucerRgba, false);
     RpClump* clump =
         hull ? BuildPieces("ufo", {Piece("ufo_mesh", {UfoDisc(), kDome}, 0, hull)}) : nullptr;
     if (hull) RwTex_Release(hull);
@@ -149,7 +148,7 @@ RpClump* BuildSaucer() {
 
 // The shop's visitor: one drawable as well, so that the shop fades it whole.
 RpClump* BuildShopSaucer() {
-    RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kSaucerRgba, false);
+    RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kMkdataSaucerRgba, false);
     AtomicSpec mesh = Piece("ufo_visitor_mesh", {}, 0, hull);
     mesh.faces = Mkdata_ShopSaucerFaces();
     RpClump* clump = hull ? BuildPieces(kMkdataShopSaucerClump, {mesh}) : nullptr;
@@ -258,7 +257,7 @@ bool WriteChopperSoundFiles(const fs::path& dir) {
 bool Mkdata_WriteUfoModels(const std::string& dir) {
     const mkdata::SceneEngine engine;
     std::vector<SceneWriter> writers = {
-        mkdata::Textures({{kSaucerTexture, kSaucerRgba}}, kChopperTextureSide)};
+        mkdata::Textures({{kSaucerTexture, kMkdataSaucerRgba}}, kChopperTextureSide)};
     Append(writers, Group(kMkdataShopSaucerClump, BuildShopSaucer));
     Append(writers, Group("ufo", BuildSaucer));
     Append(writers, Group("ufodead", BuildBrokenSaucer));
@@ -266,7 +265,7 @@ bool Mkdata_WriteUfoModels(const std::string& dir) {
            WriteChopperModelFile(fs::path(dir) / "MiniGames" / "Models" / "obj_mini_ufo.rws",
                                  writers) &&
            mkdata::WriteTexturePictures((fs::path(dir) / "MiniGames" / "Textures").string(),
-                                        {{kSaucerTexture, kSaucerRgba}}, kChopperTextureSide);
+                                        {{kSaucerTexture, kMkdataSaucerRgba}}, kChopperTextureSide);
 }
 
 bool Mkdata_WriteChopperData(const std::string& dir) {

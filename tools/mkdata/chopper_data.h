@@ -26,6 +26,8 @@ inline constexpr float kMkdataMissileHalfWidth = 0.15f;
 // its file turns it a quarter about x so that it lies flat as loaded.
 inline constexpr float kMkdataSaucerRadius = 1.5f;
 inline constexpr float kMkdataSaucerHalfThickness = 0.3f;
+// The saucers' hull, the shop's visitor's too, as 0xRRGGBBAA.
+inline constexpr uint32_t kMkdataSaucerRgba = 0x20E0E0FFu;
 // The shockwave's material scrolls through its texture animation in this
 // many seconds.
 inline constexpr float kMkdataShockwaveSeconds = 1.0f;

@@ -10,9 +10,12 @@
 #include "framework/scene/inches.h"
 #include "tools/mkdata/scene_writers.h"
 
-// Small enough to hover clear of the register and the walls at every
+// Leaving a waypoint it glides at about 24 units a second, so a person who
+// points where a frame showed it a reaction time before and then presses
+// lands some 10 units behind its centre: the radius is larger than that,
+// and small enough to hover clear of the register and the walls at every
 // waypoint of the generated shop.
-inline constexpr float kMkdataShopSaucerRadius = Inches(3.5);
+inline constexpr float kMkdataShopSaucerRadius = Inches(5);
 
 // The hull's and the dome's faces, facing out.
 std::vector<mkdata::Face> Mkdata_ShopSaucerFaces();
