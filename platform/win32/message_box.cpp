@@ -1,15 +1,14 @@
 #include "platform/win32/message_box.h"
 
-#include "platform/win32/x11_message_box.h"
-
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace win32 {
 
 namespace {
 
 MessageBoxSink gSink = nullptr;
-MessageBoxTurn gTurn = nullptr;
 
 uint32_t SdlFlagsOf(UINT type) {
     switch (type & 0xF0) {
@@ -22,28 +21,27 @@ uint32_t SdlFlagsOf(UINT type) {
     }
 }
 
+// On X, SDL draws the box from a copy of this process. When the display goes
+// away under it, Xlib's default handler would exit() that copy, running this
+// process's exit handlers there as well (a test's program folder was removed
+// that way); the copy ends at once instead, and the program goes on to its
+// own end.
+int EndTheBoxCopy(Display*) { _exit(1); }
+
 }  // namespace
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
     const char* shownText = text ? text : "";
     const char* shownCaption = caption ? caption : "Error";
     if (gSink) return gSink(shownText, shownCaption, type);
-    switch (ShowX11MessageBox(shownText, shownCaption, gTurn)) {
-        case X11BoxResult::Closed:
-            return IDOK;
-        case X11BoxResult::Abandoned:
-            return 0;
-        case X11BoxResult::Unavailable:
-            break;
-    }
-    // No X display (a Wayland session without X, say). Shown without an owner:
-    // the program's windows are not SDL's parents here.
-    return SDL_ShowSimpleMessageBox(SdlFlagsOf(type), shownCaption, shownText, nullptr) == 0 ? IDOK
-                                                                                             : 0;
+    const XIOErrorHandler previous = XSetIOErrorHandler(EndTheBoxCopy);
+    // Shown without an owner: the program's windows are not SDL's parents here.
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SdlFlagsOf(type), shownCaption, shownText, nullptr) == 0;
+    XSetIOErrorHandler(previous);
+    return shown ? IDOK : 0;
 }
 
 void SetMessageBoxSink(MessageBoxSink sink) { gSink = sink; }
-
-void SetMessageBoxTurn(MessageBoxTurn turn) { gTurn = turn; }
 
 }  // namespace win32
