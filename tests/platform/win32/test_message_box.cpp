@@ -79,6 +79,17 @@ TEST_F(MessageBoxTest, AMessageWithAnAccentShowsAsWritten) {
     EXPECT_NE(accented.messageDigest, plain.messageDigest);
 }
 
+// SDL's box is as wide as its longest line: a stop's one long line is broken
+// so that the box fits the game's smallest screen.
+TEST_F(MessageBoxTest, AStopOfOneLongLineFitsTheSmallestScreen) {
+    constexpr int kSmallestScreenWidth = 800;
+    const test::DrawnBox box = DrawnStop(
+        "Cannot show the title: a scene file it needs is missing or damaged. Cannot load the "
+        "scene file \"Menus/TitleScreen/wld_titl_titlescreen_&.rws\": it is missing or cannot be "
+        "opened.");
+    EXPECT_LE(box.width, kSmallestScreenWidth);
+}
+
 // The display gone under a waiting box ends the wait, and only the wait.
 TEST_F(MessageBoxTest, ADisplayGoneUnderTheBoxEndsItsWait) {
     test::BoxAnswerer player(kCaption, test::BoxAnswer::CutDisplay);
