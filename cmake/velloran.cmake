@@ -9,6 +9,11 @@
 # faults; a process only holds its peak memory until it exits.
 set(VELLORAN_ASAN_ALLOCATOR "allocator_release_to_os_interval_ms=-1")
 
+# Every ctest entry runs through this launcher, on an X server of its own: a
+# program sharing a display with another test's would see that test's boxes
+# take the keyboard from its window.
+set(VELLORAN_OWN_DISPLAY ${PROJECT_SOURCE_DIR}/tests/run_on_own_display.sh)
+
 # velloran_library(NAME [DEPS lib...]): every .cpp/.c file of the calling folder.
 function(velloran_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -70,7 +75,8 @@ function(velloran_test name)
 endfunction()
 
 function(velloran_register_test test program environment)
-  add_test(NAME ${test} COMMAND ${program} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_test(NAME ${test} COMMAND ${VELLORAN_OWN_DISPLAY} $<TARGET_FILE:${program}>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 

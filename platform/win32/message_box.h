@@ -1,7 +1,6 @@
 #pragma once
 
-// Message boxes: a window of their own on the X display, else SDL's simple
-// message box; a sink under test.
+// Message boxes over SDL's simple message box; a sink under test.
 
 #include "platform/win32/window.h"
 
@@ -20,12 +19,5 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 // null restores the screen.
 using MessageBoxSink = int (*)(const char* text, const char* caption, UINT type);
 void SetMessageBoxSink(MessageBoxSink sink);
-
-// Test seam: an open box on the X display calls turn once a turn of its loop
-// and waits for no event, so that the test answers it through the display;
-// turn answering false closes the box and MessageBoxA answers 0. Null
-// restores the waiting loop.
-using MessageBoxTurn = bool (*)();
-void SetMessageBoxTurn(MessageBoxTurn turn);
 
 }  // namespace win32

@@ -8,26 +8,11 @@ set -uo pipefail
 program=$1
 mkdata=$2
 probe=$3
-[ -n "${DISPLAY:-}" ] || { echo "no display: run under xvfb-run"; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "no display: run through tests/run_on_own_display.sh"; exit 1; }
 
 folder=$(mktemp -d)
-server=""
-trap '[ -n "$server" ] && kill "$server"; rm -rf "$folder"' EXIT
+trap 'rm -rf "$folder"' EXIT
 
-# A display that can't be reached (seen on a CI machine under xvfb-run) is
-# replaced by a private server of our own on loopback TCP, without a cookie.
-if ! why=$(xwininfo -root 2>&1 >/dev/null); then
-  echo "display $DISPLAY can't be reached (${why:-no reason given}); starting a private one"
-  Xvfb -displayfd 3 -listen tcp -noreset -screen 0 1024x768x24 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
-  server=$!
-  for _ in $(seq 1 40); do [ -s "$folder/display" ] && break; sleep 0.25; done
-  export DISPLAY="127.0.0.1:$(head -n 1 "$folder/display")"
-  if ! xwininfo -root >/dev/null 2>&1; then
-    echo "no display can be reached; the private server said:"
-    cat "$folder/xvfb.log"
-    exit 1
-  fi
-fi
 mkdir -p "$folder/bin"
 cp "$program" "$folder/bin/velloran"
 "$mkdata" "$folder/bin/GameData" || { echo "mkdata failed"; exit 1; }

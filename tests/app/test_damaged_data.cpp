@@ -187,19 +187,26 @@ TEST_F(DamagedDataTest, EachKindOfFileIsNamedAndThePlayerIsNeverLeftWaiting) {
 }
 
 // The stop of the table's case on the screen, not in the sink: the box shows
-// on the display after the program's window and video are gone, and the
-// player's Return closes it.
+// on the display after the program's window and video are gone, the player's
+// Return closes it, and the status is the stop's even when the display goes
+// away under the box.
 TEST_F(DamagedDataTest, AStopInTheCityShowsItsBoxOnTheDisplay) {
-    test::BoxAnswerer player(kProgramTitle, test::BoxAnswer::Return);
-    if (!player.Connected()) GTEST_SKIP() << "no X display";
-    player.DropKeyboard();
-    ASSERT_TRUE(RestoreData());
-    RemoveData("Cities/cities.xml");
-    win32::SetMessageBoxSink(nullptr);
-    EXPECT_EQ(Run(Goal::City), 2);
-    EXPECT_FALSE(gRun.cityShown);
-    EXPECT_TRUE(player.Answered()) << programStderr;
-    EXPECT_FALSE(player.BoxLeft());
+    const struct {
+        test::BoxAnswer answer;
+        const char* name;
+    } cases[] = {{test::BoxAnswer::Return, "Return"},
+                 {test::BoxAnswer::CutDisplay, "the display gone under the box"}};
+    for (const auto& [answer, name] : cases) {
+        SCOPED_TRACE(name);
+        test::BoxAnswerer player(kProgramTitle, answer);
+        if (!player.Connected()) GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(RestoreData());
+        RemoveData("Cities/cities.xml");
+        win32::SetMessageBoxSink(nullptr);
+        EXPECT_EQ(Run(Goal::City), 2);
+        EXPECT_FALSE(gRun.cityShown);
+        EXPECT_EQ(player.Finish(), "") << programStderr;
+    }
     ASSERT_TRUE(RestoreData());
 }
 

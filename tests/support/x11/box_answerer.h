@@ -1,52 +1,45 @@
 #pragma once
 
-// While alive, a message box this process shows on the X display is found
-// there (a window of this process with the caption, shown, with text drawn
-// in it, and for a key, holding the keyboard) and answered through the
-// display as the player would, from the boxes' turn seam, so nothing waits
-// on the clock. A box not answered within a bounded count of turns is given
-// up on (MessageBoxA answers 0).
+// Answers a message box this process shows on the X display, as the player
+// would, whichever box the program uses (answer_box/box_watch.h says how).
+// The answering runs in a program of its own, started here: a thread of this
+// process could hold a lock of the sanitizer's allocator just as a library
+// forks to draw its box, and the box's child would wait on it for ever.
+
+#include <sys/types.h>
 
 #include <string>
 
-struct _XDisplay;
+#include "tests/support/x11/box_answer.h"
 
 namespace test {
 
-enum class BoxAnswer { Return, Escape, ClickOk, CloseFrame };
-
 class BoxAnswerer {
 public:
-    // Opens a connection of its own to the display and installs the seam.
+    // Starts the answering program, which watches the display from then on.
     BoxAnswerer(const std::string& caption, BoxAnswer answer);
     ~BoxAnswerer();
     BoxAnswerer(const BoxAnswerer&) = delete;
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
 
-    // False when no X display could be reached.
-    bool Connected() const { return display_ != nullptr; }
-    // True once a box was found on the display and answered.
-    bool Answered() const { return answered_; }
-    // True while a window of this process with the caption is still shown.
-    bool BoxLeft();
-    // The keyboard to no window, as a program's window may leave it when it
-    // goes.
-    void DropKeyboard();
+    // False when the answering program could not reach the X display.
+    bool Connected() const { return connected_; }
+    // Called once the call that shows the box has returned: empty when the box
+    // was shown, drawn, answered and gone; else what went wrong.
+    std::string Finish();
+    // The box as it was when answered.
+    const DrawnBox& Box() const { return drawn_; }
 
 private:
-    static bool Turn();
-    // The shown window of this process with the caption, or 0.
-    unsigned long FindBox();
-    int InkBottom(unsigned long window);
-    bool HoldsKeyboard(unsigned long window);
-    void Answer(unsigned long window, int inkBottom);
+    std::string ReadLine();
 
-    _XDisplay* display_;
-    const std::string caption_;
-    const BoxAnswer answer_;
-    int turns_ = 0;
-    int lastInkBottom_ = -1;
-    bool answered_ = false;
+    pid_t watcher_ = -1;
+    // Closed when the call has returned; the program's answer comes on the other.
+    int finished_ = -1;
+    int answer_ = -1;
+    bool connected_ = false;
+    std::string failure_;
+    DrawnBox drawn_;
 };
 
 }  // namespace test
