@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/vector.h"
-#include "tests/support/projected_pixel.h"
 #include "tests/game/minigames/person_pace.h"
+#include "tests/support/projected_pixel.h"
 
 class Robbery;
 

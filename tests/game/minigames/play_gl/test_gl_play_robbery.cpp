@@ -5,8 +5,8 @@
 // a plate at the pointer. Kept as "play_robbery_howto_gl.png",
 // "play_robbery_gl.png", "play_robbery_start_gl.png",
 // "play_robbery_aimed_gl.png", "play_robbery_wound_gl.png" and
-// "play_robbery_thrown_gl.png". A player at a person's pace comes out of
-// it ahead on most seeds, on the recording device.
+// "play_robbery_thrown_gl.png". A player at a person's pace stops every
+// robber on most seeds, on the recording device.
 
 #include <gtest/gtest.h>
 
@@ -111,10 +111,10 @@ protected:
 };
 
 // She sees the robbers a quarter of a second late and her hands change what
-// they do at most every 150 ms: on most seeds the till is not emptied and
-// the result pays, no robber getting away or her points beating what they
-// took (stopped/got away/points/stolen/throws per seed on failure).
-TEST_F(RecordedRobberyTest, APlayerAtAPersonsPaceComesOutAheadOnMostSeeds) {
+// they do at most every 150 ms: on most seeds she stops every robber, the
+// result that pays the most (stopped/got away/points/stolen/throws per
+// seed on failure).
+TEST_F(RecordedRobberyTest, APlayerAtAPersonsPaceStopsEveryRobberOnMostSeeds) {
     constexpr uint32_t kSeeds = 10;
     int wins = 0;
     std::string outcomes;
@@ -134,8 +134,7 @@ TEST_F(RecordedRobberyTest, APlayerAtAPersonsPaceComesOutAheadOnMostSeeds) {
             now += kFrame;
         }
         const int32_t escaped = game->RobbersEscaped();
-        const bool ahead = game->Till() > 0 && (escaped == 0 || game->Score() > game->Stolen());
-        wins += ahead ? 1 : 0;
+        wins += escaped == 0 ? 1 : 0;
         outcomes += " " + std::to_string(seed) + ":" +
                     std::to_string(game->RobberTotal() - escaped) + "/" + std::to_string(escaped) +
                     "/" + std::to_string(game->Score()) + "/" + std::to_string(game->Stolen()) +
