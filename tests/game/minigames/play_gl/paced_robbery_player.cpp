@@ -13,11 +13,12 @@ namespace play_gl_test {
 
 namespace {
 
-// What she has learnt of a throw by watching it: the power bar fills in a
-// third of a second, a full throw flies this fast, and it falls away this
-// much times the cube of its flight.
-constexpr float kFullWind = 1.0f / 3.0f;
-constexpr float kPlateSpeed = 381.0f;
+// What she has learnt of a throw by watching it: how long the power bar
+// takes to fill, how fast a full throw flies, and how far it falls away,
+// this much times the cube of its flight.
+constexpr float kFullWind = Robbery::kMostCharge / Robbery::kChargeRate;
+constexpr float kFullThrowSpeed =
+    Robbery::kMostCharge * Robbery::kPlateSpeed + Robbery::kPlateBaseSpeed;
 constexpr float kPlateFall = 166.0f;
 // Motion is judged over this much of what she saw.
 constexpr float kRobberGlance = 0.1f;
@@ -94,7 +95,7 @@ bool PacedRobberyPlayer::Aim(float now, test::FramePixel* pixel) {
         for (int guess = 0; guess < kGuesses; ++guess) {
             at = RwVec3_Add(robber.head, RwVec3_Scale(velocity, lead + flight));
             const RwVec3 way = RwVec3_Sub(at, eye);
-            flight = RwVec3_Length(&way) / kPlateSpeed;
+            flight = RwVec3_Length(&way) / kFullThrowSpeed;
         }
         at.y += kPlateFall * flight * flight * flight;
         const test::FramePixel shown = test::ProjectedPixel(game_.Camera(), at);
