@@ -1,7 +1,6 @@
 #include "tests/game/minigames/play_gl/paced_robbery_player.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
