@@ -135,9 +135,12 @@ void ImmediateLayer2D::TrimLastBatch(int32_t vertexCount, int32_t indexCount) {
     }
 }
 
+// A frame starts empty: batches drawn outside any frame, which no frame
+// rendered, would count vertices that are dropped here.
 void ImmediateLayer2D::BeginFrame() {
     ClearFrameArrays();
     vertices.count = 0;
+    batches.count = 0;
 }
 
 int32_t ImmediateLayer2D::RunEnd(int32_t first, int32_t command) const {

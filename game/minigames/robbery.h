@@ -234,6 +234,7 @@ private:
     // Drawing (robbery_render.cpp).
     void RenderCutScene(RwCamera* camera);
     void RenderPlay(RwCamera* camera);
-    void RenderRobbersOver(RwCamera* camera);
+    void RenderShadows(RwCamera* camera);
+    void RenderBlinkingRobbers(RwCamera* camera);
     void RenderHud(RwCamera* camera);
 };

@@ -123,25 +123,32 @@ void Robbery::RenderPlay(RwCamera* camera) {
             layer->SetState(renderState, value);
         for (const std::unique_ptr<DecalProjector>& decal : bloodDecals_) decal->Submit(layer);
     }
-    RenderRobbersOver(camera);
+    RenderShadows(camera);
     RenderHud(camera);
     RwCamera_EndUpdate(camera);
+    RenderBlinkingRobbers(camera);
 }
 
-void Robbery::RenderRobbersOver(RwCamera* camera) {
+// Each fade runs a camera update of its own into the screen copy, so it
+// comes after the frame's: within it, it would end the frame early, the
+// frame's layers drawn into the copy and the heads-up display left undrawn.
+void Robbery::RenderBlinkingRobbers(RwCamera* camera) {
+    if (!screenCopy_) return;
     for (const std::unique_ptr<Robber>& robber : robbers_) {
-        if (!robber->clump) continue;
-        if (robber->Blinking() && screenCopy_) {
-            const float t = 1.0f - robber->FallTimeLeft() / robber->BlinkThreshold();
-            const uint8_t alpha = Byte((std::cos(t * t * 62.831856f) + 1.0f) * 0.5f * 255.0f);
-            DrawClumpFaded(robber->clump, camera, screenCopy_, alpha);
-            if (robber->CashBag()) DrawClumpFaded(robber->CashBag(), camera, screenCopy_, alpha);
-        } else if (RpClump_GetWorld(robber->clump)) {
-            RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
-        }
+        if (!robber->clump || !robber->Blinking()) continue;
+        const float t = 1.0f - robber->FallTimeLeft() / robber->BlinkThreshold();
+        const uint8_t alpha = Byte((std::cos(t * t * 62.831856f) + 1.0f) * 0.5f * 255.0f);
+        DrawClumpFaded(robber->clump, camera, screenCopy_, alpha);
+        if (robber->CashBag()) DrawClumpFaded(robber->CashBag(), camera, screenCopy_, alpha);
     }
-    // Again with the softer, longer shadows of the shop's own characters;
-    // a blinking robber is out of the world and casts neither.
+}
+
+void Robbery::RenderShadows(RwCamera* camera) {
+    // A blinking robber is out of the world and casts no shadow.
+    for (const std::unique_ptr<Robber>& robber : robbers_)
+        if (robber->clump && RpClump_GetWorld(robber->clump))
+            RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
+    // Again with the softer, longer shadows of the shop's own characters.
     ShopScene::UseCharacterShadowSettings();
     for (const std::unique_ptr<Robber>& robber : robbers_)
         if (robber->clump && RpClump_GetWorld(robber->clump))

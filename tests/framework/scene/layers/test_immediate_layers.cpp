@@ -175,6 +175,20 @@ TEST_F(ImmediateLayerTest, TriangleBatchesWithoutCommandsBetweenAreOneIndexedLis
     EXPECT_EQ(calls[5]->vertices[0].x, 6.0f);
 }
 
+// Batches drawn outside any frame are never rendered; the next frame drops
+// their vertices, and with them the batches, rather than read past its own.
+TEST_F(ImmediateLayerTest, AFrameDrawsNoBatchLeftFromOutsideAnyFrame) {
+    Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), 4, 9.0f);
+    Frame([&] {
+        Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), 4, 1.0f);
+        log->Clear();
+    });
+    const auto calls = LayerCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]->value, 4);
+    EXPECT_EQ(calls[0]->vertices[0].x, 1.0f);
+}
+
 TEST(LayerArray, GrowsToMultiplesOfSixteen) {
     test::RecordingBackend_Use();
     RwDxDriver_Install();  // an engine's term takes the driver's hooks away

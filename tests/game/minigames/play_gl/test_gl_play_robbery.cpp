@@ -5,10 +5,14 @@
 // a plate at the pointer. Kept as "play_robbery_howto_gl.png",
 // "play_robbery_gl.png", "play_robbery_start_gl.png",
 // "play_robbery_aimed_gl.png", "play_robbery_wound_gl.png" and
-// "play_robbery_thrown_gl.png".
+// "play_robbery_thrown_gl.png". A player at a person's pace stops every
+// robber on most seeds, on the recording device.
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/game/minigames/play_gl/paced_robbery_player.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
 #include "tests/game/minigames/robbery/robbery_fixture.h"
 #include "tools/mkdata/palette.h"
@@ -35,12 +39,13 @@ int32_t BelowTheHud(const Shot& shot, uint32_t colour) {
 
 class GlPlayRobberyTest : public GlPlay<robbery_test::RobberyTest> {
 protected:
+    explicit GlPlayRobberyTest(test::ShellBackend backend = test::ShellBackend::OpenGl)
+        : GlPlay(backend) {}
     void ProgramFrame() override { Step(kFrame); }
 
     // Ticked with a strong girl, the cut-scene run in the fixture's longer
-    // steps, the how-to continued from with the pointer and half a second
-    // of play. Null when play is not reached.
-    Robbery* Playing() {
+    // steps: the how-to is up. Null when it is not reached.
+    Robbery* AtHowTo() {
         SetConfrontation(70);
         Robbery* game = Launch();
         if (!game) return nullptr;
@@ -49,7 +54,13 @@ protected:
                            game->CurrentState() <= Robbery::State::kCutScene;
              ++step)
             Step();
-        if (game->CurrentPhase() != Robbery::Phase::kHowTo || !game->HowTo()) return nullptr;
+        return game->CurrentPhase() == Robbery::Phase::kHowTo && game->HowTo() ? game : nullptr;
+    }
+    // The how-to continued from with the pointer and half a second of play.
+    // Null when play is not reached.
+    Robbery* Playing() {
+        Robbery* game = AtHowTo();
+        if (!game) return nullptr;
         ContinueIntoPlay("play_robbery_howto_gl.png");
         return game->CurrentState() == Robbery::State::kPlay ? game : nullptr;
     }
@@ -83,6 +94,59 @@ TEST_F(GlPlayRobberyTest, TheLeftButtonHeldWindsUpAndLetGoThrowsAPlate) {
     player->Button(SDL_BUTTON_LEFT, false);
     Frames(2);
     EXPECT_GT(BelowTheHud(PlayFrame("play_robbery_thrown_gl.png"), kPlate), kSeen);
+}
+
+// The robbery played many times over on the recording device: what the
+// player sees needs no picture.
+class RecordedRobberyTest : public GlPlayRobberyTest {
+protected:
+    RecordedRobberyTest() : GlPlayRobberyTest(test::ShellBackend::Recording) {}
+    // A frame of play as the fixture's, but for the picture nobody looks at.
+    void UnseenFrame() {
+        app->frameTime = kFrame;
+        app->totalTime += kFrame;
+        scene->Tick(kFrame);
+        Frame(kFrame);
+    }
+};
+
+// She sees the robbers a quarter of a second late and her hands change what
+// they do at most every 150 ms: on most seeds she stops every robber, the
+// result that pays the most (stopped/got away/points/stolen/throws per
+// seed on failure).
+TEST_F(RecordedRobberyTest, APlayerAtAPersonsPaceStopsEveryRobberOnMostSeeds) {
+    constexpr uint32_t kSeeds = 10;
+    int wins = 0;
+    std::string outcomes;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        Robbery* game = AtHowTo();
+        ASSERT_NE(game, nullptr) << seed;
+        DrawFromSeed(seed);
+        ProgramFrame();
+        ClickContinue();
+        ProgramFrame();
+        ASSERT_EQ(game->CurrentState(), Robbery::State::kPlay) << seed;
+        PacedRobberyPlayer robberyPlayer(*player, *game);
+        float now = 0.0f;
+        while (game->CurrentState() == Robbery::State::kPlay) {
+            robberyPlayer.Act(now);
+            UnseenFrame();
+            now += kFrame;
+        }
+        const int32_t escaped = game->RobbersEscaped();
+        wins += escaped == 0 ? 1 : 0;
+        outcomes += " " + std::to_string(seed) + ":" +
+                    std::to_string(game->RobberTotal() - escaped) + "/" + std::to_string(escaped) +
+                    "/" + std::to_string(game->Score()) + "/" + std::to_string(game->Stolen()) +
+                    "/" + std::to_string(robberyPlayer.Throws());
+        ASSERT_TRUE(game->Box().active) << seed;
+        Answer(true);
+        ProgramFrame();
+        ASSERT_EQ(host->Game(), nullptr) << seed;
+        host->AcknowledgeEnd();
+    }
+    EXPECT_GE(wins, int(kSeeds) / 2) << outcomes;
+    RecordProperty("robbery", outcomes);
 }
 
 }  // namespace

@@ -326,6 +326,41 @@ TEST_F(RobberyTest, EveryStandingRobberCastsTwoShadows) {
     EXPECT_EQ(ShadowPictures(), 2 * standing);
 }
 
+// The screen-space draws the device was sent since its log was cleared:
+// those from a stream of the 2D layer's vertices (28 bytes), the heads-up
+// display's texts, bars and icons among them.
+int ScreenDraws() {
+    bool screen = false;
+    int draws = 0;
+    for (const std::string& line : d3d9::Recording().log.Lines()) {
+        if (line.rfind("SetStreamSource 0 ", 0) == 0) screen = line.ends_with(" 28");
+        if (line.rfind("Draw", 0) == 0 && screen) ++draws;
+    }
+    return draws;
+}
+
+// A robber knocked down blinks out through the screen copy after the frame:
+// the frame's heads-up display is still drawn with him.
+TEST_F(RobberyTest, ABlinkingRobberLeavesTheHeadsUpDisplayDrawn) {
+    ASSERT_TRUE(LayerManager::Init());  // the application's shutdown ends them
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    RobberyTestSeam::CallOffTheRobbers(*game);
+    while (game->Robbers().size() > 1) game->RemoveRobber(game->Robbers().back().get());
+    Robber* robber = game->Robbers().front().get();
+    const auto frameDraws = [&] {
+        d3d9::Recording().log.Clear();
+        host->Render();
+        return ScreenDraws();
+    };
+    const int standing = frameDraws();
+    ASSERT_GT(standing, 0);
+    robber->OnPlateHit(*game, robber->Position(), RwVec3{0.0f, 0.0f, 1.0f});
+    for (int frame = 0; frame < 40 && !robber->Blinking(); ++frame) Step(0.05f);
+    ASSERT_TRUE(robber->Blinking());
+    EXPECT_GE(frameDraws(), standing);
+}
+
 TEST_F(RobberyTest, RobbersComeEveryPointEightToTwoPointEightSeconds) {
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
