@@ -129,7 +129,7 @@ bool ObjectivesMenu::OnKey(KeyboardDevice*, int key, bool down) {
 }
 
 bool ObjectivesMenu::OnMouse(MouseDevice* mouse, int, int, int, int, int) {
-    if (!active || !visible || !mouse) return false;
+    if (!OnScreen() || !mouse) return false;
     return CurrentLayout().Contains(float(mouse->GetX()), float(mouse->GetY()));
 }
 
@@ -150,9 +150,12 @@ ObjectivesLayout ObjectivesMenu::CurrentLayout() const {
     return Measure(int(Objectives().size()), Ui_ScreenWidth(), Ui_ScreenHeight());
 }
 
+// A box opened after the list's update (later in the frame's walk, or by the
+// next frame's input) keeps it off the screen already.
+bool ObjectivesMenu::OnScreen() const { return active && visible && !IsPopupBoxOpen(); }
+
 bool ObjectivesMenu::Render() {
-    // A box opened later in this frame's walk than the list's update.
-    if (!active || !visible || IsPopupBoxOpen()) return true;
+    if (!OnScreen()) return true;
     CameraPass(view_.camera, [&] { DrawList(); });
     return true;
 }

@@ -68,6 +68,8 @@ public:
     RwTex* TaskHeadingPicture() const { return taskHeading_.get(); }
 
 private:
+    // Drawn and taking the mouse over the list.
+    bool OnScreen() const;
     void DrawList();
     // The list as the window and the game's objectives give it now.
     ObjectivesLayout CurrentLayout() const;
