@@ -141,8 +141,8 @@ TEST_F(ShopViewGirlClickTest, WithCustomersWaitingAGirlIsPickedWhereSheStandsInT
     for (int counter = 0; counter < kCounters; ++counter) {
         alone[counter] = WhereSheShows(*girls[counter]);
         ASSERT_FALSE(alone[counter].empty()) << "the default view sees girl " << counter;
-        FillTheLine(counter);
     }
+    for (int counter = 0; counter < kCounters; ++counter) FillTheLine(counter);
     view->Update(kPose);
     for (int counter = 0; counter < kCounters; ++counter) {
         SCOPED_TRACE("counter " + std::to_string(counter));
