@@ -12,6 +12,7 @@
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_camera.h"
+#include "framework/ui/popup_queue.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
@@ -90,10 +91,20 @@ bool ObjectivesMenu::Cleanup() {
     return true;
 }
 
+// An open box has the screen to itself: Esc answers what the player sees,
+// never a question under the list. The list steps aside and comes back
+// once every box is answered, as it does after a mode change.
 bool ObjectivesMenu::Update(float) {
     const int mode = CurrentMode();
-    if (mode != seenMode_) visible = true;
+    if (mode != seenMode_) returning_ = true;
     seenMode_ = mode;
+    if (IsPopupBoxOpen()) {
+        returning_ = returning_ || visible;
+        visible = false;
+    } else if (returning_) {
+        visible = true;
+        returning_ = false;
+    }
     return true;
 }
 
@@ -118,7 +129,7 @@ bool ObjectivesMenu::OnKey(KeyboardDevice*, int key, bool down) {
 }
 
 bool ObjectivesMenu::OnMouse(MouseDevice* mouse, int, int, int, int, int) {
-    if (!active || !visible || !mouse) return false;
+    if (!OnScreen() || !mouse) return false;
     return CurrentLayout().Contains(float(mouse->GetX()), float(mouse->GetY()));
 }
 
@@ -139,8 +150,12 @@ ObjectivesLayout ObjectivesMenu::CurrentLayout() const {
     return Measure(int(Objectives().size()), Ui_ScreenWidth(), Ui_ScreenHeight());
 }
 
+// A box opened after the list's update (later in the frame's walk, or by the
+// next frame's input) keeps it off the screen already.
+bool ObjectivesMenu::OnScreen() const { return active && visible && !IsPopupBoxOpen(); }
+
 bool ObjectivesMenu::Render() {
-    if (!active || !visible) return true;
+    if (!OnScreen()) return true;
     CameraPass(view_.camera, [&] { DrawList(); });
     return true;
 }

@@ -5,7 +5,8 @@
 // objectives with a complete or pending mark each. It shows again after
 // every mode change until the player hides it with the key left of "1" or
 // Esc, and takes only the mouse events over the list it draws, so the view
-// below still takes the others.
+// below still takes the others. While a popup box is open the list stays
+// off the screen, so an Esc always answers what is shown.
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,8 @@ public:
     // picture draws nothing and measures 0.
     bool Init() override;
     bool Cleanup() override;
-    // Shown again when the screen manager entered another mode.
+    // Shown again when the screen manager entered another mode; hidden while
+    // a popup box is open and shown again once none is, when it was shown.
     bool Update(float dt) override;
     bool Render() override;
     // The next update counts as a mode change.
@@ -66,6 +68,8 @@ public:
     RwTex* TaskHeadingPicture() const { return taskHeading_.get(); }
 
 private:
+    // Drawn and taking the mouse over the list.
+    bool OnScreen() const;
     void DrawList();
     // The list as the window and the game's objectives give it now.
     ObjectivesLayout CurrentLayout() const;
@@ -78,6 +82,8 @@ private:
     TextureOwner taskHeading_;
     int font_ = 0;
     int seenMode_ = 0;
+    // To show once no popup box is open.
+    bool returning_ = false;
     // Reused by every wrap, so drawing allocates once it has grown.
     std::u16string wrapped_;
 };

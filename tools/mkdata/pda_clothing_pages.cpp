@@ -106,8 +106,10 @@ PdaPageSpec ClothingCheckoutPage() {
         ClothingButton("removeItem", 480, 330, 100, 40, kClothingRed, "removeItem", "rRemoveItem"));
     page.buttons.push_back(
         ClothingButton("purchaseExit", 590, 420, 150, 45, kClothingGreen, "purchaseExit", ""));
-    page.buttons.push_back(ClothingButton("back", 40, 555, 90, 35, kClothingBlue, "back", "rBack"));
-    page.buttons.push_back(ClothingButton("exit", 670, 555, 90, 35, kClothingRed, "exit", "rExit"));
+    page.buttons.push_back(
+        ClothingButton("back", kPdaRowBackX, 555, 90, 35, kClothingBlue, "back", "rBack"));
+    page.buttons.push_back(
+        ClothingButton("exit", kPdaRowExitX, 555, 90, 35, kClothingRed, "exit", "rExit"));
     // The panes stay bare: the page writes the order's lines over them.
     PdaPage_SetCaptions(page, {{"scrollUp-btn", "Up"},
                                {"scrollDown-btn", "Dn"},

@@ -91,9 +91,9 @@ bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, 
 namespace mkdata {
 
 std::vector<PdaButton> PdaPageButtons() {
-    return {{"back_btn", "back", 40, 540, 90, 40, {40, 80, 200, 255}, "Back"},
-            {"home_btn", "main", 355, 540, 90, 40, {40, 160, 60, 255}, "Main"},
-            {"exit_btn", "exit", 670, 540, 90, 40, {200, 50, 40, 255}, "Exit"}};
+    return {{"back_btn", "back", kPdaRowBackX, kPdaRowY, 90, 40, {40, 80, 200, 255}, "Back"},
+            {"home_btn", "main", kPdaRowHomeX, kPdaRowY, 90, 40, {40, 160, 60, 255}, "Main"},
+            {"exit_btn", "exit", kPdaRowExitX, kPdaRowY, 90, 40, {200, 50, 40, 255}, "Exit"}};
 }
 
 PdaPageLayout PdaStandInLayout(int pageId) {

@@ -99,8 +99,8 @@ PdaPageSpec CheckoutPage() {
     page.buttons.push_back(FoodButton("clearOrder", 590, 410, 150, 30, kSand, "clearOrder", ""));
     page.buttons.push_back(
         FoodButton("purchaseExit", 590, 470, 150, 45, kGreen, "purchaseExit", "rPurchaseExit"));
-    page.buttons.push_back(FoodButton("back", 40, 545, 90, 40, kBlue, "back", "rBack"));
-    page.buttons.push_back(FoodButton("exit", 670, 545, 90, 40, kRed, "exit", "rExit"));
+    page.buttons.push_back(FoodButton("back", kPdaRowBackX, 545, 90, 40, kBlue, "back", "rBack"));
+    page.buttons.push_back(FoodButton("exit", kPdaRowExitX, 545, 90, 40, kRed, "exit", "rExit"));
     // The panes stay bare: the page writes the order's lines over them.
     PdaPage_SetCaptions(page, {{"scrollUp-btn", "Up"},
                                {"scrollDown-btn", "Dn"},

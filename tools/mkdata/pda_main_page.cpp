@@ -9,10 +9,11 @@ PdaButtonSpec MenuButton(const char* name, float x, float y, std::array<float, 4
     return {name, x, y, 220, 90, colour, {label}, {rollOver}, false, {}, caption};
 }
 
-// A button of the bottom row: its focus mark is on its down look.
+// A button of the bottom row, above the time menu's reputation bar at 800 x
+// 600: its focus mark is on its down look.
 PdaButtonSpec RowButton(const char* name, float x, std::array<float, 4> colour,
                         std::vector<std::string> labels, const char* tip, const char* caption) {
-    return {name, x, 480, 140, 60, colour, std::move(labels), {"rollover", tip}, true, {}, caption};
+    return {name, x, 470, 140, 60, colour, std::move(labels), {"rollover", tip}, true, {}, caption};
 }
 
 PdaPageSpec MainPage() {

@@ -197,7 +197,7 @@ void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecond
                          std::vector<std::string> rollOvers, const char* caption) {
         page.buttons.push_back({name,
                                 x,
-                                540,
+                                kPdaRowY,
                                 90,
                                 40,
                                 colour,
@@ -207,9 +207,9 @@ void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecond
                                 {},
                                 caption});
     };
-    add("back_btn", 40, {40, 80, 200, 255}, "back", std::move(tips.back), "Back");
-    add("home_btn", 355, {40, 160, 60, 255}, "main", std::move(tips.home), "Main");
-    add("exit_btn", 670, {200, 50, 40, 255}, "exit", std::move(tips.exit), "Exit");
+    add("back_btn", kPdaRowBackX, {40, 80, 200, 255}, "back", std::move(tips.back), "Back");
+    add("home_btn", kPdaRowHomeX, {40, 160, 60, 255}, "main", std::move(tips.home), "Main");
+    add("exit_btn", kPdaRowExitX, {200, 50, 40, 255}, "exit", std::move(tips.exit), "Exit");
 }
 
 void PdaPage_SetCaptions(PdaPageSpec& page,

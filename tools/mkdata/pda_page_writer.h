@@ -88,6 +88,13 @@ struct PdaRowTips {
     std::vector<std::string> back, home, exit;
 };
 
+// The bottom row's places in the page's pixels: Back starts right of the
+// time menu, which at 800 x 600 lies over the page's bottom-left corner.
+inline constexpr float kPdaRowBackX = 280.0f;
+inline constexpr float kPdaRowHomeX = 475.0f;
+inline constexpr float kPdaRowExitX = 670.0f;
+inline constexpr float kPdaRowY = 540.0f;
+
 // Back, home and exit (blue, green, red) along the page's bottom edge,
 // after its other buttons; their focus mark is a second box when asked.
 void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecondBox);

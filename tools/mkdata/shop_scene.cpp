@@ -642,11 +642,13 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     shop.eggs = {{"egg_cash0", At(12, 6, Inches(5)), kSmallEggHalfWidth},
                  {"egg_dress2", At(26, 6, Inches(5)), kLargeEggHalfWidth}};
     // Written out of their sorted order, the mini-games' two among them.
+    // "Cam01", the default view, looks down on the counters from high over
+    // the way in: a girl at her counter shows over the customers in its line.
     shop.cameras = {{"cam10", At(2, 2, 120.0f), At(24, 18), true, 10, 10, 5, 5, 30, 60},
                     {"ratCam", At(20, 28, 90.0f), At(20, 10), true, 5, 5, 5, 5, 50, 50},
                     {"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
                     {"robCam", At(30, 4, 100.0f), At(11, 20), true, 5, 5, 5, 5, 45, 45},
-                    {"Cam01", {20 * C, 110.0f, -25.0f}, At(20, 14), true, 20, 20, 10, 10, 40, 70}};
+                    {"Cam01", {20 * C, 150.0f, -25.0f}, At(20, 18), true, 20, 20, 10, 10, 40, 70}};
     return shop;
 }
 

@@ -1,8 +1,8 @@
 // The objectives list over the city: where it goes and what it draws (the
 // base right under the heading without objectives, long texts wrapped at
 // the heading's width less 100), its keys, the mouse events it takes (only
-// over what it draws, the others reach the city view) and its showing
-// again after a mode change.
+// over what it draws, the others reach the city view), its showing
+// again after a mode change and its giving way to an open popup box.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/screen_manager.h"
+#include "framework/ui/popup_box.h"
 #include "framework/ui/text_state.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_screen.h"
@@ -268,6 +269,43 @@ TEST_F(ObjectivesTest, TheListShowsAgainAfterSwitchingBetweenShopAndCityOrBackFr
     Enter(GameMode::Title);
     Enter(GameMode::City);
     EXPECT_TRUE(list->visible);
+}
+
+// Esc answers what the player sees: a question asked over the list, or
+// standing when the list would come back after a mode change, has the
+// screen alone, and the list returns once it is answered.
+TEST_F(ObjectivesTest, AnOpenQuestionHasTheScreenAloneSoEscNeverAnswersItForTheList) {
+    SetObjectives({{u"Open a shop", 0, 0}});
+    const struct {
+        const char* name;
+        bool askedBeforeTheModeChange, modal;
+    } cases[] = {{"asked over the list", false, true},
+                 {"standing at the mode change, letting keys through", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(GameMode::Title);
+        PopupBox question;
+        const auto ask = [&] { return question.Show(u"Fight it?", 2, c.modal, nullptr, nullptr); };
+        if (c.askedBeforeTheModeChange) {
+            ASSERT_TRUE(ask());
+        }
+        Enter(GameMode::City);
+        if (!c.askedBeforeTheModeChange) {
+            ASSERT_FALSE(Pictures().empty());
+            ASSERT_TRUE(ask());
+            Frame(0.1f);
+        }
+        EXPECT_TRUE(Pictures().empty()) << "the list beside the question";
+        driver->Key(ObjectivesMenu::kToggleKey);
+        Frame(0.1f);
+        EXPECT_TRUE(Pictures().empty()) << "the list's key brought it over the question";
+        driver->Key(KeyCode::Escape);
+        EXPECT_TRUE(question.TakeCrossed());
+        Frame(0.1f);
+        EXPECT_FALSE(Pictures().empty()) << "the list back once answered";
+        driver->Key(KeyCode::Escape);
+        EXPECT_TRUE(Pictures().empty());
+    }
 }
 
 }  // namespace
