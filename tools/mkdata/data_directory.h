@@ -10,7 +10,7 @@
 
 // Names the content; scripts/play writes a data directory again when its
 // stamp carries a lower number.
-inline constexpr char kMkdataStamp[] = "velloran-mkdata 41";
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 42";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
 // Writes every file below dir (created when missing), the stamp last, and

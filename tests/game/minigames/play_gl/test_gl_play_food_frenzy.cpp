@@ -3,16 +3,20 @@
 // shows the word of its continue button, and a frame of its play shows the
 // counter and the console, the customers in the frame's middle with the
 // bubbles of their wishes; D moves the console's selector, and a click
-// throws the product; customers served are replaced in line; and a player
-// at a person's pace wins on the recording device. Kept as
+// throws the product; the console's products tell apart at a glance;
+// customers served are replaced in line; and a player at a person's pace
+// wins on the recording device. Kept as
 // "play_food_frenzy_howto_gl.png", "play_food_frenzy_gl.png",
 // "play_food_frenzy_start_gl.png", "play_food_frenzy_wishes_gl.png" and
 // "play_food_frenzy_wishes_moved_gl.png", "play_food_frenzy_pick_gl.png" and
 // "play_food_frenzy_throw_gl.png" with their "_held" and answered frames,
-// and "play_food_frenzy_line_gl.png" and "play_food_frenzy_replaced_gl.png".
+// "play_food_frenzy_console_gl.png", "play_food_frenzy_line_gl.png" and
+// "play_food_frenzy_replaced_gl.png".
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "game/minigames/food_frenzy.h"
@@ -41,6 +45,8 @@ constexpr int kNudgeFrames = 3;
 // throw so many frames later.
 constexpr int32_t kBelowTheBubble = 60;
 constexpr int kBetweenThrows = 5;
+// Colours apart by this much in a channel are told apart at a glance.
+constexpr int32_t kTellApart = 0x40;
 // Long enough for new customers to walk from the doors to the spots.
 constexpr int kWalkIn = 6 * 2 * kHalfSecond;
 
@@ -60,6 +66,32 @@ void ExpectEveryWishInTheAim(const Shot& shot) {
                 std::to_string(p.right) + "," + std::to_string(p.bottom) + ")";
     }
     EXPECT_EQ(whole, FoodFrenzy::kSpots) << "bubbles:" << seen;
+}
+
+// Where a player sees slot `slot`'s product on the console: the middle of
+// the slot's square across, a quarter of it down, clear of the stock figure.
+void SlotIconPoint(int32_t slot, int32_t height, int32_t* x, int32_t* y) {
+    int32_t left = FrenzyConsole::kWidth, right = 0, top = height, bottom = 0;
+    for (int32_t py = height - FrenzyConsole::kHeight; py < height; ++py) {
+        for (int32_t px = 0; px < FrenzyConsole::kWidth; ++px) {
+            if (FrenzyConsole::SlotAt(px, py, height) != slot) continue;
+            left = std::min(left, px);
+            right = std::max(right, px);
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        }
+    }
+    *x = (left + right) / 2;
+    *y = (3 * top + bottom) / 4;
+}
+
+// The largest difference of one channel between two colours.
+int32_t Apart(uint32_t a, uint32_t b) {
+    int32_t most = 0;
+    for (int shift : {16, 8, 0})
+        most =
+            std::max(most, std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)));
+    return most;
 }
 
 class GlPlayFoodFrenzyTest : public GlShopGameTest {
@@ -152,6 +184,24 @@ TEST_F(GlPlayFoodFrenzyTest, DPicksTheNextProductAndAClickThrowsIt) {
         HeldThenAnswered(camera, "play_food_frenzy_throw", "thrown", kAnswerFrames, [&](int frame) {
             if (frame == 0) player->Click(video->GetWidth() / 2, video->GetHeight() / 2);
         }));
+}
+
+// The console's products, which the bubbles show the same way, tell apart
+// at a glance: no two slots' icons within a quarter of a channel's range in
+// every channel.
+TEST_F(GlPlayFoodFrenzyTest, TheConsolesProductsTellApartAtAGlance) {
+    ASSERT_NE(Playing(), nullptr);
+    const Shot shot = NextFrame(scene->Cameras().Current(), "play_food_frenzy_console_gl.png");
+    uint32_t icons[FrenzyConsole::kSlots] = {};
+    for (int32_t slot = 0; slot < FrenzyConsole::kSlots; ++slot) {
+        int32_t x = 0, y = 0;
+        SlotIconPoint(slot, shot.height, &x, &y);
+        icons[slot] = shot.At(x, y);
+    }
+    for (int32_t a = 0; a < FrenzyConsole::kSlots; ++a)
+        for (int32_t b = a + 1; b < FrenzyConsole::kSlots; ++b)
+            EXPECT_GE(Apart(icons[a], icons[b]), kTellApart)
+                << std::hex << icons[a] << " " << icons[b];
 }
 
 // A throw at each customer, below its bubble, sends it away; new customers
