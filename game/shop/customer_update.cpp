@@ -156,11 +156,13 @@ void Customer::RunState(float dt) {
             UpdateIdle(dt, nullptr);
             break;
         case CustomerState::ToSpot:
+            // An idle played on the way would stop the walk's steps, and
+            // with them the walk.
             if (IsSettled()) {
                 SetState(CustomerState::Idle);
                 spotTimer_ = 10.0f + RandomFraction() * 5.0f;
+                UpdateIdle(dt, nullptr);
             }
-            UpdateIdle(dt, nullptr);
             break;
         case CustomerState::Follow:
             Follow(dt);

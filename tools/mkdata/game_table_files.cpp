@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "tools/mkdata/caption_picture.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/heads_up_data.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -100,8 +101,8 @@ bool WriteProducts(const std::string& dir) {
 
 bool WriteProductIcons(const std::string& dir) {
     for (int id = 0; id < kMkdataProductCount; ++id) {
-        const uint8_t shade = static_cast<uint8_t>(40 + 4 * id);
-        Picture icon{8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, shade)};
+        const Picture icon =
+            Mkdata_SolidPicture(8, 8, mkdata::palette::Opaque(mkdata::palette::ProductIcon(id)));
         if (!Mkdata_WritePng(
                 (fs::path(dir) / (Numbered("Food/Textures/icon_prod", id) + ".png")).string(),
                 icon))

@@ -122,6 +122,15 @@ constexpr uint32_t CustomerBody(int type) {
 }
 // The robbers' body.
 inline constexpr uint32_t kRobberBody = 0x202020;
+// The products' icons, on the frenzy's console, in the customers' wish
+// bubbles and on the menus: far apart in hue or lightness, and none the
+// bubbles' magenta, so that a player matches a wish to its slot at a glance.
+inline constexpr uint32_t kProductIcons[] = {0xD03030, 0xF08020, 0xF0E020, 0x90E040,
+                                             0x208020, 0x20B0A0, 0x40E0F0, 0x3070F0,
+                                             0x2020A0, 0x8030C0, 0x805020, 0xF0F0F0};
+constexpr uint32_t ProductIcon(int id) {
+    return kProductIcons[uint32_t(id) % (sizeof kProductIcons / sizeof kProductIcons[0])];
+}
 
 // --- The menus ---
 

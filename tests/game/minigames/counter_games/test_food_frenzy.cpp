@@ -399,7 +399,7 @@ TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
     EXPECT_EQ(company().GetBookedCash(), cash);
 }
 
-TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
+TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedByOneWhoWalksToTheSameSpot) {
     FoodFrenzy* frenzy = Playing();
     ASSERT_NE(frenzy, nullptr);
     Customer* first = CustomerAt(frenzy, 0);
@@ -419,6 +419,16 @@ TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
     EXPECT_FLOAT_EQ(newcomer->FinalDestination().x, spot.x);
     EXPECT_FLOAT_EQ(newcomer->FinalDestination().z, spot.z);
     EXPECT_TRUE(scene->Customers().All().empty());
+    // It walks in from the door and waits at the spot with fresh patience.
+    constexpr float kStep = 1.0f / 30.0f;
+    constexpr int kWalkInSteps = 150;
+    for (int step = 0; step < kWalkInSteps && newcomer->State() == CustomerState::ToSpot; ++step)
+        Advance(kStep);
+    ASSERT_EQ(newcomer->State(), CustomerState::Idle);
+    EXPECT_NEAR(newcomer->Position().x, spot.x, Actor::kArriveTolerance);
+    EXPECT_NEAR(newcomer->Position().z, spot.z, Actor::kArriveTolerance);
+    EXPECT_GT(newcomer->SpotPatience(), 10.0f - kStep);
+    EXPECT_LE(newcomer->SpotPatience(), 15.0f);
 }
 
 TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
