@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "game/model/event_payments.h"
 #include "tests/game/minigames/chopper/chopper_game_fixture.h"
 #include "tests/game/minigames/play_gl/paced_chopper_player.h"
 #include "tests/game/minigames/play_gl/play_gl_fixture.h"
@@ -98,7 +99,7 @@ TEST_F(RecordedChopperTest, APlayerAtAPersonsPaceEarnsTheBonusOnMostSeeds) {
             now += kFrame;
         }
         const int32_t down = ChopperGame::kTargetCount - int32_t(game->Targets().size());
-        wins += down >= ChopperGame::kBonusFrom ? 1 : 0;
+        wins += down >= ChopperPay::kBonusFrom ? 1 : 0;
         outcomes += " " + std::to_string(seed) + ":" + std::to_string(down) + "/" +
                     std::to_string(chopperPlayer.Clicks());
         ASSERT_TRUE(FramesUntil([&] { return game->Box().active; }, 30)) << seed;
