@@ -803,6 +803,15 @@ TEST_F(SaveTest, ARivalReopenedStaysOpenThroughASaveAndALoad) {
     EXPECT_EQ(Site(0).GetRival()->GetReputation(), 120.0f);
 }
 
+// A day at the highest speed, a game second a frame; false when the day did
+// not end within 200 frames.
+bool EndsADay(GameSession& session) {
+    const int32_t weekday = session.GetDayOfWeek();
+    for (int frame = 0; frame < 200 && session.GetDayOfWeek() == weekday; ++frame)
+        session.Update(1.0f);
+    return session.GetDayOfWeek() != weekday;
+}
+
 // A first week's play, and a week from files holding each field a step adds
 // to or sets at an end of what a save holds, the steps pushed past it first
 // (the sanitizers stop the test at any overflow): before the week and after
@@ -822,10 +831,7 @@ TEST_F(SaveTest, EveryDayOfAWeekSavesAFileItsOwnReaderTakes) {
         GameSession& session = *GetGame().session;
         session.SetSpeed(2);
         for (int day = 0; day < 7; ++day) {
-            const int32_t weekday = session.GetDayOfWeek();
-            for (int frame = 0; frame < 200 && session.GetDayOfWeek() == weekday; ++frame)
-                session.Update(1.0f);
-            ASSERT_NE(session.GetDayOfWeek(), weekday) << what << " day " << day;
+            ASSERT_TRUE(EndsADay(session)) << what << " day " << day;
             savesAndReads(what + " day " + std::to_string(day));
         }
     };
@@ -1245,12 +1251,7 @@ protected:
         Shown().clear();
         GameSession& session = *GetGame().session;
         session.SetSpeed(2);
-        for (int day = 0; day < 7; ++day) {
-            const int32_t weekday = session.GetDayOfWeek();
-            for (int frame = 0; frame < 200 && session.GetDayOfWeek() == weekday; ++frame)
-                session.Update(1.0f);
-            EXPECT_NE(session.GetDayOfWeek(), weekday) << "day " << day;
-        }
+        for (int day = 0; day < 7; ++day) EXPECT_TRUE(EndsADay(session)) << "day " << day;
         const Company& company = *GetGame().company;
         WeekEnd end{session.GetResult(),
                     session.HasEnded(),
