@@ -18,7 +18,7 @@ namespace {
 using minigames_test::kReactionSeconds;
 
 // Standing is judged over this much of what she saw.
-constexpr float kGlance = 0.1f;
+constexpr float kStandingGlance = 0.1f;
 // Where on a customer she aims: this far up its body, above the cut the
 // game judges a low hit by.
 constexpr float kAimUp = 0.6f;
@@ -59,7 +59,7 @@ FrenzySight FrenzySight::Of(const FoodFrenzy& frenzy) {
 void PacedFrenzyPlayer::Act(float now) {
     sights_.Show(now, FrenzySight::Of(frenzy_));
     const Shown* seen = sights_.Seen(now);
-    const Shown* before = sights_.SeenBefore(now, kGlance);
+    const Shown* before = sights_.SeenBefore(now, kStandingGlance);
     if (!seen || !before || seen == before) return;
     NoteWhoStands(*seen, *before);
     if (!hands_.Ready(now) || now < settledAt_ || seen->sight.shuffling) return;
