@@ -230,6 +230,8 @@ protected:
 // their own.
 class GlShopGameTest : public GlPlay<games_test::MiniGameTest> {
 protected:
+    explicit GlShopGameTest(test::ShellBackend backend = test::ShellBackend::OpenGl)
+        : GlPlay(backend) {}
     // A frame of the program in the mini-game mode: the shop's tick (its
     // view keeps running), the screens' update and the game's picture, the
     // application's clock moved on by dt.
