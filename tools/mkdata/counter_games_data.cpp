@@ -62,16 +62,18 @@ std::vector<mkdata::MannequinAnim> Mkdata_FightAnims() {
     using A = mkdata::MannequinAnim;
     const float s = kMkdataFightMoveSeconds;
     const float l = kMkdataFightLongSeconds;
-    // The blows thrust the body at the other fighter: from her eyes the
-    // player sees her own jab and grab, and his. Knocked out, a fighter
-    // stays down once the fall has played.
-    return {{"idle", 2.0f, A::kPose},      {"stunned", l, A::kPose},     {"fightidle", s, A::kPose},
-            {"attack", s, A::kPose},       {"leftjab", s, A::kLunge},    {"rightjab", s, A::kLunge},
-            {"leftblock", s, A::kPose},    {"rightblock", s, A::kPose},  {"leanback", s, A::kPose},
-            {"grab", s, A::kLunge},        {"headbutt", s, A::kNod},     {"grabbed", s, A::kPose},
-            {"held", s, A::kPose},         {"reactionhit", s, A::kPose}, {"knockout", l, A::kFall},
-            {"knockoutidle", l, A::kDown}, {"hide", l, A::kPose},        {"hideidle", l, A::kPose},
-            {"retrievetray", s, A::kPose}};
+    // The blows thrust the body at the other fighter, a jab its fist
+    // further: from her eyes the player sees her own jab and grab, and
+    // which of his fists comes. Knocked out, a fighter stays down once the
+    // fall has played.
+    return {
+        {"idle", 2.0f, A::kPose},      {"stunned", l, A::kPose},     {"fightidle", s, A::kPose},
+        {"attack", s, A::kPose},       {"leftjab", s, A::kLeftJab},  {"rightjab", s, A::kRightJab},
+        {"leftblock", s, A::kPose},    {"rightblock", s, A::kPose},  {"leanback", s, A::kPose},
+        {"grab", s, A::kLunge},        {"headbutt", s, A::kNod},     {"grabbed", s, A::kPose},
+        {"held", s, A::kPose},         {"reactionhit", s, A::kPose}, {"knockout", l, A::kFall},
+        {"knockoutidle", l, A::kDown}, {"hide", l, A::kPose},        {"hideidle", l, A::kPose},
+        {"retrievetray", s, A::kPose}};
 }
 
 bool Mkdata_WriteCounterGameData(const std::string& dir) {

@@ -66,6 +66,8 @@ constexpr std::array<Bone, kBones> kSkeleton = {{
 constexpr int32_t kFeet[2] = {11, 14};
 // The right hand, which the girls' hand bone 11 and the held bone follow.
 constexpr int32_t kSwingBone = 10;
+constexpr int32_t kRightHand = kSwingBone;
+constexpr int32_t kLeftHand = 30;
 
 RwVec3 RestInClump(int32_t bone) {
     RwVec3 at{0.0f, 0.0f, 0.0f};
@@ -74,17 +76,17 @@ RwVec3 RestInClump(int32_t bone) {
     return at;
 }
 
-// The whole body follows the hips.
-RpBoneSkin* MakeSkin() {
+// Every vertex follows one bone: the body the hips, a part its own bone.
+RpBoneSkin* MakeSkin(int32_t vertices, int32_t bone) {
     RpBoneSkin* skin = RpBoneSkin_Take();
     if (!skin ||
-        !RpBoneSkin_AllocData(skin, kBones, 1, kVertices, nullptr, nullptr, nullptr, nullptr))
+        !RpBoneSkin_AllocData(skin, kBones, 1, vertices, nullptr, nullptr, nullptr, nullptr))
         return nullptr;
-    for (int32_t v = 0; v < kVertices; ++v) {
-        skin->vertexIndices[v] = 0;
+    for (int32_t v = 0; v < vertices; ++v) {
+        skin->vertexIndices[v] = uint32_t(bone);
         skin->vertexWeights[4 * v] = 1.0f;
     }
-    skin->usedBones[0] = 0;
+    skin->usedBones[0] = uint8_t(bone);
     skin->maxWeights = 1;
     for (int32_t b = 0; b < kBones; ++b) {
         skin->inverseMatrices[b] = RwXformMatrix_Identity();
@@ -121,11 +123,59 @@ RpGeomData* MakeBody(RwTex* texture, const std::string& materialName, const Mann
         RpGeomData_SetTriangleMaterial(geometry, t, material);
     RpSurfaceMat_Destroy(material);
     RpGeomData_BuildMeshSet(geometry);
-    RpBoneSkin_SetOfGeom(geometry, MakeSkin());
+    RpBoneSkin_SetOfGeom(geometry, MakeSkin(kVertices, 0));
     if (!model::AddDeltaTargets(geometry, {kMannequinMorphTarget})) {
         RpGeomData_Destroy(geometry);
         return nullptr;
     }
+    return geometry;
+}
+
+// The head and fists at rest, in the clump's space: the head over the
+// shoulders up to the figure's top, the fists up in a guard before the chin,
+// close in so that from the eyes of one who faces the figure at a fight's
+// range both show whole beside and below the face; the right one (on bone
+// 10) on the +x side.
+constexpr float kFistInner = 1.5f;
+constexpr float kFistOuter = 5.0f;
+struct Part {
+    const char* frame;
+    int32_t bone;  // in kSkeleton
+    RwVec3 low;
+    RwVec3 high;
+    bool fist;
+};
+constexpr Part kParts[] = {
+    {"head", 2, {-3.5f, kMannequinShoulders + 0.5f, -3.5f}, {3.5f, kMannequinHeight, 3.5f}, false},
+    {"rightfist", 6, {kFistInner, 59.5f, 5.0f}, {kFistOuter, 62.5f, 8.0f}, true},
+    {"leftfist", 9, {-kFistOuter, 59.5f, 5.0f}, {-kFistInner, 62.5f, 8.0f}, true},
+};
+constexpr int32_t kPartVertices = 8;
+
+RpGeomData* MakePart(const Part& part, RwTex* texture) {
+    RpGeomData* geometry =
+        RpGeomData_Create(kPartVertices, 12, RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
+    if (!geometry) return nullptr;
+    RpShapeTarget& target = geometry->shapeTargets[0];
+    const float n = std::sqrt(0.5f);
+    for (int32_t v = 0; v < kPartVertices; ++v) {
+        const bool right = v % 4 == 1 || v % 4 == 2;
+        const bool front = v % 4 >= 2;
+        target.positions[v] = {right ? part.high.x : part.low.x, v < 4 ? part.low.y : part.high.y,
+                               front ? part.high.z : part.low.z};
+        target.normals[v] = {right ? n : -n, 0.0f, front ? n : -n};
+        geometry->texCoords[0][v] = {0.5f, 0.5f};
+        geometry->prelit[v] = {255, 255, 255, 255};
+    }
+    SetRingBoxTriangles(geometry, 2, true);
+    RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    RpSurfaceMat_SetTexture(material, texture);
+    for (int32_t t = 0; t < geometry->numTriangles; ++t)
+        RpGeomData_SetTriangleMaterial(geometry, t, material);
+    RpSurfaceMat_Destroy(material);
+    RpGeomData_BuildMeshSet(geometry);
+    RpBoneSkin_SetOfGeom(geometry, MakeSkin(kPartVertices, part.bone));
     return geometry;
 }
 
@@ -187,6 +237,8 @@ int32_t KeysPerNode(MannequinAnim::Kind kind) {
             return 5;
         case MannequinAnim::kSwing:
         case MannequinAnim::kLunge:
+        case MannequinAnim::kLeftJab:
+        case MannequinAnim::kRightJab:
             return 3;
         default:
             return 2;
@@ -204,19 +256,47 @@ RtRotQuat AboutX(float degrees) {
 // a lying pose, lays the hips on their back with the spine at
 // kMannequinFallenSpine; a swing's middle key
 // puts the right hand at kMannequinSwingHand, a lunge's the hips
-// kMannequinLunge forward.
+// kMannequinLunge forward, a jab's its hand kMannequinJabReach more and in
+// to the middle, at the face of one who faces the figure.
 void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place, RtRotQuat* turn) {
     const int32_t id = kSkeleton[size_t(bone)].id;
     if (kind == MannequinAnim::kNod && id == kMannequinHeadBone && key % 2 == 1)
         *turn = AboutX(75.0f);
     if (kind == MannequinAnim::kSwing && id == kSwingBone && key == 1)
         *place = RwVec3_Sub(kMannequinSwingHand, RestInClump(kSkeleton[size_t(bone)].parent));
-    if (kind == MannequinAnim::kLunge && bone == 0 && key == 1) place->z += kMannequinLunge;
+    const bool jab = kind == MannequinAnim::kLeftJab || kind == MannequinAnim::kRightJab;
+    if ((kind == MannequinAnim::kLunge || jab) && bone == 0 && key == 1)
+        place->z += kMannequinLunge;
+    const int32_t hand = kind == MannequinAnim::kRightJab ? kRightHand : kLeftHand;
+    if (jab && id == hand && key == 1) {
+        place->z += kMannequinJabReach;
+        place->x -= std::copysign(kFistOuter, place->x);
+    }
     const bool down = kind == MannequinAnim::kDown || (kind == MannequinAnim::kFall && key == 1);
     if (down && bone == 0) {
         place->y = kMannequinFallenSpine;
         *turn = AboutX(-90.0f);
     }
+}
+
+// A figure that collides collides by its head and fists too: they are his.
+bool AddParts(RpClump* clump, RpBoneTree* tree, const MannequinSpec& spec) {
+    for (const Part& part : kParts) {
+        RpGeomData* geometry = MakePart(part, part.fist ? spec.fists.fists : spec.fists.head);
+        if (!geometry || (spec.collides && !SetOneLeafTree(geometry))) {
+            if (geometry) RpGeomData_Destroy(geometry);
+            return false;
+        }
+        RpDrawable* drawable = RpDrawable_Create();
+        drawable->object.flags =
+            spec.collides ? RP_DRAWABLE_COLLIDE | RP_DRAWABLE_RENDER : RP_DRAWABLE_RENDER;
+        RpDrawable_SetXform(drawable, NamedFrame(clump->xform, part.frame));
+        RpDrawable_SetGeometry(drawable, geometry, 0);
+        RpGeomData_Destroy(geometry);
+        RpBoneSkin_SetDrawableTree(drawable, tree);
+        RpClump_AddDrawable(clump, drawable);
+    }
+    return true;
 }
 
 }  // namespace
@@ -285,6 +365,10 @@ RpClump* BuildMannequin(const MannequinSpec& spec) {
     RpGeomData_Destroy(geometry);
     RpBoneSkin_SetDrawableTree(drawable, tree);
     RpClump_AddDrawable(clump, drawable);
+    if (spec.fists.head && spec.fists.fists && !AddParts(clump, tree, spec)) {
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
     return clump;
 }
 

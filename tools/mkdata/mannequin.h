@@ -42,9 +42,10 @@ struct MannequinAnim {
     // quarters; kFall: the body ends lying on the floor; kSwing: the
     // right hand swings down and forward, to kMannequinSwingHand at half
     // time, and back; kLunge: the whole body thrusts forward by
-    // kMannequinLunge at half time, and back; kDown: the body lies as a
-    // fall ends.
-    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall, kSwing, kLunge, kDown };
+    // kMannequinLunge at half time, and back; kLeftJab and kRightJab: a
+    // lunge whose left or right hand shoots a further kMannequinJabReach
+    // forward and in to the middle; kDown: the body lies as a fall ends.
+    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall, kSwing, kLunge, kLeftJab, kRightJab, kDown };
     std::string name;  // after the prefixes: "idle01", "walk", ...
     float duration = 1.0f;
     Kind kind = kPose;  // kStillWalk: a walk whose feet never cross
@@ -63,6 +64,16 @@ struct MannequinBody {
 inline constexpr const char* kMannequinWearFrames[4] = {"Head", "Neck", "R_Lower_Arm",
                                                         "L_Lower_Arm"};
 
+// A head and two fists, each a box in a drawable of its own on the head and
+// hand bones, apart from the body (a texture dressing the body leaves them
+// be): over a body that ends at kMannequinShoulders, from close by, which
+// fist comes is plain to see.
+struct MannequinFists {
+    RwTex* head = nullptr;
+    RwTex* fists = nullptr;
+};
+inline constexpr float kMannequinShoulders = 56.0f;
+
 struct MannequinSpec {
     std::string group;      // the model's group and root frame name
     std::string bodyFrame;  // the drawable's frame
@@ -76,6 +87,8 @@ struct MannequinSpec {
     // The body answers line and box queries through a one-leaf tree: a
     // click picks the figure, a thrown plate hits it.
     bool collides = false;
+    // Both null: the body alone.
+    MannequinFists fists{};
 };
 
 // What a shop character plays: idles, walks, "order" (1.2 s), the
@@ -91,6 +104,8 @@ inline constexpr float kMannequinNodDown = 0.9659258f;  // sin 75 degrees
 inline constexpr RwVec3 kMannequinSwingHand{0.0f, 13.0f, Inches(6.5)};
 // How far a lunge carries the hips, and the body with them, forward.
 inline constexpr float kMannequinLunge = Inches(2);
+// How much further a jab carries its fist.
+inline constexpr float kMannequinJabReach = Inches(2);
 // The spine's height over the floor at the end of a fall.
 inline constexpr float kMannequinFallenSpine = 3.0f;
 RpClump* BuildMannequin(const MannequinSpec& spec);

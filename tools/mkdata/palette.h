@@ -120,6 +120,9 @@ constexpr uint32_t GirlBody(int id) { return 0xD0B090u - (uint32_t(id) << 1); }
 constexpr uint32_t CustomerBody(int type) {
     return ((0x80u + 0x10u * uint32_t(type)) & 0xFFu) << 16 | 0x6040u;
 }
+// The customers' head and fists, the same for every type.
+inline constexpr uint32_t kCustomerHead = 0xF0B4A0;
+inline constexpr uint32_t kCustomerFists = 0x1838D0;
 // The robbers' body.
 inline constexpr uint32_t kRobberBody = 0x202020;
 // The products' icons, on the frenzy's console, in the customers' wish

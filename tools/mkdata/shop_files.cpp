@@ -289,6 +289,12 @@ std::vector<mkdata::TextureSpec> CustomerTextures() {
     return textures;
 }
 
+// Every type's head and fists.
+std::vector<mkdata::TextureSpec> CustomerFistTextures() {
+    return {{"tex_cxhead", mkdata::palette::Opaque(mkdata::palette::kCustomerHead)},
+            {"tex_cxfists", mkdata::palette::Opaque(mkdata::palette::kCustomerFists)}};
+}
+
 // The companion XML of the customers' file: the figure's expressions.
 bool WriteExpressions(const fs::path& path) {
     XmlDocument document;
@@ -298,14 +304,18 @@ bool WriteExpressions(const fs::path& path) {
 }
 
 // Every type's model is the figure in a group of its name, its drawable's
-// frame named like the model so that the body texture is found, with
-// animations "anm_cuNN_..."; the textures in the file's list and as pictures
-// beside it, with the last type's variants.
+// frame named like the model so that the body texture is found, with a head
+// and fists and animations "anm_cuNN_..."; the textures in the file's list
+// and as pictures beside it, with the last type's variants.
 bool WriteShopCustomers(const fs::path& dir) {
-    const std::vector<mkdata::TextureSpec> textures = CustomerTextures();
+    std::vector<mkdata::TextureSpec> textures = CustomerTextures();
+    const std::vector<mkdata::TextureSpec> fistTextures = CustomerFistTextures();
     std::vector<RwTex*> bodies;
     for (const mkdata::TextureSpec& t : textures)
         bodies.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
+    std::vector<RwTex*> fists;
+    for (const mkdata::TextureSpec& t : fistTextures)
+        fists.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     std::vector<std::vector<SceneWriter>> models;
     std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
     for (const mkdata::MannequinAnim& anim : Mkdata_RobberyCustomerAnims()) anims.push_back(anim);
@@ -316,16 +326,23 @@ bool WriteShopCustomers(const fs::path& dir) {
             model, model, bodies[size_t(type)], "anm_" + model.substr(4, 4) + "_", anims, ""};
         // Clicked in the shop for the customer's menu.
         spec.collides = true;
+        spec.fists = {fists[0], fists[1]};
+        spec.body.top = mkdata::kMannequinShoulders;
         models.push_back(mkdata::MannequinGroup(spec));
     }
+    std::vector<mkdata::TextureSpec> pictures = textures;
+    textures.insert(textures.end(), fistTextures.begin(), fistTextures.end());
     bool written = WriteShopModels(dir / kMkdataCustomersFile, models,
                                    {mkdata::Textures(textures, kShopTextureSide)}) &&
                    WriteExpressions(fs::path(dir / kMkdataCustomersFile).replace_extension(".xml"));
-    for (RwTex* body : bodies)
-        if (body) RwTex_Release(body);
-    std::vector<mkdata::TextureSpec> pictures = textures;
+    for (RwTex* texture : bodies)
+        if (texture) RwTex_Release(texture);
+    for (RwTex* texture : fists)
+        if (texture) RwTex_Release(texture);
+    const std::string lastType = pictures.back().name;
     for (int n = 2; n < 2 + kCustomerVariants; ++n)
-        pictures.push_back({textures.back().name + std::to_string(n), 0x40A040FFu + uint32_t(n)});
+        pictures.push_back({lastType + std::to_string(n), 0x40A040FFu + uint32_t(n)});
+    pictures.insert(pictures.end(), fistTextures.begin(), fistTextures.end());
     return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), pictures,
                                                    kShopTextureSide);
 }

@@ -85,7 +85,8 @@ std::vector<Patch> PatchesOf(const Shot& shot, uint32_t colour) {
 }
 
 std::vector<uint32_t> CustomerBodies() {
-    std::vector<uint32_t> bodies;
+    std::vector<uint32_t> bodies = {mkdata::palette::kCustomerHead,
+                                    mkdata::palette::kCustomerFists};
     for (int type = 0; type < kMkdataCustomerCount; ++type)
         bodies.push_back(mkdata::palette::CustomerBody(type));
     return bodies;

@@ -71,7 +71,8 @@ struct Patch {
 // The frame's patches of that colour, within 8 a channel.
 std::vector<Patch> PatchesOf(const Shot& shot, uint32_t colour);
 
-// The bodies of every customer type of the sample data.
+// What every customer type of the sample data shows: its body, its head
+// and its fists.
 std::vector<uint32_t> CustomerBodies();
 
 // A frame's time, as the program's frames run.

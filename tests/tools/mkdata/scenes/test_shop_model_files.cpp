@@ -80,10 +80,10 @@ TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
     for (int32_t n = 0; n < boneTree->nodeCount; ++n) ids.push_back(boneTree->nodes[n].id);
     for (const int32_t id : {0, 2, 5, 10, 26, 30, 46, 7, 58, 27, 28, 48, 49, 11, 32})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
-    const RpGeomData* body = CollectClumpAtomics(figure).front()->geometry;
     float top = 0.0f;
-    for (int32_t v = 0; v < body->numVertices; ++v)
-        top = std::max(top, body->shapeTargets[0].positions[v].y);
+    for (const RpDrawable* part : CollectClumpAtomics(figure))
+        for (int32_t v = 0; v < part->geometry->numVertices; ++v)
+            top = std::max(top, part->geometry->shapeTargets[0].positions[v].y);
     EXPECT_FLOAT_EQ(top, mkdata::kMannequinHeight);
 
     for (const mkdata::MannequinAnim& anim : mkdata::MannequinAnims()) {
@@ -126,8 +126,9 @@ TEST_F(ShopFilesTest, CustomersAndGirlsAreHitByALine) {
 }
 
 // Each customer type's group, its body texture found through the drawable's
-// frame name; the last type has variants 2 and 3 (not 4), and the guide
-// names the second with a filter of its own.
+// frame name, its face's and fists' textures in the file's set; the last
+// type has variants 2 and 3 (not 4), and the guide names the second with a
+// filter of its own.
 TEST_F(ShopFilesTest, TheCustomersFileHasAGroupAndBodyPerType) {
     RWSfile* customers = RWSfile::Load(kMkdataCustomersFile, 0);
     ASSERT_NE(customers, nullptr);
@@ -137,13 +138,22 @@ TEST_F(ShopFilesTest, TheCustomersFileHasAGroupAndBodyPerType) {
         SCOPED_TRACE(model);
         RpClump* clump = customers->FindClump(model.c_str());
         ASSERT_NE(clump, nullptr);
+        // The body, the head and the two fists.
         const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
-        ASSERT_EQ(atomics.size(), 1u);
-        EXPECT_STREQ(GetXformName(atomics[0]->object.xform), model.c_str());
-        const RwTex* body = atomics[0]->geometry->matList.materials[0]->texture;
+        ASSERT_EQ(atomics.size(), 4u);
+        const auto named = std::find_if(atomics.begin(), atomics.end(), [&](RpDrawable* atomic) {
+            return GetXformName(atomic->object.xform) == model;
+        });
+        ASSERT_NE(named, atomics.end());
+        const RwTex* body = (*named)->geometry->matList.materials[0]->texture;
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(std::string(body->name), Mkdata_CustomerTexture(type));
-        EXPECT_NE(RwTexSet_FindTex(customers->textureSets[0], body->name), nullptr);
+        for (const RpDrawable* atomic : atomics) {
+            const RwTex* texture = atomic->geometry->matList.materials[0]->texture;
+            ASSERT_NE(texture, nullptr);
+            EXPECT_NE(RwTexSet_FindTex(customers->textureSets[0], texture->name), nullptr)
+                << texture->name;
+        }
     }
     // The city's five crowds are pictured from these models' idle and walk.
     for (const char* crowd : {"chr_cu08_mimi", "chr_cu01_youngman", "chr_cu06_blondgirl",
