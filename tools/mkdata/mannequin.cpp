@@ -279,6 +279,20 @@ void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place
     }
 }
 
+// A skinned drawable of the figure on `frame`, holding `geometry` (its
+// reference taken over), added to the clump.
+void AddSkinned(RpClump* clump, RpBoneTree* tree, RwXform* frame, RpGeomData* geometry,
+                bool collides) {
+    RpDrawable* drawable = RpDrawable_Create();
+    drawable->object.flags =
+        collides ? RP_DRAWABLE_COLLIDE | RP_DRAWABLE_RENDER : RP_DRAWABLE_RENDER;
+    RpDrawable_SetXform(drawable, frame);
+    RpDrawable_SetGeometry(drawable, geometry, 0);
+    RpGeomData_Destroy(geometry);
+    RpBoneSkin_SetDrawableTree(drawable, tree);
+    RpClump_AddDrawable(clump, drawable);
+}
+
 // A figure that collides collides by its head and fists too: they are his.
 bool AddParts(RpClump* clump, RpBoneTree* tree, const MannequinSpec& spec) {
     for (const Part& part : kParts) {
@@ -287,14 +301,7 @@ bool AddParts(RpClump* clump, RpBoneTree* tree, const MannequinSpec& spec) {
             if (geometry) RpGeomData_Destroy(geometry);
             return false;
         }
-        RpDrawable* drawable = RpDrawable_Create();
-        drawable->object.flags =
-            spec.collides ? RP_DRAWABLE_COLLIDE | RP_DRAWABLE_RENDER : RP_DRAWABLE_RENDER;
-        RpDrawable_SetXform(drawable, NamedFrame(clump->xform, part.frame));
-        RpDrawable_SetGeometry(drawable, geometry, 0);
-        RpGeomData_Destroy(geometry);
-        RpBoneSkin_SetDrawableTree(drawable, tree);
-        RpClump_AddDrawable(clump, drawable);
+        AddSkinned(clump, tree, NamedFrame(clump->xform, part.frame), geometry, spec.collides);
     }
     return true;
 }
@@ -357,14 +364,7 @@ RpClump* BuildMannequin(const MannequinSpec& spec) {
         RpClump_Destroy(clump);
         return nullptr;
     }
-    RpDrawable* drawable = RpDrawable_Create();
-    drawable->object.flags =
-        spec.collides ? RP_DRAWABLE_COLLIDE | RP_DRAWABLE_RENDER : RP_DRAWABLE_RENDER;
-    RpDrawable_SetXform(drawable, NamedFrame(clump->xform, spec.bodyFrame));
-    RpDrawable_SetGeometry(drawable, geometry, 0);
-    RpGeomData_Destroy(geometry);
-    RpBoneSkin_SetDrawableTree(drawable, tree);
-    RpClump_AddDrawable(clump, drawable);
+    AddSkinned(clump, tree, NamedFrame(clump->xform, spec.bodyFrame), geometry, spec.collides);
     if (spec.fists.head && spec.fists.fists && !AddParts(clump, tree, spec)) {
         RpClump_Destroy(clump);
         return nullptr;

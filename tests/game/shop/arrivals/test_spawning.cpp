@@ -32,12 +32,14 @@ TEST_F(SpawningTest, AVariantDressesTheBodyDrawablesOnly) {
     CustomerModels& models = process().customerModels;
     const std::vector<RwTex*>& variants = models.textureVariantsByType.at(int16_t(type));
     ASSERT_EQ(variants.size(), 2u);
-    // A second drawable on a frame of another name: not the body.
+    // One more drawable on a frame of another name, beside the figure's own
+    // parts (its head and fists): not the body.
     RWSfile::Group* group = models.modelGroupByType.at(int16_t(type));
     RpClump* figure = nullptr;
     for (const RWSfile::GroupItem& item : group->items)
         if (item.kind == RWSfile::kClump) figure = static_cast<RpClump*>(item.object);
     ASSERT_NE(figure, nullptr);
+    const int parts = int(CollectClumpAtomics(figure).size()) - 1;
     RpDrawable* body = CollectClumpAtomics(figure).front();
     RpDrawable* extra = RpDrawable_Clone(body);
     RwXform* extraFrame = RwXform_Create();
@@ -66,7 +68,7 @@ TEST_F(SpawningTest, AVariantDressesTheBodyDrawablesOnly) {
             }
         }
         ASSERT_EQ(bodies, 1);
-        ASSERT_EQ(others, 1);
+        ASSERT_EQ(others, parts + 1);
         EXPECT_TRUE(!bodyOverride || std::count(variants.begin(), variants.end(), bodyOverride));
         worn.insert(bodyOverride);
     }
