@@ -11,14 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "tools/mkdata/title_items.h"
 
 namespace {
-
-// Channels may differ a little after filtering and the server's depth.
-constexpr int kTolerance = 8;
 
 struct Point {
     int x, y;
@@ -56,12 +52,6 @@ bool ReadPixel(Display* display, Window window, Point at, uint32_t* rgb) {
     return true;
 }
 
-bool Near(uint32_t a, uint32_t b) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > kTolerance) return false;
-    return true;
-}
-
 // A request on a window that went away reports here instead of exiting.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
@@ -75,7 +65,11 @@ int ProbeItem(Display* display, Window window, const XWindowAttributes& attribut
     const uint32_t expected = Mkdata_TitleItemColour(kMainPage, item);
     std::printf("item %d at (%d, %d): 0x%06X, its colour 0x%06X\n", item, at.x, at.y,
                 unsigned(shown), unsigned(expected));
-    return Near(shown, expected) ? 0 : 1;
+    // The page's fade ends at full strength, and a flat colour on a 24-bit
+    // server reads back to the bit: a reading off by a step is a page still
+    // fading, or one frozen part-way (a program that lost the keyboard to
+    // another window stops its frames).
+    return shown == expected ? 0 : 1;
 }
 
 int Probe(Display* display, Window window) {
