@@ -21,7 +21,6 @@
 #include "framework/services/load_failures.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/screens/help_screen.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/messages.h"
@@ -80,9 +79,7 @@ void PlayIntoTheCity(float dt) {
     gRun.update(dt);
     SKCity* view = FindCityView();
     gRun.cityShown = view && view->Camera();
-    if (!gRun.cityShown) test::StartQuickCampaignFromTitle();
-    CountryMapScreen* map = FindCountryMap();
-    if (!gRun.cityShown && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (!gRun.cityShown) test::StepIntoQuickCampaignCity();
     if (gRun.cityShown) PlayInTheCity(*view);
     const bool reached = gRun.goal == Goal::City ? gRun.cityShown : gRun.shopShown;
     if (reached || ++gRun.frames == kMostFrames) win32::PostQuitMessage(0);

@@ -2,10 +2,11 @@
 
 // For boot-based tests that need a game running: what a player's clicks
 // through the title's pages choose (a campaign of that length on normal with
-// the first personality), started the way the title starts it. Nothing while
-// the title is not the active screen.
+// the first personality), started the way the title starts it, then OK on
+// the country map. Nothing while neither is the active screen.
 
 #include "framework/app/main_framework.h"
+#include "game/city/country_map_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/screens/title_screen.h"
@@ -24,6 +25,12 @@ inline void StartCampaignFromTitle(int length) {
     title->StartNewGame();
 }
 
-inline void StartQuickCampaignFromTitle() { StartCampaignFromTitle(1); }
+// A frame's step toward a quick campaign's first city: the title starts the
+// campaign, and OK on the country map enters the city it offers.
+inline void StepIntoQuickCampaignCity() {
+    StartCampaignFromTitle(1);
+    CountryMapScreen* map = FindCountryMap();
+    if (map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+}
 
 }  // namespace test

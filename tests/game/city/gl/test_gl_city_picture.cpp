@@ -22,7 +22,6 @@
 #include "framework/app/game_hooks.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/objectives_hidden.h"
@@ -68,9 +67,7 @@ void CapturingUpdate(float dt) {
     ++gCapture.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->Camera();
-    if (!loaded) test::StartQuickCampaignFromTitle();
-    CountryMapScreen* map = FindCountryMap();
-    if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (!loaded) test::StepIntoQuickCampaignCity();
     // The influence discs (the overlay picture's) off: the grounds show bare.
     if (loaded) view->Districts().SetOverlaysVisible(false);
     if (!gCapture.cityShown) {

@@ -17,7 +17,6 @@
 #include "framework/app/game_hooks.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/city/mafia_room.h"
 #include "platform/win32/messages.h"
 #include "tests/support/mafia_room_test_seam.h"
@@ -56,9 +55,7 @@ void RoomCapturingUpdate(float dt) {
     ++gRoomCapture.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->Camera() && view->Room();
-    if (!loaded) test::StartQuickCampaignFromTitle();
-    CountryMapScreen* map = FindCountryMap();
-    if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (!loaded) test::StepIntoQuickCampaignCity();
     if (gRoomCapture.roomOpened || (!loaded && gRoomCapture.frames >= kRoomLastFrame)) {
         gRoomCapture.width = Ui_ScreenWidth();
         gRoomCapture.height = Ui_ScreenHeight();

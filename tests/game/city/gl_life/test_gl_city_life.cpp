@@ -27,7 +27,6 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/city/ambient_life.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/city/ground_shade.h"
 #include "game/city/sun_flare.h"
 #include "game/model/game.h"
@@ -216,9 +215,7 @@ void LifeUpdate(float dt) {
     ++gRun.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->Camera();
-    if (!loaded) test::StartQuickCampaignFromTitle();
-    CountryMapScreen* map = FindCountryMap();
-    if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (!loaded) test::StepIntoQuickCampaignCity();
     if (GameSession* session = GetGame().session.get()) session->SetTime(kNoon);
     if (loaded) {
         gRun.cityShown = true;

@@ -22,7 +22,6 @@
 #include "game/city/ambient_life.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -99,9 +98,7 @@ void OverlayUpdate(float dt) {
     ++gRun.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->Camera() && SKDistrictTestSeam::HasLock(view->Districts());
-    if (!loaded) test::StartQuickCampaignFromTitle();
-    CountryMapScreen* map = FindCountryMap();
-    if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (!loaded) test::StepIntoQuickCampaignCity();
     if (!loaded) {
         if (gRun.frames >= kLastFrame) win32::PostQuitMessage(0);
         return;

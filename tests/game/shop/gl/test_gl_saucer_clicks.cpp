@@ -22,7 +22,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop.h"
@@ -145,10 +144,7 @@ void EnterTheShop() {
                 gRun.step = Step::City;
                 return;
             }
-            test::StartQuickCampaignFromTitle();
-            if (CountryMapScreen* map = FindCountryMap();
-                map && map->active && map->ConfirmCityChoice())
-                map->EnterChosenCity();
+            test::StepIntoQuickCampaignCity();
             return;
         case Step::City:
             if (!Settled()) return;

@@ -28,7 +28,6 @@
 #include "framework/app/screen_manager.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "platform/dinput/dinput.h"
 #include "platform/win32/messages.h"
 #include "tests/platform/dinput/sdl_events.h"
@@ -129,10 +128,7 @@ void CapturingUpdate(float dt) {
                 gCapture.step = Step::City;
                 return;
             }
-            test::StartQuickCampaignFromTitle();
-            if (CountryMapScreen* map = FindCountryMap();
-                map && map->active && map->ConfirmCityChoice())
-                map->EnterChosenCity();
+            test::StepIntoQuickCampaignCity();
             return;
         case Step::City:
             if (!Settled()) return;

@@ -5,16 +5,11 @@
 #include <vector>
 
 #include "engine/core/camera.h"
-#include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/collision_queries.h"
-#include "framework/scene/scene_projection.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
@@ -22,7 +17,7 @@
 #include "game/fakes/fake_log.h"
 #include "game/model/event_payments.h"
 #include "game/shop/shop_ufo.h"
-#include "tests/game/shop/shop_view_fixture.h"
+#include "tests/game/shop/view/shop_view_mouse_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
 #include "tests/support/shop/worker_test_seam.h"
 #include "tests/support/shop_scene_test_seam.h"
@@ -37,29 +32,21 @@ const RwVec3 kWall{8.0f * C, 50.0f, 29.95f * C};
 
 // Left clicks at the pixels that show points of the generated level-1 shop
 // through "Cam01", with the recording context menu.
-class ShopViewClickTest : public ShopViewTest {
+class ShopViewClickTest : public ShopViewMouseTest {
 protected:
     void SetUp() override {
-        ShopViewTest::SetUp();
-        view = MakeView(0, 1, true);
-        ASSERT_NE(view, nullptr);
-        view->SetShown(true);
-        ASSERT_TRUE(input.SetEnabled(true));
-        mouse = input.GetMouse();
-        ASSERT_NE(mouse, nullptr);
-        mouse->SetClampRect(-10000, -10000, 10000, 10000);
+        ShopViewMouseTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShowWithMouse(1));
         FakeLog_Clear();
     }
     void TearDown() override {
         app->SetCursorTexture(nullptr);
-        ShopViewTest::TearDown();
+        ShopViewMouseTest::TearDown();
     }
     void PointAt(const RwVec3& point) {
-        RwXform_SyncDirty();
-        RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->Cameras().Current(), nullptr);
-        mouse->SetX(static_cast<int>(pixel.x));
-        mouse->SetY(static_cast<int>(pixel.y));
+        const Pixel pixel = At(point);
+        mouse->SetX(pixel.x);
+        mouse->SetY(pixel.y);
     }
     std::vector<std::string> ClickAt(const RwVec3& point) {
         PointAt(point);
@@ -70,15 +57,9 @@ protected:
     // The clump a click on the point's pixel meets first.
     RpClump* ClumpAt(const RwVec3& point) {
         PointAt(point);
-        int v1 = 0, v2 = 0, code = 0;
-        CollisionHit hit{};
-        view->Pick(mouse->GetX(), mouse->GetY(), &v1, &v2, &code, &hit);
-        return hit.object ? hit.object->clump : nullptr;
+        return ShopViewMouseTest::ClumpAt({mouse->GetX(), mouse->GetY()});
     }
 
-    InputManager input{&window};
-    MouseDevice* mouse = nullptr;
-    ShopView* view = nullptr;
     GeneralStaff staff;
     FakeZinnet girl;
 };

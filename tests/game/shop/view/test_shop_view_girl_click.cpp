@@ -10,18 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/xform.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/mouse_device.h"
-#include "framework/scene/collision_queries.h"
-#include "framework/scene/scene_projection.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/girl_def.h"
 #include "game/shop/customer.h"
 #include "game/shop/franchise_girl.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
-#include "tests/game/shop/shop_view_fixture.h"
+#include "tests/game/shop/view/shop_view_mouse_fixture.h"
 #include "tests/support/shop/actor_test_seam.h"
 
 namespace shop_test {
@@ -32,21 +27,11 @@ constexpr int kCounters = 2;
 constexpr int kWaiting = 3;
 constexpr float kPose = 1.0f / 30.0f;
 
-struct Pixel {
-    int x, y;
-};
-
-class ShopViewGirlClickTest : public ShopViewTest {
+class ShopViewGirlClickTest : public ShopViewMouseTest {
 protected:
     void SetUp() override {
-        ShopViewTest::SetUp();
-        view = MakeView(0, kLevel, true);
-        ASSERT_NE(view, nullptr);
-        view->SetShown(true);
-        ASSERT_TRUE(input.SetEnabled(true));
-        mouse = input.GetMouse();
-        ASSERT_NE(mouse, nullptr);
-        mouse->SetClampRect(-10000, -10000, 10000, 10000);
+        ShopViewMouseTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(ShowWithMouse(kLevel));
         ASSERT_EQ(view->Grids().Points().size(), size_t(kCounters));
     }
 
@@ -76,18 +61,6 @@ protected:
         }
     }
 
-    Pixel At(const RwVec3& point) const {
-        RwXform_SyncDirty();
-        RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->Cameras().Current(), nullptr);
-        return {static_cast<int>(pixel.x), static_cast<int>(pixel.y)};
-    }
-    const RpClump* ClumpAt(Pixel p) {
-        int v1 = 0, v2 = 0, code = 0;
-        CollisionHit hit{};
-        view->Pick(p.x, p.y, &v1, &v2, &code, &hit);
-        return hit.object ? hit.object->clump : nullptr;
-    }
     // The pixels of the box round her, feet to head, where a click meets her
     // first.
     std::vector<Pixel> WhereSheShows(Zinnet& girl) {
@@ -124,10 +97,6 @@ protected:
             return distance(a) < distance(b);
         });
     }
-
-    InputManager input{&window};
-    MouseDevice* mouse = nullptr;
-    ShopView* view = nullptr;
 };
 
 TEST_F(ShopViewGirlClickTest, WithCustomersWaitingAGirlIsPickedWhereSheStandsInTheDefaultView) {
